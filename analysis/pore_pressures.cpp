@@ -151,6 +151,14 @@ void takeSeepagePorePressuresIntoElements() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         if (!element || element->nodeCount <= 0) continue;
+        // Plates and shells have no pores: a pressure would load their bending DOFs with
+        // seepage forces and, where there is none, the upward pull of the elevation head.
+        const PropertySet* set = getPropertySetInCurrentStage(element);
+        if (set && isPlateOrShellType(set->elementType)) {
+            freeBlock(element->nodalPorePressures);
+            element->nodalPorePressures = nullptr;
+            continue;
+        }
         if (!element->nodalPorePressures) element->nodalPorePressures = allocateArray<double>(element->nodeCount);
         for (int32_t k = 0; k < element->nodeCount; ++k) element->nodalPorePressures[k] = element->nodes[k]->seepageValue;
     }

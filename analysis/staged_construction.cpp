@@ -345,9 +345,8 @@ bool stagesCarryTheirElements(bool secondTable) {
     // The continua carry their stresses from stage to stage, plates and shells their
     // moments and forces, trusses and frames their end forces and anchors their axial
     // forces. Plates and shells stay elastic in elasto-plastic stages. In staged heat-stress
-    // runs they take their thermal loads (none for plates); the seepage-stress runs do not
-    // take them, as seepage forces and buoyancy would land on their bending DOFs.
-    bool platesOrShells = false;
+    // runs they take their thermal loads (none for plates); in seepage-stress runs they take
+    // no pore pressures.
     for (int32_t e = 0; e < modelTables.elementCount; ++e)
         for (int16_t k = 0; k < (stageCount > 0 ? stageCount : 1); ++k) {
             const Element* element = modelTables.elementTable[e];
@@ -355,13 +354,10 @@ bool stagesCarryTheirElements(bool secondTable) {
                                      : element->stageSecondFieldPropertySets ? element->stageSecondFieldPropertySets[k]
                                                                              : element->secondFieldPropertySet;
             if (!bearsStiffness(set) || isContinuumType(set->elementType)) continue;
-            if (isPlateOrShellType(set->elementType)) {
-                platesOrShells = true;
-                continue;
-            }
+            if (isPlateOrShellType(set->elementType)) continue;
             if (!isStagedLineElementType(set->elementType)) return false;
         }
-    return !platesOrShells || !analysisSettings.coupled || isHeatFieldKind();
+    return true;
 }
 
 void buildStageElementSet(int16_t k) {

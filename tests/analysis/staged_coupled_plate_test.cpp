@@ -1,11 +1,13 @@
-// Plates and shells in staged heat-stress runs, solved with "Coupled Solve" from the Solve
-// menu in the running frame, the run's options answered O.K. A strip 5 x 1 (t = 0.1,
-// E = 1e6, Poisson's ratio 0, so it bends as a beam of rigidity D per unit width) clamped
-// at x = 0 carries q = 1 in stage 1 and the same q again in stage 2, while the heat pass
-// holds its edges at 60 in stage 1 and 30 in stage 2 (reference 20). Plates heated with
-// the strip take no load from a temperature; shells of a 3-D solid model without heat sets
-// are left out of the heat pass, which then runs over a held brick beside them alone, and
-// keep the reference temperature. Either way each stage adds a cantilever's
+// Plates and shells in staged heat-stress and seepage-stress runs, solved with "Coupled
+// Solve" from the Solve menu in the running frame, the run's options answered O.K. A strip
+// 5 x 1 (t = 0.1, E = 1e6, Poisson's ratio 0, so it bends as a beam of rigidity D per unit
+// width) clamped at x = 0 carries q = 1 in stage 1 and the same q again in stage 2, while
+// the heat pass holds its edges at 60 in stage 1 and 30 in stage 2 (reference 20), or the
+// seepage pass its ends at heads 12 and 9, then 14 and 9 (gamma_w = 10). Plates heated with
+// the strip take no load from a temperature, plates seeping with it none from their pore
+// pressures; shells of a 3-D solid model without field sets are left out of the field
+// pass, which then runs over a held brick beside them alone, and keep the reference
+// temperature and take no pore pressure. Either way each stage adds a cantilever's
 // w = q x^2 (6 L^2 - 4 L x + x^2) / 24 D: q L^4 / 8 D at the tip after stage 1, twice that
 // after stage 2, as in the run without a heat pass, and the shells do not stretch. In
 // linear and in elasto-plastic stages alike, as plates and shells stay elastic.
@@ -13,11 +15,17 @@
 
 #include "tests/support/running_frame.h"
 
+#include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
 #include "analysis/staged_coupled.h"
+#include "analysis/step_table_dialogs.h"
 #include "attributes/coupled_property_tables.h"
 #include "attributes/loads.h"
+#include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -25,6 +33,7 @@
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 #include "results/result_windows.h"
+#include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/user_input.h"
@@ -39,6 +48,8 @@ constexpr double span = 5.0, width = 1.0, thickness = 0.1, modulus = 1.0e6, q = 
 constexpr double expansion = 1.2e-5;
 constexpr double rigidity = modulus * thickness * thickness * thickness / 12.0, reference = 20.0;
 constexpr double stageTemperature[2] = {60.0, 30.0};
+constexpr double stageHead[2][2] = {{12.0, 9.0}, {14.0, 9.0}};   // x = 0, x = L
+constexpr double fluidWeight = 10.0;
 constexpr int along = 10, across = 2;
 
 double cantilever(double x) {
@@ -56,16 +67,22 @@ protected:
         analysisSettings.transient = 0;
         analysisSettings.materialNonlinear = 0;
         coupledRun = 0;
+        storage = 0.0;
+        setVariableStepProcessing(true);
         referenceTemperature = 0.0;
+        fluidUnitWeight = 9.81;
+        unitWeightOfFluid = 9.8;
+        verticalAxis = 1;
         InRunningFrame<FieldModel>::TearDown();
     }
 
     std::vector<Node*> grid;
+    double storage = 0.0;   // of the seepage sets: above 0 the seepage stages step in time
     Node* at(int i, int j) const { return grid[(size_t)j * (along + 1) + i]; }
 
-    // The cases: plates whose heat pass runs over the strip itself (plane heat sets on its
-    // elements, or to its inner half), and shells without heat sets beside a heated brick in
-    // a 3-D solid model.
+    // The cases: plates whose field pass runs over the strip itself (plane heat or seepage
+    // sets on its elements, or to its inner half), and shells without field sets beside a
+    // heated or seeping brick in a 3-D solid model.
     struct Case {
         const char* name;
         int16_t type, structuralKind, fieldKind;
@@ -74,12 +91,13 @@ protected:
         // Coupling switched on once the stages are made, the heat sets given to the inner
         // half only: the outer half has no set at all in the heat pass.
         bool coupledLate = false;
+        bool seepage() const { return fieldKind == elementPlaneSeepage || fieldKind == elementVolumeSeepage; }
     };
 
-    // The strip of the file comment in two stages, both holding it; the heat pass current
-    // or the structural one.
-    void buildStrip(const Case& c, int16_t pass) {
-        analysisSettings.staged = 1;
+    // The strip of the file comment in two stages, both holding it, or unstaged under the
+    // first stage's load and field; the field pass current or the structural one.
+    void buildStrip(const Case& c, int16_t pass, bool staged = true) {
+        analysisSettings.staged = staged ? 1 : 0;
         analysisSettings.coupled = 1;
         analysisSettings.structuralKind = c.structuralKind;
         analysisSettings.fieldKind = c.coupledLate ? kindNone : c.fieldKind;
@@ -90,6 +108,14 @@ protected:
         plate->parameters.thermalExpansion[0] = plate->parameters.thermalExpansion[1] = expansion;
         PropertySet* heat = createSecondFieldPropertySet(c.fieldKind, 1);
         heat->choiceFlag = 1;
+        if (c.seepage()) {
+            heat->materialModel = 1;
+            for (int v = 0; v < 2; ++v) heat->parameters.specificStorage[v] = storage;
+            analysisSettings.transient = storage > 0.0 ? 1 : 0;
+            unitWeightOfFluid = fluidUnitWeight = fluidWeight;
+            verticalAxis = c.type == elementShell ? 2 : 1;
+            zeroHeadReferenceLevel = 0.0;
+        }
         for (int v = 0; v < 2; ++v) {
             heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = 1.0;
             heat->parameters.conductivityZ[v] = 1.0;
@@ -108,12 +134,14 @@ protected:
         BoundarySet* clamp = support(c.clampMask);
         for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
         std::vector<Curve*> heated;
+        std::vector<int> ends;   // which end's head each heated curve holds
         VolumeMesh* block = nullptr;
         if (c.stripHeated) {
             std::vector<Node*> left, right;
             int end = c.coupledLate ? along / 2 : along;
             for (int j = 0; j <= across; ++j) left.push_back(at(0, j)), right.push_back(at(end, j));
             heated = {edge(left), edge(right)};
+            ends = {0, 1};
         } else {
             // A held steel brick at 2 <= x <= 3, 2 <= y <= 3 whose every edge up is at the
             // stage's temperature: its heat pass has no free equation.
@@ -127,7 +155,17 @@ protected:
             block = volumeWith({brick});
             BoundarySet* held = support(7);
             for (Node* n : corners) n->boundarySet = held;
-            for (int k = 0; k < 4; ++k) heated.push_back(edge({corners[(size_t)k], corners[(size_t)k + 4]}));
+            for (int k = 0; k < 4; ++k) heated.push_back(edge({corners[(size_t)k], corners[(size_t)k + 4]})), ends.push_back(0);
+        }
+        if (!staged) {
+            load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh});
+            for (size_t h = 0; h < heated.size(); ++h)
+                heated[h]->fieldSetA = c.seepage() ? appendFieldConditionSet(0, seepageConfinedHead, stageHead[0][ends[h]])
+                                                   : appendFieldConditionSet(0, heatTemperature, stageTemperature[0]);
+            referenceTemperature = reference;
+            coupledRun = 1;
+            if (pass == fieldPass) switchAnalysisPass(true);
+            return;
         }
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
@@ -155,17 +193,63 @@ protected:
             for (int j = 0; j < across; ++j)
                 for (int i = 0; i < along / 2; ++i) elements[(size_t)(j * along + i)]->secondFieldPropertySet = heat;
         }
-        for (Curve* end : heated) {
+        for (size_t h = 0; h < heated.size(); ++h) {
+            Curve* end = heated[h];
             end->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
             for (int16_t k = 0; k < stageCount; ++k)
-                end->stageFieldSetsA[k] = appendFieldConditionSet(0, heatTemperature, stageTemperature[k]);
+                end->stageFieldSetsA[k] = c.seepage() ? appendFieldConditionSet(0, seepageConfinedHead, stageHead[k][ends[h]])
+                                                      : appendFieldConditionSet(0, heatTemperature, stageTemperature[k]);
             end->fieldSetA = end->stageFieldSetsA[0];
         }
         currentStageIndex = 0;
         currentStage = stageTable[0];
         referenceTemperature = reference;
         coupledRun = 1;
+        setVariableStepProcessing(false);
         if (pass == fieldPass) switchAnalysisPass(true);
+    }
+
+    // Coupled Solve of the staged seepage-stress options: a transient stage in 10 steps from
+    // dt0 = 0.1 growing by 1.3, each coupled; one session, a first one of stage 1, or the
+    // one from stage 2 to the end.
+    void solveSession(bool firstOnly, bool fromSecond) {
+        openedDialogs.clear();
+        dialogScript = [firstOnly, fromSecond](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, stagedSeepageStressOptions);
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, "10");
+            type(dialog, fieldInitialStep, "0.1");
+            type(dialog, fieldIncrementFactor, "1.3");
+            type(dialog, coupledCouplingInterval, "1");
+            if (firstOnly || fromSecond) click(dialog, sequentialMultipleSessions);
+            if (fromSecond) {
+                EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+            }
+            if (firstOnly || fromSecond) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
+            click(dialog, itemOk);
+        };
+        setModalDialogObserver(answerDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        shownBoxes = &boxes;
+        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        shownBoxes = nullptr;
+        dialogScript = nullptr;
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    // Every node's deflection at each stored step.
+    std::vector<std::vector<double>> storedDeflections(int deflection) {
+        std::vector<std::vector<double>> steps;
+        for (int32_t k = 0; k < resultArea.resultStepCatalogue[stageStepList].count; ++k) {
+            std::vector<double>& w = steps.emplace_back();
+            for (Node* n : grid) w.push_back(displacement(k, n)[(size_t)deflection]);
+        }
+        return steps;
     }
 
     // Solve > Coupled Solve by clicks, the run's options answered O.K.; the notices shown.
@@ -204,11 +288,14 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
         {"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
         {"plates heated in part", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0, true},
         {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
+        {"plates seeping", elementPlate, elementPlate, elementPlaneSeepage, true, 7, 0},
+        {"plates seeping in part", elementPlate, elementPlate, elementPlaneSeepage, true, 7, 0, true},
+        {"shells beside a seeping brick", elementShell, elementSolid, elementVolumeSeepage, false, 63, 2},
     };
     for (uint8_t plastic : {0, 1})
     for (const Case& c : cases)
     for (int16_t pass : {structuralPass, fieldPass}) {
-        SCOPED_TRACE(std::string(c.name) + (pass == structuralPass ? ", structural pass current" : ", heat pass current") +
+        SCOPED_TRACE(std::string(c.name) + (pass == structuralPass ? ", structural pass current" : ", field pass current") +
                      (plastic ? ", elasto-plastic stages" : ", linear stages"));
         TearDown();
         SetUp();
@@ -238,8 +325,93 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
                         EXPECT_NEAR(u[1], 0.0, 1e-3 * expansion * span) << "stage " << k + 1 << " at " << i << " " << j;
                     }
                 }
+        // The brick beside the shells did seep: gamma_w (h - z) at its nodes, stage by stage
+        // (the stored item lists the volume's elements first).
+        if (c.seepage() && !c.stripHeated)
+            for (int32_t k = 0; k < 2; ++k) {
+                AnsweredMessageBoxes boxes(answerOk);
+                ASSERT_TRUE(loadResultStep(stageStepList, k));
+                std::vector<double> p = component(resultPorePressures, 0);
+                const Element* brick = modelTables.volumeMeshTable[0]->elements[0];
+                ASSERT_GE(p.size(), (size_t)brick->nodeCount);
+                for (int n = 0; n < brick->nodeCount; ++n) {
+                    double z = brick->nodes[n]->coordinates[2];
+                    EXPECT_NEAR(p[(size_t)n], fluidWeight * (stageHead[k][0] - z), 1e-5)
+                        << "stage " << k + 1 << " node " << n;
+                }
+            }
         if (pass == structuralPass) saveScreenshot(mainFrameWindow, "staged-coupled-plate-solved");
         analysisSettings.materialNonlinear = 0;
+    }
+}
+
+
+// Unstaged, a seepage-stress run gives plates and shells no pore pressures either: the strip
+// bends as the cantilever under q alone.
+TEST_F(StagedCoupledPlate, AnUnstagedSeepageStressRunLeavesPlatesAndShellsToTheirLoad) {
+    const Case cases[] = {
+        {"plates seeping", elementPlate, elementPlate, elementPlaneSeepage, true, 7, 0},
+        {"shells beside a seeping brick", elementShell, elementSolid, elementVolumeSeepage, false, 63, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        grid.clear();
+        buildStrip(c, structuralPass, false);
+        saveModel();
+        EXPECT_EQ(coupledSolveFromMenu(nullptr), std::vector<std::string>{});
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int i = 0; i <= along; ++i)
+            for (int j = 0; j <= across; ++j) {
+                double x = span * i / along;
+                std::vector<double> u = nodeValues(resultNodalValues, at(i, j), 3);
+                EXPECT_NEAR(u[(size_t)c.deflection], cantilever(x), 0.01 * cantilever(span)) << "at " << i << " " << j;
+            }
+    }
+}
+
+// Seeping plates and shells in steady stages and in transient ones (each coupling step of a
+// stage from the state it began with, so every one adds the stage's cantilever), and a
+// second session from stage 2 after reopening the file ends as the whole run did.
+TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCantileverOfEachLoad) {
+    const Case cases[] = {
+        {"plates seeping", elementPlate, elementPlate, elementPlaneSeepage, true, 7, 0},
+        {"shells beside a seeping brick", elementShell, elementSolid, elementVolumeSeepage, false, 63, 2},
+    };
+    for (double stored : {0.0, 0.01})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (stored > 0.0 ? ", transient" : ", steady"));
+        TearDown();
+        SetUp();
+        grid.clear();
+        storage = stored;
+        buildStrip(c, structuralPass);
+        saveModel();
+        solveSession(false, false);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> whole = storedDeflections(c.deflection);
+        const size_t steps = whole.size();
+        ASSERT_EQ(steps, stored > 0.0 ? 20u : 2u);
+        for (size_t k = 0; k < steps; ++k)
+            for (int i = 0; i <= along; ++i) {
+                double expected = (k < steps / 2 ? 1 : 2) * cantilever(span * i / along);
+                EXPECT_NEAR(whole[k][(size_t)i], expected, 0.02 * cantilever(span)) << "step " << k << " at " << i;
+            }
+        solveSession(true, false);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ((size_t)resultArea.resultStepCatalogue[stageStepList].count, steps / 2);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        // The nodes read back in the table's order, as they were made.
+        grid.assign(modelTables.nodeTable, modelTables.nodeTable + grid.size());
+        solveSession(false, true);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> later = storedDeflections(c.deflection);
+        ASSERT_EQ(later.size(), steps);
+        for (size_t k = steps / 2; k < steps; ++k)
+            for (size_t n = 0; n < grid.size(); ++n)
+                EXPECT_NEAR(later[k][n], whole[k][n], 1e-9 * cantilever(span)) << "step " << k << " node " << n;
     }
 }
 

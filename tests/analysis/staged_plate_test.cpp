@@ -136,7 +136,6 @@ protected:
     }
 };
 
-const char* const refusal = "This analysis is not available in this version of the program yet.";
 
 // The two kinds of stages each case runs through; the elasto-plastic ones take their
 // loads in 4 increments.
@@ -187,32 +186,6 @@ TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAn
         expectStressesDoubled(3);
         EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("staged-plate-solved.png").c_str()));
         analysisSettings.materialNonlinear = 0;
-    }
-}
-
-// The staged seepage-stress runs do not take plates (their seepage forces and buoyancy
-// would land on the bending DOFs): refused before anything runs, whichever pass is current.
-TEST_F(StagedPlate, SeepageStressStagesWithAPlateAreRefused) {
-    for (int16_t pass : {structuralPass, fieldPass}) {
-        SCOPED_TRACE(pass == structuralPass ? "structural pass current" : "seepage pass current");
-        TearDown();
-        SetUp();
-        build(true);
-        analysisSettings.coupled = 1;
-        analysisSettings.structuralKind = elementPlate;
-        analysisSettings.fieldKind = elementPlaneSeepage;
-        analysisSettings.coupledPass = structuralPass;
-        coupledRun = 1;
-        PropertySet* soil = createSecondFieldPropertySet(elementPlaneSeepage, 1);
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
-        for (int32_t k = 0; k < mesh->elementCount; ++k) mesh->elements[k]->secondFieldPropertySet = soil;
-        if (pass == fieldPass) switchAnalysisPass(true);
-        EXPECT_EQ(chooseStagedSolve(nullptr, 13), std::vector<std::string>{refusal});
-        EXPECT_EQ(solutionState, 1);
-        if (pass == fieldPass) switchAnalysisPass(false);
-        analysisSettings.coupled = 0;
-        analysisSettings.fieldKind = kindNone;
-        coupledRun = 0;
     }
 }
 
