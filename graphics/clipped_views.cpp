@@ -177,12 +177,41 @@ void renderInSoftware(OffscreenImage* canvas, bool crossPlanes, bool rebuild) {
     releaseKeptAndCutFaces(set);
 }
 
+// The OpenGL cut views draw the current face list as it stands; it is built again when
+// the caller asks, when another build or drawing kind has replaced it since, or when the
+// model it was built from has changed.
+struct GlCutFaces {
+    RenderFace** faces;
+    uint32_t build;
+    std::vector<uint64_t> drawing;
+    std::vector<uint64_t> source;
+};
+GlCutFaces glCutFaces{nullptr, 0, {}, {}};
+
+std::vector<uint64_t> glCutDrawingKind() {
+    return {(uint64_t)DisplayMode, translucentOn, (uint64_t)(uint16_t)toolState[wordRenderKind], colorByPropertySet};
+}
+
+bool mustBuildGlCutFaces(bool rebuild) {
+    return rebuild || !renderFaceList.faces || renderFaceList.faceCount == 0 || renderFaceList.faces != glCutFaces.faces ||
+           renderFaceListBuildCount != glCutFaces.build || glCutDrawingKind() != glCutFaces.drawing ||
+           faceSourceSignature() != glCutFaces.source;
+}
+
+void recordGlCutFaces() {
+    glCutFaces.faces = renderFaceList.faces;
+    glCutFaces.build = renderFaceListBuildCount;
+    glCutFaces.drawing = glCutDrawingKind();
+    glCutFaces.source = faceSourceSignature();
+}
+
 // The model drawn with the clip plane on, then the cut closed by the section display.
-void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*)) {
+void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool), bool rebuild) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
     setGlClipPlanesEnabled(1);
-    drawModel(canvas);
+    drawModel(canvas, mustBuildGlCutFaces(rebuild));
+    recordGlCutFaces();
     setGlClipPlanesEnabled(0);
     drawClippingPlaneSection();
     glDisable(GL_LIGHTING);
@@ -191,8 +220,6 @@ void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
-
-void drawShadedModelGl(OffscreenImage* canvas) { drawShadedFacesGl(canvas, 1); }
 
 // A mode the cut views do not draw: the cleared frame and, in OpenGL, the box.
 void drawFrameOnly() {
@@ -212,14 +239,14 @@ void drawFrameOnly() {
 // near side of the planes drawn before it, so that no part is drawn twice (a translucent
 // face would be blended twice); then the open part of each plane's section: its cap, or
 // the faces of the elements it cuts. A translucent model shows its planes' slices first.
-void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool)) {
+void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool), bool rebuild) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
     ClippingPlaneRecord kept = ClippingPlane;
     int16_t keptSide = toolState[wordClipSide];
     // Behind translucent faces the planes' whole sections show.
     if (translucentOn) drawCrossPlaneSections();
-    bool first = true;
+    bool first = mustBuildGlCutFaces(rebuild), drew = false;
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         int planes = 0;
@@ -228,8 +255,10 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
             if (isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
         drawModel(canvas, first);
         first = false;
+        drew = true;
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
+    if (drew) recordGlCutFaces();
     drawCrossPlaneCaps();
     ClippingPlane = kept;
     toolState[wordClipSide] = keptSide;
@@ -251,8 +280,6 @@ void drawHiddenLineModelPassGl(OffscreenImage*, bool rebuild) {
                                                           : hiddenLineRemoved;
     drawModelHiddenLineGl(kind, rebuild ? 1 : 0);
 }
-
-void drawHiddenLineModelGl(OffscreenImage* canvas) { drawHiddenLineModelPassGl(canvas, true); }
 
 // ---- Hidden lines of the cut model -----------------------------------------------
 
@@ -559,11 +586,11 @@ namespace {
 void drawClippingPlanePicture(bool rebuild) {
     if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
         translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
-        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelGl);
+        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawShadedModelPassGl, rebuild);
         else renderInSoftware(&ViewCanvas, false, rebuild);
     } else if (isClippingPlaneViewMode(DisplayMode)) {
         translucentOn = 0;
-        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelGl);
+        if (isOpenGlDrawing()) renderCutModelInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl, rebuild);
         else
             drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
                                       DisplayMode == displayHiddenWithBack, rebuild);
@@ -575,11 +602,11 @@ void drawClippingPlanePicture(bool rebuild) {
 void drawCrossPlanesPicture(bool rebuild) {
     if (DisplayMode == displayShaded || DisplayMode == displayTranslucent) {
         translucentOn = DisplayMode == displayTranslucent ? 1 : 0;
-        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl);
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawShadedModelPassGl, rebuild);
         else renderInSoftware(&ViewCanvas, true, rebuild);
     } else if (isCrossPlanesViewMode(DisplayMode)) {
         translucentOn = 0;
-        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl);
+        if (isOpenGlDrawing()) renderCrossCutInOpenGl(&ViewCanvas, drawHiddenLineModelPassGl, rebuild);
         else
             drawHiddenLinesInSoftware(&ViewCanvas, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain,
                                       DisplayMode == displayHiddenWithBack, rebuild, true);

@@ -26,6 +26,7 @@
 RenderFaceListRecord renderFaceList = {};
 RenderFaceListRecord sectionFaceList = {};
 int16_t sectionFaceListBuilder = 0;
+uint32_t renderFaceListBuildCount = 0;
 int16_t faceColorMode = 0;
 int16_t glEdgeMode = glEdgeNormal;
 uint8_t keepBackFaces = 0;
@@ -350,6 +351,7 @@ void releaseRenderFaceList() {
 void clearFaceListGlobals() { renderFaceList = RenderFaceListRecord{}; }
 
 RenderFace** buildRenderFaceList(uint8_t bareFaces) {
+    ++renderFaceListBuildCount;
     noMatchingVolumeNoticed = false;
     freeRenderFacesAndCentres();
     forgetFaceEdgeTable();

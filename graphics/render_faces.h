@@ -68,6 +68,8 @@ extern RenderFaceListRecord sectionFaceList;
 // views (their bare faces); back to 0 when the list is released.
 constexpr int16_t sectionFacesOfCutViews = 1;
 extern int16_t sectionFaceListBuilder;
+// Counts the builds of the current list, so that a kept build can be recognised.
+extern uint32_t renderFaceListBuildCount;
 extern FaceEdge* faceEdgeTable;
 extern int32_t faceEdgeCount, faceEdgeCapacity;
 // 1: faces take their element's property-set colour.

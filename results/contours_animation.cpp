@@ -639,6 +639,8 @@ int16_t drawContourView(bool fullRedraw) {
     if ((fullRedraw || onPlanes) && DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter)
         snapshotMainViewImage(true);
     drawContourScaleOverlay(1);
+    // The snapshot lacks the legend: its repaint after a zoom or pan draws it again.
+    resultOverlayFlag = 1;
     translucentOn = keptTranslucent;
     return 0;
 }

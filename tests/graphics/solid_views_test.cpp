@@ -2428,6 +2428,90 @@ TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
     }
 }
 
+// The OpenGL cut pictures keep the model's faces between redraws as well: a redraw that
+// rebuilds nothing ("Show Control Points") draws the same picture from the same build of
+// the face list, for the clipping plane shaded and with hidden lines removed and for the
+// cross planes shaded. Once two corners of the far end have moved to x = 5 the faces are
+// built again: the slanted end face's normal is (1, -1, 0)/sqrt 2 by hand.
+TEST_F(SolidView, TheOpenGlCutViewsKeepTheirFacesUntilTheModelChanges) {
+    struct Case {
+        const char* item;
+        int16_t tool;
+        const char* option;
+        const char* shot;
+    };
+    const Case cases[] = {{"Shaded Image", toolClippingPlane, "Normal to X", "gl-kept-faces-clip-shaded"},
+                          {"Hidden Removed", toolClippingPlane, "Normal to X", "gl-kept-faces-clip-hidden"},
+                          {"Shaded Image", toolOrthogonalPlanes, "Reset Planes", "gl-kept-faces-planes-shaded"}};
+    static int32_t redraws;
+    redrawRouteObserver = [](const char*) { ++redraws; };
+    struct ObserverOff {
+        ~ObserverOff() { redrawRouteObserver = nullptr; }
+    } observerOff;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        setBackground(false);
+        openBlocks({{{0, 0, 0}, 4}}, "gl-kept-faces.mtr");
+        if (!openGlOn) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+        }
+        if (!openGlOn || !isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+        turnTo(30, 45, 60);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", c.item));
+        pumpFor(50);
+        ASSERT_TRUE(chooseToolOptionByClicks(c.tool, c.option));
+        pumpFor(50);
+        ASSERT_EQ(displayedObjectScope, c.tool == toolClippingPlane ? 2 : 3);
+        Picture built = capture(std::string(c.shot) + "-built.png");
+        RenderFace** kept = renderFaceList.faces;
+        ASSERT_NE(kept, nullptr);
+        const uint32_t build = renderFaceListBuildCount;
+        MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
+        ASSERT_NE(curveMenu, nullptr);
+        auto redrawWithoutRebuild = [&] {
+            static uint8_t was;
+            static int32_t before;
+            was = showControlPoints;
+            before = redraws;
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                                  was ? "Hide Control Points" : "Show Control Points"));
+            pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
+            ASSERT_NE(showControlPoints, was);
+            ASSERT_GT(redraws, before) << "a redraw";
+            pumpFor(30);
+        };
+        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        EXPECT_EQ(renderFaceListBuildCount, build) << "no build";
+        EXPECT_EQ(renderFaceList.faces, kept) << "the same faces";
+        Picture again = capture(std::string(c.shot) + "-again.png");
+        int32_t differing = 0;
+        for (int32_t y = 0; y < built.height(); ++y)
+            for (int32_t x = 0; x < built.width(); ++x) differing += built.at(x, y) != again.at(x, y);
+        EXPECT_EQ(differing, 0);
+
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            double* p = modelTables.nodeTable[i]->coordinates;
+            if (p[0] == 4 && p[1] == 1) p[0] = 5;
+        }
+        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        EXPECT_NE(renderFaceListBuildCount, build) << "built again";
+        int32_t endFaces = 0;
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace* face = renderFaceList.faces[f];
+            bool atEnd = true;
+            for (const Node* v : face->vertices) atEnd = atEnd && v->coordinates[0] >= 4 && v->coordinates[1] == v->coordinates[0] - 4;
+            if (!atEnd) continue;
+            ++endFaces;
+            EXPECT_NEAR(std::fabs(face->normal[0] - face->normal[1]) / std::sqrt(2.0), 1.0, 1e-12);
+            EXPECT_NEAR(face->normal[2], 0.0, 1e-12);
+        }
+        EXPECT_EQ(endFaces, 2) << "the end face's two triangles";
+        capture(std::string(c.shot) + "-moved.png");
+        chooseTool(toolSelectVolumeMesh);
+    }
+}
+
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
 // only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
 // nothing inside it, and away from the removed half the lines are those of the uncut

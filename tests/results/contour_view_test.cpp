@@ -746,6 +746,79 @@ TEST_F(SeeingResults, TheLegendWritesItsLevelsAndASecondItemAddsASecondCaptionLi
     EXPECT_STREQ(fifth->text, text);
 }
 
+// A wheel zoom repaints the software contour from its snapshot, which holds the picture
+// without its legend: the legend is drawn again over it, the eleven levels lo + i (hi - lo)
+// / 10 in their places and the column in its band colours, while the zoomed beam's root
+// fibres keep the top and bottom bands at their new pixels. With the scale hidden
+// ("Hide Scale") the repaint leaves it out.
+TEST_F(SeeingResults, AWheelZoomRepaintsTheContourWithItsLegendUnlessTheScaleIsHidden) {
+    solveFromMenu();
+    static int32_t fromSnapshot;
+    redrawRouteObserver = [](const char* renderer) { fromSnapshot += std::strcmp(renderer, "redrawResultViewFromSnapshot") == 0; };
+    struct ObserverOff {
+        ~ObserverOff() { redrawRouteObserver = nullptr; }
+    } observerOff;
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "scale hidden" : "scale shown");
+        choosePost(0);   // Contour of "Normal Stress X"
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(contourScaleShown, 1);
+        if (hidden) {
+            MenuRef post = menuHandleById(menuPostprocessing);
+            int32_t at = -1;
+            for (int32_t k = 0; k < getMenuEntryCount(post) && at < 0; ++k) {
+                char entry[64] = "";
+                getMenuEntryText(post, k, entry, sizeof entry);
+                if (std::strcmp(entry, "Hide Scale") == 0) at = k;
+            }
+            ASSERT_GE(at, 0);
+            choosePost(at);
+            ASSERT_EQ(contourScaleShown, 0);
+        }
+        const ContourScaleFrameRecord f = ContourScaleFrame;
+        const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        ASSERT_LT(lo, hi);
+        // What is read below is the repaint's drawing.
+        legendTextCount = 0;
+        fromSnapshot = 0;
+        static double scale;
+        scale = ViewState.mainScale;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale && fromSnapshot > 0; }, 3000));
+        pumpFor(30);
+        ASSERT_GT(std::fabs(ViewState.mainScale / scale - 1.0), 0.01);
+        const std::string shot = saveScreenshot(mainFrameWindow, hidden ? "contour-wheel-no-scale" : "contour-wheel-scale");
+        Picture zoomed = Picture::of(ViewCanvas.dc);
+        // The scaled snapshot may stand a pixel off the projection at the new scale.
+        const double top[3] = {0.02, h / 2 - 0.02, 0}, bottom[3] = {0.02, -h / 2 + 0.02, 0};
+        auto pt = pixelOf(top), pb = pixelOf(bottom);
+        EXPECT_TRUE(zoomed.near(pt[0], pt[1] + 1, 2, bandColour(9, 10))) << shot;
+        EXPECT_TRUE(zoomed.near(pb[0], pb[1] - 1, 2, bandColour(0, 10))) << shot;
+        char text[64];
+        for (int16_t i = 0; i <= 10; ++i) {
+            SCOPED_TRACE(i);
+            const LegendText* level = legendTextAt(f.barRight + 4, scaleBandRects[i < 10 ? i : 9].top + (i < 10 ? 4 : 43));
+            if (hidden) {
+                EXPECT_EQ(level, nullptr);
+                continue;
+            }
+            ASSERT_NE(level, nullptr) << shot;
+            formatContourNumber(lo + (10 - i) * (hi - lo) / 10, text, sizeof text);
+            EXPECT_STREQ(level->text, text);
+        }
+        for (int16_t band = 0; band < 10; ++band) {
+            const ColorRef at = zoomed.at(f.barLeft + 5, scaleBandRects[9 - band].top + 5);
+            if (hidden) {
+                EXPECT_NE(at, bandColour(band, 10)) << band << " " << shot;
+            } else {
+                EXPECT_EQ(at, bandColour(band, 10)) << band << " " << shot;
+            }
+        }
+    }
+}
+
 // Printed, the legend's column, bands and value gaps grow by the print scale: on a page at
 // scale 2 the ten bands are 80 pixels apart and 78 high from twice the column's top, the
 // column runs from twice its left to twice its right, and the values stand 8 pixels right
