@@ -339,6 +339,8 @@ void removeFromCurveTable(const Curve* chain) {
     int32_t n = modelTables.curveCount, at = 0;
     for (int32_t i = 0; i < n; ++i)
         if (modelTables.curveTable[i] != chain) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    // A slot past the live count holds a parked curve: the vacated one must hold none.
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
     modelTables.curveCount = at;
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/results_discard.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
+#include "geometry/curve_lifecycle.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
@@ -44,16 +45,17 @@ namespace {
 
 constexpr int16_t commandIntersect = -210;
 constexpr uint16_t intersectionDialog = 409;
-constexpr int16_t itemIntersect = 1, itemPrecision = 4, itemPointOnly = 6;
+constexpr int16_t itemIntersect = 1, itemPrecision = 4, itemEnforced = 5, itemPointOnly = 6;
 
 const DialogItemTemplate intersectionItems[] = {
     {20, itemStaticText, "Intersection Precision", 6, 8, 76, 10, 0},
     {itemPrecision, itemEdit, "", 84, 6, 50, 12, 0},
-    {itemPointOnly, itemCheckBox, "Get point only (no curve split)", 6, 24, 128, 10, 0},
-    {itemIntersect, itemDefaultButton, "Intersect", 50, 40, 40, 14, 0},
+    {itemEnforced, itemCheckBox, "Enforced (no tolerance limit)", 6, 24, 128, 10, 0},
+    {itemPointOnly, itemCheckBox, "Get point only (no curve split)", 6, 36, 128, 10, 0},
+    {itemIntersect, itemDefaultButton, "Intersect", 50, 52, 40, 14, 0},
 };
 const DialogTemplate intersectionTemplates[] = {
-    {intersectionDialog, "Intersect", 140, 60, DIALOG_ITEMS(intersectionItems), nullptr},
+    {intersectionDialog, "Intersect", 140, 72, DIALOG_ITEMS(intersectionItems), nullptr},
 };
 DialogTemplateTable intersectionTemplateTable(intersectionTemplates, 1);
 
@@ -307,6 +309,130 @@ void makePointCurve(ModelPoint* point) {
     appendCurve(curve);
 }
 
+// The display points of a chain, each segment's first point after the first left out.
+std::vector<std::array<double, 3>> chainPolyline(const Curve* chain) {
+    std::vector<std::array<double, 3>> points;
+    for (const Curve* s = chain; s; s = s->next) {
+        std::vector<std::array<double, 3>> own;
+        if (s->kind == curveStraightLine) {
+            for (const ModelPoint* e : s->endPoints)
+                own.push_back({e->coordinates[0], e->coordinates[1], e->coordinates[2]});
+        } else {
+            own = polylineOf(s);
+        }
+        for (size_t i = points.empty() ? 0 : 1; i < own.size(); ++i) points.push_back(own[i]);
+    }
+    return points;
+}
+
+double polylineLength(const std::vector<std::array<double, 3>>& points, size_t from, size_t to) {
+    double length = 0;
+    for (size_t i = from; i + 1 <= to && i + 1 < points.size(); ++i) length += dist3(points[i].data(), points[i + 1].data());
+    return length;
+}
+
+Curve* curveThroughPoints(const std::vector<std::array<double, 3>>& points, ModelPoint* start, ModelPoint* end) {
+    Curve* curve = createCurveRecord();
+    curve->kind = points.size() >= 3 ? curveSegmented : curveStraightLine;
+    resizeCurveControlPoints(curve, (int32_t)points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        for (int k = 0; k < 3; ++k) curve->controlPoints[i][k] = points[i][(size_t)k];
+    curve->endPoints[0] = start;
+    curve->endPoints[1] = end;
+    appendCurve(curve);
+    return curve;
+}
+
+// The chain rebuilt through the forced point: cut there into two pieces whose points
+// follow the shift in proportion to their distance from the far ends, or, when the
+// closest point is an end, one piece leaning towards it.
+void reshapeCurveThroughPoint(const Curve* curve, const std::vector<std::array<double, 3>>& points, size_t i,
+                              double s, ModelPoint* forced) {
+    const double* m = forced->coordinates;
+    const size_t n = points.size();
+    double p[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+        p[k] = points[i][(size_t)k] + s * (points[i + 1][(size_t)k] - points[i][(size_t)k]);
+        d[k] = m[k] - p[k];
+    }
+    const double before = polylineLength(points, 0, i) + s * dist3(points[i].data(), points[i + 1].data());
+    const double total = polylineLength(points, 0, n - 1), after = total - before;
+    ModelPoint* start = curve->endPoints[0];
+    const Curve* last = curve;
+    while (last->next) last = last->next;
+    ModelPoint* end = last->endPoints[1];
+    auto moved = [&](size_t k, double w) {
+        return std::array<double, 3>{points[k][0] + w * d[0], points[k][1] + w * d[1], points[k][2] + w * d[2]};
+    };
+    const bool atStart = i == 0 && s < 1e-6, atEnd = i + 2 == n && 1 - s < 1e-6;
+    if (atStart || atEnd) {
+        std::vector<std::array<double, 3>> piece;
+        double along = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (k > 0) along += dist3(points[k - 1].data(), points[k].data());
+            double fromForced = atStart ? along : total - along;
+            piece.push_back(moved(k, total > 0 ? 1 - fromForced / total : 1));
+        }
+        curveThroughPoints(piece, atStart ? forced : start, atStart ? end : forced);
+        return;
+    }
+    std::vector<std::array<double, 3>> first, second;
+    double along = 0;
+    for (size_t k = 0; k <= i; ++k) {
+        if (k > 0) along += dist3(points[k - 1].data(), points[k].data());
+        first.push_back(moved(k, before > 0 ? along / before : 0));
+    }
+    if (s >= 1e-6) first.push_back({m[0], m[1], m[2]});
+    if (1 - s > 1e-6) second.push_back({m[0], m[1], m[2]});
+    along = (1 - s) * dist3(points[i].data(), points[i + 1].data());
+    for (size_t k = i + 1; k < n; ++k) {
+        if (k > i + 1) along += dist3(points[k - 1].data(), points[k].data());
+        second.push_back(moved(k, after > 0 ? 1 - along / after : 0));
+    }
+    curveThroughPoints(first, start, forced);
+    curveThroughPoints(second, forced, end);
+}
+
+void takeOutOfCurveTable(Curve* curve) {
+    int32_t n = modelTables.curveCount, at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    // A slot past the live count holds a parked curve: the vacated one must hold none.
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
+    modelTables.curveCount = at;
+    if (!(isRecordingModelChange() && keepRemovedCurve(curve))) destroyCurve(curve);
+}
+
+// The two curves meet at the middle of their closest points, whatever the gap.
+void forceIntersectTwoCurves(Curve* a, Curve* b) {
+    auto pa = chainPolyline(a), pb = chainPolyline(b);
+    if (pa.size() < 2 || pb.size() < 2) return;
+    double best = 1e29, closestA[3] = {0, 0, 0}, closestB[3] = {0, 0, 0}, sA = 0, sB = 0;
+    size_t iA = 0, iB = 0;
+    for (size_t i = 0; i + 1 < pa.size(); ++i)
+        for (size_t j = 0; j + 1 < pb.size(); ++j) {
+            double qa[3], qb[3], ta, tb;
+            double gap = computeClosestPointsOfSegments(pa[i].data(), pa[i + 1].data(), pb[j].data(), pb[j + 1].data(), qa,
+                                                        qb, &ta, &tb);
+            if (gap >= best) continue;
+            best = gap, iA = i, iB = j, sA = ta, sB = tb;
+            for (int k = 0; k < 3; ++k) closestA[k] = qa[k], closestB[k] = qb[k];
+        }
+    double middle[3];
+    for (int k = 0; k < 3; ++k) middle[k] = (closestA[k] + closestB[k]) / 2;
+    ModelPoint* forced = findOrAddPoint(middle);
+    if (IntersectionSettings.pointOnly) {
+        purgeDiscardedCurves();
+        makePointCurve(forced);
+        return;
+    }
+    setRecorded(forced->inUse, (int32_t)1);
+    reshapeCurveThroughPoint(a, pa, iA, sA, forced);
+    reshapeCurveThroughPoint(b, pb, iB, sB, forced);
+    takeOutOfCurveTable(a);
+    takeOutOfCurveTable(b);
+}
+
 intptr_t intersectionPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgDestroy && window == intersectionPanel) intersectionPanel = nullptr;
     if (messageSuppressionFlag) return 0;
@@ -352,7 +478,8 @@ bool intersectSelectedCurves(bool quiet) {
     GeometryTolerance.relative = scale > 0 ? tol() / scale : tol();
     for (size_t i = 0; i < picked.size(); ++i)
         for (size_t j = i + 1; j < picked.size(); ++j) intersectCurvePair(picked[i], picked[j]);
-    if (IntersectionPointList.count == 0) return false;
+    const bool forcing = IntersectionSettings.enforced && picked.size() >= 2;
+    if (IntersectionPointList.count == 0 && !forcing) return false;
 
     bool done = false, failed = false;
     beginModelChangeRecord();
@@ -377,6 +504,15 @@ bool intersectSelectedCurves(bool quiet) {
             done = true;
         }
     }
+    if (!done && forcing && !quiet) {
+        if (!IntersectionSettings.pointOnly &&
+            (countCurveChainNodes(picked[0]) > 1 || countCurveChainNodes(picked[1]) > 1)) {
+            failed = true;
+        } else {
+            forceIntersectTwoCurves(picked[0], picked[1]);
+            done = true;
+        }
+    }
     if (done) removeDegenerateCurves();
     endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
@@ -392,8 +528,14 @@ bool intersectSelectedCurves(bool quiet) {
 void intersectSelectedObjects() {
     if (!confirmDiscardResults(1, "Curve intersecting", 0)) return;
     purgeDiscardedCurves();
+    // An unused rectangle takes part as its four sides.
+    for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->selected && c->kind == curveRectangle && !c->inUse) explodeRectangleCurve(c);
+    }
     collectSelectedCurves();
-    if (pickedCurveCount >= 2) intersectSelectedCurves(false);
+    if (IntersectionSettings.enforced && pickedCurveCount != 2) showNotice("Select just 2 curves for forced intersection.");
+    else if (pickedCurveCount >= 2) intersectSelectedCurves(false);
     updateIntersectButton();
 }
 
@@ -415,6 +557,7 @@ void openIntersectionPanel() {
     intersectionPanel = createPlacedDialog(intersectionDialog, "Intersect", &anchorRightOfView, intersectionPanelProc);
     showPrecision();
     setCheckBox(intersectionPanel, itemPointOnly, IntersectionSettings.pointOnly != 0);
+    setCheckBox(intersectionPanel, itemEnforced, IntersectionSettings.enforced != 0);
     selectTool(toolSelectCurve);
     updateIntersectButton();
 }
@@ -423,6 +566,7 @@ void handleIntersectionPanelCommand(int16_t item) {
     switch (item) {
     case itemIntersect:
         IntersectionSettings.pointOnly = isCheckBoxChecked(intersectionPanel, itemPointOnly);
+        IntersectionSettings.enforced = isCheckBoxChecked(intersectionPanel, itemEnforced);
         disableDialogItem(intersectionPanel, itemIntersect);
         intersectSelectedObjects();
         break;
@@ -432,6 +576,7 @@ void handleIntersectionPanelCommand(int16_t item) {
         break;
     }
     case itemPointOnly: IntersectionSettings.pointOnly = isCheckBoxChecked(intersectionPanel, itemPointOnly); break;
+    case itemEnforced: IntersectionSettings.enforced = isCheckBoxChecked(intersectionPanel, itemEnforced); break;
     default: break;
     }
 }

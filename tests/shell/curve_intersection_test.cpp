@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ class CurveIntersection : public GridPicksView {
 protected:
     void TearDown() override {
         IntersectionSettings.pointOnly = 0;
+        IntersectionSettings.enforced = 0;
         GridPicksView::TearDown();
     }
     static void drawLine(double x0, double y0, double x1, double y1) {
@@ -73,11 +75,12 @@ protected:
     }
     // Edit > Intersect, then the curves picked at the points (the first plainly, the
     // others with Shift), then the panel's "Intersect".
-    static void intersectPickedAt(const std::vector<std::array<double, 2>>& at, bool pointOnly = false) {
+    // The panel's check boxes are ticked as given.
+    static void intersectPickedAt(const std::vector<std::array<double, 2>>& at, bool pointOnly = false,
+                                  bool enforced = false) {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
         ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
         ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
-        EXPECT_FALSE(isDialogItemEnabled(intersectionPanel, 1));
         for (size_t i = 0; i < at.size(); ++i) {
             pickAt(at[i][0], at[i][1], i ? simulatedShift : 0);
             static int32_t want;
@@ -85,10 +88,11 @@ protected:
             ASSERT_TRUE(pumpProgramUntil([] { return selectedCount() == want; }, 5000)) << i;
         }
         EXPECT_TRUE(isDialogItemEnabled(intersectionPanel, 1));
-        if (pointOnly) {
-            ASSERT_TRUE(clickDialogItem(intersectionPanel, 6));
-            pumpFor(30);
-        }
+        for (auto [item, on] : {std::pair<int16_t, bool>{5, enforced}, {6, pointOnly}})
+            if (isCheckBoxChecked(intersectionPanel, item) != on) {
+                ASSERT_TRUE(clickDialogItem(intersectionPanel, item));
+                pumpFor(30);
+            }
         ASSERT_TRUE(clickDialogItem(intersectionPanel, 1));
         pumpFor(80);
     }
@@ -100,6 +104,9 @@ TEST_F(CurveIntersection, TwoCrossingLinesBecomeFourMeetingAtTheCrossingAndUndoG
     ASSERT_EQ(modelTables.curveCount, 2);
     Curve* first = modelTables.curveTable[0];
     Curve* second = modelTables.curveTable[1];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
+    ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
+    EXPECT_FALSE(isDialogItemEnabled(intersectionPanel, 1)) << "nothing picked yet";
     intersectPickedAt({{{1, 1}}, {{3, 1}}});
     if (HasFatalFailure()) return;
 
@@ -194,6 +201,38 @@ TEST_F(CurveIntersection, GetPointOnlyPutsAPointObjectAtTheCrossingAndCutsNothin
     EXPECT_NEAR(point->endPoints[0]->coordinates[0], 2, 1e-12);
     EXPECT_NEAR(point->endPoints[0]->coordinates[1], 2, 1e-12);
     EXPECT_EQ(countEndsAt(2, 2), 2) << "the point object's own two ends, the lines are whole";
+}
+
+// Enforced: a line and one stopping 1 short of it meet at the middle of the gap, (2, 0.5):
+// the first is cut there, the second, whose end was nearest, leans over to it.
+TEST_F(CurveIntersection, EnforcedBringsTwoCurvesThatDoNotMeetTogetherAtTheMiddleOfTheirGap) {
+    drawLine(0, 0, 4, 0);
+    drawLine(2, 1, 2, 3);
+    drawLine(0, 5, 4, 5);
+    {
+        MessageBoxClick ok("OK");
+        intersectPickedAt({{{1, 0}}, {{2, 2}}, {{1, 5}}}, false, true);
+        if (HasFatalFailure()) return;
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_EQ(ok.text(), "Select just 2 curves for forced intersection.");
+    }
+    ASSERT_EQ(modelTables.curveCount, 3);
+
+    intersectPickedAt({{{1, 0}}, {{2, 2}}}, false, true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 4);
+    EXPECT_EQ(countEndsAt(2, 0.5), 3);
+    EXPECT_EQ(countEndsAt(0, 0), 1);
+    EXPECT_EQ(countEndsAt(4, 0), 1);
+    EXPECT_EQ(countEndsAt(2, 3), 1);
+    EXPECT_EQ(countEndsAt(2, 1), 0);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) EXPECT_EQ(modelTables.curveTable[i]->kind, curveStraightLine);
+    saveScreenshot(mainFrameWindow, "intersect-enforced");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countEndsAt(2, 1) == 1; }, 5000));
+    EXPECT_EQ(modelTables.curveCount, 3);
+    EXPECT_EQ(countEndsAt(2, 0.5), 0);
 }
 
 }  // namespace
