@@ -3,6 +3,8 @@
 // follow them back are still to come.
 #include "geometry/curve_chain_points.h"
 
+#include "model/model_change_record.h"
+
 #include "geometry/chain_splitting.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/frames_and_projections.h"
@@ -337,6 +339,8 @@ void removeFromCurveTable(const Curve* chain) {
     int32_t n = modelTables.curveCount, at = 0;
     for (int32_t i = 0; i < n; ++i)
         if (modelTables.curveTable[i] != chain) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    // A slot past the live count holds a parked curve: the vacated one must hold none.
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
     modelTables.curveCount = at;
 }
 
@@ -396,7 +400,7 @@ int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink)
         double at[3] = {point[0], point[1], point[2]};
         cut = findOrAddPoint(at);
     }
-    cut->inUse = 1;
+    setRecorded(cut->inUse, (int32_t)1);
     bool undividedWithEnds = countCurveChainNodes(chain) == 2;
     Curve *first = nullptr, *second = nullptr;
     Curve* joint = nullptr;
@@ -432,7 +436,8 @@ int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink)
         made->inUse = 0;
         appendCurve(made);
     }
-    if (!joint && !chain->inUse) destroyCurve(chain);
+    // A recorded change keeps the cut chain for Undo.
+    if (!joint && !chain->inUse && !(isRecordingModelChange() && keepRemovedCurve(chain))) destroyCurve(chain);
     compactNodeTable();
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "geometry/geometry_menus.h"
 
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_intersection.h"
 #include "geometry/curve_reshape.h"
 #include "platform/keys_and_time.h"
 #include "geometry/primitive_tools.h"
@@ -31,7 +32,8 @@ int16_t elementOrientationDisplay = 0;
 namespace {
 
 // Edit menu positions of the commands built here.
-constexpr int16_t editUndo = 1, editRedo = 2, editCopy = 5, editClear = 7, editCheckLineCompatibility = 20;
+constexpr int16_t editUndo = 1, editRedo = 2, editCopy = 5, editClear = 7, editIntersect = 13,
+                  editCheckLineCompatibility = 20;
 constexpr int16_t editStickToGrid = 24, editStickToControlPoint = 27;
 // Command word of a deletion (Cut, Clear), kept as the last command for Undo and Redo.
 constexpr int16_t deletionCommand = commandDeleteObjects;
@@ -185,6 +187,7 @@ void handleEditMenu(int16_t position) {
     case editRedo: redoLastStep(); break;
     case editClear: clearSelection(); break;
     case editCheckLineCompatibility: checkLineCompatibility(); break;
+    case editIntersect: openIntersectionPanel(); break;
     default:
         if (position >= editStickToGrid && position <= editStickToControlPoint) toggleStickSwitch(position);
         else reportChosenItemNotAvailable(position);
@@ -206,5 +209,4 @@ void forgetEditSteps() {
 
 void closeEdgeToCurvePanel(int16_t) { finishCommandExit(); }
 void closeFilletPanel(int16_t) { finishCommandExit(); }
-void closeIntersectionPanel(int16_t) { finishCommandExit(); }
 void finishObjectSeparation(int16_t) { finishCommandExit(); }

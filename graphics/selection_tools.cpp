@@ -19,6 +19,7 @@
 #include "attributes/load_corner_points.h"
 #include "attributes/load_window.h"
 
+#include "geometry/curve_intersection.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
@@ -167,6 +168,7 @@ void redrawAfterPick(void (*highlight)(uint8_t)) {
     } else {
         highlight(1);
     }
+    updateIntersectButton();
     routePickToMeshCommand();
     routePickToBoundaryWindow();
 }

@@ -1012,6 +1012,48 @@ double itemValue(int16_t item) {
     return value;
 }
 
+// A list of 20 presets is full: New takes no 21st, for divisions and for weights.
+TEST_F(CurveDrawing, FullPresetListsTakeNoNewEntry) {
+    AnsweredMessageBoxes boxes;
+    setModalDialogObserver(runEditorSteps);
+    editorSteps = [](WindowRef dialog) {
+        for (int i = 0; i < 25 && curveDivision.divisionItemCount > 0; ++i) clickItem(dialog, 4);   // Remove
+        for (int i = 1; i <= 25; ++i) {
+            clickItem(dialog, 3);   // New
+            typeInto(dialog, 12, std::to_string(i).c_str());
+        }
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Division Items..."));
+    pumpFor(80);
+    // The refused News add nothing; what is typed after them edits the last entry.
+    std::vector<int16_t> kept;
+    for (int16_t i = 1; i <= 19; ++i) kept.push_back(i);
+    kept.push_back(25);
+    EXPECT_EQ(divisionPresets(), kept);
+
+    // One weight 1:1 kept, then 1:2, 1:3, ... each from New: the list stops at 20 entries.
+    editorSteps = [](WindowRef dialog) {
+        for (int i = 0; i < 25 && curveDivision.weightItemCount > 1; ++i) clickItem(dialog, 4);   // Remove
+        typeInto(dialog, 12, "1");
+        typeInto(dialog, 13, "1");
+        for (int i = 2; i <= 26; ++i) {
+            clickItem(dialog, 3);   // New
+            typeInto(dialog, 13, std::to_string(i).c_str());
+        }
+        clickItem(dialog, 1);
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Weight Items..."));
+    pumpFor(80);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(curveDivision.weightItemCount, divisionPresetCapacity);
+    for (int16_t i = 0; i < divisionPresetCapacity; ++i) {
+        EXPECT_EQ(curveDivision.weightItems[i][0], 1) << i;
+        EXPECT_EQ(curveDivision.weightItems[i][1], i + 1 < divisionPresetCapacity ? i + 1 : 26) << i;
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(CurveDrawing, TheAxisAnglePanelCouplesItsAnglesAndFlipsTheLineToItsOtherEnd) {
     AnsweredMessageBoxes boxes;
     chooseToolOption(toolStraightLine, "Angle to Coordinate Axis");

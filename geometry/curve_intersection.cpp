@@ -1,0 +1,592 @@
+// Edit > Intersect for curves. Crossings are found per pair of segments by family:
+// straight lines against each other, lines and arcs against their circles, and every
+// other kind along its display points; each crossing cuts every picked curve that runs
+// through it.
+#include "geometry/curve_intersection.h"
+
+#include "analysis/results_discard.h"
+#include "geometry/curve_chain_points.h"
+#include "geometry/curve_construction.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/segment_intersections.h"
+#include "geometry/vector_math.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "mesh/curve_division.h"
+#include "model/model_change_record.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/window_system.h"
+#include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
+#include "shell/tool_state.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+IntersectionSettingsRecord IntersectionSettings = {0, 0};
+IntersectionPointListRecord IntersectionPointList = {nullptr, 0, 0};
+WindowRef intersectionPanel = nullptr;
+
+namespace {
+
+constexpr int16_t commandIntersect = -210;
+constexpr uint16_t intersectionDialog = 409;
+constexpr int16_t itemIntersect = 1, itemPrecision = 4, itemEnforced = 5, itemPointOnly = 6;
+
+const DialogItemTemplate intersectionItems[] = {
+    {20, itemStaticText, "Intersection Precision", 6, 8, 76, 10, 0},
+    {itemPrecision, itemEdit, "", 84, 6, 50, 12, 0},
+    {itemEnforced, itemCheckBox, "Enforced (no tolerance limit)", 6, 24, 128, 10, 0},
+    {itemPointOnly, itemCheckBox, "Get point only (no curve split)", 6, 36, 128, 10, 0},
+    {itemIntersect, itemDefaultButton, "Intersect", 50, 52, 40, 14, 0},
+};
+const DialogTemplate intersectionTemplates[] = {
+    {intersectionDialog, "Intersect", 140, 72, DIALOG_ITEMS(intersectionItems), nullptr},
+};
+DialogTemplateTable intersectionTemplateTable(intersectionTemplates, 1);
+
+double tol() { return GeometryTolerance.absolute; }
+double reltol() { return GeometryTolerance.relative; }
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dist3(const double* a, const double* b) {
+    double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return std::sqrt(dot3(d, d));
+}
+void cross3(const double* a, const double* b, double* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+bool unit3(double* v) {
+    double n = std::sqrt(dot3(v, v));
+    if (n < 1e-300) return false;
+    for (int k = 0; k < 3; ++k) v[k] /= n;
+    return true;
+}
+
+void recordIntersectionPoint(const double* x) {
+    IntersectionPointListRecord& list = IntersectionPointList;
+    for (int32_t i = 0; i < list.count; ++i)
+        if (dist3(list.points[i], x) < tol()) return;
+    if (list.count + 1 >= list.capacity) {
+        int32_t capacity = list.capacity + 100;
+        auto* grown = (double(*)[3])std::realloc(list.points, sizeof(double[3]) * (size_t)capacity);
+        if (!grown) return;
+        list.points = grown;
+        list.capacity = capacity;
+    }
+    for (int k = 0; k < 3; ++k) list.points[list.count][k] = x[k];
+    ++list.count;
+}
+
+enum class Family { none, line, circular, freeForm };
+Family familyOf(int16_t kind) {
+    if (kind == curveStraightLine) return Family::line;
+    if (isArcOrCircleKind(kind)) return Family::circular;
+    if ((kind >= curveQuarterEllipse && kind <= curveFullEllipse) || (kind >= curveCubicSpline && kind <= curveBezier) ||
+        (kind >= curveParabola && kind <= curveSegmented) || kind == curveRectangle)
+        return Family::freeForm;
+    return Family::none;
+}
+
+const double* centreOf(const Curve* arc) { return arc->controlPoints[0]; }
+const double* normalOf(const Curve* arc) { return arc->geometry[curvePlaneNormal]; }
+double radiusOf(const Curve* arc) { return arc->geometryValues[curveFirstRadius]; }
+
+bool isPointOnSegment(const double* p, const double* q, const double* x) {
+    double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    double length2 = dot3(d, d);
+    if (length2 <= 0) return dist3(p, x) < tol();
+    double e[3] = {x[0] - p[0], x[1] - p[1], x[2] - p[2]};
+    double t = dot3(e, d) / length2;
+    if (t < -reltol() || t > 1 + reltol()) return false;
+    t = std::fmin(1.0, std::fmax(0.0, t));
+    double at[3] = {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
+    return dist3(at, x) < tol();
+}
+
+// On the circle, in its plane, and within the sweep from the start (either sense).
+bool isPointOnArc(const Curve* arc, const double* x) {
+    const double* c = centreOf(arc);
+    double r = radiusOf(arc);
+    if (std::fabs(dist3(x, c) - r) > tol()) return false;
+    double e[3] = {x[0] - c[0], x[1] - c[1], x[2] - c[2]};
+    if (std::fabs(dot3(e, normalOf(arc))) > tol()) return false;
+    double phi = arc->geometryValues[curveSweepAngle];
+    if (std::fabs(phi) >= 2 * M_PI - 1e-12) return true;
+    double psi = computeAngleOfArcPoint(arc, x);
+    if (phi < 0 && psi > 0) psi = 2 * M_PI - psi;
+    double slack = r > 0 ? tol() / r : 0;
+    return psi <= std::fabs(phi) + slack || psi >= 2 * M_PI - slack;
+}
+
+void intersectTwoLines(const double* a0, const double* a1, const double* b0, const double* b1) {
+    double point[3], gap;
+    if (intersectSegments3D(a0, a1, b0, b1, point, &gap, intersectBoxedSegments)) recordIntersectionPoint(point);
+}
+
+void intersectArcWithSegment(const Curve* arc, const double* p, const double* q) {
+    const double* c = centreOf(arc);
+    const double* n = normalOf(arc);
+    double r = radiusOf(arc);
+    double ep[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]}, eq[3] = {q[0] - c[0], q[1] - c[1], q[2] - c[2]};
+    double zp = dot3(ep, n), zq = dot3(eq, n);
+    if (!((zp >= -tol() || zq >= -tol()) && (zp <= tol() || zq <= tol()))) return;
+    double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    double candidates[2];
+    int count = 0;
+    if (std::fabs(zp - zq) > 1e-6) {
+        candidates[count++] = zp / (zp - zq);
+    } else {
+        double length2 = dot3(d, d);
+        if (length2 <= 0) return;
+        double t0 = -dot3(ep, d) / length2;
+        double foot[3] = {p[0] + t0 * d[0] - c[0], p[1] + t0 * d[1] - c[1], p[2] + t0 * d[2] - c[2]};
+        double h2 = dot3(foot, foot);
+        double w = r * r - h2 > 1e-99 ? std::sqrt((r * r - h2) / length2) : 0;
+        for (double t : {t0 - w, t0 + w}) {
+            if (t < -reltol() || t > 1 + reltol()) continue;
+            candidates[count++] = std::fmin(1.0, std::fmax(0.0, t));
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        double t = candidates[i];
+        double x[3] = {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
+        if (isPointOnSegment(p, q, x) && isPointOnArc(arc, x)) recordIntersectionPoint(x);
+    }
+}
+
+void intersectTwoArcs(const Curve* a, const Curve* b) {
+    const double *cA = centreOf(a), *cB = centreOf(b), *nA = normalOf(a), *nB = normalOf(b);
+    double rA = radiusOf(a), rB = radiusOf(b);
+    std::vector<std::array<double, 3>> candidates;
+    auto add = [&](const double* x) { candidates.push_back({x[0], x[1], x[2]}); };
+    double k = dot3(nA, nB);
+    bool parallel = std::fabs(1 - std::fabs(k)) < reltol() || std::fabs(1 - std::fabs(k)) < 1e-12;
+    double d = dist3(cA, cB);
+    if (d <= tol()) {
+        if (std::fabs(rA - rB) > tol() || parallel) return;
+        double u[3];
+        cross3(nA, nB, u);
+        if (!unit3(u)) return;
+        double x1[3] = {cA[0] + rA * u[0], cA[1] + rA * u[1], cA[2] + rA * u[2]};
+        double x2[3] = {cA[0] - rA * u[0], cA[1] - rA * u[1], cA[2] - rA * u[2]};
+        add(x1);
+        add(x2);
+    } else if (rA + rB < d) {
+        return;
+    } else if (!parallel) {
+        // The line where the planes meet, from its point nearest B's centre.
+        double ab[3] = {cB[0] - cA[0], cB[1] - cA[1], cB[2] - cA[2]};
+        double alpha = -dot3(nA, ab) / (1 - k * k), beta = -alpha * k;
+        double p0[3], dir[3];
+        for (int m = 0; m < 3; ++m) p0[m] = cB[m] + alpha * nA[m] + beta * nB[m];
+        cross3(nA, nB, dir);
+        if (!unit3(dir)) return;
+        double h = dist3(p0, cB);
+        if (h > rB + tol()) return;
+        if (std::fabs(h - rB) < tol()) {
+            add(p0);
+        } else {
+            double s = std::sqrt(std::fmax(0.0, rB * rB - h * h));
+            double x1[3] = {p0[0] + s * dir[0], p0[1] + s * dir[1], p0[2] + s * dir[2]};
+            double x2[3] = {p0[0] - s * dir[0], p0[1] - s * dir[1], p0[2] - s * dir[2]};
+            add(x1);
+            add(x2);
+        }
+    } else {
+        double ab[3] = {cB[0] - cA[0], cB[1] - cA[1], cB[2] - cA[2]};
+        if (d < std::fabs(rA - rB) - tol() || std::fabs(dot3(ab, nA)) > tol()) return;
+        double cosine = (rA * rA + d * d - rB * rB) / (2 * rA * d);
+        double angle = std::acos(std::fmin(1.0, std::fmax(-1.0, cosine)));
+        double e[3] = {ab[0] / d, ab[1] / d, ab[2] / d}, f[3];
+        cross3(nA, e, f);
+        if (!unit3(f)) return;
+        for (double side : {-1.0, 1.0}) {
+            double x[3];
+            for (int m = 0; m < 3; ++m) x[m] = cA[m] + rA * std::cos(angle) * e[m] + side * rA * std::sin(angle) * f[m];
+            if (std::fabs(dist3(x, cB) - rB) <= tol()) add(x);
+        }
+    }
+    for (auto& x : candidates)
+        if (isPointOnArc(a, x.data()) && isPointOnArc(b, x.data())) recordIntersectionPoint(x.data());
+}
+
+std::vector<std::array<double, 3>> polylineOf(const Curve* segment) {
+    tessellateCurve(segment);
+    std::vector<std::array<double, 3>> points;
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i)
+        points.push_back({CurvePointBuffer.points[i][0], CurvePointBuffer.points[i][1], CurvePointBuffer.points[i][2]});
+    return points;
+}
+
+double distanceToPolyline(const double* x, const std::vector<std::array<double, 3>>& line) {
+    double best = 1e29, nearest[3];
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        best = std::fmin(best, computeDistanceToSegment(x, line[i].data(), line[i + 1].data(), nearest));
+    return best;
+}
+
+void intersectLineWithCurve(const Curve* line, const Curve* curve) {
+    auto points = polylineOf(curve);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        intersectTwoLines(line->endPoints[0]->coordinates, line->endPoints[1]->coordinates, points[i].data(),
+                          points[i + 1].data());
+}
+
+void intersectCurveWithArc(const Curve* curve, const Curve* arc) {
+    auto points = polylineOf(curve);
+    if (points.empty()) return;
+    for (const auto* end : {&points.front(), &points.back()})
+        if (isPointOnArc(arc, end->data())) recordIntersectionPoint(end->data());
+    for (size_t i = 0; i + 1 < points.size(); ++i) intersectArcWithSegment(arc, points[i].data(), points[i + 1].data());
+}
+
+void intersectTessellatedCurves(const Curve* a, const Curve* b) {
+    auto pa = polylineOf(a), pb = polylineOf(b);
+    if (pa.empty() || pb.empty()) return;
+    for (const auto* end : {&pa.front(), &pa.back()})
+        if (distanceToPolyline(end->data(), pb) < tol()) recordIntersectionPoint(end->data());
+    for (const auto* end : {&pb.front(), &pb.back()})
+        if (distanceToPolyline(end->data(), pa) < tol()) recordIntersectionPoint(end->data());
+    for (size_t i = 0; i + 1 < pa.size(); ++i)
+        for (size_t j = 0; j + 1 < pb.size(); ++j)
+            intersectTwoLines(pa[i].data(), pa[i + 1].data(), pb[j].data(), pb[j + 1].data());
+}
+
+void intersectSegmentPair(const Curve* a, const Curve* b) {
+    Family fa = familyOf(a->kind), fb = familyOf(b->kind);
+    if (fa == Family::none || fb == Family::none) return;
+    if (fa == Family::line && fb == Family::line)
+        intersectTwoLines(a->endPoints[0]->coordinates, a->endPoints[1]->coordinates, b->endPoints[0]->coordinates,
+                          b->endPoints[1]->coordinates);
+    else if (fa == Family::line && fb == Family::circular)
+        intersectArcWithSegment(b, a->endPoints[0]->coordinates, a->endPoints[1]->coordinates);
+    else if (fa == Family::circular && fb == Family::line)
+        intersectArcWithSegment(a, b->endPoints[0]->coordinates, b->endPoints[1]->coordinates);
+    else if (fa == Family::circular && fb == Family::circular)
+        intersectTwoArcs(a, b);
+    else if (fa == Family::line)
+        intersectLineWithCurve(a, b);
+    else if (fb == Family::line)
+        intersectLineWithCurve(b, a);
+    else if (fa == Family::circular)
+        intersectCurveWithArc(b, a);
+    else if (fb == Family::circular)
+        intersectCurveWithArc(a, b);
+    else
+        intersectTessellatedCurves(a, b);
+}
+
+void moveToEndOfCurveTable(Curve* curve) {
+    int32_t n = modelTables.curveCount, at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    modelTables.curveTable[n - 1] = curve;
+}
+
+void makePointCurve(ModelPoint* point) {
+    ensurePickCapacity(2);
+    Curve* curve = createCurveRecord();
+    curve->kind = curvePoint;
+    DrawingTool.pickedPoints[0] = DrawingTool.pickedPoints[1] = point;
+    evaluateCurveByKind(curve, 2);
+    appendCurve(curve);
+}
+
+// The display points of a chain, each segment's first point after the first left out.
+std::vector<std::array<double, 3>> chainPolyline(const Curve* chain) {
+    std::vector<std::array<double, 3>> points;
+    for (const Curve* s = chain; s; s = s->next) {
+        std::vector<std::array<double, 3>> own;
+        if (s->kind == curveStraightLine) {
+            for (const ModelPoint* e : s->endPoints)
+                own.push_back({e->coordinates[0], e->coordinates[1], e->coordinates[2]});
+        } else {
+            own = polylineOf(s);
+        }
+        for (size_t i = points.empty() ? 0 : 1; i < own.size(); ++i) points.push_back(own[i]);
+    }
+    return points;
+}
+
+double polylineLength(const std::vector<std::array<double, 3>>& points, size_t from, size_t to) {
+    double length = 0;
+    for (size_t i = from; i + 1 <= to && i + 1 < points.size(); ++i) length += dist3(points[i].data(), points[i + 1].data());
+    return length;
+}
+
+Curve* curveThroughPoints(const std::vector<std::array<double, 3>>& points, ModelPoint* start, ModelPoint* end) {
+    Curve* curve = createCurveRecord();
+    curve->kind = points.size() >= 3 ? curveSegmented : curveStraightLine;
+    resizeCurveControlPoints(curve, (int32_t)points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        for (int k = 0; k < 3; ++k) curve->controlPoints[i][k] = points[i][(size_t)k];
+    curve->endPoints[0] = start;
+    curve->endPoints[1] = end;
+    appendCurve(curve);
+    return curve;
+}
+
+// The chain rebuilt through the forced point: cut there into two pieces whose points
+// follow the shift in proportion to their distance from the far ends, or, when the
+// closest point is an end, one piece leaning towards it.
+void reshapeCurveThroughPoint(const Curve* curve, const std::vector<std::array<double, 3>>& points, size_t i,
+                              double s, ModelPoint* forced) {
+    const double* m = forced->coordinates;
+    const size_t n = points.size();
+    double p[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+        p[k] = points[i][(size_t)k] + s * (points[i + 1][(size_t)k] - points[i][(size_t)k]);
+        d[k] = m[k] - p[k];
+    }
+    const double before = polylineLength(points, 0, i) + s * dist3(points[i].data(), points[i + 1].data());
+    const double total = polylineLength(points, 0, n - 1), after = total - before;
+    ModelPoint* start = curve->endPoints[0];
+    const Curve* last = curve;
+    while (last->next) last = last->next;
+    ModelPoint* end = last->endPoints[1];
+    auto moved = [&](size_t k, double w) {
+        return std::array<double, 3>{points[k][0] + w * d[0], points[k][1] + w * d[1], points[k][2] + w * d[2]};
+    };
+    const bool atStart = i == 0 && s < 1e-6, atEnd = i + 2 == n && 1 - s < 1e-6;
+    if (atStart || atEnd) {
+        std::vector<std::array<double, 3>> piece;
+        double along = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (k > 0) along += dist3(points[k - 1].data(), points[k].data());
+            double fromForced = atStart ? along : total - along;
+            piece.push_back(moved(k, total > 0 ? 1 - fromForced / total : 1));
+        }
+        curveThroughPoints(piece, atStart ? forced : start, atStart ? end : forced);
+        return;
+    }
+    std::vector<std::array<double, 3>> first, second;
+    double along = 0;
+    for (size_t k = 0; k <= i; ++k) {
+        if (k > 0) along += dist3(points[k - 1].data(), points[k].data());
+        first.push_back(moved(k, before > 0 ? along / before : 0));
+    }
+    if (s >= 1e-6) first.push_back({m[0], m[1], m[2]});
+    if (1 - s > 1e-6) second.push_back({m[0], m[1], m[2]});
+    along = (1 - s) * dist3(points[i].data(), points[i + 1].data());
+    for (size_t k = i + 1; k < n; ++k) {
+        if (k > i + 1) along += dist3(points[k - 1].data(), points[k].data());
+        second.push_back(moved(k, after > 0 ? 1 - along / after : 0));
+    }
+    curveThroughPoints(first, start, forced);
+    curveThroughPoints(second, forced, end);
+}
+
+void takeOutOfCurveTable(Curve* curve) {
+    int32_t n = modelTables.curveCount, at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    // A slot past the live count holds a parked curve: the vacated one must hold none.
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
+    modelTables.curveCount = at;
+    if (!(isRecordingModelChange() && keepRemovedCurve(curve))) destroyCurve(curve);
+}
+
+// The two curves meet at the middle of their closest points, whatever the gap.
+void forceIntersectTwoCurves(Curve* a, Curve* b) {
+    auto pa = chainPolyline(a), pb = chainPolyline(b);
+    if (pa.size() < 2 || pb.size() < 2) return;
+    double best = 1e29, closestA[3] = {0, 0, 0}, closestB[3] = {0, 0, 0}, sA = 0, sB = 0;
+    size_t iA = 0, iB = 0;
+    for (size_t i = 0; i + 1 < pa.size(); ++i)
+        for (size_t j = 0; j + 1 < pb.size(); ++j) {
+            double qa[3], qb[3], ta, tb;
+            double gap = computeClosestPointsOfSegments(pa[i].data(), pa[i + 1].data(), pb[j].data(), pb[j + 1].data(), qa,
+                                                        qb, &ta, &tb);
+            if (gap >= best) continue;
+            best = gap, iA = i, iB = j, sA = ta, sB = tb;
+            for (int k = 0; k < 3; ++k) closestA[k] = qa[k], closestB[k] = qb[k];
+        }
+    double middle[3];
+    for (int k = 0; k < 3; ++k) middle[k] = (closestA[k] + closestB[k]) / 2;
+    ModelPoint* forced = findOrAddPoint(middle);
+    if (IntersectionSettings.pointOnly) {
+        purgeDiscardedCurves();
+        makePointCurve(forced);
+        return;
+    }
+    setRecorded(forced->inUse, (int32_t)1);
+    reshapeCurveThroughPoint(a, pa, iA, sA, forced);
+    reshapeCurveThroughPoint(b, pb, iB, sB, forced);
+    takeOutOfCurveTable(a);
+    takeOutOfCurveTable(b);
+}
+
+intptr_t intersectionPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
+    if (message == msgDestroy && window == intersectionPanel) intersectionPanel = nullptr;
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgCommand: {
+        int16_t item = (int16_t)(word & 0xffff);
+        if (item == itemCancel && lng == 0) {
+            leaveCurrentCommand(0);
+            return 1;
+        }
+        handleIntersectionPanelCommand(item);
+        return 1;
+    }
+    case msgClose: leaveCurrentCommand(0); return 1;
+    default: return 0;
+    }
+}
+
+void showPrecision() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", GeometryTolerance.absolute);
+    setDialogItemText(intersectionPanel, itemPrecision, text);
+}
+
+}  // namespace
+
+bool intersectCurvePair(const Curve* a, const Curve* b) {
+    int32_t before = IntersectionPointList.count;
+    for (const Curve* s = a; s; s = s->next)
+        for (const Curve* t = b; t; t = t->next) intersectSegmentPair(s, t);
+    return IntersectionPointList.count > before;
+}
+
+bool intersectSelectedCurves(bool quiet) {
+    if (stageCount > 1) {
+        showNotice("Curve intersection is not allowed for a model with multiple stages.");
+        return false;
+    }
+    IntersectionPointList.count = 0;
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    double scale = 0;
+    for (Curve* c : picked) scale = std::fmax(scale, computeCurveChainLength(c));
+    GeometryTolerance.relative = scale > 0 ? tol() / scale : tol();
+    for (size_t i = 0; i < picked.size(); ++i)
+        for (size_t j = i + 1; j < picked.size(); ++j) intersectCurvePair(picked[i], picked[j]);
+    const bool forcing = IntersectionSettings.enforced && picked.size() >= 2;
+    if (IntersectionPointList.count == 0 && !forcing) return false;
+
+    bool done = false, failed = false;
+    beginModelChangeRecord();
+    if (!IntersectionSettings.pointOnly) {
+        for (Curve* c : picked) moveToEndOfCurveTable(c);
+        const int32_t first = modelTables.curveCount - (int32_t)picked.size();
+        for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
+            const double* x = IntersectionPointList.points[p];
+            std::vector<Curve*> offered(modelTables.curveTable + first, modelTables.curveTable + modelTables.curveCount);
+            for (auto it = offered.rbegin(); it != offered.rend(); ++it) {
+                int32_t result = splitCurveChainAtPoint(*it, x, true);
+                if (result > 0) done = true;
+                else if (result < 0) failed = true;
+            }
+        }
+    } else {
+        purgeDiscardedCurves();
+        for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
+            double x[3] = {IntersectionPointList.points[p][0], IntersectionPointList.points[p][1],
+                           IntersectionPointList.points[p][2]};
+            makePointCurve(findOrAddPoint(x));
+            done = true;
+        }
+    }
+    if (!done && forcing && !quiet) {
+        if (!IntersectionSettings.pointOnly &&
+            (countCurveChainNodes(picked[0]) > 1 || countCurveChainNodes(picked[1]) > 1)) {
+            failed = true;
+        } else {
+            forceIntersectTwoCurves(picked[0], picked[1]);
+            done = true;
+        }
+    }
+    if (done) removeDegenerateCurves();
+    endModelChangeRecord();
+    if (failed) showNotice("Divided curve(s) could not be split!");
+    if (quiet) return done;
+    if (done) {
+        toolState[wordLastCommand] = commandIntersect;
+        modelModifiedFlag = 1;
+    }
+    redrawGraphicView(0, false, true);
+    return done;
+}
+
+void intersectSelectedObjects() {
+    if (!confirmDiscardResults(1, "Curve intersecting", 0)) return;
+    purgeDiscardedCurves();
+    // An unused rectangle takes part as its four sides.
+    for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
+        Curve* c = modelTables.curveTable[i];
+        if (c->selected && c->kind == curveRectangle && !c->inUse) explodeRectangleCurve(c);
+    }
+    collectSelectedCurves();
+    if (IntersectionSettings.enforced && pickedCurveCount != 2) showNotice("Select just 2 curves for forced intersection.");
+    else if (pickedCurveCount >= 2) intersectSelectedCurves(false);
+    updateIntersectButton();
+}
+
+void updateIntersectButton() {
+    if (!intersectionPanel) return;
+    int32_t count = 0;
+    countSelectedCurves(&count);
+    if (count >= 2) enableDialogItem(intersectionPanel, itemIntersect);
+    else disableDialogItem(intersectionPanel, itemIntersect);
+}
+
+void openIntersectionPanel() {
+    if (toolState[wordCurrentCommand] == commandIntersect && intersectionPanel) {
+        raiseWindow(intersectionPanel);
+        return;
+    }
+    leaveCurrentCommand(commandIntersect);
+    toolState[wordCurrentCommand] = commandIntersect;
+    intersectionPanel = createPlacedDialog(intersectionDialog, "Intersect", &anchorRightOfView, intersectionPanelProc);
+    showPrecision();
+    setCheckBox(intersectionPanel, itemPointOnly, IntersectionSettings.pointOnly != 0);
+    setCheckBox(intersectionPanel, itemEnforced, IntersectionSettings.enforced != 0);
+    selectTool(toolSelectCurve);
+    updateIntersectButton();
+}
+
+void handleIntersectionPanelCommand(int16_t item) {
+    switch (item) {
+    case itemIntersect:
+        IntersectionSettings.pointOnly = isCheckBoxChecked(intersectionPanel, itemPointOnly);
+        IntersectionSettings.enforced = isCheckBoxChecked(intersectionPanel, itemEnforced);
+        disableDialogItem(intersectionPanel, itemIntersect);
+        intersectSelectedObjects();
+        break;
+    case itemPrecision: {
+        double value;
+        if (getDialogItemReal(intersectionPanel, itemPrecision, &value) && value > 0) GeometryTolerance.absolute = value;
+        break;
+    }
+    case itemPointOnly: IntersectionSettings.pointOnly = isCheckBoxChecked(intersectionPanel, itemPointOnly); break;
+    case itemEnforced: IntersectionSettings.enforced = isCheckBoxChecked(intersectionPanel, itemEnforced); break;
+    default: break;
+    }
+}
+
+void closeIntersectionPanel(int16_t newCode) {
+    if (newCode == commandIntersect) return;
+    // The panel picks with the curve tool: choosing a selection tool keeps it.
+    if (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) return;
+    finishCommandExit();
+    WindowRef window = intersectionPanel;
+    intersectionPanel = nullptr;
+    destroyWindowIfAny(window);
+}

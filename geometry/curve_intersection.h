@@ -1,0 +1,36 @@
+// Edit > Intersect for curves: the panel, the crossings of the picked curves (straight
+// lines, arcs and circles exactly, other kinds along their display points) and the cut of
+// every picked curve at each crossing, or point objects at them; one Edit > Undo takes
+// the cuts back.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+
+struct IntersectionSettingsRecord {
+    uint8_t enforced;    // "Enforced (no tolerance limit)"
+    uint8_t pointOnly;   // "Get point only (no curve split)"
+};
+extern IntersectionSettingsRecord IntersectionSettings;
+
+// The crossings found by the last intersection, three coordinates each.
+struct IntersectionPointListRecord {
+    double (*points)[3];
+    int32_t count;
+    int32_t capacity;
+};
+extern IntersectionPointListRecord IntersectionPointList;
+
+struct PlatformWindow;
+extern PlatformWindow* intersectionPanel;
+
+void openIntersectionPanel();
+void handleIntersectionPanelCommand(int16_t item);
+// "Intersect" is enabled while at least two curves are selected.
+void updateIntersectButton();
+void intersectSelectedObjects();
+// Intersects the picked curves and cuts them; true when something was done.
+bool intersectSelectedCurves(bool quiet);
+// Records the crossings of two chains; true when any.
+bool intersectCurvePair(const Curve* a, const Curve* b);
