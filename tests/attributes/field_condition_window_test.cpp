@@ -118,6 +118,35 @@ protected:
         }
         return nullptr;
     }
+    // Solve > Solve with every box answered O.K.; none is expected.
+    static void solveFromTheMenu() {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Solve", "Solve");
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    // The heads stored in <file> for the given transient steps, at every node of the column.
+    static void expectStoredHeads(const std::string& file, std::initializer_list<int32_t> steps,
+                                  const std::function<double(int i, int32_t n)>& head) {
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_EQ(list.count, timeStepCount);
+        for (int32_t n : steps) {
+            SCOPED_TRACE(n);
+            FILE* results = fopen(file.c_str(), "rb");
+            ASSERT_NE(results, nullptr);
+            bool read = readResultDirectory(results, list.offsets[n]);
+            fclose(results);
+            ASSERT_TRUE(read);
+            int32_t count = 0;
+            ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+            for (int i = 0; i <= 4; ++i)
+                for (double y : {0.0, 1.0, 2.0}) {
+                    Node* node = nodeAt(i, y);
+                    ASSERT_NE(node, nullptr);
+                    EXPECT_NEAR(getResultValue(node->firstDof), head(i, n), 1e-9) << "x = " << i << ", y = " << y;
+                }
+        }
+    }
     // Heads 1 on the left and right sides, the model saved as <name> among the artifacts
     // and solved steady from the Solve menu: its file holds the pore pressures of head 1.
     // The two sets stay on the sides; the model is left transient and unsolved.
@@ -315,12 +344,7 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
 
     modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheMenu();
     ASSERT_EQ(solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, timeStepCount);
@@ -564,32 +588,10 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     ASSERT_EQ(fieldWindow, nullptr);
 
     modelModifiedFlag = 0;
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheMenu();
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-    ASSERT_EQ(list.count, timeStepCount);
-    for (int32_t n : {0, 1, 5, timeStepCount - 1}) {
-        SCOPED_TRACE(n);
-        FILE* results = fopen(target.c_str(), "rb");
-        ASSERT_NE(results, nullptr);
-        bool read = readResultDirectory(results, list.offsets[n]);
-        fclose(results);
-        ASSERT_TRUE(read);
-        int32_t count = 0;
-        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
-        for (int i = 0; i <= 4; ++i)
-            for (double y : {0.0, 1.0, 2.0}) {
-                Node* node = nodeAt(i, y);
-                ASSERT_NE(node, nullptr);
-                EXPECT_NEAR(getResultValue(node->firstDof), columnHead(i, n + 1, 1.0, 4.0, 2.0), 1e-9)
-                    << "x = " << i << ", y = " << y;
-            }
-    }
+    expectStoredHeads(target, {0, 1, 5, timeStepCount - 1},
+                      [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 
     // A later import reads the other file and leaves this run's stored steps as they were.
     choose("Assign", "Initial Condition (Seepage)");
@@ -605,15 +607,8 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     }
     closeWindowByEscape();
     EXPECT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(list.count, timeStepCount);
-    FILE* results = fopen(target.c_str(), "rb");
-    ASSERT_NE(results, nullptr);
-    bool read = readResultDirectory(results, list.offsets[timeStepCount - 1]);
-    fclose(results);
-    ASSERT_TRUE(read);
-    int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
-    EXPECT_NEAR(getResultValue(nodeAt(2.0, 1.0)->firstDof), columnHead(2, timeStepCount, 1.0, 4.0, 2.0), 1e-9);
+    expectStoredHeads(target, {timeStepCount - 1},
+                      [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 
     // They belong to this model: closing it forgets them, so the next model's run does
     // not start from them.
@@ -664,32 +659,10 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
 
     modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheMenu();
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-    ASSERT_EQ(list.count, timeStepCount);
-    for (int32_t n : {0, 1, 5, timeStepCount - 1}) {
-        SCOPED_TRACE(n);
-        FILE* results = fopen(target.c_str(), "rb");
-        ASSERT_NE(results, nullptr);
-        bool read = readResultDirectory(results, list.offsets[n]);
-        fclose(results);
-        ASSERT_TRUE(read);
-        int32_t count = 0;
-        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
-        for (int i = 0; i <= 4; ++i)
-            for (double y : {0.0, 1.0, 2.0}) {
-                Node* node = nodeAt(i, y);
-                ASSERT_NE(node, nullptr);
-                EXPECT_NEAR(getResultValue(node->firstDof), columnHead(i, n + 1, 1.0, 4.0, 2.0), 1e-9)
-                    << "x = " << i << ", y = " << y;
-            }
-    }
+    expectStoredHeads(target, {0, 1, 5, timeStepCount - 1},
+                      [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
     setImportedPorePressures(nullptr, 0);
     initialPorePressuresImported = 0;
 }
@@ -741,31 +714,9 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresLeaveBarriersDry) {
     const std::string target = testArtifactPath("field-condition-window") + "/barrier-target.mtr";
     ASSERT_TRUE(saveModelToPath(target.c_str()));
     modelModifiedFlag = 0;
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheMenu();
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
-    ASSERT_EQ(list.count, timeStepCount);
-    for (int32_t n : {0, 1}) {
-        SCOPED_TRACE(n);
-        FILE* results = fopen(target.c_str(), "rb");
-        ASSERT_NE(results, nullptr);
-        bool read = readResultDirectory(results, list.offsets[n]);
-        fclose(results);
-        ASSERT_TRUE(read);
-        int32_t count = 0;
-        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
-        for (int i = 0; i <= 4; ++i)
-            for (double y : {0.0, 1.0, 2.0}) {
-                Node* node = nodeAt(i, y);
-                ASSERT_NE(node, nullptr);
-                EXPECT_NEAR(getResultValue(node->firstDof), 1.0, 1e-9) << "x = " << i << ", y = " << y;
-            }
-    }
+    expectStoredHeads(target, {0, 1}, [](int, int32_t) { return 1.0; });
     setImportedPorePressures(nullptr, 0);
     initialPorePressuresImported = 0;
 }
@@ -1008,15 +959,10 @@ TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults)
     ASSERT_TRUE(saveModelToPath(file.c_str()));
     modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
-    {
-        AnsweredMessageBoxes boxes(answerOk);
-        choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
+    solveFromTheMenu();
     ASSERT_EQ(solutionState, statusSolved);
     initialSeepageRecordWritten = true;
-    auto expectStoredHeads = [] {
+    auto expectSteadyHeads = [] {
         int32_t count = 0;
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
@@ -1036,13 +982,13 @@ TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults)
     if (HasFatalFailure()) return;
     EXPECT_EQ(initialSeepageCondition.initialised, 0);
     EXPECT_TRUE(hasStoredSolution());
-    expectStoredHeads();
+    expectSteadyHeads();
     // Saved under another name unchanged, closed and opened again.
     saveAndReopenFromMenu(folder + "/earlier-distributor-copy.mtr");
     if (HasFatalFailure()) return;
     EXPECT_EQ(initialSeepageCondition.initialised, 0);
     EXPECT_TRUE(hasStoredSolution());
-    expectStoredHeads();
+    expectSteadyHeads();
 }
 
 // The graph of the initial condition: depth 0 to 20 and pore pressure 0 to 1 give ten
