@@ -2347,6 +2347,23 @@ TEST_F(SolidView, AWheelZoomOfTheCutViewsRepaintsTheCutPicture) {
     }
 }
 
+// View > Curve Display Option > "Show/Hide Control Points" redraws the view without a
+// change of faces; the redraw is waited for by the counter of the test's route observer.
+void toggleControlPointsForARedraw(MenuRef curveMenu, const int32_t* redraws) {
+    static uint8_t was;
+    static int32_t before;
+    static const int32_t* counter;
+    counter = redraws;
+    was = showControlPoints;
+    before = *redraws;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
+                                          was ? "Hide Control Points" : "Show Control Points"));
+    pumpUntil([] { return showControlPoints != was && *counter > before; }, 5000);
+    ASSERT_NE(showControlPoints, was);
+    ASSERT_GT(*redraws, before) << "a redraw";
+    pumpFor(30);
+}
+
 // The software pictures of the clipping plane, shaded and with hidden lines removed, keep
 // the model's faces between redraws: a redraw that rebuilds nothing (View > Curve Display
 // Option > "Show Control Points") paints the same picture from the same face list. Once two
@@ -2386,19 +2403,7 @@ TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
         // Each redraw that rebuilds nothing is waited for by its route.
         route = c.route;
         redraws = 0;
-        auto redrawWithoutRebuild = [&] {
-            static uint8_t was;
-            static int32_t before;
-            was = showControlPoints;
-            before = redraws;
-            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
-                                                  was ? "Hide Control Points" : "Show Control Points"));
-            pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
-            ASSERT_NE(showControlPoints, was);
-            ASSERT_GT(redraws, before) << "a redraw without a rebuild";
-            pumpFor(30);
-        };
-        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        ASSERT_NO_FATAL_FAILURE(toggleControlPointsForARedraw(curveMenu, &redraws));
         EXPECT_EQ(sectionFaceList.faces, kept) << "the same faces";
         EXPECT_EQ(sectionFaceListBuilder, sectionFacesOfCutViews);
         Picture again = capture(shot + "-again.png");
@@ -2411,7 +2416,7 @@ TEST_F(SolidView, TheClippingPlaneViewKeepsItsFacesUntilTheModelChanges) {
             double* p = modelTables.nodeTable[i]->coordinates;
             if (p[0] == 4 && p[1] == 1) p[0] = 5;
         }
-        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        ASSERT_NO_FATAL_FAILURE(toggleControlPointsForARedraw(curveMenu, &redraws));
         int32_t endFaces = 0;
         for (int32_t f = 0; f < sectionFaceList.faceCount; ++f) {
             const RenderFace* face = sectionFaceList.faces[f];
@@ -2469,19 +2474,7 @@ TEST_F(SolidView, TheOpenGlCutViewsKeepTheirFacesUntilTheModelChanges) {
         const uint32_t build = renderFaceListBuildCount;
         MenuRef curveMenu = getBoundSubmenu(menuCurveDisplay);
         ASSERT_NE(curveMenu, nullptr);
-        auto redrawWithoutRebuild = [&] {
-            static uint8_t was;
-            static int32_t before;
-            was = showControlPoints;
-            before = redraws;
-            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option", curveMenu,
-                                                  was ? "Hide Control Points" : "Show Control Points"));
-            pumpUntil([] { return showControlPoints != was && redraws > before; }, 5000);
-            ASSERT_NE(showControlPoints, was);
-            ASSERT_GT(redraws, before) << "a redraw";
-            pumpFor(30);
-        };
-        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        ASSERT_NO_FATAL_FAILURE(toggleControlPointsForARedraw(curveMenu, &redraws));
         EXPECT_EQ(renderFaceListBuildCount, build) << "no build";
         EXPECT_EQ(renderFaceList.faces, kept) << "the same faces";
         Picture again = capture(std::string(c.shot) + "-again.png");
@@ -2494,7 +2487,7 @@ TEST_F(SolidView, TheOpenGlCutViewsKeepTheirFacesUntilTheModelChanges) {
             double* p = modelTables.nodeTable[i]->coordinates;
             if (p[0] == 4 && p[1] == 1) p[0] = 5;
         }
-        ASSERT_NO_FATAL_FAILURE(redrawWithoutRebuild());
+        ASSERT_NO_FATAL_FAILURE(toggleControlPointsForARedraw(curveMenu, &redraws));
         EXPECT_NE(renderFaceListBuildCount, build) << "built again";
         int32_t endFaces = 0;
         for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
