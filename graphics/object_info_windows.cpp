@@ -841,6 +841,8 @@ bool dragNodeInInfoWindow(Node* node) {
     Curve* ends[curveEndListRoom];
     int32_t count;
     if (!collectCurvesAtMovableNode(node, ends, &count)) return true;
+    // A walk of an earlier pick may have narrowed it.
+    pickState.pickTolerance = defaultPickTolerance;
     const int32_t tolerance = pickState.pickTolerance;
     // Where the press picked the node: the queue may already hold the moves after it.
     PixelPoint p = pickState.lastCursorPoint;

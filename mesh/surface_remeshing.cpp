@@ -17,6 +17,7 @@
 #include "shell/tool_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -30,15 +31,25 @@ bool runAuto() { return autoMeshSelectedRegion(true); }
 
 using Generator = bool (*)();
 
-Generator generatorOf(int16_t commandCode) {
-    // A two-edge surface also lists the side lines its generation drew, which the
-    // generator would refuse as a third edge: it is not meshed again.
-    switch (commandCode) {
+bool allOfShapes(const SurfaceMesh* surface, int8_t a, int8_t b) {
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        if (surface->elements[e]->shapeCode != a && surface->elements[e]->shapeCode != b) return false;
+    return true;
+}
+
+Generator generatorOf(const SurfaceMesh* surface) {
+    switch (surface->commandCode) {
     case meshFourEdgeSurface: return runFourEdge;
     case meshThreeEdgeSurface: return runThreeEdge;
     case meshAutoSurface: return runAuto;
-    default: return nullptr;
+    default: break;
     }
+    // A two-edge surface, or a face a volume generator drew, lists its two edges and the
+    // side lines between them: the four-edge map over those gives the same grid (with
+    // straight sides it is the ruled surface between the edges).
+    if (surface->curveCount == 4 && allOfShapes(surface, shapeQuad4, shapeQuad8)) return runFourEdge;
+    if (surface->curveCount == 3 && allOfShapes(surface, shapeTriangle3, shapeTriangle6)) return runThreeEdge;
+    return nullptr;
 }
 
 bool boundedByAny(const SurfaceMesh* surface, Curve* const* curves, int32_t count) {
@@ -163,11 +174,41 @@ struct GenerationSettingsScope {
     }
 };
 
+// The first and last node of a curve's chain of segments.
+std::pair<const Node*, const Node*> endNodesOf(const Curve* curve) {
+    const Curve* last = curve;
+    while (last->next) last = last->next;
+    if (curve->nodeCount == 0 || last->nodeCount == 0) return {nullptr, nullptr};
+    return {curve->nodes[0], last->nodes[last->nodeCount - 1]};
+}
+
+// The curves in the order they follow one another round the outline (a two-edge surface
+// lists its two edges before the side lines); as listed when they make no single loop.
+std::vector<Curve*> curvesRoundTheOutline(const SurfaceMesh* surface) {
+    std::vector<Curve*> listed(surface->curves, surface->curves + surface->curveCount);
+    std::vector<Curve*> loop{listed[0]};
+    std::vector<bool> used(listed.size());
+    used[0] = true;
+    const Node* end = endNodesOf(listed[0]).second;
+    while (loop.size() < listed.size()) {
+        size_t next = listed.size();
+        for (size_t i = 0; i < listed.size() && next == listed.size(); ++i)
+            if (!used[i] && end && (endNodesOf(listed[i]).first == end || endNodesOf(listed[i]).second == end)) next = i;
+        if (next == listed.size()) return listed;
+        used[next] = true;
+        auto [a, b] = endNodesOf(listed[next]);
+        end = a == end ? b : a;
+        loop.push_back(listed[next]);
+    }
+    return loop;
+}
+
 // One run of the generator over the surface's curves: the fresh surface it made, or null
 // (nothing of a failed run is left).
 SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) {
     ensurePickedCurveListCapacity(surface->curveCount);
-    std::copy(surface->curves, surface->curves + surface->curveCount, pickedCurveList);
+    const std::vector<Curve*> loop = curvesRoundTheOutline(surface);
+    std::copy(loop.begin(), loop.end(), pickedCurveList);
     pickedCurveCount = surface->curveCount;
     const int32_t before = modelTables.surfaceMeshCount;
     firstNewSurfaceIndex = before;
@@ -181,12 +222,20 @@ SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) 
     return nullptr;
 }
 
+// A face of a volume shares its nodes with the volume's elements: it may only move them.
+bool isVolumeFace(const SurfaceMesh* surface) {
+    return !surface->isStandalone || surface->owningVolume || surface->inVolume;
+}
+
 // 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
 int remeshSurface(SurfaceMesh* surface) {
-    Generator generator = generatorOf(surface->commandCode);
+    Generator generator = generatorOf(surface);
     if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
+    const bool face = isVolumeFace(surface);
     GenerationSettingsScope scope;
-    toolState[wordCurrentCommand] = surface->commandCode;
+    toolState[wordCurrentCommand] = generator == runFourEdge    ? meshFourEdgeSurface
+                                     : generator == runThreeEdge ? meshThreeEdgeSurface
+                                                                 : meshAutoSurface;
     meshWorkLists.elementShapeCode = surface->elements[0]->shapeCode;
     autoMeshElementShape = autoShapeOf(surface);
     // The mapped meshers may start their grid at another curve than the first generation
@@ -203,7 +252,7 @@ int remeshSurface(SurfaceMesh* surface) {
             removeLastSurfaceGeneration();
             return 1;
         }
-        if (attempt + 1 == attempts) {
+        if (attempt + 1 == attempts && !face) {
             takeFreshElements(surface, fresh);
             removeLastSurfaceGeneration();
             return 2;
@@ -211,7 +260,7 @@ int remeshSurface(SurfaceMesh* surface) {
         if (firstMade < 0) firstMade = attempt;
         removeLastSurfaceGeneration();
     }
-    if (firstMade < 0) return 0;
+    if (firstMade < 0 || face) return 0;
     // Only the first start gave a mesh: it replaces the elements.
     observeFirstCurveSelection = (uint8_t)(firstMade == 0 ? observeKept : !observeKept);
     SurfaceMesh* fresh = generateFreshMesh(surface, generator);
@@ -219,6 +268,42 @@ int remeshSurface(SurfaceMesh* surface) {
     takeFreshElements(surface, fresh);
     removeLastSurfaceGeneration();
     return 2;
+}
+
+// The nodes of a volume on none of its faces settle where each is the mean of the nodes
+// it shares elements with (weighted by how many): for evenly divided bricks that is the
+// trilinear image of the faces.
+void settleInnerNodesOfVolume(VolumeMesh* volume) {
+    std::unordered_set<const Node*> onFaces;
+    for (int16_t f = 0; f < volume->surfaceCount; ++f)
+        if (const SurfaceMesh* face = volume->surfaces[f]) onFaces.insert(face->nodes, face->nodes + face->nodeCount);
+    std::unordered_map<Node*, std::vector<const Node*>> mates;
+    double extent = 0;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        const Element* element = volume->elements[e];
+        for (int32_t i = 0; i < element->nodeCount; ++i) {
+            Node* n = element->nodes[i];
+            for (int k = 0; k < 3; ++k) extent = std::max(extent, std::fabs(n->coordinates[k]));
+            if (onFaces.count(n)) continue;
+            for (int32_t j = 0; j < element->nodeCount; ++j)
+                if (j != i && element->nodes[j] != n) mates[n].push_back(element->nodes[j]);
+        }
+    }
+    if (mates.empty()) return;
+    const double settled = 1e-14 * std::max(extent, 1.0);
+    for (int pass = 0; pass < 20000; ++pass) {
+        double largest = 0;
+        for (auto& [n, around] : mates) {
+            double mean[3] = {0, 0, 0};
+            for (const Node* m : around)
+                for (int k = 0; k < 3; ++k) mean[k] += m->coordinates[k] / (double)around.size();
+            for (int k = 0; k < 3; ++k) {
+                largest = std::max(largest, std::fabs(mean[k] - n->coordinates[k]));
+                n->coordinates[k] = mean[k];
+            }
+        }
+        if (largest <= settled) break;
+    }
 }
 
 }  // namespace
@@ -229,15 +314,26 @@ bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
     std::vector<SurfaceMesh*> bounded;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-        if (surface && surface->isStandalone && !surface->owningVolume && !surface->inVolume &&
-            boundedByAny(surface, curves, count))
-            bounded.push_back(surface);
+        if (surface && boundedByAny(surface, curves, count)) bounded.push_back(surface);
     }
     bool any = false, replaced = false;
+    std::unordered_set<const SurfaceMesh*> changed;
     for (SurfaceMesh* surface : bounded) {
         int outcome = remeshSurface(surface);
         any = any || outcome != 0;
         replaced = replaced || outcome == 2;
+        // A face whose grid could not be made again still has moved edges.
+        if (outcome != 0 || isVolumeFace(surface)) changed.insert(surface);
+    }
+    // Then the volumes on the changed faces: their inner nodes follow the faces.
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume) continue;
+        bool onChanged = false;
+        for (int16_t f = 0; f < volume->surfaceCount && !onChanged; ++f) onChanged = changed.count(volume->surfaces[f]) > 0;
+        if (!onChanged) continue;
+        settleInnerNodesOfVolume(volume);
+        any = true;
     }
     // An earlier generation's Undo would meet elements that are gone.
     if (replaced) forgetMeshSteps();
