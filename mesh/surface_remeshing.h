@@ -9,9 +9,9 @@ struct Curve;
 // Re-meshes every surface mesh bounded by one of the curves, by the generator that made
 // it ("4 Edges", "3 Edges" or the automatic mesher; two-edge surfaces and the four- or
 // three-sided faces of volume generators by "4 Edges" or "3 Edges" over their curves).
-// When the new mesh matches the old one element by element, the old inner nodes take the new places (every
-// reference to the mesh, its elements and nodes stays); otherwise a standalone surface
-// takes the new elements, each with the property sets of its old first element, while a
-// volume's face keeps its grid. Then every volume on a changed face has its inner nodes
+// When the new mesh matches the old one element by element, the old inner nodes take the
+// new places (every reference to the mesh, its elements and nodes stays); otherwise a
+// standalone surface takes the new elements, each with the property sets of its old first
+// element, while a volume's face keeps its grid. Then every volume on a changed face has its inner nodes
 // settled to the mean of their element mates. True when any was re-meshed.
 bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count);
