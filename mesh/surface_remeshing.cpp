@@ -17,6 +17,7 @@
 #include "shell/tool_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -270,45 +271,81 @@ int remeshSurface(SurfaceMesh* surface) {
     return 2;
 }
 
-// The nodes of a volume on none of its faces settle where each is the mean of the nodes
-// it shares elements with (weighted by how many): for evenly divided bricks that is the
-// trilinear image of the faces.
-void settleInnerNodesOfVolume(VolumeMesh* volume) {
+using Place = std::array<double, 3>;
+std::unordered_map<const Node*, Place> placesBeforeMove;
+
+// The nodes of a volume on none of its faces move by the mean of the moves of the nodes
+// they share elements with (weighted by how many), the faces' nodes having moved from
+// `before`: for evenly divided bricks that is the trilinear image of the faces' change,
+// and where no face node moved nothing does.
+void followFacesInsideVolume(VolumeMesh* volume, const std::unordered_map<const Node*, Place>& before) {
     std::unordered_set<const Node*> onFaces;
     for (int16_t f = 0; f < volume->surfaceCount; ++f)
         if (const SurfaceMesh* face = volume->surfaces[f]) onFaces.insert(face->nodes, face->nodes + face->nodeCount);
+    std::unordered_map<const Node*, Place> shift;
+    auto placeBefore = [&](const Node* n) {
+        auto kept = placesBeforeMove.find(n);
+        if (kept != placesBeforeMove.end()) return kept->second;
+        auto seen = before.find(n);
+        return seen != before.end() ? seen->second : Place{n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+    };
     std::unordered_map<Node*, std::vector<const Node*>> mates;
-    double extent = 0;
+    size_t links = 0;
     for (int32_t e = 0; e < volume->elementCount; ++e) {
         const Element* element = volume->elements[e];
         for (int32_t i = 0; i < element->nodeCount; ++i) {
             Node* n = element->nodes[i];
-            for (int k = 0; k < 3; ++k) extent = std::max(extent, std::fabs(n->coordinates[k]));
-            if (onFaces.count(n)) continue;
+            const Place old = placeBefore(n);
+            if (onFaces.count(n)) {
+                shift[n] = {n->coordinates[0] - old[0], n->coordinates[1] - old[1], n->coordinates[2] - old[2]};
+                continue;
+            }
+            shift.emplace(n, Place{0, 0, 0});
             for (int32_t j = 0; j < element->nodeCount; ++j)
-                if (j != i && element->nodes[j] != n) mates[n].push_back(element->nodes[j]);
+                if (element->nodes[j] != n) mates[n].push_back(element->nodes[j]), ++links;
         }
     }
     if (mates.empty()) return;
-    const double settled = 1e-14 * std::max(extent, 1.0);
-    for (int pass = 0; pass < 20000; ++pass) {
+    double largestShift = 0;
+    for (auto& [n, d] : shift) largestShift = std::max({largestShift, std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    if (largestShift == 0) return;
+    // Gauss-Seidel sweeps, bounded in work so that a large volume still answers.
+    const int passes = (int)std::clamp(2e8 / (double)std::max<size_t>(links, 1), 50.0, 20000.0);
+    for (int pass = 0; pass < passes; ++pass) {
         double largest = 0;
         for (auto& [n, around] : mates) {
-            double mean[3] = {0, 0, 0};
+            Place mean{0, 0, 0};
             for (const Node* m : around)
-                for (int k = 0; k < 3; ++k) mean[k] += m->coordinates[k] / (double)around.size();
-            for (int k = 0; k < 3; ++k) {
-                largest = std::max(largest, std::fabs(mean[k] - n->coordinates[k]));
-                n->coordinates[k] = mean[k];
-            }
+                for (int k = 0; k < 3; ++k) mean[(size_t)k] += shift[m][(size_t)k] / (double)around.size();
+            Place& d = shift[n];
+            for (int k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(mean[(size_t)k] - d[(size_t)k]));
+            d = mean;
         }
-        if (largest <= settled) break;
+        if (largest <= 1e-15 * largestShift) break;
+    }
+    for (auto& [n, around] : mates) {
+        const Place old = placeBefore(n);
+        for (int k = 0; k < 3; ++k) n->coordinates[k] = old[(size_t)k] + shift[n][(size_t)k];
     }
 }
 
 }  // namespace
 
+void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count) {
+    placesBeforeMove.clear();
+    for (int32_t c = 0; c < count; ++c)
+        for (const Curve* s = curves[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; ++i) {
+                const double* x = s->nodes[i]->coordinates;
+                placesBeforeMove.emplace(s->nodes[i], Place{x[0], x[1], x[2]});
+            }
+}
+
 bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
+    // The places kept before this move serve this re-mesh only.
+    struct ForgetPlaces {
+        ~ForgetPlaces() { placesBeforeMove.clear(); }
+    } forget;
     if (!curves || count <= 0) return false;
     markSurfacesInVolumes();
     std::vector<SurfaceMesh*> bounded;
@@ -316,6 +353,14 @@ bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
         if (surface && boundedByAny(surface, curves, count)) bounded.push_back(surface);
     }
+    // Where the volumes' nodes stand before their faces are meshed again.
+    std::unordered_map<const Node*, Place> before;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
+            for (int32_t i = 0; i < volume->nodeCount; ++i) {
+                const double* x = volume->nodes[i]->coordinates;
+                before.emplace(volume->nodes[i], Place{x[0], x[1], x[2]});
+            }
     bool any = false, replaced = false;
     std::unordered_set<const SurfaceMesh*> changed;
     for (SurfaceMesh* surface : bounded) {
@@ -332,7 +377,7 @@ bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
         bool onChanged = false;
         for (int16_t f = 0; f < volume->surfaceCount && !onChanged; ++f) onChanged = changed.count(volume->surfaces[f]) > 0;
         if (!onChanged) continue;
-        settleInnerNodesOfVolume(volume);
+        followFacesInsideVolume(volume, before);
         any = true;
     }
     // An earlier generation's Undo would meet elements that are gone.

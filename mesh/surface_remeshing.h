@@ -12,6 +12,10 @@ struct Curve;
 // When the new mesh matches the old one element by element, the old inner nodes take the
 // new places (every reference to the mesh, its elements and nodes stays); otherwise a
 // standalone surface takes the new elements, each with the property sets of its old first
-// element, while a volume's face keeps its grid. Then every volume on a changed face has its inner nodes
-// settled to the mean of their element mates. True when any was re-meshed.
+// element, while a volume's face keeps its grid. Then the inner nodes of every volume on a
+// changed face move by the mean of their element mates' moves. True when any was re-meshed.
 bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count);
+
+// The places of the curves' nodes before a move (in place of those kept earlier), from
+// which the next remeshSurfacesOfCurves measures how far the volumes' faces moved.
+void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count);

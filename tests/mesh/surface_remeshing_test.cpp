@@ -277,13 +277,21 @@ TEST_F(SurfaceRemeshing, SurfacesNotBoundedByTheCurvesAreLeftAlone) {
 
 // A box extruded along Z from the rectangle (0, 0)-(4, 2) meshed 2 x 2, of height 2 in
 // `layers` layers; its base corner (4, 2, 0) taken to (6, 4, 0) with every curve ending
-// there. The base, the side faces (made as two-edge surfaces) and the volume's inner
-// nodes all take the trilinear image of their old place (x / 4, y / 2, z / 2) under the
-// box's corners, of which only that one moved; records and element counts stay.
+// there. With even layers the base, the side faces (made as two-edge surfaces) and the
+// volume's inner nodes all take the trilinear image of their old place (x / 4, y / 2,
+// z / 2) under the box's corners, of which only that one moved; records and element
+// counts stay. Taken back, every node returns to its first place, the graded layers too
+// (the inside follows the faces' moves rather than being smoothed afresh).
 TEST_F(SurfaceRemeshing, AVolumeOnAMovedFaceTakesTheTrilinearPlacesOfItsNodes) {
     using Point = std::array<double, 3>;
-    for (int layers : {1, 2, 4}) {
+    struct Case {
+        int layers;
+        double ratio;   // last layer to first
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{4, 1}, Case{4, 4}}) {
+        const int layers = c.layers;
         SCOPED_TRACE(layers);
+        SCOPED_TRACE(c.ratio);
         SurfaceMesh* base = meshRectangle(meshFourEdgeSurface, shapeQuad4, 2);
         ASSERT_NE(base, nullptr);
         pickedSurfaceCount = 0;
@@ -292,8 +300,8 @@ TEST_F(SurfaceRemeshing, AVolumeOnAMovedFaceTakesTheTrilinearPlacesOfItsNodes) {
         extrusionDirectionKind = extrudeAlongZ;
         sweepSettings.extrusionHeight = 2;
         curveDivision.divisionCount = (int16_t)layers;
-        setDivisionWeights(1, 1);
-        curveDivision.weightRatio = 1;
+        setDivisionWeights(1, c.ratio);
+        curveDivision.weightRatio = c.ratio;
         firstNewSurfaceIndex = modelTables.surfaceMeshCount;
         firstNewVolumeIndex = modelTables.volumeMeshCount;
         firstNewCurveIndex = modelTables.curveCount;
@@ -322,6 +330,7 @@ TEST_F(SurfaceRemeshing, AVolumeOnAMovedFaceTakesTheTrilinearPlacesOfItsNodes) {
         }
         ASSERT_EQ(atCorner.size(), 3u);
         const int32_t nodes = modelTables.nodeCount, surfaces = modelTables.surfaceMeshCount;
+        keepCurveNodePlacesBeforeMove(atCorner.data(), 3);
         corner->coordinates[0] = 6;
         corner->coordinates[1] = 4;
         updateCurvesAtMovedNode(corner, atCorner.data(), 3);
@@ -331,12 +340,24 @@ TEST_F(SurfaceRemeshing, AVolumeOnAMovedFaceTakesTheTrilinearPlacesOfItsNodes) {
         EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
         EXPECT_EQ(std::vector<Element*>(box->elements, box->elements + box->elementCount), elements);
         for (auto& [node, uvw] : place) {
+            if (c.ratio != 1) break;
             const double u = uvw[0], v = uvw[1], w = uvw[2];
             // The box (4, 2, 2) with the corner (u, v, w) = (1, 1, 0) moved by (2, 2, 0).
             const double lift = u * v * (1 - w);
             EXPECT_NEAR(node->coordinates[0], 4 * u + 2 * lift, 1e-9) << u << " " << v << " " << w;
             EXPECT_NEAR(node->coordinates[1], 2 * v + 2 * lift, 1e-9) << u << " " << v << " " << w;
             EXPECT_NEAR(node->coordinates[2], 2 * w, 1e-9) << u << " " << v << " " << w;
+        }
+
+        keepCurveNodePlacesBeforeMove(atCorner.data(), 3);
+        corner->coordinates[0] = 4;
+        corner->coordinates[1] = 2;
+        updateCurvesAtMovedNode(corner, atCorner.data(), 3);
+        ASSERT_TRUE(remeshSurfacesOfCurves(atCorner.data(), 3));
+        for (auto& [node, uvw] : place) {
+            EXPECT_NEAR(node->coordinates[0], 4 * uvw[0], 1e-9) << uvw[0] << " " << uvw[1] << " " << uvw[2];
+            EXPECT_NEAR(node->coordinates[1], 2 * uvw[1], 1e-9) << uvw[0] << " " << uvw[1] << " " << uvw[2];
+            EXPECT_NEAR(node->coordinates[2], 2 * uvw[2], 1e-9) << uvw[0] << " " << uvw[1] << " " << uvw[2];
         }
         rollBackVolumeGeneration(0, 0, 0);
         for (int32_t c = modelTables.curveCount; c > 0; --c) destroyCurveInTable(modelTables.curveTable[c - 1]);
