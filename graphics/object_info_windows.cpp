@@ -488,10 +488,12 @@ void followAttributeDisplay() {
 void putNodeBack(Node* node, int32_t number, const double coordinates[3]) {
     numberTable(modelTables.nodeTable, modelTables.nodeCount);
     renumberNode(node, number);
-    for (int k = 0; k < 3; ++k) node->coordinates[k] = coordinates[k];
     Curve* ends[curveEndListRoom];
     int32_t count;
-    if (collectCurvesAtMovableNode(node, ends, &count)) {
+    const bool movable = collectCurvesAtMovableNode(node, ends, &count);
+    if (movable) keepCurveNodePlacesBeforeMove(ends, count);
+    for (int k = 0; k < 3; ++k) node->coordinates[k] = coordinates[k];
+    if (movable) {
         reshapeAroundMovedNode(node, ends, count);
         remeshAroundMovedNode(node, ends, count);
     }
@@ -818,6 +820,7 @@ void takeTypedCoordinate(Node* node, int axis) {
     int32_t count;
     if (!collectCurvesAtMovableNode(node, ends, &count)) return;
     if (node->coordinates[axis] == typed) return;
+    keepCurveNodePlacesBeforeMove(ends, count);
     node->coordinates[axis] = typed;
     reshapeAroundMovedNode(node, ends, count);
     remeshAroundMovedNode(node, ends, count);
@@ -841,6 +844,8 @@ bool dragNodeInInfoWindow(Node* node) {
     Curve* ends[curveEndListRoom];
     int32_t count;
     if (!collectCurvesAtMovableNode(node, ends, &count)) return true;
+    // A walk of an earlier pick may have narrowed it.
+    pickState.pickTolerance = defaultPickTolerance;
     const int32_t tolerance = pickState.pickTolerance;
     // Where the press picked the node: the queue may already hold the moves after it.
     PixelPoint p = pickState.lastCursorPoint;
@@ -852,6 +857,7 @@ bool dragNodeInInfoWindow(Node* node) {
     // The node follows the pointer over the grid, not the grid's whole cells.
     const uint8_t stickKept = stickToGrid;
     stickToGrid = 0;
+    keepCurveNodePlacesBeforeMove(ends, count);
     bool moved = false;
     PixelPoint last = p;
     while (isPointerButtonDown()) {

@@ -10,7 +10,7 @@
 #include "graphics/view_navigation.h"
 #include "graphics/working_planes.h"
 
-PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, 5, 5, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
+PickState pickState = {0, 0, 0, {0, 0}, 0, {0, 0, 0}, defaultPickTolerance, defaultPickTolerance, {0, 0}, {noPointCoordinate, noPointCoordinate}, 0, 0};
 
 void initBrokenMeshSettings() { resetBrokenMeshSettings(); }
 void resetWorkingPlane() { initWorkingPlanes(); }

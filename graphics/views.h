@@ -40,6 +40,8 @@ struct PickState {
     double pickedCurveDepth;
 };
 extern PickState pickState;
+// The pick radius the preferences give; a drag of a node starts from it again.
+constexpr int16_t defaultPickTolerance = 5;
 constexpr int32_t noPointCoordinate = -10000;
 
 // Redraws the highlight of the current selection kind.

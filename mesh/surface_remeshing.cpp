@@ -17,6 +17,8 @@
 #include "shell/tool_state.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -30,15 +32,25 @@ bool runAuto() { return autoMeshSelectedRegion(true); }
 
 using Generator = bool (*)();
 
-Generator generatorOf(int16_t commandCode) {
-    // A two-edge surface also lists the side lines its generation drew, which the
-    // generator would refuse as a third edge: it is not meshed again.
-    switch (commandCode) {
+bool allOfShapes(const SurfaceMesh* surface, int8_t a, int8_t b) {
+    for (int32_t e = 0; e < surface->elementCount; ++e)
+        if (surface->elements[e]->shapeCode != a && surface->elements[e]->shapeCode != b) return false;
+    return true;
+}
+
+Generator generatorOf(const SurfaceMesh* surface) {
+    switch (surface->commandCode) {
     case meshFourEdgeSurface: return runFourEdge;
     case meshThreeEdgeSurface: return runThreeEdge;
     case meshAutoSurface: return runAuto;
-    default: return nullptr;
+    default: break;
     }
+    // A two-edge surface, or a face a volume generator drew, lists its two edges and the
+    // side lines between them: the four-edge map over those gives the same grid (with
+    // straight sides it is the ruled surface between the edges).
+    if (surface->curveCount == 4 && allOfShapes(surface, shapeQuad4, shapeQuad8)) return runFourEdge;
+    if (surface->curveCount == 3 && allOfShapes(surface, shapeTriangle3, shapeTriangle6)) return runThreeEdge;
+    return nullptr;
 }
 
 bool boundedByAny(const SurfaceMesh* surface, Curve* const* curves, int32_t count) {
@@ -163,11 +175,41 @@ struct GenerationSettingsScope {
     }
 };
 
+// The first and last node of a curve's chain of segments.
+std::pair<const Node*, const Node*> endNodesOf(const Curve* curve) {
+    const Curve* last = curve;
+    while (last->next) last = last->next;
+    if (curve->nodeCount == 0 || last->nodeCount == 0) return {nullptr, nullptr};
+    return {curve->nodes[0], last->nodes[last->nodeCount - 1]};
+}
+
+// The curves in the order they follow one another round the outline (a two-edge surface
+// lists its two edges before the side lines); as listed when they make no single loop.
+std::vector<Curve*> curvesRoundTheOutline(const SurfaceMesh* surface) {
+    std::vector<Curve*> listed(surface->curves, surface->curves + surface->curveCount);
+    std::vector<Curve*> loop{listed[0]};
+    std::vector<bool> used(listed.size());
+    used[0] = true;
+    const Node* end = endNodesOf(listed[0]).second;
+    while (loop.size() < listed.size()) {
+        size_t next = listed.size();
+        for (size_t i = 0; i < listed.size() && next == listed.size(); ++i)
+            if (!used[i] && end && (endNodesOf(listed[i]).first == end || endNodesOf(listed[i]).second == end)) next = i;
+        if (next == listed.size()) return listed;
+        used[next] = true;
+        auto [a, b] = endNodesOf(listed[next]);
+        end = a == end ? b : a;
+        loop.push_back(listed[next]);
+    }
+    return loop;
+}
+
 // One run of the generator over the surface's curves: the fresh surface it made, or null
 // (nothing of a failed run is left).
 SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) {
     ensurePickedCurveListCapacity(surface->curveCount);
-    std::copy(surface->curves, surface->curves + surface->curveCount, pickedCurveList);
+    const std::vector<Curve*> loop = curvesRoundTheOutline(surface);
+    std::copy(loop.begin(), loop.end(), pickedCurveList);
     pickedCurveCount = surface->curveCount;
     const int32_t before = modelTables.surfaceMeshCount;
     firstNewSurfaceIndex = before;
@@ -181,12 +223,20 @@ SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) 
     return nullptr;
 }
 
+// A face of a volume shares its nodes with the volume's elements: it may only move them.
+bool isVolumeFace(const SurfaceMesh* surface) {
+    return !surface->isStandalone || surface->owningVolume || surface->inVolume;
+}
+
 // 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
 int remeshSurface(SurfaceMesh* surface) {
-    Generator generator = generatorOf(surface->commandCode);
+    Generator generator = generatorOf(surface);
     if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
+    const bool face = isVolumeFace(surface);
     GenerationSettingsScope scope;
-    toolState[wordCurrentCommand] = surface->commandCode;
+    toolState[wordCurrentCommand] = generator == runFourEdge    ? meshFourEdgeSurface
+                                     : generator == runThreeEdge ? meshThreeEdgeSurface
+                                                                 : meshAutoSurface;
     meshWorkLists.elementShapeCode = surface->elements[0]->shapeCode;
     autoMeshElementShape = autoShapeOf(surface);
     // The mapped meshers may start their grid at another curve than the first generation
@@ -203,7 +253,7 @@ int remeshSurface(SurfaceMesh* surface) {
             removeLastSurfaceGeneration();
             return 1;
         }
-        if (attempt + 1 == attempts) {
+        if (attempt + 1 == attempts && !face) {
             takeFreshElements(surface, fresh);
             removeLastSurfaceGeneration();
             return 2;
@@ -211,7 +261,7 @@ int remeshSurface(SurfaceMesh* surface) {
         if (firstMade < 0) firstMade = attempt;
         removeLastSurfaceGeneration();
     }
-    if (firstMade < 0) return 0;
+    if (firstMade < 0 || face) return 0;
     // Only the first start gave a mesh: it replaces the elements.
     observeFirstCurveSelection = (uint8_t)(firstMade == 0 ? observeKept : !observeKept);
     SurfaceMesh* fresh = generateFreshMesh(surface, generator);
@@ -221,23 +271,114 @@ int remeshSurface(SurfaceMesh* surface) {
     return 2;
 }
 
+using Place = std::array<double, 3>;
+std::unordered_map<const Node*, Place> placesBeforeMove;
+
+// The nodes of a volume on none of its faces move by the mean of the moves of the nodes
+// they share elements with (weighted by how many), the faces' nodes having moved from
+// `before`: for evenly divided bricks that is the trilinear image of the faces' change,
+// and where no face node moved nothing does.
+void followFacesInsideVolume(VolumeMesh* volume, const std::unordered_map<const Node*, Place>& before) {
+    std::unordered_set<const Node*> onFaces;
+    for (int16_t f = 0; f < volume->surfaceCount; ++f)
+        if (const SurfaceMesh* face = volume->surfaces[f]) onFaces.insert(face->nodes, face->nodes + face->nodeCount);
+    std::unordered_map<const Node*, Place> shift;
+    auto placeBefore = [&](const Node* n) {
+        auto kept = placesBeforeMove.find(n);
+        if (kept != placesBeforeMove.end()) return kept->second;
+        auto seen = before.find(n);
+        return seen != before.end() ? seen->second : Place{n->coordinates[0], n->coordinates[1], n->coordinates[2]};
+    };
+    std::unordered_map<Node*, std::vector<const Node*>> mates;
+    size_t links = 0;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        const Element* element = volume->elements[e];
+        for (int32_t i = 0; i < element->nodeCount; ++i) {
+            Node* n = element->nodes[i];
+            const Place old = placeBefore(n);
+            if (onFaces.count(n)) {
+                shift[n] = {n->coordinates[0] - old[0], n->coordinates[1] - old[1], n->coordinates[2] - old[2]};
+                continue;
+            }
+            shift.emplace(n, Place{0, 0, 0});
+            for (int32_t j = 0; j < element->nodeCount; ++j)
+                if (element->nodes[j] != n) mates[n].push_back(element->nodes[j]), ++links;
+        }
+    }
+    if (mates.empty()) return;
+    double largestShift = 0;
+    for (auto& [n, d] : shift) largestShift = std::max({largestShift, std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    if (largestShift == 0) return;
+    // Gauss-Seidel sweeps, bounded in work so that a large volume still answers.
+    const int passes = (int)std::clamp(2e8 / (double)std::max<size_t>(links, 1), 50.0, 20000.0);
+    for (int pass = 0; pass < passes; ++pass) {
+        double largest = 0;
+        for (auto& [n, around] : mates) {
+            Place mean{0, 0, 0};
+            for (const Node* m : around)
+                for (int k = 0; k < 3; ++k) mean[(size_t)k] += shift[m][(size_t)k] / (double)around.size();
+            Place& d = shift[n];
+            for (int k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(mean[(size_t)k] - d[(size_t)k]));
+            d = mean;
+        }
+        if (largest <= 1e-15 * largestShift) break;
+    }
+    for (auto& [n, around] : mates) {
+        const Place old = placeBefore(n);
+        for (int k = 0; k < 3; ++k) n->coordinates[k] = old[(size_t)k] + shift[n][(size_t)k];
+    }
+}
+
 }  // namespace
 
+void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count) {
+    placesBeforeMove.clear();
+    for (int32_t c = 0; c < count; ++c)
+        for (const Curve* s = curves[c]; s; s = s->next)
+            for (int32_t i = 0; i < s->nodeCount; ++i) {
+                const double* x = s->nodes[i]->coordinates;
+                placesBeforeMove.emplace(s->nodes[i], Place{x[0], x[1], x[2]});
+            }
+}
+
 bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
+    // The places kept before this move serve this re-mesh only.
+    struct ForgetPlaces {
+        ~ForgetPlaces() { placesBeforeMove.clear(); }
+    } forget;
     if (!curves || count <= 0) return false;
     markSurfacesInVolumes();
     std::vector<SurfaceMesh*> bounded;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
-        if (surface && surface->isStandalone && !surface->owningVolume && !surface->inVolume &&
-            boundedByAny(surface, curves, count))
-            bounded.push_back(surface);
+        if (surface && boundedByAny(surface, curves, count)) bounded.push_back(surface);
     }
+    // Where the volumes' nodes stand before their faces are meshed again.
+    std::unordered_map<const Node*, Place> before;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (const VolumeMesh* volume = modelTables.volumeMeshTable[v])
+            for (int32_t i = 0; i < volume->nodeCount; ++i) {
+                const double* x = volume->nodes[i]->coordinates;
+                before.emplace(volume->nodes[i], Place{x[0], x[1], x[2]});
+            }
     bool any = false, replaced = false;
+    std::unordered_set<const SurfaceMesh*> changed;
     for (SurfaceMesh* surface : bounded) {
         int outcome = remeshSurface(surface);
         any = any || outcome != 0;
         replaced = replaced || outcome == 2;
+        // A face whose grid could not be made again still has moved edges.
+        if (outcome != 0 || isVolumeFace(surface)) changed.insert(surface);
+    }
+    // Then the volumes on the changed faces: their inner nodes follow the faces.
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume) continue;
+        bool onChanged = false;
+        for (int16_t f = 0; f < volume->surfaceCount && !onChanged; ++f) onChanged = changed.count(volume->surfaces[f]) > 0;
+        if (!onChanged) continue;
+        followFacesInsideVolume(volume, before);
+        any = true;
     }
     // An earlier generation's Undo would meet elements that are gone.
     if (replaced) forgetMeshSteps();

@@ -6,10 +6,16 @@
 
 struct Curve;
 
-// Re-meshes every standalone surface mesh bounded by one of the curves, by the generator
-// that made it ("4 Edges", "3 Edges" or the automatic mesher). When the new mesh has the old one's elements and
-// nodes in the same order, the old inner nodes take the new places (every reference to
-// the mesh, its elements and nodes stays); otherwise the surface takes the new elements,
-// each with the property sets of its old first element. True when any was re-meshed.
-// Faces of volume meshes and meshes of other generators are left as they are.
+// Re-meshes every surface mesh bounded by one of the curves, by the generator that made
+// it ("4 Edges", "3 Edges" or the automatic mesher; two-edge surfaces and the four- or
+// three-sided faces of volume generators by "4 Edges" or "3 Edges" over their curves).
+// When the new mesh matches the old one element by element, the old inner nodes take the
+// new places (every reference to the mesh, its elements and nodes stays); otherwise a
+// standalone surface takes the new elements, each with the property sets of its old first
+// element, while a volume's face keeps its grid. Then the inner nodes of every volume on a
+// changed face move by the mean of their element mates' moves. True when any was re-meshed.
 bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count);
+
+// The places of the curves' nodes before a move (in place of those kept earlier), from
+// which the next remeshSurfacesOfCurves measures how far the volumes' faces moved.
+void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count);

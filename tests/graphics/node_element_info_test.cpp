@@ -8,6 +8,8 @@
 #include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_lifecycle.h"
+#include "geometry/division_settings.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
@@ -20,7 +22,10 @@
 #include "graphics/object_info_windows.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "mesh/curve_division.h"
+#include "mesh/extrusion_generators.h"
+#include "mesh/sweep_generators.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -1071,4 +1076,93 @@ TEST_F(FacetedSquareBesideTheDrawing, ATypedInnerNodeRelaxesTheFacetPointsOfItsE
     // The midpoint facet of the element side from the node up to (14, 4) leaves x = 14.
     for (auto& [p, at] : before)
         if (at[0] == 14 && at[1] == 3) EXPECT_GT(p->coordinates[0], 14.0);
+}
+
+namespace {
+
+// The square extruded down along Z to z = -4 in two layers of bricks (8 elements); the
+// place of every brick node in the box's (u, v, w) = ((x - 12) / 4, y / 4, -z / 4).
+class ExtrudedBoxBesideTheDrawing : public MeshedSquareBesideTheDrawing {
+protected:
+    void SetUp() override {
+        MeshedSquareBesideTheDrawing::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        pickedSurfaceCount = 0;
+        ensurePickedSurfaceListCapacity(1);
+        pickedSurfaceList[pickedSurfaceCount++] = square;
+        extrusionDirectionKind = extrudeAlongZ;
+        sweepSettings.extrusionHeight = -4;
+        curveDivision.divisionCount = 2;
+        setDivisionWeights(1, 1);
+        curveDivision.weightRatio = 1;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        firstNewCurveIndex = modelTables.curveCount;
+        const int16_t command = toolState[wordCurrentCommand];
+        toolState[wordCurrentCommand] = meshExtrudedVolume;
+        ASSERT_TRUE(extrudeSurfacesIntoVolumes());
+        toolState[wordCurrentCommand] = command;
+        box = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+        ASSERT_EQ(box->elementCount, 8);
+        for (int32_t i = 0; i < box->nodeCount; ++i) {
+            const double* x = box->nodes[i]->coordinates;
+            place[box->nodes[i]] = {(x[0] - 12) / 4, x[1] / 4, -x[2] / 4};
+        }
+        ASSERT_EQ(place.size(), 27u);
+        ASSERT_EQ(place[corner], (std::array<double, 3>{1, 1, 0}));
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    // Every brick node at the trilinear image of its place under the box's corners, of
+    // which only the base corner at (u, v, w) = (1, 1, 0) may have moved, to `at`.
+    void expectTrilinearPlaces(const double at[2]) {
+        const double shift[2] = {at[0] - 16, at[1] - 4};
+        for (auto& [node, uvw] : place) {
+            const double lift = uvw[0] * uvw[1] * (1 - uvw[2]);
+            EXPECT_NEAR(node->coordinates[0], 12 + 4 * uvw[0] + shift[0] * lift, 1e-9) << uvw[0] << uvw[1] << uvw[2];
+            EXPECT_NEAR(node->coordinates[1], 4 * uvw[1] + shift[1] * lift, 1e-9) << uvw[0] << uvw[1] << uvw[2];
+            EXPECT_NEAR(node->coordinates[2], -4 * uvw[2], 1e-9) << uvw[0] << uvw[1] << uvw[2];
+        }
+        EXPECT_EQ(box->elementCount, 8);
+        EXPECT_EQ(box->nodeCount, 27);
+    }
+    VolumeMesh* box = nullptr;
+    std::map<Node*, std::array<double, 3>> place;
+};
+
+}  // namespace
+
+// The box's base corner dragged with the node tool from (16, 4) toward (15, 3), the pick
+// radius narrowed beforehand: the drag starts from the default radius again; on release
+// the base, the side faces and the middle of the box take the trilinear image of the
+// corner's move, the bricks kept; Edit > Undo puts every node back.
+TEST_F(ExtrudedBoxBesideTheDrawing, ADraggedBaseCornerMovesTheFacesAndTheInsideOfTheBox) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    defaultGridFace = 0;
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(16, 4);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+    pickState.pickTolerance = 2;
+
+    dragInView({pixelOf(16, 4), pixelOf(15.5, 3.5), pixelOf(15, 3)});
+    watchedNode = inner;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] < 13.9; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(pickState.pickTolerance, defaultPickTolerance);
+    EXPECT_NEAR(corner->coordinates[0], 15, 0.1);
+    EXPECT_NEAR(corner->coordinates[1], 3, 0.1);
+    EXPECT_EQ(corner->coordinates[2], 0.0);
+    const double dropped[2] = {corner->coordinates[0], corner->coordinates[1]};
+    expectTrilinearPlaces(dropped);
+    saveScreenshot(mainFrameWindow, "node-info-dragged-box-corner");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 14; }, 3000));
+    const double back[2] = {16, 4};
+    expectTrilinearPlaces(back);
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
 }

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "geometry/curve_end_moves.h"
+#include "geometry/curve_lifecycle.h"
 #include "mesh/auto_meshing.h"
+#include "mesh/extrusion_generators.h"
+#include "mesh/layered_volumes.h"
+#include "mesh/mapped_meshing.h"
+#include "mesh/sweep_generators.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/surface_remeshing.h"
 #include "model/element_type_codes.h"
@@ -268,6 +273,140 @@ TEST_F(SurfaceRemeshing, SurfacesNotBoundedByTheCurvesAreLeftAlone) {
     Curve* loose = divided(line({20, 0}, {24, 0}), 2);
     EXPECT_FALSE(remeshSurfacesOfCurves(&loose, 1));
     EXPECT_FALSE(remeshSurfacesOfCurves(nullptr, 0));
+}
+
+// A box extruded along Z from the rectangle (0, 0)-(4, 2) meshed 2 x 2, of height 2 in
+// `layers` layers; its base corner (4, 2, 0) taken to (6, 4, 0) with every curve ending
+// there. With even layers the base, the side faces (made as two-edge surfaces) and the
+// volume's inner nodes all take the trilinear image of their old place (x / 4, y / 2,
+// z / 2) under the box's corners, of which only that one moved; records and element
+// counts stay. Taken back, every node returns to its first place, the graded layers too
+// (the inside follows the faces' moves rather than being smoothed afresh).
+TEST_F(SurfaceRemeshing, AVolumeOnAMovedFaceTakesTheTrilinearPlacesOfItsNodes) {
+    using Point = std::array<double, 3>;
+    struct Case {
+        int layers;
+        double ratio;   // last layer to first
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{4, 1}, Case{4, 4}}) {
+        const int layers = c.layers;
+        SCOPED_TRACE(layers);
+        SCOPED_TRACE(c.ratio);
+        SurfaceMesh* base = meshRectangle(meshFourEdgeSurface, shapeQuad4, 2);
+        ASSERT_NE(base, nullptr);
+        pickedSurfaceCount = 0;
+        ensurePickedSurfaceListCapacity(1);
+        pickedSurfaceList[pickedSurfaceCount++] = base;
+        extrusionDirectionKind = extrudeAlongZ;
+        sweepSettings.extrusionHeight = 2;
+        curveDivision.divisionCount = (int16_t)layers;
+        setDivisionWeights(1, c.ratio);
+        curveDivision.weightRatio = c.ratio;
+        firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        firstNewCurveIndex = modelTables.curveCount;
+        toolState[wordCurrentCommand] = meshExtrudedVolume;
+        ASSERT_TRUE(extrudeSurfacesIntoVolumes());
+        toolState[wordCurrentCommand] = 0;
+        VolumeMesh* box = lastVolume();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->elementCount, 4 * layers);
+        std::vector<Element*> elements(box->elements, box->elements + box->elementCount);
+        std::map<Node*, Point> place;
+        for (int32_t i = 0; i < box->nodeCount; ++i) {
+            const double* x = box->nodes[i]->coordinates;
+            place[box->nodes[i]] = {x[0] / 4, x[1] / 2, x[2] / 2};
+        }
+        ASSERT_EQ(place.size(), (size_t)(9 * (layers + 1)));
+        Node* corner = nullptr;
+        for (auto& [node, uvw] : place)
+            if (uvw == Point{1, 1, 0}) corner = node;
+        ASSERT_NE(corner, nullptr);
+        std::vector<Curve*> atCorner;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (curve->nodeCount > 0 && (curve->nodes[0] == corner || curve->nodes[curve->nodeCount - 1] == corner))
+                atCorner.push_back(curve);
+        }
+        ASSERT_EQ(atCorner.size(), 3u);
+        const int32_t nodes = modelTables.nodeCount, surfaces = modelTables.surfaceMeshCount;
+        keepCurveNodePlacesBeforeMove(atCorner.data(), 3);
+        corner->coordinates[0] = 6;
+        corner->coordinates[1] = 4;
+        updateCurvesAtMovedNode(corner, atCorner.data(), 3);
+        ASSERT_TRUE(remeshSurfacesOfCurves(atCorner.data(), 3));
+
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(modelTables.surfaceMeshCount, surfaces);
+        EXPECT_EQ(std::vector<Element*>(box->elements, box->elements + box->elementCount), elements);
+        for (auto& [node, uvw] : place) {
+            if (c.ratio != 1) break;
+            const double u = uvw[0], v = uvw[1], w = uvw[2];
+            // The box (4, 2, 2) with the corner (u, v, w) = (1, 1, 0) moved by (2, 2, 0).
+            const double lift = u * v * (1 - w);
+            EXPECT_NEAR(node->coordinates[0], 4 * u + 2 * lift, 1e-9) << u << " " << v << " " << w;
+            EXPECT_NEAR(node->coordinates[1], 2 * v + 2 * lift, 1e-9) << u << " " << v << " " << w;
+            EXPECT_NEAR(node->coordinates[2], 2 * w, 1e-9) << u << " " << v << " " << w;
+        }
+
+        keepCurveNodePlacesBeforeMove(atCorner.data(), 3);
+        corner->coordinates[0] = 4;
+        corner->coordinates[1] = 2;
+        updateCurvesAtMovedNode(corner, atCorner.data(), 3);
+        ASSERT_TRUE(remeshSurfacesOfCurves(atCorner.data(), 3));
+        for (auto& [node, uvw] : place) {
+            EXPECT_NEAR(node->coordinates[0], 4 * uvw[0], 1e-9) << uvw[0] << " " << uvw[1] << " " << uvw[2];
+            EXPECT_NEAR(node->coordinates[1], 2 * uvw[1], 1e-9) << uvw[0] << " " << uvw[1] << " " << uvw[2];
+            EXPECT_NEAR(node->coordinates[2], 2 * uvw[2], 1e-9) << uvw[0] << " " << uvw[1] << " " << uvw[2];
+        }
+        rollBackVolumeGeneration(0, 0, 0);
+        for (int32_t c = modelTables.curveCount; c > 0; --c) destroyCurveInTable(modelTables.curveTable[c - 1]);
+    }
+}
+
+// A standalone two-edge surface between the bottom (0, 0)-(4, 0) and the top (0, 2)-(4, 2)
+// with its side lines: the top's end (4, 2) taken to (6, 4) meshes it again over the four
+// curves, every node at the bilinear image of its old place, the records kept.
+TEST_F(SurfaceRemeshing, ATwoEdgeSurfaceIsMeshedAgainOverItsEdgesAndSideLines) {
+    using Point = std::array<double, 2>;
+    pick({divided(line({0, 0}, {4, 0}), 2), divided(line({0, 2}, {4, 2}), 2)});
+    curveDivision.divisionCount = 2;
+    setDivisionWeights(1, 1);
+    toolState[wordCurrentCommand] = meshTwoEdgeSurface;
+    meshWorkLists.elementShapeCode = shapeQuad4;
+    firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+    ASSERT_TRUE(generateTwoEdgeSurface());
+    toolState[wordCurrentCommand] = 0;
+    SurfaceMesh* surface = lastSurface();
+    ASSERT_EQ(surface->commandCode, meshTwoEdgeSurface);
+    ASSERT_EQ(surface->curveCount, 4);
+    ASSERT_EQ(surface->elementCount, 4);
+    std::vector<Element*> elements(surface->elements, surface->elements + surface->elementCount);
+    std::map<Node*, Point> place;
+    Node* corner = nullptr;
+    for (int32_t i = 0; i < surface->nodeCount; ++i) {
+        Node* n = surface->nodes[i];
+        place[n] = {n->coordinates[0] / 4, n->coordinates[1] / 2};
+        if (n->coordinates[0] == 4 && n->coordinates[1] == 2) corner = n;
+    }
+    ASSERT_NE(corner, nullptr);
+    Curve* atCorner[4];
+    int32_t count = 0;
+    for (int16_t c = 0; c < surface->curveCount; ++c) {
+        Curve* curve = surface->curves[c];
+        if (curve->nodes[0] == corner || curve->nodes[curve->nodeCount - 1] == corner) atCorner[count++] = curve;
+    }
+    ASSERT_EQ(count, 2);
+    corner->coordinates[0] = 6;
+    corner->coordinates[1] = 4;
+    updateCurvesAtMovedNode(corner, atCorner, count);
+    ASSERT_TRUE(remeshSurfacesOfCurves(atCorner, count));
+    EXPECT_EQ(std::vector<Element*>(surface->elements, surface->elements + surface->elementCount), elements);
+    for (auto& [node, uv] : place) {
+        const double lift = uv[0] * uv[1];
+        EXPECT_NEAR(node->coordinates[0], 4 * uv[0] + 2 * lift, 1e-9) << uv[0] << " " << uv[1];
+        EXPECT_NEAR(node->coordinates[1], 2 * uv[1] + 2 * lift, 1e-9) << uv[0] << " " << uv[1];
+    }
 }
 
 }  // namespace
