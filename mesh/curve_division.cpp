@@ -138,13 +138,6 @@ void noteDivisionCommand() {
 
 bool isDividable(const Curve* c) { return c->kind != curvePoint && c->kind != curveNone; }
 
-// The sides the running Divide made: only they may be divided while it is recorded.
-std::vector<Curve*> sidesMadeNow;
-
-bool isSideMadeNow(const Curve* c) {
-    return std::find(sidesMadeNow.begin(), sidesMadeNow.end(), c) != sidesMadeNow.end();
-}
-
 // The selected rectangles that split, from the end of the table. One that a full list of
 // fixed length names stays whole; given a place for the list's name, it is unselected.
 std::vector<Curve*> rectanglesToSplit(const char** fullList) {
@@ -176,15 +169,14 @@ Curve* partnerSplittingWith(const Curve* rectangle) {
     return partner;
 }
 
-// A Divide that splits a paired rectangle rewrites the pairing, which no drawing brings
-// back: the split and the division of the new sides become one change for Edit > Undo.
-// The lists naming the rectangles get their room and the parked curves are purged first,
-// so that nothing the record holds moves or is freed while it records.
-bool beginRecordedPairedSplit() {
+// A Divide that splits a rectangle rewrites the references to it (and a pairing), which no
+// drawing brings back: the split, the division of the new sides and of the other selected
+// curves become one change for Edit > Undo. The lists naming the rectangles get their room
+// and the parked curves are purged first, so that nothing the record holds moves or is
+// freed while it records.
+bool beginRecordedRectangleSplit() {
     std::vector<Curve*> rectangles = rectanglesToSplit(nullptr);
-    bool paired = false;
-    for (Curve* c : rectangles) paired = paired || isInUseOnlyAsPartner(c);
-    if (!paired) return false;
+    if (rectangles.empty()) return false;
     purgeDiscardedCurves();
     for (Curve* c : rectangles) {
         reserveCurveReferenceRoom(c, 3);
@@ -194,9 +186,9 @@ bool beginRecordedPairedSplit() {
     return true;
 }
 
-struct RecordedPairedSplit {
+struct RecordedRectangleSplit {
     bool recording;
-    ~RecordedPairedSplit() {
+    ~RecordedRectangleSplit() {
         if (!recording) return;
         endModelChangeRecord();
         releaseCurveReferenceRoom();
@@ -209,12 +201,9 @@ struct RecordedPairedSplit {
 void splitSelectedRectangles() {
     const char* fullList = nullptr;
     bool splitPaired = false;
-    sidesMadeNow.clear();
     auto takeSides = [](bool selected) {
-        for (int32_t c = modelTables.curveCount - 4; c < modelTables.curveCount; ++c) {
+        for (int32_t c = modelTables.curveCount - 4; c < modelTables.curveCount; ++c)
             modelTables.curveTable[c]->selected = selected ? 1 : 0;
-            sidesMadeNow.push_back(modelTables.curveTable[c]);
-        }
     };
     for (Curve* c : rectanglesToSplit(&fullList)) {
         bool paired = isInUseOnlyAsPartner(c);
@@ -245,6 +234,40 @@ bool mayRedivide(const Curve* c) { return c->selected && (!c->inUse || isLineEle
 void finishDivision(bool divided) {
     if (divided) compactNodeTable();
     redrawGraphicView(0, false, true);
+}
+
+// Recorded, the beam interfaces' lists of member elements come back on Undo.
+void recordBeamInterfaceLists() {
+    for (int32_t c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            if (!s->attachedElements || s->attachedElementCount <= 0) continue;
+            recordBytesBefore(s->attachedElements, sizeof(Element*) * (size_t)s->attachedElementCount);
+            recordBytesBefore(&s->attachedElementCount, sizeof s->attachedElementCount);
+        }
+}
+
+bool isInElementTable(const Element* element) {
+    return std::find(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount, element) !=
+           modelTables.elementTable + modelTables.elementCount;
+}
+
+// While a Divide is recorded the old division is kept for Undo. Line elements the analysis
+// lists, or that anchors hold, leave tables the record does not give back: the Divide then
+// ends as a plain edit.
+bool keepsDivisionForUndo(Curve* s) {
+    bool listed = anchorsPresent;
+    for (int32_t i = 0; i < s->lineElementCount && !listed; ++i) listed = isInElementTable(s->lineElements[i]);
+    if (listed) {
+        markModelChangeNotUndoable();
+        return false;
+    }
+    return keepReplacedDivision(s);
+}
+
+// A kept change that still names these arrays is dropped before they are freed.
+void forgetChangeHoldingDivision(const Curve* s) {
+    for (const void* array : {(const void*)s->seedPoints, (const void*)s->nodes, (const void*)s->lineElements})
+        if (array) forgetModelChangeBeforeFreeing(array);
 }
 
 }  // namespace
@@ -293,9 +316,13 @@ double computeCurveChainLength(const Curve* chain) {
 }
 
 void clearCurveChainDivision(Curve* chain) {
+    bool recording = isRecordingModelChange();
+    if (recording) recordBeamInterfaceLists();
     // A beam interface beside the chain would list the freed elements.
     dropChainElementsFromBeamInterfaces(chain);
     for (Curve* s = chain; s; s = s->next) {
+        if (recording && keepsDivisionForUndo(s)) continue;
+        forgetChangeHoldingDivision(s);
         for (int32_t i = 0; i < s->seedPointCount; ++i) releaseBlock(s->seedPoints[i]);
         s->seedPoints = static_cast<SeedPoint**>(releaseBlock(s->seedPoints));
         s->seedPointCount = 0;
@@ -317,6 +344,7 @@ void createCurveLineElements(Curve* chain) {
             s->nodes[0] = addNodeMergedAt(s->endPoints[0]->coordinates);
             s->nodes[1] = addNodeMergedAt(s->endPoints[1]->coordinates);
         }
+        if (s->lineElements) forgetModelChangeBeforeFreeing(s->lineElements);
         for (int32_t i = 0; i < s->lineElementCount; ++i) deleteElement(s->lineElements[i]);
         s->lineElements = static_cast<Element**>(releaseBlock(s->lineElements));
         s->lineElementCount = 0;
@@ -340,8 +368,8 @@ void createCurveLineElements(Curve* chain) {
 
 void setCurveChainDivision(Curve* chain, double first, double second) {
     for (Curve* s = chain; s; s = s->next) {
-        s->weights[0] = first;
-        s->weights[1] = second;
+        setRecorded(s->weights[0], first);
+        setRecorded(s->weights[1], second);
     }
 }
 
@@ -375,14 +403,12 @@ void divideSelectedCurves() {
     markCurvesInUse();
     noticeMeshedSelection();
     curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
-    RecordedPairedSplit record{beginRecordedPairedSplit()};
+    RecordedRectangleSplit record{beginRecordedRectangleSplit()};
     splitSelectedRectangles();
     bool divided = false;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
         if (!mayRedivide(c)) continue;
-        // A curve that was there before gets arrays the record cannot give back.
-        if (record.recording && !isSideMadeNow(c)) markModelChangeNotUndoable();
         if (!divideCurveChain(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
         setCurveChainDivision(c, curveDivision.weightFirst, curveDivision.weightSecond);
         divided = true;
@@ -395,14 +421,13 @@ void divideSelectedCurvesAsWhole() {
     for (int32_t i = 0; i < modelTables.curveCount; ++i) any = any || modelTables.curveTable[i]->selected;
     if (!any) return;
     markCurvesInUse();
-    RecordedPairedSplit record{beginRecordedPairedSplit()};
+    RecordedRectangleSplit record{beginRecordedRectangleSplit()};
     splitSelectedRectangles();
     markCurvesInUse();
     std::vector<Curve*> chains;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
         if (!c->selected || c->inUse || !isDividable(c)) continue;
-        if (record.recording && !isSideMadeNow(c)) markModelChangeNotUndoable();
         chains.push_back(c);
     }
     int32_t n = curveDivision.divisionCount;

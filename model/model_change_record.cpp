@@ -41,6 +41,31 @@ struct TableImage {
     int32_t primitives = 0;
 };
 
+// A segment's division arrays: those it had before the change and those it has after.
+struct DivisionArrays {
+    SeedPoint** seeds = nullptr;
+    int32_t seedCount = 0;
+    Node** nodes = nullptr;
+    Element** elements = nullptr;
+    int32_t elementCount = 0;
+};
+struct ReplacedDivision {
+    Curve* segment;
+    DivisionArrays before, after;
+};
+
+DivisionArrays divisionOf(const Curve* s) {
+    return {s->seedPoints, s->seedPointCount, s->nodes, s->lineElements, s->lineElementCount};
+}
+
+void freeDivision(const DivisionArrays& d) {
+    for (int32_t i = 0; d.seeds && i < d.seedCount; ++i) freeBlock(d.seeds[i]);
+    freeBlock(d.seeds);
+    freeBlock(d.nodes);
+    for (int32_t i = 0; d.elements && i < d.elementCount; ++i) destroyElementRecord(d.elements[i]);
+    freeBlock(d.elements);
+}
+
 enum class ChangeState { none, recording, done, undone };
 
 ChangeState state = ChangeState::none;
@@ -51,6 +76,7 @@ std::vector<ModelPoint*> keptPoints;
 std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
 std::vector<BoundarySet*> appendedSets;
+std::vector<ReplacedDivision> replacedDivisions;
 // Every record either state holds or the change kept: freeing one of them ends the change.
 std::unordered_set<const void*> namedRecords;
 uint32_t stepClock = 0;
@@ -183,6 +209,7 @@ void clearChange() {
     keptCurves.clear();
     keptSegments.clear();
     appendedSets.clear();
+    replacedDivisions.clear();
     namedRecords.clear();
 }
 
@@ -240,6 +267,28 @@ void keepAppendedBoundarySet(BoundarySet* set) {
     if (state == ChangeState::recording) appendedSets.push_back(set);
 }
 
+bool keepReplacedDivision(Curve* segment) {
+    if (state != ChangeState::recording) return false;
+    bool again = std::any_of(replacedDivisions.begin(), replacedDivisions.end(),
+                             [segment](const ReplacedDivision& r) { return r.segment == segment; });
+    recordBytesBefore(&segment->seedPoints, sizeof segment->seedPoints);
+    recordBytesBefore(&segment->seedPointCount, sizeof segment->seedPointCount);
+    recordBytesBefore(&segment->nodes, sizeof segment->nodes);
+    recordBytesBefore(&segment->nodeCount, sizeof segment->nodeCount);
+    recordBytesBefore(&segment->lineElements, sizeof segment->lineElements);
+    recordBytesBefore(&segment->lineElementCount, sizeof segment->lineElementCount);
+    // Arrays this change made itself belong to neither state.
+    if (again) freeDivision(divisionOf(segment));
+    else replacedDivisions.push_back({segment, divisionOf(segment), {}});
+    segment->seedPoints = nullptr;
+    segment->seedPointCount = 0;
+    segment->nodes = nullptr;
+    segment->nodeCount = 0;
+    segment->lineElements = nullptr;
+    segment->lineElementCount = 0;
+    return true;
+}
+
 // The sets the change appended stand where Undo parked them, behind the live ones.
 static bool appendedSetsParked() {
     const AttributeSetTables& a = attributeSetTables;
@@ -258,6 +307,7 @@ bool endModelChangeRecord() {
     last = takeImage();
     bool changed = !runs.empty() || !tablesMatch(first);
     for (ByteRun& run : runs) run.after.assign(run.address, run.address + run.before.size());
+    for (ReplacedDivision& r : replacedDivisions) r.after = divisionOf(r.segment);
     state = ChangeState::done;
     if (!undoable || !changed) {
         forgetModelChange();
@@ -271,6 +321,11 @@ bool endModelChangeRecord() {
     for (const Curve* curve : keptCurves)
         for (const Curve* s = curve; s; s = s->next) namedRecords.insert(s);
     namedRecords.insert(keptSegments.begin(), keptSegments.end());
+    // A division array freed by a later edit would be written back or freed again.
+    for (const ReplacedDivision& r : replacedDivisions)
+        for (const DivisionArrays* d : {&r.before, &r.after})
+            for (const void* array : {(const void*)d->seeds, (const void*)d->nodes, (const void*)d->elements})
+                if (array) namedRecords.insert(array);
     changeStamp = recordedStamp = takeEditStepStamp();
     return true;
 }
@@ -318,11 +373,14 @@ void forgetModelChange() {
     std::vector<ModelPoint*> points = std::move(keptPoints);
     std::vector<Node*> nodes = std::move(keptNodes);
     std::vector<Curve*> curves = std::move(keptCurves), segments = std::move(keptSegments);
+    std::vector<ReplacedDivision> divisions = std::move(replacedDivisions);
     // Sets the change appended stay with the table, live or parked for its purge; parked,
     // they no longer name the sides freed below.
     if (undone && appendedSetsParked())
         for (BoundarySet* set : appendedSets) set->tangentCurve = nullptr;
     clearChange();
+    // The segments live on in the current state, with the arrays of that state.
+    for (const ReplacedDivision& r : divisions) freeDivision(undone ? r.after : r.before);
     // Only records out of every table the current state holds are freed; the tables and
     // the redirected references never name them.
     const TableImage& now = undone ? before : after;

@@ -58,6 +58,11 @@ bool keepRemovedSegment(Curve* segment);
 // While recording: a boundary set the change appended, right behind the sets live before.
 // Undo parks it behind the count; Redo is offered only while it still stands there.
 void keepAppendedBoundarySet(BoundarySet* set);
+// While recording: the division of a curve segment (its seed points, node list and line
+// elements) is about to be replaced. The arrays are kept for Undo and the fields recorded
+// and emptied; false when not recording, and the caller frees them. What the state left
+// behind no longer holds is freed when the change is forgotten.
+bool keepReplacedDivision(Curve* segment);
 // The change did something Undo cannot take back: it ends as a plain edit.
 void markModelChangeNotUndoable();
 // Ends the recording; true when the change can be undone.

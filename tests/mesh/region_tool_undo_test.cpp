@@ -1448,3 +1448,181 @@ INSTANTIATE_TEST_SUITE_P(
                       PairedDivideCase{"OnePickedInALineElementModel", true, true, false},
                       PairedDivideCase{"BothAsAWholeInAPlaneModel", false, false, true}),
     [](const ::testing::TestParamInfo<PairedDivideCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A rectangle of no partner, undivided, and a line divided in two, both selected by Edit >
+// "Select All"; Divide curve by curve or as a whole splits the one and redivides the other.
+struct RectangleDivideCase {
+    const char* name;
+    bool lineElements;
+    bool asWhole;  // from the Curve Division window, 8 divisions as a whole: one per 2 units
+};
+
+void PrintTo(const RectangleDivideCase& c, std::ostream* out) { *out << c.name; }
+
+class RectangleDivideUndo : public RegionTool, public ::testing::WithParamInterface<RectangleDivideCase> {
+protected:
+    void SetUp() override {
+        RegionTool::SetUp();
+        keptClass = analysisSettings.modelClass;
+    }
+    void TearDown() override {
+        analysisSettings.modelClass = keptClass;
+        RegionTool::TearDown();
+    }
+    decltype(analysisSettings.modelClass) keptClass{};
+};
+
+struct DivisionState {
+    const Curve* curve;
+    std::vector<const Node*> nodes;
+    std::vector<const Element*> elements;
+    int32_t seeds;
+    bool operator==(const DivisionState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DivisionState& s) {
+    return out << "curve " << s.curve << " nodes " << s.nodes.size() << " elements " << s.elements.size();
+}
+
+std::vector<DivisionState> divisionsOfTable() {
+    std::vector<DivisionState> states;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* s = modelTables.curveTable[c];
+        states.push_back({s, std::vector<const Node*>(s->nodes, s->nodes + s->nodeCount),
+                          std::vector<const Element*>(s->lineElements, s->lineElements + s->lineElementCount),
+                          s->seedPointCount});
+    }
+    return states;
+}
+
+// Node k of a straight curve of n divisions lies at k/n of the way from its start; in a
+// line-element model n elements join them in order.
+void expectEvenDivision(const Curve* c, int32_t n, bool lineElements) {
+    ASSERT_EQ(c->kind, curveStraightLine);
+    ASSERT_EQ(c->nodeCount, n + 1);
+    const double* a = c->endPoints[0]->coordinates;
+    const double* b = c->endPoints[1]->coordinates;
+    for (int32_t k = 0; k <= n; ++k)
+        for (int d = 0; d < 3; ++d) EXPECT_NEAR(c->nodes[k]->coordinates[d], a[d] + (b[d] - a[d]) * k / n, 1e-12) << k;
+    if (!lineElements) return;
+    ASSERT_EQ(c->lineElementCount, n);
+    for (int32_t k = 0; k < n; ++k) {
+        EXPECT_EQ(c->lineElements[k]->nodes[0], c->nodes[k]);
+        EXPECT_EQ(c->lineElements[k]->nodes[1], c->nodes[k + 1]);
+    }
+}
+
+double curveLength(const Curve* c) {
+    double d2 = 0;
+    for (int d = 0; d < 3; ++d) d2 += std::pow(c->endPoints[1]->coordinates[d] - c->endPoints[0]->coordinates[d], 2);
+    return std::sqrt(d2);
+}
+
+Curve* dividedRectangle;
+
+}  // namespace
+
+TEST_P(RectangleDivideUndo, UndoGivesBackTheRectangleAndTheOldDivisionRedoTheNewOnes) {
+    const RectangleDivideCase& c = GetParam();
+    if (c.lineElements) analysisSettings.modelClass = modelLineElements;
+    Curve* rectangle = dividedRectangle = undividedRectangle();
+    Curve* line = regionmodel::line(6, 0, 10, 0, 2);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return dividedRectangle->selected != 0; }, 3000));
+    ASSERT_TRUE(line->selected);
+    const std::vector<DivisionState> before = divisionsOfTable();
+    ASSERT_EQ(modelTables.nodeCount, 3);
+    expectEvenDivision(line, 2, c.lineElements);
+
+    AnsweredMessageBoxes boxes;
+    auto divide = [&] {
+        if (c.asWhole) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+            ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
+            for (auto [item, text] : {std::pair<int16_t, const char*>{9, "8"}, {7, "1"}, {8, "1"}})
+                ASSERT_TRUE(replaceDialogFieldText(curveDivisionWindow, item, text));
+            if (!isCheckBoxChecked(curveDivisionWindow, 5)) {
+                ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
+            }
+            ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+        } else {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+        }
+        ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+        pumpFor(50);
+    };
+    // Curve by curve each curve gets 3 divisions; as a whole, 8 over 16 units, one per 2.
+    auto divisionsOf = [&](const Curve* curve) { return c.asWhole ? (int32_t)std::lround(curveLength(curve) / 2) : 3; };
+    // The rectangle's closed loop has as many nodes as divisions; the line one more.
+    auto expectDivided = [&] {
+        ASSERT_EQ(modelTables.curveCount, 5);
+        EXPECT_EQ(countCurvesOfKind(curveStraightLine), 5);
+        int32_t loopDivisions = 0;
+        for (int32_t k = 0; k < 5; ++k) {
+            const Curve* curve = modelTables.curveTable[k];
+            EXPECT_TRUE(curve->selected) << k;
+            expectEvenDivision(curve, divisionsOf(curve), c.lineElements);
+            if (curve != line) loopDivisions += divisionsOf(curve);
+        }
+        EXPECT_EQ(loopDivisions, c.asWhole ? 6 : 12);
+        EXPECT_EQ(modelTables.nodeCount, loopDivisions + divisionsOf(line) + 1);
+    };
+    auto expectAsBefore = [&] {
+        ASSERT_EQ(modelTables.curveCount, 2);
+        EXPECT_EQ(modelTables.curveTable[0], rectangle);
+        EXPECT_EQ(rectangle->kind, curveRectangle);
+        EXPECT_EQ(divisionsOfTable(), before);
+        EXPECT_EQ(modelTables.nodeCount, 3);
+        expectEvenDivision(line, 2, c.lineElements);
+    };
+
+    divide();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{});
+    expectDivided();
+    const std::vector<DivisionState> after = divisionsOfTable();
+    capture(std::string("rectangle-divided-") + c.name + ".png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    expectAsBefore();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    EXPECT_EQ(divisionsOfTable(), after);
+    expectDivided();
+
+    // A Divide after Undo drops the undone change, freeing the new division it held, and
+    // splits the rectangle again from the old one.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    ASSERT_TRUE(rectangle->selected);
+    divide();
+    if (HasFatalFailure()) return;
+    expectDivided();
+    EXPECT_FALSE(canRedoModelChange());
+
+    // A plain Divide of the same curves frees the new division: the change goes first, with
+    // the old division it kept, and Undo no longer brings the rectangle back.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 2"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.nodeCount == 4 * 2 + 3; }, 5000));
+    EXPECT_FALSE(canUndoModelChange());
+    for (int32_t k = 0; k < 5; ++k) expectEvenDivision(modelTables.curveTable[k], 2, c.lineElements);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(100);
+    EXPECT_EQ(countCurvesOfKind(curveRectangle), 0);
+    EXPECT_EQ(modelTables.curveCount, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegionTool, RectangleDivideUndo,
+    ::testing::Values(RectangleDivideCase{"CurveByCurveInAPlaneModel", false, false},
+                      RectangleDivideCase{"CurveByCurveInALineElementModel", true, false},
+                      RectangleDivideCase{"AsAWholeInAPlaneModel", false, true}),
+    [](const ::testing::TestParamInfo<RectangleDivideCase>& info) { return std::string(info.param.name); });
