@@ -2,7 +2,8 @@
 // switch passed over (one word before version 202, two from it), a flag word of any
 // non-zero value, colour words 0 for the default colour, the interface material code 5,
 // plane strain sets of solid geotechnical models, the shorter member value lists of plane
-// geotechnical models and the section number of sets without section values.
+// geotechnical models and the section number of sets without section values; and the
+// check of each set read against the analysis of its table.
 #include "tests/model/model_file_fixture.h"
 #include "tests/model/property_record_bytes.h"
 
@@ -227,6 +228,38 @@ TEST_F(PropertySetReading, SetsThatDoNotSuitTheAnalysisAreKeptWithOneNoticeAndAL
             EXPECT_EQ(read->parameters.modulusX[0], 1000) << i;
         }
     }
+}
+
+// In a coupled model each table is checked for its own analysis and shows its own notice.
+TEST_F(PropertySetReading, EachTableOfACoupledModelIsCheckedForItsOwnAnalysis) {
+    startFreshModel();
+    resetModelFileState();
+    analysisSettings.structuralKind = elementPlaneStrain;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    analysisSettings.coupled = 1;
+    resolveAnalysisKind();
+    namedSet("Soil", elementPlaneStrain, materialLinearElastic, {1000, 0.25});
+    namedSet("Flow", elementPlaneSeepage, materialLinearElastic, {1, 1});
+    // The structural table holds a seepage set, the seepage table a solid set.
+    createSecondFieldPropertySet(elementPlaneSeepage, 1);
+    createSecondFieldPropertySet(elementSolid, 1);
+    const std::string file = path("coupled.mtr");
+    ASSERT_TRUE(writeTo(file));
+    startFreshModel();
+    resetModelFileState();
+    ReportRecorder recorder;
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(analysisSettings.coupled, 1);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    ASSERT_EQ(attributeSetTables.secondFieldPropertySetCount, 2);
+    std::vector<std::string> shown;
+    for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+    EXPECT_EQ(shown, std::vector<std::string>(2, incompatibleNotice));
+    EXPECT_EQ(recorder.logText(), "Property set 2 (plane seepage element) is incompatible.\n\n"
+                                  "Property set 2 (solid element) is incompatible.\n\n");
+    EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementPlaneSeepage);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[1]->elementType, elementSolid);
 }
 
 }  // namespace
