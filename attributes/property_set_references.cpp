@@ -93,7 +93,9 @@ bool isPropertySetCompatible(PropertySet* set, int16_t analysisFamily, int16_t a
     case elementSurfaceInterface: case elementSlipBar: case elementEmbeddedBar: case elementEmbeddedFrame:
     case elementAnchor: case elementSlipFrame:
         return structural;
-    case elementAxisymmetricShell: return activeAnalysisKind == elementAxisymmetric;
+    // The axisymmetric shell analysis is a kind of its own, whose sets suit it as well.
+    case elementAxisymmetricShell:
+        return activeAnalysisKind == elementAxisymmetric || activeAnalysisKind == elementAxisymmetricShell;
     case elementVolumeInterface: return structural && activeAnalysisKind == elementSolid && dimension == 3;
     case elementSeepageInterface: case elementSeepageLineInterface: case elementSeepage3dInterface:
     case elementSeepageSurfaceInterface:

@@ -600,15 +600,18 @@ static bool readPropertySetSection() {
     bool sound;
     if (!a.coupled) {
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                     a.analysisFamily, &unsupported);
+                                     a.analysisFamily, a.activeAnalysisKind, &unsupported);
     } else {
+        const bool fieldFirst = a.coupledPass == fieldPass;
         int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
-        int16_t first = a.coupledPass == fieldPass ? fieldFamily : analysisStructural;
-        int16_t second = a.coupledPass == fieldPass ? analysisStructural : fieldFamily;
+        int16_t first = fieldFirst ? fieldFamily : analysisStructural;
+        int16_t second = fieldFirst ? analysisStructural : fieldFamily;
+        int16_t firstKind = fieldFirst ? a.fieldKind : a.structuralKind;
+        int16_t secondKind = fieldFirst ? a.structuralKind : a.fieldKind;
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first,
-                                     &unsupported) &&
+                                     firstKind, &unsupported) &&
                 readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                     attributeSetTables.secondFieldPropertySetCount, second, &unsupported);
+                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind, &unsupported);
     }
     if (unsupported) notice("The model holds freeform sections, which this version of the program cannot read yet.");
     return sound;

@@ -9,6 +9,7 @@
 #include "attributes/element_types.h"
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
@@ -19,7 +20,9 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "platform/reporting.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -373,11 +376,30 @@ static void clearWordsBeforeTheirVersion(int16_t head[30]) {
     head[15] = head[16] = head[17] = 0;
 }
 
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bool* unsupported) {
+// A set that does not suit the analysis of its table stays as read (the check may give a
+// member set its twin of the model's dimension) and is written to the log.
+static void reportIncompatibleSet(PropertySet* set, int32_t position, int16_t family, int16_t kind, bool* shown) {
+    const int16_t typeRead = set->elementType;
+    if (isPropertySetCompatible(set, family, kind)) return;
+    if (!*shown) showNotice("Incompatible property data exist. Refer to the LogFile.txt");
+    *shown = true;
+    char name[64] = "";
+    elementTypeName(typeRead, name);
+    reportLog("Property set %d (%s) is incompatible.\n", position + 1, name);
+    if (set->elementType != typeRead) {
+        name[0] = 0;
+        elementTypeName(set->elementType, name);
+        reportLog("---> %s\n", name);
+    }
+    reportLog("\n");
+}
+
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool* unsupported) {
     if (!fitsInModelData(count, 5 + 60 + 240)) return false;
     const int16_t version = modelFileState.modelFileVersion;
     // Value lists before version 50 are in the old layout of each element type.
     const int16_t dataVersion = version < 50 ? version : currentPropertyDataVersion;
+    bool incompatibleShown = false;
     for (int32_t i = 0; i < count; i++) {
         PropertySet* set = table[i];
         int16_t head[30];
@@ -421,6 +443,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, bo
         PropertySet* partner = nullptr;
         if (!readConditionalBlocks(set, head, family, table, count, &partner, unsupported)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
+        reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
         // Old codes may have no value layout of their own: the list is taken again under
         // the codes the set now has.
         const int16_t storedMaterial = set->materialModel;

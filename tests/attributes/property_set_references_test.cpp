@@ -52,6 +52,7 @@ TEST_F(PropertySetReferences, CompatibilityWithTheAnalysis) {
         {-1, 13, 6, false, 6}, {-1, 12, 12, true, 12}, {-1, 12, 10, false, 10}, {1, -1, 17, true, 17},
         {-1, 13, 17, false, 17}, {2, -1, 22, true, 22}, {1, -1, 22, false, 22}, {5, -1, 23, true, 23},
         {-1, 15, 32, true, 32}, {1, -1, 31, false, 31}, {-1, 13, 27, true, 27}, {1, -1, 27, true, 27},
+        {22, -1, 22, true, 22},
     };
     for (const Case& c : cases) {
         useAnalysis(c.structuralKind, c.fieldKind);

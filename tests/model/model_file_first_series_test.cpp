@@ -50,8 +50,8 @@ protected:
 const int32_t firstSeriesVersions[] = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
 
 // A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
-// other, with a division point on its curve, an unused set of a type above 13 and an
-// unused moment load set: every version opens it with the words, types, kinds and records
+// other, with a division point on its curve, an unused anchor set (a type above 13 that
+// suits the plane analysis) and an unused moment load set: every version opens it with the words, types, kinds and records
 // of its time, and the bar stretches by P L / (E A) (a solve writes its result blocks with
 // the whole header, which the reader then takes, though the file's own blocks had four).
 TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
@@ -73,7 +73,7 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         PropertySet* set = material(elementTruss2d, E, 0.0);
         set->parameters.sectionArea[0] = A;
         bar->lineElements[0]->propertySet = set;
-        material(elementAxisymmetricShell, 1.0e4, 0.3);
+        material(elementAnchor, 1.0e4, 0.3);
         fixed->boundarySet = support(3);
         end->boundarySet = support(2);
         load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
@@ -106,7 +106,7 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         }
         ASSERT_EQ(attributeSetTables.propertySetCount, 2);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
-        EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementAxisymmetricShell);
+        EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementAnchor);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.modulusX[0], E);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
         ASSERT_EQ(loadSetCount, 2);

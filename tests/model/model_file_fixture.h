@@ -94,6 +94,18 @@ protected:
         return s;
     }
 
+    // buildModel taken as a 3-D solid model: its plane sets become their solid twins, so
+    // every set suits the analysis the file is read for.
+    void takeAsSolidModel() {
+        analysisSettings.structuralKind = elementSolid;
+        resolveAnalysisKind();
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+            PropertySet* set = attributeSetTables.propertySetTable[i];
+            if (set->elementType == elementPlaneStrain) set->elementType = elementSolid;
+            if (set->elementType == elementTruss2d) set->elementType = elementTruss3d;
+        }
+    }
+
     // Nodes, elements of every owner, points, two paired curve chains with an anchor,
     // two surface primitives, two surface meshes (one with facet triangles), a volume
     // mesh, boundary and property sets, and settings that travel with the model.

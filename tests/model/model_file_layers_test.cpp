@@ -74,8 +74,7 @@ TEST_F(ModelFileLayers, LayersReadBackFieldByFieldInEitherByteOrder) {
         resetModelFileState();
         if (c.volume) {
             buildModel();   // two surface meshes, taken as a 3-D solid model
-            analysisSettings.structuralKind = elementSolid;
-            resolveAnalysisKind();
+            takeAsSolidModel();
         } else {
             buildPlaneModel();
         }

@@ -457,45 +457,51 @@ TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefus
 
 // Truss, frame and embedded sets of files up to 214 take the current material codes and
 // the kind of their old material in the third code word; other types, linear sets and
-// files from 215 keep what they stored.
+// files from 215 keep what they stored. The 3-D member types are read in a solid model,
+// the plane ones in a plane model (dimension 0: either), so each set suits its analysis.
 TEST_F(OlderModelFiles, LineSetsOfFilesUpTo214TakeTheCurrentMaterialCodes) {
     struct Row {
-        int16_t type, stored, material, third;
+        int16_t type, stored, material, third, dimension;
     };
-    const Row rows[] = {{elementTruss2d, materialVonMises, materialNonlinearElastic, 5},
-                        {elementTruss3d, materialMohrCoulomb, materialNonlinearElastic, 5},
-                        {elementTruss2d, materialCompressionOnly, materialCompressionOnly, 5},
-                        {elementTruss3d, materialTensionOnly, materialTensionOnly, 5},
-                        {elementTruss2d, materialLinearElastic, materialLinearElastic, 0},
-                        {elementFrame2d, 4, materialNonlinearElastic, 7},
-                        {elementFrame3d, 2, materialNonlinearElastic, 11},
-                        {elementEmbeddedBar, materialVonMises, 2, 6},
-                        {elementEmbeddedFrame, 4, 2, 6},
-                        {elementEmbeddedBar, materialLinearElastic, materialLinearElastic, 0},
-                        {elementPlaneStress, materialVonMises, materialVonMises, 0}};
-    for (int16_t version : {213, 214, 215}) {
-        SCOPED_TRACE(version);
-        TearDown();
-        SetUp();
-        buildModel();
-        fitModelToVersion(version);
-        const int32_t first = attributeSetTables.propertySetCount;
-        for (const Row& row : rows) propertySet(row.type, row.stored);
-        std::string file = path("line-sets.mtr");
-        ASSERT_TRUE(writeVersion(file, version));
-        clearModelTables();
-        resetModelFileState();
-        AnsweredMessageBoxes boxes;
-        ASSERT_TRUE(readModelFile(file.c_str()));
-        ASSERT_EQ(attributeSetTables.propertySetCount, first + (int32_t)std::size(rows));
-        for (size_t i = 0; i < std::size(rows); i++) {
-            SCOPED_TRACE("type " + std::to_string(rows[i].type) + " material " + std::to_string(rows[i].stored));
-            const PropertySet* set = attributeSetTables.propertySetTable[first + (int32_t)i];
-            EXPECT_EQ(set->elementType, rows[i].type);
-            EXPECT_EQ(set->materialModel, version <= 214 ? rows[i].material : rows[i].stored);
-            EXPECT_EQ(set->thirdCodeWord, version <= 214 ? rows[i].third : 0);
+    const Row rows[] = {{elementTruss2d, materialVonMises, materialNonlinearElastic, 5, 2},
+                        {elementTruss3d, materialMohrCoulomb, materialNonlinearElastic, 5, 3},
+                        {elementTruss2d, materialCompressionOnly, materialCompressionOnly, 5, 2},
+                        {elementTruss3d, materialTensionOnly, materialTensionOnly, 5, 3},
+                        {elementTruss2d, materialLinearElastic, materialLinearElastic, 0, 2},
+                        {elementFrame2d, 4, materialNonlinearElastic, 7, 2},
+                        {elementFrame3d, 2, materialNonlinearElastic, 11, 3},
+                        {elementEmbeddedBar, materialVonMises, 2, 6, 0},
+                        {elementEmbeddedFrame, 4, 2, 6, 0},
+                        {elementEmbeddedBar, materialLinearElastic, materialLinearElastic, 0, 0},
+                        {elementPlaneStress, materialVonMises, materialVonMises, 0, 2}};
+    for (int16_t dimension : {2, 3})
+        for (int16_t version : {213, 214, 215}) {
+            SCOPED_TRACE(std::to_string(version) + (dimension == 3 ? " solid model" : " plane model"));
+            TearDown();
+            SetUp();
+            buildModel();
+            if (dimension == 3) takeAsSolidModel();
+            fitModelToVersion(version);
+            const int32_t first = attributeSetTables.propertySetCount;
+            std::vector<Row> added;
+            for (const Row& row : rows)
+                if (row.dimension == 0 || row.dimension == dimension) propertySet(row.type, row.stored), added.push_back(row);
+            std::string file = path("line-sets.mtr");
+            ASSERT_TRUE(writeVersion(file, version));
+            clearModelTables();
+            resetModelFileState();
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+            ASSERT_EQ(attributeSetTables.propertySetCount, first + (int32_t)added.size());
+            for (size_t i = 0; i < added.size(); i++) {
+                SCOPED_TRACE("type " + std::to_string(added[i].type) + " material " + std::to_string(added[i].stored));
+                const PropertySet* set = attributeSetTables.propertySetTable[first + (int32_t)i];
+                EXPECT_EQ(set->elementType, added[i].type);
+                EXPECT_EQ(set->materialModel, version <= 214 ? added[i].material : added[i].stored);
+                EXPECT_EQ(set->thirdCodeWord, version <= 214 ? added[i].third : 0);
+            }
         }
-    }
 }
 
 class OlderSolvedFiles : public SolvedModel {

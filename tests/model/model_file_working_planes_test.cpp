@@ -79,9 +79,8 @@ TEST_F(ModelFileWorkingPlanes, PlanesReadBackInEitherByteOrderWithTheRowsOfTheMo
         resetModelFileState();
         freeWorkingPlanes();
         if (c.solid) {
-            buildModel();
-            analysisSettings.structuralKind = elementSolid;
-            resolveAnalysisKind();
+            buildModel();   // two surface meshes, taken as a 3-D solid model
+            takeAsSolidModel();
         } else {
             buildPlaneModel();
         }

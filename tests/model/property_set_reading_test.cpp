@@ -2,10 +2,12 @@
 // switch passed over (one word before version 202, two from it), a flag word of any
 // non-zero value, colour words 0 for the default colour, the interface material code 5,
 // plane strain sets of solid geotechnical models, the shorter member value lists of plane
-// geotechnical models and the section number of sets without section values.
+// geotechnical models and the section number of sets without section values; and the
+// check of each set read against the analysis of its table.
 #include "tests/model/model_file_fixture.h"
 #include "tests/model/property_record_bytes.h"
 
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
 #include "attributes/element_types.h"
@@ -40,16 +42,23 @@ protected:
         writtenModelFileVersion = currentModelFileVersion;
         return PropertyRecordBytes{bytesOf(file)};
     }
-    bool reopened(const PropertyRecordBytes& edited) {
+    // Reopened with the boxes it shows checked: none, or the notice of sets that do not
+    // suit the analysis when the caller says so.
+    bool reopened(const PropertyRecordBytes& edited, bool incompatible = false) {
         const std::string file = path("edited.mtr");
         putBytes(file, edited.bytes);
         startFreshModel();
         resetModelFileState();
         AnsweredMessageBoxes boxes;
         bool read = readModelFile(file.c_str());
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        std::vector<std::string> expected;
+        if (incompatible) expected.push_back(incompatibleNotice);
+        std::vector<std::string> shown;
+        for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, expected);
         return read;
     }
+    static constexpr const char* incompatibleNotice = "Incompatible property data exist. Refer to the LogFile.txt";
     static std::vector<double> valuesOf(PropertySet* set, int count) {
         double list[storedValueListLength] = {};
         extractPropertyValues(set, list, 0);
@@ -124,27 +133,30 @@ TEST_F(PropertySetReading, SetsOfOlderKindsTakeTheCurrentOnes) {
         int16_t readType, readMaterial;
         std::vector<double> readValues;
         int16_t readShape;
+        bool incompatible;   // the set does not suit the model and is reported
     };
+    // The 3-D member sets of plane models are widened (the standard edition keeps their four
+    // values), then become their plane twins and are reported; a plane strain set stays one
+    // in a standard solid model and is reported.
     const Case cases[] = {
         {"interface of material 5", variantStandard, elementPlaneStrain, currentModelFileVersion,
-         elementSurfaceInterface, 5, {100, 50, 30, 10}, -1, elementSurfaceInterface, 2, {}, -1},
+         elementSurfaceInterface, 5, {100, 50, 30, 10}, -1, elementSurfaceInterface, 2, {}, -1, false},
         {"plane strain set of a solid geotechnical model", variantGeotechnical, elementSolid,
-         currentModelFileVersion, elementPlaneStrain, 1, {1000, 0.3, 20}, -1, elementSolid, 1, {1000, 0.3, 20}, -1},
+         currentModelFileVersion, elementPlaneStrain, 1, {1000, 0.3, 20}, -1, elementSolid, 1, {1000, 0.3, 20}, -1, false},
         {"plane strain set of a solid standard model", variantStandard, elementSolid, currentModelFileVersion,
-         elementPlaneStrain, 1, {1000, 0.3, 20}, -1, elementPlaneStrain, 1, {1000, 0.3, 20}, -1},
+         elementPlaneStrain, 1, {1000, 0.3, 20}, -1, elementPlaneStrain, 1, {1000, 0.3, 20}, -1, true},
         {"3-D frame of four values in a plane geotechnical model", variantGeotechnical, elementPlaneStrain,
-         currentModelFileVersion, elementFrame3d, 1, {210, 0.5, 0.25, 0.125}, -1, elementFrame3d, 1,
-         {210, 1, 210, 0.5, 0.25, 0.125}, -1},
+         currentModelFileVersion, elementFrame3d, 1, {210, 0.5, 0.25, 0.125}, -1, elementFrame2d, 1,
+         {210, 1, 210, 0.5, 0.25, 0.125}, -1, true},
         {"3-D truss of three values in a plane geotechnical model", variantGeotechnical, elementPlaneStrain,
-         currentModelFileVersion, elementTruss3d, 1, {210, 0.5, 0.25}, -1, elementTruss3d, 1,
-         {210, 1, 210, 0.5, 0.25}, -1},
+         currentModelFileVersion, elementTruss3d, 1, {210, 0.5, 0.25}, -1, elementTruss2d, 1,
+         {210, 1, 210, 0.5, 0.25}, -1, true},
         {"3-D frame of four values in a plane standard model", variantStandard, elementPlaneStrain,
-         currentModelFileVersion, elementFrame3d, 1, {210, 0.5, 0.25, 0.125}, -1, elementFrame3d, 1,
-         {210, 0.5, 0.25, 0.125}, -1},
+         currentModelFileVersion, elementFrame3d, 1, {210, 0.5, 0.25, 0.125}, -1, elementFrame2d, 1, {}, -1, true},
         {"section number without section values before 228", variantStandard, elementPlaneStrain, 213,
-         elementTruss2d, 1, {2e5, 0.01}, 2, elementTruss2d, 1, {2e5, 0.01}, -1},
+         elementTruss2d, 1, {2e5, 0.01}, 2, elementTruss2d, 1, {2e5, 0.01}, -1, false},
         {"section number without section values from 228", variantStandard, elementPlaneStrain,
-         currentModelFileVersion, elementTruss2d, 1, {2e5, 0.01}, 2, elementTruss2d, 1, {2e5, 0.01}, 2},
+         currentModelFileVersion, elementTruss2d, 1, {2e5, 0.01}, 2, elementTruss2d, 1, {2e5, 0.01}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +170,7 @@ TEST_F(PropertySetReading, SetsOfOlderKindsTakeTheCurrentOnes) {
         PropertyRecordBytes bytes = written(c.version);
         ASSERT_EQ(bytes.headWord(bytes.recordAt(0), 0), (int16_t)c.values.size());
 
-        ASSERT_TRUE(reopened(bytes));
+        ASSERT_TRUE(reopened(bytes, c.incompatible));
         ASSERT_EQ(attributeSetTables.propertySetCount, 1);
         PropertySet* read = attributeSetTables.propertySetTable[0];
         EXPECT_EQ(read->elementType, c.readType);
@@ -170,6 +182,84 @@ TEST_F(PropertySetReading, SetsOfOlderKindsTakeTheCurrentOnes) {
         EXPECT_EQ(read->sectionShape, c.readShape);
         productVariant = variantStandard;
     }
+}
+
+// Sets that do not suit the analysis are kept and the model opens: one notice for the
+// table, and in the log each set by its 1-based position and the type it was read with,
+// a member set also with the twin it became.
+TEST_F(PropertySetReading, SetsThatDoNotSuitTheAnalysisAreKeptWithOneNoticeAndALogEntryEach) {
+    struct Case {
+        const char* what;
+        int16_t modelKind;
+        std::vector<int16_t> types, readTypes;
+        bool incompatible;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"plane strain model", elementPlaneStrain,
+         {elementPlaneStrain, elementTruss3d, elementPlaneHeat, elementSpring},
+         {elementPlaneStrain, elementTruss2d, elementPlaneHeat, elementSpring}, true,
+         "Property set 2 (3D truss element) is incompatible.\n---> 2D truss element\n\n"
+         "Property set 3 (plane heat element) is incompatible.\n\n"},
+        {"solid model", elementSolid, {elementFrame2d, elementSolid, elementShell, elementPlaneStress},
+         {elementFrame3d, elementSolid, elementShell, elementPlaneStress}, true,
+         "Property set 1 (2D frame element) is incompatible.\n---> 3D frame element\n\n"
+         "Property set 4 (plane stress element) is incompatible.\n\n"},
+        {"plane strain model whose sets all suit it", elementPlaneStrain,
+         {elementPlaneStrain, elementTruss2d, elementAnchor, elementSpring},
+         {elementPlaneStrain, elementTruss2d, elementAnchor, elementSpring}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFreshModel();
+        resetModelFileState();
+        analysisSettings.structuralKind = c.modelKind;
+        resolveAnalysisKind();
+        for (size_t i = 0; i < c.types.size(); i++)
+            namedSet(("Set " + std::to_string(i + 1)).c_str(), c.types[i], materialLinearElastic, {1000, 0.25});
+        PropertyRecordBytes bytes = written((int16_t)currentModelFileVersion);
+        ReportRecorder recorder;
+        ASSERT_TRUE(reopened(bytes, c.incompatible));
+        EXPECT_EQ(recorder.logText(), c.log);
+        ASSERT_EQ(attributeSetTables.propertySetCount, (int32_t)c.types.size());
+        for (size_t i = 0; i < c.types.size(); i++) {
+            const PropertySet* read = attributeSetTables.propertySetTable[i];
+            EXPECT_EQ(read->elementType, c.readTypes[i]) << i;
+            EXPECT_EQ(read->parameters.modulusX[0], 1000) << i;
+        }
+    }
+}
+
+// In a coupled model each table is checked for its own analysis and shows its own notice.
+TEST_F(PropertySetReading, EachTableOfACoupledModelIsCheckedForItsOwnAnalysis) {
+    startFreshModel();
+    resetModelFileState();
+    analysisSettings.structuralKind = elementPlaneStrain;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    analysisSettings.coupled = 1;
+    resolveAnalysisKind();
+    namedSet("Soil", elementPlaneStrain, materialLinearElastic, {1000, 0.25});
+    namedSet("Flow", elementPlaneSeepage, materialLinearElastic, {1, 1});
+    // The structural table holds a seepage set, the seepage table a solid set.
+    createSecondFieldPropertySet(elementPlaneSeepage, 1);
+    createSecondFieldPropertySet(elementSolid, 1);
+    const std::string file = path("coupled.mtr");
+    ASSERT_TRUE(writeTo(file));
+    startFreshModel();
+    resetModelFileState();
+    ReportRecorder recorder;
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(analysisSettings.coupled, 1);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    ASSERT_EQ(attributeSetTables.secondFieldPropertySetCount, 2);
+    std::vector<std::string> shown;
+    for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+    EXPECT_EQ(shown, std::vector<std::string>(2, incompatibleNotice));
+    EXPECT_EQ(recorder.logText(), "Property set 2 (plane seepage element) is incompatible.\n\n"
+                                  "Property set 2 (solid element) is incompatible.\n\n");
+    EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementPlaneSeepage);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[1]->elementType, elementSolid);
 }
 
 }  // namespace
