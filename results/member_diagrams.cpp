@@ -1997,6 +1997,7 @@ void resetInfluenceLinePanel() {}
 void resetFrameSectionDisplay() {
     memberSectionMode = 0;
     memberComponentChoice = 1;
+    sectionContourHintShown = 0;
     memberSectionProbe = {nullptr, 0.0, 0.0};
 }
 void resetMemberDiagramDisplay() {}

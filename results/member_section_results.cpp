@@ -14,7 +14,10 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "model/stage_view_marks.h"
+#include "model/stage_window.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
@@ -37,6 +40,7 @@
 #include <cstdio>
 
 uint8_t memberSectionMode = 0;
+uint8_t sectionContourHintShown = 0;
 int16_t currentMemberComponent = componentAxialForce;
 int16_t memberComponentChoice = 1;
 uint8_t sectionSelectedMembers = 0;
@@ -383,6 +387,11 @@ bool showMemberSectionContours() {
     const bool scaled = scaledSectionChoice >= 0 && scaledSectionChoice == memberComponentChoice;
     scaledSectionChoice = -1;
     if (!openMemberSectionResults(!scaled)) return false;
+    // The members of the current stage carry the results shown.
+    if (stageViewMode != stageViewCurrent) {
+        stageViewMode = stageViewCurrent;
+        if (stageWindow) refreshStageWindow();
+    }
     DisplayMode = displayContours;
     showContourScale();
     drawMemberSectionContourView();
@@ -452,6 +461,18 @@ void chooseMemberComponent(int16_t position) {
     if (memberSectionMode && DisplayMode == displayContours) showMemberSectionContours();
 }
 
+namespace {
+
+int32_t countModelElements() {
+    int32_t count = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) count += modelTables.curveTable[c]->lineElementCount;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) count += modelTables.surfaceMeshTable[s]->elementCount;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) count += modelTables.volumeMeshTable[v]->elementCount;
+    return count;
+}
+
+}  // namespace
+
 bool openSectionContourCommand() {
     scaledSectionChoice = -1;
     uint8_t was = memberSectionMode;
@@ -479,5 +500,12 @@ bool openSectionContourCommand() {
     if (memberComponentChoice != chosen) showMemberSectionContours();
     saveContourOptions();
     toolState[wordLastCommand] = -311;
+    // Small models get the hint once per model; the program waits for the click that
+    // answers it, so the hint is not buried under the next command.
+    if (!sectionContourHintShown && countModelElements() < 100) {
+        sectionContourHintShown = 1;
+        showPassingNoticeDialog(395, "Double click the contour image", "to obtain the contour image of the cross section.");
+        waitForMouseButton();
+    }
     return true;
 }

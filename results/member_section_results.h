@@ -27,6 +27,7 @@ enum MemberComponentCode : int16_t {
 constexpr int16_t memberComponentCount = 20, memberComponentListRoom = 17;
 
 extern uint8_t memberSectionMode;         // member-section results are shown
+extern uint8_t sectionContourHintShown;   // the double-click hint was shown for this model
 extern int16_t currentMemberComponent;    // MemberComponentCode
 extern int16_t memberComponentChoice;     // 1-based position in the list of the analysis kind
 extern uint8_t sectionSelectedMembers;    // the contour dialog's object: 0 every member, 1 the selected ones
