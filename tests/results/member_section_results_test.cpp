@@ -796,7 +796,8 @@ TEST_F(MemberColourField, AMemberWithoutAShapeIsBandedAsACircleOfHalfItsArea) {
 
 // "Truss-Frame Rendering..." of the Render menu: on opening the circle for sections without
 // a shape is chosen; fields left at 0 are refused on O.K. with their notices and show the
-// values in force again; "Render all sections as rectangular shape" then draws the
+// values in force again; shading the members makes the rendering shaded and checks the
+// item; "Render all sections as rectangular shape" then draws the
 // 0.2 x 0.5 rectangle as the square of its area, sqrt(A) a side, and the contour of the
 // moment bands that square: within 0.35 sqrt(A) of the axis the band of the moment, at
 // 1.05 sqrt(A) (inside the rectangle, outside the square) the background.
@@ -835,6 +836,7 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
             getDialogItemText(dialog, item, text);
             seen.afterRefusal.push_back(text);
         }
+        clickDialogButton(getDialogItem(dialog, 2));
         clickDialogButton(getDialogItem(dialog, 7));
         clickDialogButton(getDialogItem(dialog, 4));
         replaceDialogFieldText(dialog, 9, "2.5");
@@ -862,6 +864,10 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
     EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"The thickness rendering factor should be greater than 0.",
                                                             "The number of rendering segment should be greater than 0.",
                                                             "The number of rendering segment should be greater than 0."}));
+    // Shading turned on makes the line model's rendering the shaded one, checked in the menu.
+    EXPECT_EQ(DisplayFlags[flagFrameMembersShaded], 1);
+    EXPECT_EQ(renderStyle, styleShaded);
+    EXPECT_NE(getMenuEntryState(render, renderTrussFrameItem - 1) & menuEntryChecked, 0);
     EXPECT_EQ(renderOversampling, 4);
     EXPECT_DOUBLE_EQ(frameSectionMagnification, 2.5);
     EXPECT_DOUBLE_EQ(deformedRenderSegments, 12.0);
