@@ -22,6 +22,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/stage_table.h"
 #include "model/stage_view_marks.h"
 #include "platform/dialog_items.h"
@@ -890,6 +891,39 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
         }
     }
     sectionShapeMode = 2, renderOversampling = 1, frameSectionMagnification = 1.0, deformedRenderSegments = 10.0;
+}
+
+// The same dialog over a continuum model: the anti-aliasing box is disabled and a click
+// on it changes nothing; shading the members there leaves the rendering as it was.
+class ContinuumMemberRendering : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+};
+
+TEST_F(ContinuumMemberRendering, TheAntiAliasingBoxIsDisabledAndTheRenderingStays) {
+    ASSERT_FALSE(isLineElementModel());
+    static bool opened, enabled;
+    opened = false, enabled = true;
+    const int16_t style = renderStyle;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 612) return;
+        opened = true;
+        enabled = isWindowEnabled(getDialogItem(dialog, 4));
+        clickDialogButton(getDialogItem(dialog, 4));
+        clickDialogButton(getDialogItem(dialog, 2));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    MenuRef render = menuHandles.render;
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, findSubmenuPosition(getWindowMenu(mainFrameWindow), render)));
+    pumpFor(150);
+    ASSERT_TRUE(chooseMenuEntry(render, renderTrussFrameItem - 1));
+    ASSERT_TRUE(pumpUntil([] { return opened && DisplayFlags[flagFrameMembersShaded] != 0; }, 5000));
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(renderOversampling, 1);
+    EXPECT_EQ(renderStyle, style);
+    DisplayFlags[flagFrameMembersShaded] = 0;
 }
 
 // "Range Scale Based On Visible Parts" on the cantilever made of two members: with the tip
