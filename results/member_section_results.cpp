@@ -25,11 +25,13 @@
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
+#include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_shading.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
+#include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -262,6 +264,10 @@ void probeMemberSectionWithMouse() {
         contourLevelValue = memberSectionProbe.value;
         refreshCoordinateBar();
     }
+    // A double click shows the member's section in its panel; any later pick moves it there.
+    const bool doubleClick = takeDoubleClickFlag();
+    if (memberSectionProbe.element && (doubleClick || frameSectionPanel))
+        openFrameSectionPanel(memberSectionProbe.element, memberSectionProbe.position);
 }
 
 namespace {

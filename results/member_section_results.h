@@ -5,8 +5,7 @@
 // LEAST: the values come from the diagram values along a member, not from sampled
 // value curves; shear stresses (which need the section factors of the outline) are
 // refused when chosen and read 0; freeform sections have no solid and so no colour field; the
-// "Frame Section" panel and the section cut in the view are not built: a probe reads the
-// section at its centroid.
+// section cut in the view is not built: a probe reads the section at its centroid.
 #pragma once
 
 #include <cstdint>

@@ -40,6 +40,8 @@
 #include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
+#include "results/frame_section_panel.h"
+#include "results/member_diagrams.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
@@ -891,6 +893,75 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
         }
     }
     sectionShapeMode = 2, renderOversampling = 1, frameSectionMagnification = 1.0, deformedRenderSegments = 10.0;
+}
+
+// A double click on the cantilever at mid-span while its bending stress is shown opens
+// the "Frame Section" panel on that section: the 0.2 x 0.5 rectangle fills 90% of the
+// drawing's height, and its extremes are the fibre stresses -/+ c M / I with M = -P L / 2,
+// to the half pixel the sampling leaves at each fibre. A click at the tip moves the panel
+// there, where M = 0; closing the panel ends its command.
+TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(currentMemberComponent, componentBendingStress);
+    pumpFor(100);
+    PixelPoint mid = pixelAlong(L / 2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, mid.x, mid.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "frame-section-panel");
+    char title[64] = "";
+    getWindowTitle(frameSectionPanel, title, sizeof title);
+    EXPECT_STREQ(title, "Frame Section");
+    EXPECT_EQ(toolState[wordCurrentCommand], -329);
+    WindowRef canvas = getDialogItem(frameSectionPanel, frameSectionCanvas);
+    ASSERT_NE(canvas, nullptr);
+    PixelRect client;
+    getClientRect(canvas, &client);
+    const double side = std::min(client.right - client.left, client.bottom - client.top);
+    EXPECT_NEAR(frameSectionScale * sectionDepth, 0.9 * side, 1e-9);
+    const double c = sectionDepth / 2, s = frameSectionPosition, m = moment(s * L);
+    EXPECT_NEAR(s, 0.5, 2.0 / (pixelAlong(L).x - pixelAlong(0).x));
+    const double peak = c * std::fabs(m) / I, halfPixel = std::fabs(m) / I / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, peak, halfPixel);
+    EXPECT_NEAR(frameSectionMin, -peak, halfPixel);
+    // The fibres a little inside the top and bottom edges and halfway up, in their bands.
+    {
+        saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-mid-span.png").c_str());
+        Picture picture = windowPicture(canvas);
+        const int16_t n = ContourSettings.bandCount;
+        const int32_t x = (client.left + client.right) / 2;
+        const double middle = (client.top + client.bottom) / 2.0;
+        for (double v : {c - 2.0 / frameSectionScale, c / 2, -c / 2, -(c - 2.0 / frameSectionScale)}) {
+            SCOPED_TRACE(testing::Message() << "v = " << v);
+            const int32_t y = (int32_t)std::floor(middle - v * frameSectionScale);
+            const int16_t band = contourBandOfValue(-v * m / I, ContourLevels.levels, n);
+            EXPECT_EQ(picture.at(x, y), bandColour(band, n)) << "band " << band;
+        }
+    }
+    char text[dialogTextCapacity];
+    getDialogItemText(frameSectionPanel, 5, text);
+    EXPECT_EQ(std::strncmp(text, "Max=", 4), 0) << text;
+    EXPECT_NEAR(std::atof(text + 4), frameSectionMax, 1e-3 * peak) << text;
+    getDialogItemText(frameSectionPanel, 6, text);
+    EXPECT_EQ(std::strncmp(text, "Min=", 4), 0) << text;
+    EXPECT_NEAR(std::atof(text + 4), frameSectionMin, 1e-3 * peak) << text;
+
+    WindowRef panel = frameSectionPanel;
+    PixelPoint tip = pixelAlong(0.98 * L);
+    ASSERT_TRUE(simulateClick(currentViewWindow, tip.x, tip.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPosition > 0.9; }, 5000));
+    EXPECT_EQ(frameSectionPanel, panel);
+    const double tipPeak = c * std::fabs(moment(frameSectionPosition * L)) / I;
+    EXPECT_NEAR(frameSectionMax, tipPeak, tipPeak / (c * frameSectionScale) + 1e-9);
+
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+    EXPECT_FALSE(isWindow(panel));
+    EXPECT_NE(toolState[wordCurrentCommand], -329);
 }
 
 // The same dialog over a continuum model: the anti-aliasing box is disabled and a click
