@@ -1,6 +1,6 @@
 // The Render menu and the state it owns.
-// LEAST: the broken-mesh renderer, shadows, the member
-// rendering dialogs and the light-source windows are not built: their items say so
+// LEAST: the broken-mesh renderer, shadows, the embedded-bar
+// rendering dialog and the light-source windows are not built: their items say so
 // plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
 
@@ -13,8 +13,11 @@
 #include "graphics/gl_view.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
+#include "model/project_setup.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
+#include "results/member_rendering_dialog.h"
+#include "results/member_section_results.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
@@ -163,6 +166,17 @@ void handleRenderMenuCommand(int16_t position) {
         setOpenGlOn(!openGlOn);
         redrawGraphicView(-1, false, true);
         break;
+    case renderTrussFrameItem: {
+        const uint8_t wasShaded = DisplayFlags[flagFrameMembersShaded];
+        showTrussFrameRenderingDialog();
+        const uint8_t shaded = DisplayFlags[flagFrameMembersShaded];
+        if (shaded != wasShaded && isLineElementModel()) renderStyle = shaded ? styleShaded : styleWireframe;
+        memberSectionMode = 0;
+        memberSectionContourShown = 0;
+        check(renderTrussFrameItem, shaded != 0);
+        redrawGraphicView(0, false, true);
+        break;
+    }
     default:
         // Broken mesh, shadow and the member dialogs.
         reportChosenItemNotAvailable(position);

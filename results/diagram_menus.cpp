@@ -34,6 +34,8 @@
 #include "results/diagram_options.h"
 #include "results/diagram_scale.h"
 #include "results/diagram_value_search.h"
+#include "platform/modeless_dialogs.h"
+#include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
@@ -327,5 +329,14 @@ void handleFrameModelDisplayMenu(int16_t position) {
 }
 
 void closeDiagramScalePanel(int16_t) { closeDiagramScalePanelWindow(); }
-void closeFrameSectionPanel(int16_t) { finishCommandExit(); }
+void closeFrameSectionPanel(int16_t) {
+    if (frameSectionPanel) {
+        WindowRef panel = frameSectionPanel;
+        frameSectionPanel = nullptr;
+        frameSectionElement = nullptr;
+        closeWindowQuietly(panel);
+        discardFrameSectionImage();
+    }
+    finishCommandExit();
+}
 void closeInfluenceLinePanel(int16_t) { finishCommandExit(); }

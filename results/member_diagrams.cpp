@@ -6,6 +6,9 @@
 // are separated only by the "Separate Diagram" stack. Embedded members are drawn whole,
 // without the active-host filter of staged models.
 #include "results/member_diagrams.h"
+
+#include "platform/modeless_dialogs.h"
+#include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
 
 #include "analysis/analysis_control.h"
@@ -1997,6 +2000,12 @@ void resetInfluenceLinePanel() {}
 void resetFrameSectionDisplay() {
     memberSectionMode = 0;
     memberComponentChoice = 1;
+    sectionContourHintShown = 0;
+    // The element the panel showed is gone with the model.
+    if (frameSectionPanel && isWindow(frameSectionPanel)) closeWindowQuietly(frameSectionPanel);
+    frameSectionPanel = nullptr;
+    frameSectionElement = nullptr;
+    discardFrameSectionImage();
     memberSectionProbe = {nullptr, 0.0, 0.0};
 }
 void resetMemberDiagramDisplay() {}

@@ -14,7 +14,10 @@
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "model/stage_view_marks.h"
+#include "model/stage_window.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "results/contour_dialogs.h"
@@ -22,11 +25,13 @@
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
 #include "results/diagram_menus.h"
+#include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_shading.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
+#include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -37,6 +42,7 @@
 #include <cstdio>
 
 uint8_t memberSectionMode = 0;
+uint8_t sectionContourHintShown = 0;
 int16_t currentMemberComponent = componentAxialForce;
 int16_t memberComponentChoice = 1;
 uint8_t sectionSelectedMembers = 0;
@@ -258,6 +264,10 @@ void probeMemberSectionWithMouse() {
         contourLevelValue = memberSectionProbe.value;
         refreshCoordinateBar();
     }
+    // A double click shows the member's section in its panel; any later pick moves it there.
+    const bool doubleClick = takeDoubleClickFlag();
+    if (memberSectionProbe.element && (doubleClick || frameSectionPanel))
+        openFrameSectionPanel(memberSectionProbe.element, memberSectionProbe.position);
 }
 
 namespace {
@@ -383,6 +393,11 @@ bool showMemberSectionContours() {
     const bool scaled = scaledSectionChoice >= 0 && scaledSectionChoice == memberComponentChoice;
     scaledSectionChoice = -1;
     if (!openMemberSectionResults(!scaled)) return false;
+    // The members of the current stage carry the results shown.
+    if (stageViewMode != stageViewCurrent) {
+        stageViewMode = stageViewCurrent;
+        if (stageWindow) refreshStageWindow();
+    }
     DisplayMode = displayContours;
     showContourScale();
     drawMemberSectionContourView();
@@ -452,6 +467,18 @@ void chooseMemberComponent(int16_t position) {
     if (memberSectionMode && DisplayMode == displayContours) showMemberSectionContours();
 }
 
+namespace {
+
+int32_t countModelElements() {
+    int32_t count = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) count += modelTables.curveTable[c]->lineElementCount;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) count += modelTables.surfaceMeshTable[s]->elementCount;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) count += modelTables.volumeMeshTable[v]->elementCount;
+    return count;
+}
+
+}  // namespace
+
 bool openSectionContourCommand() {
     scaledSectionChoice = -1;
     uint8_t was = memberSectionMode;
@@ -479,5 +506,12 @@ bool openSectionContourCommand() {
     if (memberComponentChoice != chosen) showMemberSectionContours();
     saveContourOptions();
     toolState[wordLastCommand] = -311;
+    // Small models get the hint once per model; the program waits for the click that
+    // answers it, so the hint is not buried under the next command.
+    if (!sectionContourHintShown && countModelElements() < 100) {
+        sectionContourHintShown = 1;
+        showPassingNoticeDialog(395, "Double click the contour image", "to obtain the contour image of the cross section.");
+        waitForMouseButton();
+    }
     return true;
 }

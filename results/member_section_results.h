@@ -5,8 +5,7 @@
 // LEAST: the values come from the diagram values along a member, not from sampled
 // value curves; shear stresses (which need the section factors of the outline) are
 // refused when chosen and read 0; freeform sections have no solid and so no colour field; the
-// "Frame Section" panel and the section cut in the view are not built: a probe reads the
-// section at its centroid.
+// section cut in the view is not built: a probe reads the section at its centroid.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +26,7 @@ enum MemberComponentCode : int16_t {
 constexpr int16_t memberComponentCount = 20, memberComponentListRoom = 17;
 
 extern uint8_t memberSectionMode;         // member-section results are shown
+extern uint8_t sectionContourHintShown;   // the double-click hint was shown for this model
 extern int16_t currentMemberComponent;    // MemberComponentCode
 extern int16_t memberComponentChoice;     // 1-based position in the list of the analysis kind
 extern uint8_t sectionSelectedMembers;    // the contour dialog's object: 0 every member, 1 the selected ones

@@ -22,6 +22,8 @@
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/diagram_menus.h"
+#include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
@@ -173,6 +175,8 @@ void runPostprocessingCommand(int16_t position) {
     case 24: toggleContourScale(); break;
     default: reportChosenItemNotAvailable(position); break;
     }
+    // The panel shows member sections only.
+    if (!memberSectionMode && frameSectionPanel) closeFrameSectionPanel(0);
 }
 
 namespace {

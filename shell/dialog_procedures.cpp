@@ -12,6 +12,8 @@
 #include "platform/tool_bar_controls.h"
 #include "graphics/camera_view.h"
 #include "graphics/working_planes.h"
+#include "results/frame_section_panel.h"
+#include "results/member_diagrams.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
@@ -77,6 +79,9 @@ bool isPointOnDialogItem(WindowRef window, int32_t x, int32_t y, int16_t item) {
 intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag) return 0;
     switch (message) {
+    case msgPaint:
+        if (window == frameSectionPanel) presentFrameSectionPanel();
+        return 0;
     case msgSize:
         repaintWindowByRole(window);
         return 1;

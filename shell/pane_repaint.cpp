@@ -23,6 +23,7 @@
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
+#include "results/member_diagrams.h"
 #include "results/clipping_plane.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
@@ -131,6 +132,7 @@ void closeWindowByRole(WindowRef window) {
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
         leaveCurrentCommand(0);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
+    else if (window == frameSectionPanel) leaveCurrentCommand(0);
     else {
         closeWindowQuietly(window);
         if (window == activePanel) activePanel = nullptr;

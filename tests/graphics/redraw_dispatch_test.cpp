@@ -170,10 +170,10 @@ TEST_F(RedrawDispatch, RenderStylesSetTheirChecksUnlessTheirPictureIsNotKept) {
 
 TEST_F(RedrawDispatch, RenderersNotBuiltYetSaySo) {
     AnsweredMessageBoxes boxes;
-    const int32_t later[] = {412, 414, 415};
+    const int32_t later[] = {412, 415};
     for (int32_t command : later) sendMessage(mainFrameWindow, msgCommand, (uintptr_t)command, 0);
     ASSERT_EQ(boxes.boxes().size(), sizeof later / sizeof later[0]);
-    EXPECT_EQ(boxes.boxes()[2].text,
+    EXPECT_EQ(boxes.boxes()[1].text,
               "The command \"Embedded Bar Rendering\" is not available in this version of the program yet.");
     EXPECT_EQ(renderStyle, styleWireframe);
     EXPECT_EQ(DisplayMode, displayWireframe);

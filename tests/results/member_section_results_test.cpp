@@ -22,19 +22,29 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "model/stage_table.h"
+#include "model/stage_view_marks.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
+#include "graphics/render_menu.h"
+#include "graphics/render_switches.h"
 #include "results/contour_option_file.h"
 #include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
+#include "results/frame_section_panel.h"
+#include "results/member_diagrams.h"
+#include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
+#include "results/member_shading.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
@@ -162,10 +172,10 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
 class MemberSectionView : public ViewFixture {
 protected:
     // A cantilever instead: fixed at its start, its free end pushed down by P.
-    // split: the member as two curves meeting at mid-span. With sectionDepth above 0 the
+    // pieces: the member as that many curves of equal length. With sectionDepth above 0 the
     // section is a rectangle sectionWidth wide and sectionDepth deep (along local y), so
     // that the members are drawn as solids.
-    void openMember(int16_t type, bool cantilever = false, bool split = false) {
+    void openMember(int16_t type, bool cantilever = false, int16_t pieces = 1) {
         REQUIRE_WINDOW_SYSTEM();
         setBackground(true);
         openGlOn = 0;
@@ -176,16 +186,16 @@ protected:
             set->sectionShape = shapeRectangle;
             set->sectionValues[0] = sectionWidth, set->sectionValues[1] = sectionDepth;
         }
-        double at[3][3] = {{0, 0, 0}, {L, 0, 0}, {L / 2, 0, 0}};
-        Node* a = addNodeAt(at[0]);
-        Node* b = addNodeAt(at[1]);
-        if (split) {
-            Node* m = addNodeAt(at[2]);
-            addMember(a, m, set);
-            addMember(m, b, set);
-        } else {
-            addMember(a, b, set);
+        double at[3] = {0, 0, 0};
+        Node* a = addNodeAt(at);
+        Node* from = a;
+        for (int16_t k = 1; k <= pieces; ++k) {
+            at[0] = k == pieces ? L : k * L / pieces;
+            Node* to = addNodeAt(at);
+            addMember(from, to, set);
+            from = to;
         }
+        Node* b = from;
         BoundarySet* pin = appendBoundarySet();
         BoundarySet* roller = appendBoundarySet();
         for (int k = 0; k < boundaryDofLimit; ++k) {
@@ -201,7 +211,7 @@ protected:
         ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(100);
-        ASSERT_EQ(modelTables.curveCount, split ? 2 : 1);
+        ASSERT_EQ(modelTables.curveCount, pieces);
         Curve* member = modelTables.curveTable[0];
         Node* end = nullptr;
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
@@ -237,6 +247,8 @@ protected:
         std::vector<std::string> items, objects;
         std::vector<int16_t> disabled;   // of the items looked at
         bool opened = false;
+        std::vector<std::string> hints;  // the double-click hints answered, "first / second line"
+        int16_t stageViewAtHint = -1;
     };
     static DisplayAnswer& answer() {
         static DisplayAnswer a;
@@ -289,9 +301,41 @@ protected:
         }
         clickDialogButton(getDialogItem(dialog, a.cancel ? itemCancel : itemOk));
     }
+    // The double-click hint after a member contour waits for a mouse button: the test
+    // presses it on the hint, as a user would, and keeps its lines.
+    static int& hintPolls() {
+        static int polls = 0;
+        return polls;
+    }
+    static WindowRef& pressedHint() {
+        static WindowRef hint = nullptr;
+        return hint;
+    }
+    static void releaseOnHint(void*) {
+        WindowRef target = isWindow(pressedHint()) ? pressedHint() : mainFrameWindow;
+        simulateMouseRelease(target, 10, 10);
+        pressedHint() = nullptr;
+    }
+    static void watchForHint(void*) {
+        WindowRef hint = passingNoticeWindow;
+        if (hint && pressedHint() != hint && getDialogTemplateNumber(hint) == 395) {
+            char first[dialogTextCapacity] = "", second[dialogTextCapacity] = "";
+            getDialogItemText(hint, 4, first);
+            getDialogItemText(hint, 5, second);
+            answer().hints.push_back(std::string(first) + " / " + second);
+            answer().stageViewAtHint = stageViewMode;
+            pressedHint() = hint;
+            simulateMousePress(hint, 10, 10);
+            scheduleSimulatedInput(30, releaseOnHint, nullptr);
+            return;
+        }
+        if (--hintPolls() > 0) scheduleSimulatedInput(20, watchForHint, nullptr);
+    }
     // "Contour..." of the result menu in the bar (0-based entry index), its dialog answered.
     static void chooseContour(int16_t menuId, int32_t index, bool waitForSections = true) {
         answer().opened = false;
+        hintPolls() = 250;
+        scheduleSimulatedInput(20, watchForHint, nullptr);
         setModalDialogObserver(answerDisplayDialog);
         MenuRef menu = getMenuById(menuId);
         ASSERT_NE(menu, nullptr);
@@ -309,6 +353,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        hintPolls() = 0;
         answer() = DisplayAnswer{};
         ViewFixture::TearDown();
     }
@@ -494,6 +539,47 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
 
 // The legend of the member component: "Contour: <item>" with the component's range over
 // the members beside it, "Max.=" on the caption's line and "Min.=" one line lower.
+// The hint to double click comes after the first member contour of a model of fewer than
+// 100 elements and holds the program until a mouse button is pressed; a second contour
+// comes without it, and with 100 elements it never comes. The member contour shows the
+// stage view "Current", whatever view was chosen before.
+class MemberSectionHint : public MemberSectionView {
+protected:
+    void checkHint(int16_t members, bool hinted) {
+        openMember(elementFrame2d, true, members);
+        int32_t elements = 0;
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) elements += modelTables.curveTable[c]->lineElementCount;
+        ASSERT_EQ(elements, members);
+        stageViewMode = stageViewAll;
+        answer().component = "Bending Moment";
+        chooseContour(614, 11);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(pumpUntil([] { return toolState[wordLastCommand] == -311; }, 5000));
+        pumpFor(100);
+        saveScreenshot(mainFrameWindow, hinted ? "member-section-hint-99" : "member-section-hint-100");
+        EXPECT_EQ(stageViewMode, stageViewCurrent);
+        std::vector<std::string> expected;
+        if (hinted) {
+            expected = {"Double click the contour image / to obtain the contour image of the cross section."};
+            EXPECT_EQ(answer().stageViewAtHint, stageViewCurrent);
+        }
+        EXPECT_EQ(answer().hints, expected);
+        EXPECT_TRUE(pumpUntil([] { return passingNoticeWindow == nullptr; }, 3000)) << "the press closes the hint";
+        // The root moment of the tip load, to the round-off of a hundred elements.
+        EXPECT_NEAR(memberComponentRangeMin, -P * L, 1e-6 * P * L);
+
+        answer().hints.clear();
+        stageViewMode = stageViewAll;
+        chooseContour(614, 11);
+        pumpFor(150);
+        EXPECT_TRUE(answer().hints.empty());
+        EXPECT_EQ(stageViewMode, stageViewCurrent);
+    }
+};
+
+TEST_F(MemberSectionHint, NinetyNineMembersGetTheHintOnceAndTheCurrentStageView) { checkHint(99, true); }
+TEST_F(MemberSectionHint, AHundredMembersNeverGetTheHint) { checkHint(100, false); }
+
 class MemberSectionLegend : public MemberSectionView {
 protected:
     struct Range {
@@ -711,12 +797,212 @@ TEST_F(MemberColourField, AMemberWithoutAShapeIsBandedAsACircleOfHalfItsArea) {
     }
 }
 
+// "Truss-Frame Rendering..." of the Render menu: on opening the circle for sections without
+// a shape is chosen; fields left at 0 are refused on O.K. with their notices and show the
+// values in force again; shading the members makes the rendering shaded and checks the
+// item; "Render all sections as rectangular shape" then draws the
+// 0.2 x 0.5 rectangle as the square of its area, sqrt(A) a side, and the contour of the
+// moment bands that square: within 0.35 sqrt(A) of the axis the band of the moment, at
+// 1.05 sqrt(A) (inside the rectangle, outside the square) the background.
+TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaAndRefuseZeros) {
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Moment";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(sectionShapeMode, 2);
+    struct Seen {
+        bool opened = false, antiAliasingEnabled = false;
+        std::vector<int16_t> checked;
+        std::vector<std::string> fields, afterRefusal;
+    };
+    static Seen seen;
+    seen = Seen{};
+    ReportRecorder recorder;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 612) return;
+        seen.opened = true;
+        for (int16_t k = 2; k <= 8; ++k)
+            if (isCheckBoxChecked(dialog, k)) seen.checked.push_back(k);
+        seen.antiAliasingEnabled = isWindowEnabled(getDialogItem(dialog, 4));
+        char text[dialogTextCapacity];
+        for (int16_t item : {9, 10, 11}) {
+            getDialogItemText(dialog, item, text);
+            seen.fields.push_back(text);
+        }
+        activateWindowForInput(dialog);
+        for (int16_t item : {9, 10, 11}) replaceDialogFieldText(dialog, item, "0");
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(30);
+        for (int16_t item : {9, 10, 11}) {
+            getDialogItemText(dialog, item, text);
+            seen.afterRefusal.push_back(text);
+        }
+        clickDialogButton(getDialogItem(dialog, 2));
+        clickDialogButton(getDialogItem(dialog, 7));
+        clickDialogButton(getDialogItem(dialog, 4));
+        replaceDialogFieldText(dialog, 9, "2.5");
+        replaceDialogFieldText(dialog, 11, "12");
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    MenuRef render = menuHandles.render;
+    ASSERT_NE(render, nullptr);
+    int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), render);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    char text[64] = "";
+    getMenuEntryText(render, renderTrussFrameItem - 1, text, sizeof text);
+    ASSERT_STREQ(text, "Truss-Frame Rendering...");
+    ASSERT_TRUE(chooseMenuEntry(render, renderTrussFrameItem - 1));
+    ASSERT_TRUE(pumpUntil([] { return seen.opened && sectionShapeMode == 3; }, 5000));
+    ASSERT_TRUE(pumpUntil([] { return memberSectionMode == 0; }, 5000)) << "the member contour ends";
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.checked, (std::vector<int16_t>{3, 6})) << "joints, circles";
+    EXPECT_TRUE(seen.antiAliasingEnabled) << "a line model";
+    EXPECT_EQ(seen.fields, (std::vector<std::string>{"1", "1", "10"}));
+    EXPECT_EQ(seen.afterRefusal, seen.fields);
+    EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"The thickness rendering factor should be greater than 0.",
+                                                            "The number of rendering segment should be greater than 0.",
+                                                            "The number of rendering segment should be greater than 0."}));
+    // Shading turned on makes the line model's rendering the shaded one, checked in the menu.
+    EXPECT_EQ(DisplayFlags[flagFrameMembersShaded], 1);
+    EXPECT_EQ(renderStyle, styleShaded);
+    EXPECT_NE(getMenuEntryState(render, renderTrussFrameItem - 1) & menuEntryChecked, 0);
+    EXPECT_EQ(renderOversampling, 4);
+    EXPECT_DOUBLE_EQ(frameSectionMagnification, 2.5);
+    EXPECT_DOUBLE_EQ(deformedRenderSegments, 12.0);
+    EXPECT_DOUBLE_EQ(minRenderSegments, 1.0);
+
+    answer().clicks.clear();   // shading stays off
+    chooseContour(614, 11);
+    pumpFor(100);
+    const double side = std::sqrt(A);
+    Picture picture = Picture::of(ViewCanvas.dc);
+    saveScreenshot(mainFrameWindow, "member-colour-field-square");
+    for (int k = 0; k < 10; ++k) {
+        const double x = (k + 0.5) * L / 10;
+        for (double y : {0.0, 0.35 * side, -0.35 * side}) expectBand(picture, x, y, moment(x));
+        for (double y : {1.05 * side, -1.05 * side}) {
+            const double p[3] = {x, y, 0.0};
+            int32_t at[2];
+            projectPointToWindow(p, at);
+            for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(at[0], at[1]), bandColour(b, 10)) << x << ", " << y;
+        }
+    }
+    sectionShapeMode = 2, renderOversampling = 1, frameSectionMagnification = 1.0, deformedRenderSegments = 10.0;
+}
+
+// A double click on the cantilever at mid-span while its bending stress is shown opens
+// the "Frame Section" panel on that section: the 0.2 x 0.5 rectangle fills 90% of the
+// drawing's height, and its extremes are the fibre stresses -/+ c M / I with M = -P L / 2,
+// to the half pixel the sampling leaves at each fibre. A click at the tip moves the panel
+// there, where M = 0; closing the panel ends its command.
+TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(currentMemberComponent, componentBendingStress);
+    pumpFor(100);
+    PixelPoint mid = pixelAlong(L / 2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, mid.x, mid.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "frame-section-panel");
+    char title[64] = "";
+    getWindowTitle(frameSectionPanel, title, sizeof title);
+    EXPECT_STREQ(title, "Frame Section");
+    EXPECT_EQ(toolState[wordCurrentCommand], -329);
+    WindowRef canvas = getDialogItem(frameSectionPanel, frameSectionCanvas);
+    ASSERT_NE(canvas, nullptr);
+    PixelRect client;
+    getClientRect(canvas, &client);
+    const double side = std::min(client.right - client.left, client.bottom - client.top);
+    EXPECT_NEAR(frameSectionScale * sectionDepth, 0.9 * side, 1e-9);
+    const double c = sectionDepth / 2, s = frameSectionPosition, m = moment(s * L);
+    EXPECT_NEAR(s, 0.5, 2.0 / (pixelAlong(L).x - pixelAlong(0).x));
+    const double peak = c * std::fabs(m) / I, halfPixel = std::fabs(m) / I / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, peak, halfPixel);
+    EXPECT_NEAR(frameSectionMin, -peak, halfPixel);
+    // The fibres a little inside the top and bottom edges and halfway up, in their bands.
+    {
+        saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-mid-span.png").c_str());
+        Picture picture = windowPicture(canvas);
+        const int16_t n = ContourSettings.bandCount;
+        const int32_t x = (client.left + client.right) / 2;
+        const double middle = (client.top + client.bottom) / 2.0;
+        for (double v : {c - 2.0 / frameSectionScale, c / 2, -c / 2, -(c - 2.0 / frameSectionScale)}) {
+            SCOPED_TRACE(testing::Message() << "v = " << v);
+            const int32_t y = (int32_t)std::floor(middle - v * frameSectionScale);
+            const int16_t band = contourBandOfValue(-v * m / I, ContourLevels.levels, n);
+            EXPECT_EQ(picture.at(x, y), bandColour(band, n)) << "band " << band;
+        }
+    }
+    char text[dialogTextCapacity];
+    getDialogItemText(frameSectionPanel, 5, text);
+    EXPECT_EQ(std::strncmp(text, "Max=", 4), 0) << text;
+    EXPECT_NEAR(std::atof(text + 4), frameSectionMax, 1e-3 * peak) << text;
+    getDialogItemText(frameSectionPanel, 6, text);
+    EXPECT_EQ(std::strncmp(text, "Min=", 4), 0) << text;
+    EXPECT_NEAR(std::atof(text + 4), frameSectionMin, 1e-3 * peak) << text;
+
+    WindowRef panel = frameSectionPanel;
+    PixelPoint tip = pixelAlong(0.98 * L);
+    ASSERT_TRUE(simulateClick(currentViewWindow, tip.x, tip.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPosition > 0.9; }, 5000));
+    EXPECT_EQ(frameSectionPanel, panel);
+    const double tipPeak = c * std::fabs(moment(frameSectionPosition * L)) / I;
+    EXPECT_NEAR(frameSectionMax, tipPeak, tipPeak / (c * frameSectionScale) + 1e-9);
+
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+    EXPECT_FALSE(isWindow(panel));
+    EXPECT_NE(toolState[wordCurrentCommand], -329);
+}
+
+// The same dialog over a continuum model: the anti-aliasing box is disabled and a click
+// on it changes nothing; shading the members there leaves the rendering as it was.
+class ContinuumMemberRendering : public ViewFixture {
+protected:
+    const char* startedModel() const override { return "drawing.mtr"; }
+};
+
+TEST_F(ContinuumMemberRendering, TheAntiAliasingBoxIsDisabledAndTheRenderingStays) {
+    ASSERT_FALSE(isLineElementModel());
+    static bool opened, enabled;
+    opened = false, enabled = true;
+    const int16_t style = renderStyle;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 612) return;
+        opened = true;
+        enabled = isWindowEnabled(getDialogItem(dialog, 4));
+        clickDialogButton(getDialogItem(dialog, 4));
+        clickDialogButton(getDialogItem(dialog, 2));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    MenuRef render = menuHandles.render;
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, findSubmenuPosition(getWindowMenu(mainFrameWindow), render)));
+    pumpFor(150);
+    ASSERT_TRUE(chooseMenuEntry(render, renderTrussFrameItem - 1));
+    ASSERT_TRUE(pumpUntil([] { return opened && DisplayFlags[flagFrameMembersShaded] != 0; }, 5000));
+    pumpFor(50);
+    setModalDialogObserver(nullptr);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(renderOversampling, 1);
+    EXPECT_EQ(renderStyle, style);
+    DisplayFlags[flagFrameMembersShaded] = 0;
+}
+
 // "Range Scale Based On Visible Parts" on the cantilever made of two members: with the tip
 // member hidden the range is the root member's, -P L to -P L / 2, and its half of the span
 // takes all ten bands; off, the range stays -P L to 0 with the tip hidden. A hidden member
 // is not drawn.
 TEST_F(MemberColourField, TheRangeOfTheVisibleMembersFollowsTheHiddenOnes) {
-    openMember(elementFrame2d, true, true);
+    openMember(elementFrame2d, true, 2);
     answer().component = "Bending Moment";
     answer().clicks = {29, 34};
     chooseContour(614, 11);
