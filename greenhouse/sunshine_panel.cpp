@@ -10,8 +10,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 int16_t sunPeriod = 17, sunTimeStep = 36, sunMinute = 720;
 double siteLatitude = 37.0;
@@ -93,14 +95,22 @@ void fillCombos() {
 
 // The latitude edit: a real clamped to the poles; other text changes nothing.
 void takeLatitudeEdit() {
+    // The fields' own reader takes text that is no number as 0; here it changes nothing.
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(lightSourcePanel, sunLatitudeEditItem, text);
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '+') ++p;
     double value = 0;
-    if (!getDialogItemReal(lightSourcePanel, sunLatitudeEditItem, &value)) return;
+    auto read = std::from_chars(p, p + std::strlen(p), value, std::chars_format::general);
+    if (read.ec != std::errc() || read.ptr == p || !std::isfinite(value)) return;
     if (value > 90) value = 90;
     if (value < -90) value = -90;
     siteLatitude = value;
     setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
     activeSunControl = 3;
     latitudeFromRegion = false;
+    computeSunDirection();
 }
 
 void takeComboSelection(int16_t number) {

@@ -244,3 +244,41 @@ TEST_F(SunshinePanel, TheTimeSliderAndCombosSetTheSunAndTheCloseBoxEndsTheComman
 }
 
 }  // namespace
+
+namespace {
+
+// The latitude edit holds the site to the poles and ignores text that is no number; the
+// month combo keeps the third of the month. Each moves its slider and the sun.
+TEST_F(SunshinePanel, TheLatitudeEditAndTheMonthComboMoveTheirSlidersAndTheSun) {
+    productVariant = variantGreenhouse;
+    openGlOn = 1;
+    chooseTheLightCommand();
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    struct Typed {
+        const char* text;
+        double latitude;
+    } typed[] = {{"95", 90}, {"-12.5", -12.5}, {"north", -12.5}, {"-200", -90}, {"51.5", 51.5}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, t.text));
+        static double wanted;
+        wanted = t.latitude;
+        pumpUntil([] { return siteLatitude == wanted; }, 3000);
+        EXPECT_EQ(siteLatitude, t.latitude);
+        EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, sunLatitudeSliderItem)), latitudeToSliderPosition(t.latitude));
+    }
+    EXPECT_FALSE(latitudeFromRegion);
+    EXPECT_EQ(activeSunControl, 3);
+    expectTheSunOfThePanel();
+
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, "September"));
+    pumpUntil([] { return sunPeriod == 26; }, 3000);
+    EXPECT_EQ(sunPeriod, 26);   // September, Last
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, sunPeriodSliderItem)), periodToSliderPosition(26));
+    EXPECT_EQ(activeSunControl, 1);
+    expectTheSunOfThePanel();
+    saveScreenshot(panel, "sunshine_light_source_latitude_and_month");
+}
+
+}  // namespace
