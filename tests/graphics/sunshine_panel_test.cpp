@@ -165,9 +165,10 @@ TEST_F(SunshinePanel, TheGreenhouseEditionWithOpenGlOpensTheSunPanelAndOthersThe
         ProductVariant variant;
         uint8_t openGl;
         bool sunPanel;
-    } cases[] = {{"greenhouse, OpenGL", variantGreenhouse, 1, true},
-                 {"greenhouse, no OpenGL", variantGreenhouse, 0, false},
-                 {"standard, OpenGL", variantStandard, 1, false}};
+        const char* title;
+    } cases[] = {{"greenhouse, OpenGL", variantGreenhouse, 1, true, "Light Source"},
+                 {"greenhouse, no OpenGL", variantGreenhouse, 0, false, "Light Source(Quadrivel)"},
+                 {"standard, OpenGL", variantStandard, 1, false, "Light Source"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         productVariant = c.variant;
@@ -177,6 +178,9 @@ TEST_F(SunshinePanel, TheGreenhouseEditionWithOpenGlOpensTheSunPanelAndOthersThe
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(c.sunPanel ? lightSourceWindow : lightSourcePanel, nullptr);
         EXPECT_EQ(getDialogTemplateNumber(shown), c.sunPanel ? sunshinePanelDialog : lightSourceDialog);
+        char title[64] = {};
+        getWindowTitle(shown, title, sizeof title);
+        EXPECT_STREQ(title, c.title);
         EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
         closeLightWindow();
         EXPECT_EQ(lightSourcePanel, nullptr);
