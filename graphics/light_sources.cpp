@@ -3,6 +3,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
+#include "greenhouse/sunshine_panel.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -15,6 +16,7 @@
 #include "platform/file_primitives.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "platform/sketch_strokes.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
@@ -364,15 +366,43 @@ BitmapRef drawLightViewPicture() {
     return drawSketchBitmap(dialogUnitsToPixelsX(10), dialogUnitsToPixelsY(10), drawViewEye);
 }
 
-void openLightSourceWindow() {
-    enterLightingDisplayMode(true);
-    if (lightSourceWindow) {
-        raiseWindow(lightSourceWindow);
+bool sunshineLightWindowWanted() {
+    return isGreenhouseVariant() && openGlOn && DisplayMode != displayContours;
+}
+
+void openSunshineLightWindow() {
+    if (lightSourcePanel) {
+        raiseWindow(lightSourcePanel);
         return;
     }
+    initSunshineData();
     leaveCurrentCommand(lightSourceCommand);
     toolState[wordCurrentCommand] = lightSourceCommand;
-    lightSourceWindow = createPlacedDialog(lightSourceDialog, "Light Source", &anchorRightOfView, lightSourceProc);
+    lightSourcePanel = createPlacedDialog(sunshinePanelDialog, "Light Source", &anchorRightOfView, sunshinePanelProc);
+    if (!lightSourcePanel) return;
+    enterLightingDisplayMode(true);
+    createSunshineWindow();
+}
+
+void openLightSourceWindow() {
+    enterLightingDisplayMode(true);
+    const bool sunshine = sunshineLightWindowWanted();
+    if (sunshine ? lightSourcePanel != nullptr : lightSourceWindow != nullptr) {
+        raiseWindow(sunshine ? lightSourcePanel : lightSourceWindow);
+        return;
+    }
+    // The other light window gives way first.
+    if (lightSourceWindow) closeLightSourceWindow();
+    if (lightSourcePanel) closeLightWindow();
+    if (sunshine) {
+        openSunshineLightWindow();
+        return;
+    }
+    enterLightingDisplayMode(true);
+    leaveCurrentCommand(lightSourceCommand);
+    toolState[wordCurrentCommand] = lightSourceCommand;
+    const char* title = isGreenhouseVariant() ? "Light Source(Quadrivel)" : "Light Source";
+    lightSourceWindow = createPlacedDialog(lightSourceDialog, title, &anchorRightOfView, lightSourceProc);
     if (!lightSourceWindow) return;
     sourceEditor.window = lightSourceWindow;
     active = &sourceEditor;
@@ -396,8 +426,18 @@ void closeLightSourceWindow() {
 }
 
 void closeLightWindow() {
-    if (lightSourceWindow) closeLightSourceWindow();
-    else finishCommandExit();
+    if (lightSourceWindow) {
+        closeLightSourceWindow();
+        return;
+    }
+    if (lightSourcePanel) {
+        enterLightingDisplayMode(false);
+        closeSunshineWindow();
+        finishCommandExit();
+        redrawGraphicView(0, false, true);
+        return;
+    }
+    finishCommandExit();
 }
 
 void handleLightSourceCommand(int16_t item) {

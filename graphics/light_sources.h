@@ -32,8 +32,10 @@ extern LightSourceTableRecord backupLightSettings;
 extern uint8_t lightInstantUpdate;
 extern int16_t draggedLight;
 
-// Render > Change Light Source > Ray Direction.
+// Render > Change Light Source > Ray Direction; in the greenhouse edition while views are
+// drawn through OpenGL (not as contours) it opens the sunshine panel instead.
 void openLightSourceWindow();
+void openSunshineLightWindow();
 void closeLightSourceWindow();
 // The exit routine of the light command.
 void closeLightWindow();

@@ -1,0 +1,288 @@
+// The sun of the greenhouse sunshine study against the spherical-astronomy altitude, the
+// panel's slider scales, and the "Light Source" panel the greenhouse edition opens from
+// the Graphic menu while views are drawn through OpenGL.
+#include <gtest/gtest.h>
+
+#include "graphics/light_sources.h"
+#include "graphics/render_switches.h"
+#include "greenhouse/sunshine_panel.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/menus.h"
+#include "platform/product_variants.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double degree = pi / 180;
+
+// The astronomical declination of a period: the sun stands over the tropic of Cancer at
+// the end of June (period 17), over the equator at the end of March (period 8).
+double declinationOf(int16_t period) { return -std::atan(std::tan(23.5 * degree) * std::cos((period + 1) * 10 * degree)); }
+
+// sin(altitude) = sin(lat) sin(decl) + cos(lat) cos(decl) cos(h), h the hour angle from noon.
+double sineOfAltitude(double latitude, int16_t period, int16_t step) {
+    const double phi = latitude * degree, d = declinationOf(period), h = step * 2 * pi / 72 - pi;
+    return std::sin(phi) * std::sin(d) + std::cos(phi) * std::cos(d) * std::cos(h);
+}
+
+class SunDirection : public ::testing::Test {
+protected:
+    void TearDown() override {
+        siteLatitude = 37.0;
+        resetSunshineSettings();
+        computeSunDirection();
+    }
+    static void place(double latitude, int16_t period, int16_t step) {
+        siteLatitude = latitude, sunPeriod = period, sunTimeStep = step;
+        analysisArea = 1, probePointSet = false;
+        computeSunDirection();
+    }
+};
+
+TEST_F(SunDirection, TheSunsHeightIsTheAstronomicalAltitudeAtEveryPeriodLatitudeAndHour) {
+    struct Case {
+        double latitude;
+        int16_t period, step;
+    } cases[] = {{37.5, 17, 36}, {37.5, 17, 0}, {37.5, 17, 27}, {37.0, 5, 36}, {-33.9, 11, 40},
+                 {60.0, 29, 30}, {0.0, 8, 36},  {10.0, 23, 50}, {37.0, 17, 72}, {-80.0, 20, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latitude) + " " + std::to_string(c.period) + " " + std::to_string(c.step));
+        place(c.latitude, c.period, c.step);
+        EXPECT_NEAR(std::hypot(sunDirection[0], sunDirection[1], sunDirection[2]), 1.0, 1e-12);
+        // The period's quotient is formed in single precision: 1e-7 of the declination.
+        EXPECT_NEAR(sunDirection[1], sineOfAltitude(c.latitude, c.period, c.step), 1e-6);
+        if (c.step != 36) continue;
+        // At noon: altitude 90 - latitude + declination, the sun due south of a site north of it.
+        const double altitude = 90 - c.latitude + declinationOf(c.period) / degree;
+        EXPECT_NEAR(std::asin(sunDirection[1]) / degree, altitude > 90 ? 180 - altitude : altitude, 1e-4);
+        EXPECT_NEAR(sunDirection[0], 0, 1e-12);
+    }
+}
+
+TEST_F(SunDirection, KnownSunsOfTheYearTheEquatorAndThePoles) {
+    place(37.5, 17, 36);
+    EXPECT_NEAR(sunDirection[1], 0.9703, 5e-5);
+    EXPECT_NEAR(sunDirection[2], 0.2419, 5e-5);
+    place(37.5, 17, 0);
+    EXPECT_NEAR(sunDirection[1], -0.4848, 5e-5);
+    // Its horizontal part, taken across the turned frame, points 65.7 degrees from south to east at 9:00.
+    place(37.5, 17, 27);
+    EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]) / degree, 65.7, 0.05);
+    // The equinox on the equator: 45 degrees up in the east at 9:00, overhead at noon, in the west at 15:00.
+    struct Equinox {
+        int16_t step;
+        double x, y;
+    } equinox[] = {{27, std::sqrt(0.5), std::sqrt(0.5)}, {36, 0, 1}, {45, -std::sqrt(0.5), std::sqrt(0.5)}};
+    for (const Equinox& e : equinox) {
+        place(0, 8, e.step);
+        EXPECT_NEAR(sunDirection[0], e.x, 1e-6) << e.step;
+        EXPECT_NEAR(sunDirection[1], e.y, 1e-6) << e.step;
+        EXPECT_NEAR(sunDirection[2], 0, 1e-6) << e.step;
+    }
+    for (double pole : {90.0, -90.0})
+        for (int16_t step : {0, 20, 36}) {
+            place(pole, 17, step);
+            EXPECT_EQ(sunDirection[0], 1.0) << pole;
+            EXPECT_EQ(sunDirection[1], 0.0) << pole;
+        }
+    // Period 36 closes the year on the sun of period 0.
+    place(45, 36, 30);
+    const double end[3] = {sunDirection[0], sunDirection[1], sunDirection[2]};
+    place(45, 0, 30);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sunDirection[i], end[i], 1e-6);
+}
+
+TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {
+    modelDirection = 90;
+    double model[3];
+    const double east[3] = {1, 0, 0}, south[3] = {0, 0, 1};
+    sunToModel(east, model);
+    EXPECT_NEAR(model[0], 0, 1e-12);
+    EXPECT_NEAR(model[2], 1, 1e-12);
+    sunToModel(south, model);
+    EXPECT_NEAR(model[0], -1, 1e-12);
+    EXPECT_NEAR(model[2], 0, 1e-12);
+}
+
+TEST(SunshineSliders, PositionsAndValuesConvertBothWays) {
+    for (int16_t step = 0; step <= 72; ++step) EXPECT_EQ(sliderPositionToTimeStep(timeStepToSliderPosition(step)), step);
+    // Each tick of 1000 starts a month; the program puts the thumb a hair below the
+    // period's own position, which reads as the period before until the thumb moves.
+    for (int16_t month = 0; month <= 12; ++month) EXPECT_EQ(sliderPositionToPeriod(1000 * month), 3 * month);
+    EXPECT_EQ(periodToSliderPosition(17), 5666);
+    EXPECT_EQ(sliderPositionToPeriod(5667), 17);
+    EXPECT_EQ(timeStepToSliderPosition(36), 6000);
+    EXPECT_EQ(timeStepToSliderPosition(72), 12000);
+    struct Case {
+        int32_t position;
+        double latitude;
+    } latitudes[] = {{0, 90}, {12000, -90}, {6000, 0}, {5967, 0}, {6033, 0}, {5900, 1.5}, {3533, 37}};
+    for (const Case& c : latitudes) EXPECT_NEAR(sliderPositionToLatitude(c.position), c.latitude, 1e-9) << c.position;
+    // +90 at the top of the slider.
+    EXPECT_EQ(latitudeToSliderPosition(90), 0);
+    EXPECT_EQ(latitudeToSliderPosition(37.9), 3533);
+}
+
+// The panel in the running frame, from Graphic > Change Light Source > Ray Direction.
+class SunshinePanel : public NewModelView {
+protected:
+    void TearDown() override {
+        if (lightSourcePanel || lightSourceWindow) closeLightWindow();
+        productVariant = variantStandard;
+        siteLatitude = 37.0;
+        resetSunshineSettings();
+        NewModelView::TearDown();
+    }
+    static void chooseTheLightCommand() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Change Light Source"));
+        pumpUntil([] { return getShownPopupMenu() != nullptr; }, 3000);
+        pumpFor(100);
+        MenuRef sub = getShownPopupMenu();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(clickMenuItem(sub, "Ray Direction"));
+        pumpUntil([] { return lightSourcePanel != nullptr || lightSourceWindow != nullptr; }, 5000);
+        pumpFor(80);
+    }
+    static void expectTheSunOfThePanel() {
+        EXPECT_NEAR(sunDirection[1], sineOfAltitude(siteLatitude, sunPeriod, sunTimeStep), 1e-6)
+            << "step " << sunTimeStep;
+    }
+};
+
+TEST_F(SunshinePanel, TheGreenhouseEditionWithOpenGlOpensTheSunPanelAndOthersTheLightWindow) {
+    struct Case {
+        const char* name;
+        ProductVariant variant;
+        uint8_t openGl;
+        bool sunPanel;
+        const char* title;
+    } cases[] = {{"greenhouse, OpenGL", variantGreenhouse, 1, true, "Light Source"},
+                 {"greenhouse, no OpenGL", variantGreenhouse, 0, false, "Light Source(Quadrivel)"},
+                 {"standard, OpenGL", variantStandard, 1, false, "Light Source"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        productVariant = c.variant;
+        openGlOn = c.openGl;
+        chooseTheLightCommand();
+        WindowRef shown = c.sunPanel ? lightSourcePanel : lightSourceWindow;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(c.sunPanel ? lightSourceWindow : lightSourcePanel, nullptr);
+        EXPECT_EQ(getDialogTemplateNumber(shown), c.sunPanel ? sunshinePanelDialog : lightSourceDialog);
+        char title[64] = {};
+        getWindowTitle(shown, title, sizeof title);
+        EXPECT_STREQ(title, c.title);
+        EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
+        closeLightWindow();
+        EXPECT_EQ(lightSourcePanel, nullptr);
+        EXPECT_EQ(lightSourceWindow, nullptr);
+    }
+}
+
+TEST_F(SunshinePanel, TheTimeSliderAndCombosSetTheSunAndTheCloseBoxEndsTheCommand) {
+    productVariant = variantGreenhouse;
+    openGlOn = 1;
+    const int16_t keptMode = DisplayMode;
+    chooseTheLightCommand();
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    char title[64] = {};
+    getWindowTitle(panel, title, sizeof title);
+    EXPECT_STREQ(title, "Light Source");
+    EXPECT_EQ(DisplayMode, displayShaded);
+    EXPECT_EQ(sunPeriod, 17);
+    EXPECT_EQ(sunTimeStep, 36);
+    EXPECT_EQ(siteLatitude, 37.0);
+    WindowRef slider = getDialogItem(panel, sunTimeSliderItem);
+    EXPECT_EQ(getTrackbarPosition(slider), 6000);
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunMonthComboItem)), 5);
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunThirdComboItem)), 2);
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunHourComboItem)), 12);
+    expectTheSunOfThePanel();
+
+    // Drag the thumb from the middle (12:00) a quarter of the way towards the start.
+    PixelRect r;
+    getDialogItemClientRect(panel, sunTimeSliderItem, &r);
+    const int32_t y = (r.top + r.bottom) / 2, middle = (r.left + r.right) / 2, to = middle - (r.right - r.left) / 4;
+    ASSERT_TRUE(simulateMousePress(panel, middle, y));
+    for (int32_t x = middle; x >= to; x -= 8) simulateMouseMove(panel, x, y, simulatedLeft);
+    ASSERT_TRUE(simulateMouseRelease(panel, to, y));
+    pumpUntil([] { return sunTimeStep < 30; }, 5000);
+    EXPECT_LT(sunTimeStep, 30);
+    EXPECT_GT(sunTimeStep, 6);
+    EXPECT_EQ(sunTimeStep, sliderPositionToTimeStep(getTrackbarPosition(slider)));
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunHourComboItem)), sunTimeStep / 3);
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunMinuteComboItem)), sunTimeStep % 3);
+    expectTheSunOfThePanel();
+    EXPECT_EQ(activeSunControl, 2);
+
+    // End runs the slider to 24:00: the midnight sun stands 90 - 37 - 23.5 degrees below the horizon.
+    ASSERT_TRUE(simulateKeyIn(panel, vkEnd));
+    pumpUntil([] { return sunTimeStep == 72; }, 5000);
+    EXPECT_EQ(sunTimeStep, 72);
+    EXPECT_NEAR(std::asin(sunDirection[1]) / degree, -(90 - 37.0 - 23.5), 1e-4);
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunHourComboItem)), 24);   // "12 A.M."
+    // Twenty minutes past 24:00 is 0:20.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMinuteComboItem, "20"));
+    pumpUntil([] { return sunTimeStep == 1; }, 5000);
+    EXPECT_EQ(sunTimeStep, 1);
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunHourComboItem)), 0);
+    EXPECT_EQ(getTrackbarPosition(slider), timeStepToSliderPosition(1));
+    expectTheSunOfThePanel();
+    saveScreenshot(panel, "sunshine_light_source_panel");
+
+    postMessage(panel, msgClose, 0, 0);
+    pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
+    EXPECT_EQ(lightSourcePanel, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(DisplayMode, keptMode);
+}
+
+}  // namespace
+
+namespace {
+
+// The latitude edit holds the site to the poles and ignores text that is no number; the
+// month combo keeps the third of the month. Each moves its slider and the sun.
+TEST_F(SunshinePanel, TheLatitudeEditAndTheMonthComboMoveTheirSlidersAndTheSun) {
+    productVariant = variantGreenhouse;
+    openGlOn = 1;
+    chooseTheLightCommand();
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    struct Typed {
+        const char* text;
+        double latitude;
+    } typed[] = {{"95", 90}, {"-12.5", -12.5}, {"north", -12.5}, {"-200", -90}, {"51.5", 51.5}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, t.text));
+        static double wanted;
+        wanted = t.latitude;
+        pumpUntil([] { return siteLatitude == wanted; }, 3000);
+        EXPECT_EQ(siteLatitude, t.latitude);
+        EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, sunLatitudeSliderItem)), latitudeToSliderPosition(t.latitude));
+    }
+    EXPECT_FALSE(latitudeFromRegion);
+    EXPECT_EQ(activeSunControl, 3);
+    expectTheSunOfThePanel();
+
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, "September"));
+    pumpUntil([] { return sunPeriod == 26; }, 3000);
+    EXPECT_EQ(sunPeriod, 26);   // September, Last
+    EXPECT_EQ(getTrackbarPosition(getDialogItem(panel, sunPeriodSliderItem)), periodToSliderPosition(26));
+    EXPECT_EQ(activeSunControl, 1);
+    expectTheSunOfThePanel();
+    saveScreenshot(panel, "sunshine_light_source_latitude_and_month");
+}
+
+}  // namespace
