@@ -163,7 +163,8 @@ void appendKeptPrimitive() {
     modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount++] = p;
 }
 
-// The Caps Lock note in the view's lower right corner.
+}  // namespace
+
 void showKeepSourceNote() {
     if (!currentViewWindow) return;
     PixelRect view;
@@ -181,6 +182,8 @@ void showKeepSourceNote() {
     selectFontArial14();
     endWindowDrawing();
 }
+
+namespace {
 
 bool isOwnPoint(const SurfacePrimitive* p, const ModelPoint* point) {
     if (point == p->firstPoint || point == p->secondPoint) return true;

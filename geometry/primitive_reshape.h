@@ -28,6 +28,8 @@ bool computeResizeFactor(const double p[3], const double centre[3], double handl
 // (from - centre)·factor + centre + offset.
 void mapResizedPoint(const double from[3], double to[3], const double centre[3], const double offset[3],
                      double factor);
+// The yellow note in the view's lower right corner that the original will be kept.
+void showKeepSourceNote();
 // Follows the pointer while the button is held, each new pixel to moveTo (the press itself
 // is no motion); true when the last step landed.
 bool followReshapeDrag(bool (*moveTo)(int32_t x, int32_t y));
