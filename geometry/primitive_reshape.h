@@ -46,11 +46,16 @@ struct PrimitiveReshapeState {
     uint8_t modified;           // a move has changed the target
     uint8_t keepSource;         // the primitive as picked is kept beside the changed one
     uint8_t moved;              // the last step of the tool was a handle move (Undo takes it back)
+    uint8_t panelDriven;        // the target was just made by a primitive tool: nothing is kept aside
 };
 extern PrimitiveReshapeState primitiveReshape;
 
 // The picked primitive becomes the target; what it is now is kept aside.
 void beginPrimitiveReshape(SurfacePrimitive* primitive);
+// The primitive a primitive tool made last becomes the target, its handles shown: a press
+// on one drags it, a press elsewhere lets it go. It was made, not picked, so letting it go
+// never appends a copy.
+void beginPrimitivePanelReshape();
 // The target's edges and points follow it, the kept state is freed or appended again.
 void finishPrimitiveReshape();
 // The handle of the target under the pointer (pixels, the larger of |dx| and |dy| within the
