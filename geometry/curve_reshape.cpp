@@ -57,7 +57,7 @@
 #include <cstdlib>
 #include <vector>
 
-CurveReshapeState curveReshape = {nullptr, nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0};
+CurveReshapeState curveReshape = {nullptr, nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0};
 
 namespace {
 
@@ -76,6 +76,8 @@ struct PickedSegment {
     double radii[2];
 };
 std::vector<PickedSegment> pickedChain;
+// The chain as picked, geometry only, its ends still to be seated: what Caps Lock keeps.
+Curve* keptChain = nullptr;
 
 // The end points one rebuild has placed: a segment of the chain at one of them follows.
 std::vector<const ModelPoint*> movedEnds;
@@ -128,7 +130,47 @@ void placeEnd(Curve* c, int16_t end, const double* at) {
                 if (point == before) point = after;
 }
 
+void dropKeptChain() {
+    destroyCurveRecord(keptChain);
+    keptChain = nullptr;
+}
+
+// A copy without nodes, elements or seed points: those stay with the reshaped chain.
+void keepChainGeometry() {
+    dropKeptChain();
+    Curve* tail = nullptr;
+    for (const Curve* c = curveReshape.target; c; c = c->next) {
+        Curve* copy = copyCurveSegment(c);
+        for (int32_t i = 0; copy->seedPoints && i < copy->seedPointCount; ++i) freeBlock(copy->seedPoints[i]);
+        freeBlock(copy->seedPoints);
+        freeBlock(copy->nodes);
+        freeBlock(copy->lineElements);
+        copy->seedPoints = nullptr;
+        copy->nodes = nullptr;
+        copy->lineElements = nullptr;
+        copy->seedPointCount = copy->nodeCount = copy->lineElementCount = 0;
+        copy->endPoints[0] = copy->endPoints[1] = nullptr;
+        copy->standalone = c->standalone;
+        copy->next = nullptr;
+        if (tail) tail->next = copy;
+        else keptChain = copy;
+        tail = copy;
+    }
+}
+
+// The kept chain takes the model points at its ends as picked and joins the curve table.
+void appendKeptChain() {
+    size_t i = 0;
+    for (Curve* c = keptChain; c && i < pickedChain.size(); c = c->next, ++i)
+        for (int16_t end = 0; end < 2; ++end)
+            if (pickedChain[i].hasEnd[end]) c->endPoints[end] = findOrAddPoint(pickedChain[i].ends[end]);
+    ensureCurveTableCapacity(modelTables.curveCount);
+    modelTables.curveTable[modelTables.curveCount++] = keptChain;
+    keptChain = nullptr;
+}
+
 void keepPickedChain() {
+    keepChainGeometry();
     pickedChain.clear();
     for (const Curve* c = curveReshape.target; c; c = c->next) {
         PickedSegment seg{c->kind, {false, false}, {{0, 0, 0}, {0, 0, 0}}, {}, {c->geometryValues[curveFirstRadius], c->geometryValues[curveSecondRadius]}};
@@ -468,7 +510,7 @@ void startCurveReshapeTool() {
     resetCoordinateBar();
     s.target = s.handleSegment = nullptr;
     s.endIndex = s.controlIndex = -1;
-    s.modified = s.moved = 0;
+    s.modified = s.moved = s.keepSource = 0;
     curveReshapeMode = 1;
     s.behaviour = 1;
     if (!isSectionEditorViewActive()) {
@@ -495,9 +537,11 @@ void finishCurveReshapeTarget() {
     if (s.target && s.target->kind == curveNurbs && nurbsWindow) closeNurbsWindow();
     // A move Undo took back cannot be redone once the target is let go.
     if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    if (s.target && s.keepSource && s.modified && keptChain) appendKeptChain();
+    dropKeptChain();
     s.target = s.handleSegment = nullptr;
     s.endIndex = s.controlIndex = -1;
-    s.modified = s.moved = 0;
+    s.modified = s.moved = s.keepSource = 0;
     nodeFractions.clear();
     pickedChain.clear();
     purgeUnusedPoints();
@@ -577,6 +621,10 @@ void pressCurveReshapeTool() {
             if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
             s.modified = 1;
             s.moved = 1;
+            if (isKeyDown(keyCapsLockOn)) {
+                s.keepSource = 1;
+                showKeepSourceNote();
+            }
             undoAvailable = 1;
             modelModifiedFlag = 1;
         }
@@ -611,6 +659,7 @@ void pressCurveReshapeTool() {
             return;
         }
     s.target = picked;
+    s.keepSource = 0;
     measureNodes();
     keepPickedChain();
     s.behaviour = chooseCurveReshapeBehaviour();
@@ -755,4 +804,5 @@ void repaintCurveReshapeTarget() {
     beginWindowDrawing(currentViewWindow, 0);
     drawCurveReshapeTarget();
     endWindowDrawing();
+    if (state().keepSource) showKeepSourceNote();
 }

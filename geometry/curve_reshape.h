@@ -3,7 +3,9 @@
 // "Resize Curve"), a double click on
 // a spline inserts a control point where it was clicked, Edit > Clear deletes the picked
 // one, and Edit > Undo and Redo take the last move back and forth. The curve is changed in
-// its table slot; its nodes keep their places along it as fractions of its length.
+// its table slot; its nodes keep their places along it as fractions of its length. With
+// Caps Lock on during a landed drag, the chain as picked comes back as a separate curve,
+// without nodes, when the target is let go.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@ struct CurveReshapeState {
     int16_t behaviour;          // 1 reshape, 2 move, 3 resize
     uint8_t modified;           // a move has changed the target
     uint8_t moved;              // 1: the last step was a handle move; 2: Undo took it back
+    uint8_t keepSource;         // the chain as picked is appended again when let go
 };
 extern CurveReshapeState curveReshape;
 

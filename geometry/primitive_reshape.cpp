@@ -45,7 +45,7 @@
 #include <cstdlib>
 #include <vector>
 
-PrimitiveReshapeState primitiveReshape = {nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0};
+PrimitiveReshapeState primitiveReshape = {nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0, 0};
 
 namespace {
 
@@ -163,7 +163,8 @@ void appendKeptPrimitive() {
     modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount++] = p;
 }
 
-// The Caps Lock note in the view's lower right corner.
+}  // namespace
+
 void showKeepSourceNote() {
     if (!currentViewWindow) return;
     PixelRect view;
@@ -181,6 +182,8 @@ void showKeepSourceNote() {
     selectFontArial14();
     endWindowDrawing();
 }
+
+namespace {
 
 bool isOwnPoint(const SurfacePrimitive* p, const ModelPoint* point) {
     if (point == p->firstPoint || point == p->secondPoint) return true;
@@ -235,23 +238,38 @@ void beginPrimitiveReshape(SurfacePrimitive* primitive) {
     PrimitiveReshapeState& s = state();
     s.target = primitive;
     s.endIndex = s.controlIndex = -1;
-    s.modified = s.keepSource = s.moved = 0;
+    s.modified = s.keepSource = s.moved = s.panelDriven = 0;
     keepTarget(primitive);
     s.behaviour = chooseReshapeBehaviour();
     if (s.behaviour == 3) computeResizeCentre();
     showReshapeTarget(false);
 }
 
+void beginPrimitivePanelReshape() {
+    PrimitiveReshapeState& s = state();
+    const int16_t count = modelTables.surfacePrimitiveCount;
+    s.target = count > 0 ? modelTables.surfacePrimitiveTable[count - 1] : nullptr;
+    s.endIndex = s.controlIndex = -1;
+    s.modified = s.keepSource = s.moved = 0;
+    s.panelDriven = s.target ? 1 : 0;
+    if (!s.target) return;
+    // Held only as what a resize maps from.
+    keepTarget(s.target);
+    primitiveReshapeMode = 1;
+    s.behaviour = 1;
+    showReshapeTarget(false);
+}
+
 void finishPrimitiveReshape() {
     PrimitiveReshapeState& s = state();
     if (s.target) followEdges(s.target);
-    if (kept.held && s.keepSource && s.modified) appendKeptPrimitive();
+    if (kept.held && s.keepSource && s.modified && !s.panelDriven) appendKeptPrimitive();
     // A move Undo took back cannot be redone once the target is let go.
     if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
     kept = KeptPrimitive{};
     s.target = nullptr;
     s.endIndex = s.controlIndex = -1;
-    s.modified = s.keepSource = s.moved = 0;
+    s.modified = s.keepSource = s.moved = s.panelDriven = 0;
     purgeUnusedPoints();
 }
 

@@ -28,6 +28,8 @@ bool computeResizeFactor(const double p[3], const double centre[3], double handl
 // (from - centre)·factor + centre + offset.
 void mapResizedPoint(const double from[3], double to[3], const double centre[3], const double offset[3],
                      double factor);
+// The yellow note in the view's lower right corner that the original will be kept.
+void showKeepSourceNote();
 // Follows the pointer while the button is held, each new pixel to moveTo (the press itself
 // is no motion); true when the last step landed.
 bool followReshapeDrag(bool (*moveTo)(int32_t x, int32_t y));
@@ -44,11 +46,16 @@ struct PrimitiveReshapeState {
     uint8_t modified;           // a move has changed the target
     uint8_t keepSource;         // the primitive as picked is kept beside the changed one
     uint8_t moved;              // the last step of the tool was a handle move (Undo takes it back)
+    uint8_t panelDriven;        // the target was just made by a primitive tool: nothing is kept aside
 };
 extern PrimitiveReshapeState primitiveReshape;
 
 // The picked primitive becomes the target; what it is now is kept aside.
 void beginPrimitiveReshape(SurfacePrimitive* primitive);
+// The primitive a primitive tool made last becomes the target, its handles shown: a press
+// on one drags it, a press elsewhere lets it go. It was made, not picked, so letting it go
+// never appends a copy.
+void beginPrimitivePanelReshape();
 // The target's edges and points follow it, the kept state is freed or appended again.
 void finishPrimitiveReshape();
 // The handle of the target under the pointer (pixels, the larger of |dx| and |dy| within the

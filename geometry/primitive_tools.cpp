@@ -489,8 +489,49 @@ bool startPrimitiveTool(int16_t tool) {
     return true;
 }
 
+namespace {
+
+// A press on a handle of the primitive under edit drags it; false when none is hit.
+bool dragTargetHandleUnderPointer(int16_t barTool) {
+    PrimitiveReshapeState& reshape = primitiveReshape;
+    if (!reshape.target || reshape.target != primitiveUnderEdit || !pickReshapeHandle()) return false;
+    copyCoordinates(reshape.handlePosition, reshape.dragStartPosition);
+    copyCoordinates(reshape.handlePosition, DrawingTool.cursorCoordinates);
+    storeCursorCoordinates();
+    showToolInCoordinateBar(barTool);
+    refreshCoordinateValues();
+    showReshapeTarget(true);
+    showHandleInPatchPanel();
+    if (dragReshapeHandle()) {
+        if (reshape.moved == 2 && redoStepCount > 0) --redoStepCount;
+        reshape.modified = 1;
+        reshape.moved = 1;
+        if (isKeyDown(keyCapsLockOn)) reshape.keepSource = 1;
+        undoAvailable = 1;
+        modelModifiedFlag = 1;
+        // A new move ends what Undo had kept for Redo.
+        dropEditRedo();
+    }
+    showHandleInPatchPanel();
+    return true;
+}
+
+// The primitive made last stops being the tool's target (its handles go from the view).
+void finishPanelDrivenReshape() {
+    if (!primitiveReshape.panelDriven) return;
+    finishPrimitiveReshape();
+    redrawGraphicView(0, true, true);
+}
+
+}  // namespace
+
 void handlePrimitiveMouseDown() {
     DrawingToolState& tool = DrawingTool;
+    // Between shapes the handles of the one made last may be dragged.
+    if (primitiveReshape.panelDriven && tool.pickCount == 0) {
+        if (dragTargetHandleUnderPointer(toolState[wordCurrentTool])) return;
+        finishPanelDrivenReshape();
+    }
     if (tool.toolKind != primitiveShapeKind) startDrawingTool(primitiveShapeKind, picksNeeded(primitiveShapeKind));
     ModelPoint* point = trackSnappedPick(cursorPointInView());
     if (!point) return;
@@ -506,6 +547,7 @@ void handlePrimitiveMouseDown() {
         primitiveCreationMark = modelTables.surfacePrimitiveCount;
         beginEditingLastPrimitive();
         redrawGraphicView(0, false, true);
+        beginPrimitivePanelReshape();
     }
     refreshPatchPanelEnabling();
     setCoordinateFieldsEnabled(false, false);
@@ -523,6 +565,7 @@ bool leavePrimitiveTool(int16_t tool) {
     else if (tool == toolSphere) closeSphereTool();
     else if (t) closePanelOf(*t);
     else return false;
+    finishPanelDrivenReshape();
     endObjectEditing();
     dropOwnRedoSteps();
     if (DrawingTool.pickCount > 0 && arePicksComplete()) {
@@ -537,6 +580,14 @@ bool leavePrimitiveTool(int16_t tool) {
 
 void stepBackPrimitiveCreation() {
     DrawingToolState& tool = DrawingTool;
+    // The last drag of a handle goes first; a step back beyond it lets the primitive go.
+    if (primitiveReshape.panelDriven && primitiveReshape.moved == 1) {
+        undoReshapeDrag();
+        primitiveReshape.moved = 2;
+        ++redoStepCount;
+        return;
+    }
+    finishPanelDrivenReshape();
     const int16_t count = modelTables.surfacePrimitiveCount;
     if (tool.pickCount > 0) {
         dropLastPick();
@@ -559,6 +610,12 @@ void stepBackPrimitiveCreation() {
 
 void stepForwardPrimitiveCreation() {
     DrawingToolState& tool = DrawingTool;
+    if (primitiveReshape.panelDriven && primitiveReshape.moved == 2) {
+        redoReshapeDrag();
+        primitiveReshape.moved = 1;
+        if (redoStepCount > 0) --redoStepCount;
+        return;
+    }
     const int16_t count = modelTables.surfacePrimitiveCount;
     if (count < primitiveCreationMark - 1 && modelTables.surfacePrimitiveTable[count]) {
         modelTables.surfacePrimitiveCount++;
@@ -739,28 +796,7 @@ void startPrimitiveReshapeTool() {
 
 void pressPrimitiveReshapeTool() {
     if (modelTables.curveCount == 0 && modelTables.surfacePrimitiveCount == 0) return;
-    PrimitiveReshapeState& reshape = primitiveReshape;
-    if (reshape.target && reshape.target == primitiveUnderEdit && pickReshapeHandle()) {
-        copyCoordinates(reshape.handlePosition, reshape.dragStartPosition);
-        copyCoordinates(reshape.handlePosition, DrawingTool.cursorCoordinates);
-        storeCursorCoordinates();
-        showToolInCoordinateBar(toolReshapeSurface);
-        refreshCoordinateValues();
-        showReshapeTarget(true);
-        showHandleInPatchPanel();
-        if (dragReshapeHandle()) {
-            if (reshape.moved == 2 && redoStepCount > 0) --redoStepCount;
-            reshape.modified = 1;
-            reshape.moved = 1;
-            if (isKeyDown(keyCapsLockOn)) reshape.keepSource = 1;
-            undoAvailable = 1;
-            modelModifiedFlag = 1;
-            // A new move ends what Undo had kept for Redo.
-            dropEditRedo();
-        }
-        showHandleInPatchPanel();
-        return;
-    }
+    if (dragTargetHandleUnderPointer(toolReshapeSurface)) return;
     // A dragged rubber band takes the first primitive it picks, a click the one under the pointer.
     SurfacePrimitive* picked = nullptr;
     if (trackRubberBandRectangle()) {

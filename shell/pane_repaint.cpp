@@ -109,7 +109,7 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
-        if (toolState[wordCurrentTool] == toolReshapeSurface) repaintReshapeTarget();
+        if (toolState[wordCurrentTool] == toolReshapeSurface || primitiveReshape.panelDriven) repaintReshapeTarget();
         if (toolState[wordCurrentTool] == toolReshapeCurve) repaintCurveReshapeTarget();
         drawCameraMarkerOverView();
         redrawHoverState(hover);

@@ -5,7 +5,8 @@
 // A divided line's shared end is dragged: the other curve keeps the old point and the
 // line's nodes keep their fractions of its length. Arcs, circles, ellipses and rectangles
 // dragged by a handle are rebuilt by their kind (checked by their centres, radii and
-// corners); Alt and "Resize Curve" scale the curve about the middle of its box.
+// corners); Alt and "Resize Curve" scale the curve about the middle of its box. With Caps
+// Lock on the line as picked comes back beside the reshaped one.
 #include <gtest/gtest.h>
 
 #include "geometry/curve_display_points.h"
@@ -20,6 +21,8 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
+#include "platform/window_system.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -108,6 +111,7 @@ bool chooseEditItem(const char* item) {
 class CurveReshape : public GridPicksView {
 protected:
     void TearDown() override {
+        if (isCapsLockOn()) simulateKey(vkCapsLock), pumpFor(30);
         coordinateBar.coordinateModeRelative = 0;
         stickToNode = 0;
         GridPicksView::TearDown();
@@ -545,4 +549,67 @@ TEST_F(CurveReshape, APickedBSplineOpensItsWindowAtItsDegreeAndAnotherPickCloses
     EXPECT_EQ(bSplineWindow, nullptr);
     clickToolBarButton(toolSelectCurve);
     ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+}
+
+// Caps Lock on during a drag: letting the target go brings the line back as it was picked,
+// a curve of its own without the nodes, which stay on the reshaped line; with it off only
+// the reshaped line remains.
+TEST_F(CurveReshape, WithCapsLockOnTheLineAsPickedComesBackBesideTheReshapedOne) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* line = modelTables.curveTable[0];
+    ASSERT_TRUE(divideCurveChain(line, 4, 1.0));
+    ASSERT_EQ(line->nodeCount, 5);
+
+    clickToolBarButton(toolReshapeCurve);
+    pickTarget(1.5, 0, line);
+    simulateKey(vkCapsLock);
+    ASSERT_TRUE(waitFor([] { return isKeyDown(keyCapsLockOn); }));
+    dragBetween(4, 0, 6, 2);
+    ASSERT_TRUE(waitFor([=] { return at(line->controlPoints[1], 6, 2); }));
+    EXPECT_EQ(modelTables.curveCount, 1) << "the original comes back only when let go";
+    EXPECT_EQ(curveReshape.keepSource, 1);
+    // The note's box: 210 by 40 pixels, 230 from the view's right edge and 60 from its bottom.
+    PixelRect view;
+    getClientRect(currentViewWindow, &view);
+    const Picture noted = windowPicture(currentViewWindow);
+    EXPECT_EQ(noted.at(view.right - 225, view.bottom - 58), rgbColor(255, 255, 191)) << "the light yellow fill";
+    EXPECT_EQ(noted.at(view.right - 230, view.bottom - 40), rgbColor(0, 0, 0)) << "the box's black outline";
+    saveScreenshot(mainFrameWindow, "curve-reshape-caps-lock-note");
+
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    ASSERT_TRUE(waitFor([=] { return at(line->controlPoints[1], 4, 0); }));
+    ASSERT_TRUE(chooseEditItem("Redo"));
+    ASSERT_TRUE(waitFor([=] { return at(line->controlPoints[1], 6, 2); }));
+
+    const PixelPoint empty = pixelOfModelPoint(12, 9);
+    clickInView(empty.x, empty.y);
+    ASSERT_TRUE(waitFor([] { return modelTables.curveCount == 2; }));
+    ASSERT_EQ(curveReshape.target, nullptr);
+    const Curve* original = modelTables.curveTable[1];
+    EXPECT_EQ(original->kind, curveStraightLine);
+    EXPECT_POINT(original->endPoints[0]->coordinates, 0, 0);
+    EXPECT_POINT(original->endPoints[1]->coordinates, 4, 0);
+    ASSERT_EQ(original->controlPointCount, 2);
+    EXPECT_POINT(original->controlPoints[1], 4, 0);
+    EXPECT_EQ(original->endPoints[0], line->endPoints[0]) << "both start on the one model point";
+    EXPECT_EQ(original->nodeCount, 0);
+    EXPECT_EQ(original->lineElementCount, 0);
+    // Node k at k/4 of the reshaped line from (0, 0) to (6, 2).
+    ASSERT_EQ(line->nodeCount, 5);
+    for (int k = 0; k < 5; ++k) EXPECT_POINT(line->nodes[k]->coordinates, 1.5 * k, 0.5 * k) << k;
+
+    // Caps Lock off: the reshape leaves no copy behind.
+    simulateKey(vkCapsLock);
+    ASSERT_TRUE(waitFor([] { return !isKeyDown(keyCapsLockOn); }));
+    pickTarget(3, 1, line);
+    dragBetween(6, 2, 6, 0);
+    ASSERT_TRUE(waitFor([=] { return at(line->controlPoints[1], 6, 0); }));
+    clickInView(empty.x, empty.y);
+    ASSERT_TRUE(waitFor([] { return curveReshape.target == nullptr; }));
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_POINT(modelTables.curveTable[1]->controlPoints[1], 4, 0);
 }

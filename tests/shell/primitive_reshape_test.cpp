@@ -460,3 +460,50 @@ TEST_F(PrimitiveReshape, ARubberBandPicksTheSphereItHoldsOrCrossesByItsDirection
     EXPECT_EQ(first->radius1, 1);
     clickToolBarButton(toolSelectNode);
 }
+
+// The cylinder a Cylinder tool just made shows its handles: dragging one reshapes it with
+// that tool still current, Edit > Undo and Redo take the drag, Caps Lock keeps no copy
+// (it was made, not picked), and a press off the handles lets it go.
+TEST_F(PrimitiveReshape, TheCylinderJustMadeIsReshapedByItsHandlesUnderTheCylinderTool) {
+    clickToolBarButton(toolCylinder);
+    ASSERT_NE(cylinderPanel, nullptr);
+    ASSERT_TRUE(replaceDialogFieldText(cylinderPanel, 1, "0.5"));
+    ASSERT_TRUE(replaceDialogFieldText(cylinderPanel, 2, "0.5"));
+    pumpFor(30);
+    clickNear(2, 2);
+    clickNear(2, 6);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    SurfacePrimitive* cylinder = modelTables.surfacePrimitiveTable[0];
+    ASSERT_EQ(primitiveReshape.target, cylinder);
+    ASSERT_EQ(primitiveReshape.panelDriven, 1);
+
+    simulateKey(vkCapsLock);
+    ASSERT_TRUE(waitFor([] { return isKeyDown(keyCapsLockOn); }));
+    dragBetween(2, 6, 5, 6);
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 5, 6); }));
+    ASSERT_EQ(toolState[wordCurrentTool], toolCylinder);
+    // Axis (3, 4)/5 from the kept base (2, 2).
+    EXPECT_POINT(cylinder->firstPoint->coordinates, 2, 2);
+    EXPECT_NEAR(cylinder->height, 5, 1e-12);
+    EXPECT_NEAR(cylinder->axis[0], 0.6, 1e-12);
+    EXPECT_NEAR(cylinder->axis[1], 0.8, 1e-12);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+    capture("primitive-panel-reshape-dragged");
+
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 2, 6); }));
+    EXPECT_NEAR(cylinder->height, 4, 1e-12);
+    EXPECT_NEAR(cylinder->axis[1], 1, 1e-12);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1) << "Undo takes the drag before the cylinder";
+    ASSERT_TRUE(chooseEditItem("Redo"));
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 5, 6); }));
+    EXPECT_NEAR(cylinder->height, 5, 1e-12);
+
+    const PixelPoint empty = pixelOfModelPoint(12, 9);
+    clickInView(empty.x, empty.y);
+    ASSERT_TRUE(waitFor([] { return primitiveReshape.target == nullptr; }));
+    EXPECT_EQ(primitiveReshape.panelDriven, 0);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1) << "no copy of the cylinder as it was made";
+    EXPECT_POINT(cylinder->secondPoint->coordinates, 5, 6);
+    EXPECT_EQ(cylinder->boundaryCurveCount, 2);
+}
