@@ -218,7 +218,9 @@ void sunToModel(const double site[3], double model[3]) {
 
 int32_t periodToSliderPosition(int16_t period) { return (int32_t)(period * 333.333); }
 int16_t sliderPositionToPeriod(int32_t position) {
-    int32_t period = (int32_t)(position / 333.333);
+    // The thumb of a period sits a fraction below period x 333.333; one step up keeps
+    // that position reading as its own period and not the one before.
+    int32_t period = (int32_t)((position + 1) / 333.333);
     return (int16_t)(period < 0 ? 0 : period > 36 ? 36 : period);
 }
 int32_t timeStepToSliderPosition(int16_t step) { return (int32_t)(step * 166.666 + 0.5); }

@@ -116,9 +116,11 @@ TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {
 
 TEST(SunshineSliders, PositionsAndValuesConvertBothWays) {
     for (int16_t step = 0; step <= 72; ++step) EXPECT_EQ(sliderPositionToTimeStep(timeStepToSliderPosition(step)), step);
-    // Each tick of 1000 starts a month; the program puts the thumb a hair below the
-    // period's own position, which reads as the period before until the thumb moves.
+    // Each tick of 1000 starts a month; the thumb of a period sits a hair below its own
+    // position and still reads as that period.
     for (int16_t month = 0; month <= 12; ++month) EXPECT_EQ(sliderPositionToPeriod(1000 * month), 3 * month);
+    for (int16_t period = 0; period <= 36; ++period)
+        EXPECT_EQ(sliderPositionToPeriod(periodToSliderPosition(period)), period) << period;
     EXPECT_EQ(periodToSliderPosition(17), 5666);
     EXPECT_EQ(sliderPositionToPeriod(5667), 17);
     EXPECT_EQ(timeStepToSliderPosition(36), 6000);
