@@ -9,6 +9,10 @@
 // bond stress is its mean slip times 10 / L: 0.25 and 0.75. Capped by a bond strength
 // tau_c between them, the far element holds 1.000001 tau_c and the near one takes the rest
 // of P: tau_1 = P E / (2 k L) - 1.000001 tau_c.
+//
+// Built as a solid model the squares become unit bricks over z = 0..1 and the bar a 3-D
+// truss; every brick node is held, the bond's stiff transverse springs hold the bar's y
+// and z, so the axial equations and the bond stresses are those above.
 #pragma once
 
 #include "analysis/analysis_options.h"
@@ -60,10 +64,11 @@ struct SlipBarModel {
         return e;
     }
 
-    // The model in the tables, a plane-strain material-nonlinear static run of one
-    // increment; bondModel 1 "Linear elastic" or 2 "Nonlinear bonding" with the strength.
-    void build(int16_t bondModel, double bondStrength) {
-        analysisSettings.structuralKind = elementPlaneStrain;
+    // The model in the tables, a plane-strain (or, solid, a 3-D solid) material-nonlinear
+    // static run of one increment; bondModel 1 "Linear elastic" or 2 "Nonlinear bonding"
+    // with the strength.
+    void build(int16_t bondModel, double bondStrength, bool solidModel = false) {
+        analysisSettings.structuralKind = solidModel ? elementSolid : elementPlaneStrain;
         analysisSettings.fieldKind = kindNone;
         resolveAnalysisKind();
         analysisSettings.materialNonlinear = 1;
@@ -76,10 +81,10 @@ struct SlipBarModel {
         analysisSettings.loadIncrementCount = 1;
         setUniformLoadSteps(1);
 
-        PropertySet* block = createPropertySet(elementPlaneStrain, 1);
+        PropertySet* block = createPropertySet(solidModel ? elementSolid : elementPlaneStrain, 1);
         block->materialModel = 1;
         block->choiceFlag = 1;
-        PropertySet* truss = createPropertySet(elementTruss2d, 1);
+        PropertySet* truss = createPropertySet(solidModel ? elementTruss3d : elementTruss2d, 1);
         truss->materialModel = 1;
         truss->choiceFlag = 1;
         slip = createPropertySet(elementSlipBar, bondModel);
@@ -98,26 +103,8 @@ struct SlipBarModel {
             p.modulusX[s] = axialElasticity, p.modulusY[s] = bondModulus, p.sectionArea[s] = 1.0;
             p.bondingPerimeter[s] = 1.0, p.bondStrength[s] = bondStrength, p.yieldStress[s] = 1.0e6;
         }
-        Node* top[3];
-        for (int i = 0; i < 3; ++i) {
-            double at[3] = {(double)i, 0.0, 0.0}, up[3] = {(double)i, 1.0, 0.0};
-            solid[i] = addNodeAt(at);
-            top[i] = addNodeAt(up);
-        }
-        for (int i = 0; i < 3; ++i) {
-            double at[3] = {(double)i, 0.0, 0.0};
-            bar[i] = addNodeAt(at);
-        }
-        std::vector<Element*> squares;
-        for (int i = 0; i < 2; ++i) squares.push_back(elementOn({solid[i], solid[i + 1], top[i + 1], top[i]}, block, 2));
-        SurfaceMesh* surface = createSurfaceMeshRecord();
-        surface->elementCount = 2;
-        surface->elements = allocateArray<Element*>(2);
-        for (int i = 0; i < 2; ++i) surface->elements[i] = squares[i];
-        surface->nodeCount = 6;
-        surface->nodes = allocateArray<Node*>(6);
-        for (int i = 0; i < 3; ++i) surface->nodes[i] = solid[i], surface->nodes[3 + i] = top[i];
-        appendSurfaceMesh(surface);
+        if (solidModel) buildBricks(block);
+        else buildSquares(block);
         std::vector<Element*> bonds, members;
         for (int i = 0; i < 2; ++i) {
             bonds.push_back(elementOn({bar[i], bar[i + 1], solid[i], solid[i + 1]}, slip, 1));
@@ -128,8 +115,63 @@ struct SlipBarModel {
         slipCurve->linkedCurve = barCurve;
         barCurve->linkedCurve = slipCurve;
         BoundarySet* held = appendBoundarySet();
-        for (int d = 0; d < boundaryDofLimit; ++d) held->dofFree[d] = d < 2 ? 0 : 1, held->dofValue[d] = 0.0;
-        for (int i = 0; i < 3; ++i) solid[i]->boundarySet = top[i]->boundarySet = held;
+        for (int d = 0; d < boundaryDofLimit; ++d) held->dofFree[d] = d < (solidModel ? 3 : 2) ? 0 : 1, held->dofValue[d] = 0.0;
+        for (Node* n : heldNodes) n->boundarySet = held;
+    }
+
+    std::vector<Node*> heldNodes;   // the continuum's nodes
+
+    // The bar's nodes on y = 0, after the continuum's; solid[] the continuum's nodes on the bar.
+    void addBarNodes() {
+        for (int i = 0; i < 3; ++i) {
+            double at[3] = {(double)i, 0.0, 0.0};
+            bar[i] = addNodeAt(at);
+        }
+    }
+    void buildSquares(PropertySet* block) {
+        Node* top[3];
+        for (int i = 0; i < 3; ++i) {
+            double at[3] = {(double)i, 0.0, 0.0}, up[3] = {(double)i, 1.0, 0.0};
+            solid[i] = addNodeAt(at);
+            top[i] = addNodeAt(up);
+            heldNodes.push_back(solid[i]), heldNodes.push_back(top[i]);
+        }
+        addBarNodes();
+        std::vector<Element*> squares;
+        for (int i = 0; i < 2; ++i) squares.push_back(elementOn({solid[i], solid[i + 1], top[i + 1], top[i]}, block, 2));
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        surface->elementCount = 2;
+        surface->elements = allocateArray<Element*>(2);
+        for (int i = 0; i < 2; ++i) surface->elements[i] = squares[i];
+        surface->nodeCount = 6;
+        surface->nodes = allocateArray<Node*>(6);
+        for (int i = 0; i < 3; ++i) surface->nodes[i] = solid[i], surface->nodes[3 + i] = top[i];
+        appendSurfaceMesh(surface);
+    }
+    // Two unit bricks over the bar, x = 0..2, y = 0..1, z = 0..1.
+    void buildBricks(PropertySet* block) {
+        Node* layer[3][4];   // per x station: (y0 z0, y1 z0, y1 z1, y0 z1)
+        const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 4; ++c) {
+                double at[3] = {(double)i, yz[c][0], yz[c][1]};
+                layer[i][c] = addNodeAt(at);
+                heldNodes.push_back(layer[i][c]);
+            }
+        for (int i = 0; i < 3; ++i) solid[i] = layer[i][0];
+        addBarNodes();
+        VolumeMesh* volume = createVolumeMeshRecord();
+        volume->elementCount = 2;
+        volume->elements = allocateArray<Element*>(2);
+        for (int i = 0; i < 2; ++i) {
+            Node** a = layer[i];
+            Node** b = layer[i + 1];
+            volume->elements[i] = elementOn({a[0], b[0], b[1], a[1], a[3], b[3], b[2], a[2]}, block, 3);
+        }
+        volume->nodeCount = (int32_t)heldNodes.size();
+        volume->nodes = allocateArray<Node*>(heldNodes.size());
+        for (size_t i = 0; i < heldNodes.size(); ++i) volume->nodes[i] = heldNodes[i];
+        appendVolumeMesh(volume);
     }
 
     // The pull at the bar's far end (in the open model of a window test too).

@@ -1780,7 +1780,7 @@ protected:
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             const Curve* curve = modelTables.curveTable[c];
             if (curve->lineElementCount > 0 && curve->lineElements[0]->propertySet &&
-                curve->lineElements[0]->propertySet->elementType == elementTruss2d && curve->nodeCount == 3)
+                isTrussType(curve->lineElements[0]->propertySet->elementType) && curve->nodeCount == 3)
                 end = curve->nodes[2];
         }
         ASSERT_NE(end, nullptr);
@@ -1897,15 +1897,17 @@ TEST_F(FrameBondStressView, TheBondedPlaneFrameMenuDrawsTheBondStressesToo) {
     capture("bond-stress-frame-menu.png");
 }
 
-// The same bar beside an unloaded space-frame cantilever under it: the bonded space-frame
-// menu stands in the bar, its eighth item the bond stresses, drawn in the bar's plane as
-// in the truss menu; Reverse turns them to the other side.
+// The same bar in a solid model, bonded to two bricks, beside an unloaded space-frame
+// cantilever under it: the file opens with every set as it was written, the bonded
+// space-frame menu stands in the bar, its eighth item the bond stresses (those of the
+// plane bar), drawn across the bar's local y as in the truss menu; Reverse turns them to
+// the other side.
 class SpaceFrameBondStressView : public BondStressDiagramView {
 protected:
     void writeModel() override {
         startFreshModel();
         SlipBarModel model;
-        model.build(1, 0.0);
+        model.build(1, 0.0, true);
         PropertySet* frame = createPropertySet(elementFrame3d, 1);
         frame->materialModel = 1;
         frame->choiceFlag = 1;
@@ -1926,8 +1928,17 @@ protected:
 };
 
 TEST_F(SpaceFrameBondStressView, TheBondedSpaceFrameMenuDrawsTheBondStressesBesideTheBar) {
+    ASSERT_EQ(analysisSettings.analysisDimension, 3);
+    int32_t frames = 0, trusses = 0;
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
+        int16_t type = attributeSetTables.propertySetTable[i]->elementType;
+        frames += type == elementFrame3d, trusses += type == elementTruss3d;
+    }
+    EXPECT_EQ(frames, 1) << "the cantilever opened as a space frame";
+    EXPECT_EQ(trusses, 1) << "the bar opened as a 3-D truss";
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     pumpFor(100);
+    ASSERT_EQ(countSlipBarElements(), 2);
     MenuRef diagram = getMenuById(618);
     ASSERT_NE(diagram, nullptr);
     ASSERT_GE(findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram), 0)
