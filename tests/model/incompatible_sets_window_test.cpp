@@ -41,14 +41,8 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    // File > Open with the path typed; waits until the model of that name is open.
     static void openByMenu(const std::string& file, const std::string& name) {
-        FileDialogTyping typing(file);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        static std::string wanted;
-        wanted = name;
-        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == wanted; }, 10000));
-        EXPECT_TRUE(typing.typed());
+        ASSERT_TRUE(openModelFileFromMenu(file, name)) << file;
     }
 };
 

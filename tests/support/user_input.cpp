@@ -205,6 +205,14 @@ bool pressDialogItem(WindowRef dialog, int16_t item) {
     return clicked;
 }
 
+bool openModelFileFromMenu(const std::string& path, const std::string& name) {
+    FileDialogTyping typing(path);
+    if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Open...")) return false;
+    static std::string wanted;
+    wanted = name;
+    return pumpProgramUntil([] { return std::string(currentModelName) == wanted; }, 10000) && typing.typed();
+}
+
 bool typeIntoDialogItem(WindowRef dialog, int16_t item, const char* text) {
     if (!clickDialogItem(dialog, item)) return false;
     pumpFor(150);

@@ -110,6 +110,10 @@ private:
     bool live_ = true;
 };
 
+// File > Open... with the path typed into the file dialog; true once the model of that
+// file name is open (within 10 s).
+bool openModelFileFromMenu(const std::string& path, const std::string& name);
+
 // Saves what the window shows, with any menus open over it, as
 // build/test-artifacts/<name>.png; returns the path.
 std::string saveScreenshot(WindowRef window, const char* name);
