@@ -1243,6 +1243,26 @@ TEST_F(RegionTool, AStagedLineDrawnTwiceLeavesItsConditionsOfEachStageOnTheKeptL
 
 namespace {
 
+// Divide > " Divide 3", or the Curve Division window's Divide "as a whole" into <count>
+// divisions of equal weight; waits until the selected rectangles have split.
+void divideFromTheMenu(bool asWhole, const char* count) {
+    if (asWhole) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+        ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
+        for (auto [item, text] : {std::pair<int16_t, const char*>{9, count}, {7, "1"}, {8, "1"}})
+            ASSERT_TRUE(replaceDialogFieldText(curveDivisionWindow, item, text));
+        if (!isCheckBoxChecked(curveDivisionWindow, 5)) {
+            ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
+        }
+        ASSERT_TRUE(isCheckBoxChecked(curveDivisionWindow, 5));
+        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+    } else {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
+    }
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    pumpFor(50);
+}
+
 // Divide > " Divide 3", or the Curve Division window's Divide as a whole, on two rectangles
 // that name each other as partners, both selected by Edit > "Select All" or one picked in
 // the view; in a plane model a square meshed before lies beside them, whose generation
@@ -1359,21 +1379,7 @@ TEST_P(PairedRectangleDivide, DivideSplitsThePairAndUndoAndRedoExchangeRectangle
         ASSERT_TRUE(pumpProgramUntil([] { return pickedRectangle[0]->selected && pickedRectangle[1]->selected; }, 3000));
     }
     AnsweredMessageBoxes boxes;
-    if (c.asWhole) {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
-        ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
-        for (auto [item, text] : {std::pair<int16_t, const char*>{9, "3"}, {7, "1"}, {8, "1"}})
-            ASSERT_TRUE(replaceDialogFieldText(curveDivisionWindow, item, text));
-        if (!isCheckBoxChecked(curveDivisionWindow, 5)) {
-            ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
-        }
-        ASSERT_TRUE(isCheckBoxChecked(curveDivisionWindow, 5));
-        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
-    } else {
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
-    }
-    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
-    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(divideFromTheMenu(c.asWhole, "3"));
     // Paired sides are in use: divided only in a line-element model, else the one notice.
     if (c.lineElements) EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{});
     else EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"Meshed curve(s) could not be redivided."});
@@ -1542,22 +1548,7 @@ TEST_P(RectangleDivideUndo, UndoGivesBackTheRectangleAndTheOldDivisionRedoTheNew
     expectEvenDivision(line, 2, c.lineElements);
 
     AnsweredMessageBoxes boxes;
-    auto divide = [&] {
-        if (c.asWhole) {
-            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
-            ASSERT_TRUE(pumpProgramUntil([] { return curveDivisionWindow != nullptr; }, 5000));
-            for (auto [item, text] : {std::pair<int16_t, const char*>{9, "8"}, {7, "1"}, {8, "1"}})
-                ASSERT_TRUE(replaceDialogFieldText(curveDivisionWindow, item, text));
-            if (!isCheckBoxChecked(curveDivisionWindow, 5)) {
-                ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
-            }
-            ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
-        } else {
-            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", " Divide 3"));
-        }
-        ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
-        pumpFor(50);
-    };
+    auto divide = [&] { divideFromTheMenu(c.asWhole, "8"); };
     // Curve by curve each curve gets 3 divisions; as a whole, 8 over 16 units, one per 2.
     auto divisionsOf = [&](const Curve* curve) { return c.asWhole ? (int32_t)std::lround(curveLength(curve) / 2) : 3; };
     // The rectangle's closed loop has as many nodes as divisions; the line one more.
