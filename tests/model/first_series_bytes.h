@@ -11,11 +11,7 @@
 #include <string>
 
 struct FirstSeriesBytes : SecondSeriesBytes {
-    int16_t at16(size_t at) const {
-        int16_t v;
-        std::memcpy(&v, bytes.data() + at, 2);
-        return v;
-    }
+    int16_t at16(size_t at) const { return valueAt<int16_t>(at); }
     size_t nameEnd(size_t at) const { return at + 4 + (size_t)at32(at); }
 
     // Returns false when the file holds what this rewriting does not know.
@@ -89,8 +85,7 @@ private:
             size_t p = head + 36 + 4 * (size_t)(attached > 0 ? attached : 0) + (size_t)(name > 0 ? name : 0) + 4 +
                        4 * (size_t)(nodes + lines) + 24 * (size_t)controls;
             for (int32_t s = 0; s < seeds; s++) {
-                const double dropped[2] = {123.0, -456.0};
-                insert(p + 24, std::string(reinterpret_cast<const char*>(dropped), 16));
+                insert(p + 24, fileBytesOf(123.0) + fileBytesOf(-456.0));
                 p += 24 + 16 + 4;
             }
             if (version < 58) {

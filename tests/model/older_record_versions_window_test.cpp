@@ -3,7 +3,8 @@
 // damaged and the open model stays. The same for surface-mesh records: one of version 14
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
-// rewritten as files of the series 100 to 126 and of the versions 44 to 60 wrote it.
+// rewritten as files of the series 100 to 126 and of the versions 44 to 60 wrote it, in
+// either byte order.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -12,6 +13,7 @@
 #include "attributes/element_types.h"
 #include "attributes/property_set_records.h"
 #include "graphics/model_layers.h"
+#include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -335,6 +337,52 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolv
         saveScreenshot(mainFrameWindow, ("first-series-truss-" + std::to_string(version) + "-opened").c_str());
         expectBarSolvedToStretch(u, L);
         saveScreenshot(mainFrameWindow, ("first-series-truss-" + std::to_string(version) + "-solved").c_str());
+    }
+}
+
+// The same truss bar saved as version 213 in the other byte order, then rewritten as
+// versions 110 and 125 and as 44, 51 and 60 wrote it: File > Open reads each in that
+// order, and Solve > Solve stretches the bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFromTheFileMenuAndSolve) {
+    openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
+    const std::string source = testSettingsFolder() + "/truss-213-other-order.mtr";
+    modelFileState.modelFileByteSwap = true;   // a save keeps the order of the model's file
+    writtenModelFileVersion = 213;
+    const bool saved = saveModelToPath(source.c_str());
+    writtenModelFileVersion = currentModelFileVersion;
+    ASSERT_TRUE(saved);
+    const std::string stored = bytesOf(source);
+    ASSERT_EQ((uint32_t)wordOf(stored, 0), __builtin_bswap32(modelFileMagic));
+    for (int32_t version : {110, 125, 44, 51, 60}) {
+        SCOPED_TRACE(version);
+        FirstSeriesBytes bytes;
+        bytes.bytes = stored;
+        bytes.otherOrder = true;
+        ASSERT_EQ(bytes.version(), 213);
+        ASSERT_TRUE(version >= 100 ? bytes.rewriteAs(version) : bytes.rewriteAsFirstSeries(version));
+        ASSERT_EQ(wordOf(bytes.bytes, 1), (int32_t)__builtin_bswap32((uint32_t)version));
+        const std::string name = "truss-other-order-" + std::to_string(version) + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, version);
+        ASSERT_TRUE(modelFileState.modelFileByteSwap);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        ASSERT_GE(objectLayerCount, 1);
+        EXPECT_EQ(objectLayerTable[0]->state, layerShown);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, elementTruss2d);
+        const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+        EXPECT_EQ(set->parameters.modulusX[0], E);
+        EXPECT_EQ(set->parameters.sectionArea[0], A);
+        saveScreenshot(mainFrameWindow, ("other-order-truss-" + std::to_string(version) + "-opened").c_str());
+        expectBarSolvedToStretch(u, L);
+        saveScreenshot(mainFrameWindow, ("other-order-truss-" + std::to_string(version) + "-solved").c_str());
     }
 }
 

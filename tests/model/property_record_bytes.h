@@ -1,10 +1,12 @@
 // Model file bytes edited in the property section: the directory read and moved, and the
 // plain property set records (no section values, tables or further blocks) found and
-// rewritten the way older programs wrote them. Machine byte order, reals as doubles.
+// rewritten the way older programs wrote them. Reals as doubles, in the machine's byte
+// order or, with otherOrder set, in the other one.
 #pragma once
 
 #include "model/model_file_layout.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,22 +25,39 @@ inline int64_t directoryEntryOf(const std::string& bytes, int32_t version, int s
 
 struct PropertyRecordBytes {
     std::string bytes;
+    bool otherOrder = false;
 
-    int32_t word(size_t index) const {
-        int32_t value;
-        std::memcpy(&value, bytes.data() + 4 * index, 4);
-        return value;
+    template <typename T>
+    T valueAt(size_t at) const {
+        char b[sizeof(T)];
+        std::memcpy(b, bytes.data() + at, sizeof(T));
+        if (otherOrder) std::reverse(b, b + sizeof(T));
+        T v;
+        std::memcpy(&v, b, sizeof(T));
+        return v;
     }
+    template <typename T>
+    void putValue(size_t at, T v) {
+        std::memcpy(&bytes[at], &v, sizeof(T));
+        if (otherOrder) std::reverse(&bytes[at], &bytes[at] + sizeof(T));
+    }
+    // A value's bytes as the file holds them.
+    template <typename T>
+    std::string fileBytesOf(T v) const {
+        std::string b(reinterpret_cast<const char*>(&v), sizeof(T));
+        if (otherOrder) std::reverse(b.begin(), b.end());
+        return b;
+    }
+
+    int32_t word(size_t index) const { return valueAt<int32_t>(4 * index); }
     int32_t version() const { return word(1); }
     int32_t directorySize() const { return word(11) == 0 ? sectionDirectoryCapacity : word(11); }
-    int64_t entry(int slot) const { return directoryEntryOf(bytes, version(), slot); }
+    int64_t entry(int slot) const {
+        return version() < 214 ? valueAt<int32_t>(120 + 4 * (size_t)slot) : valueAt<int64_t>(120 + 8 * (size_t)slot);
+    }
     void setEntry(int slot, int64_t value) {
-        if (version() < 214) {
-            int32_t v = (int32_t)value;
-            std::memcpy(&bytes[120 + 4 * slot], &v, 4);
-        } else {
-            std::memcpy(&bytes[120 + 8 * slot], &value, 8);
-        }
+        if (version() < 214) putValue<int32_t>(120 + 4 * (size_t)slot, (int32_t)value);
+        else putValue<int64_t>(120 + 8 * (size_t)slot, value);
     }
     // Puts the text in at the byte and moves every section behind it on.
     void insert(size_t at, const std::string& text) {
@@ -54,12 +73,8 @@ struct PropertyRecordBytes {
         return at;
     }
     size_t headAt(size_t record) const { return record + 4 + (size_t)word32At(record); }
-    int16_t headWord(size_t record, int k) const {
-        int16_t v;
-        std::memcpy(&v, bytes.data() + headAt(record) + 2 * k, 2);
-        return v;
-    }
-    void setHeadWord(size_t record, int k, int16_t value) { std::memcpy(&bytes[headAt(record) + 2 * k], &value, 2); }
+    int16_t headWord(size_t record, int k) const { return valueAt<int16_t>(headAt(record) + 2 * (size_t)k); }
+    void setHeadWord(size_t record, int k, int16_t value) { putValue<int16_t>(headAt(record) + 2 * (size_t)k, value); }
     // Where the value lists of a plain record end: the point pair of the old switch goes there.
     size_t valuesEnd(size_t record) const { return headAt(record) + 60 + 240 * (headWord(record, 8) ? 2 : 1); }
 
@@ -69,12 +84,9 @@ struct PropertyRecordBytes {
         const size_t record = recordAt(n);
         setHeadWord(record, 14, 1);
         std::string block;
-        const int16_t words[2] = {3, 4};
-        block.append(reinterpret_cast<const char*>(words), version() >= 202 ? 4 : 2);
-        for (int p = 0; p < 12; p++) {
-            const double v = 1000.0 + p;
-            block.append(reinterpret_cast<const char*>(&v), 8);
-        }
+        block += fileBytesOf<int16_t>(3);
+        if (version() >= 202) block += fileBytesOf<int16_t>(4);
+        for (int p = 0; p < 12; p++) block += fileBytesOf<double>(1000.0 + p);
         insert(valuesEnd(record), block);
     }
 
@@ -86,14 +98,9 @@ struct PropertyRecordBytes {
         std::memcpy(&copy[4], name, std::strlen(name));
         insert(valuesEnd(record), copy);
         const size_t count = (size_t)entry(slotModelHeader) + 4 * 6;
-        const int32_t sets = word32At(count) + 1;
-        std::memcpy(&bytes[count], &sets, 4);
+        putValue<int32_t>(count, word32At(count) + 1);
     }
 
 private:
-    int32_t word32At(size_t at) const {
-        int32_t v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    }
+    int32_t word32At(size_t at) const { return valueAt<int32_t>(at); }
 };

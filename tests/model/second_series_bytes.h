@@ -1,4 +1,4 @@
-// A model file of version 200 to 213 (machine byte order, doubles, no stress field, no
+// A model file of version 200 to 213 (either byte order, doubles, no stress field, no
 // stages, plain static load sets) rewritten byte by byte as a program of the series
 // 100 to 126 wrote it: the sections those versions laid out otherwise are cut or moved,
 // and the words they did not use yet are given other values than the later programs
@@ -13,13 +13,9 @@
 #include <string>
 
 struct SecondSeriesBytes : PropertyRecordBytes {
-    int32_t at32(size_t at) const {
-        int32_t v;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    }
-    void put32(size_t at, int32_t v) { std::memcpy(&bytes[at], &v, 4); }
-    void put16(size_t at, int16_t v) { std::memcpy(&bytes[at], &v, 2); }
+    int32_t at32(size_t at) const { return valueAt<int32_t>(at); }
+    void put32(size_t at, int32_t v) { putValue<int32_t>(at, v); }
+    void put16(size_t at, int16_t v) { putValue<int16_t>(at, v); }
     size_t summaryWord(int k) const { return (size_t)entry(slotModelHeader) + 4 * (size_t)k; }
 
     // Takes out n bytes at the byte; every section behind them moves back.
@@ -117,9 +113,7 @@ struct SecondSeriesBytes : PropertyRecordBytes {
         const size_t end = (size_t)sectionEnd(slotViewState);
         for (int16_t n = 0; n <= 100; n++) {
             const size_t count = end - 2 * (size_t)n - 2;
-            int16_t words[2];
-            std::memcpy(words, bytes.data() + count - 2, 4);
-            if (words[0] == 1 && words[1] == n) {
+            if (valueAt<int16_t>(count - 2) == 1 && valueAt<int16_t>(count) == n) {
                 erase(count - 2, 4 + 2 * (size_t)n);
                 return true;
             }
