@@ -16,6 +16,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/field_time_stepping.h"
@@ -69,6 +70,9 @@ protected:
         coupledRun = 0;
         storage = 0.0;
         setVariableStepProcessing(true);
+        timeStepCount = 0;
+        initialTimeStep = timeIncrementFactor = 0.0;
+        outputStepInterval = 1;
         referenceTemperature = 0.0;
         fluidUnitWeight = 9.81;
         unitWeightOfFluid = 9.8;
@@ -242,6 +246,28 @@ protected:
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
 
+    // Coupled Solve of the heat-stress options, answered O.K. with the steps already set.
+    void solveHeatStages(const char* shot) {
+        openedDialogs.clear();
+        dialogScript = [shot](WindowRef dialog, uint16_t number) {
+            ASSERT_EQ(number, heatStressOptions);
+            saveScreenshot(dialog, shot);
+            click(dialog, itemOk);
+        };
+        setModalDialogObserver(answerDialog);
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
+        shownBoxes = &boxes;
+        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        shownBoxes = nullptr;
+        dialogScript = nullptr;
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{heatStressOptions}));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
     // Every node's deflection at each stored step.
     std::vector<std::vector<double>> storedDeflections(int deflection) {
         std::vector<std::vector<double>> steps;
@@ -412,6 +438,51 @@ TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCant
         for (size_t k = steps / 2; k < steps; ++k)
             for (size_t n = 0; n < grid.size(); ++n)
                 EXPECT_NEAR(later[k][n], whole[k][n], 1e-9 * cantilever(span)) << "step " << k << " node " << n;
+    }
+}
+
+// Transient heat-stress stages of 10 coupled steps from dt0 = 0.1 growing by 1.3 (about 43
+// a stage; the strip's diffusion time L^2 / kappa is 25, so its temperature is still on the
+// move): whatever the temperature of a step, plates and shells take none of it, and each
+// stored step carries its stage's cantilever; the shells do not stretch.
+TEST_F(StagedCoupledPlate, HeatedStagesInTimeStepsCarryTheCantileverOfTheirLoadAtEveryStep) {
+    const Case cases[] = {
+        {"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
+        {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
+    };
+    constexpr int32_t steps = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        grid.clear();
+        buildStrip(c, structuralPass);
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        timeStepCount = steps;
+        initialTimeStep = 0.1;
+        timeIncrementFactor = 1.3;
+        outputStepInterval = 1;
+        saveModel();
+        ASSERT_TRUE(canRunCoupledStagedAnalysis());
+        solveHeatStages("staged-coupled-plate-transient-heat-options");
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> stored = storedDeflections(c.deflection);
+        ASSERT_EQ(stored.size(), (size_t)(2 * steps));
+        for (size_t k = 0; k < stored.size(); ++k)
+            for (int i = 0; i <= along; ++i)
+                for (int j = 0; j <= across; ++j) {
+                    double expected = (k < (size_t)steps ? 1 : 2) * cantilever(span * i / along);
+                    EXPECT_NEAR(stored[k][(size_t)(j * (along + 1) + i)], expected, 0.02 * cantilever(span))
+                        << "step " << k << " at " << i << " " << j;
+                }
+        if (c.type == elementShell)
+            for (int32_t k : {0, steps - 1, steps, 2 * steps - 1})
+                for (Node* n : grid) {
+                    std::vector<double> u = displacement(k, n);
+                    EXPECT_NEAR(u[0], 0.0, 1e-3 * expansion * span) << "step " << k;
+                    EXPECT_NEAR(u[1], 0.0, 1e-3 * expansion * span) << "step " << k;
+                }
     }
 }
 
