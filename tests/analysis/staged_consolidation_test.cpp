@@ -1069,6 +1069,39 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadS
     saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-transient-solved");
 }
 
+// As above, but the field starts from the initial head 0 given to the column (Assign's
+// initial condition) rather than from the steady state of h1: stage 1's heads rise from 0,
+// h = h1 ((1 - z/H) - sum 2 / (n pi) sin(n pi z / H) exp(-(n pi)^2 T)), so the drained
+// skeleton heaves by gamma_w H / M times h1 meanHeadRise(T) from the first steps on, and
+// ends at (q1 + q2 - lift(h2)) H / M as before. Started from the steady state the heave
+// would be lift(h1) at once.
+TEST_F(StagedCoupledConsolidation, ATransientFieldStartsFromTheGivenInitialHeads) {
+    buildCoupledColumn();
+    ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, 0.0);
+    saveModel();
+    chooseCoupledSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2 * stepsPerStage);
+    const double unit = height / modulus, rise = fluidWeight * height * h1;
+    int checked = 0;
+    for (int32_t k = 0; k < stepsPerStage; ++k) {
+        double T = fieldSpeed * list.stepValues[k] / (height * height);
+        if (T < 0.02) continue;
+        SCOPED_TRACE(testing::Message() << "T = " << T);
+        double heave = q1 - topAndBase(k).first / unit;
+        EXPECT_NEAR(heave / rise, meanHeadRise(T), 0.01);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+    EXPECT_NEAR(topAndBase(stepsPerStage - 1).first / unit, q1 - lift(h1), 0.005 * q1);
+    EXPECT_NEAR(topAndBase(list.count - 1).first / unit, q1 + q2 - lift(h2), 0.005 * q1);
+    saveScreenshot(mainFrameWindow, "staged-coupled-consolidation-initial-heads-solved");
+}
+
 // Without permeability the field's matrix is singular (the transient run's first step is
 // the steady state of its heads): the run ends with the field's status, stores no step and
 // leaves the structural tables in place and no pore pressures in the elements; mended, the
