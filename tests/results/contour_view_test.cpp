@@ -5609,6 +5609,57 @@ TEST_F(SolidContours, AWheelZoomOfTheContourCutRepaintsTheCut) {
     pumpFor(30);
 }
 
+// A pan redraws the cross-plane contour without a full redraw; the wheel zoom after it
+// repaints that picture, not the one the last full drawing left. The full drawing is
+// made with the model half panned out of the window, the pan back brings it in again:
+// the zoomed picture then bands every pixel that a full drawing at the zoomed scale
+// bands, but for a rim of the scaled copy's edges.
+TEST_F(SolidContours, AWheelZoomAfterAPanRepaintsTheCrossPlaneContourThePanDrew) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("pan-cut-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[0], 3.3);
+    const ColorRef background = contour(21, "pan-cut-first").at(2, 2);
+    ASSERT_EQ(displayedObjectScope, 3);
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    const int32_t cx = client.right / 2, cy = client.bottom / 2, shift = client.right * 2 / 5;
+    auto pan = [&](int32_t by) {
+        static double before;
+        before = ViewState.panOffset[0];
+        std::vector<PixelPoint> path;
+        for (int i = 0; i <= 6; ++i) path.push_back(PixelPoint{cx - by / 2 + by * i / 6, cy});
+        dragInView(path, simulatedRight);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.panOffset[0] != before; }, 3000));
+        pumpFor(50);
+    };
+    ASSERT_NO_FATAL_FAILURE(pan(shift));
+    // The full drawing, with part of the model off the window.
+    contour(21, "pan-cut-panned-full");
+    ASSERT_EQ(displayedObjectScope, 3);
+    ASSERT_NO_FATAL_FAILURE(pan(-shift));
+    saveScreenshot(mainFrameWindow, "pan-cut-panned-back");
+    static double scale;
+    scale = ViewState.mainScale;
+    turnWheelInView(cx, cy, -120);
+    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "pan-cut-zoomed");
+    const Picture zoomed = Picture::of(ViewCanvas.dc);
+    const Picture fresh = contour(21, "pan-cut-zoomed-fresh");
+    int32_t banded = 0, missing = 0;
+    for (int32_t y = 0; y < fresh.height(); ++y)
+        for (int32_t x = 0; x < fresh.width(); ++x) {
+            if (fresh.at(x, y) == background) continue;
+            ++banded;
+            missing += zoomed.at(x, y) == background && !zoomed.near(x, y, 2, fresh.at(x, y));
+        }
+    ASSERT_GT(banded, 1000);
+    EXPECT_LT(missing, banded / 50) << banded;
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
 // "Mark contour" on the clipping-plane cut of a staged model reads what the cut shows: at
 // points of the far bar's sides that no ray through the near bar reaches, the model unstaged
 // reads u = delta (x - x0) / length of the far bar, and with the far bar left out of the
