@@ -303,6 +303,19 @@ bool handleSeepageItem(WindowRef dialog, int16_t item, bool edit, bool stepping,
     return true;
 }
 
+// The seepage settings, iteration controls and gravity shared by the plain and the staged
+// seepage options; gravity counts only in transient runs.
+void showSeepageControls(WindowRef dialog, int16_t gravityLabel, bool transient) {
+    showSeepageSettings(dialog, fieldReferenceLevel, fieldUnitWeight, fieldOpenHeadIncrement, fieldByElevation,
+                        fieldAxisX, true);
+    showOptionInteger(dialog, fieldSeepageIterations, seepageIterationLimit);
+    showOptionReal(dialog, fieldTolerance, convergenceTolerance);
+    setOptionCheck(dialog, fieldInitializeSteady, initializeBySteadyState);
+    setOptionCheck(dialog, fieldVelocityHead, considerVelocityHead);
+    showOptionReal(dialog, fieldGravity, gravitationalAcceleration);
+    enableGravity(dialog, gravityLabel, fieldGravity, transient);
+}
+
 }  // namespace
 
 void editTimeIncrementFactor(WindowRef dialog, int16_t item) {
@@ -321,14 +334,7 @@ void initFieldOptionsDialog(WindowRef dialog) {
     bool transient = analysisSettings.transient != 0;
     showTimeStepping(dialog, transient, fieldSquareTime);
     if (isSeepageKind()) {
-        showSeepageSettings(dialog, fieldReferenceLevel, fieldUnitWeight, fieldOpenHeadIncrement, fieldByElevation,
-                            fieldAxisX, true);
-        showOptionInteger(dialog, fieldSeepageIterations, seepageIterationLimit);
-        showOptionReal(dialog, fieldTolerance, convergenceTolerance);
-        setOptionCheck(dialog, fieldInitializeSteady, initializeBySteadyState);
-        setOptionCheck(dialog, fieldVelocityHead, considerVelocityHead);
-        showOptionReal(dialog, fieldGravity, gravitationalAcceleration);
-        enableGravity(dialog, fieldGravityLabel, fieldGravity, transient);
+        showSeepageControls(dialog, fieldGravityLabel, transient);
     } else if (isNonlinearHeatTemplate()) {
         showOptionInteger(dialog, fieldHeatIterations, heatIterationLimit);
         showOptionReal(dialog, fieldHeatTolerance, convergenceTolerance);
@@ -460,14 +466,7 @@ void initStagedSeepageControls(WindowRef dialog) {
     showSessions(dialog, true);
     lastStep = (int16_t)std::max<int32_t>(stageCount - 1, 0);
     showOptionInteger(dialog, fieldEndStep, lastStep + 1);
-    showSeepageSettings(dialog, fieldReferenceLevel, fieldUnitWeight, fieldOpenHeadIncrement, fieldByElevation,
-                        fieldAxisX, true);
-    showOptionInteger(dialog, fieldSeepageIterations, seepageIterationLimit);
-    showOptionReal(dialog, fieldTolerance, convergenceTolerance);
-    setOptionCheck(dialog, fieldInitializeSteady, initializeBySteadyState);
-    setOptionCheck(dialog, fieldVelocityHead, considerVelocityHead);
-    showOptionReal(dialog, fieldGravity, gravitationalAcceleration);
-    enableGravity(dialog, stagedGravityLabel, fieldGravity, transient);
+    showSeepageControls(dialog, stagedGravityLabel, transient);
 }
 
 // A staged transient heat run opens the transient heat templates: "to" counts stages
