@@ -8,8 +8,10 @@
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/volume_meshing.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
+#include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
@@ -119,19 +121,20 @@ bool moveNodesLikeFreshMesh(SurfaceMesh* old, const SurfaceMesh* fresh) {
 
 // The surface record keeps its links and takes the fresh elements, nodes, edges and
 // facet points; the fresh record leaves with the old ones.
-void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
-    const Element* first = old->elements[0];
-    for (int32_t e = 0; e < fresh->elementCount; ++e) {
-        Element* element = fresh->elements[e];
-        element->propertySet = first->propertySet;
-        element->secondFieldPropertySet = first->secondFieldPropertySet;
-        element->localAxisSet = first->localAxisSet;
-        // A staged model's elements carry their set stage by stage.
-        if (first->stagePropertySets && stageCount > 0) {
-            if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
-            std::copy(first->stagePropertySets, first->stagePropertySets + stageCount, element->stagePropertySets);
-        }
+// A new element takes the sets of the old first element of its mesh.
+void carryElementSets(const Element* first, Element* element) {
+    element->propertySet = first->propertySet;
+    element->secondFieldPropertySet = first->secondFieldPropertySet;
+    element->localAxisSet = first->localAxisSet;
+    // A staged model's elements carry their set stage by stage.
+    if (first->stagePropertySets && stageCount > 0) {
+        if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+        std::copy(first->stagePropertySets, first->stagePropertySets + stageCount, element->stagePropertySets);
     }
+}
+
+void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
+    for (int32_t e = 0; e < fresh->elementCount; ++e) carryElementSets(old->elements[0], fresh->elements[e]);
     std::swap(old->elements, fresh->elements);
     std::swap(old->elementCount, fresh->elementCount);
     std::swap(old->nodes, fresh->nodes);
@@ -228,11 +231,32 @@ bool isVolumeFace(const SurfaceMesh* surface) {
     return !surface->isStandalone || surface->owningVolume || surface->inVolume;
 }
 
-// 0: not re-meshed; 1: its nodes moved; 2: its elements replaced.
-int remeshSurface(SurfaceMesh* surface) {
+// Volumes of the tetrahedral generator are made again over their faces as they stand.
+bool isGeneratorVolume(const VolumeMesh* volume) { return volume->commandCode == meshAutoVolume; }
+
+bool volumeListsFace(const VolumeMesh* volume, const SurfaceMesh* face) {
+    return std::find(volume->surfaces, volume->surfaces + volume->surfaceCount, face) != volume->surfaces + volume->surfaceCount;
+}
+
+// A face that only generator volumes list may take a fresh grid: they are meshed again over it.
+bool onlyGeneratorVolumesOn(const SurfaceMesh* face) {
+    bool listed = false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || !volumeListsFace(volume, face)) continue;
+        if (!isGeneratorVolume(volume)) return false;
+        listed = true;
+    }
+    return listed;
+}
+
+// 0: not re-meshed; 1: its nodes moved; 2: its elements replaced; 3: a generator volume's
+// face whose fresh mesh waits in `pending` (left in the surface table) for its volumes.
+int remeshSurface(SurfaceMesh* surface, SurfaceMesh** pending) {
     Generator generator = generatorOf(surface);
     if (!generator || surface->elementCount == 0 || surface->curveCount == 0) return 0;
-    const bool face = isVolumeFace(surface);
+    const bool face = isVolumeFace(surface) && !onlyGeneratorVolumesOn(surface);
+    const bool waits = isVolumeFace(surface) && !face;
     GenerationSettingsScope scope;
     toolState[wordCurrentCommand] = generator == runFourEdge    ? meshFourEdgeSurface
                                      : generator == runThreeEdge ? meshThreeEdgeSurface
@@ -253,6 +277,10 @@ int remeshSurface(SurfaceMesh* surface) {
             removeLastSurfaceGeneration();
             return 1;
         }
+        if (attempt + 1 == attempts && waits) {
+            *pending = fresh;
+            return 3;
+        }
         if (attempt + 1 == attempts && !face) {
             takeFreshElements(surface, fresh);
             removeLastSurfaceGeneration();
@@ -266,6 +294,10 @@ int remeshSurface(SurfaceMesh* surface) {
     observeFirstCurveSelection = (uint8_t)(firstMade == 0 ? observeKept : !observeKept);
     SurfaceMesh* fresh = generateFreshMesh(surface, generator);
     if (!fresh) return 0;
+    if (waits) {
+        *pending = fresh;
+        return 3;
+    }
     takeFreshElements(surface, fresh);
     removeLastSurfaceGeneration();
     return 2;
@@ -329,6 +361,77 @@ void followFacesInsideVolume(VolumeMesh* volume, const std::unordered_map<const 
     }
 }
 
+// A generator volume's new tetrahedra and points, or none when the run failed.
+struct VolumeRun {
+    VolumeMesh* volume;
+    std::vector<Element*> tetrahedra;
+    std::vector<Node*> points;
+    bool made = false;
+};
+
+void dropRun(VolumeRun& run) {
+    for (Element* tetrahedron : run.tetrahedra) destroyElementRecord(tetrahedron);
+    run.tetrahedra.clear();
+    run.points.clear();
+    run.made = false;
+}
+
+// The volume keeps its record and links and takes the run's tetrahedra, each with the
+// sets of its old first element, and the run's points as its nodes.
+void takeRunElements(VolumeRun& run) {
+    VolumeMesh* volume = run.volume;
+    if (volume->elementCount > 0)
+        for (Element* tetrahedron : run.tetrahedra) carryElementSets(volume->elements[0], tetrahedron);
+    deleteElementList(volume->elements, volume->elementCount, false);
+    volume->elementCount = (int32_t)run.tetrahedra.size();
+    volume->elements = allocateArray<Element*>(std::max(volume->elementCount, 1));
+    std::copy(run.tetrahedra.begin(), run.tetrahedra.end(), volume->elements);
+    freeBlock(volume->nodes);
+    volume->nodeCount = (int32_t)run.points.size();
+    volume->nodes = allocateArray<Node*>(std::max(volume->nodeCount, 1));
+    std::copy(run.points.begin(), run.points.end(), volume->nodes);
+    removeDuplicateVolumeNodes(volume);
+    run.tetrahedra.clear();
+    run.points.clear();
+}
+
+// Runs the generator over every volume's faces, a waiting fresh face in place of its old
+// one; true when every run made tetrahedra.
+bool runGeneratorVolumes(std::vector<VolumeRun>& runs, const std::unordered_map<SurfaceMesh*, SurfaceMesh*>& freshOf) {
+    bool all = true;
+    for (VolumeRun& run : runs) {
+        std::vector<SurfaceMesh*> faces(run.volume->surfaces, run.volume->surfaces + run.volume->surfaceCount);
+        for (SurfaceMesh*& face : faces) {
+            auto fresh = freshOf.find(face);
+            if (fresh != freshOf.end()) face = fresh->second;
+        }
+        run.made = generateTetrahedraOverFaces(faces.data(), (int32_t)faces.size(), &run.tetrahedra, &run.points);
+        all = all && run.made;
+    }
+    return all;
+}
+
+// The generator volumes on changed faces are meshed again: with the faces' fresh grids
+// when every run succeeds, else over the faces as they stand; a volume whose run still
+// fails follows its faces. The faces that waited take their fresh elements only when
+// their volumes were meshed over them. True when a face's elements were replaced.
+bool remeshGeneratorVolumes(const std::vector<VolumeMesh*>& volumes, std::unordered_map<SurfaceMesh*, SurfaceMesh*>& freshOf,
+                            const std::unordered_map<const Node*, Place>& before) {
+    std::vector<VolumeRun> runs;
+    for (VolumeMesh* volume : volumes) runs.push_back(VolumeRun{volume, {}, {}, false});
+    if (!runGeneratorVolumes(runs, freshOf) && !freshOf.empty()) {
+        for (VolumeRun& run : runs) dropRun(run);
+        freshOf.clear();
+        runGeneratorVolumes(runs, freshOf);
+    }
+    for (VolumeRun& run : runs) {
+        if (run.made) takeRunElements(run);
+        else followFacesInsideVolume(run.volume, before);
+    }
+    for (auto& [old, fresh] : freshOf) takeFreshElements(old, fresh);
+    return !freshOf.empty();
+}
+
 }  // namespace
 
 void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count) {
@@ -362,25 +465,42 @@ bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {
                 before.emplace(volume->nodes[i], Place{x[0], x[1], x[2]});
             }
     bool any = false, replaced = false;
+    const int32_t surfacesBefore = modelTables.surfaceMeshCount;
     std::unordered_set<const SurfaceMesh*> changed;
+    std::unordered_map<SurfaceMesh*, SurfaceMesh*> freshOf;
     for (SurfaceMesh* surface : bounded) {
-        int outcome = remeshSurface(surface);
+        SurfaceMesh* pending = nullptr;
+        int outcome = remeshSurface(surface, &pending);
+        if (pending) freshOf[surface] = pending;
         any = any || outcome != 0;
         replaced = replaced || outcome == 2;
         // A face whose grid could not be made again still has moved edges.
         if (outcome != 0 || isVolumeFace(surface)) changed.insert(surface);
     }
-    // Then the volumes on the changed faces: their inner nodes follow the faces.
+    // Then the volumes on the changed faces: the generator's are meshed again, the inner
+    // nodes of the others follow the faces.
+    std::vector<VolumeMesh*> generatorVolumes;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (!volume) continue;
         bool onChanged = false;
         for (int16_t f = 0; f < volume->surfaceCount && !onChanged; ++f) onChanged = changed.count(volume->surfaces[f]) > 0;
         if (!onChanged) continue;
-        followFacesInsideVolume(volume, before);
+        if (isGeneratorVolume(volume)) generatorVolumes.push_back(volume);
+        else followFacesInsideVolume(volume, before);
         any = true;
     }
+    if (!generatorVolumes.empty()) {
+        GenerationSettingsScope scope;
+        replaced = remeshGeneratorVolumes(generatorVolumes, freshOf, before) || replaced;
+        // The fresh faces that waited, holding the old elements now or never taken, go,
+        // and with them the nodes nothing uses any more.
+        firstNewSurfaceIndex = surfacesBefore;
+        firstNewCurveIndex = modelTables.curveCount;
+        if (modelTables.surfaceMeshCount > surfacesBefore) removeLastSurfaceGeneration();
+        else compactNodeTable();
+    }
     // An earlier generation's Undo would meet elements that are gone.
-    if (replaced) forgetMeshSteps();
+    if (replaced || !generatorVolumes.empty()) forgetMeshSteps();
     return any;
 }

@@ -14,6 +14,7 @@
 #include "mesh/volume_quality.h"
 #include "geometry/curve_lifecycle.h"
 #include "model/model_purge.h"
+#include "model/element_shapes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
@@ -327,6 +328,45 @@ int32_t meshVolumeWithGenerator() {
     toolState[wordLastCommand] = meshAutoVolume;
     endGeneratorRun();
     return 1;
+}
+
+bool generateTetrahedraOverFaces(SurfaceMesh* const* faces, int32_t count, std::vector<Element*>* tetrahedra,
+                                 std::vector<Node*>* points) {
+    tetrahedra->clear();
+    points->clear();
+    int32_t triangles = 0;
+    for (int32_t s = 0; s < count; ++s)
+        for (int32_t e = 0; e < faces[s]->elementCount; ++e) {
+            const int8_t shape = faces[s]->elements[e]->shapeCode;
+            if (shape != shapeTriangle3 && shape != shapeTriangle6) return false;
+            ++triangles;
+        }
+    if (count <= 0 || triangles == 0) return false;
+    GeneratorExchange& x = exchange();
+    freeList(x.surfaces, x.surfaceCount);
+    freeList(x.triangles, x.triangleCount);
+    x.surfaces = allocateArray<SurfaceMesh*>(count);
+    std::copy(faces, faces + count, x.surfaces);
+    x.surfaceCount = count;
+    x.triangles = allocateArray<Element*>(triangles);
+    for (int32_t s = 0; s < count; ++s)
+        for (int32_t e = 0; e < faces[s]->elementCount; ++e) x.triangles[x.triangleCount++] = faces[s]->elements[e];
+    collectCornerNodes();
+    const int32_t inputCount = x.nodeCount;
+    fillGeneratorInput();
+    const bool made = runMeshGenerator(0);
+    if (made) {
+        buildResultNodesAndTetrahedra(inputCount);
+        points->assign(x.nodes, x.nodes + x.nodeCount);
+        tetrahedra->assign(x.tetrahedra, x.tetrahedra + x.tetrahedronCount);
+        // The caller owns them now.
+        freeList(x.tetrahedra, x.tetrahedronCount);
+    }
+    releaseGeneratorResult();
+    freeList(x.triangles, x.triangleCount);
+    freeList(x.surfaces, x.surfaceCount);
+    freeList(x.nodes, x.nodeCount);
+    return made;
 }
 
 bool collectRemeshInput() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Node;
 struct Element;
@@ -47,6 +48,13 @@ extern bool (*askMeshOpenSurfaces)(const char* text);
 
 // 1 when the run reached the generator, -1 when a check refused the picked surfaces.
 int32_t meshVolumeWithGenerator();
+// The generator run over the triangulated faces as they stand, with the options in force,
+// committing nothing: the new 4-node tetrahedra and the generator's points (the faces'
+// corner nodes, then the nodes it added at the end of the node table), both the caller's.
+// False, with nothing made, when a face holds other elements than triangles or the run
+// gave no tetrahedra.
+bool generateTetrahedraOverFaces(SurfaceMesh* const* faces, int32_t count, std::vector<Element*>* tetrahedra,
+                                 std::vector<Node*>* points);
 int32_t checkSurfaceGroupVolume();
 bool checkSurfacesClosed();
 // 0 one volume, 1 several (or a curve of more than two surfaces), -1 (strict) an open curve.

@@ -29,7 +29,11 @@
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/volume_meshing.h"
 #include "model/element_shapes.h"
+#include "model/model_purge.h"
 #include "model/work_lists.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -1163,6 +1167,184 @@ TEST_F(ExtrudedBoxBesideTheDrawing, ADraggedBaseCornerMovesTheFacesAndTheInsideO
     ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 14; }, 3000));
     const double back[2] = {16, 4};
     expectTrilinearPlaces(back);
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
+}
+
+namespace {
+
+// The box [12, 16] x [0, 4] x [-4, 0]: its twelve edges straight lines of two divisions,
+// each face meshed in triangles by the automatic mesher, the box filled with tetrahedra
+// by the volume generator; the corner (16, 4, 0) is the Node Info window's.
+class TetrahedralBoxBesideTheDrawing : public InfoWindows {
+protected:
+    void SetUp() override {
+        InfoWindows::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        auto corner3 = [](int i) { return std::array<double, 3>{i & 1 ? 16.0 : 12.0, i & 2 ? 4.0 : 0.0, i & 4 ? -4.0 : 0.0}; };
+        std::map<std::pair<int, int>, Curve*> edges;
+        auto edge = [&](int a, int b) {
+            Curve*& side = edges[{std::min(a, b), std::max(a, b)}];
+            if (side) return side;
+            const std::array<double, 3> p = corner3(a), q = corner3(b);
+            side = createCurveRecord();
+            side->kind = curveStraightLine;
+            side->endPoints[0] = findOrAddPoint(p.data());
+            side->endPoints[1] = findOrAddPoint(q.data());
+            resizeCurveControlPoints(side, 2);
+            for (int k = 0; k < 3; ++k) side->controlPoints[0][k] = p[(size_t)k], side->controlPoints[1][k] = q[(size_t)k];
+            appendCurve(side);
+            EXPECT_TRUE(divideCurveChain(side, 2, 1));
+            return side;
+        };
+        // Each face by its corners round the outline.
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        const int16_t command = toolState[wordCurrentCommand];
+        toolState[wordCurrentCommand] = meshAutoSurface;
+        autoMeshElementShape = autoShapeTriangles;
+        std::vector<SurfaceMesh*> made;
+        for (const auto& f : faces) {
+            std::vector<Curve*> loop;
+            for (int k = 0; k < 4; ++k) loop.push_back(edge(f[k], f[(k + 1) % 4]));
+            pickedCurveCount = 0;
+            for (Curve* c : loop) {
+                ensurePickedCurveListCapacity(pickedCurveCount);
+                pickedCurveList[pickedCurveCount++] = c;
+            }
+            firstNewSurfaceIndex = modelTables.surfaceMeshCount;
+            ASSERT_TRUE(autoMeshCurves(loop.data(), 4, true));
+            made.push_back(modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]);
+        }
+        pickedSurfaceCount = 0;
+        for (SurfaceMesh* s : made) {
+            ensurePickedSurfaceListCapacity(pickedSurfaceCount);
+            pickedSurfaceList[pickedSurfaceCount++] = s;
+        }
+        toolState[wordCurrentCommand] = meshAutoVolume;
+        firstNewVolumeIndex = modelTables.volumeMeshCount;
+        ASSERT_EQ(meshVolumeWithGenerator(), 1);
+        toolState[wordCurrentCommand] = command;
+        ASSERT_GT(modelTables.volumeMeshCount, 0);
+        box = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+        ASSERT_EQ(box->commandCode, meshAutoVolume);
+        ASSERT_EQ(box->surfaceCount, 6);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double* x = modelTables.nodeTable[i]->coordinates;
+            if (x[0] == 16 && x[1] == 4 && x[2] == 0) corner = modelTables.nodeTable[i];
+        }
+        ASSERT_NE(corner, nullptr);
+        zoomToFitCommand();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    VolumeMesh* box = nullptr;
+    Node* corner = nullptr;
+};
+
+// Signed volume of the tetrahedron over its four corner nodes.
+double tetrahedronVolume(const Element* e) {
+    const double* a = e->nodes[0]->coordinates;
+    double u[3], v[3], w[3];
+    for (int k = 0; k < 3; ++k)
+        u[k] = e->nodes[1]->coordinates[k] - a[k], v[k] = e->nodes[2]->coordinates[k] - a[k], w[k] = e->nodes[3]->coordinates[k] - a[k];
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6;
+}
+
+// The volume the faces' triangles enclose: the cones over each face from a point that
+// sees every face from inside, each face's cone taken positive (the automatic mesher
+// orients each face its own way).
+double volumeInsideFaces(const VolumeMesh* volume, const double apex[3]) {
+    double sum = 0;
+    for (int16_t f = 0; f < volume->surfaceCount; ++f) {
+        double cone = 0;
+        for (int32_t e = 0; e < volume->surfaces[f]->elementCount; ++e) {
+            const Element* t = volume->surfaces[f]->elements[e];
+            double a[3], b[3], c[3];
+            for (int k = 0; k < 3; ++k)
+                a[k] = t->nodes[0]->coordinates[k] - apex[k], b[k] = t->nodes[1]->coordinates[k] - apex[k],
+                c[k] = t->nodes[2]->coordinates[k] - apex[k];
+            cone += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+        }
+        sum += std::fabs(cone);
+    }
+    return sum;
+}
+
+// What the generator gives over the volume's faces as they stand: its points in order.
+std::vector<std::array<double, 3>> generatorPointsOverFaces(const VolumeMesh* volume, int32_t* tetrahedra) {
+    std::vector<Element*> made;
+    std::vector<Node*> points;
+    EXPECT_TRUE(generateTetrahedraOverFaces(volume->surfaces, volume->surfaceCount, &made, &points));
+    *tetrahedra = (int32_t)made.size();
+    std::vector<std::array<double, 3>> places;
+    for (const Node* n : points) places.push_back({n->coordinates[0], n->coordinates[1], n->coordinates[2]});
+    for (Element* e : made) destroyElementRecord(e);
+    compactNodeTable();
+    return places;
+}
+
+std::vector<std::array<double, 3>> sortedNodePlaces(const VolumeMesh* volume) {
+    std::vector<std::array<double, 3>> places;
+    for (int32_t i = 0; i < volume->nodeCount; ++i)
+        places.push_back({volume->nodes[i]->coordinates[0], volume->nodes[i]->coordinates[1], volume->nodes[i]->coordinates[2]});
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+}  // namespace
+
+// The box's corner dragged with the node tool from (16, 4, 0) toward (15, 3, 0): on release
+// the three faces at the corner are meshed again and the box is filled again by the volume
+// generator over them, its tetrahedra, each of positive volume, filling exactly what the
+// faces enclose, its nodes those the generator gives on the moved faces; Edit > Undo
+// takes the corner back and the box is the generator's over the box's faces again.
+TEST_F(TetrahedralBoxBesideTheDrawing, ADraggedCornerMeshesTheFacesAndTheBoxAgainByTheGenerator) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    defaultGridFace = 0;
+    const std::vector<std::array<double, 3>> original = sortedNodePlaces(box);
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(16, 4);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+    const std::vector<Element*> before(box->elements, box->elements + box->elementCount);
+    const double middle[3] = {14, 2, -2};
+
+    dragInView({pixelOf(16, 4), pixelOf(15.5, 3.5), pixelOf(15, 3)});
+    watchedNode = corner;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] < 15.5; }, 3000));
+    pumpFor(100);
+    EXPECT_NEAR(corner->coordinates[0], 15, 0.1);
+    EXPECT_NEAR(corner->coordinates[1], 3, 0.1);
+    EXPECT_EQ(corner->coordinates[2], 0.0);
+    auto expectGeneratorsBox = [&](const char* when) {
+        SCOPED_TRACE(when);
+        double sum = 0;
+        for (int32_t e = 0; e < box->elementCount; ++e) {
+            const double v = tetrahedronVolume(box->elements[e]);
+            EXPECT_GT(std::fabs(v), 1e-9) << e;
+            sum += std::fabs(v);
+        }
+        EXPECT_NEAR(sum, volumeInsideFaces(box, middle), 1e-9);
+        int32_t tetrahedra = 0;
+        std::vector<std::array<double, 3>> expected = generatorPointsOverFaces(box, &tetrahedra);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(box->elementCount, tetrahedra);
+        EXPECT_EQ(sortedNodePlaces(box), expected);
+    };
+    expectGeneratorsBox("dragged");
+    // The corner moved inward: the faces enclose less than the box's 64.
+    EXPECT_LT(volumeInsideFaces(box, middle), 64.0);
+    EXPECT_NE(std::vector<Element*>(box->elements, box->elements + box->elementCount), before);
+    saveScreenshot(mainFrameWindow, "node-info-dragged-tetrahedral-box-corner");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 16; }, 3000));
+    pumpFor(50);
+    EXPECT_NEAR(volumeInsideFaces(box, middle), 64.0, 1e-9);
+    expectGeneratorsBox("undone");
+    EXPECT_EQ(sortedNodePlaces(box), original);
     gridPlanes.gridShown = 0;
     defaultGridFace = faceKept;
 }
