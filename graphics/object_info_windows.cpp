@@ -38,6 +38,7 @@
 #include "shell/document_commands.h"
 #include "shell/object_list_window.h"
 #include "shell/pointer_polling.h"
+#include "shell/preferences.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "teaching/element_stiffness_view.h"
@@ -845,7 +846,7 @@ bool dragNodeInInfoWindow(Node* node) {
     int32_t count;
     if (!collectCurvesAtMovableNode(node, ends, &count)) return true;
     // A walk of an earlier pick may have narrowed it.
-    pickState.pickTolerance = defaultPickTolerance;
+    pickState.pickTolerance = preferredPickTolerance();
     const int32_t tolerance = pickState.pickTolerance;
     // Where the press picked the node: the queue may already hold the moves after it.
     PixelPoint p = pickState.lastCursorPoint;

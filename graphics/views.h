@@ -40,7 +40,7 @@ struct PickState {
     double pickedCurveDepth;
 };
 extern PickState pickState;
-// The pick radius the preferences give; a drag of a node starts from it again.
+// The pick radius before the preferences are read (their default search range).
 constexpr int16_t defaultPickTolerance = 5;
 constexpr int32_t noPointCoordinate = -10000;
 

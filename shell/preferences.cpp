@@ -9,6 +9,7 @@
 
 #include "analysis/skew_supports.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/views.h"
 #include "graphics/gl_lights.h"
 #include "graphics/render_switches.h"
 #include "graphics/shading_options.h"
@@ -240,6 +241,7 @@ void applyLiveCopies() {
     smoothingAngleChoice = r.gradientAngle;
     smoothAcrossSurfaces = (uint8_t)(r.shadeSmoothing & 0xff);
     gridPrecision = b.tolerance.gridPrecision;
+    pickState.pickTolerance = preferredPickTolerance();
     applyGridBlock(b.grid);
     preferredUnitSystem = UnitSystem{b.units.unitsOn, b.units.forceUnit, b.units.lengthUnit, b.units.timeUnit,
                                      b.units.temperatureUnit};
@@ -260,6 +262,8 @@ void applyLiveCopies() {
 }
 
 }  // namespace
+
+int16_t preferredPickTolerance() { return preferenceBlocks.tolerance.searchRange; }
 
 void setDefaultPreferenceBlocks() {
     PreferenceBlocks& b = preferenceBlocks;

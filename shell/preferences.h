@@ -37,6 +37,9 @@ extern EditPreferences editPreferences;
 // The colours the contour may ask for; above 256 the Contour Display dialog refuses O.K.
 extern int16_t contourColorLimit;
 
+// The pick radius in pixels the preferences give: the Tolerance page's search range.
+int16_t preferredPickTolerance();
+
 void initPreferenceDefaults();
 // Reads the preference file, or creates it from the defaults on a first run; false
 // (the defaults stand) when it can be neither read nor created.

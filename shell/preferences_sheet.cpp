@@ -9,6 +9,7 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/views.h"
 #include "graphics/gl_lights.h"
 #include "graphics/light_sources.h"
 #include "graphics/model_drawing.h"
@@ -173,6 +174,7 @@ void commitTolerancePage() {
     GeometryTolerance.absolute = workingTolerance.curveTolerance;
     primitivePrecision = workingTolerance.primitivePrecision;
     gridPrecision = workingTolerance.gridPrecision;
+    pickState.pickTolerance = preferredPickTolerance();
     resetGridDisplay();
 }
 

@@ -42,6 +42,7 @@
 #include "platform/window_system.h"
 #include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
+#include "shell/preference_file.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -1137,7 +1138,7 @@ protected:
 }  // namespace
 
 // The box's base corner dragged with the node tool from (16, 4) toward (15, 3), the pick
-// radius narrowed beforehand: the drag starts from the default radius again; on release
+// radius narrowed beforehand: the drag starts from the preferences' radius again; on release
 // the base, the side faces and the middle of the box take the trilinear image of the
 // corner's move, the bricks kept; Edit > Undo puts every node back.
 TEST_F(ExtrudedBoxBesideTheDrawing, ADraggedBaseCornerMovesTheFacesAndTheInsideOfTheBox) {
@@ -1150,12 +1151,15 @@ TEST_F(ExtrudedBoxBesideTheDrawing, ADraggedBaseCornerMovesTheFacesAndTheInsideO
     ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
     ASSERT_EQ(infoWindowState.currentNode, corner);
     pickState.pickTolerance = 2;
+    preferenceBlocks.tolerance.searchRange = 7;
 
     dragInView({pixelOf(16, 4), pixelOf(15.5, 3.5), pixelOf(15, 3)});
     watchedNode = inner;
     ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] < 13.9; }, 3000));
     pumpFor(30);
-    EXPECT_EQ(pickState.pickTolerance, defaultPickTolerance);
+    EXPECT_EQ(pickState.pickTolerance, 7);
+    preferenceBlocks.tolerance.searchRange = defaultPickTolerance;
+    pickState.pickTolerance = defaultPickTolerance;
     EXPECT_NEAR(corner->coordinates[0], 15, 0.1);
     EXPECT_NEAR(corner->coordinates[1], 3, 0.1);
     EXPECT_EQ(corner->coordinates[2], 0.0);

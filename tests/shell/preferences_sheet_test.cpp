@@ -9,6 +9,7 @@
 #include "graphics/gl_lights.h"
 #include "graphics/light_sources.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "graphics/lit_colours.h"
 #include "attributes/loads.h"
 #include "shell/tool_state.h"
@@ -185,6 +186,7 @@ protected:
         std::filesystem::remove(preferencePath());
         GeometryTolerance.absolute = 0.001;
         primitivePrecision = 0.0001;
+        pickState.pickTolerance = defaultPickTolerance;
     }
     // Edit > Preferences... with the sheet answered by the action.
     static void runSheetFromTheEditMenu(void (*action)(WindowRef)) {
@@ -300,6 +302,28 @@ TEST_F(PreferencesSheet, AllLightsSwitchedOffOnThePageAreRefusedWithTheirNotice)
     EXPECT_EQ(LightSourceTable.on[1], opening.on[1]);
     EXPECT_EQ(std::memcmp(LightSourceTable.direction, opening.direction, sizeof opening.direction), 0);
     EXPECT_EQ(fileBytes().substr(lightOnOffset, 8), before.substr(lightOnOffset, 8));
+}
+
+// The search range of the Tolerance page is the pick radius: O.K. makes a typed 9 the
+// radius and writes it to "QDVL.prf"; the next start of the program reads it back.
+TEST_F(PreferencesSheet, TheSearchRangeTypedOnTheTolerancePageIsThePickRadiusNowAndAfterARestart) {
+    ASSERT_EQ(pickState.pickTolerance, 5);
+    runSheetFromTheEditMenu([](WindowRef sheet) {
+        WindowRef page = choosePage(sheet, toleranceTab);
+        ASSERT_NE(page, nullptr);
+        typeInto(sheet, page, toleranceSearchRangeItem, "9");
+        clickDialogItem(sheet, itemOk);
+    });
+    EXPECT_EQ(pickState.pickTolerance, 9);
+    EXPECT_EQ(wordAt(fileBytes(), searchRangeOffset), 9);
+
+    shutDownProgram();
+    initPreferenceDefaults();
+    pickState.pickTolerance = defaultPickTolerance;
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    pumpProgramFor(50);
+    EXPECT_EQ(preferenceBlocks.tolerance.searchRange, 9);
+    EXPECT_EQ(pickState.pickTolerance, 9);
 }
 
 // The Rendering page: the shininess field refuses 12 with its notice and shows the value
