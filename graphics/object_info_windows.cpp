@@ -15,6 +15,7 @@
 #include "geometry/usage_marks.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/element_marks.h"
+#include "graphics/marker_drawing.h"
 #include "graphics/selection.h"
 #include "graphics/model_drawing.h"
 #include "graphics/moved_node_relaxation.h"
@@ -27,6 +28,7 @@
 #include "model/model_purge.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/drawing_targets.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
@@ -866,9 +868,19 @@ bool dragNodeInInfoWindow(Node* node) {
         if (p.x == last.x && p.y == last.y) continue;
         last = p;
         double point[3], screen[3];
-        if (!snapPixelToGrid(p.x, p.y, point)) continue;
-        projectPointToScreen(point, screen, 2);
-        if (!near(screen)) continue;
+        // The 3-D cursor's point, its guides shown, takes the node before the grid does.
+        bool onInputPoint = false;
+        if (threeDCursorShown) {
+            projectPointToScreen(threeDCursorPosition, screen, 2);
+            onInputPoint = near(screen);
+            if (onInputPoint)
+                for (int k = 0; k < 3; ++k) point[k] = threeDCursorPosition[k];
+        }
+        if (!onInputPoint) {
+            if (!snapPixelToGrid(p.x, p.y, point)) continue;
+            projectPointToScreen(point, screen, 2);
+            if (!near(screen)) continue;
+        }
         if (point[0] == node->coordinates[0] && point[1] == node->coordinates[1] && point[2] == node->coordinates[2])
             continue;
         for (int k = 0; k < 3; ++k) node->coordinates[k] = point[k];
@@ -877,6 +889,11 @@ bool dragNodeInInfoWindow(Node* node) {
         projectAllNodesToScreen();
         redrawGraphicView(0, false, false);
         drawInfoWindowMarks();
+        if (onInputPoint) {
+            beginWindowDrawing(currentViewWindow, 0);
+            drawMarkerAtModelPoint(threeDCursorPosition, markerLargeSquare);
+            endWindowDrawing();
+        }
         modelModifiedFlag = 1;
         infoWindowState.infoChanged = 1;
         resetAllSolutionStates();

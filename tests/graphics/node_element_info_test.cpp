@@ -1041,6 +1041,41 @@ TEST_F(MeshedSquareBesideTheDrawing, ADraggedOrTypedCornerMeshesTheSquareAgainOv
     defaultGridFace = faceKept;
 }
 
+// With the 3-D cursor shown (tool button 30) at (15.2345, 3.1729, 0), off every grid step,
+// the square's corner dragged to a pixel beside it lands exactly on the cursor's point,
+// and the square is meshed again over that corner.
+TEST_F(MeshedSquareBesideTheDrawing, ACornerDraggedBesideTheShownCursorPointTakesThatPoint) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    defaultGridFace = 0;
+    clickToolBarButton(30);
+    ASSERT_EQ(threeDCursorShown, 1);
+    const double cursor[3] = {15.2345, 3.1729, 0};
+    for (int k = 0; k < 3; ++k) threeDCursorPosition[k] = cursor[k];
+    redrawGraphicView(0, true, true);
+    clickToolBarButton(toolSelectNode);
+    doubleClickAt(16, 4);
+    ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+    ASSERT_EQ(infoWindowState.currentNode, corner);
+
+    PixelPoint beside = pixelOf(cursor[0], cursor[1]);
+    beside.x += 1;
+    dragInView({pixelOf(16, 4), pixelOf(15.6, 3.6), beside});
+    watchedNode = corner;
+    ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] < 15.5; }, 3000));
+    pumpFor(30);
+    EXPECT_EQ(corner->coordinates[0], cursor[0]);
+    EXPECT_EQ(corner->coordinates[1], cursor[1]);
+    EXPECT_EQ(corner->coordinates[2], 0.0);
+    expectInnerAtCornerMean();
+    saveScreenshot(mainFrameWindow, "node-info-dragged-onto-3d-cursor");
+    clickToolBarButton(30);
+    EXPECT_EQ(threeDCursorShown, 0);
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
+}
+
 // The inner node, on no curve, typed to x = 15: no surface is meshed again, the node's
 // facet point goes with it, the square's outline stays (the rim of the four elements at
 // the node), and the free facet points between them are drawn toward the node's new
