@@ -3,6 +3,7 @@
 // the Graphic menu while views are drawn through OpenGL.
 #include <gtest/gtest.h>
 
+#include "graphics/gl_view.h"
 #include "graphics/light_sources.h"
 #include "graphics/render_switches.h"
 #include "greenhouse/sunshine_panel.h"
@@ -17,8 +18,12 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,38 @@ TEST_F(SunDirection, KnownSunsOfTheYearTheEquatorAndThePoles) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(sunDirection[i], end[i], 1e-6);
 }
 
+// The sun in the horizon frame (east, up, south) by spherical astronomy: hour angle h
+// from noon, declination d, latitude phi.
+void astronomicalSun(double latitude, int16_t period, int16_t step, double out[3]) {
+    const double phi = latitude * degree, d = declinationOf(period), h = step * 2 * pi / 72 - pi;
+    out[0] = -std::cos(d) * std::sin(h);
+    out[1] = std::sin(phi) * std::sin(d) + std::cos(phi) * std::cos(d) * std::cos(h);
+    out[2] = std::sin(phi) * std::cos(d) * std::cos(h) - std::cos(phi) * std::sin(d);
+}
+
+// At the equinoxes (declination 0), and at noon on any day, the sun's horizontal frame is
+// the horizon's: altitude and azimuth are the astronomical ones.
+TEST_F(SunDirection, AtTheEquinoxesAndAtNoonTheSunStandsAtItsAstronomicalAzimuth) {
+    struct Case {
+        double latitude;
+        int16_t period, step;
+    } cases[] = {{37.0, 8, 27}, {37.0, 8, 45}, {51.5, 26, 20}, {-33.9, 8, 30}, {60.0, 26, 50},
+                 {37.0, 17, 36}, {-20.0, 2, 36}, {10.0, 8, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latitude) + " " + std::to_string(c.period) + " " + std::to_string(c.step));
+        place(c.latitude, c.period, c.step);
+        double sun[3];
+        astronomicalSun(c.latitude, c.period, c.step, sun);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunDirection[k], sun[k], 1e-6) << k;
+        if (std::hypot(sun[0], sun[2]) > 1e-3)
+            EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]), std::atan2(sun[0], sun[2]), 1e-5);
+    }
+    // 37 degrees north at 9:00 of an equinox: 58.96 degrees from south towards east, 34.4 up.
+    place(37.0, 8, 27);
+    EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]) / degree, 58.96, 0.01);
+    EXPECT_NEAR(std::asin(sunDirection[1]) / degree, 34.38, 0.01);
+}
+
 TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {
     modelDirection = 90;
     double model[3];
@@ -112,6 +149,134 @@ TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {
     sunToModel(south, model);
     EXPECT_NEAR(model[0], -1, 1e-12);
     EXPECT_NEAR(model[2], 0, 1e-12);
+}
+
+// The sun's lights in an OpenGL context of their own, as a view's frame sets them.
+class SunLighting : public SunDirection {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        ASSERT_TRUE(openViewGlContext(side, side));
+        glViewport(0, 0, side, side);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override {
+        closeViewGlContext();
+        modelDirection = 0;
+        SunDirection::TearDown();
+    }
+    static std::vector<float> light(GLenum light, GLenum what) {
+        std::vector<float> v(4);
+        glGetLightfv(light, what, v.data());
+        return v;
+    }
+    // The grey of a square facing the viewer whose normal is n, in the colour c.
+    static double shadeOfSquare(const double n[3], float c) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFrontFace(GL_CCW);
+        glColor3f(c, c, c);
+        glNormal3d(n[0], n[1], n[2]);
+        glBegin(GL_QUADS);
+        glVertex3f(-1, -1, 0);
+        glVertex3f(1, -1, 0);
+        glVertex3f(1, 1, 0);
+        glVertex3f(-1, 1, 0);
+        glEnd();
+        glFinish();
+        unsigned char rgb[3] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(side / 2, side / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return rgb[1] / 255.0;
+    }
+    static constexpr int32_t side = 16;
+};
+
+// The sun's light, its opposite and the fill light, with the brightness of the sun's height.
+TEST_F(SunLighting, TheLightsFollowTheSunAndDimAsItSinks) {
+    struct Case {
+        const char* name;
+        double latitude;
+        int16_t period, step;
+        double direction;
+        double sun[3];   // by hand, in the model; NAN where only the height is known
+        double k;        // brightness: 1 above 0.6, y + 0.4 above the horizon, 0.4 below it
+    } cases[] = {
+        {"end of June, noon", 37.5, 17, 36, 0, {0, 0.9703, 0.2419}, 1.0},
+        {"end of June, midnight", 37.5, 17, 0, 0, {NAN, -0.4848, NAN}, 0.4},
+        {"equinox on the equator, 9:00", 0, 8, 27, 0, {std::sqrt(0.5), std::sqrt(0.5), 0}, 1.0},
+        {"the same, model turned 90", 0, 8, 27, 90, {0, std::sqrt(0.5), std::sqrt(0.5)}, 1.0},
+        {"end of June, 7:00", 37.5, 17, 21, 0, {NAN, sineOfAltitude(37.5, 17, 21), NAN},
+         sineOfAltitude(37.5, 17, 21) + 0.4},
+    };
+    ASSERT_GT(cases[4].sun[1], 0);
+    ASSERT_LE(cases[4].sun[1], 0.6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(c.latitude, c.period, c.step);
+        modelDirection = c.direction;
+        applySunLighting();
+        const std::vector<float> sun = light(GL_LIGHT0, GL_POSITION), back = light(GL_LIGHT1, GL_POSITION);
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isnan(c.sun[i])) EXPECT_NEAR(sun[i], c.sun[i], 5e-5) << i;
+            EXPECT_FLOAT_EQ(back[i], -sun[i]) << i;
+        }
+        EXPECT_EQ(sun[3], 0.0f);
+        EXPECT_EQ(back[3], 0.0f);
+        const float k = (float)c.k;
+        EXPECT_NEAR(light(GL_LIGHT0, GL_DIFFUSE)[0], k, 1e-5);
+        EXPECT_NEAR(light(GL_LIGHT0, GL_AMBIENT)[0], 0.9 * k, 1e-5);
+        EXPECT_NEAR(light(GL_LIGHT1, GL_DIFFUSE)[0], 0.8 * k, 1e-5);
+        EXPECT_NEAR(light(GL_LIGHT2, GL_DIFFUSE)[0], k, 1e-5);
+        const std::vector<float> fill = light(GL_LIGHT2, GL_POSITION);
+        EXPECT_FLOAT_EQ(fill[0], 0.5f);
+        EXPECT_FLOAT_EQ(fill[1], -0.7f);
+        EXPECT_FLOAT_EQ(fill[2], 0.8f);
+        float ambient[4];
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        EXPECT_NEAR(ambient[0], 0.3 * k, 1e-5);
+        EXPECT_EQ(ambient[3], 1.0f);
+    }
+    GLint twoSided = 0, depthFunction = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    EXPECT_EQ(twoSided, GL_TRUE);
+    EXPECT_EQ(depthFunction, GL_LEQUAL);
+    for (GLenum on : {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_DEPTH_TEST, GL_NORMALIZE, GL_COLOR_MATERIAL})
+        EXPECT_TRUE(glIsEnabled(on)) << on;
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT5));
+}
+
+// A face lit by the sun: the model ambient 0.3k and the sun's ambient 0.9k, the sun's
+// diffuse k max(0, n.s), the back light's 0.8k max(0, -n.s); no specular in the material.
+TEST_F(SunLighting, ALitFaceTakesTheSunsLambertTerm) {
+    const float c = 0.25f;
+    struct Sun {
+        const char* name;
+        double latitude;
+        int16_t period, step;
+        double s[3], k;
+    } suns[] = {{"end of June, noon", 37.5, 17, 36, {0, 0.9703, 0.2419}, 1.0},
+                {"equinox, 9:00", 0, 8, 27, {std::sqrt(0.5), std::sqrt(0.5), 0}, 1.0},
+                {"end of June, midnight", 37.5, 17, 0, {0, -0.4848, -0.8746}, 0.4}};
+    const double normals[][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {0.6, 0.8, 0}, {-0.6, 0, 0.8}};
+    for (const Sun& sun : suns) {
+        place(sun.latitude, sun.period, sun.step);
+        glDisable(GL_LIGHT2);
+        applySunLighting();
+        for (const auto& n : normals) {
+            SCOPED_TRACE(std::string(sun.name) + ", n " + std::to_string(n[0]) + " " + std::to_string(n[1]) + " " +
+                         std::to_string(n[2]));
+            const double ns = n[0] * sun.s[0] + n[1] * sun.s[1] + n[2] * sun.s[2];
+            const double grey = shadeOfSquare(n, c);
+            const double lambert = grey / (c * sun.k) - 1.2 - 0.8 * std::max(0.0, -ns);
+            EXPECT_NEAR(lambert, std::max(0.0, ns), 1.5 / 255 / (c * sun.k));
+        }
+    }
 }
 
 TEST(SunshineSliders, PositionsAndValuesConvertBothWays) {
