@@ -7,6 +7,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
@@ -120,7 +121,7 @@ const DialogItemTemplate sunshineItems[] = {
     {shadowAlongItem, itemStaticText, "", 154, 278, 56, 9, 0},
 };
 const DialogTemplate sunshineTemplates[] = {
-    {sunshinePanelDialog, "Light Source", 248, 300, sunshineItems,
+    {sunshinePanelDialog, "Light Source", 248, 298, sunshineItems,
      (int32_t)(sizeof sunshineItems / sizeof sunshineItems[0]), nullptr},
 };
 DialogTemplateTable sunshineTemplateTable(sunshineTemplates, 1);
@@ -283,7 +284,7 @@ void showCropSizeItems() {
     showDialogItem(lightSourcePanel, sunCropHeightItem);
 }
 
-void redrawGreenhouseView() { redrawGraphicView(0, false, false); }
+void redrawGreenhouseView() { redrawGraphicView(0, false, true); }
 
 void takeShadeCommand(int16_t number, int16_t code) {
     ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
@@ -593,6 +594,7 @@ void closeSunshineWindow() {
 
 void handleSunshinePanelCommand(int16_t number, int16_t code) {
     if (!lightSourcePanel) return;
+    DisplayFlags[flagFastRedraw] = 0;
     if (number == sunLatitudeEditItem) {
         if (code == (int16_t)notifyEditChange) takeLatitudeEdit();
         return;

@@ -5,13 +5,20 @@
 
 #include "graphics/gl_view.h"
 #include "graphics/light_sources.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "platform/drawing_primitives.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
+#include "model/model_file_commands.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
@@ -21,6 +28,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -453,3 +461,241 @@ TEST_F(SunshinePanel, TheLatitudeEditAndTheMonthComboMoveTheirSlidersAndTheSun) 
 }
 
 }  // namespace
+
+namespace {
+
+// The greenhouse edition started with a model whose face looks at the viewer (normal +z,
+// the site's south while the model direction is 0), drawn through OpenGL.
+class GreenhouseSunView : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        // The edition says at its start that its own commands are not built yet.
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_EQ(productVariant, variantGreenhouse);
+        // Its own model file is not built yet: the model comes in as a plain one.
+        const std::string path = modelPath("drawing.mtr");
+        ASSERT_TRUE(readModelFile(path.c_str()));
+        prepareShellForOpenedModel(path.c_str(), "drawing.mtr");
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        fitViewToModel();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+    void TearDown() override {
+        if (lightSourcePanel) closeLightWindow();
+        siteLatitude = 37.0;
+        resetSunshineSettings();
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    // Keys typed in the model view, where the program's keyboard hook hears them.
+    static void pressInView(uint16_t key) {
+        activateWindowForInput(mainFrameWindow);
+        setFocusWindow(currentViewWindow);
+        pumpFor(30);
+        simulateKey(key);
+        pumpFor(120);
+    }
+    // The sun's light of the last view drawing against the sun by spherical astronomy.
+    static void expectTheViewLitFrom(const double sun[3]) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(backLightPosition[k], -sunLightPosition[k]) << k;
+    }
+    static void expectTheAstronomicalSun() {
+        double sun[3];
+        astronomicalSun(siteLatitude, sunPeriod, sunTimeStep, sun);
+        expectTheViewLitFrom(sun);
+    }
+    static int32_t selection(int16_t item) { return getControlSelection(getDialogItem(lightSourcePanel, item)); }
+    static int32_t slider(int16_t item) { return getTrackbarPosition(getDialogItem(lightSourcePanel, item)); }
+    static void waitFor(bool (*condition)()) { pumpUntil(condition, 3000); }
+};
+
+// Graphic > Light Source of the greenhouse menu bar; the arrow keys step the control used
+// last and the view is lit from the new sun; the curtain and crop section folds away.
+TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(getDialogTemplateNumber(panel), sunshinePanelDialog);
+    EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
+    pumpFor(100);
+    // No region: "No Region" in the region's place, latitude 37.
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
+    EXPECT_EQ(siteLatitude, 37.0);
+    // Folded: the panel ends above the curtains.
+    PixelRect outer, client, curtains;
+    getWindowRect(panel, &outer);
+    getClientRect(panel, &client);
+    getDialogItemClientRect(panel, sunCurtainGroupItem, &curtains);
+    EXPECT_FALSE(shadowSectionShown);
+    EXPECT_EQ(outer.bottom - outer.top, panelFoldedHeight);
+    EXPECT_LT(panelFoldedHeight, panelFullHeight);
+    EXPECT_LE(client.bottom, curtains.top);
+
+    // Nothing used yet: the keys change nothing.
+    pressInView(vkRight);
+    pressInView(vkHome);
+    EXPECT_EQ(sunTimeStep, 36);
+    EXPECT_EQ(sunPeriod, 17);
+    EXPECT_EQ(siteLatitude, 37.0);
+
+    // The equator at the end of March, 9:00: the sun 45 degrees up in the east.
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    waitFor([] { return siteLatitude == 0; });
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, "March"));
+    waitFor([] { return sunPeriod == 8; });
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    waitFor([] { return sunTimeStep == 27; });
+    ASSERT_EQ(activeSunControl, 2);
+    const double east[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    expectTheViewLitFrom(east);
+
+    // The time: one step on, Home to noon (overhead), then two back.
+    struct Step {
+        uint16_t key;
+        int16_t step;
+    } times[] = {{vkRight, 28}, {vkUp, 29}, {vkHome, 36}, {vkDown, 35}, {vkLeft, 34}, {vkEnd, 36}};
+    for (const Step& t : times) {
+        SCOPED_TRACE(t.step);
+        pressInView(t.key);
+        static int16_t wanted;
+        wanted = t.step;
+        waitFor([] { return sunTimeStep == wanted; });
+        EXPECT_EQ(sunTimeStep, t.step);
+        EXPECT_EQ(slider(sunTimeSliderItem), timeStepToSliderPosition(t.step));
+        EXPECT_EQ(selection(sunHourComboItem), t.step / 3);
+        EXPECT_EQ(selection(sunMinuteComboItem), t.step % 3);
+        expectTheAstronomicalSun();
+    }
+    const double overhead[3] = {0, 1, 0};
+    expectTheViewLitFrom(overhead);
+
+    // The latitude: tenths up and down, End to the south pole, where the sun lies on x.
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37"));
+    waitFor([] { return siteLatitude == 37; });
+    pressInView(vkUp);
+    pressInView(vkRight);
+    waitFor([] { return std::fabs(siteLatitude - 37.2) < 1e-9; });
+    EXPECT_NEAR(siteLatitude, 37.2, 1e-9);
+    char shown[32] = {};
+    getDialogItemText(panel, sunLatitudeEditItem, shown);
+    EXPECT_STREQ(shown, "37.2");
+    EXPECT_EQ(slider(sunLatitudeSliderItem), latitudeToSliderPosition(37.2));
+    expectTheAstronomicalSun();
+    pressInView(vkEnd);
+    waitFor([] { return siteLatitude == -90; });
+    EXPECT_EQ(siteLatitude, -90.0);
+    const double pole[3] = {1, 0, 0};
+    expectTheViewLitFrom(pole);
+    pressInView(vkHome);
+    waitFor([] { return siteLatitude == 90; });
+    EXPECT_EQ(siteLatitude, 90.0);
+
+    // The period: End to December, Last (35), Up to the slider's end (36), no further.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunThirdComboItem, "Mid"));
+    waitFor([] { return sunPeriod == 7; });
+    ASSERT_EQ(activeSunControl, 1);
+    struct Period {
+        uint16_t key;
+        int16_t period;
+    } periods[] = {{vkEnd, 35}, {vkUp, 36}, {vkRight, 36}, {vkLeft, 35}, {vkHome, 17}};
+    for (const Period& q : periods) {
+        SCOPED_TRACE(q.period);
+        pressInView(q.key);
+        static int16_t wanted;
+        wanted = q.period;
+        waitFor([] { return sunPeriod == wanted; });
+        EXPECT_EQ(sunPeriod, q.period);
+        EXPECT_EQ(slider(sunPeriodSliderItem), periodToSliderPosition(q.period));
+        EXPECT_EQ(selection(sunMonthComboItem), q.period >= 36 ? 11 : q.period / 3);
+        EXPECT_EQ(selection(sunThirdComboItem), q.period >= 36 ? 2 : q.period % 3);
+    }
+
+    // Unfolded: the curtains and crops of the greenhouse are set here.
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    waitFor([] { return shadowSectionShown; });
+    ASSERT_TRUE(shadowSectionShown);
+    pumpFor(100);
+    getWindowRect(panel, &outer);
+    EXPECT_EQ(outer.bottom - outer.top, panelFullHeight);
+    const ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    ASSERT_TRUE(clickDialogItem(panel, sunCurtainFirstItem));
+    waitFor([] { return shadeCurtainsAndCrops.curtainOn[0] != 0; });
+    EXPECT_EQ(shade.curtainOn[0], 1);
+    EXPECT_TRUE(isCheckBoxChecked(panel, sunCurtainFirstItem));
+    struct Typed {
+        int16_t item;
+        const char* text;
+        double wanted;
+        const double* value;
+    } typed[] = {{sunCurtainWidthFirstItem, "1.5", 1.5, &shade.curtainWidth[0]},
+                 {sunCurtainWidthFirstItem, "wide", 1.5, &shade.curtainWidth[0]},
+                 {sunCropHeightItem, "2.25", 2.25, &shade.cropBodyHeight}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        ASSERT_TRUE(typeIntoDialogItem(panel, t.item, t.text));
+        pumpFor(100);
+        EXPECT_EQ(*t.value, t.wanted);
+    }
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunRidgeCountItem, "3"));
+    waitFor([] { return shadeCurtainsAndCrops.ridgeCount == 3; });
+    EXPECT_EQ(shade.ridgeCount, 3);
+    // The rectangular section shows thickness and width in place of the radius.
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunCropRadiusItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunCropWidthItem)));
+    ASSERT_TRUE(clickDialogItem(panel, sunRectangularCropItem));
+    waitFor([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; });
+    EXPECT_EQ(shade.cropSection, cropRectangular);
+    for (int16_t shownItem : {sunThickLabelItem, sunCropThicknessItem, sunCropWidthItem, sunCropHeightItem})
+        EXPECT_TRUE(isWindowVisible(getDialogItem(panel, shownItem))) << shownItem;
+    for (int16_t hiddenItem : {sunRadiusLabelItem, sunCropRadiusItem})
+        EXPECT_FALSE(isWindowVisible(getDialogItem(panel, hiddenItem))) << hiddenItem;
+    saveScreenshot(panel, "sunshine_panel_unfolded");
+
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    waitFor([] { return !shadowSectionShown; });
+    getWindowRect(panel, &outer);
+    EXPECT_EQ(outer.bottom - outer.top, panelFoldedHeight);
+
+    // The analysis takes the panel's place: hidden, the keys leave the sun alone; given back,
+    // the light command runs again.
+    hideSunshinePanel();
+    pumpFor(50);
+    EXPECT_EQ(lightSourcePanel, nullptr);
+    EXPECT_EQ(savedLightSourcePanel, panel);
+    EXPECT_FALSE(isWindowVisible(panel));
+    pressInView(vkLeft);
+    EXPECT_EQ(sunPeriod, 17);
+    showSunshinePanel();
+    pumpFor(50);
+    EXPECT_EQ(lightSourcePanel, panel);
+    EXPECT_EQ(savedLightSourcePanel, nullptr);
+    EXPECT_TRUE(isWindowVisible(panel));
+    EXPECT_EQ(activePanel, panel);
+    EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
+    pressInView(vkLeft);
+    waitFor([] { return sunPeriod == 16; });
+    EXPECT_EQ(sunPeriod, 16);
+    // A panel left hidden is released when the command makes a new one.
+    hideSunshinePanel();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    ASSERT_NE(lightSourcePanel, nullptr);
+    EXPECT_EQ(savedLightSourcePanel, nullptr);
+    EXPECT_TRUE(panel == lightSourcePanel || !isWindow(panel));   // a handle may be given again
+    panel = lightSourcePanel;
+    postMessage(panel, msgClose, 0, 0);
+    pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+}  // namespace
+
