@@ -1,6 +1,7 @@
-// The sun of the greenhouse sunshine study against the spherical-astronomy altitude, the
-// panel's slider scales, and the "Light Source" panel the greenhouse edition opens from
-// the Graphic menu while views are drawn through OpenGL.
+// The sun of the greenhouse sunshine study against spherical astronomy, the lights it
+// gives a face against the fixed-function lighting equation, the panel's slider scales,
+// and the "Light Source" panel the greenhouse edition opens from the Graphic menu while
+// views are drawn through OpenGL: its keys, its lit view and its folding section.
 #include <gtest/gtest.h>
 
 #include "graphics/gl_view.h"
