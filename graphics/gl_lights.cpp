@@ -6,6 +6,8 @@
 #include "geometry/vector_math.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/view_projection.h"
+#include "greenhouse/sunshine_panel.h"
+#include "platform/product_variants.h"
 #include "platform/reporting.h"
 
 #include <GL/gl.h>
@@ -74,6 +76,13 @@ void transformLightDirection(uint8_t relative, const double direction[3], float 
 }
 
 void setUpGlLights() {
+    if (isGreenhouseVariant()) {
+        // The greenhouse is lit by the sun of its sunshine study; the general lights give way.
+        glDisable(GL_LIGHT3);
+        glDisable(GL_LIGHT4);
+        applySunLighting();
+        return;
+    }
     const GLfloat ambient[4] = {0, 0, 0, 0}, specular[4] = {1, 1, 1, 0};
     double sum[3] = {0, 0, 0};
     const GLfloat twoSided[4] = {1, 0, 0, 1};

@@ -15,7 +15,12 @@
 #include "shell/object_numbers.h"
 
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
-void handleGreenhouseGraphicMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleGreenhouseGraphicMenu(int16_t position) {
+    // "Light Source": the sun of the sunshine study.
+    constexpr int16_t lightSourcePosition = 18;
+    if (position == lightSourcePosition) openLightSourceWindow();
+    else reportChosenItemNotAvailable(position);
+}
 void handleGetPlaneMenu(int16_t position) { selectPlaneFromMenu(position); }
 void handleLightSourceMenu(int16_t position) {
     // "Ray Direction": the lights' own directions, without the sun's ground plane.

@@ -375,6 +375,8 @@ void openSunshineLightWindow() {
         raiseWindow(lightSourcePanel);
         return;
     }
+    // A panel the analysis hid and never gave back goes before a new one is made.
+    if (savedLightSourcePanel) closeSunshineWindow();
     initSunshineData();
     leaveCurrentCommand(lightSourceCommand);
     toolState[wordCurrentCommand] = lightSourceCommand;

@@ -1,16 +1,26 @@
-// The sun of the sunshine study and the "Light Source" panel that sets it.
-// LEAST: the panel's globe view, its region, curtain, crop and shadow sections and the
-// sunshine lighting of the OpenGL views are not built yet; it holds the period, time
-// and latitude controls.
+// The sun of the sunshine study, the lights it gives the OpenGL views, and the
+// "Light Source" panel that sets it: period, time and latitude, the site region, and a
+// section that folds away with the shade curtains, the crops and the shadow values.
+// LEAST: no globe view, no region selection, no shadow renderer, no analysis dialog.
 #include "greenhouse/sunshine_panel.h"
 
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
+#include "platform/sketch_strokes.h"
+#include "shell/tool_state.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +36,14 @@ double sunDirection[3] = {1, 0, 0};
 double earthRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double cosHourAngle = 1, sinHourAngle = 0, cosDeclination = 1, sinDeclination = 0, cosLatitude = 1, sinLatitude = 0;
 
-WindowRef lightSourcePanel = nullptr;
+WindowRef lightSourcePanel = nullptr, savedLightSourcePanel = nullptr;
 int16_t activeSunControl = 0;
+bool shadowSectionShown = false;
+int16_t panelWidth = 0, panelFullHeight = 0, panelFoldedHeight = 0;
+ShadeCurtainsAndCrops shadeCurtainsAndCrops = {};
+
+float sunLightPosition[4] = {1, 1, 1, 0}, backLightPosition[4] = {-1, 1, -1, 0};
+const float sunFillLightPosition[4] = {0.5f, -0.7f, 0.8f, 0};
 
 namespace {
 
@@ -36,6 +52,11 @@ constexpr int32_t sliderEnd = 12000;
 constexpr int16_t periodLabelItem = 10, timeLabelItem = 11, latitudeLabelItem = 12;
 
 bool sunshineDataReady = false;
+int16_t savedTool = 0;
+BitmapRef foldBitmaps[2] = {nullptr, nullptr};   // folded (points down), unfolded (points up)
+
+constexpr int16_t regionLatitudeItem = 23, regionLongitudeItem = 26, shadeRateItem = 60, incidenceItem = 62,
+                  shadowAcrossItem = 66, shadowAlongItem = 68, curtainUnitFirstItem = 38, cropUnitItem = 56;
 
 const DialogItemTemplate sunshineItems[] = {
     {periodLabelItem, itemStaticText, "Period", 6, 6, 60, 9, 0},
@@ -49,9 +70,58 @@ const DialogItemTemplate sunshineItems[] = {
     {latitudeLabelItem, itemStaticText, "Latitude", 6, 66, 60, 9, 0},
     {sunLatitudeSliderItem, itemTrackbar, "", 6, 76, 14, 75, itemStyleVertical},
     {sunLatitudeEditItem, itemEdit, "", 26, 76, 40, 12, 0},
+    {sunRegionBoxItem, itemCheckBox, "", 80, 76, 110, 10, itemStyleHidden},
+    {sunNoRegionTextItem, itemStaticText, "No Region", 80, 78, 80, 9, 0},
+    {sunSetRegionItem, itemPushButton, "Set Region", 192, 74, 50, 14, itemStyleDisabled},
+    {22, itemStaticText, "Lat.", 80, 92, 24, 9, itemStyleHidden},
+    {regionLatitudeItem, itemStaticText, "", 106, 92, 40, 9, itemStyleHidden},
+    {24, itemStaticText, "o", 146, 90, 6, 9, itemStyleHidden},
+    {25, itemStaticText, "Long.", 80, 104, 24, 9, itemStyleHidden},
+    {regionLongitudeItem, itemStaticText, "", 106, 104, 40, 9, itemStyleHidden},
+    {27, itemStaticText, "o", 146, 102, 6, 9, itemStyleHidden},
+    {sunFoldItem, itemPushButton, "", 226, 136, 16, 14, 0},
+    {sunCurtainGroupItem, itemGroupBox, "Shade Curtain", 6, 156, 236, 40, 0},
+    {sunCurtainFirstItem, itemCheckBox, "Top Left", 12, 166, 48, 10, 0},
+    {sunCurtainFirstItem + 1, itemCheckBox, "Top Right", 126, 166, 48, 10, 0},
+    {sunCurtainFirstItem + 2, itemCheckBox, "Bot Left", 12, 180, 48, 10, 0},
+    {sunCurtainFirstItem + 3, itemCheckBox, "Bot Right", 126, 180, 48, 10, 0},
+    {sunCurtainWidthFirstItem, itemEdit, "", 62, 165, 36, 12, 0},
+    {sunCurtainWidthFirstItem + 1, itemEdit, "", 176, 165, 36, 12, 0},
+    {sunCurtainWidthFirstItem + 2, itemEdit, "", 62, 179, 36, 12, 0},
+    {sunCurtainWidthFirstItem + 3, itemEdit, "", 176, 179, 36, 12, 0},
+    {curtainUnitFirstItem, itemStaticText, "(m)", 100, 167, 22, 9, 0},
+    {curtainUnitFirstItem + 1, itemStaticText, "(m)", 214, 167, 22, 9, 0},
+    {curtainUnitFirstItem + 2, itemStaticText, "(m)", 100, 181, 22, 9, 0},
+    {curtainUnitFirstItem + 3, itemStaticText, "(m)", 214, 181, 22, 9, 0},
+    {sunCropItem, itemCheckBox, "Crop", 12, 202, 40, 10, 0},
+    {sunCircularCropItem, itemRadioButton, "Circular Section", 56, 202, 84, 10, itemStyleGroup},
+    {sunRectangularCropItem, itemRadioButton, "Rectrangular Section", 142, 202, 96, 10, 0},
+    {45, itemStaticText, "Ridges", 12, 218, 30, 9, 0},
+    {sunRidgeCountItem, itemEdit, "", 44, 216, 30, 12, 0},
+    {47, itemStaticText, "Crops", 82, 218, 30, 9, 0},
+    {sunCropCountItem, itemEdit, "", 114, 216, 30, 12, 0},
+    {sunRadiusLabelItem, itemStaticText, "Radius x Height", 12, 234, 90, 9, 0},
+    {sunThickLabelItem, itemStaticText, "Thick x Width x Height", 12, 234, 90, 9, itemStyleHidden},
+    {sunCropThicknessItem, itemEdit, "", 104, 232, 30, 12, itemStyleHidden},
+    {52, itemStaticText, "x", 136, 234, 6, 9, itemStyleHidden},
+    {sunCropRadiusItem, itemEdit, "", 104, 232, 30, 12, 0},
+    {sunCropWidthItem, itemEdit, "", 144, 232, 30, 12, itemStyleHidden},
+    {sunCropHeightItem, itemEdit, "", 184, 232, 30, 12, 0},
+    {cropUnitItem, itemStaticText, "(m)", 216, 234, 22, 9, 0},
+    {sunShadowGroupItem, itemGroupBox, "Shadow", 6, 250, 236, 46, 0},
+    {59, itemStaticText, "Shade Rate", 12, 262, 50, 9, 0},
+    {shadeRateItem, itemStaticText, "", 64, 262, 44, 9, 0},
+    {61, itemStaticText, "Incid. Angle", 112, 262, 54, 9, 0},
+    {incidenceItem, itemStaticText, "", 168, 262, 30, 9, 0},
+    {63, itemStaticText, "o", 198, 260, 6, 9, 0},
+    {sunGraphItem, itemPushButton, "Graph", 206, 258, 32, 14, itemStyleDisabled},
+    {65, itemStaticText, "Across", 12, 278, 40, 9, 0},
+    {shadowAcrossItem, itemStaticText, "", 54, 278, 56, 9, 0},
+    {67, itemStaticText, "Along", 112, 278, 40, 9, 0},
+    {shadowAlongItem, itemStaticText, "", 154, 278, 56, 9, 0},
 };
 const DialogTemplate sunshineTemplates[] = {
-    {sunshinePanelDialog, "Light Source", 248, 158, sunshineItems,
+    {sunshinePanelDialog, "Light Source", 248, 298, sunshineItems,
      (int32_t)(sizeof sunshineItems / sizeof sunshineItems[0]), nullptr},
 };
 DialogTemplateTable sunshineTemplateTable(sunshineTemplates, 1);
@@ -93,24 +163,29 @@ void fillCombos() {
     for (const char* m : minuteNames) addControlString(item(sunMinuteComboItem), m);
 }
 
-// The latitude edit: a real clamped to the poles; other text changes nothing.
-void takeLatitudeEdit() {
-    // The fields' own reader takes text that is no number as 0; here it changes nothing.
+// A real the whole text gives; the fields' own reader takes text that is no number as 0,
+// which must change nothing here.
+bool readItemReal(int16_t number, double* value) {
     char text[dialogTextCapacity] = {};
-    getDialogItemText(lightSourcePanel, sunLatitudeEditItem, text);
+    getDialogItemText(lightSourcePanel, number, text);
     const char* p = text;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '+') ++p;
+    auto read = std::from_chars(p, p + std::strlen(p), *value, std::chars_format::general);
+    return read.ec == std::errc() && read.ptr != p && std::isfinite(*value);
+}
+
+// The latitude edit: a real clamped to the poles; other text changes nothing.
+void takeLatitudeEdit() {
     double value = 0;
-    auto read = std::from_chars(p, p + std::strlen(p), value, std::chars_format::general);
-    if (read.ec != std::errc() || read.ptr == p || !std::isfinite(value)) return;
+    if (!readItemReal(sunLatitudeEditItem, &value)) return;
     if (value > 90) value = 90;
     if (value < -90) value = -90;
     siteLatitude = value;
     setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
     activeSunControl = 3;
     latitudeFromRegion = false;
-    computeSunDirection();
+    refreshSunshineViews();
 }
 
 void takeComboSelection(int16_t number) {
@@ -137,7 +212,7 @@ void takeComboSelection(int16_t number) {
     activeSunControl = period ? 1 : 2;
     if (period) setTrackbarPosition(item(sunPeriodSliderItem), periodToSliderPosition(sunPeriod));
     else setTrackbarPosition(item(sunTimeSliderItem), timeStepToSliderPosition(sunTimeStep));
-    computeSunDirection();
+    refreshSunshineViews();
 }
 
 void takeSliderPosition(WindowRef control) {
@@ -161,7 +236,140 @@ void takeSliderPosition(WindowRef control) {
         break;
     default: return;
     }
-    computeSunDirection();
+    refreshSunshineViews();
+}
+
+void showRealQuietly(int16_t number, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemText(lightSourcePanel, number, text);
+    messageSuppressionFlag = kept;
+}
+
+double* cropSizeOf(int16_t number) {
+    ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    switch (number) {
+    case sunCropThicknessItem: return &d.cropThickness;
+    case sunCropRadiusItem: return &d.cropRadius;
+    case sunCropWidthItem: return &d.cropWidth;
+    case sunCropHeightItem: return &d.cropBodyHeight;
+    default: return nullptr;
+    }
+}
+
+void showShadeDefinition() {
+    const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    for (int16_t i = 0; i < 4; ++i) {
+        setCheckBox(lightSourcePanel, sunCurtainFirstItem + i, d.curtainOn[i] != 0);
+        showRealQuietly((int16_t)(sunCurtainWidthFirstItem + i), d.curtainWidth[i]);
+    }
+    setCheckBox(lightSourcePanel, sunCropItem, d.cropOn != 0);
+    showRealQuietly(sunRidgeCountItem, d.ridgeCount);
+    showRealQuietly(sunCropCountItem, d.cropCount);
+    for (int16_t number : {sunCropThicknessItem, sunCropRadiusItem, sunCropWidthItem, sunCropHeightItem})
+        showRealQuietly(number, *cropSizeOf(number));
+}
+
+// The size items of the crop section kind; the height is always shown.
+void showCropSizeItems() {
+    const bool circular = shadeCurtainsAndCrops.cropSection == cropCircular;
+    checkRadioButton(lightSourcePanel, sunCircularCropItem, sunRectangularCropItem,
+                     circular ? sunCircularCropItem : sunRectangularCropItem);
+    for (int16_t number : {sunRadiusLabelItem, sunCropRadiusItem})
+        circular ? showDialogItem(lightSourcePanel, number) : hideDialogItem(lightSourcePanel, number);
+    for (int16_t number : {sunThickLabelItem, sunCropThicknessItem, (int16_t)52, sunCropWidthItem})
+        circular ? hideDialogItem(lightSourcePanel, number) : showDialogItem(lightSourcePanel, number);
+    showDialogItem(lightSourcePanel, sunCropHeightItem);
+}
+
+void redrawGreenhouseView() { redrawGraphicView(0, false, true); }
+
+void takeShadeCommand(int16_t number, int16_t code) {
+    ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    if (number >= sunCurtainFirstItem && number < sunCurtainFirstItem + 4) {
+        uint8_t& on = d.curtainOn[number - sunCurtainFirstItem];
+        on = (uint8_t)!on;
+        setCheckBox(lightSourcePanel, number, on != 0);
+    } else if (number >= sunCurtainWidthFirstItem && number < sunCurtainWidthFirstItem + 4) {
+        if (code != (int16_t)notifyEditChange || !readItemReal(number, &d.curtainWidth[number - sunCurtainWidthFirstItem]))
+            return;
+    } else if (number == sunCropItem) {
+        d.cropOn = (uint8_t)!d.cropOn;
+        setCheckBox(lightSourcePanel, number, d.cropOn != 0);
+    } else if (number == sunCircularCropItem || number == sunRectangularCropItem) {
+        d.cropSection = number == sunCircularCropItem ? cropCircular : cropRectangular;
+        showCropSizeItems();
+    } else if (number == sunRidgeCountItem || number == sunCropCountItem) {
+        char text[dialogTextCapacity] = {};
+        getDialogItemText(lightSourcePanel, number, text);
+        int32_t value = 0;
+        if (code != (int16_t)notifyEditChange || !parseIntField(text, &value) || value < INT16_MIN || value > INT16_MAX)
+            return;
+        (number == sunRidgeCountItem ? d.ridgeCount : d.cropCount) = (int16_t)value;
+    } else if (double* size = cropSizeOf(number)) {
+        if (code != (int16_t)notifyEditChange || !readItemReal(number, size)) return;
+    } else {
+        return;
+    }
+    redrawGreenhouseView();
+}
+
+void drawFoldArrow(int32_t width, int32_t height, bool up) {
+    const int32_t cx = width / 2, top = height / 3, bottom = height - height / 3, half = width / 4;
+    const int32_t tip = up ? top : bottom, base = up ? bottom : top;
+    sketchLine(cx - half, base, cx, tip);
+    sketchLine(cx, tip, cx + half, base);
+}
+void drawFoldArrowDown(int32_t width, int32_t height) { drawFoldArrow(width, height, false); }
+void drawFoldArrowUp(int32_t width, int32_t height) { drawFoldArrow(width, height, true); }
+
+void showFoldPicture() {
+    PixelRect r;
+    getDialogItemClientRect(lightSourcePanel, sunFoldItem, &r);
+    BitmapRef& picture = foldBitmaps[shadowSectionShown ? 1 : 0];
+    if (!picture)
+        picture = drawSketchBitmap(r.right - r.left - 4, r.bottom - r.top - 4,
+                                   shadowSectionShown ? drawFoldArrowUp : drawFoldArrowDown);
+    setDialogItemBitmap(lightSourcePanel, sunFoldItem, (GdiRef)picture);
+}
+
+void foldShadowSection() {
+    shadowSectionShown = !shadowSectionShown;
+    setWindowSize(lightSourcePanel, panelWidth, shadowSectionShown ? panelFullHeight : panelFoldedHeight);
+    showFoldPicture();
+}
+
+// The three values the keys step, each with its slider and its display.
+void stepSunValue(int16_t control, uint16_t key) {
+    switch (control) {
+    case 1:
+        if (key == vkHome) sunPeriod = 17;
+        else if (key == vkEnd) sunPeriod = 35;
+        else if (key == vkUp || key == vkRight) sunPeriod = (int16_t)std::min(sunPeriod + 1, 36);
+        else sunPeriod = (int16_t)std::max(sunPeriod - 1, 0);
+        setTrackbarPosition(item(sunPeriodSliderItem), periodToSliderPosition(sunPeriod));
+        syncPeriodCombos();
+        break;
+    case 2:
+        if (key == vkHome || key == vkEnd) sunTimeStep = 36;
+        else if (key == vkUp || key == vkRight) sunTimeStep = (int16_t)std::min(sunTimeStep + 1, 72);
+        else sunTimeStep = (int16_t)std::max(sunTimeStep - 1, 0);
+        setTrackbarPosition(item(sunTimeSliderItem), timeStepToSliderPosition(sunTimeStep));
+        syncTimeCombos();
+        break;
+    case 3:
+        if (key == vkHome) siteLatitude = 90;
+        else if (key == vkEnd) siteLatitude = -90;
+        else if (key == vkUp || key == vkRight) siteLatitude = std::min(siteLatitude + 0.1, 90.0);
+        else siteLatitude = std::max(siteLatitude - 0.1, -90.0);
+        setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
+        showLatitude();
+        break;
+    default: return;
+    }
+    refreshSunshineViews();
 }
 
 }  // namespace
@@ -214,6 +422,80 @@ void sunToModel(const double site[3], double model[3]) {
     const double x = site[0] * std::cos(a) + site[2] * std::sin(a);
     const double z = -site[0] * std::sin(a) + site[2] * std::cos(a);
     model[0] = x, model[1] = site[1], model[2] = z;
+}
+
+double sunBrightness(double height) {
+    if (height > 0.6) return 1.0;
+    if (height > 0) return height + 0.4;
+    return 0.4;
+}
+
+void applySunLighting() {
+    double model[3];
+    sunToModel(sunDirection, model);
+    for (int k = 0; k < 3; ++k) {
+        sunLightPosition[k] = (float)model[k];
+        backLightPosition[k] = -(float)model[k];
+    }
+    sunLightPosition[3] = backLightPosition[3] = 0;
+    glDepthFunc(GL_LEQUAL);
+    const float k = (float)sunBrightness(sunDirection[1]);
+    const GLfloat dimAmbient[4] = {0.3f * k, 0.3f * k, 0.3f * k, 1}, plainAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
+    const GLfloat sunDiffuse[4] = {k, k, k, 0}, sunAmbient[4] = {0.9f * k, 0.9f * k, 0.9f * k, 0};
+    const GLfloat white[4] = {1, 1, 1, 1}, backDiffuse[4] = {0.8f * k, 0.8f * k, 0.8f * k, 0};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dimAmbient);
+    glLightfv(GL_LIGHT0, GL_POSITION, sunLightPosition);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, sunDiffuse);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, sunAmbient);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glEnable(GL_LIGHT0);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, plainAmbient);
+    glLightfv(GL_LIGHT1, GL_POSITION, backLightPosition);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, backDiffuse);
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT2, GL_POSITION, sunFillLightPosition);
+    glLightfv(GL_LIGHT2, GL_DIFFUSE, sunDiffuse);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dimAmbient);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHT5);
+}
+
+void refreshSunshineViews() {
+    computeSunDirection();
+    // The view's lighting set-up lights the greenhouse from this sun as it draws.
+    redrawGreenhouseView();
+}
+
+void handleSunshineKey(uint16_t virtualKey) {
+    if (!lightSourcePanel || virtualKey < vkEnd || virtualKey > vkDown) return;
+    stepSunValue(activeSunControl, virtualKey);
+}
+
+void hideSunshinePanel() {
+    if (!lightSourcePanel) return;
+    savedTool = toolState[wordCurrentTool];
+    showWindow(lightSourcePanel, showHide);
+    savedLightSourcePanel = lightSourcePanel;
+    if (activePanel == lightSourcePanel) activePanel = nullptr;
+    lightSourcePanel = nullptr;
+}
+
+void showSunshinePanel() {
+    if (!savedLightSourcePanel) return;
+    lightSourcePanel = savedLightSourcePanel;
+    savedLightSourcePanel = nullptr;
+    showWindow(lightSourcePanel, showNormal);
+    activePanel = lightSourcePanel;
+    syncPeriodCombos();
+    syncTimeCombos();
+    toolState[wordCurrentCommand] = 0;
+    if (savedTool != toolState[wordCurrentTool]) selectTool(savedTool);
+    toolState[wordCurrentCommand] = lightSourceCommand;
+    refreshSunshineViews();
 }
 
 int32_t periodToSliderPosition(int16_t period) { return (int32_t)(period * 333.333); }
@@ -273,27 +555,59 @@ void createSunshineWindow() {
     latitudeFromRegion = false;
     siteLatitude = 37.0;
     setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
+    // No region chosen: the region's items give way to the "No Region" text.
+    showDialogItem(lightSourcePanel, sunNoRegionTextItem);
+    for (int16_t number = sunRegionBoxItem; number <= 27; ++number)
+        if (number != sunNoRegionTextItem && number != sunSetRegionItem) hideDialogItem(lightSourcePanel, number);
     syncPeriodCombos();
     syncTimeCombos();
     showLatitude();
-    computeSunDirection();
+    if (isGreenhouseVariant()) {
+        showShadeDefinition();
+    } else {
+        static const int16_t greenhouseOnly[] = {12, 20, 29, 30, 31, 32, 33, 42, 43, 44, 45, 47, 49, 50, 64, 38, 39,
+                                                 40, 41, 56, 34, 35, 36, 37, 51, 53, 54, 55, 46, 48};
+        for (int16_t number : greenhouseOnly) disableDialogItem(lightSourcePanel, number);
+    }
+    // The section from the curtains to the shadows folds away below the sun controls.
+    PixelRect outer, curtains, shadows;
+    getWindowRect(lightSourcePanel, &outer);
+    getDialogItemClientRect(lightSourcePanel, sunCurtainGroupItem, &curtains);
+    getDialogItemClientRect(lightSourcePanel, sunShadowGroupItem, &shadows);
+    panelWidth = (int16_t)(outer.right - outer.left);
+    panelFullHeight = (int16_t)(outer.bottom - outer.top);
+    panelFoldedHeight = (int16_t)(panelFullHeight + curtains.top - shadows.bottom - 3);
+    shadowSectionShown = false;
+    setWindowSize(lightSourcePanel, panelWidth, panelFoldedHeight);
+    showFoldPicture();
+    showCropSizeItems();
+    refreshSunshineViews();
 }
 
 void closeSunshineWindow() {
-    WindowRef panel = lightSourcePanel;
-    lightSourcePanel = nullptr;
+    WindowRef panel = lightSourcePanel ? lightSourcePanel : savedLightSourcePanel;
+    lightSourcePanel = savedLightSourcePanel = nullptr;
     if (activePanel == panel) activePanel = nullptr;
     closeWindowQuietly(panel);
+    shadowSectionShown = false;
 }
 
 void handleSunshinePanelCommand(int16_t number, int16_t code) {
     if (!lightSourcePanel) return;
+    DisplayFlags[flagFastRedraw] = 0;
     if (number == sunLatitudeEditItem) {
         if (code == (int16_t)notifyEditChange) takeLatitudeEdit();
         return;
     }
-    if (number >= sunMonthComboItem && number <= sunMinuteComboItem && code == (int16_t)notifySelectionChange)
-        takeComboSelection(number);
+    if (number >= sunMonthComboItem && number <= sunMinuteComboItem) {
+        if (code == (int16_t)notifySelectionChange) takeComboSelection(number);
+        return;
+    }
+    if (number == sunFoldItem) {
+        foldShadowSection();
+        return;
+    }
+    takeShadeCommand(number, code);
 }
 
 intptr_t sunshinePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {

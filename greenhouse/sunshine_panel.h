@@ -29,8 +29,48 @@ constexpr uint16_t sunshinePanelDialog = 499;
 constexpr int16_t sunPeriodSliderItem = 1, sunTimeSliderItem = 3, sunLatitudeSliderItem = 5, sunMonthComboItem = 13,
                   sunThirdComboItem = 14, sunHourComboItem = 15, sunMinuteComboItem = 16, sunLatitudeEditItem = 17;
 
-extern WindowRef lightSourcePanel;   // the panel, null while closed
+// The curtain, crop and shadow section below the sun controls, and its fold button.
+constexpr int16_t sunRegionBoxItem = 19, sunNoRegionTextItem = 20, sunSetRegionItem = 21, sunCurtainGroupItem = 29,
+                  sunCurtainFirstItem = 30, sunCurtainWidthFirstItem = 34, sunCropItem = 42, sunCircularCropItem = 43,
+                  sunRectangularCropItem = 44, sunRidgeCountItem = 46, sunCropCountItem = 48,
+                  sunRadiusLabelItem = 49, sunThickLabelItem = 50, sunCropThicknessItem = 51, sunCropRadiusItem = 53,
+                  sunCropWidthItem = 54, sunCropHeightItem = 55, sunFoldItem = 57, sunShadowGroupItem = 58,
+                  sunGraphItem = 64;
+
+extern WindowRef lightSourcePanel;   // the panel, null while closed or while the analysis stands in its place
+extern WindowRef savedLightSourcePanel;   // the hidden panel
 extern int16_t activeSunControl;     // the value the arrow keys change: 0 none, 1 period, 2 time, 3 latitude
+extern bool shadowSectionShown;      // the curtain, crop and shadow section is unfolded
+extern int16_t panelWidth, panelFullHeight, panelFoldedHeight;
+
+// The greenhouse's shade curtains and crops, which cast shadows on its floor.
+enum CropSectionKind : int16_t { cropCircular = 0, cropRectangular = 1 };
+struct ShadeCurtainsAndCrops {
+    uint8_t curtainOn[4];      // top left, top right, bottom left, bottom right
+    double curtainWidth[4];
+    uint8_t cropOn;
+    int16_t cropSection;       // CropSectionKind
+    int16_t ridgeCount, cropCount;
+    double cropThickness, cropRadius, cropWidth, cropBodyHeight;
+};
+extern ShadeCurtainsAndCrops shadeCurtainsAndCrops;
+
+// The lights of the sunshine study (w 0: directional): the sun (light 0), the back
+// light opposite it (light 1) and the fixed fill light (light 2).
+extern float sunLightPosition[4], backLightPosition[4];
+extern const float sunFillLightPosition[4];
+// The brightness of the sun's lights for its height y above the horizon (sunDirection y).
+double sunBrightness(double height);
+// Lights the current OpenGL context from the sun, in model coordinates.
+void applySunLighting();
+// The sun computed again and the model view redrawn under it.
+void refreshSunshineViews();
+// The arrow, Home and End keys while the panel is open: they step the value of the
+// control used last.
+void handleSunshineKey(uint16_t virtualKey);
+// The analysis takes the panel's place and gives it back.
+void hideSunshinePanel();
+void showSunshinePanel();
 
 void resetSunshineSettings();
 // The declination of this computation's sign convention (the astronomical one negated), radians.

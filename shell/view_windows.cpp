@@ -2,6 +2,8 @@
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
 
+#include "greenhouse/sunshine_panel.h"
+
 #include "attributes/function_key_counts.h"
 #include "graphics/aerial_view.h"
 #include "graphics/pick_candidates.h"
@@ -11,6 +13,7 @@
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/views.h"
+#include "greenhouse/sunshine_panel.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_box.h"
 #include "platform/drawing_primitives.h"
@@ -319,6 +322,10 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     case vkRight:
     case vkUp:
     case vkDown:
+        if (isGreenhouseVariant() && lightSourcePanel) {
+            handleSunshineKey((uint16_t)key);
+            return 1;
+        }
         if (!isNumberingTool(tool)) return 0;
         showToolInCoordinateBar(tool);
         // Up and Down step through the objects under the last pick.

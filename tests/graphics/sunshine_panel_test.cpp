@@ -1,24 +1,38 @@
-// The sun of the greenhouse sunshine study against the spherical-astronomy altitude, the
-// panel's slider scales, and the "Light Source" panel the greenhouse edition opens from
-// the Graphic menu while views are drawn through OpenGL.
+// The sun of the greenhouse sunshine study against spherical astronomy, the lights it
+// gives a face against the fixed-function lighting equation, the panel's slider scales,
+// and the "Light Source" panel the greenhouse edition opens from the Graphic menu while
+// views are drawn through OpenGL: its keys, its lit view and its folding section.
 #include <gtest/gtest.h>
 
+#include "graphics/gl_view.h"
 #include "graphics/light_sources.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "platform/drawing_primitives.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
+#include "model/model_file_commands.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +116,38 @@ TEST_F(SunDirection, KnownSunsOfTheYearTheEquatorAndThePoles) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(sunDirection[i], end[i], 1e-6);
 }
 
+// The sun in the horizon frame (east, up, south) by spherical astronomy: hour angle h
+// from noon, declination d, latitude phi.
+void astronomicalSun(double latitude, int16_t period, int16_t step, double out[3]) {
+    const double phi = latitude * degree, d = declinationOf(period), h = step * 2 * pi / 72 - pi;
+    out[0] = -std::cos(d) * std::sin(h);
+    out[1] = std::sin(phi) * std::sin(d) + std::cos(phi) * std::cos(d) * std::cos(h);
+    out[2] = std::sin(phi) * std::cos(d) * std::cos(h) - std::cos(phi) * std::sin(d);
+}
+
+// At the equinoxes (declination 0), and at noon on any day, the sun's horizontal frame is
+// the horizon's: altitude and azimuth are the astronomical ones.
+TEST_F(SunDirection, AtTheEquinoxesAndAtNoonTheSunStandsAtItsAstronomicalAzimuth) {
+    struct Case {
+        double latitude;
+        int16_t period, step;
+    } cases[] = {{37.0, 8, 27}, {37.0, 8, 45}, {51.5, 26, 20}, {-33.9, 8, 30}, {60.0, 26, 50},
+                 {37.0, 17, 36}, {-20.0, 2, 36}, {10.0, 8, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latitude) + " " + std::to_string(c.period) + " " + std::to_string(c.step));
+        place(c.latitude, c.period, c.step);
+        double sun[3];
+        astronomicalSun(c.latitude, c.period, c.step, sun);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunDirection[k], sun[k], 1e-6) << k;
+        if (std::hypot(sun[0], sun[2]) > 1e-3)
+            EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]), std::atan2(sun[0], sun[2]), 1e-5);
+    }
+    // 37 degrees north at 9:00 of an equinox: 58.96 degrees from south towards east, 34.4 up.
+    place(37.0, 8, 27);
+    EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]) / degree, 58.96, 0.01);
+    EXPECT_NEAR(std::asin(sunDirection[1]) / degree, 34.38, 0.01);
+}
+
 TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {
     modelDirection = 90;
     double model[3];
@@ -112,6 +158,134 @@ TEST_F(SunDirection, TheModelDirectionTurnsTheSunAboutTheVertical) {
     sunToModel(south, model);
     EXPECT_NEAR(model[0], -1, 1e-12);
     EXPECT_NEAR(model[2], 0, 1e-12);
+}
+
+// The sun's lights in an OpenGL context of their own, as a view's frame sets them.
+class SunLighting : public SunDirection {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        ASSERT_TRUE(openViewGlContext(side, side));
+        glViewport(0, 0, side, side);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override {
+        closeViewGlContext();
+        modelDirection = 0;
+        SunDirection::TearDown();
+    }
+    static std::vector<float> light(GLenum light, GLenum what) {
+        std::vector<float> v(4);
+        glGetLightfv(light, what, v.data());
+        return v;
+    }
+    // The grey of a square facing the viewer whose normal is n, in the colour c.
+    static double shadeOfSquare(const double n[3], float c) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFrontFace(GL_CCW);
+        glColor3f(c, c, c);
+        glNormal3d(n[0], n[1], n[2]);
+        glBegin(GL_QUADS);
+        glVertex3f(-1, -1, 0);
+        glVertex3f(1, -1, 0);
+        glVertex3f(1, 1, 0);
+        glVertex3f(-1, 1, 0);
+        glEnd();
+        glFinish();
+        unsigned char rgb[3] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(side / 2, side / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return rgb[1] / 255.0;
+    }
+    static constexpr int32_t side = 16;
+};
+
+// The sun's light, its opposite and the fill light, with the brightness of the sun's height.
+TEST_F(SunLighting, TheLightsFollowTheSunAndDimAsItSinks) {
+    struct Case {
+        const char* name;
+        double latitude;
+        int16_t period, step;
+        double direction;
+        double sun[3];   // by hand, in the model; NAN where only the height is known
+        double k;        // brightness: 1 above 0.6, y + 0.4 above the horizon, 0.4 below it
+    } cases[] = {
+        {"end of June, noon", 37.5, 17, 36, 0, {0, 0.9703, 0.2419}, 1.0},
+        {"end of June, midnight", 37.5, 17, 0, 0, {NAN, -0.4848, NAN}, 0.4},
+        {"equinox on the equator, 9:00", 0, 8, 27, 0, {std::sqrt(0.5), std::sqrt(0.5), 0}, 1.0},
+        {"the same, model turned 90", 0, 8, 27, 90, {0, std::sqrt(0.5), std::sqrt(0.5)}, 1.0},
+        {"end of June, 7:00", 37.5, 17, 21, 0, {NAN, sineOfAltitude(37.5, 17, 21), NAN},
+         sineOfAltitude(37.5, 17, 21) + 0.4},
+    };
+    ASSERT_GT(cases[4].sun[1], 0);
+    ASSERT_LE(cases[4].sun[1], 0.6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(c.latitude, c.period, c.step);
+        modelDirection = c.direction;
+        applySunLighting();
+        const std::vector<float> sun = light(GL_LIGHT0, GL_POSITION), back = light(GL_LIGHT1, GL_POSITION);
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isnan(c.sun[i])) EXPECT_NEAR(sun[i], c.sun[i], 5e-5) << i;
+            EXPECT_FLOAT_EQ(back[i], -sun[i]) << i;
+        }
+        EXPECT_EQ(sun[3], 0.0f);
+        EXPECT_EQ(back[3], 0.0f);
+        const float k = (float)c.k;
+        EXPECT_NEAR(light(GL_LIGHT0, GL_DIFFUSE)[0], k, 1e-5);
+        EXPECT_NEAR(light(GL_LIGHT0, GL_AMBIENT)[0], 0.9 * k, 1e-5);
+        EXPECT_NEAR(light(GL_LIGHT1, GL_DIFFUSE)[0], 0.8 * k, 1e-5);
+        EXPECT_NEAR(light(GL_LIGHT2, GL_DIFFUSE)[0], k, 1e-5);
+        const std::vector<float> fill = light(GL_LIGHT2, GL_POSITION);
+        EXPECT_FLOAT_EQ(fill[0], 0.5f);
+        EXPECT_FLOAT_EQ(fill[1], -0.7f);
+        EXPECT_FLOAT_EQ(fill[2], 0.8f);
+        float ambient[4];
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        EXPECT_NEAR(ambient[0], 0.3 * k, 1e-5);
+        EXPECT_EQ(ambient[3], 1.0f);
+    }
+    GLint twoSided = 0, depthFunction = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    EXPECT_EQ(twoSided, GL_TRUE);
+    EXPECT_EQ(depthFunction, GL_LEQUAL);
+    for (GLenum on : {GL_LIGHTING, GL_LIGHT0, GL_LIGHT1, GL_DEPTH_TEST, GL_NORMALIZE, GL_COLOR_MATERIAL})
+        EXPECT_TRUE(glIsEnabled(on)) << on;
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT5));
+}
+
+// A face lit by the sun: the model ambient 0.3k and the sun's ambient 0.9k, the sun's
+// diffuse k max(0, n.s), the back light's 0.8k max(0, -n.s); no specular in the material.
+TEST_F(SunLighting, ALitFaceTakesTheSunsLambertTerm) {
+    const float c = 0.25f;
+    struct Sun {
+        const char* name;
+        double latitude;
+        int16_t period, step;
+        double s[3], k;
+    } suns[] = {{"end of June, noon", 37.5, 17, 36, {0, 0.9703, 0.2419}, 1.0},
+                {"equinox, 9:00", 0, 8, 27, {std::sqrt(0.5), std::sqrt(0.5), 0}, 1.0},
+                {"end of June, midnight", 37.5, 17, 0, {0, -0.4848, -0.8746}, 0.4}};
+    const double normals[][3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {0.6, 0.8, 0}, {-0.6, 0, 0.8}};
+    for (const Sun& sun : suns) {
+        place(sun.latitude, sun.period, sun.step);
+        glDisable(GL_LIGHT2);
+        applySunLighting();
+        for (const auto& n : normals) {
+            SCOPED_TRACE(std::string(sun.name) + ", n " + std::to_string(n[0]) + " " + std::to_string(n[1]) + " " +
+                         std::to_string(n[2]));
+            const double ns = n[0] * sun.s[0] + n[1] * sun.s[1] + n[2] * sun.s[2];
+            const double grey = shadeOfSquare(n, c);
+            const double lambert = grey / (c * sun.k) - 1.2 - 0.8 * std::max(0.0, -ns);
+            EXPECT_NEAR(lambert, std::max(0.0, ns), 1.5 / 255 / (c * sun.k));
+        }
+    }
 }
 
 TEST(SunshineSliders, PositionsAndValuesConvertBothWays) {
@@ -288,3 +462,241 @@ TEST_F(SunshinePanel, TheLatitudeEditAndTheMonthComboMoveTheirSlidersAndTheSun) 
 }
 
 }  // namespace
+
+namespace {
+
+// The greenhouse edition started with a model whose face looks at the viewer (normal +z,
+// the site's south while the model direction is 0), drawn through OpenGL.
+class GreenhouseSunView : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        // The edition says at its start that its own commands are not built yet.
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+        ViewFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_EQ(productVariant, variantGreenhouse);
+        // Its own model file is not built yet: the model comes in as a plain one.
+        const std::string path = modelPath("drawing.mtr");
+        ASSERT_TRUE(readModelFile(path.c_str()));
+        prepareShellForOpenedModel(path.c_str(), "drawing.mtr");
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        fitViewToModel();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+    void TearDown() override {
+        if (lightSourcePanel) closeLightWindow();
+        siteLatitude = 37.0;
+        resetSunshineSettings();
+        ViewFixture::TearDown();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    // Keys typed in the model view, where the program's keyboard hook hears them.
+    static void pressInView(uint16_t key) {
+        activateWindowForInput(mainFrameWindow);
+        setFocusWindow(currentViewWindow);
+        pumpFor(30);
+        simulateKey(key);
+        pumpFor(120);
+    }
+    // The sun's light of the last view drawing against the sun by spherical astronomy.
+    static void expectTheViewLitFrom(const double sun[3]) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(backLightPosition[k], -sunLightPosition[k]) << k;
+    }
+    static void expectTheAstronomicalSun() {
+        double sun[3];
+        astronomicalSun(siteLatitude, sunPeriod, sunTimeStep, sun);
+        expectTheViewLitFrom(sun);
+    }
+    static int32_t selection(int16_t item) { return getControlSelection(getDialogItem(lightSourcePanel, item)); }
+    static int32_t slider(int16_t item) { return getTrackbarPosition(getDialogItem(lightSourcePanel, item)); }
+    static void waitFor(bool (*condition)()) { pumpUntil(condition, 3000); }
+};
+
+// Graphic > Light Source of the greenhouse menu bar; the arrow keys step the control used
+// last and the view is lit from the new sun; the curtain and crop section folds away.
+TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(getDialogTemplateNumber(panel), sunshinePanelDialog);
+    EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
+    pumpFor(100);
+    // No region: "No Region" in the region's place, latitude 37.
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
+    EXPECT_EQ(siteLatitude, 37.0);
+    // Folded: the panel ends above the curtains.
+    PixelRect outer, client, curtains;
+    getWindowRect(panel, &outer);
+    getClientRect(panel, &client);
+    getDialogItemClientRect(panel, sunCurtainGroupItem, &curtains);
+    EXPECT_FALSE(shadowSectionShown);
+    EXPECT_EQ(outer.bottom - outer.top, panelFoldedHeight);
+    EXPECT_LT(panelFoldedHeight, panelFullHeight);
+    EXPECT_LE(client.bottom, curtains.top);
+
+    // Nothing used yet: the keys change nothing.
+    pressInView(vkRight);
+    pressInView(vkHome);
+    EXPECT_EQ(sunTimeStep, 36);
+    EXPECT_EQ(sunPeriod, 17);
+    EXPECT_EQ(siteLatitude, 37.0);
+
+    // The equator at the end of March, 9:00: the sun 45 degrees up in the east.
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    waitFor([] { return siteLatitude == 0; });
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, "March"));
+    waitFor([] { return sunPeriod == 8; });
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    waitFor([] { return sunTimeStep == 27; });
+    ASSERT_EQ(activeSunControl, 2);
+    const double east[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    expectTheViewLitFrom(east);
+
+    // The time: one step on, Home to noon (overhead), then two back.
+    struct Step {
+        uint16_t key;
+        int16_t step;
+    } times[] = {{vkRight, 28}, {vkUp, 29}, {vkHome, 36}, {vkDown, 35}, {vkLeft, 34}, {vkEnd, 36}};
+    for (const Step& t : times) {
+        SCOPED_TRACE(t.step);
+        pressInView(t.key);
+        static int16_t wanted;
+        wanted = t.step;
+        waitFor([] { return sunTimeStep == wanted; });
+        EXPECT_EQ(sunTimeStep, t.step);
+        EXPECT_EQ(slider(sunTimeSliderItem), timeStepToSliderPosition(t.step));
+        EXPECT_EQ(selection(sunHourComboItem), t.step / 3);
+        EXPECT_EQ(selection(sunMinuteComboItem), t.step % 3);
+        expectTheAstronomicalSun();
+    }
+    const double overhead[3] = {0, 1, 0};
+    expectTheViewLitFrom(overhead);
+
+    // The latitude: tenths up and down, End to the south pole, where the sun lies on x.
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "37"));
+    waitFor([] { return siteLatitude == 37; });
+    pressInView(vkUp);
+    pressInView(vkRight);
+    waitFor([] { return std::fabs(siteLatitude - 37.2) < 1e-9; });
+    EXPECT_NEAR(siteLatitude, 37.2, 1e-9);
+    char shown[32] = {};
+    getDialogItemText(panel, sunLatitudeEditItem, shown);
+    EXPECT_STREQ(shown, "37.2");
+    EXPECT_EQ(slider(sunLatitudeSliderItem), latitudeToSliderPosition(37.2));
+    expectTheAstronomicalSun();
+    pressInView(vkEnd);
+    waitFor([] { return siteLatitude == -90; });
+    EXPECT_EQ(siteLatitude, -90.0);
+    const double pole[3] = {1, 0, 0};
+    expectTheViewLitFrom(pole);
+    pressInView(vkHome);
+    waitFor([] { return siteLatitude == 90; });
+    EXPECT_EQ(siteLatitude, 90.0);
+
+    // The period: End to December, Last (35), Up to the slider's end (36), no further.
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunThirdComboItem, "Mid"));
+    waitFor([] { return sunPeriod == 7; });
+    ASSERT_EQ(activeSunControl, 1);
+    struct Period {
+        uint16_t key;
+        int16_t period;
+    } periods[] = {{vkEnd, 35}, {vkUp, 36}, {vkRight, 36}, {vkLeft, 35}, {vkHome, 17}};
+    for (const Period& q : periods) {
+        SCOPED_TRACE(q.period);
+        pressInView(q.key);
+        static int16_t wanted;
+        wanted = q.period;
+        waitFor([] { return sunPeriod == wanted; });
+        EXPECT_EQ(sunPeriod, q.period);
+        EXPECT_EQ(slider(sunPeriodSliderItem), periodToSliderPosition(q.period));
+        EXPECT_EQ(selection(sunMonthComboItem), q.period >= 36 ? 11 : q.period / 3);
+        EXPECT_EQ(selection(sunThirdComboItem), q.period >= 36 ? 2 : q.period % 3);
+    }
+
+    // Unfolded: the curtains and crops of the greenhouse are set here.
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    waitFor([] { return shadowSectionShown; });
+    ASSERT_TRUE(shadowSectionShown);
+    pumpFor(100);
+    getWindowRect(panel, &outer);
+    EXPECT_EQ(outer.bottom - outer.top, panelFullHeight);
+    const ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    ASSERT_TRUE(clickDialogItem(panel, sunCurtainFirstItem));
+    waitFor([] { return shadeCurtainsAndCrops.curtainOn[0] != 0; });
+    EXPECT_EQ(shade.curtainOn[0], 1);
+    EXPECT_TRUE(isCheckBoxChecked(panel, sunCurtainFirstItem));
+    struct Typed {
+        int16_t item;
+        const char* text;
+        double wanted;
+        const double* value;
+    } typed[] = {{sunCurtainWidthFirstItem, "1.5", 1.5, &shade.curtainWidth[0]},
+                 {sunCurtainWidthFirstItem, "wide", 1.5, &shade.curtainWidth[0]},
+                 {sunCropHeightItem, "2.25", 2.25, &shade.cropBodyHeight}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        ASSERT_TRUE(typeIntoDialogItem(panel, t.item, t.text));
+        pumpFor(100);
+        EXPECT_EQ(*t.value, t.wanted);
+    }
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunRidgeCountItem, "3"));
+    waitFor([] { return shadeCurtainsAndCrops.ridgeCount == 3; });
+    EXPECT_EQ(shade.ridgeCount, 3);
+    // The rectangular section shows thickness and width in place of the radius.
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunCropRadiusItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunCropWidthItem)));
+    ASSERT_TRUE(clickDialogItem(panel, sunRectangularCropItem));
+    waitFor([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; });
+    EXPECT_EQ(shade.cropSection, cropRectangular);
+    for (int16_t shownItem : {sunThickLabelItem, sunCropThicknessItem, sunCropWidthItem, sunCropHeightItem})
+        EXPECT_TRUE(isWindowVisible(getDialogItem(panel, shownItem))) << shownItem;
+    for (int16_t hiddenItem : {sunRadiusLabelItem, sunCropRadiusItem})
+        EXPECT_FALSE(isWindowVisible(getDialogItem(panel, hiddenItem))) << hiddenItem;
+    saveScreenshot(panel, "sunshine_panel_unfolded");
+
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    waitFor([] { return !shadowSectionShown; });
+    getWindowRect(panel, &outer);
+    EXPECT_EQ(outer.bottom - outer.top, panelFoldedHeight);
+
+    // The analysis takes the panel's place: hidden, the keys leave the sun alone; given back,
+    // the light command runs again.
+    hideSunshinePanel();
+    pumpFor(50);
+    EXPECT_EQ(lightSourcePanel, nullptr);
+    EXPECT_EQ(savedLightSourcePanel, panel);
+    EXPECT_FALSE(isWindowVisible(panel));
+    pressInView(vkLeft);
+    EXPECT_EQ(sunPeriod, 17);
+    showSunshinePanel();
+    pumpFor(50);
+    EXPECT_EQ(lightSourcePanel, panel);
+    EXPECT_EQ(savedLightSourcePanel, nullptr);
+    EXPECT_TRUE(isWindowVisible(panel));
+    EXPECT_EQ(activePanel, panel);
+    EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
+    pressInView(vkLeft);
+    waitFor([] { return sunPeriod == 16; });
+    EXPECT_EQ(sunPeriod, 16);
+    // A panel left hidden is released when the command makes a new one.
+    hideSunshinePanel();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    ASSERT_NE(lightSourcePanel, nullptr);
+    EXPECT_EQ(savedLightSourcePanel, nullptr);
+    EXPECT_TRUE(panel == lightSourcePanel || !isWindow(panel));   // a handle may be given again
+    panel = lightSourcePanel;
+    postMessage(panel, msgClose, 0, 0);
+    pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+}  // namespace
+
