@@ -45,6 +45,7 @@
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
+#include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
@@ -987,7 +988,8 @@ protected:
         screenPreferences.modelessDialogPosition = savedPosition;
         MemberColourField::TearDown();
     }
-    void openAtMidSpan() {
+    // beforeDoubleClick runs once the contour is shown.
+    void openAtMidSpan(void (*beforeDoubleClick)() = nullptr) {
         openMember(elementFrame2d, true);
         // Tool panels outside the main window (the Screen preference), clear of its bars.
         screenPreferences.modelessDialogPosition = 0;
@@ -996,6 +998,7 @@ protected:
         chooseContour(614, 11);
         ASSERT_EQ(solutionState, statusSolved);
         pumpFor(100);
+        if (beforeDoubleClick) beforeDoubleClick();
         PixelPoint mid = pixelAlong(L / 2);
         ASSERT_TRUE(simulateDoubleClick(currentViewWindow, mid.x, mid.y));
         ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
@@ -1161,6 +1164,14 @@ TEST_F(FrameSectionPanelView, TheToolBarTurnsAndMirrorsTheSectionAndThePressFoll
                                      my + step.matrix[1][0] * u + step.matrix[1][1] * v};
         const std::string text = pressInDrawing(movedTop);
         EXPECT_NEAR(std::atof(text.c_str()), topStress, 1e-4 * topStress) << text;
+        // The offset turned as the drawing was, and back.
+        double offset[2] = {(double)u, (double)v};
+        orientPanelOffset(offset);
+        EXPECT_EQ(offset[0], movedTop.x - mx);
+        EXPECT_EQ(offset[1], movedTop.y - my);
+        unorientPanelOffset(offset);
+        EXPECT_EQ(offset[0], u);
+        EXPECT_EQ(offset[1], v);
         last = moved;
     }
     saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-turned.png").c_str());
@@ -1181,6 +1192,28 @@ TEST_F(FrameSectionPanelView, TheToolBarTurnsAndMirrorsTheSectionAndThePressFoll
     EXPECT_EQ(differ, 0);
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// With the Multi-step View open the panel opens under it: its right edge on the step
+// window's right edge, its top 2 pixels below the step window's bottom; the step window stays.
+TEST_F(FrameSectionPanelView, UnderTheStepWindowThePanelStandsRightAlignedTwoPixelsBelowIt) {
+    openAtMidSpan([] {
+        openMultiStepView(true);
+        pumpFor(100);
+    });
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_TRUE(isWindow(multiStepViewWindow));
+    PixelRect steps, panel;
+    getWindowRect(multiStepViewWindow, &steps);
+    getWindowRect(frameSectionPanel, &panel);
+    EXPECT_EQ(panel.right, steps.right);
+    EXPECT_EQ(panel.top, steps.bottom + 2);
+    EXPECT_EQ(anchorRightOfViewAtPoint.x, panel.left);
+    EXPECT_EQ(anchorRightOfViewAtPoint.y, panel.top);
+    saveScreenshot(mainFrameWindow, "frame-section-panel-under-steps");
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+    EXPECT_NE(multiStepViewWindow, nullptr);
 }
 
 // The same dialog over a continuum model: the anti-aliasing box is disabled and a click
