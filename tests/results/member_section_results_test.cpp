@@ -48,6 +48,7 @@
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
@@ -1211,6 +1212,12 @@ TEST_F(FrameSectionPanelView, UnderTheStepWindowThePanelStandsRightAlignedTwoPix
     EXPECT_EQ(anchorRightOfViewAtPoint.x, panel.left);
     EXPECT_EQ(anchorRightOfViewAtPoint.y, panel.top);
     saveScreenshot(mainFrameWindow, "frame-section-panel-under-steps");
+    // The load-combination window and the dynamic step view open beside it; others close it.
+    for (int16_t code : {-260, 620}) {
+        leaveCurrentCommand(code);
+        EXPECT_NE(frameSectionPanel, nullptr) << code;
+        EXPECT_EQ(toolState[wordCurrentCommand], -329) << code;
+    }
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
     EXPECT_NE(multiStepViewWindow, nullptr);
