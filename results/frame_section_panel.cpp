@@ -407,14 +407,15 @@ void hoverFrameSectionPanel(PixelPoint point) {
     if (!canvas || isPointerButtonDown()) return;
     const bool hadTip = frameSectionTipRect.left > -901;
     const PixelPoint p = panelPointOnCanvas(canvas, point);
-    const double value = valueAtFrameSectionPixel(p, nullptr);
+    PixelRect area;
+    getClientRect(canvas, &area);
+    const bool onDrawing = p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom;
+    const double value = onDrawing ? valueAtFrameSectionPixel(p, nullptr) : frameSectionNoValue;
     if (value >= 9.9e28) {
         clearValueTip();
         if (hadTip) presentFrameSectionPanel();
         return;
     }
-    PixelRect area;
-    getClientRect(canvas, &area);
     FontRef font = createFontObject("arial", 14, 400, false);
     const PixelRect bounds = drawingBounds;
     DcRef previous = nullptr;
