@@ -329,7 +329,9 @@ void handleFrameModelDisplayMenu(int16_t position) {
 }
 
 void closeDiagramScalePanel(int16_t) { closeDiagramScalePanelWindow(); }
-void closeFrameSectionPanel(int16_t) {
+void closeFrameSectionPanel(int16_t newCode) {
+    // The load-combination window and the dynamic step view open beside the panel.
+    if (frameSectionPanel && (newCode == -260 || newCode == 620)) return;
     if (frameSectionPanel) {
         WindowRef panel = frameSectionPanel;
         frameSectionPanel = nullptr;

@@ -2005,6 +2005,8 @@ void resetFrameSectionDisplay() {
     if (frameSectionPanel && isWindow(frameSectionPanel)) closeWindowQuietly(frameSectionPanel);
     frameSectionPanel = nullptr;
     frameSectionElement = nullptr;
+    frameSectionQuarterTurns = 0;
+    frameSectionFlipX = frameSectionFlipY = 0;
     discardFrameSectionImage();
     memberSectionProbe = {nullptr, 0.0, 0.0};
 }

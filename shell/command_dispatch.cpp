@@ -42,6 +42,8 @@
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
 #include "results/diagram_menus.h"
+#include "results/frame_section_panel.h"
+#include "results/member_diagrams.h"
 #include "results/deformed_shape.h"
 #include "results/mode_shape_control.h"
 #include "results/nodal_value_window.h"
@@ -723,6 +725,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleConstructPlaneCommand(control);
     else if (window == cameraViewWindow)
         handleCameraViewCommand(control);
+    else if (window == frameSectionPanel)
+        handleFrameSectionCommand(control);
     else
         return;
     updateEditMenuState();

@@ -66,9 +66,8 @@ void dispatchSpinDelta(WindowRef control, bool up) {
 }
 
 void dispatchPanelMouseDown(WindowRef window, int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
     if (window && window == objectListWindow) onObjectListPreviewMouseDown();
+    else if (window && window == frameSectionPanel) probeFrameSectionPanel(PixelPoint{x, y});
 }
 
 bool isPointOnDialogItem(WindowRef window, int32_t x, int32_t y, int16_t item) {
@@ -114,6 +113,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
     case msgMouseMove: {
+        if (window == frameSectionPanel) hoverFrameSectionPanel(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
         PixelRect r;
         getClientRectOnScreen(window, &r);
         trackPointerHover(PixelPoint{r.left + lowWordSigned(lng), r.top + highWordSigned(lng)});

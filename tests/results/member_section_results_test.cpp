@@ -45,13 +45,16 @@
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
+#include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
+#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/screen_preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -669,6 +672,14 @@ protected:
         contourBandColour(band, n, rgb);
         return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
     }
+    // The band's colour as the "Frame Section" panel draws a point outside any bar: each
+    // channel at 0.8 of its own, cut to an integer.
+    static ColorRef sectionBandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        auto dim = [](uint8_t c) { return (uint32_t)(c * 0.8); };
+        return (ColorRef)(dim(rgb[0]) | dim(rgb[1]) << 8 | dim(rgb[2]) << 16);
+    }
     // The pixel under the model point (x, y) has the colour of the band of the closed-form
     // value there; the point is chosen a fifth of a band or more from the band's ends.
     static void expectBand(const Picture& picture, double x, double y, double value) {
@@ -899,7 +910,8 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
 // the "Frame Section" panel on that section: the 0.2 x 0.5 rectangle fills 90% of the
 // drawing's height, and its extremes are the fibre stresses -/+ c M / I with M = -P L / 2,
 // to the half pixel the sampling leaves at each fibre. A click at the tip moves the panel
-// there, where M = 0; closing the panel ends its command.
+// there, where M = 0; closing the panel ends its command. The section's pixels have their
+// band's colour at the panel's shade.
 TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
     openMember(elementFrame2d, true);
     answer().component = "Bending Stress";
@@ -939,7 +951,7 @@ TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
             SCOPED_TRACE(testing::Message() << "v = " << v);
             const int32_t y = (int32_t)std::floor(middle - v * frameSectionScale);
             const int16_t band = contourBandOfValue(-v * m / I, ContourLevels.levels, n);
-            EXPECT_EQ(picture.at(x, y), bandColour(band, n)) << "band " << band;
+            EXPECT_EQ(picture.at(x, y), sectionBandColour(band, n)) << "band " << band;
         }
     }
     char text[dialogTextCapacity];
@@ -962,6 +974,253 @@ TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
     EXPECT_FALSE(isWindow(panel));
     EXPECT_NE(toolState[wordCurrentCommand], -329);
+}
+
+// The "Frame Section" panel opened on the cantilever's mid-span section, where M = -P L / 2
+// and the bending stress at the fibre v above the axis is sigma = -v M / I. Offsets are in
+// pixels from the middle of the drawing, screen y down.
+class FrameSectionPanelView : public MemberColourField {
+protected:
+    void SetUp() override {
+        MemberColourField::SetUp();
+        savedPosition = screenPreferences.modelessDialogPosition;
+    }
+    void TearDown() override {
+        screenPreferences.modelessDialogPosition = savedPosition;
+        MemberColourField::TearDown();
+    }
+    // beforeDoubleClick runs once the contour is shown.
+    void openAtMidSpan(void (*beforeDoubleClick)() = nullptr) {
+        openMember(elementFrame2d, true);
+        // Tool panels outside the main window (the Screen preference), clear of its bars.
+        screenPreferences.modelessDialogPosition = 0;
+        answer().component = "Bending Stress";
+        answer().clicks = {29};
+        chooseContour(614, 11);
+        ASSERT_EQ(solutionState, statusSolved);
+        pumpFor(100);
+        if (beforeDoubleClick) beforeDoubleClick();
+        PixelPoint mid = pixelAlong(L / 2);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, mid.x, mid.y));
+        ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+        pumpFor(100);
+        canvas = getDialogItem(frameSectionPanel, frameSectionCanvas);
+        ASSERT_NE(canvas, nullptr);
+        getClientRect(canvas, &area);
+        m = moment(frameSectionPosition * L);
+    }
+    // The drawing's pixel at an offset (the pixel whose centre lies there).
+    PixelPoint pixelAt(double du, double dv) const {
+        return PixelPoint{(int32_t)std::floor(area.right / 2.0 + du), (int32_t)std::floor(area.bottom / 2.0 + dv)};
+    }
+    // The bending stress at the section point whose unturned offset from the middle is dv.
+    double stressAtOffset(double dv) const { return -(-dv / frameSectionScale) * m / I; }
+    // A press at the drawing's pixel; what the panel wrote beside its mark.
+    std::string pressInDrawing(PixelPoint p) {
+        PixelRect panel, drawing;
+        getClientRectOnScreen(frameSectionPanel, &panel);
+        getClientRectOnScreen(canvas, &drawing);
+        std::strcpy(frameSectionProbeText, "?");
+        EXPECT_TRUE(simulateClick(frameSectionPanel, p.x + drawing.left - panel.left, p.y + drawing.top - panel.top));
+        EXPECT_TRUE(pumpUntil([] { return std::strcmp(frameSectionProbeText, "?") != 0; }, 5000));
+        return frameSectionProbeText;
+    }
+    void hoverInDrawing(PixelPoint p) {
+        PixelRect panel, drawing;
+        getClientRectOnScreen(frameSectionPanel, &panel);
+        getClientRectOnScreen(canvas, &drawing);
+        frameSectionTipTexts[3][0] = '?';
+        EXPECT_TRUE(simulateMouseMove(frameSectionPanel, p.x + drawing.left - panel.left, p.y + drawing.top - panel.top));
+        EXPECT_TRUE(pumpUntil([] { return frameSectionTipTexts[3][0] != '?'; }, 5000));
+    }
+    void clickToolBar(int16_t command) {
+        WindowRef bar = frameSectionToolbar();
+        ASSERT_NE(bar, nullptr);
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, command, &r));
+        static int32_t before;
+        before = orientation();
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_TRUE(pumpUntil([] { return orientation() != before; }, 5000));
+        pumpFor(50);
+    }
+    static int32_t orientation() { return frameSectionQuarterTurns * 4 + frameSectionFlipX * 2 + frameSectionFlipY; }
+    WindowRef canvas = nullptr;
+    PixelRect area{};
+    double m = 0.0;
+    int16_t savedPosition = 0;
+};
+
+// A press at a pixel of the section reads the bending stress -v M / I of the section point
+// at the pixel's centre (five digits, written beside the mark), and nothing off the section;
+// hovering shows the point's coordinates, the ratio 1 of a point in no bar and the value.
+// The tip stands 10 pixels below and 5 right of the pointer, above it near the drawing's
+// bottom and against its right edge when it would pass it.
+TEST_F(FrameSectionPanelView, APressReadsTheFibreStressOfThePixelAndTheTipShowsThePoint) {
+    openAtMidSpan();
+    const double c = sectionDepth / 2, half = sectionWidth / 2;
+    ASSERT_GT(c * frameSectionScale, 40.0);
+    for (double fraction : {0.9, 0.5, -0.3, -0.9}) {
+        SCOPED_TRACE(testing::Message() << "v = " << fraction << " c");
+        const PixelPoint p = pixelAt(0.5, -fraction * c * frameSectionScale);
+        const double dv = p.y + 0.5 - area.bottom / 2.0, expected = stressAtOffset(dv);
+        EXPECT_NEAR(-dv / frameSectionScale, fraction * c, 1.0 / frameSectionScale);
+        const std::string text = pressInDrawing(p);
+        EXPECT_NEAR(std::atof(text.c_str()), expected, 1e-4 * std::fabs(expected)) << text;
+    }
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-probe.png").c_str());
+    // Beside the section (a pixel 3 beyond its side) nothing is read.
+    EXPECT_EQ(pressInDrawing(pixelAt(half * frameSectionScale + 3, 0.5)), "");
+
+    struct Hover {
+        double u, v;          // section point, as fractions of the half width and half depth
+        bool below, leftOfPointer;
+    };
+    const Hover hovers[] = {{-0.8, 0.6, true, true}, {0.8, 0.6, true, false}, {-0.8, -0.9, false, true}};
+    for (const Hover& h : hovers) {
+        SCOPED_TRACE(testing::Message() << "u = " << h.u << ", v = " << h.v);
+        const PixelPoint p = pixelAt(h.u * half * frameSectionScale, -h.v * c * frameSectionScale);
+        hoverInDrawing(p);
+        const double u = (p.x + 0.5 - area.right / 2.0) / frameSectionScale;
+        const double dv = p.y + 0.5 - area.bottom / 2.0;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "x =%-10.3f", u);
+        EXPECT_STREQ(frameSectionTipTexts[0], expected);
+        std::snprintf(expected, sizeof expected, "y =%-10.3f", dv / frameSectionScale);
+        EXPECT_STREQ(frameSectionTipTexts[1], expected);
+        EXPECT_STREQ(frameSectionTipTexts[2], "n =1");
+        ASSERT_EQ(frameSectionTipTexts[3][0], '=');
+        const double value = stressAtOffset(dv);
+        EXPECT_NEAR(std::atof(frameSectionTipTexts[3] + 1), value, 5e-3 * std::fabs(value)) << frameSectionTipTexts[3];
+        const PixelRect& r = frameSectionTipRect;
+        EXPECT_EQ(r.bottom - r.top, 44);
+        if (h.below) EXPECT_EQ(r.top, p.y + 10);
+        else EXPECT_EQ(r.bottom, p.y - 10);
+        if (h.leftOfPointer) EXPECT_EQ(r.left, p.x + 5);
+        else EXPECT_EQ(r.right, area.right);
+        EXPECT_GT(r.right - r.left, 10);
+    }
+    // Off the section the tip goes.
+    hoverInDrawing(pixelAt(0.5, -(c * frameSectionScale + 4)));
+    EXPECT_STREQ(frameSectionTipTexts[3], "");
+    EXPECT_EQ(frameSectionTipRect.left, -1000);
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// The tool bar's buttons turn the drawing a quarter clockwise (6) or back (5) and mirror it
+// left-right (3) or up-down (4): every pixel of the section moves where the turn or mirror
+// puts it with its colour, and a press at the moved top-fibre pixel still reads the top
+// fibre's stress. The orientation stays when the panel is closed and opened again.
+TEST_F(FrameSectionPanelView, TheToolBarTurnsAndMirrorsTheSectionAndThePressFollowsIt) {
+    openAtMidSpan();
+    Picture straight = windowPicture(canvas);
+    const ColorRef background = straight.at(2, 2);
+    ASSERT_EQ(straight.width(), area.right);
+    // Odd sides: offsets of pixel centres from the middle are whole numbers.
+    ASSERT_EQ(area.right % 2, 1);
+    ASSERT_EQ(area.bottom % 2, 1);
+    struct Step {
+        int16_t button;
+        int16_t turns;
+        bool flipX, flipY;
+        int32_t matrix[2][2];   // moved offset = matrix x straight offset
+    };
+    const Step steps[] = {
+        {frameSectionTurnRight, 1, false, false, {{0, -1}, {1, 0}}},
+        {frameSectionTurnRight, 2, false, false, {{-1, 0}, {0, -1}}},
+        {frameSectionTurnLeft, 1, false, false, {{0, -1}, {1, 0}}},
+        {frameSectionMirrorLeftRight, 1, true, false, {{0, 1}, {1, 0}}},
+        {frameSectionMirrorUpDown, 1, true, true, {{0, 1}, {-1, 0}}},
+        {frameSectionTurnLeft, 0, true, true, {{-1, 0}, {0, -1}}},
+        {frameSectionMirrorUpDown, 0, true, false, {{-1, 0}, {0, 1}}},
+    };
+    const int32_t mx = area.right / 2, my = area.bottom / 2;   // the middle pixel
+    const PixelPoint top = pixelAt(0.5, -(sectionDepth / 2 - 1.5 / frameSectionScale) * frameSectionScale);
+    const double topStress = stressAtOffset(top.y - my);
+    ASSERT_GT(topStress, 0.0);
+    Picture last = straight;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "button " << step.button << " to " << step.turns << " turns");
+        clickToolBar(step.button);
+        EXPECT_EQ(frameSectionQuarterTurns, step.turns);
+        EXPECT_EQ(frameSectionFlipX != 0, step.flipX);
+        EXPECT_EQ(frameSectionFlipY != 0, step.flipY);
+        Picture moved = windowPicture(canvas);
+        int32_t section = 0, wrong = 0;
+        for (int32_t y = 0; y < area.bottom; ++y)
+            for (int32_t x = 0; x < area.right; ++x) {
+                const ColorRef colour = straight.at(x, y);
+                if (colour == background) continue;
+                ++section;
+                const int32_t u = x - mx, v = y - my;
+                const int32_t tx = mx + step.matrix[0][0] * u + step.matrix[0][1] * v;
+                const int32_t ty = my + step.matrix[1][0] * u + step.matrix[1][1] * v;
+                if (moved.at(tx, ty) != colour) ++wrong;
+            }
+        EXPECT_GT(section, 1000);
+        EXPECT_EQ(wrong, 0) << "of " << section << " section pixels";
+        const int32_t u = top.x - mx, v = top.y - my;
+        const PixelPoint movedTop = {mx + step.matrix[0][0] * u + step.matrix[0][1] * v,
+                                     my + step.matrix[1][0] * u + step.matrix[1][1] * v};
+        const std::string text = pressInDrawing(movedTop);
+        EXPECT_NEAR(std::atof(text.c_str()), topStress, 1e-4 * topStress) << text;
+        // The offset turned as the drawing was, and back.
+        double offset[2] = {(double)u, (double)v};
+        orientPanelOffset(offset);
+        EXPECT_EQ(offset[0], movedTop.x - mx);
+        EXPECT_EQ(offset[1], movedTop.y - my);
+        unorientPanelOffset(offset);
+        EXPECT_EQ(offset[0], u);
+        EXPECT_EQ(offset[1], v);
+        last = moved;
+    }
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-turned.png").c_str());
+
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+    PixelPoint mid = pixelAlong(L / 2);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, mid.x, mid.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(frameSectionQuarterTurns, 0);
+    EXPECT_TRUE(frameSectionFlipX && !frameSectionFlipY);
+    canvas = getDialogItem(frameSectionPanel, frameSectionCanvas);
+    Picture again = windowPicture(canvas);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < area.bottom; ++y)
+        for (int32_t x = 0; x < area.right; ++x) differ += again.at(x, y) != last.at(x, y);
+    EXPECT_EQ(differ, 0);
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// With the Multi-step View open the panel opens under it: its right edge on the step
+// window's right edge, its top 2 pixels below the step window's bottom; the step window stays.
+TEST_F(FrameSectionPanelView, UnderTheStepWindowThePanelStandsRightAlignedTwoPixelsBelowIt) {
+    openAtMidSpan([] {
+        openMultiStepView(true);
+        pumpFor(100);
+    });
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_TRUE(isWindow(multiStepViewWindow));
+    PixelRect steps, panel;
+    getWindowRect(multiStepViewWindow, &steps);
+    getWindowRect(frameSectionPanel, &panel);
+    EXPECT_EQ(panel.right, steps.right);
+    EXPECT_EQ(panel.top, steps.bottom + 2);
+    EXPECT_EQ(anchorRightOfViewAtPoint.x, panel.left);
+    EXPECT_EQ(anchorRightOfViewAtPoint.y, panel.top);
+    saveScreenshot(mainFrameWindow, "frame-section-panel-under-steps");
+    // The load-combination window and the dynamic step view open beside it; others close it.
+    for (int16_t code : {-260, 620}) {
+        leaveCurrentCommand(code);
+        EXPECT_NE(frameSectionPanel, nullptr) << code;
+        EXPECT_EQ(toolState[wordCurrentCommand], -329) << code;
+    }
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+    EXPECT_NE(multiStepViewWindow, nullptr);
 }
 
 // The same dialog over a continuum model: the anti-aliasing box is disabled and a click
