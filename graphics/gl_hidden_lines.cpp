@@ -56,7 +56,10 @@ bool isWideEdge(const Node* a, const Node* b) {
     return stencilBitCount == 0 || isSegmentOnGridPlane(a->coordinates, b->coordinates);
 }
 
-void visibleEdgesWide(const RenderFace& face) {
+}  // namespace
+
+void drawVisibleFaceEdgesWideGl(const RenderFace* edges) {
+    const RenderFace& face = *edges;
     // One draw for the face's lines when no width changes between them.
     bool anyWide = false, anyEdge = false;
     for (int k = 0; k < 3 && !anyWide; ++k) {
@@ -89,11 +92,14 @@ void visibleEdgesWide(const RenderFace& face) {
     }
 }
 
-void fillTriangle(const RenderFace& face) {
+void fillFaceTriangleGl(const RenderFace* triangle) {
+    const RenderFace& face = *triangle;
     glBegin(GL_TRIANGLES);
     for (int k = 0; k < 3; ++k) glVertex3dv(face.vertices[k]->coordinates);
     glEnd();
 }
+
+namespace {
 
 // The stencil sequence: outline into the stencil only, fill where the stencil is clear,
 // outline again in colour (which turns the outline's stencil back to zero).
@@ -129,7 +135,7 @@ void setWhiteFill(uint8_t blended) {
 
 void whiteFill(const RenderFace& face, uint8_t blended) {
     setWhiteFill(blended);
-    fillTriangle(face);
+    fillFaceTriangleGl(&face);
     if (blended) glDisable(GL_BLEND);
 }
 
@@ -321,20 +327,20 @@ void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended) {
     stencilSequence(
         [face] {
             applyFaceColorToGl(face, 1);
-            visibleEdgesWide(*face);
+            drawVisibleFaceEdgesWideGl(face);
         },
         [face, blended] { whiteFill(*face, blended); },
         [face] {
             applyFaceColorToGl(face, 1);
-            visibleEdgesWide(*face);
+            drawVisibleFaceEdgesWideGl(face);
         });
 }
 
 void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended) {
-    stencilSequence([face] { visibleEdgesWide(*face); }, [face, blended] { whiteFill(*face, blended); },
+    stencilSequence([face] { drawVisibleFaceEdgesWideGl(face); }, [face, blended] { whiteFill(*face, blended); },
                     [face] {
                         applyPenColorToGl();
-                        visibleEdgesWide(*face);
+                        drawVisibleFaceEdgesWideGl(face);
                     });
 }
 
