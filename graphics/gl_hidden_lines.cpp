@@ -2,8 +2,7 @@
 // filled with white only inside its outline (the depth test of the fill hides what lies
 // behind), and outlined again in the visible colour. The model redraw of the hidden-line
 // display modes runs these passes over the render face list.
-// LEAST: the face list is rebuilt for every redraw instead of being kept in slot 2; the
-// grid box and the view box are drawn when their subsystems arrive.
+// LEAST: the face list is rebuilt for every redraw instead of being kept in slot 2.
 #include "graphics/gl_hidden_lines.h"
 
 #include "graphics/view_box.h"
@@ -12,6 +11,7 @@
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/gl_frame.h"
+#include "graphics/gl_grid.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/model_drawing.h"
@@ -21,12 +21,14 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
+#include "results/member_diagrams.h"
 #include "graphics/hidden_lines.h"
 
 #include <GL/gl.h>
@@ -480,6 +482,8 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     drawSelectionHighlightIntoGlFrame();
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
+    // The grid box of the modelling views, in depth with the model; not in the camera's picture.
+    if (frameWorkMode == 1 && !cameraOn) drawGridBoxGl();
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
     // The overlays go over the finished picture.
