@@ -2,8 +2,7 @@
 // filled with white only inside its outline (the depth test of the fill hides what lies
 // behind), and outlined again in the visible colour. The model redraw of the hidden-line
 // display modes runs these passes over the render face list.
-// LEAST: the face list is rebuilt for every redraw instead of being kept in slot 2; the
-// grid box and the view box are drawn when their subsystems arrive.
+// LEAST: the face list is rebuilt for every redraw instead of being kept in slot 2.
 #include "graphics/gl_hidden_lines.h"
 
 #include "graphics/view_box.h"
@@ -12,6 +11,7 @@
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/gl_frame.h"
+#include "graphics/gl_grid.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/model_drawing.h"
@@ -21,12 +21,14 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
+#include "results/member_diagrams.h"
 #include "graphics/hidden_lines.h"
 
 #include <GL/gl.h>
@@ -56,7 +58,10 @@ bool isWideEdge(const Node* a, const Node* b) {
     return stencilBitCount == 0 || isSegmentOnGridPlane(a->coordinates, b->coordinates);
 }
 
-void visibleEdgesWide(const RenderFace& face) {
+}  // namespace
+
+void drawVisibleFaceEdgesWideGl(const RenderFace* edges) {
+    const RenderFace& face = *edges;
     // One draw for the face's lines when no width changes between them.
     bool anyWide = false, anyEdge = false;
     for (int k = 0; k < 3 && !anyWide; ++k) {
@@ -89,11 +94,14 @@ void visibleEdgesWide(const RenderFace& face) {
     }
 }
 
-void fillTriangle(const RenderFace& face) {
+void fillFaceTriangleGl(const RenderFace* triangle) {
+    const RenderFace& face = *triangle;
     glBegin(GL_TRIANGLES);
     for (int k = 0; k < 3; ++k) glVertex3dv(face.vertices[k]->coordinates);
     glEnd();
 }
+
+namespace {
 
 // The stencil sequence: outline into the stencil only, fill where the stencil is clear,
 // outline again in colour (which turns the outline's stencil back to zero).
@@ -129,7 +137,7 @@ void setWhiteFill(uint8_t blended) {
 
 void whiteFill(const RenderFace& face, uint8_t blended) {
     setWhiteFill(blended);
-    fillTriangle(face);
+    fillFaceTriangleGl(&face);
     if (blended) glDisable(GL_BLEND);
 }
 
@@ -321,20 +329,20 @@ void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended) {
     stencilSequence(
         [face] {
             applyFaceColorToGl(face, 1);
-            visibleEdgesWide(*face);
+            drawVisibleFaceEdgesWideGl(face);
         },
         [face, blended] { whiteFill(*face, blended); },
         [face] {
             applyFaceColorToGl(face, 1);
-            visibleEdgesWide(*face);
+            drawVisibleFaceEdgesWideGl(face);
         });
 }
 
 void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended) {
-    stencilSequence([face] { visibleEdgesWide(*face); }, [face, blended] { whiteFill(*face, blended); },
+    stencilSequence([face] { drawVisibleFaceEdgesWideGl(face); }, [face, blended] { whiteFill(*face, blended); },
                     [face] {
                         applyPenColorToGl();
-                        visibleEdgesWide(*face);
+                        drawVisibleFaceEdgesWideGl(face);
                     });
 }
 
@@ -474,6 +482,8 @@ void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     drawSelectionHighlightIntoGlFrame();
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
+    // The grid box of the modelling views, in depth with the model; not in the camera's picture.
+    if (frameWorkMode == 1 && !cameraOn) drawGridBoxGl();
     endGlFrame(nullptr, glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
     // The overlays go over the finished picture.

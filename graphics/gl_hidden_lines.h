@@ -24,5 +24,8 @@ void outlineFacesOfSurfaceGl(const SurfaceMesh* surface);
 // left out, with one notice a run.
 void outlineSurfaceMeshGl(SurfaceMesh* surface);
 void drawVisibleFaceEdgesGl(const RenderFace* face);
+// The flagged edges, 2 pixels wide on a shown grid plane or without stencil bits.
+void drawVisibleFaceEdgesWideGl(const RenderFace* face);
+void fillFaceTriangleGl(const RenderFace* face);
 void drawStencilOutlinedFaceGl(const RenderFace* face, uint8_t blended);
 void drawStencilOutlinedFacePenGl(const RenderFace* face, uint8_t blended);

@@ -392,9 +392,13 @@ CylinderOutline cylinderOutline(const SurfacePrimitive* p) {
     return CylinderOutline{partial, full, t0, t1, silhouette};
 }
 
-// The far rim seen through the near opening: the window points of the lens where the
-// two projected rims overlap; false when they do not.
-bool farRimLens(const CylinderOutline& o, std::vector<PixelPoint>& points) {
+// The far rim seen through the near opening: the arcs of the partial and the full rim that
+// bound the lens where the two projected rims overlap; false when they do not.
+struct LensArcs {
+    double partialFrom, partialTo, fullFrom, fullTo;
+};
+
+bool farRimLensArcs(const CylinderOutline& o, LensArcs* arcs) {
     const Rim &partial = o.partial, &full = o.full;
     const double pi = 3.141592653589793;
     double sp[3], sf[3];
@@ -412,9 +416,38 @@ bool farRimLens(const CylinderOutline& o, std::vector<PixelPoint>& points) {
     double alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, x / rp)));
     double beta = std::acos(std::fmax(-1.0, std::fmin(1.0, (l - x) / rf)));
     double m = (o.t0 + o.t1) * 0.5 + pi;
-    appendRimArc(partial, m - alpha, m + alpha, points);
-    appendRimArc(full, (m - pi) - beta, (m - pi) + beta, points);
+    *arcs = LensArcs{m - alpha, m + alpha, (m - pi) - beta, (m - pi) + beta};
     return true;
+}
+
+// The window points of the lens.
+bool farRimLens(const CylinderOutline& o, std::vector<PixelPoint>& points) {
+    LensArcs arcs;
+    if (!farRimLensArcs(o, &arcs)) return false;
+    appendRimArc(o.partial, arcs.partialFrom, arcs.partialTo, points);
+    appendRimArc(o.full, arcs.fullFrom, arcs.fullTo, points);
+    return true;
+}
+
+// Inside an OpenGL frame a closed outline of rim arcs is one line loop in model space, in
+// the colour of the primitive's other lines, so that it lands in the frame rather than on
+// the image the frame covers.
+void glRimArcVertices(const Rim& rim, double from, double to) {
+    tessellateRimArc(rim, from, to);
+    for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) glVertex3dv(CurvePointBuffer.points[i]);
+}
+
+void drawFullRimLoopGl(const Rim& rim) {
+    glBegin(GL_LINE_LOOP);
+    glRimArcVertices(rim, 0, 2 * 3.141592653589793);
+    glEnd();
+}
+
+void drawLensLoopGl(const CylinderOutline& o, const LensArcs& arcs) {
+    glBegin(GL_LINE_LOOP);
+    glRimArcVertices(o.partial, arcs.partialFrom, arcs.partialTo);
+    glRimArcVertices(o.full, arcs.fullFrom, arcs.fullTo);
+    glEnd();
 }
 
 void appendRimPoint(const Rim& rim, double angle, std::vector<PixelPoint>& points) {
@@ -468,8 +501,13 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
     // The closed outlines go to the view in the drawing pass only: a pick or touch pass
     // must leave the picture alone.
     const bool drawing = polylinePass == passDraw && !openGlViewFlag;
+    const bool glFrame = polylinePass == passDraw && openGlViewFlag;
     std::vector<PixelPoint> points;
     if (!silhouette) {
+        if (glFrame) {
+            drawFullRimLoopGl(partial);
+            return false;
+        }
         appendRimArc(partial, 0, 2 * pi, points);
         if (drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
         return false;
@@ -479,6 +517,11 @@ bool drawCylinderPrimitive(const SurfacePrimitive* p) {
         pointOnRim(partial, t, from);
         pointOnRim(full, t, to);
         if (submitTwoPointLine(from, to)) return true;
+    }
+    if (glFrame) {
+        LensArcs arcs;
+        if (farRimLensArcs(o, &arcs)) drawLensLoopGl(o, arcs);
+        return false;
     }
     if (farRimLens(o, points) && drawing) drawClosedPolyline(points.data(), (int32_t)points.size());
     return false;

@@ -931,6 +931,65 @@ TEST_F(PrimitivePictures, ACylindersRimAlongItsAxisAndTheLensOfItsFarRimAreInked
 
 namespace {
 
+// The same cylinder 10 degrees off the line of sight, drawn through OpenGL by Graphic >
+// "Hidden Removed": the back half of its far rim is behind the tube except where the
+// near opening shows it (projected by hand: the far centre lies 4 sin 10 = 0.69 off the
+// near one, less than the two radii), and there it is inked.
+TEST_F(PrimitivePictures, TheOpenGlHiddenLinePictureShowsTheFarRimOfACylinderThroughItsNearOpening) {
+    primitiveSettings.cylinderRadius1 = primitiveSettings.cylinderRadius2 = 1;
+    SurfacePrimitive* cylinder = make(primitiveCylinder, {{0, 0, 0}, {0, 4, 0}});
+    // The made primitive's rims are picked, and a picked curve is drawn whole: let it go.
+    clearAllSelections();
+    for (int32_t b = 0; b < cylinder->boundaryCurveCount; ++b) ASSERT_EQ(cylinder->boundaryCurves[b]->selected, 0);
+    if (!openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(50);
+    }
+    if (!glContextReady || !openGlOn) GTEST_SKIP() << "no OpenGL context";
+    turn(80, 0, 0);
+    fitByTheToolBar();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    const Picture picture = capture("cylinder-lens-opengl-hidden-removed.png");
+    ASSERT_GT(ViewState.mainScale, 50);
+    const double* base = cylinder->firstPoint->coordinates;
+    const double* top = cylinder->secondPoint->coordinates;
+    const bool topIsNear = screenOf(top).depth > screenOf(base).depth;
+    const double nearY = topIsNear ? 4 : 0, farY = topIsNear ? 0 : 4;
+    const ScreenPoint farCentre = screenOf(topIsNear ? base : top);
+    std::vector<ScreenPoint> nearRim;
+    for (int i = 0; i < 720; ++i) {
+        const double p[3] = {std::cos(i * pi / 360), nearY, std::sin(i * pi / 360)};
+        nearRim.push_back(screenOf(p));
+    }
+    // Inside the near rim's ellipse by the crossings of a ray to the right.
+    auto insideNearRim = [&](const ScreenPoint& q) {
+        bool inside = false;
+        for (size_t a = 0, b = nearRim.size() - 1; a < nearRim.size(); b = a++) {
+            const ScreenPoint &u = nearRim[a], &v = nearRim[b];
+            if ((u.y > q.y) != (v.y > q.y) && q.x < u.x + (q.y - u.y) * (v.x - u.x) / (v.y - u.y)) inside = !inside;
+        }
+        return inside;
+    };
+    int32_t checked = 0, missed = 0;
+    for (int i = 0; i < 720; ++i) {
+        const double p[3] = {std::cos(i * pi / 360), farY, std::sin(i * pi / 360)};
+        const ScreenPoint q = screenOf(p);
+        // The back half, hidden by the wall outside the opening.
+        if (q.depth >= farCentre.depth) continue;
+        if (!insideNearRim(q) || within(nearRim, q.x, q.y, 4)) continue;
+        ++checked;
+        missed += !picture.near((int32_t)q.x, (int32_t)q.y, 1, black);
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_EQ(missed, 0) << "of " << checked << " far rim points seen through the opening";
+}
+
+}  // namespace
+
+namespace {
+
 // A flat plane at z = 0 with Graphic > Perspective chosen from the menu, drawn by the
 // program's own renderer and through OpenGL: seen along z about the new model's centre,
 // far off the plane, and turned about the plane's own centre. The own perspective divides

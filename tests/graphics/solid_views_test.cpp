@@ -1856,7 +1856,10 @@ TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoe
 }
 
 // Two bricks side by side, turned, through OpenGL in the hidden-line pictures the user
-// chooses from the Graphic menu.
+// chooses from the Graphic menu. The three edges at the corner farthest from the viewer
+// lie behind the block: sampled all along (away from every other edge's projection) they
+// are background under "Hidden Removed" and "Outline", and 70 % white over the edge
+// colour under "Hidden Removed With Back".
 TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     openBlocks({{{0, 0, 0}, 2}}, "two-bricks.mtr");
     openGlOn = 1;
@@ -1864,7 +1867,7 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     turnTo(30, 40, 0);
     ColorRef white = rgbColor(255, 255, 255);
 
-    // The corner farthest from the viewer and the middle of one of its edges.
+    // The corner farthest from the viewer.
     const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
     int far = 0;
     double farDepth = 1e29;
@@ -1876,14 +1879,50 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
             far = c;
         }
     }
-    // Its edge along x runs behind the block; sample a quarter along it.
-    const double* a = corners[far];
-    double b[3] = {a[0] == 0 ? 2.0 : 0.0, a[1], a[2]};
-    double q[3] = {0.75 * a[0] + 0.25 * b[0], a[1], a[2]};
-    double sq[3];
-    projectPointToScreen(q, sq, 3);
-    int32_t hx = (int32_t)sq[0], hy = (int32_t)sq[1];
-    // The edge between the two bricks on the side nearest the viewer: x = 1 on the face
+    // Every edge of the two bricks: the block's twelve and the four of the square between them.
+    struct Edge {
+        std::array<double, 3> a, b;
+    };
+    std::vector<Edge> edges;
+    for (int c = 0; c < 8; ++c)
+        for (int d = c + 1; d < 8; ++d) {
+            int differ = 0;
+            for (int k = 0; k < 3; ++k) differ += corners[c][k] != corners[d][k];
+            if (differ == 1)
+                edges.push_back({{corners[c][0], corners[c][1], corners[c][2]}, {corners[d][0], corners[d][1], corners[d][2]}});
+        }
+    const double square[4][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        edges.push_back({{square[i][0], square[i][1], square[i][2]},
+                         {square[(i + 1) % 4][0], square[(i + 1) % 4][1], square[(i + 1) % 4][2]}});
+    auto pixelOf = [](const std::array<double, 3>& p) {
+        double s[3];
+        projectPointToScreen(p.data(), s, 3);
+        return std::array<double, 2>{s[0], s[1]};
+    };
+    auto distanceToSegment = [](const std::array<double, 2>& q, const std::array<double, 2>& u, const std::array<double, 2>& v) {
+        double dx = v[0] - u[0], dy = v[1] - u[1], length = dx * dx + dy * dy;
+        double t = length > 0 ? std::clamp(((q[0] - u[0]) * dx + (q[1] - u[1]) * dy) / length, 0.0, 1.0) : 0.0;
+        return std::hypot(q[0] - u[0] - t * dx, q[1] - u[1] - t * dy);
+    };
+    const std::array<double, 3> farCorner = {corners[far][0], corners[far][1], corners[far][2]};
+    auto isFarEdge = [&](const Edge& e) { return e.a == farCorner || e.b == farCorner; };
+    // Samples along the far edges more than 3 pixels from every other edge.
+    std::vector<PixelPoint> hidden;
+    for (const Edge& e : edges) {
+        if (!isFarEdge(e)) continue;
+        for (int i = 1; i < 40; ++i) {
+            std::array<double, 3> p;
+            for (int k = 0; k < 3; ++k) p[(size_t)k] = e.a[(size_t)k] + (e.b[(size_t)k] - e.a[(size_t)k]) * i / 40.0;
+            std::array<double, 2> q = pixelOf(p);
+            bool clear = true;
+            for (const Edge& other : edges)
+                if (!isFarEdge(other) && distanceToSegment(q, pixelOf(other.a), pixelOf(other.b)) <= 3) clear = false;
+            if (clear) hidden.push_back(PixelPoint{(int32_t)q[0], (int32_t)q[1]});
+        }
+    }
+    ASSERT_GT(hidden.size(), 40u);
+    // The edge between the bricks on the side nearest the viewer: x = 1 on the face
     // y = 0 or y = 1, whichever is nearer, halfway up.
     double f0[3] = {1, 0, 0.5}, f1[3] = {1, 1, 0.5}, s0[3], s1[3];
     projectPointToScreen(f0, s0, 3);
@@ -1895,33 +1934,46 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     pumpFor(50);
     EXPECT_EQ(DisplayMode, displayHiddenLines);
     Picture removed = capture("hidden-removed.png");
-    EXPECT_EQ(removed.at(hx, hy), white) << "the back edge is hidden";
-    EXPECT_FALSE(removed.near(ix, iy, 1, white) && removed.at(ix, iy) == white && removed.at(ix - 1, iy) == white &&
-                 removed.at(ix + 1, iy) == white)
-        << "the edge between the bricks shows";
+    int32_t shown = 0;
+    for (const PixelPoint& h : hidden) shown += removed.at(h.x, h.y) != white;
+    EXPECT_EQ(shown, 0) << "of " << hidden.size() << " back edge pixels";
     bool innerDrawn = false;
     for (int dx = -1; dx <= 1; ++dx) innerDrawn = innerDrawn || removed.at(ix + dx, iy) != white;
-    EXPECT_TRUE(innerDrawn);
+    EXPECT_TRUE(innerDrawn) << "the edge between the bricks shows";
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed With Back"));
     pumpFor(50);
     EXPECT_EQ(DisplayMode, displayHiddenWithBack);
     Picture veiled = capture("hidden-removed-with-back.png");
-    // 70 % white over the edge colour beneath: black, or the grey the faces outline in.
-    uint16_t r, g, bl;
-    splitColorRef(veiled.at(hx, hy), &r, &g, &bl);
+    // 70 % white over the edge colour beneath: black, or the grey the faces outline in,
+    // as the near edge between the bricks shows it.
     uint16_t er, eg, eb;
     splitColorRef(veiled.at(ix, iy) != white ? veiled.at(ix, iy) : veiled.at(ix + 1, iy), &er, &eg, &eb);
     auto veil = [](double under) { return 0.7 * 255 + 0.3 * under; };
-    bool overBlack = std::fabs(r - veil(0)) <= 2 && std::fabs(g - veil(0)) <= 2 && std::fabs(bl - veil(0)) <= 2;
-    bool overEdge = std::fabs(r - veil(er)) <= 2 && std::fabs(g - veil(eg)) <= 2 && std::fabs(bl - veil(eb)) <= 2;
-    EXPECT_TRUE(overBlack || overEdge) << r << "," << g << "," << bl << " edge " << er << "," << eg << "," << eb;
+    auto isVeiled = [&](ColorRef c) {
+        uint16_t r, g, bl;
+        splitColorRef(c, &r, &g, &bl);
+        bool overBlack = std::fabs(r - veil(0)) <= 2 && std::fabs(g - veil(0)) <= 2 && std::fabs(bl - veil(0)) <= 2;
+        bool overEdge = std::fabs(r - veil(er)) <= 2 && std::fabs(g - veil(eg)) <= 2 && std::fabs(bl - veil(eb)) <= 2;
+        return overBlack || overEdge;
+    };
+    // A line may fall on either pixel of a rounding: the sample or one beside it is veiled.
+    int32_t unveiled = 0;
+    for (const PixelPoint& h : hidden) {
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+            for (int dx = -1; dx <= 1 && !found; ++dx) found = isVeiled(veiled.at(h.x + dx, h.y + dy));
+        unveiled += !found;
+    }
+    EXPECT_EQ(unveiled, 0) << "of " << hidden.size() << " back edge pixels; edge colour " << er << "," << eg << "," << eb;
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
     pumpFor(50);
     EXPECT_EQ(DisplayMode, displayOutline);
     Picture outline = capture("hidden-outline.png");
-    EXPECT_EQ(outline.at(hx, hy), white);
+    shown = 0;
+    for (const PixelPoint& h : hidden) shown += outline.at(h.x, h.y) != white;
+    EXPECT_EQ(shown, 0) << "of " << hidden.size() << " back edge pixels";
     for (int dx = -1; dx <= 1; ++dx) EXPECT_EQ(outline.at(ix + dx, iy), white) << "no edge between the bricks";
     // The block's own outline is there: the near vertical edge at x = 0 or 2, halfway up.
     double e0[3] = {0, inner == s0 ? 0.0 : 1.0, 0.5}, se[3];
@@ -1930,6 +1982,70 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
                 (outline.at((int32_t)se[0], (int32_t)se[1]) != white ||
                  outline.at((int32_t)se[0] + 1, (int32_t)se[1]) != white ||
                  outline.at((int32_t)se[0] - 1, (int32_t)se[1]) != white));
+}
+
+
+// With the XY plane of the grid shown from the tool bar, the OpenGL "Hidden Removed"
+// picture of the turned brick block has the grid in its frame: pixels change against the
+// picture without it where the plane's rectangle of the grid box projects (its axis line
+// along the block's edge; the rest lies under the block, and the axis labels outside).
+TEST_F(SolidView, TheOpenGlHiddenLinePictureDrawsTheShownGridPlane) {
+    openBlocks({{{0, 0, 0}, 2}}, "bricks-on-the-grid.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    struct GridBack {
+        uint8_t shown = gridPlanes.gridShown;
+        uint8_t planes[3] = {gridPlanes.planeShown[0], gridPlanes.planeShown[1], gridPlanes.planeShown[2]};
+        ~GridBack() {
+            gridPlanes.gridShown = shown;
+            for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = planes[k];
+        }
+    } back;
+    turnTo(30, 40, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    for (int16_t k = 0; k < 3; ++k)
+        if (gridPlanes.gridShown && gridPlanes.planeShown[k]) clickToolBarButton((int16_t)(31 + k));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture without = capture("hidden-removed-without-grid.png");
+    clickToolBarButton(31);
+    pumpFor(50);
+    ASSERT_TRUE(gridPlanes.gridShown && gridPlanes.planeShown[0]);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture with = capture("hidden-removed-with-grid.png");
+    // The plane z = grid origin over the grid box, projected; a pixel counts as on it
+    // within 2 pixels of its outline.
+    double quad[4][2];
+    const double corners[4][2] = {{gridBox[0][0], gridBox[0][1]}, {gridBox[1][0], gridBox[0][1]},
+                                  {gridBox[1][0], gridBox[1][1]}, {gridBox[0][0], gridBox[1][1]}};
+    for (int i = 0; i < 4; ++i) {
+        double p[3] = {corners[i][0], corners[i][1], gridBox[2][2]}, s[3];
+        projectPointToScreen(p, s, 3);
+        quad[i][0] = s[0], quad[i][1] = s[1];
+    }
+    double turning = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double* a = quad[i];
+        const double* b = quad[(i + 1) % 4];
+        turning += a[0] * b[1] - a[1] * b[0];
+    }
+    auto onPlane = [&](int32_t x, int32_t y) {
+        for (int i = 0; i < 4; ++i) {
+            const double* a = quad[i];
+            const double* b = quad[(i + 1) % 4];
+            double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+            double side = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / length;
+            if ((turning > 0 ? side : -side) < -2) return false;
+        }
+        return true;
+    };
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    int32_t changedOnPlane = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) changedOnPlane += with.at(x, y) != without.at(x, y) && onPlane(x, y);
+    EXPECT_GT(changedOnPlane, 200);
 }
 
 
