@@ -374,6 +374,9 @@ void leaveWaterTableMode(int16_t newCode) {
     if (waterTableWindow && (newCode == commandWaterTableWindow || newCode == commandStageWindow ||
                              newCode == toolSelectCurve || newCode == toolSelectSurfaceMesh))
         return;
+    // "Create new curves" draws them with the curve tools it shows.
+    if (waterTableWindow && record().kind == waterTableByNewCurves && newCode >= toolStraightLine && newCode <= toolCurve)
+        return;
     // The record the analysis reads is the edited stage's copy.
     if (waterTableWindow && waterTableDefined) storeIntoStages(editedStage(), editedStage());
     if (waterTableWindow) closeAttributeWindow(waterTableWindow, commandWaterTableWindow);

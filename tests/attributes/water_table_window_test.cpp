@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
@@ -310,6 +311,59 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
         }
     }
     EXPECT_EQ(checkedMidHeight, 16);   // each of 8 cells has two nodes at y = 1
+}
+
+// Picked curves: 25 picked, Assign lists the first 20 with the one notice, a second Assign
+// adds none. Drawn curves: a line laid along the top (y = 2) after the window opened is
+// the water table of "Create new curves", and every element node takes gamma_w (2 - y).
+TEST_F(WaterTableWindow, PickedAndDrawnCurvesMakeTheWaterTable) {
+    plainStrainSoil(20.0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j <= 2; ++j) layCurve({nodeAt(i, j), nodeAt(i + 1, j)});
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j < 2; ++j) layCurve({nodeAt(i, j), nodeAt(i, j + 1)});
+    ASSERT_GE(modelTables.curveCount, 25);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableSelectRadio)), 1);
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    // Picked with the curve tool the window chose.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = c < 25 ? 1 : 0;
+    updateWaterTableButtons();
+    EXPECT_TRUE(enabled(waterTableAssign));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        AnsweredMessageBoxes boxes(answerOk);
+        press(waterTableWindow, waterTableAssign);
+        ASSERT_EQ(boxes.boxes().size(), (size_t)1);
+        EXPECT_EQ(boxes.boxes()[0].text, "Too many curves for water table definition.");
+        ASSERT_EQ(waterTableData.waterTables[0].curveCount, 20);
+        for (int16_t k = 0; k < 20; ++k) EXPECT_EQ(waterTableData.waterTables[0].curves[k], modelTables.curveTable[k]);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    press(waterTableWindow, waterTableDelete);
+    EXPECT_FALSE(waterTableDefined);
+
+    press(waterTableWindow, waterTableCreateRadio);
+    ASSERT_NE(waterTableWindow, nullptr) << "the line tool keeps the window";
+    EXPECT_EQ(liveWaterTable.kind, waterTableByNewCurves);
+    EXPECT_FALSE(enabled(waterTableAssign)) << "no curve drawn yet";
+    Curve* top = layCurve({nodeAt(0, 2), nodeAt(4, 2)});
+    updateWaterTableButtons();
+    EXPECT_TRUE(enabled(waterTableAssign));
+    press(waterTableWindow, waterTableAssign);
+    ASSERT_TRUE(waterTableDefined);
+    ASSERT_EQ(waterTableData.waterTables[0].curveCount, 1);
+    EXPECT_EQ(waterTableData.waterTables[0].curves[0], top);
+    EXPECT_FALSE(enabled(waterTableAssign)) << "no newer curve";
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(collectAnalysisElements());
+    ASSERT_TRUE(transferPorePressuresToElements());
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
+            const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
+            for (int k = 0; k < element->nodeCount; ++k)
+                EXPECT_NEAR(slotPressure(element, k), gammaW * (2.0 - element->nodes[k]->coordinates[1]), 1e-12);
+        }
 }
 
 // In a model of three stages with stage 2 current, Assign writes stage 2's copy alone and
