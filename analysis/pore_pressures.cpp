@@ -253,14 +253,16 @@ const WaterTableDefinition* currentStageWaterTableRecord() {
 double evaluateWaterTableAtPoint(const WaterTableDefinition* record, const double point[3]) {
     WaterLevel level{};
     if (record) {
-        level.kind = record->kind;
         level.level = record->level;
         level.curveCount = record->curveCount;
         level.surfaceCount = record->surfaceCount;
         level.curves = const_cast<Curve**>(record->curves);
         level.surfaces = const_cast<SurfaceMesh**>(record->surfaces);
-        level.defined = record->kind == waterTableByLevel || (record->kind == waterTableByCurves && record->curveCount > 0) ||
-                        (record->kind == waterTableBySurfaces && record->surfaceCount > 0);
+        // Both object kinds list curves in planar models and surface meshes in 3-D solids.
+        bool objects = record->kind == waterTableBySelectedObjects || record->kind == waterTableByNewCurves;
+        level.kind = objects ? (int16_t)waterLevelCurves : record->kind;
+        level.defined = record->kind == waterTableByLevel ||
+                        (objects && (record->curveCount > 0 || record->surfaceCount > 0));
     }
     double height = level.defined ? computeLevelHeight(level, point) : computeWaterLevelHeight(point);
     // Outside every level surface there is no water above the point.

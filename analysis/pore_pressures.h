@@ -49,9 +49,10 @@ void addElementCoupledLoads(Element* element);
 // (g the gradient of total head): the seepage force of a uniform gradient.
 void addElementSeepageForces(Element* element, const double* gradient, double unitWeight);
 
-// Kinds of a stage's water-table record.
+// Kinds of a stage's water-table record: picked curves (surface meshes in 3-D solid
+// models), curves drawn for it, one elevation, or imported seepage data.
 enum WaterTableRecordKind : int16_t {
-    waterTableByCurves = 0, waterTableBySurfaces = 1, waterTableByLevel = 2, waterTableImported = 3
+    waterTableBySelectedObjects = 0, waterTableByNewCurves = 1, waterTableByLevel = 2, waterTableImported = 3
 };
 // The water-table record of the current stage (the model's one when not staged); null
 // while water tables are off or no record is kept.

@@ -1,6 +1,6 @@
 // The Assign menus: the property and boundary-condition windows, the set operations
 // and the items the open window appends.
-// LEAST: the windows of the other attributes (pore pressures, combinations,
+// LEAST: the windows of the other attributes (combinations,
 // dynamic motions, in-situ stress, joints, local axes) are not built: their
 // items say so plainly.
 #include "attributes/attribute_menus.h"
@@ -11,6 +11,7 @@
 #include "attributes/field_condition_window.h"
 #include "attributes/load_window.h"
 #include "attributes/property_window.h"
+#include "attributes/water_table_window.h"
 #include "model/analysis_kind.h"
 #include "model/stage_window.h"
 #include "shell/command_dispatch.h"
@@ -53,6 +54,8 @@ void handleAssignMenu(int16_t position) {
         if (isHeatOrSeepageFamily()) {
             fieldWindowMode = fieldModeInitial;
             openFieldConditionWindow();
+        } else if (analysisSettings.analysisFamily == analysisStructural) {
+            startWaterTableTool();
         } else {
             reportChosenItemNotAvailable(position);
         }

@@ -15,6 +15,8 @@
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "attributes/water_table_window.h"
+#include "exchange/outside_solvers.h"
 #include "attributes/set_names.h"
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
@@ -34,6 +36,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
@@ -152,6 +155,12 @@ void closeAttributeWindow(WindowRef& window, int16_t ownCode) {
 }
 
 WindowRef createAttributeWindow(uint16_t number, const char* title) {
+    WindowRef dialog = createAttributeWindowWith(number, title, attributeWindowProc);
+    if (dialog) attachSpinControl(dialog, attributeName);
+    return dialog;
+}
+
+WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowProc procedure) {
     // A panel in the side column keeps its place and the window goes flush right under
     // it; the stage window folds to its compact height first.
     WindowRef side = activePanel ? activePanel : stageWindow;
@@ -159,8 +168,7 @@ WindowRef createAttributeWindow(uint16_t number, const char* title) {
         stageWindowExpanded = 0;
         updateStageWindowLayout(false);
     }
-    WindowRef dialog = createPlacedDialog(number, title, &anchorRightOfView, attributeWindowProc);
-    if (dialog) attachSpinControl(dialog, attributeName);
+    WindowRef dialog = createPlacedDialog(number, title, &anchorRightOfView, procedure);
     if (dialog && side) {
         placeWindowUnder(dialog, side);
         presentWindowNow(dialog);
@@ -175,6 +183,7 @@ void closeActiveAttributeWindow() {
     else if (window == boundaryConditionPanel) closeBoundaryConditionWindow(commandNone);
     else if (window == loadConditionPanel) closeLoadConditionWindow(commandNone);
     else if (window == fieldWindow) closeFieldConditionWindow(commandNone);
+    else if (window == waterTableWindow) leaveWaterTableMode(commandNone);
     if (stageWindow && toolState[wordCurrentCommand] == commandNone) toolState[wordCurrentCommand] = commandStageWindow;
 }
 
@@ -227,6 +236,19 @@ void updateAttributeMenuForEdition() {
 
 // The captions of the first items follow the analysis family; the initial conditions
 // of heat and seepage models matter only to transient runs.
+namespace {
+
+const char* structuralWaterItemCaption() {
+    if (isGeotechnicalConsolidation()) return "Excess Pore Pressure";
+    if (isGeotechnicalVariant()) return "Pore Pressure";
+    if (isPreAndPostProcessingVariant() &&
+        (outsideSolverKind == outsidePlaneConsolidation || outsideSolverKind == outsideSolidConsolidation))
+        return "Hydraulic Boundary";
+    return "Water Table";
+}
+
+}  // namespace
+
 void relabelAttributeMenuItems() {
     MenuRef menu = assignMenu();
     if (!menu) return;
@@ -234,8 +256,13 @@ void relabelAttributeMenuItems() {
     if (family == analysisStructural) {
         setMenuItemText(menu, itemProperty, "&Element Property (Structure)");
         setMenuItemText(menu, itemBoundary, "&Boundary Condition (Structure)");
-        setMenuItemText(menu, itemFieldInitial, "Heat &Initial");
+        setMenuItemText(menu, itemFieldInitial, structuralWaterItemCaption());
         for (int16_t item : {2, 3, 4, 5, 6, 7, 8, 9}) enableMenuItemAt(menu, item);
+        // Seepage-coupled runs take their pore pressures from the seepage pass; the
+        // standard edition's stress models take a water table only as geotechnical ones.
+        bool coupledSeepage = analysisSettings.coupled && (isSeepageFieldKind() || isTransientFieldAnalysis());
+        if (coupledSeepage || (isStandardVariant() && !analysisSettings.geotechnical))
+            disableMenuItemAt(menu, itemFieldInitial);
     } else if (family == analysisHeat || family == analysisSeepage) {
         bool heat = family == analysisHeat;
         setMenuItemText(menu, itemProperty, heat ? "Element Property (Heat)" : "Element Property (Seepage)");

@@ -67,6 +67,8 @@ void closeAttributeWindow(WindowRef& window, int16_t ownCode);
 // Makes an attribute window; with a panel open in the side column (the stage window
 // among them) the window docks right under it.
 WindowRef createAttributeWindow(uint16_t number, const char* title);
+// The same with the window's own procedure (and no spin on box 5).
+WindowRef createAttributeWindowWith(uint16_t number, const char* title, WindowProc procedure);
 // Closes the open attribute window alone; the stage window beside it stays.
 void closeActiveAttributeWindow();
 

@@ -2,6 +2,7 @@
 #include "attributes/imported_pore_pressures.h"
 
 #include "analysis/pore_pressures.h"
+#include "analysis/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/model_records.h"
@@ -11,9 +12,13 @@
 #include "model/stage_files.h"
 #include "model/stage_window.h"
 #include "platform/file_references.h"
+#include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
+#include "shell/document_commands.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -25,19 +30,20 @@ constexpr int16_t modelFileType = 1, porePressureListingType = 31;
 
 }  // namespace
 
-bool importPorePressuresFromModel() {
-    if (analysisSettings.staged && !stageWindow) {
-        showNotice("Set the current model stage.  Open the 'Sequential Stage' dialog.");
-        return false;
-    }
-    std::string path = chooseDataFile(modelFileType);
+namespace {
+
+// The Open dialog, then the element-node pore pressures of the chosen file's stored step;
+// false, with the program's notice, when the user cancels or the values do not fit the
+// meshes. The chosen path is left in path. A stress model reads a seepage model of its mesh.
+bool readChosenPorePressures(std::vector<double>& values, std::string& path, bool fromSeepage) {
+    path = chooseDataFile(modelFileType);
     if (path.empty()) return false;
     // Stress runs keep the meshes' pressures apart; a seepage run's are those of every
     // element node, which are the meshes' when only meshes carry elements.
-    std::vector<double> values;
     bool solved = false;
-    bool found = readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved) ||
-                 (solved && readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved));
+    bool found = readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved, fromSeepage) ||
+                 (solved &&
+                  readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved, fromSeepage));
     if (!found) {
         showNotice("No pore pressure data.");
         return false;
@@ -46,9 +52,67 @@ bool importPorePressuresFromModel() {
         showNotice("Size of the pore pressure data does not match with the current model.");
         return false;
     }
+    return true;
+}
+
+bool refusedWithoutStageWindow() {
+    if (!analysisSettings.staged || stageWindow) return false;
+    showNotice("Set the current model stage.  Open the 'Sequential Stage' dialog.");
+    return true;
+}
+
+int32_t countMeshElements() {
+    int32_t count = 0;
+    visitMeshElements([](Element*, void* context) { ++*static_cast<int32_t*>(context); }, &count);
+    return count;
+}
+
+}  // namespace
+
+bool importPorePressuresFromModel() {
+    if (refusedWithoutStageWindow()) return false;
+    std::vector<double> values;
+    std::string path;
+    if (!readChosenPorePressures(values, path, false)) return false;
     setImportedPorePressures(values.data(), (int32_t)values.size());
     initialPorePressuresImported = 1;
     return true;
+}
+
+void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients) {
+    if (refusedWithoutStageWindow()) return;
+    freeBlock(record.reals);
+    for (double*& axis : record.points) {
+        freeBlock(axis);
+        axis = nullptr;
+    }
+    record.reals = nullptr;
+    record.realCount = record.pointCount = 0;
+    std::vector<double> values;
+    std::string path;
+    if (!readChosenPorePressures(values, path, true)) return;
+    record.realCount = (int32_t)values.size();
+    record.reals = allocateArray<double>(record.realCount);
+    std::copy(values.begin(), values.end(), record.reals);
+    modelModifiedFlag = 1;
+    if (!withGradients) return;
+    bool solved = false;
+    if (!readResultGroupOfModelFile(path.c_str(), resultElementGradients, &values, &solved, true)) {
+        showNotice("Solve seepage model again to import seepage gradient data.");
+        return;
+    }
+    // One block of each component over the elements in mesh order.
+    const int32_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2, elements = countMeshElements();
+    if (elements <= 0 || (int64_t)values.size() != (int64_t)dimension * elements) {
+        showNotice("Size of the gradient data does not match with the current model.");
+        return;
+    }
+    for (int32_t c = 0; c < dimension; ++c) {
+        record.points[c] = allocateArray<double>(elements);
+        std::copy(values.begin() + (ptrdiff_t)c * elements, values.begin() + (ptrdiff_t)(c + 1) * elements,
+                  record.points[c]);
+    }
+    record.pointCount = elements;
 }
 
 bool savePorePressureListing() {

@@ -7,6 +7,13 @@
 // over (and flagged as the initial state). A staged model without its stage window, a
 // file without pore pressures or with another count says so and keeps what was held.
 bool importPorePressuresFromModel();
+// The same import into a stress model's water-table record: emptied first (a cancelled
+// choice leaves it empty), then the pore pressures and, asked for, the per-element
+// gradients of total head, component by component. A record holding pore pressures
+// afterwards is the success; a missing or misfitting gradient block is told and leaves
+// the pore pressures imported.
+struct WaterTableDefinition;
+void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients);
 // The Save dialog ("PorePressure.txt" proposed), then the imported pore pressures of
 // each mesh element a line; false when cancelled or nothing could be written.
 bool savePorePressureListing();

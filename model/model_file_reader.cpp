@@ -158,7 +158,7 @@ bool readModelFileHeader() {
 int32_t getModelFileSize() { return modelFileSize; }
 void setModelFileSize(int32_t size) { modelFileSize = size; }
 
-bool readDirectoryOfRewrittenFile(FILE* file) {
+bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh) {
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;
     int32_t keptSize = modelFileSize;
@@ -172,8 +172,11 @@ bool readDirectoryOfRewrittenFile(FILE* file) {
     }
     const AnalysisSettings& a = analysisSettings;
     bool structuralFirst = a.analysisFamily == analysisStructural || a.analysisFamily == analysisFluid;
-    sound = sound && summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
-            summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind) && summary[2] == modelTables.nodeCount;
+    bool kinds = seepageOfSameMesh
+                     ? isSeepageContinuumType((ElementTypeCode)summary[0]) || isSeepageContinuumType((ElementTypeCode)summary[1])
+                     : summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
+                           summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind);
+    sound = sound && kinds && summary[2] == modelTables.nodeCount;
     modelFileHandle = keptHandle;
     if (!sound) {
         modelFileState = kept;

@@ -391,7 +391,8 @@ bool openModelFileForStep(int32_t step, FILE** outHandle) {
     return *outHandle != nullptr;
 }
 
-bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved) {
+bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
+                                bool seepageOfSameMesh) {
     values->clear();
     *solved = false;
     if (group < 0 || group >= resultDirectoryCapacity) return false;
@@ -413,7 +414,7 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
     const int32_t keptStep = currentResultStep;
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 
-    bool sound = readDirectoryOfRewrittenFile(file) &&
+    bool sound = readDirectoryOfRewrittenFile(file, seepageOfSameMesh) &&
                  readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader) && readFirstStepDirectory(file);
     *solved = sound;
     sound = sound && a.resultDirectory[group] > 0;

@@ -54,8 +54,10 @@ bool openModelFileForStep(int32_t step, FILE** outHandle);
 // The values of one result group in the first stored step of another model file of the
 // same model (kinds and node count): *solved false when the file holds no results of this
 // model; true with the values when the step holds that group. The open model's result
-// area, catalogues and run table are as they were afterwards.
-bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved);
+// area, catalogues and run table are as they were afterwards. With seepageOfSameMesh the
+// file is a seepage model (or a coupled one) of the same node count.
+bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
+                                bool seepageOfSameMesh = false);
 void resultLocationOfItem(int32_t item);
 int32_t countElementNodes();
 void numberElementResultOffsets();

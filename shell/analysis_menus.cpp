@@ -402,7 +402,6 @@ void leaveSafetyFactorMode(int16_t) { finishCommandExit(); }
 void closeSeepageFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeFlowDischargeWindow(int16_t) { finishCommandExit(); }
 void leaveRainfallMode(int16_t) { finishCommandExit(); }
-void leaveWaterTableMode(int16_t) { finishCommandExit(); }
 
 void setAutoSolve(bool on) {
     if (isGreenhouseVariant()) return;

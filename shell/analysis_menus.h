@@ -54,7 +54,6 @@ void leaveSafetyFactorMode(int16_t newCode);
 void closeSeepageFlowPathWindow(int16_t newCode);
 void closeFlowDischargeWindow(int16_t newCode);
 void leaveRainfallMode(int16_t newCode);
-void leaveWaterTableMode(int16_t newCode);
 
 // Auto-solve of line-element models: the Solve menu turns the switches of
 // analysis/solution_storage.h (silentSolveFlag, autoSolveSwitch) on and off.

@@ -16,6 +16,7 @@
 #include "graphics/stock_pens.h"
 
 #include "analysis/seepage_slope.h"
+#include "attributes/water_table_window.h"
 #include "attributes/attribute_menus.h"
 #include "attributes/multi_load_view.h"
 #include "attributes/attribute_windows.h"

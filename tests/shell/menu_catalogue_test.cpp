@@ -296,6 +296,9 @@ TEST_F(MenuBar, EveryEditionShowsItsMenusUnderTheirTitles) {
         // The curve display submenu names the next action of each switch.
         Relabels relabels = {{{193, 2}, "Show Meshed Curves"}};
         if (e.about) relabels[{e.help, 4}] = e.about;
+        // A stress model started in the standard and the pre- and post-processing
+        // editions names its pore-pressure item by the water table.
+        if (std::string(e.variant) == "0" || std::string(e.variant) == "6") relabels[{504, 3}] = "Water Table";
         expectBar(standardBar(e.assign, e.solve, e.help), relabels);
         shutDownProgram();
         EXPECT_EQ(getLiveMenuCount(), 0) << "a menu outlived the program";
