@@ -250,7 +250,7 @@ static void convertOldLoadKind(int32_t head[10]) {
 bool readLoadSet(bool* targetsDropped) {
     LoadSet* set = appendReadLoadSet();
     int32_t head[10];
-    if (!readSetName(set->name, sizeof set->name) || !readLongs(head, 10)) return false;
+    if (!readAttributeSetName(set->name, sizeof set->name) || !readLongs(head, 10)) return false;
     convertOldLoadKind(head);
     if (head[0] < 0 || head[0] >= loadKindCount || head[1] < loadStatic || head[1] > loadTransient) return false;
     set->loadKind = (int16_t)head[0];
@@ -325,7 +325,7 @@ bool writeLoadSetSection() {
 
 bool readLoadSection(int32_t setCount, int32_t combinationCount) {
     // A set takes at least its name, head, values and factor.
-    if (setCount > INT16_MAX || !fitsInModelData(setCount, 5 + 40 + 8) || combinationCount < 0 ||
+    if (setCount > INT16_MAX || !fitsInModelData(setCount, leastSetNameBytes() + 40 + 8) || combinationCount < 0 ||
         combinationCount > maxLoadCombinations)
         return false;
     bool dropped = false;
@@ -371,7 +371,7 @@ bool writeLocalAxisSetSection() {
 }
 
 bool createLocalAxisSetRecords(int32_t count) {
-    if (count > INT16_MAX - 1 || !fitsInModelData(count, 5 + 20 + 32 * CoordinateCount)) return false;
+    if (count > INT16_MAX - 1 || !fitsInModelData(count, leastSetNameBytes() + 20 + 32 * CoordinateCount)) return false;
     for (int32_t k = 0; k < count; k++) allocateLocalAxisSet();
     return true;
 }
@@ -380,7 +380,7 @@ bool readLocalAxisSetSection() {
     for (int16_t k = 0; k < localAxisSetCount; k++) {
         LocalAxisSet* set = localAxisSetTable[k];
         int16_t words[10];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(words, 10)) return false;
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(words, 10)) return false;
         unpackLocalAxisSetWords(set, words);
         double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
         for (double* point : points)
@@ -438,7 +438,7 @@ bool readTimeFunction(FieldConditionSet* set) {
 }
 
 bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
-    if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+    if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
     if (table == 1) return readReals(set->values, 2);
     bool longForm = table == 2 || (table == 0 && longFirstTableForm());
     if (longForm && !readShorts(&set->subKind, 1)) return false;
@@ -482,7 +482,7 @@ bool writeFieldConditionSetSection() {
 bool createFieldConditionSetRecords(const int32_t counts[3]) {
     for (int16_t table = 0; table < 3; table++) {
         // A set takes at least its name, kind and two values.
-        if (counts[table] < 0 || counts[table] > INT16_MAX || !fitsInModelData(counts[table], 5 + 2 + 16)) return false;
+        if (counts[table] < 0 || counts[table] > INT16_MAX || !fitsInModelData(counts[table], leastSetNameBytes() + 2 + 16)) return false;
         for (int32_t i = 0; i < counts[table]; i++) appendFieldConditionSet(table, 0, 0.0);
     }
     return true;
@@ -571,7 +571,7 @@ bool writeDynamicMotionSetSection() {
 bool createConnectivityAndMotionSetRecords(int32_t connectivityCount, int32_t motionCount) {
     // A set takes at least its name and two bytes.
     if (connectivityCount < 0 || connectivityCount > INT16_MAX - 1 || motionCount < 0 ||
-        motionCount > INT16_MAX - 1 || !fitsInModelData((int64_t)connectivityCount + motionCount, 5 + 2))
+        motionCount > INT16_MAX - 1 || !fitsInModelData((int64_t)connectivityCount + motionCount, leastSetNameBytes() + 2))
         return false;
     for (int32_t i = 0; i < connectivityCount; i++) appendConnectivitySet();
     for (int32_t i = 0; i < motionCount; i++) appendDynamicMotionSet();
@@ -582,7 +582,7 @@ bool readConnectivitySetSection() {
     for (int16_t i = 0; i < connectivitySetCount; i++) {
         ConnectivitySet* set = connectivitySetTable[i];
         uint8_t flags[2];
-        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(flags, 2)) return false;
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readRawBytes(flags, 2)) return false;
         set->endRelease[startReleased] = flags[0];
         set->endRelease[endReleased] = flags[1];
     }
@@ -594,7 +594,7 @@ bool readDynamicMotionSetSection() {
     const int32_t directions = modelFileState.modelFileVersion <= 51 ? 6 : motionDirectionCount;
     for (int16_t i = 0; i < dynamicMotionSetCount; i++) {
         DynamicMotionSet* set = dynamicMotionSetTable[i];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
         if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
             if (!readShorts(&set->timeFunction, 1)) return false;
             if (set->timeFunction == motionTable) {

@@ -395,7 +395,7 @@ static void reportIncompatibleSet(PropertySet* set, int32_t position, int16_t fa
 }
 
 bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool* unsupported) {
-    if (!fitsInModelData(count, 5 + 60 + 240)) return false;
+    if (!fitsInModelData(count, leastSetNameBytes() + 60 + 240)) return false;
     const int16_t version = modelFileState.modelFileVersion;
     // Value lists before version 50 are in the old layout of each element type.
     const int16_t dataVersion = version < 50 ? version : currentPropertyDataVersion;
@@ -404,7 +404,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
         PropertySet* set = table[i];
         int16_t head[30];
         double wet[storedValueListLength], dry[storedValueListLength];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
             !readReals(wet, storedValueListLength))
             return false;
         clearWordsBeforeTheirVersion(head);

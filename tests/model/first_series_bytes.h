@@ -1,7 +1,7 @@
 // A model file of version 200 to 213 rewritten byte by byte as a program of the versions
-// 44 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
-// boundary sets, property types, curves, load kinds and view of those versions; words they
-// did not use yet hold other values than the later programs wrote there.
+// 35 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
+// boundary sets, set names, property types, curves, load kinds and view of those versions;
+// words they did not use yet hold other values than the later programs wrote there.
 #pragma once
 
 #include "tests/model/second_series_bytes.h"
@@ -61,11 +61,47 @@ struct FirstSeriesBytes : SecondSeriesBytes {
         if (version < 57) put32(summaryWord(30), 9);
         if (version < 49) put32(summaryWord(29), 5);
         if (version < 51) erase(header + 4 * 30, 4 * 70);
+        if (version < firstModelHeaderVersion) rewriteAsOldHeaderSeries(version, boundarySets, propertySets, loadSets);
         put32(4, version);
         return true;
     }
 
 private:
+    // Versions 35 to 43: the header in its old places; before 43 the sets without names,
+    // in 35 a boundary set's word block one word.
+    void rewriteAsOldHeaderSeries(int32_t version, int32_t boundarySets, int32_t propertySets, int32_t loadSets) {
+        const size_t header = (size_t)entry(slotModelHeader);
+        int32_t current[30], old[30];
+        for (int k = 0; k < 30; k++) current[k] = at32(header + 4 * (size_t)k);
+        static const int placeOfOldWord[30] = {0,  -1, -1, 2,  3,  4,  -1, 5,  6,  7,  8,  9,  10, -1, -1,
+                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -1, 24, 27, -1};
+        for (int k = 0; k < 30; k++) old[k] = placeOfOldWord[k] >= 0 ? current[placeOfOldWord[k]] : 6000 + k;
+        const size_t options = (size_t)entry(slotAnalysisSettings);
+        old[26] = at16(options + 2 * 10) | 0x3300;   // the flag in the low byte
+        old[29] = at16(options + 2 * 8);
+        for (int k = 0; k < 30; k++) put32(header + 4 * (size_t)k, old[k]);
+        if (version >= firstSetNameVersion && version >= 36) return;
+        if (version < firstSetNameVersion)
+            for (int32_t n = propertySets - 1; n >= 0; n--) {
+                const size_t record = recordAt(n);
+                erase(record, 4 + (size_t)at32(record));
+            }
+        size_t at = (size_t)entry(slotBoundarySets);
+        for (int32_t i = 0; i < boundarySets; i++) {
+            if (version < firstSetNameVersion) erase(at, 4 + (size_t)at32(at));
+            else at = nameEnd(at);
+            at += 6 + 6 * 8;
+            if (version < 36) erase(at + 2, 18);
+            at += version < 36 ? 2 : 20;
+        }
+        if (version >= firstSetNameVersion) return;
+        at = (size_t)entry(slotLoadSets);
+        for (int32_t i = 0; i < loadSets; i++) {
+            erase(at, 4 + (size_t)at32(at));
+            at += 40 + 32 + 8 * (size_t)at32(at + 24);
+        }
+    }
+
     // The view section without its count block and display bytes, as up to version 45.
     bool cutDisplayBytes(int32_t curves) {
         const size_t counts = (size_t)entry(slotViewState) + 2 + 8 + 72 + 8 + 24 + 16 + 4;

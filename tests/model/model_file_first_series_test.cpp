@@ -1,4 +1,4 @@
-// Model files of versions 44 to 60, made from a version-200 file by rewriting its bytes the
+// Model files of versions 35 to 60, made from a version-200 file by rewriting its bytes the
 // way those programs laid them out: each reads back with what those versions kept and the
 // defaults for what they did not, and the bar in them solves to P L / (E A).
 #include "tests/analysis/solved_model_fixture.h"
@@ -47,7 +47,8 @@ protected:
     }
 };
 
-const int32_t firstSeriesVersions[] = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
+const int32_t firstSeriesVersions[] = {35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+                                       50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
 
 // A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
 // other, with a division point on its curve, an unused anchor set (a type above 13 that
@@ -80,7 +81,9 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         load(loadNodalMoment, loadDirectionZ, 5.0, loadObjectNodes, {});
         std::strcpy(modelFileState.modelTitle, "a bar of the first series");
         ElementOrder = 2;
+        attributeSetTables.boundarySetTable[0]->localDirections = 1;
         BoundarySet saved[2] = {*attributeSetTables.boundarySetTable[0], *attributeSetTables.boundarySetTable[1]};
+        const std::string propertyName = set->name, loadName = loadSetTable[0]->name;
         const std::string file = saveAs(version);
         const int64_t resetCreation = modelFileState.modelCreationTime, resetSave = modelFileState.modelSaveTime;
 
@@ -103,7 +106,16 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
                 EXPECT_EQ(b->dofValue[k], saved[i].dofValue[k]) << "set " << i << " direction " << k;
             }
             EXPECT_EQ(b->dofFree[6], version >= 52 ? saved[i].dofFree[6] : 1) << "set " << i;
+            // Sets had no names before 43.
+            EXPECT_STREQ(b->name, version >= 43 ? saved[i].name : "No Label") << "set " << i;
+            EXPECT_EQ(b->localDirections, saved[i].localDirections) << "set " << i;
         }
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->name, version >= 43 ? propertyName : "No Label");
+        EXPECT_EQ(loadSetTable[0]->name, version >= 43 ? loadName : "No Label");
+        // Before 44 the counts and switches lie in the old places of the header.
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+        EXPECT_FALSE(analysisSettings.staged);
+
         ASSERT_EQ(attributeSetTables.propertySetCount, 2);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
         EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementAnchor);
