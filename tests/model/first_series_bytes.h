@@ -15,13 +15,18 @@ struct FirstSeriesBytes : SecondSeriesBytes {
     size_t nameEnd(size_t at) const { return at + 4 + (size_t)at32(at); }
 
     // Returns false when the file holds what this rewriting does not know.
-    bool rewriteAsFirstSeries(int32_t version) {
+    // A staged model may hold the boundary rows of its nodes and curves (rows of them in
+    // all) and no other per-stage rows.
+    bool rewriteAsFirstSeries(int32_t version, int32_t boundaryRows = 0) {
         const int32_t boundarySets = at32(summaryWord(5)), propertySets = at32(summaryWord(6));
         const int32_t loadSets = at32(summaryWord(7)), curves = at32(summaryWord(15));
+        // The tens of words 51 and 52 (water table and rainfall by stage) name no records.
         for (int k : {9, 12, 13, 16, 17, 18, 20, 21, 28, 29, 51, 52, 53, 56, 59, 62, 68, 69, 70})
-            if (at32(summaryWord(k)) != 0) return false;
-        if (entry(slotFieldSettings) != 0 || (curves > 0 && word(8) != curveRecordWords) || !rewriteAs(100))
+            if (at32(summaryWord(k)) % (k == 51 || k == 52 ? 10 : INT32_MAX) != 0) return false;
+        if (entry(slotFieldSettings) != 0 || (curves > 0 && word(8) != curveRecordWords) ||
+            !rewriteAs(100, boundaryRows))
             return false;
+        if (boundaryRows > 0 && version < firstModelHeaderVersion) rewriteStages(version);
         // Load sets behind the others that change size: kinds 8 and above were 6 and up.
         if (version <= 53) {
             size_t at = (size_t)entry(slotLoadSets);
@@ -99,6 +104,39 @@ private:
         for (int32_t i = 0; i < loadSets; i++) {
             erase(at, 4 + (size_t)at32(at));
             at += 40 + 32 + 8 * (size_t)at32(at + 24);
+        }
+    }
+
+    // The stage section of versions 35 to 43: up to 42 stages without names, up to 40 a
+    // head of the stage count alone, two more lists in each stage up to 38 (one up to 39),
+    // no per-stage property rows of the elements up to 37.
+    void rewriteStages(int32_t version) {
+        const size_t at = (size_t)entry(slotStages);
+        const int32_t stages = at32(at), rows = at32(at + 4 * 3), values = at32(at + 4 * 7);
+        const size_t headBytes = 4 * 30 + 8 * (size_t)at32(at + 4 * 29) + 8 * (size_t)rows * (size_t)values;
+        size_t p = at + headBytes;
+        for (int32_t s = 0; s < stages; s++) {
+            if (version < firstSetNameVersion) erase(p, 4 + (size_t)at32(p));
+            else p = nameEnd(p);
+            const size_t w = p;
+            p += 4 * 30 + 4 * (size_t)(at32(w + 4 * 10) + at32(w + 4 * 11) + at32(w + 4 * 12));
+            if (version <= 38) {
+                put32(w + 4 * 13, 1);
+                insert(p, fileBytesOf<int32_t>(-77));
+                p += 4;
+            }
+            if (version <= 39) {
+                put32(w + 4 * 14, 2);
+                insert(p, fileBytesOf<int32_t>(-88) + fileBytesOf<int32_t>(99999));
+                p += 8;
+            }
+            p += 24 * (size_t)at32(w + 4 * 21);
+        }
+        const int32_t elements = at32(summaryWord(3)) + at32(summaryWord(4));
+        if (version <= 37) erase(p, 4 * (size_t)stages * (size_t)elements);
+        if (version <= 40) {
+            erase(at, headBytes);
+            insert(at, fileBytesOf<int16_t>((int16_t)stages));
         }
     }
 

@@ -17,6 +17,7 @@
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/result_area_reader.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
 #include <cstring>
@@ -138,6 +139,64 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
+// A staged bar of two stages, named, under gravity along Z, whose bar takes a stiffer
+// set in stage 2: up to 42 the stages come back as "No Label", up to 40 with gravity
+// along Y (the head held the count alone), up to 37 the bar keeps the set of its record
+// in both stages; the lists that stages held up to 38 and 39 are passed over.
+TEST_F(FirstSeriesFiles, TheStageSectionOfEachVersionKeepsWhatItHeld) {
+    for (int32_t version : {37, 38, 39, 40, 41, 42, 43, 44}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        PropertySet* own = material(elementTruss2d, 2.0e5, 0.0);
+        PropertySet* stiffer = material(elementTruss2d, 4.0e5, 0.0);
+        bar->lineElements[0]->propertySet = own;
+        fixed->boundarySet = support(3);
+        end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, 30.0, loadObjectNodes, {end});
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        std::strcpy(stageTable[0]->name, "dig");
+        std::strcpy(stageTable[1]->name, "build");
+        ASSERT_NE(bar->lineElements[0]->stagePropertySets, nullptr);
+        bar->lineElements[0]->stagePropertySets[1] = stiffer;
+        analysisSettings.gravityDirection = 2;
+        const std::string file = folder + "/staged-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        FirstSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version, 2));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_TRUE(analysisSettings.staged);
+        ASSERT_EQ(stageCount, 2);
+        EXPECT_STREQ(stageTable[0]->name, version >= 43 ? "dig" : "No Label");
+        EXPECT_STREQ(stageTable[1]->name, version >= 43 ? "build" : "No Label");
+        EXPECT_EQ(analysisSettings.gravityDirection, version >= 41 ? 2 : 1);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Element* element = modelTables.curveTable[0]->lineElements[0];
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(element->stagePropertySets, nullptr);
+        const PropertySet* first = attributeSetTables.propertySetTable[0];
+        const PropertySet* second = attributeSetTables.propertySetTable[1];
+        // Up to 37 both stages hold the one set the element's record names.
+        EXPECT_EQ(element->stagePropertySets[0], version >= 38 ? first : element->stagePropertySets[1]);
+        EXPECT_EQ(element->stagePropertySets[1], version >= 38 ? second : element->propertySet);
+        EXPECT_EQ(second->parameters.modulusX[0], 4.0e5);
+        EXPECT_EQ(stageTable[1]->curveCount, 1);
     }
 }
 
