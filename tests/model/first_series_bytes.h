@@ -21,12 +21,21 @@ struct FirstSeriesBytes : SecondSeriesBytes {
         const int32_t boundarySets = at32(summaryWord(5)), propertySets = at32(summaryWord(6));
         const int32_t loadSets = at32(summaryWord(7)), curves = at32(summaryWord(15));
         // The tens of words 51 and 52 (water table and rainfall by stage) name no records.
-        for (int k : {9, 12, 13, 16, 17, 18, 20, 21, 28, 29, 51, 52, 53, 56, 59, 62, 68, 69, 70})
+        for (int k : {9, 12, 13, 16, 18, 20, 21, 28, 29, 51, 52, 53, 56, 59, 62, 68, 69, 70})
             if (at32(summaryWord(k)) % (k == 51 || k == 52 ? 10 : INT32_MAX) != 0) return false;
         if (entry(slotFieldSettings) != 0 || (curves > 0 && word(8) != curveRecordWords) ||
             !rewriteAs(100, boundaryRows))
             return false;
         if (boundaryRows > 0 && version < firstModelHeaderVersion) rewriteStages(version);
+        // The one surface's header words were int16 before 42.
+        if (at32(summaryWord(17)) > 0 && version < firstWideSurfaceHeadVersion) {
+            const size_t at = (size_t)entry(slotSurfaceMeshes);
+            const int32_t words = word(9) - 1;   // less the boundary set word, cut above
+            std::string narrow;
+            for (int32_t k = 0; k < words; k++) narrow += fileBytesOf<int16_t>((int16_t)at32(at + 4 * (size_t)k));
+            erase(at, 4 * (size_t)words);
+            insert(at, narrow);
+        }
         // Load sets behind the others that change size: kinds 8 and above were 6 and up.
         if (version <= 53) {
             size_t at = (size_t)entry(slotLoadSets);

@@ -29,6 +29,7 @@ class FirstSeriesFiles : public SolvedModel {
 protected:
     void TearDown() override {
         writtenModelFileVersion = currentModelFileVersion;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         ElementOrder = 1;
         SolvedModel::TearDown();
     }
@@ -139,6 +140,49 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
+// A plane-stress strip (E = 1000, nu = 0.25, 2 x 1, two 8-node quadrilaterals of one
+// surface mesh) fixed on its left edge and pulled by P = 30 on its right: the surface's
+// header words, int16 before 42, read back, and the strip stretches uniformly,
+// u = P x / E, v = -nu P y / E.
+TEST_F(FirstSeriesFiles, AStripInTheNarrowAndWideSurfaceHeadsSolvesToItsUniformStretch) {
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0;
+    for (int32_t version : {35, 41, 42, 44}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : mesh.column(0)) n->boundarySet = roller;
+        mesh.at(0, 0)->boundarySet = support(3);
+        const std::vector<Node*> end = mesh.column(4);
+        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+        load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        writtenSurfaceMeshRecordVersion = 14;
+        const std::string file = saveAs(version);
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(surface->elementCount, 2);
+        EXPECT_EQ(surface->nodeCount, 13);
+        ASSERT_EQ(modelTables.nodeCount, 13);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            // The Gauss points of the element library carry seven decimals.
+            EXPECT_NEAR(d[0], P * n->coordinates[0] / E, 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(d[1], -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+        }
     }
 }
 
