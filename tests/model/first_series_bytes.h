@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 struct FirstSeriesBytes : SecondSeriesBytes {
     int16_t at16(size_t at) const { return valueAt<int16_t>(at); }
@@ -17,7 +18,10 @@ struct FirstSeriesBytes : SecondSeriesBytes {
     // Returns false when the file holds what this rewriting does not know.
     // A staged model may hold the boundary rows of its nodes and curves (rows of them in
     // all) and no other per-stage rows.
-    bool rewriteAsFirstSeries(int32_t version, int32_t boundaryRows = 0) {
+    // Before 35 each property set keeps its values in the positional list of its type,
+    // given in oldLists (one list per set).
+    bool rewriteAsFirstSeries(int32_t version, int32_t boundaryRows = 0,
+                              const std::vector<std::vector<double>>& oldLists = {}) {
         const int32_t boundarySets = at32(summaryWord(5)), propertySets = at32(summaryWord(6));
         const int32_t loadSets = at32(summaryWord(7)), curves = at32(summaryWord(15));
         // The tens of words 51 and 52 (water table and rainfall by stage) name no records.
@@ -75,7 +79,10 @@ struct FirstSeriesBytes : SecondSeriesBytes {
         if (version < 57) put32(summaryWord(30), 9);
         if (version < 49) put32(summaryWord(29), 5);
         if (version < 51) erase(header + 4 * 30, 4 * 70);
-        if (version < firstModelHeaderVersion) rewriteAsOldHeaderSeries(version, boundarySets, propertySets, loadSets);
+        if (version < firstCurrentPropertyLayoutVersion && (int32_t)oldLists.size() != propertySets) return false;
+        if (version < firstModelHeaderVersion &&
+            !rewriteAsOldHeaderSeries(version, boundarySets, propertySets, loadSets, oldLists))
+            return false;
         put32(4, version);
         return true;
     }
@@ -83,7 +90,8 @@ struct FirstSeriesBytes : SecondSeriesBytes {
 private:
     // Versions 35 to 43: the header in its old places; before 43 the sets without names,
     // in 35 a boundary set's word block one word.
-    void rewriteAsOldHeaderSeries(int32_t version, int32_t boundarySets, int32_t propertySets, int32_t loadSets) {
+    bool rewriteAsOldHeaderSeries(int32_t version, int32_t boundarySets, int32_t propertySets, int32_t loadSets,
+                                  const std::vector<std::vector<double>>& oldLists) {
         const size_t header = (size_t)entry(slotModelHeader);
         int32_t current[30], old[30];
         for (int k = 0; k < 30; k++) current[k] = at32(header + 4 * (size_t)k);
@@ -94,12 +102,14 @@ private:
         old[26] = at16(options + 2 * 10) | 0x3300;   // the flag in the low byte
         old[29] = at16(options + 2 * 8);
         for (int k = 0; k < 30; k++) put32(header + 4 * (size_t)k, old[k]);
-        if (version >= firstSetNameVersion && version >= 36) return;
-        if (version < firstSetNameVersion)
-            for (int32_t n = propertySets - 1; n >= 0; n--) {
-                const size_t record = recordAt(n);
-                erase(record, 4 + (size_t)at32(record));
-            }
+        if (version >= firstSetNameVersion && version >= 36) return true;
+        // From the last set back, so that the sets before keep the layout recordAt walks.
+        for (int32_t n = propertySets - 1; n >= 0 && version < firstSetNameVersion; n--) {
+            const size_t record = recordAt(n);
+            if (version < firstCurrentPropertyLayoutVersion && !putOldPropertyLayout(record, version, oldLists[n]))
+                return false;
+            erase(record, 4 + (size_t)at32(record));
+        }
         size_t at = (size_t)entry(slotBoundarySets);
         for (int32_t i = 0; i < boundarySets; i++) {
             if (version < firstSetNameVersion) erase(at, 4 + (size_t)at32(at));
@@ -108,12 +118,28 @@ private:
             if (version < 36) erase(at + 2, 18);
             at += version < 36 ? 2 : 20;
         }
-        if (version >= firstSetNameVersion) return;
+        if (version >= firstSetNameVersion) return true;
         at = (size_t)entry(slotLoadSets);
         for (int32_t i = 0; i < loadSets; i++) {
             erase(at, 4 + (size_t)at32(at));
             at += 40 + 32 + 8 * (size_t)at32(at + 24);
         }
+        return true;
+    }
+
+    // A plain set (no second list, section or partner) in the layout before 35: the value
+    // count and type, from 29 the material code, from 33 the flag and section number, then
+    // the values.
+    bool putOldPropertyLayout(size_t record, int32_t version, const std::vector<double>& values) {
+        if (headWord(record, 8) != 0 || headWord(record, 4) >= 0) return false;
+        std::string words = fileBytesOf<int16_t>((int16_t)values.size()) + fileBytesOf<int16_t>(headWord(record, 1));
+        if (version >= 29) words += fileBytesOf<int16_t>(headWord(record, 2));
+        if (version >= 33) words += fileBytesOf<int16_t>(headWord(record, 3)) + fileBytesOf<int16_t>(-1);
+        for (double v : values) words += fileBytesOf<double>(v);
+        const size_t head = headAt(record), end = valuesEnd(record);
+        insert(head, words);   // first: a section right behind the record moves on with it
+        erase(head + words.size(), end - head);
+        return true;
     }
 
     // The stage section of versions 35 to 43: up to 42 stages without names, up to 40 a

@@ -34,14 +34,14 @@ protected:
         SolvedModel::TearDown();
     }
     // Saves the built model as version 200 and rewrites it as the version.
-    std::string saveAs(int32_t version) {
+    std::string saveAs(int32_t version, const std::vector<std::vector<double>>& oldLists = {}) {
         const std::string file = folder + "/first-series-" + std::to_string(version) + ".mtr";
         writtenModelFileVersion = 200;
         EXPECT_TRUE(saveModelToPath(file.c_str()));
         writtenModelFileVersion = currentModelFileVersion;
         FirstSeriesBytes bytes;
         bytes.bytes = readWholeFile(file);
-        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version));
+        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version, 0, oldLists));
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
         clearModelTables();
         resetModelFileState();
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-const int32_t firstSeriesVersions[] = {35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+const int32_t firstSeriesVersions[] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
                                        50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
 
 // A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
@@ -86,7 +86,9 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         attributeSetTables.boundarySetTable[0]->localDirections = 1;
         BoundarySet saved[2] = {*attributeSetTables.boundarySetTable[0], *attributeSetTables.boundarySetTable[1]};
         const std::string propertyName = set->name, loadName = loadSetTable[0]->name;
-        const std::string file = saveAs(version);
+        // Before 35 the truss's values lie in their positional list: E, A, unit weight,
+        // expansion; the anchor kept none.
+        const std::string file = saveAs(version, {{E, A, 0.0, 0.0}, {}});
         const int64_t resetCreation = modelFileState.modelCreationTime, resetSave = modelFileState.modelSaveTime;
 
         AnsweredMessageBoxes boxes;
