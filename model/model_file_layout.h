@@ -18,8 +18,10 @@ constexpr int16_t oldestCurrentLayoutVersion = 200;
 // The versions 100 to 126 of the series before it share that layout: the same reader
 // takes them through the gates of the sections they changed.
 constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 126;
-// So do the versions 32 to 60 of the first series, with their own gates.
-constexpr int16_t oldestFirstSeriesVersion = 32, newestFirstSeriesVersion = 60;
+// So do the versions 31 to 60 of the first series, with their own gates.
+constexpr int16_t oldestFirstSeriesVersion = 31, newestFirstSeriesVersion = 60;
+// Before this version load sets were stored as records of one target each.
+constexpr int16_t firstLoadSectionVersion = 32;
 // Before this version property sets were stored in a short layout of their own.
 constexpr int16_t firstCurrentPropertyLayoutVersion = 35;
 // Before this version the model header had a layout of its own.

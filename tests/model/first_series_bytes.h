@@ -122,8 +122,32 @@ private:
         at = (size_t)entry(slotLoadSets);
         for (int32_t i = 0; i < loadSets; i++) {
             erase(at, 4 + (size_t)at32(at));
+            if (version < firstLoadSectionVersion) {
+                if (!putOldLoadRecord(&at)) return false;
+                continue;
+            }
             at += 40 + 32 + 8 * (size_t)at32(at + 24);
         }
+        return true;
+    }
+
+    // A static load set of at most one target as a record before 32: target kind, load
+    // kind, direction, target and element index, segment 0 and a spare word; the values,
+    // then the location word.
+    bool putOldLoadRecord(size_t* at) {
+        const size_t head = *at;
+        const int32_t targets = at32(head + 24);
+        if (targets > 1 || at32(head + 4) != 0) return false;
+        const size_t target = head + 40 + 32;
+        const int32_t words[7] = {at32(head + 20), at32(head), at32(head + 8),
+                                  targets ? at32(target) : -1, targets ? at32(target + 4) : 0, 0, 4242};
+        std::string record;
+        for (int32_t w : words) record += fileBytesOf<int32_t>(w);
+        record += bytes.substr(head + 40, 32) + fileBytesOf<int16_t>((int16_t)at32(head + 12));
+        const size_t end = target + 8 * (size_t)targets;
+        insert(head, record);
+        erase(head + record.size(), end - head);
+        *at = head + record.size();
         return true;
     }
 

@@ -3,7 +3,7 @@
 // damaged and the open model stays. The same for surface-mesh records: one of version 14
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
-// rewritten as files of the series 100 to 126 and of the versions 33 to 60 wrote it, in
+// rewritten as files of the series 100 to 126 and of the versions 31 to 60 wrote it, in
 // either byte order.
 #include <gtest/gtest.h>
 
@@ -306,14 +306,14 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
     }
 }
 
-// The same truss bar rewritten as versions 33 to 60 wrote it (the short property layout
-// before 35, the old header before 44, no set names before 43, a one-word block of each
-// boundary set in 35, a header of 30 words before 51, no dates or title before 60, six
-// constraint flags before 52, no curve weights before 48 and two more reals per curve
-// point up to 58, no display bytes up to 45, no layer switches): File > Open takes each,
-// and Solve > Solve stretches the bar by P L / (E A).
-TEST_F(OlderRecordVersions, TrussFilesOfVersions33To60OpenFromTheFileMenuAndSolve) {
-    for (int32_t version : {33, 35, 36, 42, 43, 44, 51, 60}) {
+// The same truss bar rewritten as versions 31 to 60 wrote it (load records of one target
+// before 32, the short property layout before 35, the old header before 44, no set names
+// before 43, a one-word block of each boundary set in 35, a header of 30 words before 51,
+// no dates or title before 60, six constraint flags before 52, no curve weights before 48
+// and two more reals per curve point up to 58, no display bytes up to 45, no layer
+// switches): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfVersions31To60OpenFromTheFileMenuAndSolve) {
+    for (int32_t version : {31, 33, 35, 36, 42, 43, 44, 51, 60}) {
         SCOPED_TRACE(version);
         FirstSeriesBytes bytes;
         bytes.bytes = bytesOf(modelPath("truss-version-213-old-material-code.mtr"));
