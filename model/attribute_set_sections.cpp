@@ -250,7 +250,7 @@ static void convertOldLoadKind(int32_t head[10]) {
 bool readLoadSet(bool* targetsDropped) {
     LoadSet* set = appendReadLoadSet();
     int32_t head[10];
-    if (!readSetName(set->name, sizeof set->name) || !readLongs(head, 10)) return false;
+    if (!readAttributeSetName(set->name, sizeof set->name) || !readLongs(head, 10)) return false;
     convertOldLoadKind(head);
     if (head[0] < 0 || head[0] >= loadKindCount || head[1] < loadStatic || head[1] > loadTransient) return false;
     set->loadKind = (int16_t)head[0];
@@ -294,6 +294,77 @@ bool readLoadSet(bool* targetsDropped) {
     return true;
 }
 
+// The one target of a load record before version 32: a line element by its segment of
+// the curve's chain and its place there, other kinds as the later records name them.
+void* resolveOldTarget(int16_t kind, const int32_t* words) {
+    if (kind != loadObjectLineElements) {
+        const int32_t target[2] = {words[3], words[4]};
+        return resolveTarget(kind, target);
+    }
+    if (words[3] < 0 || words[3] >= modelTables.curveCount) return nullptr;
+    const Curve* s = modelTables.curveTable[words[3]];
+    for (int32_t k = 0; s && k < words[5]; k++) s = s->next;
+    return s && words[4] >= 0 && words[4] < s->lineElementCount ? s->lineElements[words[4]] : nullptr;
+}
+
+// A dynamic model's record before version 32: the 16-bit word, the current step and the
+// step count, the step times and four values a step.
+bool readOldDynamicLoadValues(LoadSet* set) {
+    int16_t words[3];
+    if (!readShorts(words, 3)) return false;
+    const int32_t steps = words[2];
+    if (steps < 1 || !fitsInModelData(steps, 40)) return false;
+    set->locationMode = words[0];
+    set->dynamicState = loadTransient;
+    allocateStepTable(set);
+    LoadStepTable* table = set->stepTable;
+    table->times = static_cast<double*>(reallocateBlock(table->times, steps, 8));
+    table->rows = static_cast<double(*)[4]>(reallocateBlock(table->rows, steps, 32));
+    table->stepCount = (int16_t)steps;
+    table->currentStep = words[1] >= 0 && words[1] < steps ? words[1] : 0;
+    if (!readReals(table->times, steps) || !readReals(&table->rows[0][0], 4 * steps)) return false;
+    loadCurrentStepValues(set);
+    return true;
+}
+
+// A load record before version 32: no name, one target named in the record's head, the
+// values, and the corner block of a bilinear load.
+bool readOldLoadRecord(bool* targetsDropped) {
+    LoadSet* set = appendReadLoadSet();
+    std::strcpy(set->name, "No Label");
+    int32_t words[7] = {0, 0, 0, -1, 0, 0, 0};
+    if (!readLongs(words, modelFileState.modelFileVersion >= 28 ? 7 : 5)) return false;
+    int32_t head[10] = {words[1]};
+    convertOldLoadKind(head);
+    if (head[0] < 0 || head[0] >= loadKindCount) return false;
+    set->objectKind = (int16_t)words[0];
+    set->loadKind = (int16_t)head[0];
+    set->projectedArea = (uint8_t)head[8];
+    set->direction = (int16_t)words[2];
+    set->dynamicState = loadStatic;
+    if (analysisSettings.dynamic) {
+        if (!readOldDynamicLoadValues(set)) return false;
+    } else if (!readReals(set->values, 4) || !readShorts(&set->locationMode, 1)) {
+        return false;
+    }
+    std::memcpy(set->harmonicAmplitudes, set->values, sizeof set->values);
+    set->timeSeriesScale = 1.0;
+    if (set->loadKind == loadBilinear) {
+        allocateCornerPoints(set);
+        int16_t used[4];
+        if (!readShorts(used, 4) || !readReals(&set->cornerPoints->points[0][0], 12)) return false;
+        for (int k = 0; k < 4; k++) set->cornerPoints->defined[k] = used[k] != 0;
+    }
+    if (words[3] >= 0) {
+        // A target that names nothing is dropped, as in the later records.
+        void* object = resolveOldTarget(set->objectKind, words);
+        if (object) appendLoadSetObject(set, object);
+        else *targetsDropped = true;
+    }
+    set->savedObjectCount = set->objectCount;
+    return true;
+}
+
 bool readLoadCombination() {
     LoadCombination* combination = allocateArray<LoadCombination>(1);
     loadCombinations[loadCombinationCount++] = combination;
@@ -324,14 +395,16 @@ bool writeLoadSetSection() {
 }
 
 bool readLoadSection(int32_t setCount, int32_t combinationCount) {
-    // A set takes at least its name, head, values and factor.
-    if (setCount > INT16_MAX || !fitsInModelData(setCount, 5 + 40 + 8) || combinationCount < 0 ||
-        combinationCount > maxLoadCombinations)
+    // A set takes at least its name, head, values and factor; before version 32 its head
+    // and a 16-bit word.
+    const bool oldRecords = modelFileState.modelFileVersion < firstLoadSectionVersion;
+    if (setCount > INT16_MAX || !fitsInModelData(setCount, oldRecords ? 22 : leastSetNameBytes() + 40 + 8) ||
+        combinationCount < 0 || combinationCount > maxLoadCombinations)
         return false;
     bool dropped = false;
     for (int32_t i = 0; i < setCount; i++) {
         bool lost = false;
-        if (!readLoadSet(&lost)) return false;
+        if (!(oldRecords ? readOldLoadRecord(&lost) : readLoadSet(&lost))) return false;
         // One notice per set that lost targets.
         if (lost) showNotice("Invalid load object detected and removed.");
         dropped = dropped || lost;
@@ -371,7 +444,7 @@ bool writeLocalAxisSetSection() {
 }
 
 bool createLocalAxisSetRecords(int32_t count) {
-    if (count > INT16_MAX - 1 || !fitsInModelData(count, 5 + 20 + 32 * CoordinateCount)) return false;
+    if (count > INT16_MAX - 1 || !fitsInModelData(count, leastSetNameBytes() + 20 + 32 * CoordinateCount)) return false;
     for (int32_t k = 0; k < count; k++) allocateLocalAxisSet();
     return true;
 }
@@ -380,7 +453,7 @@ bool readLocalAxisSetSection() {
     for (int16_t k = 0; k < localAxisSetCount; k++) {
         LocalAxisSet* set = localAxisSetTable[k];
         int16_t words[10];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(words, 10)) return false;
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(words, 10)) return false;
         unpackLocalAxisSetWords(set, words);
         double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
         for (double* point : points)
@@ -438,7 +511,7 @@ bool readTimeFunction(FieldConditionSet* set) {
 }
 
 bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
-    if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+    if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
     if (table == 1) return readReals(set->values, 2);
     bool longForm = table == 2 || (table == 0 && longFirstTableForm());
     if (longForm && !readShorts(&set->subKind, 1)) return false;
@@ -482,7 +555,7 @@ bool writeFieldConditionSetSection() {
 bool createFieldConditionSetRecords(const int32_t counts[3]) {
     for (int16_t table = 0; table < 3; table++) {
         // A set takes at least its name, kind and two values.
-        if (counts[table] < 0 || counts[table] > INT16_MAX || !fitsInModelData(counts[table], 5 + 2 + 16)) return false;
+        if (counts[table] < 0 || counts[table] > INT16_MAX || !fitsInModelData(counts[table], leastSetNameBytes() + 2 + 16)) return false;
         for (int32_t i = 0; i < counts[table]; i++) appendFieldConditionSet(table, 0, 0.0);
     }
     return true;
@@ -571,7 +644,7 @@ bool writeDynamicMotionSetSection() {
 bool createConnectivityAndMotionSetRecords(int32_t connectivityCount, int32_t motionCount) {
     // A set takes at least its name and two bytes.
     if (connectivityCount < 0 || connectivityCount > INT16_MAX - 1 || motionCount < 0 ||
-        motionCount > INT16_MAX - 1 || !fitsInModelData((int64_t)connectivityCount + motionCount, 5 + 2))
+        motionCount > INT16_MAX - 1 || !fitsInModelData((int64_t)connectivityCount + motionCount, leastSetNameBytes() + 2))
         return false;
     for (int32_t i = 0; i < connectivityCount; i++) appendConnectivitySet();
     for (int32_t i = 0; i < motionCount; i++) appendDynamicMotionSet();
@@ -582,7 +655,7 @@ bool readConnectivitySetSection() {
     for (int16_t i = 0; i < connectivitySetCount; i++) {
         ConnectivitySet* set = connectivitySetTable[i];
         uint8_t flags[2];
-        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(flags, 2)) return false;
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readRawBytes(flags, 2)) return false;
         set->endRelease[startReleased] = flags[0];
         set->endRelease[endReleased] = flags[1];
     }
@@ -594,7 +667,7 @@ bool readDynamicMotionSetSection() {
     const int32_t directions = modelFileState.modelFileVersion <= 51 ? 6 : motionDirectionCount;
     for (int16_t i = 0; i < dynamicMotionSetCount; i++) {
         DynamicMotionSet* set = dynamicMotionSetTable[i];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
         if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
             if (!readShorts(&set->timeFunction, 1)) return false;
             if (set->timeFunction == motionTable) {

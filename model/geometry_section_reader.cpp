@@ -70,6 +70,15 @@ bool readSetName(char* field, int32_t capacity) {
     return true;
 }
 
+bool readAttributeSetName(char* field, int32_t capacity) {
+    if (modelFileState.modelFileVersion >= firstSetNameVersion) return readSetName(field, capacity);
+    std::memset(field, 0, (size_t)capacity);
+    std::strncpy(field, "No Label", (size_t)capacity - 1);
+    return true;
+}
+
+int32_t leastSetNameBytes() { return modelFileState.modelFileVersion >= firstSetNameVersion ? 5 : 0; }
+
 bool fitsInModelData(int64_t count, int64_t recordBytes) {
     int64_t left = (int64_t)bufferedStream.readLimit - bufferedStream.position;
     return count >= 0 && left >= 0 && count * recordBytes <= left;
@@ -626,7 +635,8 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     int32_t head[surfaceMeshRecordWords] = {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0};
     // The boundary set word (6) came with version 123.
     const int32_t absent = modelFileState.modelFileVersion < 123 ? 6 : -1;
-    if (!readRecordWords(head, surfaceMeshRecordWords, modelFileState.surfaceMeshRecordVersion, false, absent))
+    const bool narrowHead = modelFileState.modelFileVersion < firstWideSurfaceHeadVersion;
+    if (!readRecordWords(head, surfaceMeshRecordWords, modelFileState.surfaceMeshRecordVersion, narrowHead, absent))
         return false;
     int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
     if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;

@@ -19,6 +19,10 @@ bool readRawBytes(void* bytes, int32_t n);
 // A named record's name: int32 length + 1, then the bytes with their zero; false for a
 // length the field cannot take.
 bool readSetName(char* field, int32_t capacity);
+// The name that begins an attribute set or stage: "No Label" in files before version 43.
+bool readAttributeSetName(char* field, int32_t capacity);
+// The fewest bytes that name takes: its length word and one byte, none before version 43.
+int32_t leastSetNameBytes();
 // True when count records of at least recordBytes each can still lie in the model data.
 bool fitsInModelData(int64_t count, int64_t recordBytes);
 // A zeroed block for count values sized by the file; false, never the fatal end of an

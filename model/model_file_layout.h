@@ -18,8 +18,18 @@ constexpr int16_t oldestCurrentLayoutVersion = 200;
 // The versions 100 to 126 of the series before it share that layout: the same reader
 // takes them through the gates of the sections they changed.
 constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 126;
-// So do the versions 44 to 60 of the first series, with their own gates.
-constexpr int16_t oldestFirstSeriesVersion = 44, newestFirstSeriesVersion = 60;
+// So do the versions 31 to 60 of the first series, with their own gates.
+constexpr int16_t oldestFirstSeriesVersion = 31, newestFirstSeriesVersion = 60;
+// Before this version load sets were stored as records of one target each.
+constexpr int16_t firstLoadSectionVersion = 32;
+// Before this version property sets were stored in a short layout of their own.
+constexpr int16_t firstCurrentPropertyLayoutVersion = 35;
+// Before this version the model header had a layout of its own.
+constexpr int16_t firstModelHeaderVersion = 44;
+// Before this version attribute sets and stages were stored without names.
+constexpr int16_t firstSetNameVersion = 43;
+// Before this version the header words of surface-mesh records were int16.
+constexpr int16_t firstWideSurfaceHeadVersion = 42;
 // From this version curve heads, boundary-set words and curve position lists are int32.
 constexpr int16_t firstWideIndexVersion = 221;
 // From this version a summary block follows the step lists of the result area; stored

@@ -212,14 +212,37 @@ static const char* unreadableData(const int32_t* w) {
     return nullptr;
 }
 
+// The header of the files before version 44: the same counts in other places, one
+// analysis kind, and two analysis option words that the options block, when the file
+// has one, reads again.
+bool readOldModelHeader() {
+    int32_t old[30];
+    if (!readLongs(old, 30)) return false;
+    int32_t* w = headerWords;
+    std::memset(w, 0, sizeof headerWords);
+    // Old word k goes to current word placeOfOldWord[k]; -1: not kept.
+    static const int8_t placeOfOldWord[30] = {0,  -1, -1, 2,  3,  4,  -1, 5,  6,  7,  8,  9,  10, -1, -1,
+                                              12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -1, 24, 27, -1};
+    for (int k = 0; k < 30; k++)
+        if (placeOfOldWord[k] >= 0) w[placeOfOldWord[k]] = old[k];
+    int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
+    options[10] = (int16_t)(old[26] & 0xFF);
+    options[8] = (int16_t)old[29];
+    return true;
+}
+
 bool readModelHeader() {
     int32_t* w = headerWords;
     const int16_t version = modelFileState.modelFileVersion;
     // Up to version 50 the header held 30 words: the later ones keep the reset model's
     // settings, and words 30 and 31 their defaults of then.
     const bool shortHeader = version < 51;
-    std::memset(w, 0, sizeof headerWords);
-    if (!readLongs(w, shortHeader ? 30 : modelSummaryWords)) return false;
+    if (version < firstModelHeaderVersion) {
+        if (!readOldModelHeader()) return false;
+    } else {
+        std::memset(w, 0, sizeof headerWords);
+        if (!readLongs(w, shortHeader ? 30 : modelSummaryWords)) return false;
+    }
     if (version < 49) w[29] = 0;
     if (version < 57) w[30] = 0;
     if (version < 60) w[31] = 4;
@@ -568,12 +591,13 @@ int32_t countFlaggedNodes() {
 static bool readBoundarySetSection(int32_t count) {
     // Sets held six directions before version 52; the seventh stays free.
     const int32_t directions = modelFileState.modelFileVersion >= 52 ? 7 : 6;
-    if (!fitsInModelData(count, 5 + 9 * directions + 20)) return false;
+    if (!fitsInModelData(count, leastSetNameBytes() + 9 * directions + (modelFileState.modelFileVersion >= 36 ? 20 : 2))) return false;
     for (int32_t i = 0; i < count; i++) {
         BoundarySet* set = attributeSetTables.boundarySetTable[i];
-        int32_t words[10];
-        if (!readSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, directions) ||
-            !readReals(set->dofValue, directions) || !readIndexWords(words, 10))
+        // Version 35 kept only the setting of word 0: no direction curve or surface.
+        int32_t words[10] = {0, 0, 0, 0, 0, 0, -1, -1, 0, 0};
+        if (!readAttributeSetName(set->name, sizeof set->name) || !readRawBytes(set->dofFree, directions) ||
+            !readReals(set->dofValue, directions) || !readIndexWords(words, modelFileState.modelFileVersion >= 36 ? 10 : 1))
             return false;
         if (directions < 7) set->dofFree[6] = 1, set->dofValue[6] = 0.0;
         set->localDirections = (uint8_t)words[0];
@@ -696,8 +720,9 @@ bool readModelSections() {
     // Tables sized by the header: no count may promise more records than the data holds.
     if (!fitsInModelData(w[2], 2 * modelFileState.nodeRecordVersion + 32) ||
         !fitsInModelData((int64_t)w[3] + w[4], 38) || !fitsInModelData(w[15], 4 * curveRecordWords) ||
-        !fitsInModelData(w[17], 4 * modelFileState.surfaceMeshRecordVersion) ||
-        !fitsInModelData((int64_t)w[5] + w[6] + secondFieldSets, 5))
+        !fitsInModelData(w[17], (modelFileState.modelFileVersion < firstWideSurfaceHeadVersion ? 2 : 4) *
+                                           modelFileState.surfaceMeshRecordVersion) ||
+        !fitsInModelData((int64_t)w[5] + w[6] + secondFieldSets, leastSetNameBytes() + 2))
         return false;
     if (base) {
         // Records first; their fields come from the sections below.
@@ -873,7 +898,7 @@ bool readModelFile() {
         sound = readCurrentModelFile();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (isOlderReadableVersion(v)) {
-        // Versions below 44 have a header, property and load layout of their own.
+        // Versions below 35 have a property layout of their own, below 32 a load layout.
         notice("Model files of this older format version cannot be read by this version of the program yet.");
     } else if (v > currentModelFileVersion && v < 10000) {
         notice(higherVersionMessage);

@@ -28,6 +28,8 @@ bool readCurrentModelFile();
 bool readModelSections();
 
 bool readModelHeader();
+// The 30-word header of files before version 44, in the places of the current one.
+bool readOldModelHeader();
 void settleAnalysisPasses();
 bool readUnitsRecord();
 bool readIntegrationScheme();

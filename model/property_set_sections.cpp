@@ -228,6 +228,8 @@ void widenOldPlaneMemberValues(PropertySet* set, double* wet, double* dry) {
 
 bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family, PropertySet* const* table,
                            int32_t count, PropertySet** partner, bool* unsupported) {
+    // Sets before version 35 held only their section values and the partner of slip sets.
+    const bool oldLayout = modelFileState.modelFileVersion < firstCurrentPropertyLayoutVersion;
     if (readsSectionValues(set)) {
         int16_t direction;
         if (!readReals(set->sectionValues, 6) || !readReals(&set->seventhSectionValue, 1) || !readShorts(&direction, 1))
@@ -237,7 +239,7 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
         // had no section. Later files keep the number a member set was given.
         if (modelFileState.modelFileVersion < 228 && set->sectionMode == 0 && set->sectionValues[0] < 0.000001)
             set->sectionShape = -1;
-    } else if (set->elementType == elementSpring) {
+    } else if (set->elementType == elementSpring && !oldLayout) {
         int16_t direction;
         if (!readShorts(&direction, 1)) return false;
         set->directionCode = (uint16_t)direction;
@@ -256,6 +258,7 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
         if (!readShorts(&number, 1)) return false;
         *partner = number >= 0 && number < count ? table[number] : nullptr;
     }
+    if (oldLayout) return true;
     if (family == analysisSeepage &&
         (!readSoilFunction(&set->conductivityFunction) || !readSoilFunction(&set->waterContentFunction)))
         return false;
@@ -394,9 +397,23 @@ static void reportIncompatibleSet(PropertySet* set, int32_t position, int16_t fa
     reportLog("\n");
 }
 
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool* unsupported) {
-    if (!fitsInModelData(count, 5 + 60 + 240)) return false;
+// The head words and values of a set before version 35, in the places of the current
+// layout: the value count and type, from 29 the material code (else 1), from 33 the flag
+// and the section number (else 1 and none), then only as many values as the count.
+static bool readOldPropertySetWords(int16_t head[30], double* values) {
     const int16_t version = modelFileState.modelFileVersion;
+    int16_t words[5] = {0, 0, 1, 1, -1};
+    if (!readShorts(words, version >= 33 ? 5 : version >= 29 ? 3 : 2)) return false;
+    std::memset(head, 0, 30 * sizeof(int16_t));
+    std::memcpy(head, words, sizeof words);
+    std::memset(values, 0, storedValueListLength * sizeof(double));
+    return words[0] >= 0 && words[0] <= storedValueListLength && readReals(values, words[0]);
+}
+
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool* unsupported) {
+    const int16_t version = modelFileState.modelFileVersion;
+    const bool oldLayout = version < firstCurrentPropertyLayoutVersion;
+    if (!fitsInModelData(count, oldLayout ? 4 : leastSetNameBytes() + 60 + 240)) return false;
     // Value lists before version 50 are in the old layout of each element type.
     const int16_t dataVersion = version < 50 ? version : currentPropertyDataVersion;
     bool incompatibleShown = false;
@@ -404,8 +421,9 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
         PropertySet* set = table[i];
         int16_t head[30];
         double wet[storedValueListLength], dry[storedValueListLength];
-        if (!readSetName(set->name, sizeof set->name) || !readShorts(head, 30) ||
-            !readReals(wet, storedValueListLength))
+        if (!readAttributeSetName(set->name, sizeof set->name) ||
+            !(oldLayout ? readOldPropertySetWords(head, wet)
+                        : readShorts(head, 30) && readReals(wet, storedValueListLength)))
             return false;
         clearWordsBeforeTheirVersion(head);
         if (head[0] < 0 || head[0] > storedValueListLength) return false;

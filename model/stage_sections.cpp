@@ -296,9 +296,18 @@ bool readObjectList(T**& list, int32_t& count, int32_t& capacity, T* const* tabl
     return true;
 }
 
+static bool skipLongs(int32_t n) {
+    if (n < 0 || !fitsInModelData(n, 4)) return false;
+    for (int32_t i = 0; i < n; i++) {
+        int32_t value;
+        if (!readLongs(&value, 1)) return false;
+    }
+    return true;
+}
+
 bool readStage(Stage* stage) {
     int32_t w[headWords];
-    if (!readSetName(stage->name, stageNameLength) || !readLongs(w, headWords)) return false;
+    if (!readAttributeSetName(stage->name, stageNameLength) || !readLongs(w, headWords)) return false;
     stage->createdFlag = (uint8_t)w[0];
     stage->clearDisplacements = (uint8_t)w[1];
     stage->assumedInSituStress = (uint8_t)w[2];
@@ -320,6 +329,10 @@ bool readStage(Stage* stage) {
         !readObjectList(stage->volumeMeshes, stage->volumeMeshCount, stage->volumeMeshCapacity, t.volumeMeshTable,
                         t.volumeMeshCount))
         return false;
+    // Two lists of earlier versions, no longer used: word 13's up to 38, word 14's up to 39.
+    const int16_t version = modelFileState.modelFileVersion;
+    if (version <= 38 && !skipLongs(w[13])) return false;
+    if (version <= 39 && !skipLongs(w[14])) return false;
     for (int32_t i = 0; i < stage->relaxationRowCount; i++)
         if (!readReals(stage->relaxationRows[i], 3)) return false;
     return true;
@@ -369,8 +382,14 @@ bool fillSlotRow(T* own, T**& slots) {
 
 bool readStageSlotRows() {
     const ModelTables& t = modelTables;
-    if (!fitsInModelData(readElementCount, 4LL * stageCount)) return false;
-    for (int32_t i = 0; i < readElementCount; i++)
+    // Up to version 37 an element kept its property set in every stage.
+    if (modelFileState.modelFileVersion <= 37) {
+        for (int32_t i = 0; i < readElementCount; i++)
+            if (!fillSlotRow(readElementList[i]->propertySet, readElementList[i]->stagePropertySets)) return false;
+    } else if (!fitsInModelData(readElementCount, 4LL * stageCount)) {
+        return false;
+    }
+    for (int32_t i = 0; i < readElementCount && modelFileState.modelFileVersion > 37; i++)
         if (!readSlotRow(readElementList[i]->stagePropertySets, firstTableSet)) return false;
     if (analysisSettings.coupled)
         for (int32_t i = 0; i < readElementCount; i++)
@@ -533,8 +552,9 @@ bool writeStepData() {
     return isGeotechnicalVariant() ? writeGeotechnicalInSituTable() : writeInSituRows();
 }
 
-bool readStageSection() {
-    int32_t h[headWords];
+// The head of the section: the stage count, the gravity direction and the in-situ
+// settings and rows of the stages.
+static bool readStageSectionHead(int32_t* h) {
     if (!readLongs(h, headWords)) return false;
     if (h[0] < 0 || h[0] > stageSlotCount || !validDirection(h[1]) || !validMethod(h[5])) return false;
     int32_t rows = h[3], values = h[7];
@@ -549,10 +569,28 @@ bool readStageSection() {
     f.referenceIsGroundSurface = (h[6] & 0xff) != 0;
     takeValuesPerRow(values);
     f.addElementDepth = (h[8] & 0xff) != 0;
-    bool geotechnical = isGeotechnicalVariant();
     if (!readInSituReals(h[29])) return false;
-    if (!geotechnical && !readInSituRows(rows, values)) return false;
-    if (!fitsInModelData(h[0], 4 + 1 + 4 * headWords)) return false;
+    return isGeotechnicalVariant() || readInSituRows(rows, values);
+}
+
+// Up to version 40 the section began with the stage count alone: gravity along Y and
+// no in-situ rows.
+static bool readOldStageSectionHead(int32_t* h) {
+    int16_t count;
+    if (!readShorts(&count, 1) || count < 0 || count > stageSlotCount) return false;
+    std::memset(h, 0, sizeof(int32_t) * headWords);
+    h[0] = count;
+    takeVerticalDirection(1);
+    return true;
+}
+
+bool readStageSection() {
+    int32_t h[headWords];
+    const int16_t version = modelFileState.modelFileVersion;
+    if (!(version <= 40 ? readOldStageSectionHead(h) : readStageSectionHead(h))) return false;
+    const int32_t rows = h[3], values = h[7];
+    bool geotechnical = isGeotechnicalVariant();
+    if (!fitsInModelData(h[0], leastSetNameBytes() + 4 * headWords)) return false;
     nextStageSerial = h[2] > 0 && h[2] <= INT16_MAX ? (int16_t)h[2] : 0;
     for (int32_t s = 0; s < h[0]; s++) {
         Stage* stage = allocateStage();

@@ -1,7 +1,7 @@
 // A model file of version 200 to 213 rewritten byte by byte as a program of the versions
-// 44 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
-// boundary sets, property types, curves, load kinds and view of those versions; words they
-// did not use yet hold other values than the later programs wrote there.
+// 35 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
+// boundary sets, set names, property types, curves, load kinds and view of those versions;
+// words they did not use yet hold other values than the later programs wrote there.
 #pragma once
 
 #include "tests/model/second_series_bytes.h"
@@ -9,19 +9,37 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 struct FirstSeriesBytes : SecondSeriesBytes {
     int16_t at16(size_t at) const { return valueAt<int16_t>(at); }
     size_t nameEnd(size_t at) const { return at + 4 + (size_t)at32(at); }
 
     // Returns false when the file holds what this rewriting does not know.
-    bool rewriteAsFirstSeries(int32_t version) {
+    // A staged model may hold the boundary rows of its nodes and curves (rows of them in
+    // all) and no other per-stage rows.
+    // Before 35 each property set keeps its values in the positional list of its type,
+    // given in oldLists (one list per set).
+    bool rewriteAsFirstSeries(int32_t version, int32_t boundaryRows = 0,
+                              const std::vector<std::vector<double>>& oldLists = {}) {
         const int32_t boundarySets = at32(summaryWord(5)), propertySets = at32(summaryWord(6));
         const int32_t loadSets = at32(summaryWord(7)), curves = at32(summaryWord(15));
-        for (int k : {9, 12, 13, 16, 17, 18, 20, 21, 28, 29, 51, 52, 53, 56, 59, 62, 68, 69, 70})
-            if (at32(summaryWord(k)) != 0) return false;
-        if (entry(slotFieldSettings) != 0 || (curves > 0 && word(8) != curveRecordWords) || !rewriteAs(100))
+        // The tens of words 51 and 52 (water table and rainfall by stage) name no records.
+        for (int k : {9, 12, 13, 16, 18, 20, 21, 28, 29, 51, 52, 53, 56, 59, 62, 68, 69, 70})
+            if (at32(summaryWord(k)) % (k == 51 || k == 52 ? 10 : INT32_MAX) != 0) return false;
+        if (entry(slotFieldSettings) != 0 || (curves > 0 && word(8) != curveRecordWords) ||
+            !rewriteAs(100, boundaryRows))
             return false;
+        if (boundaryRows > 0 && version < firstModelHeaderVersion) rewriteStages(version);
+        // The one surface's header words were int16 before 42.
+        if (at32(summaryWord(17)) > 0 && version < firstWideSurfaceHeadVersion) {
+            const size_t at = (size_t)entry(slotSurfaceMeshes);
+            const int32_t words = word(9) - 1;   // less the boundary set word, cut above
+            std::string narrow;
+            for (int32_t k = 0; k < words; k++) narrow += fileBytesOf<int16_t>((int16_t)at32(at + 4 * (size_t)k));
+            erase(at, 4 * (size_t)words);
+            insert(at, narrow);
+        }
         // Load sets behind the others that change size: kinds 8 and above were 6 and up.
         if (version <= 53) {
             size_t at = (size_t)entry(slotLoadSets);
@@ -61,11 +79,126 @@ struct FirstSeriesBytes : SecondSeriesBytes {
         if (version < 57) put32(summaryWord(30), 9);
         if (version < 49) put32(summaryWord(29), 5);
         if (version < 51) erase(header + 4 * 30, 4 * 70);
+        if (version < firstCurrentPropertyLayoutVersion && (int32_t)oldLists.size() != propertySets) return false;
+        if (version < firstModelHeaderVersion &&
+            !rewriteAsOldHeaderSeries(version, boundarySets, propertySets, loadSets, oldLists))
+            return false;
         put32(4, version);
         return true;
     }
 
 private:
+    // Versions 35 to 43: the header in its old places; before 43 the sets without names,
+    // in 35 a boundary set's word block one word.
+    bool rewriteAsOldHeaderSeries(int32_t version, int32_t boundarySets, int32_t propertySets, int32_t loadSets,
+                                  const std::vector<std::vector<double>>& oldLists) {
+        const size_t header = (size_t)entry(slotModelHeader);
+        int32_t current[30], old[30];
+        for (int k = 0; k < 30; k++) current[k] = at32(header + 4 * (size_t)k);
+        static const int placeOfOldWord[30] = {0,  -1, -1, 2,  3,  4,  -1, 5,  6,  7,  8,  9,  10, -1, -1,
+                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -1, 24, 27, -1};
+        for (int k = 0; k < 30; k++) old[k] = placeOfOldWord[k] >= 0 ? current[placeOfOldWord[k]] : 6000 + k;
+        const size_t options = (size_t)entry(slotAnalysisSettings);
+        old[26] = at16(options + 2 * 10) | 0x3300;   // the flag in the low byte
+        old[29] = at16(options + 2 * 8);
+        for (int k = 0; k < 30; k++) put32(header + 4 * (size_t)k, old[k]);
+        if (version >= firstSetNameVersion && version >= 36) return true;
+        // From the last set back, so that the sets before keep the layout recordAt walks.
+        for (int32_t n = propertySets - 1; n >= 0 && version < firstSetNameVersion; n--) {
+            const size_t record = recordAt(n);
+            if (version < firstCurrentPropertyLayoutVersion && !putOldPropertyLayout(record, version, oldLists[n]))
+                return false;
+            erase(record, 4 + (size_t)at32(record));
+        }
+        size_t at = (size_t)entry(slotBoundarySets);
+        for (int32_t i = 0; i < boundarySets; i++) {
+            if (version < firstSetNameVersion) erase(at, 4 + (size_t)at32(at));
+            else at = nameEnd(at);
+            at += 6 + 6 * 8;
+            if (version < 36) erase(at + 2, 18);
+            at += version < 36 ? 2 : 20;
+        }
+        if (version >= firstSetNameVersion) return true;
+        at = (size_t)entry(slotLoadSets);
+        for (int32_t i = 0; i < loadSets; i++) {
+            erase(at, 4 + (size_t)at32(at));
+            if (version < firstLoadSectionVersion) {
+                if (!putOldLoadRecord(&at)) return false;
+                continue;
+            }
+            at += 40 + 32 + 8 * (size_t)at32(at + 24);
+        }
+        return true;
+    }
+
+    // A static load set of at most one target as a record before 32: target kind, load
+    // kind, direction, target and element index, segment 0 and a spare word; the values,
+    // then the location word.
+    bool putOldLoadRecord(size_t* at) {
+        const size_t head = *at;
+        const int32_t targets = at32(head + 24);
+        if (targets > 1 || at32(head + 4) != 0) return false;
+        const size_t target = head + 40 + 32;
+        const int32_t words[7] = {at32(head + 20), at32(head), at32(head + 8),
+                                  targets ? at32(target) : -1, targets ? at32(target + 4) : 0, 0, 4242};
+        std::string record;
+        for (int32_t w : words) record += fileBytesOf<int32_t>(w);
+        record += bytes.substr(head + 40, 32) + fileBytesOf<int16_t>((int16_t)at32(head + 12));
+        const size_t end = target + 8 * (size_t)targets;
+        insert(head, record);
+        erase(head + record.size(), end - head);
+        *at = head + record.size();
+        return true;
+    }
+
+    // A plain set (no second list, section or partner) in the layout before 35: the value
+    // count and type, from 29 the material code, from 33 the flag and section number, then
+    // the values.
+    bool putOldPropertyLayout(size_t record, int32_t version, const std::vector<double>& values) {
+        if (headWord(record, 8) != 0 || headWord(record, 4) >= 0) return false;
+        std::string words = fileBytesOf<int16_t>((int16_t)values.size()) + fileBytesOf<int16_t>(headWord(record, 1));
+        if (version >= 29) words += fileBytesOf<int16_t>(headWord(record, 2));
+        if (version >= 33) words += fileBytesOf<int16_t>(headWord(record, 3)) + fileBytesOf<int16_t>(-1);
+        for (double v : values) words += fileBytesOf<double>(v);
+        const size_t head = headAt(record), end = valuesEnd(record);
+        insert(head, words);   // first: a section right behind the record moves on with it
+        erase(head + words.size(), end - head);
+        return true;
+    }
+
+    // The stage section of versions 35 to 43: up to 42 stages without names, up to 40 a
+    // head of the stage count alone, two more lists in each stage up to 38 (one up to 39),
+    // no per-stage property rows of the elements up to 37.
+    void rewriteStages(int32_t version) {
+        const size_t at = (size_t)entry(slotStages);
+        const int32_t stages = at32(at), rows = at32(at + 4 * 3), values = at32(at + 4 * 7);
+        const size_t headBytes = 4 * 30 + 8 * (size_t)at32(at + 4 * 29) + 8 * (size_t)rows * (size_t)values;
+        size_t p = at + headBytes;
+        for (int32_t s = 0; s < stages; s++) {
+            if (version < firstSetNameVersion) erase(p, 4 + (size_t)at32(p));
+            else p = nameEnd(p);
+            const size_t w = p;
+            p += 4 * 30 + 4 * (size_t)(at32(w + 4 * 10) + at32(w + 4 * 11) + at32(w + 4 * 12));
+            if (version <= 38) {
+                put32(w + 4 * 13, 1);
+                insert(p, fileBytesOf<int32_t>(-77));
+                p += 4;
+            }
+            if (version <= 39) {
+                put32(w + 4 * 14, 2);
+                insert(p, fileBytesOf<int32_t>(-88) + fileBytesOf<int32_t>(99999));
+                p += 8;
+            }
+            p += 24 * (size_t)at32(w + 4 * 21);
+        }
+        const int32_t elements = at32(summaryWord(3)) + at32(summaryWord(4));
+        if (version <= 37) erase(p, 4 * (size_t)stages * (size_t)elements);
+        if (version <= 40) {
+            erase(at, headBytes);
+            insert(at, fileBytesOf<int16_t>((int16_t)stages));
+        }
+    }
+
     // The view section without its count block and display bytes, as up to version 45.
     bool cutDisplayBytes(int32_t curves) {
         const size_t counts = (size_t)entry(slotViewState) + 2 + 8 + 72 + 8 + 24 + 16 + 4;

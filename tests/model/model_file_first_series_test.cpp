@@ -1,4 +1,4 @@
-// Model files of versions 44 to 60, made from a version-200 file by rewriting its bytes the
+// Model files of versions 35 to 60, made from a version-200 file by rewriting its bytes the
 // way those programs laid them out: each reads back with what those versions kept and the
 // defaults for what they did not, and the bar in them solves to P L / (E A).
 #include "tests/analysis/solved_model_fixture.h"
@@ -17,6 +17,7 @@
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/result_area_reader.h"
+#include "model/stage_table.h"
 #include "platform/memory_blocks.h"
 
 #include <cstring>
@@ -28,18 +29,19 @@ class FirstSeriesFiles : public SolvedModel {
 protected:
     void TearDown() override {
         writtenModelFileVersion = currentModelFileVersion;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
         ElementOrder = 1;
         SolvedModel::TearDown();
     }
     // Saves the built model as version 200 and rewrites it as the version.
-    std::string saveAs(int32_t version) {
+    std::string saveAs(int32_t version, const std::vector<std::vector<double>>& oldLists = {}) {
         const std::string file = folder + "/first-series-" + std::to_string(version) + ".mtr";
         writtenModelFileVersion = 200;
         EXPECT_TRUE(saveModelToPath(file.c_str()));
         writtenModelFileVersion = currentModelFileVersion;
         FirstSeriesBytes bytes;
         bytes.bytes = readWholeFile(file);
-        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version));
+        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version, 0, oldLists));
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
         clearModelTables();
         resetModelFileState();
@@ -47,7 +49,8 @@ protected:
     }
 };
 
-const int32_t firstSeriesVersions[] = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
+const int32_t firstSeriesVersions[] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+                                       50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
 
 // A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
 // other, with a division point on its curve, an unused anchor set (a type above 13 that
@@ -80,8 +83,12 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         load(loadNodalMoment, loadDirectionZ, 5.0, loadObjectNodes, {});
         std::strcpy(modelFileState.modelTitle, "a bar of the first series");
         ElementOrder = 2;
+        attributeSetTables.boundarySetTable[0]->localDirections = 1;
         BoundarySet saved[2] = {*attributeSetTables.boundarySetTable[0], *attributeSetTables.boundarySetTable[1]};
-        const std::string file = saveAs(version);
+        const std::string propertyName = set->name, loadName = loadSetTable[0]->name;
+        // Before 35 the truss's values lie in their positional list: E, A, unit weight,
+        // expansion; the anchor kept none.
+        const std::string file = saveAs(version, {{E, A, 0.0, 0.0}, {}});
         const int64_t resetCreation = modelFileState.modelCreationTime, resetSave = modelFileState.modelSaveTime;
 
         AnsweredMessageBoxes boxes;
@@ -103,7 +110,16 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
                 EXPECT_EQ(b->dofValue[k], saved[i].dofValue[k]) << "set " << i << " direction " << k;
             }
             EXPECT_EQ(b->dofFree[6], version >= 52 ? saved[i].dofFree[6] : 1) << "set " << i;
+            // Sets had no names before 43.
+            EXPECT_STREQ(b->name, version >= 43 ? saved[i].name : "No Label") << "set " << i;
+            EXPECT_EQ(b->localDirections, saved[i].localDirections) << "set " << i;
         }
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->name, version >= 43 ? propertyName : "No Label");
+        EXPECT_EQ(loadSetTable[0]->name, version >= 43 ? loadName : "No Label");
+        // Before 44 the counts and switches lie in the old places of the header.
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+        EXPECT_FALSE(analysisSettings.staged);
+
         ASSERT_EQ(attributeSetTables.propertySetCount, 2);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
         EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementAnchor);
@@ -126,6 +142,107 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
+// A plane-stress strip (E = 1000, nu = 0.25, 2 x 1, two 8-node quadrilaterals of one
+// surface mesh) fixed on its left edge and pulled by P = 30 on its right: the surface's
+// header words, int16 before 42, read back, and the strip stretches uniformly,
+// u = P x / E, v = -nu P y / E.
+TEST_F(FirstSeriesFiles, AStripInTheNarrowAndWideSurfaceHeadsSolvesToItsUniformStretch) {
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0;
+    for (int32_t version : {35, 41, 42, 44}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : mesh.column(0)) n->boundarySet = roller;
+        mesh.at(0, 0)->boundarySet = support(3);
+        const std::vector<Node*> end = mesh.column(4);
+        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+        load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        writtenSurfaceMeshRecordVersion = 14;
+        const std::string file = saveAs(version);
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(surface->elementCount, 2);
+        EXPECT_EQ(surface->nodeCount, 13);
+        ASSERT_EQ(modelTables.nodeCount, 13);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            // The Gauss points of the element library carry seven decimals.
+            EXPECT_NEAR(d[0], P * n->coordinates[0] / E, 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(d[1], -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+        }
+    }
+}
+
+// A staged bar of two stages, named, under gravity along Z, whose bar takes a stiffer
+// set in stage 2: up to 42 the stages come back as "No Label", up to 40 with gravity
+// along Y (the head held the count alone), up to 37 the bar keeps the set of its record
+// in both stages; the lists that stages held up to 38 and 39 are passed over.
+TEST_F(FirstSeriesFiles, TheStageSectionOfEachVersionKeepsWhatItHeld) {
+    for (int32_t version : {37, 38, 39, 40, 41, 42, 43, 44}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        PropertySet* own = material(elementTruss2d, 2.0e5, 0.0);
+        PropertySet* stiffer = material(elementTruss2d, 4.0e5, 0.0);
+        bar->lineElements[0]->propertySet = own;
+        fixed->boundarySet = support(3);
+        end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, 30.0, loadObjectNodes, {end});
+        analysisSettings.staged = 1;
+        ASSERT_TRUE(createStage());
+        ASSERT_TRUE(createStage());
+        std::strcpy(stageTable[0]->name, "dig");
+        std::strcpy(stageTable[1]->name, "build");
+        ASSERT_NE(bar->lineElements[0]->stagePropertySets, nullptr);
+        bar->lineElements[0]->stagePropertySets[1] = stiffer;
+        analysisSettings.gravityDirection = 2;
+        const std::string file = folder + "/staged-" + std::to_string(version) + ".mtr";
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        FirstSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version, 2));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_TRUE(analysisSettings.staged);
+        ASSERT_EQ(stageCount, 2);
+        EXPECT_STREQ(stageTable[0]->name, version >= 43 ? "dig" : "No Label");
+        EXPECT_STREQ(stageTable[1]->name, version >= 43 ? "build" : "No Label");
+        EXPECT_EQ(analysisSettings.gravityDirection, version >= 41 ? 2 : 1);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Element* element = modelTables.curveTable[0]->lineElements[0];
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(element->stagePropertySets, nullptr);
+        const PropertySet* first = attributeSetTables.propertySetTable[0];
+        const PropertySet* second = attributeSetTables.propertySetTable[1];
+        // Up to 37 both stages hold the one set the element's record names.
+        EXPECT_EQ(element->stagePropertySets[0], version >= 38 ? first : element->stagePropertySets[1]);
+        EXPECT_EQ(element->stagePropertySets[1], version >= 38 ? second : element->propertySet);
+        EXPECT_EQ(second->parameters.modulusX[0], 4.0e5);
+        EXPECT_EQ(stageTable[1]->curveCount, 1);
     }
 }
 

@@ -168,7 +168,7 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
     std::string file = path("current.mtr");
     ASSERT_TRUE(writeTo(file));
     const std::string written = bytesOf(file);
-    for (int32_t version : {43, 127, 199}) {
+    for (int32_t version : {30, 127, 199}) {
         SCOPED_TRACE(version);
         std::string bytes = written;
         std::memcpy(&bytes[4], &version, 4);
@@ -176,7 +176,7 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
         AnsweredMessageBoxes boxes;
         EXPECT_FALSE(readModelFile(file.c_str()));
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, version != 43 ? damagedHeaderMessage
+        EXPECT_EQ(boxes.boxes()[0].text, version != 30 ? damagedHeaderMessage
                                                         : "Model files of this older format version cannot be read "
                                                           "by this version of the program yet.");
     }

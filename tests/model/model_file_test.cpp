@@ -460,7 +460,7 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
         std::string twice = savedBytes(file);
         EXPECT_EQ(twice.size(), once.size());
         EXPECT_EQ(firstDifference(twice, once), std::string::npos);
-        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_TRUE(boxes.boxes().empty()) << (boxes.boxes().empty() ? "" : boxes.boxes()[0].text);
     }
 }
 
@@ -604,7 +604,7 @@ TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
 
     // Older versions still wait for their readers, and say so.
     std::string bytes = written;
-    setWord(bytes, 4, 43);
+    setWord(bytes, 4, 30);
     putBytes(file, bytes);
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(readModelFile(file.c_str()));

@@ -3,13 +3,14 @@
 // damaged and the open model stays. The same for surface-mesh records: one of version 14
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
-// rewritten as files of the series 100 to 126 and of the versions 44 to 60 wrote it, in
+// rewritten as files of the series 100 to 126 and of the versions 31 to 60 wrote it, in
 // either byte order.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
 #include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/element_types.h"
 #include "attributes/property_set_records.h"
 #include "graphics/model_layers.h"
@@ -305,16 +306,19 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
     }
 }
 
-// The same truss bar rewritten as versions 44, 51 and 60 wrote it (a header of 30 words
-// before 51, no dates or title before 60, six constraint flags before 52, no curve
-// weights before 48 and two more reals per curve point up to 58, no display bytes up to
-// 45, no layer switches): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
-TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolve) {
-    for (int32_t version : {44, 51, 60}) {
+// The same truss bar rewritten as versions 31 to 60 wrote it (load records of one target
+// before 32, the short property layout before 35, the old header before 44, no set names
+// before 43, a one-word block of each boundary set in 35, a header of 30 words before 51,
+// no dates or title before 60, six constraint flags before 52, no curve weights before 48
+// and two more reals per curve point up to 58, no display bytes up to 45, no layer
+// switches): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfVersions31To60OpenFromTheFileMenuAndSolve) {
+    for (int32_t version : {31, 33, 35, 36, 42, 43, 44, 51, 60}) {
         SCOPED_TRACE(version);
         FirstSeriesBytes bytes;
         bytes.bytes = bytesOf(modelPath("truss-version-213-old-material-code.mtr"));
-        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version));
+        // Before 35 the set keeps E, A, unit weight and expansion in that order.
+        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version, 0, {{2.0e5, 0.01, 0.0, 0.0}}));
         const std::string name = "truss-version-" + std::to_string(version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
         modelModifiedFlag = 0;
@@ -331,6 +335,9 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolv
         EXPECT_EQ(objectLayerTable[0]->state, layerShown);
         const PropertySet* set = attributeSetTables.propertySetTable[0];
         EXPECT_EQ(set->elementType, elementTruss2d);
+        if (version < 43) EXPECT_STREQ(set->name, "No Label");
+        if (version < 43) EXPECT_STREQ(attributeSetTables.boundarySetTable[1]->name, "No Label");
+        if (version >= 43) EXPECT_STRNE(set->name, "No Label");
         const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
         EXPECT_EQ(set->parameters.modulusX[0], E);
         EXPECT_EQ(set->parameters.sectionArea[0], A);
@@ -341,7 +348,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions44To60OpenFromTheFileMenuAndSolv
 }
 
 // The same truss bar saved as version 213 in the other byte order, then rewritten as
-// versions 110 and 125 and as 44, 51 and 60 wrote it: File > Open reads each in that
+// versions 110 and 125 and as 33, 35, 42, 44, 51 and 60 wrote it: File > Open reads each in that
 // order, and Solve > Solve stretches the bar by P L / (E A).
 TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFromTheFileMenuAndSolve) {
     openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
@@ -353,13 +360,14 @@ TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFr
     ASSERT_TRUE(saved);
     const std::string stored = bytesOf(source);
     ASSERT_EQ((uint32_t)wordOf(stored, 0), __builtin_bswap32(modelFileMagic));
-    for (int32_t version : {110, 125, 44, 51, 60}) {
+    for (int32_t version : {110, 125, 33, 35, 42, 44, 51, 60}) {
         SCOPED_TRACE(version);
         FirstSeriesBytes bytes;
         bytes.bytes = stored;
         bytes.otherOrder = true;
         ASSERT_EQ(bytes.version(), 213);
-        ASSERT_TRUE(version >= 100 ? bytes.rewriteAs(version) : bytes.rewriteAsFirstSeries(version));
+        ASSERT_TRUE(version >= 100 ? bytes.rewriteAs(version)
+                                   : bytes.rewriteAsFirstSeries(version, 0, {{2.0e5, 0.01, 0.0, 0.0}}));
         ASSERT_EQ(wordOf(bytes.bytes, 1), (int32_t)__builtin_bswap32((uint32_t)version));
         const std::string name = "truss-other-order-" + std::to_string(version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
