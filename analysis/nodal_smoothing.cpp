@@ -8,6 +8,7 @@
 #include "analysis/destroyed_elements.h"
 #include "analysis/nodal_extrapolation.h"
 #include "analysis/nodal_reactions.h"
+#include "analysis/worker_tasks.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/element_type_codes.h"
@@ -22,6 +23,7 @@ int32_t* elementNodeSlotStart = nullptr;
 int32_t elementNodeSlotCount = 0;
 uint8_t averageByPropertySet = 1;
 uint8_t extraSmoothing = 0;
+uint8_t nodalValuesSmoothedOnThreads = 0;
 
 namespace {
 
@@ -110,11 +112,15 @@ void smoothGroupFurther(double* values, InGroup inGroup, Average average) {
 template <typename InGroup, typename Weight, typename Denominator>
 void averageComponents(ElementNodeTable* table, int16_t count, InGroup inGroup, Weight weight, Denominator denominator,
                        bool further) {
-    for (int16_t c = 0; c < count; ++c) {
+    // Components are independent: each keeps its serial order of sums, so the bits do
+    // not depend on the threads.
+    auto component = [&](int32_t c) {
         double* values = table->components[c];
         averageGroup(values, inGroup, weight, denominator);
         if (further) smoothGroupFurther(values, inGroup, [&](double* v) { averageGroup(v, inGroup, weight, denominator); });
-    }
+    };
+    int32_t threads = modelTables.elementCount > 1 ? elementWorkThreadLimit() : 1;
+    nodalValuesSmoothedOnThreads = runTasksOnWorkers(count, threads, component) > 1;
 }
 
 void averageByType(ElementNodeTable* table, int16_t count, bool further) {

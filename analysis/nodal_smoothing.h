@@ -20,6 +20,8 @@ extern int32_t elementNodeSlotCount;
 // Smoothing options of the contour settings.
 extern uint8_t averageByPropertySet;
 extern uint8_t extraSmoothing;
+// The last group averaged took its components on worker threads.
+extern uint8_t nodalValuesSmoothedOnThreads;
 
 // Numbers the slots of the current element table.
 void numberElementNodeSlots();

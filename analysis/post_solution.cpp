@@ -20,6 +20,7 @@
 #include "analysis/solver_scratch_files.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/time_integration.h"
+#include "analysis/worker_tasks.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
@@ -35,6 +36,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -47,6 +50,7 @@ uint8_t resultPrecisionOption = 1;
 int16_t resultGroupCode = 0;
 char stopTimeText[32] = "";
 const double* displacementOutputOverride = nullptr;
+uint8_t resultBlockFilledOnThreads = 0;
 
 namespace {
 
@@ -147,8 +151,54 @@ bool writeSolvedStep() {
 
 bool isResultFileOpen() { return writesResults(); }
 
-bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
-                           bool doubles, bool unitRange, ResultValueSource source, void* context) {
+namespace {
+
+// The values of a block into the result buffer and the ranges of its components. The
+// values are cut into pieces, each with its own extremes, combined afterwards in piece
+// order by the serial rule: the ranges are those of the serial loop to the bit.
+void fillResultBlock(int32_t components, int64_t perComponent, bool unitRange, ResultValueSource source,
+                     void* context, int32_t threads) {
+    int64_t piecesPerComponent = threads > 1 ? std::min<int64_t>(perComponent, 4 * threads) : 1;
+    if (piecesPerComponent < 1) piecesPerComponent = 1;
+    struct Piece {
+        double highest = -1e29, lowest = 1e29;
+        bool widened = false;
+    };
+    std::vector<Piece> pieces((size_t)(components * piecesPerComponent));
+    auto fill = [&](int32_t task) {
+        int32_t c = (int32_t)(task / piecesPerComponent);
+        int64_t part = task % piecesPerComponent;
+        int64_t first = perComponent * part / piecesPerComponent, end = perComponent * (part + 1) / piecesPerComponent;
+        Piece& piece = pieces[task];
+        for (int64_t i = first; i < end; ++i) {
+            bool widens = false;
+            double value = source(c, (int32_t)i, &widens, context);
+            setResultValue((int32_t)(c * perComponent + i), value);
+            if (!widens || unitRange || std::isnan(value)) continue;
+            piece.widened = true;
+            if (value > piece.highest) piece.highest = value;
+            if (value < piece.lowest) piece.lowest = value;
+        }
+    };
+    int32_t tasks = (int32_t)pieces.size();
+    if (threads > 1) runTasksOnWorkers(tasks, threads, fill);
+    else
+        for (int32_t task = 0; task < tasks; ++task) fill(task);
+    for (int32_t task = 0; task < tasks; ++task)
+        if (pieces[task].widened) {
+            int32_t c = (int32_t)(task / piecesPerComponent);
+            updateResultRange(c, pieces[task].highest);
+            updateResultRange(c, pieces[task].lowest);
+        }
+    if (unitRange)
+        for (int32_t c = 0; c < components; ++c) {
+            updateResultRange(c, 1.0);
+            updateResultRange(c, -1.0);
+        }
+}
+
+bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
+                bool doubles, bool unitRange, ResultValueSource source, void* context, int32_t threads) {
     if (!writesResults()) return !writesAborted;
     resultArea.resultValuesAsDoubles = doubles ? 1 : 0;
     resultGroupCode = group;
@@ -164,18 +214,7 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
     reserveResultBuffer((int32_t)count);
     bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
                  writeResultRangeTable(file, components, false);
-    for (int32_t c = 0; c < components && sound; ++c) {
-        for (int64_t i = 0; i < perComponent; ++i) {
-            bool widens = false;
-            double value = source(c, (int32_t)i, &widens, context);
-            setResultValue((int32_t)(c * perComponent + i), value);
-            if (widens && !unitRange) updateResultRange(c, value);
-        }
-        if (unitRange) {
-            updateResultRange(c, 1.0);
-            updateResultRange(c, -1.0);
-        }
-    }
+    if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
     sound = sound && writeResultValues(file, (int32_t)count) && writeResultRangeTable(file, components, true);
     if (!sound) {
         writesAborted = true;
@@ -183,6 +222,22 @@ bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int
     }
     resultArea.resultDirectory[group] = at;
     return true;
+}
+
+}  // namespace
+
+bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
+                           bool doubles, bool unitRange, ResultValueSource source, void* context) {
+    return writeBlock(group, components, items, valuesPerItem, location, doubles, unitRange, source, context, 1);
+}
+
+bool writeResultGroupBlockOnThreads(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
+                                    int32_t location, bool doubles, bool unitRange, ResultValueSource source,
+                                    void* context) {
+    int32_t threads = elementWorkThreadLimit();
+    resultBlockFilledOnThreads = writesResults() && threads > 1;
+    return writeBlock(group, components, items, valuesPerItem, location, doubles, unitRange, source, context,
+                      threads);
 }
 
 bool writeReactionResults() {

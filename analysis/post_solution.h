@@ -34,6 +34,13 @@ typedef double (*ResultValueSource)(int32_t component, int32_t index, bool* wide
 // lack of disk space (nothing written) or a write failed.
 bool writeResultGroupBlock(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,
                            int32_t location, bool doubles, bool unitRange, ResultValueSource source, void* context);
+// The same, the values taken on worker threads while elementWorkOnThreads is on: the
+// source may only read; the block is that of the serial write to the bit.
+bool writeResultGroupBlockOnThreads(int16_t group, int32_t componentCount, int32_t itemCount, int32_t valuesPerItem,
+                                    int32_t location, bool doubles, bool unitRange, ResultValueSource source,
+                                    void* context);
+// The last block of writeResultGroupBlockOnThreads was filled on more than one thread.
+extern uint8_t resultBlockFilledOnThreads;
 bool writeReactionResults();
 bool writeDisplacementResults();
 // While set, the displacement block takes this vector (one value per DOF position)

@@ -10,6 +10,7 @@
 #include "analysis/element_matrices.h"
 #include "analysis/post_solution.h"
 #include "analysis/principal_values.h"
+#include "analysis/worker_tasks.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -20,8 +21,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -80,18 +79,12 @@ std::vector<double> principalDirections(const StressRecoveryTables& t, const Ele
         }
     };
     int32_t elements = modelTables.elementCount;
-    int32_t cores = (int32_t)std::thread::hardware_concurrency();
-    int32_t blocks = elementWorkOnThreads ? std::max(1, std::min({cores, 8, elements})) : 1;
-    std::vector<std::thread> threads;
-    int32_t step = (elements + blocks - 1) / blocks, first = step;
-    try {
-        for (; first < elements; first += step) threads.emplace_back(fill, first, std::min(elements, first + step));
-    } catch (const std::system_error&) {
-        // The blocks no thread took are filled here.
-    }
-    fill(0, std::min(elements, step));
-    if (first < elements) fill(first, elements);
-    for (std::thread& thread : threads) thread.join();
+    int32_t threads = elementWorkThreadLimit();
+    int32_t blocks = std::max(1, std::min(threads, elements));
+    auto block = [&](int32_t b) {
+        fill((int32_t)((int64_t)elements * b / blocks), (int32_t)((int64_t)elements * (b + 1) / blocks));
+    };
+    runTasksOnWorkers(blocks, threads, block);
     return out;
 }
 
@@ -136,14 +129,14 @@ bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
     int32_t slots = elementNodeSlotCount;
     auto tableBlock = [&](int16_t group, const ElementNodeTable& table, int16_t components) {
         BlockSource source = {&table, &slotElement, &tookPart, 1, nullptr};
-        return writeResultGroupBlock(group, components, slots, 1, resultAtElementNodes, doubles, false, tableValue,
-                                     &source);
+        return writeResultGroupBlockOnThreads(group, components, slots, 1, resultAtElementNodes, doubles, false,
+                                              tableValue, &source);
     };
     auto valuesBlock = [&](int16_t group, const std::vector<double>& values, int16_t components, int32_t perItem,
                            bool unitRange) {
         BlockSource source = {nullptr, &slotElement, &tookPart, perItem, values.data()};
-        return writeResultGroupBlock(group, components, slots, perItem, resultAtElementNodes, doubles, unitRange,
-                                     precomputedValue, &source);
+        return writeResultGroupBlockOnThreads(group, components, slots, perItem, resultAtElementNodes, doubles,
+                                              unitRange, precomputedValue, &source);
     };
     int16_t kind = analysisSettings.activeAnalysisKind;
     bool surfaces = isPlateOrShellType(kind) || shellsInSolidModel;
@@ -171,8 +164,9 @@ bool writeStructuralResultBlocks(const StressRecoveryTables& t) {
                      t.N, t.D, true))
         return false;
     if (t.plasticStrain.components && !tableBlock(resultEffectivePlasticStrain, t.plasticStrain, 1)) return false;
-    if (t.pointStresses && !writeResultGroupBlock(resultPointStresses, t.Ss, t.pointTotal, 1, resultAtElementNodes,
-                                                  doubles, false, pointValue, const_cast<StressRecoveryTables*>(&t)))
+    if (t.pointStresses &&
+        !writeResultGroupBlockOnThreads(resultPointStresses, t.Ss, t.pointTotal, 1, resultAtElementNodes, doubles,
+                                        false, pointValue, const_cast<StressRecoveryTables*>(&t)))
         return false;
     return true;
 }

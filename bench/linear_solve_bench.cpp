@@ -23,6 +23,7 @@
 #include "analysis/element_matrix_file.h"
 #include "analysis/equation_model.h"
 #include "analysis/library_element.h"
+#include "analysis/nodal_smoothing.h"
 #include "analysis/load_vector.h"
 #include "analysis/post_solution.h"
 #include "analysis/skyline_solver.h"
@@ -227,11 +228,19 @@ int runPhases(int n) {
     printf("phases: analysis %.2f s%s, factorisation %.2f s, solve %.2f s\n", t5 - t4,
            analysedBeside ? " (beside the assembly)" : "", t6 - t5, t7 - t6);
     printf("phases: recovery and result blocks %.2f s\n", r1 - r0);
-    printf("phases: element matrices on worker threads %s, stresses recovered on worker threads %s\n",
-           elementMatricesFormedOnThreads ? "yes" : "no", stressesRecoveredOnThreads ? "yes" : "no");
+    printf("phases: element matrices on worker threads %s, stresses recovered on worker threads %s, components "
+           "smoothed on worker threads %s, element blocks filled on worker threads %s\n",
+           elementMatricesFormedOnThreads ? "yes" : "no", stressesRecoveredOnThreads ? "yes" : "no",
+           nodalValuesSmoothedOnThreads ? "yes" : "no", resultBlockFilledOnThreads ? "yes" : "no");
     printf("phases: whole solve %.2f s (processor %.2f s)\n", own, (p7 - p0) - (p4 - p3) + (p9 - p8));
     printf("ratio: whole solve with recovery / kit analysis, factorisation and solve with the program's ordering "
            "%.2f\n", own / programKit);
+    // On a loaded machine the kit's own seconds change from one call to the next; the
+    // phases outside it added to the kit alone give the ratio with one kit time.
+    double outside = own - ((t5 - t4) + (t6 - t5) + (t7 - t6));
+    printf("phases: outside the kit's calls (set-up, map, assembly, recovery) %.2f s\n", outside);
+    printf("ratio: (kit alone with the program's ordering + phases outside the kit) / kit alone %.2f\n",
+           (programKit + outside) / programKit);
     // Processor seconds tell the same on a shared machine when the kit runs on one thread.
     printf("ratio in processor seconds: %.2f\n", ((p7 - p0) - (p4 - p3) + (p9 - p8)) / programKitProcessor);
     printf("phases: peak memory %.0f MB (element records in memory %.0f MB)\n", peakMegabytes(),

@@ -13,6 +13,8 @@
 #include "analysis/element_matrix_file.h"
 #include "analysis/stress_recovery.h"
 #include "analysis/element_matrices.h"
+#include "analysis/nodal_smoothing.h"
+#include "analysis/post_solution.h"
 #include "analysis/shape_functions.h"
 #include "analysis/solver_scratch_files.h"
 #include "analysis/sparse_solver.h"
@@ -393,9 +395,27 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithTheAnalysisBes
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
 }
 
-// With the element matrices formed and the stresses recovered on worker threads, every
-// kind of element stores the bits of the one-thread run; the truss also meets its
-// closed form both ways.
+// The stored results of the run in the model file: from the start of its blocks on,
+// directory, headers, ranges and values.
+std::vector<char> storedStepBytes(const std::string& model) {
+    std::vector<char> bytes;
+    FILE* file = fopen(model.c_str(), "rb");
+    if (!file) return bytes;
+    fseek(file, 0, SEEK_END);
+    long end = ftell(file);
+    long start = resultArea.resultBlocksStart;
+    if (end > start && fseek(file, start, SEEK_SET) == 0) {
+        bytes.resize((size_t)(end - start));
+        if (fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    }
+    fclose(file);
+    return bytes;
+}
+
+// With the element matrices formed, the stresses recovered, their components smoothed
+// and the element blocks filled on worker threads, every kind of element stores the
+// bits of the one-thread run, ranges included; the truss also meets its closed form
+// both ways.
 TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWorkOnThreads) {
     struct Case {
         const char* name;
@@ -421,6 +441,7 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
         trussC = nullptr;
         (this->*c.build)();
         saveModel();
+        std::vector<char> steps[2];
         std::vector<std::vector<double>> stored[2];
         for (int road = 0; road < 2; ++road) {
             SCOPED_TRACE(road == 0 ? "worker threads" : "one thread");
@@ -434,6 +455,9 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
             ASSERT_EQ(solutionState, statusSolved);
             EXPECT_EQ(elementMatricesFormedOnThreads, road == 0);
             EXPECT_EQ(stressesRecoveredOnThreads, road == 0 && c.recovered);
+            EXPECT_EQ(nodalValuesSmoothedOnThreads, road == 0 && c.recovered);
+            EXPECT_EQ(resultBlockFilledOnThreads, road == 0 && c.recovered);
+            steps[road] = storedStepBytes(path());
             for (const auto& [group, k] : c.components) stored[road].push_back(component(group, k));
             if (trussC) {
                 EXPECT_NEAR(nodeValues(resultNodalValues, trussC, 2)[1], -5.25 * 3.0 / 10.0, 1e-12);
@@ -444,6 +468,8 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
             EXPECT_FALSE(stored[0][k].empty()) << k;
             EXPECT_EQ(stored[0][k], stored[1][k]) << k;
         }
+        EXPECT_FALSE(steps[0].empty());
+        EXPECT_TRUE(steps[0] == steps[1]);
         std::string picture = std::string("element-work-on-threads-") + c.name + ".png";
         shoot(picture.c_str());
     }

@@ -124,4 +124,21 @@ TEST_F(SolverScratchFiles, KeptMatrixComesBackWhole) {
     freeGlobalMatrix();
 }
 
+// Rows of a front kept past 2 GB of the ".fro" file land where the row number puts them
+// and come back as written (a sparse file: the rows before them are never written).
+TEST_F(SolverScratchFiles, FrontRowsBeyondTwoGigabytesComeBackAsWritten) {
+    const int32_t width = 512;
+    const int64_t row = ((int64_t)1 << 31) / (width * 8) + 100;
+    std::vector<double> rows(2 * width);
+    std::iota(rows.begin(), rows.end(), 0.25);
+    ASSERT_TRUE(writeFrontalRows(row, rows.data(), 2, width));
+    fflush(nullptr);
+    const int64_t end = 4 + (int64_t)sizeof(FrontalFileHeader) + (row + 2) * width * 8;
+    EXPECT_GT(end, (int64_t)INT32_MAX);
+    EXPECT_EQ(getDecomposedMatrixFileBytes(), end);
+    std::vector<double> back(2 * width, 0.0);
+    ASSERT_TRUE(readFrontalRows(row, back.data(), 2, width));
+    EXPECT_EQ(back, rows);
+}
+
 }  // namespace
