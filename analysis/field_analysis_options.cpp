@@ -83,8 +83,8 @@ void defaultReferenceLevel() {
 // A transient heat or seepage run, of its own or coupled, is processed in one session or
 // in several, each later one continuing from a stored run's end chosen in "From"; the
 // dialog opens on one session appending to the model's results.
-// A staged seepage-stress run goes on from a stage's end, steady or not.
-bool isStagedCouplingRun() { return analysisSettings.staged && coupledRun && isSeepageFieldKind(); }
+// A staged field-stress run goes on from a stage's end, steady or not.
+bool isStagedCouplingRun() { return analysisSettings.staged && coupledRun; }
 bool offersSessions(bool stepping) { return (stepping && isContinuableFieldRun()) || isStagedCouplingRun(); }
 
 void showSessions(WindowRef dialog, bool offered) {
@@ -574,6 +574,12 @@ void showStiffnessUpdate(WindowRef dialog) {
 
 bool isStagedCouplingTemplate() { return getOpenAnalysisOptionsTemplate() == stagedSeepageStressOptions; }
 
+// The heat-stress template serves staged models too: "to" counts stages there, and each
+// stage of the session takes the constant time steps at O.K.
+bool isStagedHeatCouplingTemplate() {
+    return getOpenAnalysisOptionsTemplate() == heatStressOptions && analysisSettings.staged;
+}
+
 // The per-stage tables replace the constant step controls while they are in use.
 void showVariableTimeStepControls(WindowRef dialog) {
     bool variable = isVariableStepProcessing();
@@ -632,6 +638,21 @@ bool commitStagedTimeSteps() {
             stage->timeStepFactor = timeIncrementFactor;
         }
     return true;
+}
+
+void initStagedHeatCouplingControls(WindowRef dialog) {
+    lastStep = (int16_t)std::max<int32_t>(stageCount - 1, 0);
+    showOptionInteger(dialog, fieldEndStep, lastStep + 1);
+    timeStepCount = (int16_t)std::clamp<int32_t>(timeStepCount, 2, 10000);
+}
+
+// "Save one for every" is the stages' output interval only once the session passes its checks.
+bool confirmStagedHeatCoupling() {
+    int16_t kept = outputStepInterval;
+    outputStepInterval = saveEvery ? std::max<int16_t>(saveInterval, 1) : (int16_t)1;
+    if (commitStagedTimeSteps()) return true;
+    outputStepInterval = kept;
+    return false;
 }
 
 // Returns true when the item belongs to the staged template's own controls.
@@ -705,6 +726,7 @@ void initCoupledOptionsDialog(WindowRef dialog) {
         showOptionReal(dialog, coupledReference, referenceTemperature);
     }
     if (isStagedCouplingTemplate()) initStagedCouplingControls(dialog);
+    else if (isStagedHeatCouplingTemplate()) initStagedHeatCouplingControls(dialog);
 }
 
 int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t notification) {
@@ -712,6 +734,11 @@ int32_t handleCoupledOptionsCommand(WindowRef dialog, int16_t item, uint16_t not
     bool edit = isEdit(notification);
     int32_t staged;
     if (isStagedCouplingTemplate() && handleStagedCouplingItem(dialog, item, notification, &staged)) return staged;
+    if (isStagedHeatCouplingTemplate() && item == itemOk) return confirmStagedHeatCoupling() ? 1 : 0;
+    if (isStagedHeatCouplingTemplate() && item == fieldEndStep) {
+        if (edit) editStagedEndStage(dialog);
+        return 0;
+    }
     if (handleTimeSteppingItem(dialog, item, notification)) return 0;
     switch (item) {
     case itemOk: return !isSteppedCoupling() || commitTimeSteps(true) ? 1 : 0;

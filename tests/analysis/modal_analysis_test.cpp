@@ -13,6 +13,8 @@
 #include "analysis/post_solution.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
+#include "analysis/element_mass.h"
+#include "tests/analysis/element_test_support.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -175,6 +177,75 @@ TEST_F(ModalStrip, EigenBlocksReadBackInBothPrecisionsWithZerosAtRestraints) {
     for (double v : shapes[1]) largest = std::fmax(largest, std::fabs(v));
     ASSERT_GT(largest, 0.0);
     for (size_t k = 0; k < shapes[0].size(); ++k) EXPECT_NEAR(shapes[0][k], shapes[1][k], 1e-6 * largest);
+}
+
+// The stored modes of either twin are eigenpairs of the strip's own matrices: over the
+// elements, phi_i' M phi_j = delta_ij, phi_i' K phi_j = lambda_i delta_ij, and K phi -
+// lambda M phi vanishes at every free DOF to the round-off of the terms that cancel in it.
+TEST_F(ModalStrip, StoredModesAreMassOrthonormalEigenpairsOfTheElementMatrices) {
+    constexpr int modes = 3;
+    for (int32_t kind : {solverSkyline, solverSparse}) {
+        SCOPED_TRACE(kind);
+        clearModelTables();
+        std::vector<Node*> left = buildStrip(Holding::cantilever, 10);
+        useModes(modes, consistentMass);
+        resultPrecisionOption = 0;
+        solve(kind);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<double> lambda = eigenvalues();
+        ASSERT_EQ(lambda.size(), (size_t)modes);
+        std::vector<std::vector<double>> phi(modes);
+        for (int k = 0; k < modes; ++k) {
+            phi[k].resize(4000);
+            int32_t count = 0;
+            ASSERT_TRUE(readModeShape(path().c_str(), k, phi[k].data(), 4000, &count));
+            phi[k].resize(count);
+        }
+        size_t dofs = phi[0].size();
+        double products[modes][modes] = {}, energies[modes][modes] = {};
+        std::vector<std::vector<double>> stiff(modes, std::vector<double>(dofs, 0.0)), inertia = stiff, sizes = stiff;
+        for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            std::vector<Point3> points;
+            for (int32_t n = 0; n < element->nodeCount; ++n)
+                points.push_back({element->nodes[n]->coordinates[0], element->nodes[n]->coordinates[1], 0.0});
+            TestElement local(element->propertySet, points);
+            int16_t n = computeElementMassMatrix(&local.element, 1);
+            ASSERT_EQ(n, 2 * element->nodeCount);
+            std::vector<double> M((size_t)n * n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j <= i; ++j) M[(size_t)i * n + j] = M[(size_t)j * n + i] = elementMassScratch[i * (i + 1) / 2 + j];
+            ASSERT_EQ(computeElementMatrices(&local.element, 0), n);
+            std::vector<double> K = unpackElementMatrix(n);
+            auto at = [&](int a) { return (size_t)(element->nodes[a / 2]->firstDof + a % 2); };
+            for (int k = 0; k < modes; ++k)
+                for (int a = 0; a < n; ++a)
+                    for (int b = 0; b < n; ++b) {
+                        stiff[k][at(a)] += K[(size_t)a * n + b] * phi[k][at(b)];
+                        sizes[k][at(a)] += std::fabs(K[(size_t)a * n + b] * phi[k][at(b)]);
+                        inertia[k][at(a)] += M[(size_t)a * n + b] * phi[k][at(b)];
+                        for (int l = 0; l < modes; ++l) {
+                            products[k][l] += phi[l][at(a)] * M[(size_t)a * n + b] * phi[k][at(b)];
+                            energies[k][l] += phi[l][at(a)] * K[(size_t)a * n + b] * phi[k][at(b)];
+                        }
+                    }
+        }
+        std::vector<uint8_t> held(dofs, 0);
+        for (Node* node : left) held[(size_t)node->firstDof] = held[(size_t)node->firstDof + 1] = 1;
+        for (int k = 0; k < modes; ++k) {
+            for (int l = 0; l < modes; ++l) {
+                EXPECT_NEAR(products[k][l], k == l ? 1.0 : 0.0, 1e-6) << k << " " << l;
+                EXPECT_NEAR(energies[k][l], k == l ? lambda[k] : 0.0, 1e-6 * std::sqrt(lambda[k] * lambda[l])) << k << " " << l;
+            }
+            // Against the size of the terms that cancel in K phi: the stiff in-plane DOFs of a
+            // slender strip leave a residual far above lambda M phi at round-off.
+            double scale = 0.0, worst = 0.0;
+            for (size_t d = 0; d < dofs; ++d) scale = std::fmax(scale, sizes[k][d]);
+            for (size_t d = 0; d < dofs; ++d)
+                if (!held[d]) worst = std::fmax(worst, std::fabs(stiff[k][d] - lambda[k] * inertia[k][d]));
+            EXPECT_LT(worst, 1e-8 * scale) << "mode " << k + 1 << " " << worst / scale;
+        }
+    }
 }
 
 TEST_F(ModalStrip, NoModesAskedIsRefused) {

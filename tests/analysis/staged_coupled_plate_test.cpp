@@ -40,6 +40,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,18 +214,15 @@ protected:
         if (pass == fieldPass) switchAnalysisPass(true);
     }
 
-    // Coupled Solve of the staged seepage-stress options: a transient stage in 10 steps from
-    // dt0 = 0.1 growing by 1.3, each coupled; one session, a first one of stage 1, or the
-    // one from stage 2 to the end.
-    void solveSession(bool firstOnly, bool fromSecond) {
+    // Coupled Solve of a staged model's options (template `number`): one session, a first one
+    // of stage 1, or the one from stage 2 to the end; `steps` types the template's own step
+    // settings first.
+    void solveStagedSession(uint16_t number, bool firstOnly, bool fromSecond,
+                            std::function<void(WindowRef)> steps) {
         openedDialogs.clear();
-        dialogScript = [firstOnly, fromSecond](WindowRef dialog, uint16_t number) {
-            ASSERT_EQ(number, stagedSeepageStressOptions);
-            click(dialog, coupledConstantSteps);
-            type(dialog, coupledStepCount, "10");
-            type(dialog, fieldInitialStep, "0.1");
-            type(dialog, fieldIncrementFactor, "1.3");
-            type(dialog, coupledCouplingInterval, "1");
+        dialogScript = [=](WindowRef dialog, uint16_t opened) {
+            ASSERT_EQ(opened, number);
+            steps(dialog);
             if (firstOnly || fromSecond) click(dialog, sequentialMultipleSessions);
             if (fromSecond) {
                 EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
@@ -242,8 +240,20 @@ protected:
         pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
         shownBoxes = nullptr;
         dialogScript = nullptr;
-        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
+        EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{number}));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+
+    // The staged seepage-stress options: a transient stage in 10 steps from dt0 = 0.1
+    // growing by 1.3, each coupled.
+    void solveSession(bool firstOnly, bool fromSecond) {
+        solveStagedSession(stagedSeepageStressOptions, firstOnly, fromSecond, [](WindowRef dialog) {
+            click(dialog, coupledConstantSteps);
+            type(dialog, coupledStepCount, "10");
+            type(dialog, fieldInitialStep, "0.1");
+            type(dialog, fieldIncrementFactor, "1.3");
+            type(dialog, coupledCouplingInterval, "1");
+        });
     }
 
     // Coupled Solve of the heat-stress options, answered O.K. with the steps already set.
@@ -483,6 +493,57 @@ TEST_F(StagedCoupledPlate, HeatedStagesInTimeStepsCarryTheCantileverOfTheirLoadA
                     EXPECT_NEAR(u[0], 0.0, 1e-3 * expansion * span) << "step " << k;
                     EXPECT_NEAR(u[1], 0.0, 1e-3 * expansion * span) << "step " << k;
                 }
+    }
+}
+
+// A staged heat-stress run in sessions, the stages keeping 10 time steps each: the options
+// open with "to" at the stage count; stage 1 alone stores its 10 steps, and after the file
+// is opened again stage 2 from the stored end ends as the whole run did, each step the
+// cantilever of the loads so far.
+TEST_F(StagedCoupledPlate, HeatedStagesInASecondSessionEndAsTheWholeRun) {
+    const Case cases[] = {
+        {"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
+        {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
+    };
+    constexpr size_t steps = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        grid.clear();
+        buildStrip(c, structuralPass);
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        timeStepCount = (int16_t)steps;
+        initialTimeStep = 0.1;
+        timeIncrementFactor = 1.3;
+        outputStepInterval = 1;
+        saveModel();
+        auto stages = [](WindowRef dialog) {
+            EXPECT_EQ(textOf(dialog, fieldEndStep), "2");
+            saveScreenshot(dialog, "staged-heat-stress-session-options");
+        };
+        solveStagedSession(heatStressOptions, false, false, stages);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> whole = storedDeflections(c.deflection);
+        ASSERT_EQ(whole.size(), 2 * steps);
+        for (size_t k = 0; k < whole.size(); ++k)
+            for (int i = 0; i <= along; ++i)
+                EXPECT_NEAR(whole[k][(size_t)i], (k < steps ? 1 : 2) * cantilever(span * i / along), 0.02 * cantilever(span))
+                    << "step " << k << " at " << i;
+        solveStagedSession(heatStressOptions, true, false, stages);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ((size_t)resultArea.resultStepCatalogue[stageStepList].count, steps);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        grid.assign(modelTables.nodeTable, modelTables.nodeTable + grid.size());
+        solveStagedSession(heatStressOptions, false, true, stages);
+        ASSERT_EQ(solutionState, statusSolved);
+        std::vector<std::vector<double>> later = storedDeflections(c.deflection);
+        ASSERT_EQ(later.size(), 2 * steps);
+        for (size_t k = steps; k < later.size(); ++k)
+            for (size_t n = 0; n < grid.size(); ++n)
+                EXPECT_NEAR(later[k][n], whole[k][n], 1e-9 * cantilever(span)) << "step " << k << " node " << n;
     }
 }
 
