@@ -69,6 +69,14 @@ double columnHead(int i, int n, double u0, double h1, double h2) {
 
 class FieldConditionWindow : public TwoSurfacesInFrame {
 protected:
+    // Each test saves into a folder of its own: a save goes through a work file of a
+    // fixed name beside its target, and the tests run side by side.
+    static std::string artifactFolder() {
+        std::string folder = testArtifactPath(
+            (std::string("field-condition-window-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
     void SetUp() override {
         TwoSurfacesInFrame::SetUp();
         if (HasFatalFailure()) return;
@@ -163,7 +171,7 @@ protected:
                              appendFieldConditionSet(0, seepageConfinedHead, 1.0), ""};
         for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = source.high;
         for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = source.low;
-        std::string folder = testArtifactPath("field-condition-window");
+        std::string folder = artifactFolder();
         std::filesystem::create_directories(folder);
         source.path = folder + "/" + name;
         snprintf(modelFileName, sizeof modelFileName, "%s", name);
@@ -323,7 +331,7 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
         EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetA, nullptr) << s;
     }
 
-    std::string folder = testArtifactPath("field-condition-window");
+    std::string folder = artifactFolder();
     std::filesystem::create_directories(folder);
     std::string file = folder + "/initial-head.mtr";
     snprintf(modelFileName, sizeof modelFileName, "initial-head.mtr");
@@ -485,7 +493,7 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
     for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
     for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
-    std::string folder = testArtifactPath("field-condition-window");
+    std::string folder = artifactFolder();
     std::filesystem::create_directories(folder);
     const std::string unsolved = folder + "/import-unsolved.mtr", source = folder + "/import-source.mtr",
                       target = folder + "/import-target.mtr", listing = folder + "/PorePressure.txt";
@@ -633,7 +641,7 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
     if (HasFailure()) return;
     source.high->values[0] = 4.0;
     source.low->values[0] = 2.0;
-    const std::string target = testArtifactPath("field-condition-window") + "/kept-target.mtr";
+    const std::string target = artifactFolder() + "/kept-target.mtr";
     importThroughWindow(source.path);
     if (HasFatalFailure()) return;
     closeWindowByEscape();
@@ -682,7 +690,7 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresLeaveBarriersDry) {
     importThroughWindow(source.path);
     if (HasFatalFailure()) return;
     static std::string listing;
-    listing = testArtifactPath("field-condition-window") + "/BarrierPorePressure.txt";
+    listing = artifactFolder() + "/BarrierPorePressure.txt";
     std::remove(listing.c_str());
     {
         FileDialogTyping typing(listing);
@@ -711,7 +719,7 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresLeaveBarriersDry) {
 
     modelModifiedFlag = 0;
     snprintf(modelFileName, sizeof modelFileName, "barrier-target.mtr");
-    const std::string target = testArtifactPath("field-condition-window") + "/barrier-target.mtr";
+    const std::string target = artifactFolder() + "/barrier-target.mtr";
     ASSERT_TRUE(saveModelToPath(target.c_str()));
     modelModifiedFlag = 0;
     solveFromTheMenu();
@@ -870,7 +878,7 @@ TEST_F(FieldConditionWindow, TheInitialSeepageConditionIsSetFromTheDistributorsI
     // The condition goes with the model: saved, closed (which resets it) and opened again
     // from the File menu, it is the one confirmed, field for field.
     static std::string file;
-    const std::string folder = testArtifactPath("field-condition-window");
+    const std::string folder = artifactFolder();
     std::filesystem::create_directories(folder);
     file = folder + "/initial-seepage-condition.mtr";
     std::remove(file.c_str());
@@ -952,7 +960,7 @@ TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults)
     for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
     analysisSettings.transient = 0;
     initialSeepageRecordWritten = false;
-    const std::string folder = testArtifactPath("field-condition-window");
+    const std::string folder = artifactFolder();
     std::filesystem::create_directories(folder);
     const std::string file = folder + "/earlier-distributor-file.mtr";
     snprintf(modelFileName, sizeof modelFileName, "earlier-distributor-file.mtr");
