@@ -14,6 +14,7 @@
 #include "attributes/integration_scheme.h"
 #include "analysis/solution_status_window.h"
 #include "analysis/solve_command.h"
+#include "analysis/solver_status.h"
 #include "analysis/stress_recovery.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
@@ -256,6 +257,35 @@ protected:
         const std::vector<double> u = nodeValues(resultNodalValues, pulled, 2);
         EXPECT_NEAR(u[0], stretch, 1e-12 * stretch);
         EXPECT_NEAR(u[1], 0.0, 1e-15);
+    }
+
+    // A plane-stress strip L x 1 of two eight-node quadrilaterals in one surface mesh, on
+    // rollers at its left end (the corner held both ways), pulled by P spread 1/6, 2/3, 1/6
+    // over its right end; gives the rollers' set.
+    BoundarySet* buildPulledStrip(double E, double nu, double P, double L) {
+        useKind(elementPlaneStress);
+        PropertySet* set = material(elementPlaneStress, E, nu);
+        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
+        BoundarySet* roller = support(1);
+        for (Node* n : mesh.column(0)) n->boundarySet = roller;
+        mesh.at(0, 0)->boundarySet = support(3);
+        const std::vector<Node*> end = mesh.column(4);
+        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
+        load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        return roller;
+    }
+    // Solves the strip read back: it stretches uniformly, u = P x / E, v = -nu P y / E.
+    void expectStripStretchedUniformly(double E, double nu, double P, double L) {
+        ASSERT_EQ(modelTables.nodeCount, 13);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
+            // The Gauss points of the element library carry seven decimals.
+            EXPECT_NEAR(d[0], P * n->coordinates[0] / E, 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(d[1], -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+        }
     }
 
     std::string folder;

@@ -155,15 +155,7 @@ TEST_F(FirstSeriesFiles, AStripInTheNarrowAndWideSurfaceHeadsSolvesToItsUniformS
         SCOPED_TRACE(version);
         TearDown();
         SetUp();
-        useKind(elementPlaneStress);
-        PropertySet* set = material(elementPlaneStress, E, nu);
-        QuadraticMesh mesh = quadraticMesh(set, 0.0, L, 0.0, 1.0, 2, 1);
-        BoundarySet* roller = support(1);
-        for (Node* n : mesh.column(0)) n->boundarySet = roller;
-        mesh.at(0, 0)->boundarySet = support(3);
-        const std::vector<Node*> end = mesh.column(4);
-        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[0], end[2]});
-        load(loadNodalForce, loadDirectionX, 2 * P / 3, loadObjectNodes, {end[1]});
+        buildPulledStrip(E, nu, P, L);
         ASSERT_EQ(modelTables.surfaceMeshCount, 1);
         writtenSurfaceMeshRecordVersion = 14;
         const std::string file = saveAs(version);
@@ -175,16 +167,7 @@ TEST_F(FirstSeriesFiles, AStripInTheNarrowAndWideSurfaceHeadsSolvesToItsUniformS
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
         EXPECT_EQ(surface->elementCount, 2);
         EXPECT_EQ(surface->nodeCount, 13);
-        ASSERT_EQ(modelTables.nodeCount, 13);
-        solve();
-        ASSERT_EQ(solutionState, statusSolved);
-        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
-            const Node* n = modelTables.nodeTable[i];
-            const std::vector<double> d = nodeValues(resultNodalValues, n, 2);
-            // The Gauss points of the element library carry seven decimals.
-            EXPECT_NEAR(d[0], P * n->coordinates[0] / E, 1e-6 * P * L / E) << "node " << i;
-            EXPECT_NEAR(d[1], -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
-        }
+        expectStripStretchedUniformly(E, nu, P, L);
     }
 }
 
