@@ -39,19 +39,8 @@
 
 namespace {
 
-class AnchorWindow : public TwoSurfacesInFrame {
+class AnchorWindow : public QuietSolvesInFrame {
 protected:
-    void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
-        if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
-    }
-    void TearDown() override {
-        acceptRunOptionsAsTheyOpen(false);
-        leaveCurrentCommand(commandNone);
-        TwoSurfacesInFrame::TearDown();
-    }
     // Holds the nodes with the restraint mask (1 x, 2 y) from the boundary panel.
     static void restrainFromPanel(const std::vector<Node*>& nodes, int mask) {
         if (!boundaryConditionPanel) choose("Assign", "Boundary Condition (Structure)");

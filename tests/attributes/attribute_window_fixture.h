@@ -22,6 +22,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
+#include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
@@ -224,4 +225,36 @@ protected:
     // Types the text into a field as a user does: click, select all, type. A field that
     // never shows the text is left to the test to check.
     static void typeInto(WindowRef dialog, int16_t item, const char* text) { typeIntoDialogItem(dialog, item, text); }
+
+    // The curve between the nodes at the two points, either way round; null if none.
+    static Curve* curveThrough(double x0, double y0, double x1, double y1) {
+        Node* a = nodeAt(x0, y0);
+        Node* b = nodeAt(x1, y1);
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            Node* first = curve->nodes[0];
+            Node* last = curve->nodes[curve->nodeCount - 1];
+            if ((first == a && last == b) || (first == b && last == a)) return curve;
+        }
+        return nullptr;
+    }
+};
+
+// The frame of the two surfaces for tests that solve from the menus: runs keep quiet, and
+// whatever a test left open (a dialog observer, accepted run options, a command) ends
+// before the frame goes.
+class QuietSolvesInFrame : public TwoSurfacesInFrame {
+protected:
+    void SetUp() override {
+        TwoSurfacesInFrame::SetUp();
+        if (HasFatalFailure()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        acceptRunOptionsAsTheyOpen(false);
+        leaveCurrentCommand(commandNone);
+        TwoSurfacesInFrame::TearDown();
+    }
 };

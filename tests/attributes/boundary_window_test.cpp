@@ -54,18 +54,8 @@ namespace {
 
 const ColorRef purple = attributePurple;
 
-class BoundaryWindow : public TwoSurfacesInFrame {
+class BoundaryWindow : public QuietSolvesInFrame {
 protected:
-    void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
-        if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
-    }
-    void TearDown() override {
-        acceptRunOptionsAsTheyOpen(false);
-        TwoSurfacesInFrame::TearDown();
-    }
 
     static bool shown(int16_t item) { return isWindowVisible(getDialogItem(boundaryConditionPanel, item)); }
     static void pressAssign() { press(boundaryConditionPanel, attributeAssign); }

@@ -67,7 +67,7 @@ double columnHead(int i, int n, double u0, double h1, double h2) {
     return steady + departure;
 }
 
-class FieldConditionWindow : public TwoSurfacesInFrame {
+class FieldConditionWindow : public QuietSolvesInFrame {
 protected:
     // Each test saves into a folder of its own: a save goes through a work file of a
     // fixed name beside its target, and the tests run side by side.
@@ -78,10 +78,8 @@ protected:
         return folder;
     }
     void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
+        QuietSolvesInFrame::SetUp();
         if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
         clearAllPropertySets();
         analysisSettings.structuralKind = kindNone;
         analysisSettings.fieldKind = elementPlaneSeepage;
@@ -108,24 +106,7 @@ protected:
         timeStepCount = 30;
         outputStepInterval = 1;
     }
-    void TearDown() override {
-        setModalDialogObserver(nullptr);
-        acceptRunOptionsAsTheyOpen(false);
-        leaveCurrentCommand(commandNone);
-        TwoSurfacesInFrame::TearDown();
-    }
 
-    static Curve* curveThrough(double x0, double y0, double x1, double y1) {
-        Node* a = nodeAt(x0, y0);
-        Node* b = nodeAt(x1, y1);
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-            Curve* curve = modelTables.curveTable[c];
-            Node* first = curve->nodes[0];
-            Node* last = curve->nodes[curve->nodeCount - 1];
-            if ((first == a && last == b) || (first == b && last == a)) return curve;
-        }
-        return nullptr;
-    }
     // Solve > Solve with every box answered O.K.; none is expected.
     static void solveFromTheMenu() {
         AnsweredMessageBoxes boxes(answerOk);

@@ -33,19 +33,8 @@
 
 namespace {
 
-class JointWindow : public TwoSurfacesInFrame {
+class JointWindow : public QuietSolvesInFrame {
 protected:
-    void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
-        if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
-    }
-    void TearDown() override {
-        acceptRunOptionsAsTheyOpen(false);
-        leaveCurrentCommand(commandNone);
-        TwoSurfacesInFrame::TearDown();
-    }
     // Clicks the line element with the element tool and waits for it to be picked.
     static void pickElement(const Element* element, double x, double y) {
         static const Element* wanted;

@@ -43,19 +43,8 @@ void expectUniaxialStresses(double p, int32_t components) {
     }
 }
 
-class OrthotropicStrip : public TwoSurfacesInFrame {
+class OrthotropicStrip : public QuietSolvesInFrame {
 protected:
-    void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
-        if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
-    }
-    void TearDown() override {
-        setModalDialogObserver(nullptr);
-        acceptRunOptionsAsTheyOpen(false);
-        TwoSurfacesInFrame::TearDown();
-    }
     // Rollers along the left edge (x held) and the bottom-left node held in y: the strip
     // may shear and narrow freely, so a uniform stress state needs no reaction but p.
     void holdLeftEdgeOnRollers() {

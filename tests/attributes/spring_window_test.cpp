@@ -40,19 +40,8 @@ void pressOk(WindowRef dialog, uint16_t) {
     if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
 }
 
-class SpringWindow : public TwoSurfacesInFrame {
+class SpringWindow : public QuietSolvesInFrame {
 protected:
-    void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
-        if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
-    }
-    void TearDown() override {
-        setModalDialogObserver(nullptr);
-        acceptRunOptionsAsTheyOpen(false);
-        TwoSurfacesInFrame::TearDown();
-    }
     // A boundary set restraining Y only, assigned by the node tool to the node at the
     // origin, so that the strip cannot slide along the springs' edge.
     void holdTheOriginNodeAcross() {

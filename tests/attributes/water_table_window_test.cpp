@@ -35,14 +35,8 @@ namespace {
 
 constexpr double gammaW = 10.0;
 
-class WaterTableWindow : public TwoSurfacesInFrame {
+class WaterTableWindow : public QuietSolvesInFrame {
 protected:
-    void SetUp() override {
-        TwoSurfacesInFrame::SetUp();
-        if (HasFatalFailure()) return;
-        solverPreferences.progressMessages = 0;
-        solverPreferences.noticeOfCompletion = 0;
-    }
     void TearDown() override {
         acceptRunOptionsAsTheyOpen(false);
         leaveCurrentCommand(commandNone);
@@ -57,17 +51,6 @@ protected:
             mesh->propertySets[0] = set;
             for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = set;
         }
-    }
-    static Curve* curveThrough(double x0, double y0, double x1, double y1) {
-        Node* a = nodeAt(x0, y0);
-        Node* b = nodeAt(x1, y1);
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-            Curve* curve = modelTables.curveTable[c];
-            Node* first = curve->nodes[0];
-            Node* last = curve->nodes[curve->nodeCount - 1];
-            if ((first == a && last == b) || (first == b && last == a)) return curve;
-        }
-        return nullptr;
     }
     // A steady plane-seepage model of the mesh between heads 4 (x = 0) and 2 (x = 4),
     // saved and solved from the Solve menu: its file holds the heads 4 - x / 2.
