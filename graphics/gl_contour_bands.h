@@ -23,3 +23,8 @@ void drawPenColouredTriangle(const RenderFace* face);
 // factor of its shade level (its intensity).
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
                        int16_t edgeLineStyle = 0);
+// The display list of the banded faces a section plane's contour draws around its cut.
+constexpr uint32_t sectionFaceDisplayList = 2;
+// Deletes the list and compiles drawRenderFacesGl of the faces into it.
+void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
+                             int16_t edgeLineStyle = 0);
