@@ -768,6 +768,26 @@ void drawPlainFacesGl(const std::vector<RenderFace*>& faces, PlainFaceUse use) {
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates, and the points the cross planes made
 // are centred with them.
+// The shade level of a face lying in the clipping plane, as the model's lit faces take theirs.
+double clipPlaneShadeLevel() {
+    Node corners[3] = {};
+    const double* n = ClippingPlane.normal;
+    // Two directions in the plane: the normal crossed with the axis it leans on least.
+    double axis[3] = {0, 0, 0}, u[3], v[3];
+    axis[std::fabs(n[0]) <= std::fabs(n[1]) && std::fabs(n[0]) <= std::fabs(n[2]) ? 0 : std::fabs(n[1]) <= std::fabs(n[2]) ? 1 : 2] = 1;
+    computeCrossProduct(n, axis, u);
+    computeCrossProduct(n, u, v);
+    for (int k = 0; k < 3; ++k) {
+        corners[1].coordinates[k] = u[k];
+        corners[2].coordinates[k] = v[k];
+    }
+    RenderFace face{};
+    for (int j = 0; j < 3; ++j) face.vertices[j] = &corners[j];
+    std::vector<RenderFace*> one{&face};
+    shadeContourFaces(one);
+    return face.intensity;
+}
+
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
                                   int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
                                   const std::vector<RenderFace*>* plainFaces = nullptr,
@@ -798,7 +818,7 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         // the cut as the slices of the elements' tetrahedra, banded by the node values.
         compileSectionFacesList(faces, count, lit, bandLineStyle(), edgeLineStyle());
         glCallList(sectionFaceDisplayList);
-        drawSectionPlaneSlices(sliceValues->data(), bandLineStyle());
+        drawSectionPlaneSlices(sliceValues->data(), bandLineStyle(), lit ? clipPlaneShadeLevel() : -1.0);
     } else {
         drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
     }

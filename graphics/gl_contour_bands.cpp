@@ -172,8 +172,8 @@ void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t 
 
 }  // namespace
 
-void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle) {
-    drawFaces(&face, 1, false, bandLineStyle, edgeLineStyle);
+void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle, bool lit) {
+    drawFaces(&face, 1, lit, bandLineStyle, edgeLineStyle);
 }
 
 void drawPenColouredTriangle(const RenderFace* face) {

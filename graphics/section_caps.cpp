@@ -552,6 +552,7 @@ void sliceTetrahedronWith(const SectionPoint tetrahedron[4], double level, void 
 
 // The band line style of the slices being drawn.
 int16_t sliceBandLineStyle = 0;
+double sliceShadeLevel = -1.0;
 
 bool isSliceTriangleSound(const RenderFace* triangle) {
     SectionPoint corners[3];
@@ -567,7 +568,8 @@ void emitSliceTriangleColoured(RenderFace* triangle) {
     int16_t n = ContourSettings.bandCount;
     for (int j = 0; j < 3; ++j)
         triangle->vertexLevels[j] = valueToColorPosition(triangle->vertexValues[j], ContourLevels.levels, n);
-    drawContourBandedTriangle(triangle, sliceBandLineStyle);
+    triangle->intensity = sliceShadeLevel;
+    drawContourBandedTriangle(triangle, sliceBandLineStyle, 0, sliceShadeLevel >= 0.0);
 }
 
 void emitSliceTrianglePlain(RenderFace* triangle) {
@@ -582,8 +584,9 @@ void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level) {
     sliceTetrahedronWith(tetrahedron, level, emitSliceTrianglePlain);
 }
 
-void drawSectionPlaneSlices(const double* nodeValues, int16_t bandLineStyle) {
+void drawSectionPlaneSlices(const double* nodeValues, int16_t bandLineStyle, double shadeLevel) {
     sliceBandLineStyle = bandLineStyle;
+    sliceShadeLevel = shadeLevel;
     measureNodeDistancesFromClipPlane();
     flatBandTolerance = 0;
     SliceTriangle& scratch = sliceTriangle();
