@@ -768,10 +768,31 @@ void drawPlainFacesGl(const std::vector<RenderFace*>& faces, PlainFaceUse use) {
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates, and the points the cross planes made
 // are centred with them.
+// The shade level of a face lying in the clipping plane, as the model's lit faces take theirs.
+double clipPlaneShadeLevel() {
+    Node corners[3] = {};
+    const double* n = ClippingPlane.normal;
+    // Two directions in the plane: the normal crossed with the axis it leans on least.
+    double axis[3] = {0, 0, 0}, u[3], v[3];
+    axis[std::fabs(n[0]) <= std::fabs(n[1]) && std::fabs(n[0]) <= std::fabs(n[2]) ? 0 : std::fabs(n[1]) <= std::fabs(n[2]) ? 1 : 2] = 1;
+    computeCrossProduct(n, axis, u);
+    computeCrossProduct(n, u, v);
+    for (int k = 0; k < 3; ++k) {
+        corners[1].coordinates[k] = u[k];
+        corners[2].coordinates[k] = v[k];
+    }
+    RenderFace face{};
+    for (int j = 0; j < 3; ++j) face.vertices[j] = &corners[j];
+    std::vector<RenderFace*> one{&face};
+    shadeContourFaces(one);
+    return face.intensity;
+}
+
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
                                   int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
                                   const std::vector<RenderFace*>* plainFaces = nullptr,
-                                  const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque) {
+                                  const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque,
+                                  const std::vector<double>* sliceValues = nullptr) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
@@ -792,7 +813,15 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
             for (int32_t m = 0; m < e->nodeCount; ++m) centres[i].coordinates[k] += e->nodes[m]->coordinates[k] / e->nodeCount;
         }
     }
-    drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+    if (sliceValues) {
+        // The clipping plane's contour: the banded faces through their display list, then
+        // the cut as the slices of the elements' tetrahedra, banded by the node values.
+        compileSectionFacesList(faces, count, lit, bandLineStyle(), edgeLineStyle());
+        glCallList(sectionFaceDisplayList);
+        drawSectionPlaneSlices(sliceValues->data(), bandLineStyle(), lit ? clipPlaneShadeLevel() : -1.0);
+    } else {
+        drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+    }
     if (plainFaces) drawPlainFacesGl(*plainFaces, plainUse);
     drawCrossPlaneFramesGl();
     if (lines) drawFrameLinesGl(*lines, plainUse == plainDepthOnly);
@@ -1342,6 +1371,7 @@ void renderContourView(bool rebuild) {
     std::vector<RenderFace*> plainFaces;
     std::vector<FrameLine> boundaryLines;
     PlainFaceUse plainUse = boundaryKind == 3 ? plainTranslucent : boundaryKind == 2 ? plainOpaque : plainDepthOnly;
+    std::vector<double> sliceValues;
     if (clipCut) {
         double removedSide = clipPlaneRemovedSide();
         toolState[wordClipSide] = (int16_t)removedSide;
@@ -1352,7 +1382,19 @@ void renderContourView(bool rebuild) {
             // The cut line runs over the faces turned away too.
             boundaryLines = clipBoundaryLines(openGl ? patches : contourPatches(), boundaryKind, removedSide);
         }
-        addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
+        // Nodal values are drawn in OpenGL as slices of the cut elements, one value a node.
+        if (openGl && atNodes) {
+            sliceValues.assign((size_t)modelTables.nodeCount, 0.0);
+            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+                const Node* node = modelTables.nodeTable[i];
+                auto slot = nodeSlot.find(node);
+                if (node->index >= 0 && node->index < modelTables.nodeCount && slot != nodeSlot.end() &&
+                    slot->second < contourValueCount)
+                    sliceValues[(size_t)node->index] = contourValues[slot->second];
+            }
+        } else {
+            addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
+        }
         segments.clear();
         bandTriangles.clear();
         if (!plainFaces.empty()) shadeContourFaces(plainFaces);
@@ -1364,7 +1406,8 @@ void renderContourView(bool rebuild) {
     resultBandCount = n;
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
-                                     centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse);
+                                     centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse,
+                                     clipCut && atNodes ? &sliceValues : nullptr);
         // The quick redraw of a view change knows only banded faces.
         if (clipCut) savedResultFrame.faces.clear();
         tintZoneMaskPixels(faces);

@@ -4,7 +4,7 @@
 // software passes light them.
 // Band lines and element edges are drawn in their line styles over the bands.
 // LEAST: OpenGL's own lighting, the pen-coloured faces without
-// results, the section display list and the two-tone faces are not built.
+// results and the two-tone faces are not built.
 #include "graphics/gl_contour_bands.h"
 
 #include "graphics/band_polygons.h"
@@ -172,8 +172,8 @@ void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t 
 
 }  // namespace
 
-void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle) {
-    drawFaces(&face, 1, false, bandLineStyle, edgeLineStyle);
+void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle, int16_t edgeLineStyle, bool lit) {
+    drawFaces(&face, 1, lit, bandLineStyle, edgeLineStyle);
 }
 
 void drawPenColouredTriangle(const RenderFace* face) {
@@ -193,4 +193,11 @@ void drawPenColouredTriangle(const RenderFace* face) {
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
     drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle);
     glFlush();
+}
+
+void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
+    glDeleteLists(sectionFaceDisplayList, 1);
+    glNewList(sectionFaceDisplayList, GL_COMPILE);
+    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle);
+    glEndList();
 }

@@ -16,10 +16,17 @@ void drawStyledLine(const double* a, const double* b, int16_t style);
 void drawTriangleEdges(const RenderFace* face, int16_t style);
 // The bands, then the band lines (at most 50) and the marked edges in their styles
 // (drawRenderFacesGl draws the lines of all faces after all the bands).
-void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle = 0, int16_t edgeLineStyle = 0);
+// Lit, the bands take the light factor of the face's shade level.
+void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle = 0, int16_t edgeLineStyle = 0,
+                               bool lit = false);
 // The face in the base face pen, a normal per corner.
 void drawPenColouredTriangle(const RenderFace* face);
 // Every face, inside an open frame, depth tested; lit, each face's bands take the light
 // factor of its shade level (its intensity).
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
                        int16_t edgeLineStyle = 0);
+// The display list of the banded faces a section plane's contour draws around its cut.
+constexpr uint32_t sectionFaceDisplayList = 2;
+// Deletes the list and compiles drawRenderFacesGl of the faces into it.
+void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
+                             int16_t edgeLineStyle = 0);

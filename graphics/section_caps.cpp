@@ -550,6 +550,10 @@ void sliceTetrahedronWith(const SectionPoint tetrahedron[4], double level, void 
     }
 }
 
+// The band line style of the slices being drawn.
+int16_t sliceBandLineStyle = 0;
+double sliceShadeLevel = -1.0;
+
 bool isSliceTriangleSound(const RenderFace* triangle) {
     SectionPoint corners[3];
     for (int j = 0; j < 3; ++j)
@@ -564,7 +568,8 @@ void emitSliceTriangleColoured(RenderFace* triangle) {
     int16_t n = ContourSettings.bandCount;
     for (int j = 0; j < 3; ++j)
         triangle->vertexLevels[j] = valueToColorPosition(triangle->vertexValues[j], ContourLevels.levels, n);
-    drawContourBandedTriangle(triangle);
+    triangle->intensity = sliceShadeLevel;
+    drawContourBandedTriangle(triangle, sliceBandLineStyle, 0, sliceShadeLevel >= 0.0);
 }
 
 void emitSliceTrianglePlain(RenderFace* triangle) {
@@ -579,7 +584,9 @@ void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level) {
     sliceTetrahedronWith(tetrahedron, level, emitSliceTrianglePlain);
 }
 
-void drawSectionPlaneSlices(const double* nodeValues) {
+void drawSectionPlaneSlices(const double* nodeValues, int16_t bandLineStyle, double shadeLevel) {
+    sliceBandLineStyle = bandLineStyle;
+    sliceShadeLevel = shadeLevel;
     measureNodeDistancesFromClipPlane();
     flatBandTolerance = 0;
     SliceTriangle& scratch = sliceTriangle();

@@ -90,8 +90,9 @@ void drawCrossPlaneSections();
 void drawCrossPlaneCaps();
 // The slices of all cut elements at the clipping plane, as triangles of its tetrahedra: in
 // contour bands of the values (one per node, by table position) where the element's
-// contour mark is 1, plain in the face pen otherwise or without values.
-void drawSectionPlaneSlices(const double* nodeValues = nullptr);
+// contour mark is 1, plain in the face pen otherwise or without values; the band lines in
+// their style (0 none); with a shade level of 0 or more the bands are lit by it.
+void drawSectionPlaneSlices(const double* nodeValues = nullptr, int16_t bandLineStyle = 0, double shadeLevel = -1.0);
 void sliceTetrahedronColoured(const SectionPoint tetrahedron[4], double level);
 void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level);
 // One slice triangle (its values in vertexValues), skipped when two corners coincide.

@@ -5549,6 +5549,71 @@ TEST_F(SolidContours, TheContourCutsKeepTheLegendAndBandsOfTheWholeModel) {
     pumpFor(30);
 }
 
+// The clipping plane y = 0.5 cuts the near bar along its length: with u = delta x / 6 the
+// cut shows the ten bands side by side, band i where 0.6 i < x < 0.6 (i + 1), each
+// boundary where u = delta i / 10, in software and in OpenGL (where the cut is the slices
+// of the bricks' tetrahedra banded by the node values). "With Shading" lights the cut
+// alike in both.
+TEST_F(SolidContours, TheClippingPlaneAlongTheBarsBandsItsCutByTheValueAtEachPoint) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("slice-band-names"));
+    auto sameColour = [](ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    };
+    for (bool shading : {false, true}) {
+        script.shadingOff = !shading;
+        script.shadingOn = shading;
+        std::vector<ColorRef> softwareCut;
+        for (bool gl : {false, true}) {
+            if (gl) {
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+                pumpFor(30);
+                if (!isOpenGlDrawing()) GTEST_SKIP() << "no OpenGL context";
+            }
+            const std::string name = std::string("slice-bands-") + (shading ? "lit-" : "") + (gl ? "opengl" : "software");
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to Y"));
+            ASSERT_TRUE(typeIntoCoordinateBarFields({"0.5"}));
+            ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[1] == 0.5; }, 3000));
+            Picture picture = contour(21, name.c_str());
+            ASSERT_EQ(displayedObjectScope, 2);
+            ASSERT_EQ(ContourSettings.withShading, shading ? 1 : 0);
+            // A tenth of a band each side of a boundary lies at least 3 pixels from it.
+            const double a[3] = {0.0, 0.5, 0.5}, b[3] = {0.06, 0.5, 0.5};
+            auto pa = pixelOf(a), pb = pixelOf(b);
+            ASSERT_GE(std::hypot(pb[0] - pa[0], pb[1] - pa[1]), 3.0);
+            size_t at = 0;
+            for (int16_t i = 0; i < 10; ++i) {
+                SCOPED_TRACE(i);
+                for (double z : {0.25, 0.5, 0.75}) {
+                    const double centre[3] = {0.6 * i + 0.3, 0.5, z};
+                    auto p = pixelOf(centre);
+                    if (!shading) {
+                        EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(i, 10))) << "centre, z " << z;
+                    } else if (!gl) {
+                        softwareCut.push_back(picture.at(p[0], p[1]));
+                        // Lit, the cut is no longer in the band's own colour.
+                        EXPECT_FALSE(sameColour(softwareCut.back(), bandColour(i, 10), 3)) << "z " << z;
+                    } else {
+                        EXPECT_TRUE(sameColour(picture.at(p[0], p[1]), softwareCut[at], 3)) << "lit alike, z " << z;
+                    }
+                    ++at;
+                }
+                if (i == 0 || shading) continue;
+                const double below[3] = {0.6 * i - 0.06, 0.5, 0.5}, above[3] = {0.6 * i + 0.06, 0.5, 0.5};
+                auto lo = pixelOf(below), hi = pixelOf(above);
+                EXPECT_TRUE(picture.near(lo[0], lo[1], 1, bandColour((int16_t)(i - 1), 10))) << "below the boundary";
+                EXPECT_TRUE(picture.near(hi[0], hi[1], 1, bandColour(i, 10))) << "above the boundary";
+            }
+            ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+            pumpFor(30);
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(30);
+    }
+}
+
 // A wheel zoom of the software contour repaints it from the snapshot of its drawing: after
 // the clipping plane x = 3.3 cut the contour drawn just after the shaded image, the zoomed
 // picture shows the section in band 5 where it now lies (projected by hand at the new
