@@ -3,11 +3,15 @@
 // head chain, the others following through nextChain back to the head.
 #include "mesh/boundary_chains.h"
 
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
+#include "model/model_records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -344,7 +348,73 @@ std::vector<BoundaryChain*> formLoopsAndOpenPaths(std::vector<BoundaryChain*>& c
         if (!c->inLoop) rest.push_back(c);
     std::vector<BoundaryChain*> paths = formOpenPaths(rest);
     out.insert(out.end(), paths.begin(), paths.end());
+    classifyLoopWrapping(out);
     return out;
+}
+
+RegionNode* findLoopMiddleNode(const RegionPolygon* polygon, int axis) {
+    double low = 1e29, high = -1e29;
+    for (const RegionNode* n : polygon->nodes) low = std::min(low, n->coordinates[axis]), high = std::max(high, n->coordinates[axis]);
+    double middle = 0.5 * (low + high), best = 1e29;
+    RegionNode* found = nullptr;
+    for (RegionNode* n : polygon->nodes) {
+        double d = std::fabs(n->coordinates[axis] - middle);
+        if (d < best) best = d, found = n;
+    }
+    return found;
+}
+
+void measureLoopSeamCrossings(BoundaryChain* loop, int axis) {
+    const int other = 1 - axis;
+    RegionPolygon* polygon = buildLoopPolygon(loop);
+    const std::vector<RegionNode*>& ring = polygon->nodes;
+    if (polygon->kind == 0 && !ring.empty()) {
+        double prev = ring.back()->coordinates[axis];
+        const RegionNode* previous = ring.back();
+        int32_t crossings = 0;
+        for (const RegionNode* n : ring) {
+            double c = n->coordinates[axis];
+            // A step of more than half a period goes the short way, across the seam.
+            double shifted = c - prev > 0.5 ? c - 1 : (c - prev < -0.5 ? c + 1 : c);
+            double level = -1;
+            if ((shifted <= 0 && prev > 0) || (shifted >= 0 && prev < 0)) level = 0;
+            else if ((shifted <= 1 && prev > 1) || (shifted >= 1 && prev < 1)) level = 1;
+            if (level >= 0) {
+                if (crossings == 0) {
+                    double g = shifted - prev;
+                    if (std::fabs(g) < 1e-6) {
+                        loop->seamValue = n->coordinates[other];
+                    } else {
+                        double t = (shifted - level) / g;
+                        loop->seamValue = (1 - t) * n->coordinates[other] + t * previous->coordinates[other];
+                    }
+                }
+                ++crossings;
+            }
+            prev = c;
+            previous = n;
+        }
+        if (crossings % 2 == 1) ++loop->wrapCount;
+    }
+    loop->middleNode = findLoopMiddleNode(polygon, other);
+    destroyRegionPolygon(polygon);
+}
+
+void classifyLoopWrapping(const std::vector<BoundaryChain*>& loops) {
+    if (!currentSurfacePrimitive) return;
+    if (currentSurfacePrimitive->kind == primitiveCylinder) {
+        for (BoundaryChain* loop : loops) {
+            loop->wrapCount = 0;
+            measureLoopSeamCrossings(loop, 0);
+        }
+    } else if (currentSurfacePrimitive->kind == primitiveTorus) {
+        for (BoundaryChain* loop : loops) {
+            loop->wrapCount = 0;
+            measureLoopSeamCrossings(loop, 1);
+            if (loop->wrapCount != 0) loop->wrapCount = 2;
+            measureLoopSeamCrossings(loop, 0);
+        }
+    }
 }
 
 namespace {

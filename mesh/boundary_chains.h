@@ -35,6 +35,14 @@ std::vector<RegionPolygon*> buildRegionPolygons(std::vector<BoundaryChain*>& cha
 std::vector<BoundaryChain*> formOpenPaths(std::vector<BoundaryChain*>& chains);
 // The loops, then the open paths of the chains left over, in one list.
 std::vector<BoundaryChain*> formLoopsAndOpenPaths(std::vector<BoundaryChain*>& chains);
+// The wrap count, seam value and middle node of every loop and path head, on the
+// cylinder (around u) and the torus (around v, then u) of currentSurfacePrimitive.
+void classifyLoopWrapping(const std::vector<BoundaryChain*>& loops);
+// axis 0 is u, 1 is v: the seam value and middle node, and one more wrap when the closed
+// loop crosses the seam of that axis an odd number of times.
+void measureLoopSeamCrossings(BoundaryChain* loop, int axis);
+// The node whose coordinate axis lies nearest the middle of the polygon's range in it.
+RegionNode* findLoopMiddleNode(const RegionPolygon* polygon, int axis);
 void markChainNodes(BoundaryChain* chain);
 // Clears junctionMark on every node of the run's node table, then marks the chains' nodes.
 void markNodesOfChains(const std::vector<BoundaryChain*>& chains);

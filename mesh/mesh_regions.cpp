@@ -74,21 +74,6 @@ const void* chainEnd(const Curve* curve) {
     return last->nodes[last->nodeCount - 1];
 }
 
-std::vector<std::vector<double>> displayPoints(const Curve* curve) {
-    std::vector<std::vector<double>> points;
-    for (const Curve* s = curve; s; s = s->next) {
-        tessellateCurve(s);
-        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) {
-            const double* p = CurvePointBuffer.points[i];
-            if (!points.empty() &&
-                std::fabs(points.back()[0] - p[0]) + std::fabs(points.back()[1] - p[1]) + std::fabs(points.back()[2] - p[2]) <
-                    1e-12)
-                continue;
-            points.push_back({p[0], p[1], p[2]});
-        }
-    }
-    return points;
-}
 
 double signedArea(const std::vector<std::vector<double>>& outline) {
     double area = 0;
@@ -320,6 +305,22 @@ void fillRegionsByXor(const std::vector<const MeshRegion*>& regions, ColorRef co
 
 }  // namespace
 
+std::vector<std::vector<double>> displayPoints(const Curve* curve) {
+    std::vector<std::vector<double>> points;
+    for (const Curve* s = curve; s; s = s->next) {
+        tessellateCurve(s);
+        for (int32_t i = 0; i < CurvePointBuffer.pointCount; ++i) {
+            const double* p = CurvePointBuffer.points[i];
+            if (!points.empty() &&
+                std::fabs(points.back()[0] - p[0]) + std::fabs(points.back()[1] - p[1]) + std::fabs(points.back()[2] - p[2]) <
+                    1e-12)
+                continue;
+            points.push_back({p[0], p[1], p[2]});
+        }
+    }
+    return points;
+}
+
 void freeMeshRegions() {
     hoveredRegion = nullptr;
     hoverPointer = PixelPoint{-1, -1};
@@ -479,8 +480,9 @@ void startRegionTool() {
         if (curve->kind == curveRectangle && (!curve->inUse || isInUseOnlyAsPartner(curve)) && curve->nodeCount == 0)
             reserveCurveReferenceRoom(curve, 3);
     }
-    // The clean-up changes the user's drawing: one Edit > Undo takes all of it back.
-    beginModelChangeRecord();
+    // The clean-up changes the user's drawing: one Edit > Undo takes all of it back. When
+    // it finds nothing to do, Undo still takes back the step before (a Divide).
+    beginModelChangeRecordKeepingLast();
     explodeUndividedRectangles();
     // Curves that should meet at a point but hold two coincident points, and a line drawn
     // twice or a curve of no extent, would bound no region or a false one: the model

@@ -36,6 +36,10 @@ void freeMeshRegions();
 void writeRegionDiagnostics();
 // Deselects every region; returns the region count.
 int32_t clearRegionSelection();
+// The display points of a curve and its linked segments, in order, repeats left out.
+std::vector<std::vector<double>> displayPoints(const Curve* curve);
+// The middle display point of the curve lies inside the region (or on its outline).
+bool isCurveMidpointInsideRegion(const MeshRegion* region, const Curve* curve);
 // The boundary curves of a region and of its holes, and its inner curves: what its meshing takes.
 std::vector<Curve*> regionMeshCurves(const MeshRegion* region);
 // The region whose plane holds the model point and whose outline holds it, but none of

@@ -52,6 +52,13 @@ struct BoundaryChain {
     RegionNode* endNode;
     BoundaryChain* previousChain;
     BoundaryChain* nextChain;
+    // On a loop's or open path's head chain, on a periodic primitive: 0 no wrap, 1 around
+    // u, 2 around v, 3 both; the other parameter where it first crosses the seam; the
+    // node nearest the middle of its range in that parameter; set once the loop is taken.
+    int16_t wrapCount;
+    double seamValue;
+    RegionNode* middleNode;
+    int32_t usedMark;
 };
 
 // One boundary curve as the mesher sees it: its nodes in order, joints once, both ends included.

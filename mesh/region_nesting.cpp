@@ -356,6 +356,21 @@ int32_t locatePointInOutline(const OutlinePoints& outline, const double* q, bool
     return 1;
 }
 
+bool isCurveMidpointInsideRegion(const MeshRegion* region, const Curve* curve) {
+    OutlinePoints outline = outlineOf(region);
+    double frame[3][3];
+    computeRegionFrame(outline, frame);
+    OutlinePoints mapped = transformRegionOutline(outline, frame);
+    std::vector<std::vector<double>> points = displayPoints(curve);
+    if (points.size() < 2 || mapped.size() < 3) return false;
+    std::vector<double> p = points[(points.size() + 1) / 2 - 1];
+    if (points.size() == 2)
+        for (int k = 0; k < 3; ++k) p[k] = 0.5 * (points[0][k] + points[1][k]);
+    double q[3];
+    for (int r = 0; r < 3; ++r) q[r] = dot3(frame[r], p.data());
+    return locatePointInOutline(mapped, q, true) != 0;
+}
+
 bool areRegionsFlatAlongSameAxis(const MeshRegion* r, const MeshRegion* q) {
     double e = 0;
     for (int k = 0; k < 3; ++k)

@@ -226,11 +226,69 @@ void nameRecords(const TableImage& image) {
 
 bool isRecordingModelChange() { return state == ChangeState::recording; }
 
-void beginModelChangeRecord() {
+// The change before a record begun by beginModelChangeRecordKeepingLast, set aside while
+// that record runs.
+struct SetAsideChange {
+    bool held = false;
+    ChangeState state = ChangeState::none;
+    bool undoable = false;
+    std::vector<ByteRun> runs;
+    TableImage first, last;
+    std::vector<ModelPoint*> keptPoints;
+    std::vector<Node*> keptNodes;
+    std::vector<Curve*> keptCurves, keptSegments;
+    std::vector<BoundarySet*> appendedSets;
+    std::vector<ReplacedDivision> replacedDivisions;
+    std::unordered_set<const void*> namedRecords;
+    uint32_t changeStamp = 0, recordedStamp = 0;
+} setAside;
+
+void swapWithSetAside() {
+    std::swap(state, setAside.state);
+    std::swap(undoable, setAside.undoable);
+    runs.swap(setAside.runs);
+    std::swap(first, setAside.first);
+    std::swap(last, setAside.last);
+    keptPoints.swap(setAside.keptPoints);
+    keptNodes.swap(setAside.keptNodes);
+    keptCurves.swap(setAside.keptCurves);
+    keptSegments.swap(setAside.keptSegments);
+    appendedSets.swap(setAside.appendedSets);
+    replacedDivisions.swap(setAside.replacedDivisions);
+    namedRecords.swap(setAside.namedRecords);
+    std::swap(changeStamp, setAside.changeStamp);
+    std::swap(recordedStamp, setAside.recordedStamp);
+}
+
+// The change set aside is dropped as forgetModelChange drops the current one.
+void forgetSetAsideChange() {
+    if (!setAside.held) return;
+    setAside.held = false;
+    swapWithSetAside();
     forgetModelChange();
+    swapWithSetAside();
+}
+
+void startRecording() {
     state = ChangeState::recording;
     undoable = true;
     first = takeImage();
+}
+
+void beginModelChangeRecord() {
+    forgetSetAsideChange();
+    forgetModelChange();
+    startRecording();
+}
+
+void beginModelChangeRecordKeepingLast() {
+    forgetSetAsideChange();
+    if (state == ChangeState::recording) forgetModelChange();
+    if (state == ChangeState::done || state == ChangeState::undone) {
+        swapWithSetAside();
+        setAside.held = true;
+    }
+    startRecording();
 }
 
 void recordBytesBefore(void* address, size_t size) {
@@ -311,8 +369,15 @@ bool endModelChangeRecord() {
     state = ChangeState::done;
     if (!undoable || !changed) {
         forgetModelChange();
+        // Nothing changed: the change before is still the one Undo takes back.
+        if (setAside.held && !changed) {
+            setAside.held = false;
+            swapWithSetAside();
+        }
+        forgetSetAsideChange();
         return false;
     }
+    forgetSetAsideChange();
     // The first state's chains as they were: a segment the change took out is kept.
     nameRecords(first);
     nameRecords(last);

@@ -15,6 +15,9 @@ struct Node;
 
 // Forgets the last change, then starts recording a new one.
 void beginModelChangeRecord();
+// The same for a step that may change nothing: then the change before it stays the one
+// Undo and Redo take, as if the step had not been recorded.
+void beginModelChangeRecordKeepingLast();
 bool isRecordingModelChange();
 // While recording: the bytes at address are remembered before the caller rewrites them.
 void recordBytesBefore(void* address, size_t size);

@@ -334,3 +334,51 @@ TEST_F(RegionCurveGraph, APolylineOfNoExtentIsANullCurveAndBoundsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 4 × 4 square of four lines on the plane z = slope·x.
+double liftOf(double slope, double x) { return slope * x; }
+Curve* liftedLine(double slope, double x0, double y0, double x1, double y1, double off = 0) {
+    double a[3] = {x0, y0, liftOf(slope, x0) + off}, b[3] = {x1, y1, liftOf(slope, x1) + off};
+    return regionmodel::lineBetween(a, b, 1);
+}
+
+}  // namespace
+
+// The middle display point decides, not the ends: a line's midpoint, a circle's point
+// half way round; a point off the region's plane by more than the tolerance is outside.
+TEST_F(RegionCurveGraph, ACurveIsInsideARegionWhenItsMiddleDisplayPointIs) {
+    for (double slope : {0.0, 0.5}) {
+        const std::vector<std::pair<double, double>> corners{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        for (size_t i = 0; i < 4; ++i) {
+            auto [x0, y0] = corners[i];
+            auto [x1, y1] = corners[(i + 1) % 4];
+            liftedLine(slope, x0, y0, x1, y1);
+        }
+        buildMeshRegions(false);
+        ASSERT_EQ(meshRegionList.size(), 1u);
+        const MeshRegion* square = meshRegionList[0];
+        struct Case {
+            const char* name;
+            Curve* curve;
+            bool inside;
+        };
+        const Case cases[] = {
+            {"middle (2, 1)", liftedLine(slope, 1, 1, 3, 1), true},
+            {"start inside, middle (5, 3) outside", liftedLine(slope, 3, 3, 7, 3), false},
+            {"both ends outside, middle (2, 2) inside", liftedLine(slope, -2, -2, 6, 6), true},
+            {"middle (2, 1) but 1 off the plane", liftedLine(slope, 1, 1, 3, 1, 1.0), false},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(isCurveMidpointInsideRegion(square, c.curve), c.inside) << c.name << ", slope " << slope;
+        if (slope == 0) {
+            // Starting at (5.5, 2), outside; half way round at (3.5, 2), inside.
+            EXPECT_TRUE(isCurveMidpointInsideRegion(square, circle(4.5, 2, 1, 8)));
+            // Starting at (3, 2), inside; half way round at (-3, 2), outside.
+            EXPECT_FALSE(isCurveMidpointInsideRegion(square, circle(0, 2, 3, 8)));
+        }
+        freeMeshRegions();
+        clearModelTables();
+    }
+}

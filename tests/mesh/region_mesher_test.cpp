@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "geometry/frames_and_projections.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/boundary_chains.h"
 #include "mesh/mesh_edges.h"
@@ -11,6 +13,7 @@
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/region_subdivision.h"
+#include "model/model_records.h"
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
@@ -687,6 +690,62 @@ TEST_F(RegionMesher, ChainsOutsideLoopsFormOpenPaths) {
     EXPECT_EQ(path->nodeCount, 3);
     destroyRegionPolygon(path);
 }
+
+// Loops in a periodic primitive's parameter square (u, v in [0, 1]): a loop wraps around
+// a direction when it crosses that seam an odd number of times, each step taken the
+// short way round. The seam value is where the crossing step meets the seam, by the
+// straight line from its two nodes; the middle node is the node nearest the middle of
+// the loop's range in the other parameter.
+struct WrapCase {
+    const char* name;
+    int16_t kind;
+    std::vector<std::pair<double, double>> corners;
+    int16_t wrapCount;
+    double seamValue;    // NAN: not checked
+    int middleCorner;    // -1: not checked
+};
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+class LoopWrapping : public ::testing::TestWithParam<WrapCase> {
+protected:
+    void SetUp() override { finishRegionMeshRun(); }
+    void TearDown() override {
+        currentSurfacePrimitive = nullptr;
+        finishRegionMeshRun();
+    }
+};
+
+TEST_P(LoopWrapping, TheSeamCrossingsOfEachLoopGiveItsWrapSeamValueAndMiddleNode) {
+    const WrapCase& c = GetParam();
+    SurfacePrimitive primitive{};
+    primitive.kind = c.kind;
+    currentSurfacePrimitive = &primitive;
+    std::vector<RegionNode*> ring = addPolygon(c.corners, std::vector<int>(c.corners.size(), 1));
+    std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
+    std::vector<BoundaryChain*> loops = formLoopsAndOpenPaths(chains);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0]->wrapCount, c.wrapCount);
+    if (!std::isnan(c.seamValue)) EXPECT_NEAR(loops[0]->seamValue, c.seamValue, 1e-12);
+    if (c.middleCorner >= 0) EXPECT_EQ(loops[0]->middleNode, ring[static_cast<size_t>(c.middleCorner)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegionMesher, LoopWrapping,
+    ::testing::Values(
+        // Around the cylinder once: (0.85, 0.5) to (0.1, 0.2) runs on to (1.1, 0.2) and
+        // meets u = 1 at 0.6 of the way, v = 0.5 - 0.6 * 0.3; v middle 0.35 is nearest 0.3.
+        WrapCase{"CylinderLoopAroundU", primitiveCylinder, {{0.1, 0.2}, {0.35, 0.3}, {0.6, 0.45}, {0.85, 0.5}}, 1, 0.32, 1},
+        WrapCase{"CylinderPatch", primitiveCylinder, {{0.2, 0.2}, {0.4, 0.25}, {0.3, 0.4}}, 0, 0.0, 1},
+        // Across the seam and back: two crossings, no wrap.
+        WrapCase{"CylinderLoopOverTheSeamAndBack", primitiveCylinder, {{0.9, 0.2}, {0.1, 0.3}, {0.9, 0.4}}, 0, NAN, -1},
+        // Around the tube of a torus: (0.25, 0.9) to (0.2, 1.1) meets v = 1 halfway, u 0.225.
+        WrapCase{"TorusLoopAroundV", primitiveTorus, {{0.2, 0.1}, {0.3, 0.5}, {0.25, 0.9}}, 2, 0.225, 1},
+        // Both ways: last the u crossing, (0.9, 0.7) to (1.3, 0.95) at u = 1 a quarter on.
+        WrapCase{"TorusLoopAroundBoth", primitiveTorus,
+                 {{0.1, 0.1}, {0.5, 0.3}, {0.85, 0.45}, {0.9, 0.7}, {0.3, 0.95}}, 3, 0.7625, 2},
+        // Other kinds are left alone.
+        WrapCase{"SphereIsNotClassified", primitiveSphere, {{0.1, 0.2}, {0.35, 0.3}, {0.6, 0.45}, {0.85, 0.5}}, 0, 0.0, -1}),
+    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
     finishRegionMeshRun();

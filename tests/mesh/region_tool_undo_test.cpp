@@ -1617,3 +1617,58 @@ INSTANTIATE_TEST_SUITE_P(
                       RectangleDivideCase{"CurveByCurveInALineElementModel", true, false},
                       RectangleDivideCase{"AsAWholeInAPlaneModel", false, true}),
     [](const ::testing::TestParamInfo<RectangleDivideCase>& info) { return std::string(info.param.name); });
+
+// Starting the region tool after a Divide finds nothing to clean up: Edit > Undo still
+// takes the Divide back, Redo makes it again, and the rectangle with its round hole,
+// redivided into a triangle, meshes as one region with a hole.
+TEST_F(RegionTool, ADivideStaysUndoableAcrossTheStartOfTheRegionTool) {
+    Curve* rectangle = dividedRectangle = undividedRectangle();
+    Curve* hole = regionmodel::circle(2, 1, 0.5, 16);
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(100);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    ASSERT_TRUE(pumpProgramUntil([] { return dividedRectangle->selected != 0; }, 3000));
+    AnsweredMessageBoxes boxes;
+    divideFromTheMenu(false, "3");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelTables.curveCount, 5);
+    ASSERT_EQ(hole->nodeCount, 4);
+    ASSERT_EQ(modelTables.nodeCount, 12 + 3);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh (Surface)"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectRegionBoundary; }, 5000));
+    pumpFor(100);
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{});
+    ASSERT_EQ(meshRegionList.size(), 2u);
+    EXPECT_TRUE(canUndoModelChange());
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 1; }, 5000));
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(modelTables.curveTable[0], rectangle);
+    EXPECT_EQ(hole->nodeCount, 17);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+    capture("region-tool-divide-undone.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return countCurvesOfKind(curveRectangle) == 0; }, 5000));
+    EXPECT_EQ(modelTables.curveCount, 5);
+    EXPECT_EQ(modelTables.nodeCount, 15);
+    // The hole is the triangle inscribed in radius 0.5, (3√3/4)·0.25; the mesh fills the
+    // 4 × 2 outline less the shoelace area of the hole's nodes.
+    ASSERT_EQ(hole->nodeCount, 4);
+    double twice = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double* a = hole->nodes[k]->coordinates;
+        const double* b = hole->nodes[k + 1]->coordinates;
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    EXPECT_NEAR(std::fabs(twice) / 2, 3 * std::sqrt(3.0) / 16, 1e-6);
+    PixelPoint inside = pixelOf(0.5, 0.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 8.0 - std::fabs(twice) / 2, 1e-9);
+    capture("region-tool-after-divide-redone.png");
+}
