@@ -24,6 +24,14 @@ struct PropertyRelation {
     double points[relationPointLimit][2];
 };
 
+// A reinforcement bar of a section (the set's section part records, sectionParts).
+struct ReinforcementBar {
+    int16_t shape;        // 1 circular, other rectangular
+    double size[2];       // diameter or width, height
+    double stressRatio;   // the bar's stress over the section's at its place
+    double centre[2];     // u, v, from the section's reference point
+};
+
 // The variation of an item with the vertical coordinate, the height or the depth.
 struct ItemFunctionLink {
     int16_t words[5];       // words[2]: values in use, at most 2
@@ -38,7 +46,7 @@ struct PropertySet {
     PropertyRelation relationCurves[3];
     void* freeformGeometry;                     // freeform section editor data
     void* freeformCompanion;
-    void* sectionParts;                         // section part records, 48 bytes each
+    void* sectionParts;                         // ReinforcementBar records, 48 bytes each
     ItemFunctionLink itemFunctionLinks[itemFunctionLinkCount];
     uint8_t colour[4];                          // red, green, blue, spare
     int16_t number;                             // table position at the last renumbering; 10001-10004 built in

@@ -18,6 +18,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/tapered_members.h"
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
@@ -911,6 +912,9 @@ bool readModelFile() {
         return false;
     }
     releaseSetAsideModel();
+    // The file keeps no member positions: tapered members taper along their chains again.
+    for (int16_t k = 0; k < attributeSetTables.propertySetCount; ++k)
+        if (PropertySet* set = attributeSetTables.propertySetTable[k]) updateTaperedMemberPositions(set, set->materialModel);
     applyReadFieldSettings();
     applyReadInitialSeepageCondition();
     int16_t order = modelFileState.modelSummarySettings.elementOrder;

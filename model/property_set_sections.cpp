@@ -24,17 +24,15 @@
 #include "platform/product_variants.h"
 #include "platform/reporting.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
-// One section part record as the set keeps it.
-struct SectionPart {
-    int16_t code;
-    double values[5];
-};
-static_assert(sizeof(SectionPart) == 48, "section parts keep their record size");
+// The file holds a bar's five doubles in their record order.
+static_assert(sizeof(ReinforcementBar) == 48 && offsetof(ReinforcementBar, centre) == offsetof(ReinforcementBar, size) + 24,
+              "section parts keep their record size");
 
 constexpr int32_t longestValueName = 4096;
 
@@ -134,9 +132,9 @@ bool writeConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t
         sound = writeShort(0) && writeShort(0);
     }
     if (sound && head[15] > 0) {
-        const SectionPart* parts = static_cast<const SectionPart*>(set->sectionParts);
+        const ReinforcementBar* parts = static_cast<const ReinforcementBar*>(set->sectionParts);
         sound = writeShort(set->sectionPartsSwitch);
-        for (int32_t e = 0; e < head[15] && sound; e++) sound = writeShort(parts[e].code) && writeDoubles(parts[e].values, 5);
+        for (int32_t e = 0; e < head[15] && sound; e++) sound = writeShort(parts[e].shape) && writeDoubles(parts[e].size, 5);
     }
     if (sound && (set->materialModel == 25 || set->materialModel == 26)) sound = writeDoubles(set->taperingFactors, 4);
     if (sound && head[18]) {
@@ -279,11 +277,11 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
         int16_t option;
         if (head[15] < 0 || !fitsInModelData(head[15], 42) || !readShorts(&option, 1)) return false;
         set->sectionPartsSwitch = (uint8_t)option;
-        SectionPart* parts = allocateArray<SectionPart>(head[15]);
+        ReinforcementBar* parts = allocateArray<ReinforcementBar>(head[15]);
         set->sectionParts = parts;
         set->sectionPartCount = head[15];
         for (int32_t e = 0; e < head[15]; e++)
-            if (!readShorts(&parts[e].code, 1) || !readReals(parts[e].values, 5)) return false;
+            if (!readShorts(&parts[e].shape, 1) || !readReals(parts[e].size, 5)) return false;
     }
     if ((set->materialModel == 25 || set->materialModel == 26) && !readReals(set->taperingFactors, 4)) return false;
     if (head[18]) {

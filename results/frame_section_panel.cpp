@@ -2,6 +2,7 @@
 #include "results/frame_section_panel.h"
 
 #include "graphics/contour_rendering.h"
+#include "attributes/property_set_records.h"
 #include "model/model_records.h"
 #include "model/stage_window.h"
 #include "platform/device_contexts.h"
@@ -43,7 +44,7 @@ namespace {
 
 constexpr uint16_t frameSectionTemplate = 681;
 constexpr int16_t frameSectionCommand = -329, maxText = 5, minText = 6;
-constexpr double unbarredShade = 0.8;
+constexpr double unbarredShade = 0.8, barShade = 0.4;
 OffscreenImage frameSectionImage = {nullptr, nullptr, nullptr};
 WindowRef toolbar = nullptr;
 
@@ -70,6 +71,8 @@ struct SectionMapping {
     SectionOutline outline;
     double centre[2] = {0, 0};   // middle of the outline's box, section coordinates
     double middle[2] = {0, 0};   // middle of the drawing, pixels
+    double taper[2] = {1, 1};    // width and height at the position over those at the start
+    const PropertySet* set = nullptr;   // of the element in the current stage
 };
 SectionMapping mapping;
 
@@ -111,9 +114,22 @@ void turnOffset(double o[2], int16_t turns) {
 void sectionPointOfPixel(double x, double y, double point[2]) {
     double o[2] = {x - mapping.middle[0], y - mapping.middle[1]};
     unorientPanelOffset(o);
-    point[0] = mapping.centre[0] + o[0] / frameSectionScale;
-    point[1] = mapping.centre[1] - o[1] / frameSectionScale;
+    point[0] = mapping.centre[0] + o[0] / (frameSectionScale * mapping.taper[0]);
+    point[1] = mapping.centre[1] - o[1] / (frameSectionScale * mapping.taper[1]);
 }
+
+// The value the drawing shows at an outline point p: the section there is the start's
+// grown by the taper; a bar shows the section's value times its stress ratio.
+double sectionValueAt(const double p[2], int16_t* bar) {
+    const double at[3] = {p[0] * mapping.taper[0], p[1] * mapping.taper[1], frameSectionPosition};
+    const double value = evaluateMemberSectionValue(frameSectionElement, at);
+    // Bars are placed from the section's centroid.
+    static const double reference[2] = {0.0, 0.0};
+    *bar = findReinforcementAt(mapping.set, p, reference);
+    return value;
+}
+
+double barRatio(int16_t bar) { return static_cast<const ReinforcementBar*>(mapping.set->sectionParts)[bar].stressRatio; }
 
 void drawCanvasOverlay(void (*draw)(void*), void* data) {
     WindowRef canvas = frameSectionPanel ? getDialogItem(frameSectionPanel, frameSectionCanvas) : nullptr;
@@ -296,7 +312,12 @@ void drawFrameSectionPanel() {
     mapping.valid = false;
     clearValueTip();
     SectionOutline& outline = mapping.outline;
-    if (buildSectionOutline(frameSectionElement->propertySet, &outline) == 0) return;
+    mapping.set = getPropertySetInCurrentStage(frameSectionElement);
+    if (!mapping.set || buildSectionOutline(mapping.set, &outline) == 0) return;
+    double w0, h0, w, h;
+    computeTaperFactors(frameSectionElement, mapping.set, 0.0, &w0, &h0);
+    computeTaperFactors(frameSectionElement, mapping.set, frameSectionPosition, &w, &h);
+    mapping.taper[0] = w0 != 0 ? w / w0 : 1.0, mapping.taper[1] = h0 != 0 ? h / h0 : 1.0;
     double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
     for (int16_t k = 0; k < outline.pointCount; ++k)
         for (int a = 0; a < 2; ++a) {
@@ -317,13 +338,16 @@ void drawFrameSectionPanel() {
         return;
     const int32_t width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return;
-    const double side = std::min(width, height), larger = std::max(high[0] - low[0], high[1] - low[1]);
+    const double side = std::min(width, height),
+                 larger = std::max((high[0] - low[0]) * mapping.taper[0], (high[1] - low[1]) * mapping.taper[1]);
     if (larger <= 0) return;
     frameSectionScale = side / larger * 0.9;
     mapping.centre[0] = (low[0] + high[0]) / 2, mapping.centre[1] = (low[1] + high[1]) / 2;
     mapping.middle[0] = (area.left + area.right) / 2.0, mapping.middle[1] = (area.top + area.bottom) / 2.0;
     mapping.valid = true;
     frameSectionMax = -1e29, frameSectionMin = 1e29;
+    double barMax = -1e29, barMin = 1e29;
+    bool anyBar = false;
     const int16_t bands = ContourSettings.bandCount;
     DcRef previous = nullptr;
     getCurrentDrawingDc(&previous);
@@ -335,24 +359,36 @@ void drawFrameSectionPanel() {
             double p[2];
             sectionPointOfPixel(x + 0.5, y + 0.5, p);
             if (!insideOutline(outline, p)) continue;
-            const double point[3] = {p[0], p[1], frameSectionPosition};
-            const double value = evaluateMemberSectionValue(frameSectionElement, point);
+            int16_t bar = -1;
+            const double value = sectionValueAt(p, &bar);
             frameSectionMax = std::max(frameSectionMax, value);
             frameSectionMin = std::min(frameSectionMin, value);
+            double shade = unbarredShade;
+            if (bar >= 0) {
+                // A bar is drawn darker; its own values are listed apart.
+                shade = barShade, anyBar = true;
+                const double barValue = value * barRatio(bar);
+                barMax = std::max(barMax, barValue), barMin = std::min(barMin, barValue);
+            }
             uint8_t rgb[3];
             contourBandColour(contourBandOfValue(value, ContourLevels.levels, bands), bands, rgb);
-            setPixelRgb(x, y, (uint8_t)(rgb[0] * unbarredShade), (uint8_t)(rgb[1] * unbarredShade),
-                        (uint8_t)(rgb[2] * unbarredShade));
+            setPixelRgb(x, y, (uint8_t)(rgb[0] * shade), (uint8_t)(rgb[1] * shade), (uint8_t)(rgb[2] * shade));
         }
     setCurrentDrawingDc(previous);
     presentFrameSectionPanel();
-    char number[32], text[64];
-    formatContourNumber(frameSectionMax, number, sizeof number);
-    std::snprintf(text, sizeof text, "Max=%s", number);
-    setDialogItemText(frameSectionPanel, maxText, text);
-    formatContourNumber(frameSectionMin, number, sizeof number);
-    std::snprintf(text, sizeof text, "Min=%s", number);
-    setDialogItemText(frameSectionPanel, minText, text);
+    auto showExtreme = [&](int16_t item, const char* name, double value, double barValue) {
+        char number[32], barNumber[40] = "", text[80];
+        formatContourNumber(value, number, sizeof number);
+        if (anyBar) {
+            char inner[32];
+            formatContourNumber(barValue, inner, sizeof inner);
+            std::snprintf(barNumber, sizeof barNumber, "(%s)", inner);
+        }
+        std::snprintf(text, sizeof text, "%s%s%s", name, number, barNumber);
+        setDialogItemText(frameSectionPanel, item, text);
+    };
+    showExtreme(maxText, "Max=", frameSectionMax, barMax);
+    showExtreme(minText, "Min=", frameSectionMin, barMin);
 }
 
 double valueAtFrameSectionPixel(PixelPoint point, bool* inBar) {
@@ -362,13 +398,18 @@ double valueAtFrameSectionPixel(PixelPoint point, bool* inBar) {
     double p[2];
     sectionPointOfPixel(point.x + 0.5, point.y + 0.5, p);
     if (!insideOutline(mapping.outline, p)) return frameSectionNoValue;
-    const double at[3] = {p[0], p[1], frameSectionPosition};
-    const double value = evaluateMemberSectionValue(frameSectionElement, at);
-    // The tip's coordinates and value.
+    int16_t bar = -1;
+    double value = sectionValueAt(p, &bar);
+    if (bar >= 0) {
+        lastReinforcementRatio = barRatio(bar);
+        value *= lastReinforcementRatio;
+        if (inBar) *inBar = true;
+    }
+    // The tip's coordinates (of the section at the position) and value.
     char line[64];
-    std::snprintf(line, sizeof line, "x =%-10.3f", p[0]);
+    std::snprintf(line, sizeof line, "x =%-10.3f", p[0] * mapping.taper[0]);
     std::memcpy(frameSectionTipTexts[0], line, sizeof line);
-    std::snprintf(line, sizeof line, "y =%-10.3f", -p[1]);
+    std::snprintf(line, sizeof line, "y =%-10.3f", -p[1] * mapping.taper[1]);
     std::memcpy(frameSectionTipTexts[1], line, sizeof line);
     std::snprintf(line, sizeof line, "n =%-g", lastReinforcementRatio);
     std::memcpy(frameSectionTipTexts[2], line, sizeof line);

@@ -10,6 +10,8 @@
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
+#include "geometry/tapered_members.h"
+#include "attributes/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -167,17 +169,17 @@ const char* getMemberComponentName() {
     return componentNames[currentMemberComponent];
 }
 
-double evaluateMemberSectionValue(const Element* element, const double point[3]) {
-    if (!element) return 0.0;
-    const PropertySet* set = getPropertySetInCurrentStage(element);
-    if (!set) return 0.0;
+void computeTaperFactors(const Element* element, const PropertySet* set, double s, double* w, double* h) {
+    *w = *h = 1.0;
+    if (element && set && isTaperedPropertySet(set)) interpolateTaperedFactors(element, set, s, w, h);
+}
+
+namespace {
+
+// The value at the section point of the member's start section; the taper's divisors
+// come on top of it.
+double untaperedSectionValue(const Element* element, const PropertySet* set, int16_t code, double u, double v, double s) {
     const PropertyParameters& p = set->parameters;
-    int16_t code = currentMemberComponent;
-    double u = point[0], v = point[1], s = point[2];
-    bool frame = isFrameType(set->elementType);
-    // Trusses carry the axial force alone.
-    if (!frame && code != componentAxialForce && code != componentAxialStress && code < componentDisplacementX)
-        return 0.0;
     switch (code) {
     case componentAxialForce:
     case componentShearY:
@@ -194,21 +196,67 @@ double evaluateMemberSectionValue(const Element* element, const double point[3])
     case componentTorsionStress:
     case componentBendingStressY:
     case componentBendingStressZ: return bendingStress(p, code, diagramValueAt(element, code, s), u, v);
-    case componentCombinedStress: {
-        double A = p.sectionArea[0], N = diagramValueAt(element, componentAxialForce, s);
-        return (A != 0 ? N / A : 0.0) +
-               bendingStress(p, componentBendingStress, diagramValueAt(element, componentBendingMoment, s), u, v);
-    }
-    case componentSpaceCombinedStress: {
-        double A = p.sectionArea[0], N = diagramValueAt(element, componentAxialForce, s);
-        return (A != 0 ? N / A : 0.0) +
-               bendingStress(p, componentBendingStressY, diagramValueAt(element, componentMomentY, s), u, v) +
-               bendingStress(p, componentBendingStressZ, diagramValueAt(element, componentMomentZ, s), u, v);
-    }
     default:
         if (code >= componentDisplacementX && code <= componentDisplacementNorm) return displacementAt(element, code, s);
         return 0.0;
     }
+}
+
+// What a stress of the start section is divided by where the section is w wide and h deep
+// times the start's: the area grows by w h, I_z by w h^3, I_y by w^3 h, J by w^2 h^2.
+double taperDivisor(int16_t code, double w, double h) {
+    switch (code) {
+    case componentAxialStress:
+    case componentShearStressXY:
+    case componentShearStressXZ: return w * h;
+    case componentBendingStress:
+    case componentBendingStressZ: return w * h * h * h;
+    case componentBendingStressY: return w * w * w * h;
+    case componentTorsionStress: return w * w * h * h;
+    default: return 1.0;
+    }
+}
+
+}  // namespace
+
+double evaluateMemberSectionValue(const Element* element, const double point[3]) {
+    if (!element) return 0.0;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set) return 0.0;
+    int16_t code = currentMemberComponent;
+    double u = point[0], v = point[1], s = point[2];
+    bool frame = isFrameType(set->elementType);
+    // Trusses carry the axial force alone.
+    if (!frame && code != componentAxialForce && code != componentAxialStress && code < componentDisplacementX)
+        return 0.0;
+    double w = 1.0, h = 1.0;
+    computeTaperFactors(element, set, s, &w, &h);
+    auto part = [&](int16_t c) {
+        const double d = taperDivisor(c, w, h);
+        return untaperedSectionValue(element, set, c, u, v, s) / (d != 0 ? d : 1.0);
+    };
+    switch (code) {
+    case componentCombinedStress: return part(componentAxialStress) + part(componentBendingStress);
+    case componentSpaceCombinedStress:
+        return part(componentAxialStress) + part(componentBendingStressY) + part(componentBendingStressZ);
+    default: return part(code);
+    }
+}
+
+int16_t findReinforcementAt(const PropertySet* set, const double p[2], const double reference[2]) {
+    if (!set || set->sectionPartCount < 1 || !set->sectionParts) return -1;
+    const ReinforcementBar* bars = static_cast<const ReinforcementBar*>(set->sectionParts);
+    const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    for (int16_t k = 0; k < set->sectionPartCount; ++k) {
+        const ReinforcementBar& bar = bars[k];
+        double c[2] = {bar.centre[0] - reference[0], bar.centre[1] - reference[1]};
+        orientSectionPoint(orientation, c);
+        const double du = p[0] - c[0], dv = p[1] - c[1];
+        const bool inside = bar.shape == 1 ? std::sqrt(du * du + dv * dv) < bar.size[0] * 0.5
+                                           : std::fabs(du) < bar.size[0] * 0.5 && std::fabs(dv) < bar.size[1] * 0.5;
+        if (inside) return k;
+    }
+    return -1;
 }
 
 bool findMemberSectionAtPixel(PixelPoint p, const Element** element, double* position) {

@@ -13,6 +13,7 @@
 #include "platform/window_system.h"
 
 struct Element;
+struct PropertySet;
 
 // Component codes, as stored in the contour options.
 enum MemberComponentCode : int16_t {
@@ -41,7 +42,14 @@ const char* getMemberComponentName();
 
 // The value of currentMemberComponent at the section point (u, v, s) of a line element:
 // u and v from the section's centroid along its axes, s from 0 at node i to 1 at node j.
+// On a tapered member u and v come scaled by the taper; the section's constants are those
+// of its start, grown by the width and height factors at s.
 double evaluateMemberSectionValue(const Element* element, const double point[3]);
+// The width and height factors of a tapered member's section at s (1, 1 for other sets).
+void computeTaperFactors(const Element* element, const PropertySet* set, double s, double* w, double* h);
+// The index of the set's first reinforcement bar that holds the section point p, bars
+// placed from the reference point and turned by the section's orientation; -1 for none.
+int16_t findReinforcementAt(const PropertySet* set, const double p[2], const double reference[2]);
 
 // The member section read by the last probe: its element (null when the pick missed
 // every member), position along it and value.

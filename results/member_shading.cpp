@@ -347,8 +347,8 @@ int16_t shapeOutline(int16_t shape, const double* d, SectionOutline* o) {
     }
 }
 
-// The section's orientation: 1 flips vertically, 2 horizontally, 3 and 4 turn a
-// quarter left and right, 5 a half.
+}  // namespace
+
 void orientSectionPoint(int16_t orientation, double p[2]) {
     double x = p[0], y = p[1];
     switch (orientation) {
@@ -361,7 +361,6 @@ void orientSectionPoint(int16_t orientation, double p[2]) {
     }
 }
 
-}  // namespace
 
 int16_t sectionShapeMode = 2;
 

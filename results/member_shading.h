@@ -20,6 +20,9 @@ struct SectionOutline {
     bool hollow = false, fan = false;   // fan: solid round caps around a centre point
     bool mirrored = false;              // flipped by its orientation: the walls turn the other way
 };
+// A section point turned by the section's orientation code: 1 flips vertically, 2
+// horizontally, 3 and 4 turn a quarter left and right, 5 a half.
+void orientSectionPoint(int16_t orientation, double p[2]);
 // How sections are drawn: 1 undefined ones as squares, 2 undefined ones as circles, 3 all
 // as squares, 4 all as circles; a square has the section's area, a circle half of it.
 extern int16_t sectionShapeMode;

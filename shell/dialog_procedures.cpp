@@ -26,6 +26,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,7 +134,19 @@ WindowRef createPlacedModelessDialog(uint16_t templateNumber, const char* title,
     // Tool panels stand at the view's top right or right of the view, as the Screen preference says.
     if (anchor == &anchorToolPanel)
         anchor = screenPreferences.modelessDialogPosition == 1 ? &anchorParentTopRight : &anchorRightOfViewAtPoint;
-    return createPlacedDialog(templateNumber, title, anchor, toolWindowProc);
+    WindowRef panel = createPlacedDialog(templateNumber, title, anchor, toolWindowProc);
+    // A panel placed partly off the screen would hide its top lines under the frame's bars
+    // or out of reach: it is kept wholly on the screen's available area.
+    if (panel) {
+        PixelRect own, area;
+        getWindowRect(panel, &own);
+        getDisplayWorkArea(&area);
+        int32_t x = own.left, y = own.top;
+        x = std::max(area.left, std::min(x, area.right - (own.right - own.left)));
+        y = std::max(area.top, std::min(y, area.bottom - (own.bottom - own.top)));
+        if (x != own.left || y != own.top) moveWindowTo(panel, (int16_t)x, (int16_t)y, 0);
+    }
+    return panel;
 }
 
 WindowRef attachSpinControl(WindowRef dialog, int16_t editItem) {

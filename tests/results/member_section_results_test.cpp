@@ -5,6 +5,8 @@
 // V = w (L/2 - x); a bar pulled by P carries N = P.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/analysis/frame_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/results/member_models.h"
@@ -16,6 +18,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/element_types.h"
 #include "attributes/loads.h"
 #include "attributes/section_constants.h"
 #include "model/analysis_kind.h"
@@ -28,6 +31,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
@@ -169,6 +173,52 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
     currentMemberComponent = componentAxialForce;
 }
 
+// A section's bars: the first bar that holds the point is found, a round bar within half its
+// diameter, a rectangular one within half its width and half its height (the rims outside);
+// the centres are taken from the reference point and turned by the section's orientation.
+TEST(ReinforcementBars, TheFirstBarHoldingThePointIsFound) {
+    ReinforcementBar bars[3] = {
+        {1, {0.04, 0.0}, 8.0, {0.0, 0.2}},     // round, 0.04 across
+        {2, {0.06, 0.02}, 6.0, {0.1, -0.2}},   // 0.06 wide, 0.02 high
+        {1, {0.10, 0.0}, 4.0, {0.0, 0.2}},     // round, around the first
+    };
+    PropertySet set{};
+    set.sectionParts = bars;
+    set.sectionPartCount = 3;
+    struct Case {
+        const char* what;
+        double p[2], reference[2];
+        uint16_t orientation;
+        int16_t bar;
+    };
+    const Case cases[] = {
+        {"the first bar's centre, inside the third too", {0.0, 0.2}, {0, 0}, 0, 0},
+        {"just inside the first's rim", {0.0199, 0.2}, {0, 0}, 0, 0},
+        {"beyond the first, inside the third", {0.025, 0.2}, {0, 0}, 0, 2},
+        {"just past the third's rim", {0.0, 0.2501}, {0, 0}, 0, -1},
+        {"inside the rectangle's corner", {0.1299, -0.2099}, {0, 0}, 0, 1},
+        {"past the rectangle's half height", {0.1, -0.2101}, {0, 0}, 0, -1},
+        {"past the rectangle's half width", {0.1301, -0.2}, {0, 0}, 0, -1},
+        {"between the bars", {0.0, 0.0}, {0, 0}, 0, -1},
+        {"the reference moves the bars down", {0.0, 0.1}, {0.0, 0.1}, 0, 0},
+        {"flipped up-down the first stands below", {0.0, -0.2}, {0, 0}, 1, 0},
+        {"flipped left-right the rectangle stands left", {-0.1, -0.2}, {0, 0}, 2, 1},
+        {"a quarter turn left takes (0, 0.2) to (-0.2, 0)", {-0.2, 0.0}, {0, 0}, 3, 0},
+        {"unturned there is nothing", {-0.2, 0.0}, {0, 0}, 0, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        set.directionCode = k.orientation;
+        EXPECT_EQ(findReinforcementAt(&set, k.p, k.reference), k.bar);
+    }
+    const double centre[2] = {0.0, 0.2}, origin[2] = {0.0, 0.0};
+    set.directionCode = 0;
+    set.sectionPartCount = 0;
+    EXPECT_EQ(findReinforcementAt(&set, centre, origin), -1) << "no bars";
+    EXPECT_EQ(findReinforcementAt(nullptr, centre, origin), -1);
+    set.sectionParts = nullptr;
+}
+
 // A member from (0, 0) to (L, 0), pinned at its start and on a roller at its end, opened
 // in the program; in the beam w acts down the span and P pulls the roller end along x,
 // in the bar only P.
@@ -189,6 +239,7 @@ protected:
             set->sectionShape = shapeRectangle;
             set->sectionValues[0] = sectionWidth, set->sectionValues[1] = sectionDepth;
         }
+        if (shapeSet) shapeSet(set);
         double at[3] = {0, 0, 0};
         Node* a = addNodeAt(at);
         Node* from = a;
@@ -227,6 +278,8 @@ protected:
         addLoad(loadNodalForce, loadDirectionX, P, loadObjectNodes, end);
         if (type == elementFrame2d) addLoad(loadUniform, loadDirectionY, -w, loadObjectCurves, member);
     }
+    // Gives the member's set more (bars, a taper) before the model is saved and opened.
+    void (*shapeSet)(PropertySet*) = nullptr;
     static void addLoad(int16_t kind, int16_t direction, double value, int16_t objectKind, void* object) {
         LoadSet* load = appendLoadSet();
         load->loadKind = kind;
@@ -674,10 +727,10 @@ protected:
     }
     // The band's colour as the "Frame Section" panel draws a point outside any bar: each
     // channel at 0.8 of its own, cut to an integer.
-    static ColorRef sectionBandColour(int16_t band, int16_t n) {
+    static ColorRef sectionBandColour(int16_t band, int16_t n, double shade = 0.8) {
         uint8_t rgb[3];
         contourBandColour(band, n, rgb);
-        auto dim = [](uint8_t c) { return (uint32_t)(c * 0.8); };
+        auto dim = [shade](uint8_t c) { return (uint32_t)(c * shade); };
         return (ColorRef)(dim(rgb[0]) | dim(rgb[1]) << 8 | dim(rgb[2]) << 16);
     }
     // The pixel under the model point (x, y) has the colour of the band of the closed-form
@@ -1221,6 +1274,107 @@ TEST_F(FrameSectionPanelView, UnderTheStepWindowThePanelStandsRightAlignedTwoPix
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
     EXPECT_NE(multiStepViewWindow, nullptr);
+}
+
+// Two round bars 0.04 across at v = +/-0.2 with stress ratio n = 8 (the set's I being the
+// transformed section's): the bars are drawn at 0.4 of their band's colour, the band of the
+// concrete's -v M / I; the extremes list the bars' n (-v M / I) at their outer fibres,
+// v = +/-0.22, in brackets; a press in a bar reads n times the value in brackets and the tip
+// names the ratio; a press beside the bars reads the plain value.
+TEST_F(FrameSectionPanelView, BarsAreDrawnDarkerAndReadTheirStressRatioTimesTheSections) {
+    static constexpr double n = 8.0, d = 0.04, at = 0.2;
+    shapeSet = [](PropertySet* set) {
+        set->sectionParts = allocateZeroedBlock(2, sizeof(ReinforcementBar));
+        set->sectionPartCount = 2, set->sectionPartsSwitch = 1;
+        auto* bars = static_cast<ReinforcementBar*>(set->sectionParts);
+        for (int k = 0; k < 2; ++k) bars[k] = ReinforcementBar{1, {d, 0.0}, n, {0.0, k == 0 ? at : -at}};
+    };
+    openAtMidSpan();
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-bars.png").c_str());
+    const double pixel = std::fabs(m) / I / frameSectionScale;
+    ASSERT_GT(d / 2 * frameSectionScale, 4.0) << "a bar spans pixels";
+    for (auto [item, name, sign] : {std::tuple{5, "Max=", 1.0}, std::tuple{6, "Min=", -1.0}}) {
+        SCOPED_TRACE(name);
+        char text[dialogTextCapacity];
+        getDialogItemText(frameSectionPanel, (int16_t)item, text);
+        ASSERT_EQ(std::strncmp(text, name, 4), 0) << text;
+        const char* open = std::strchr(text, '(');
+        ASSERT_NE(open, nullptr) << text;
+        EXPECT_EQ(text[std::strlen(text) - 1], ')') << text;
+        EXPECT_NEAR(std::atof(text + 4), sign * sectionDepth / 2 * std::fabs(m) / I, 1e-3 * sectionDepth / 2 * std::fabs(m) / I + pixel) << text;
+        EXPECT_NEAR(std::atof(open + 1), sign * n * (at + d / 2) * std::fabs(m) / I, n * pixel) << text;
+    }
+    // The upper bar's centre pixel and one between the bars.
+    const double middle = area.bottom / 2.0;
+    const PixelPoint bar = pixelAt(0.0, -at * frameSectionScale), beside = pixelAt(0.0, -0.1 * frameSectionScale);
+    auto valueAt = [&](PixelPoint q) { return stressAtOffset(q.y + 0.5 - middle); };
+    Picture picture = windowPicture(canvas);
+    const int16_t bands = ContourSettings.bandCount;
+    EXPECT_EQ(picture.at(bar.x, bar.y), sectionBandColour(contourBandOfValue(valueAt(bar), ContourLevels.levels, bands), bands, 0.4));
+    EXPECT_EQ(picture.at(beside.x, beside.y),
+              sectionBandColour(contourBandOfValue(valueAt(beside), ContourLevels.levels, bands), bands));
+    std::string read = pressInDrawing(bar);
+    ASSERT_GE(read.size(), 3u);
+    EXPECT_EQ(read.front(), '(') << read;
+    EXPECT_EQ(read.back(), ')') << read;
+    EXPECT_NEAR(std::atof(read.c_str() + 1), n * valueAt(bar), 1e-4 * n * std::fabs(valueAt(bar))) << read;
+    hoverInDrawing(PixelPoint{bar.x + 1, bar.y});   // the pointer is on the bar already
+    EXPECT_STREQ(frameSectionTipTexts[2], "n =8");
+    EXPECT_DOUBLE_EQ(lastReinforcementRatio, n);
+    read = pressInDrawing(beside);
+    EXPECT_NEAR(std::atof(read.c_str()), valueAt(beside), 1e-4 * std::fabs(valueAt(beside))) << read;
+    EXPECT_EQ(read.find('('), std::string::npos) << read;
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// A cantilever whose depth grows linearly from 0.5 at the root to twice that at the tip
+// (width kept): at the pick s the section is h = 1 + s times as deep, drawn at 90 % of the
+// panel's height; its fibre stress is M c / I there, c = h 0.25 and I = I0 h^3, with
+// M = -P L (1 - s) by statics, whatever the stiffness.
+TEST_F(FrameSectionPanelView, ATaperedMemberShowsTheSectionAtThePickedPoint) {
+    shapeSet = [](PropertySet* set) {
+        set->materialModel = materialTaperedElastic;
+        const double factors[4] = {1.0, 1.0, 1.0, 2.0};
+        std::copy(factors, factors + 4, set->taperingFactors);
+    };
+    openAtMidSpan();
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-tapered.png").c_str());
+    const double s = frameSectionPosition, h = 1.0 + s;
+    ASSERT_NEAR(s, 0.5, 0.05);
+    const double side = std::min(area.right, area.bottom);
+    EXPECT_NEAR(frameSectionScale * sectionDepth * h, 0.9 * side, 1e-9);
+    const double c = sectionDepth / 2 * h, inertia = I * h * h * h, M = moment(s * L);
+    const double peak = c * std::fabs(M) / inertia, pixel = std::fabs(M) / inertia / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, peak, pixel);
+    EXPECT_NEAR(frameSectionMin, -peak, pixel);
+    // A press halfway up the drawn section reads the stress of the fibre v = c / 2 there.
+    const double middle = area.bottom / 2.0;
+    const PixelPoint q = pixelAt(0.0, -c / 2 * frameSectionScale);
+    const double v = -(q.y + 0.5 - middle) / frameSectionScale;
+    const std::string read = pressInDrawing(q);
+    EXPECT_NEAR(std::atof(read.c_str()), -v * M / inertia, 1e-4 * peak) << read;
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// With tool panels inside the main window (the Screen preference) a panel is placed 50
+// pixels above the view's top; it is kept wholly on the screen's available area.
+TEST_F(FrameSectionPanelView, InsideTheMainWindowThePanelStaysWhollyOnTheScreen) {
+    openAtMidSpan([] { screenPreferences.modelessDialogPosition = 1; });
+    PixelRect panel, available;
+    getWindowRect(frameSectionPanel, &panel);
+    getDisplayWorkArea(&available);
+    saveScreenshot(mainFrameWindow, "frame-section-panel-inside");
+    EXPECT_GE(panel.top, available.top);
+    EXPECT_GE(panel.left, available.left);
+    EXPECT_LE(panel.bottom, available.bottom);
+    EXPECT_LE(panel.right, available.right);
+    PixelRect view;
+    getClientRectOnScreen(currentViewWindow, &view);
+    EXPECT_LE(panel.right, view.right) << "still at the view's right";
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
 
 // The same dialog over a continuum model: the anti-aliasing box is disabled and a click
