@@ -33,15 +33,17 @@ protected:
         ElementOrder = 1;
         SolvedModel::TearDown();
     }
-    // Saves the built model as version 200 and rewrites it as the version.
-    std::string saveAs(int32_t version, const std::vector<std::vector<double>>& oldLists = {}) {
+    // Saves the built model as version 200 and rewrites it as the version (the boundary
+    // rows and old value lists as `rewriteAsFirstSeries` takes them).
+    std::string saveAs(int32_t version, const std::vector<std::vector<double>>& oldLists = {},
+                       int32_t boundaryRows = 0) {
         const std::string file = folder + "/first-series-" + std::to_string(version) + ".mtr";
         writtenModelFileVersion = 200;
         EXPECT_TRUE(saveModelToPath(file.c_str()));
         writtenModelFileVersion = currentModelFileVersion;
         FirstSeriesBytes bytes;
         bytes.bytes = readWholeFile(file);
-        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version, 0, oldLists));
+        EXPECT_TRUE(bytes.rewriteAsFirstSeries(version, boundaryRows, oldLists));
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
         clearModelTables();
         resetModelFileState();
@@ -197,16 +199,8 @@ TEST_F(FirstSeriesFiles, TheStageSectionOfEachVersionKeepsWhatItHeld) {
         ASSERT_NE(bar->lineElements[0]->stagePropertySets, nullptr);
         bar->lineElements[0]->stagePropertySets[1] = stiffer;
         analysisSettings.gravityDirection = 2;
-        const std::string file = folder + "/staged-" + std::to_string(version) + ".mtr";
-        writtenModelFileVersion = 200;
-        ASSERT_TRUE(saveModelToPath(file.c_str()));
-        writtenModelFileVersion = currentModelFileVersion;
-        FirstSeriesBytes bytes;
-        bytes.bytes = readWholeFile(file);
-        ASSERT_TRUE(bytes.rewriteAsFirstSeries(version, 2));
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
-        clearModelTables();
-        resetModelFileState();
+        const std::string file = saveAs(version, {}, 2);
+        if (HasFailure()) return;
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
