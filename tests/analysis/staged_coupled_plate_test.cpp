@@ -101,6 +101,25 @@ protected:
 
     // The strip of the file comment in two stages, both holding it, or unstaged under the
     // first stage's load and field; the field pass current or the structural one.
+    // Heated plates, and shells beside a heated brick: the strips of the transient runs.
+    static std::vector<Case> heatedStrips() {
+        return {{"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
+                {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2}};
+    }
+    // The strip of the case made afresh for a transient heat-stress run of the given
+    // coupled steps a stage, from dt0 = 0.1 growing by 1.3.
+    void buildTransientHeatStrip(const Case& c, int16_t steps) {
+        TearDown();
+        SetUp();
+        grid.clear();
+        buildStrip(c, structuralPass);
+        analysisSettings.transient = 1;
+        resolveAnalysisKind();
+        timeStepCount = steps;
+        initialTimeStep = 0.1;
+        timeIncrementFactor = 1.3;
+        outputStepInterval = 1;
+    }
     void buildStrip(const Case& c, int16_t pass, bool staged = true) {
         analysisSettings.staged = staged ? 1 : 0;
         analysisSettings.coupled = 1;
@@ -456,23 +475,10 @@ TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCant
 // move): whatever the temperature of a step, plates and shells take none of it, and each
 // stored step carries its stage's cantilever; the shells do not stretch.
 TEST_F(StagedCoupledPlate, HeatedStagesInTimeStepsCarryTheCantileverOfTheirLoadAtEveryStep) {
-    const Case cases[] = {
-        {"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
-        {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
-    };
     constexpr int32_t steps = 10;
-    for (const Case& c : cases) {
+    for (const Case& c : heatedStrips()) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        grid.clear();
-        buildStrip(c, structuralPass);
-        analysisSettings.transient = 1;
-        resolveAnalysisKind();
-        timeStepCount = steps;
-        initialTimeStep = 0.1;
-        timeIncrementFactor = 1.3;
-        outputStepInterval = 1;
+        buildTransientHeatStrip(c, steps);
         saveModel();
         ASSERT_TRUE(canRunCoupledStagedAnalysis());
         solveHeatStages("staged-coupled-plate-transient-heat-options");
@@ -501,23 +507,10 @@ TEST_F(StagedCoupledPlate, HeatedStagesInTimeStepsCarryTheCantileverOfTheirLoadA
 // is opened again stage 2 from the stored end ends as the whole run did, each step the
 // cantilever of the loads so far.
 TEST_F(StagedCoupledPlate, HeatedStagesInASecondSessionEndAsTheWholeRun) {
-    const Case cases[] = {
-        {"plates heated", elementPlate, elementPlate, elementPlaneHeat, true, 7, 0},
-        {"shells beside a heated brick", elementShell, elementSolid, elementVolumeHeat, false, 63, 2},
-    };
     constexpr size_t steps = 10;
-    for (const Case& c : cases) {
+    for (const Case& c : heatedStrips()) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        grid.clear();
-        buildStrip(c, structuralPass);
-        analysisSettings.transient = 1;
-        resolveAnalysisKind();
-        timeStepCount = (int16_t)steps;
-        initialTimeStep = 0.1;
-        timeIncrementFactor = 1.3;
-        outputStepInterval = 1;
+        buildTransientHeatStrip(c, (int16_t)steps);
         saveModel();
         auto stages = [](WindowRef dialog) {
             EXPECT_EQ(textOf(dialog, fieldEndStep), "2");
