@@ -1007,7 +1007,11 @@ void closeNodeInfoWindow() {
     closeInfoWindowOf(&nodeInfoWindow, nodeInfoCommand);
 }
 void closePrimitiveInfoWindow() { closeInfoWindowOf(&primitiveInfoWindow, primitiveInfoCommand); }
-void closeElementInfoWindow() { closeInfoWindowOf(&elementInfoWindow, elementInfoCommand); }
+// The element goes with the window: a later re-mesh may free it.
+void closeElementInfoWindow() {
+    closeInfoWindowOf(&elementInfoWindow, elementInfoCommand);
+    infoWindowState.currentElement = nullptr;
+}
 void closeCurveInfoWindow() { closeInfoWindowOf(&curveInfoWindow, curveInfoCommand); }
 void closeSurfaceInfoWindow() { closeInfoWindowOf(&surfaceInfoWindow, surfaceInfoCommand); }
 void closeVolumeInfoWindow() { closeInfoWindowOf(&volumeInfoWindow, volumeInfoCommand); }

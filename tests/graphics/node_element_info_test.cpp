@@ -1387,3 +1387,68 @@ TEST_F(TetrahedralBoxBesideTheDrawing, ADraggedCornerMeshesTheFacesAndTheBoxAgai
     gridPlanes.gridShown = 0;
     defaultGridFace = faceKept;
 }
+
+// Element Info open on a face triangle or a tetrahedron of the box; the node tool closes
+// it and it lets go of its element, the corner's drag then meshes the box again (freeing
+// the old tetrahedra), and the element tool shows a live element of the new mesh.
+TEST_F(TetrahedralBoxBesideTheDrawing, ElementInfoLetsGoOfItsElementBeforeANodeMoveMeshesTheBoxAgain) {
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;
+    defaultGridFace = 0;
+    auto inBoxMeshes = [this](const Element* e) {
+        if (std::find(box->elements, box->elements + box->elementCount, e) != box->elements + box->elementCount)
+            return true;
+        for (int16_t f = 0; f < box->surfaceCount; ++f) {
+            const SurfaceMesh* s = box->surfaces[f];
+            if (std::find(s->elements, s->elements + s->elementCount, e) != s->elements + s->elementCount) return true;
+        }
+        return false;
+    };
+    struct Case {
+        int16_t tool;
+        double to[2];
+    } cases[] = {{toolSelectSurfaceElement, {15, 3}}, {toolSelectVolumeElement, {16, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        clickToolBarButton(c.tool);
+        doubleClickAt(13, 1);
+        ASSERT_TRUE(pumpUntil([] { return elementInfoWindow != nullptr; }, 3000));
+        ASSERT_TRUE(inBoxMeshes(infoWindowState.currentElement));
+        const std::vector<Element*> before(box->elements, box->elements + box->elementCount);
+
+        clickToolBarButton(toolSelectNode);
+        EXPECT_EQ(elementInfoWindow, nullptr);
+        EXPECT_EQ(infoWindowState.currentElement, nullptr);
+        doubleClickAt(corner->coordinates[0], corner->coordinates[1]);
+        ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
+        ASSERT_EQ(infoWindowState.currentNode, corner);
+        dragInView({pixelOf(corner->coordinates[0], corner->coordinates[1]),
+                    pixelOf((corner->coordinates[0] + c.to[0]) / 2, (corner->coordinates[1] + c.to[1]) / 2),
+                    pixelOf(c.to[0], c.to[1])});
+        static double target;
+        target = c.to[0];
+        watchedNode = corner;
+        ASSERT_TRUE(pumpUntil([] { return std::fabs(watchedNode->coordinates[0] - target) < 0.1; }, 3000));
+        pumpFor(100);
+        EXPECT_NE(std::vector<Element*>(box->elements, box->elements + box->elementCount), before);
+        // Repaints, the Element Info marks among them, touch nothing freed.
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+
+        clickToolBarButton(c.tool);
+        EXPECT_EQ(nodeInfoWindow, nullptr);
+        doubleClickAt(13, 1);
+        ASSERT_TRUE(pumpUntil([] { return elementInfoWindow != nullptr; }, 3000));
+        const Element* shown = infoWindowState.currentElement;
+        ASSERT_TRUE(inBoxMeshes(shown));
+        EXPECT_EQ(textOf(elementInfoWindow, 1), std::to_string(shown->index + 1));
+        EXPECT_EQ(textOf(elementInfoWindow, 2),
+                  c.tool == toolSelectVolumeElement ? "Shape = Tetrahedron" : "Shape = Triangle");
+        saveScreenshot(mainFrameWindow, c.tool == toolSelectVolumeElement ? "element-info-after-volume-remesh"
+                                                                          : "element-info-after-face-remesh");
+        closeElementInfoWindow();
+    }
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
+}
