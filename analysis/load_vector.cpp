@@ -39,7 +39,7 @@ void prepareLineElementResults() {
 
 // The record's imported pore pressures into the elements; false when it has none.
 bool takeRecordPorePressures(const WaterTableDefinition* record) {
-    if (!waterTableDefined || !record || record->kind != waterTableImported) return false;
+    if (!waterTableDefined || !record || !record->flagA || record->kind != waterTableImported) return false;
     setImportedPorePressures(record->reals, record->realCount);
     bool sound = distributeImportedPorePressures();
     setImportedPorePressures(nullptr, 0);

@@ -200,6 +200,8 @@ void computeNodalHydrostaticPressures(const Element* element, double* out) {
         if (seepagePass || (waterTableDefined && element->nodalPorePressures)) {
             // The seepage pass's, or those the run took from the water-table record.
             out[k] = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
+        } else if (waterTableDefined && !waterTableApplied()) {
+            // A water table left out of the solution leaves the soil dry.
         } else if (waterLevel.defined) {
             double height = computeWaterLevelHeight(element->nodes[k]->coordinates);
             // Outside every level surface there is no water above the point.

@@ -250,6 +250,11 @@ const WaterTableDefinition* currentStageWaterTableRecord() {
     return &d.waterTables[at < d.waterTableCount ? at : d.waterTableCount - 1];
 }
 
+bool waterTableApplied() {
+    const WaterTableDefinition* record = currentStageWaterTableRecord();
+    return waterTableDefined && (!record || record->flagA != 0);
+}
+
 double evaluateWaterTableAtPoint(const WaterTableDefinition* record, const double point[3]) {
     WaterLevel level{};
     if (record) {
@@ -302,7 +307,7 @@ constexpr double smallestWetPressure = 1e-6;
 bool transferPorePressuresToElements() {
     // The seepage pass of a coupled run hands its own pore pressures over.
     if (isCoupledSeepageStructuralPass()) return true;
-    if (waterTableDefined) {
+    if (waterTableApplied()) {
         const WaterTableDefinition* record = currentStageWaterTableRecord();
         if (record && record->kind == waterTableImported) {
             setImportedPorePressures(record->reals, record->realCount);
@@ -320,7 +325,8 @@ bool transferPorePressuresToElements() {
 }
 
 void addImportedPorePressureForces(const WaterTableDefinition* record, double factor) {
-    if (!waterTableDefined || !record || record->kind != waterTableImported || record->pointCount <= 0) return;
+    if (!waterTableDefined || !record || !record->flagA || record->kind != waterTableImported || record->pointCount <= 0)
+        return;
     int16_t dimension = spatialDimension();
     int32_t k = 0;
     // Elements without pore pressure take no force but keep their place in the gradient lists.

@@ -56,6 +56,7 @@ bool sizeWaterTableData(int32_t waterTables, int32_t rainfalls) {
     d.rainfalls = static_cast<RainfallDefinition*>(tryAllocateZeroedBlock(rainfalls > 0 ? rainfalls : 1,
                                                                          sizeof(RainfallDefinition)));
     d.waterTableCount = d.waterTables ? waterTables : 0;
+    for (int32_t i = 0; i < d.waterTableCount; i++) d.waterTables[i].flagA = 1;
     d.rainfallCount = d.rainfalls ? rainfalls : 0;
     return d.waterTables && d.rainfalls;
 }

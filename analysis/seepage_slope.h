@@ -44,7 +44,7 @@ constexpr int32_t waterTableListLimit = 20;
 constexpr int32_t rainfallListLimit = 200;
 constexpr int32_t waterTablePointLimit = 100000;
 struct WaterTableDefinition {
-    uint8_t flagA;                      // the kind byte
+    uint8_t flagA;                      // "Apply water table for solution"
     int16_t kind;                       // WaterTableRecordKind: curves, surfaces, a level or imported
     uint8_t flagB;                      // the second kind byte
     uint8_t flagC;
@@ -75,8 +75,12 @@ struct WaterTableData {
     RainfallDefinition* rainfalls;
 };
 extern WaterTableData waterTableData;
-// n definitions of each kind, all empty; false when the memory cannot be had.
+// n definitions of each kind, all empty but for the water tables' apply flag, which is on
+// (the file reader sets it as stored); false when the memory cannot be had.
 bool sizeWaterTableData(int32_t waterTables, int32_t rainfalls);
+// The water table is defined and the current stage's record (when one is kept) has its
+// apply flag on: only then does a solve take its pore pressures.
+bool waterTableApplied();
 // Frees the definitions and turns both switches off.
 void freeWaterTableData();
 // A deleted curve or surface mesh leaves every definition.

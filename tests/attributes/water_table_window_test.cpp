@@ -234,7 +234,9 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
 // top (y = 2) and assigned: solved from the menu under its own weight, the stored pore
 // pressure at depth d is gamma_w d and the effective vertical stress sigma + p (tension
 // positive) is -(gamma_sat - gamma_w) d at the mid-height nodes, where the bilinear cells'
-// smoothed stress is exact.
+// smoothed stress is exact. With "Apply water table for solution" then unticked in the
+// window and the column solved again, no node has a pore pressure and the vertical stress,
+// total and effective alike, is -gamma_sat d.
 TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffectiveStress) {
     constexpr double gammaSat = 20.0, top = 2.0;
     plainStrainSoil(gammaSat);
@@ -294,6 +296,40 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
         }
     }
     EXPECT_EQ(checkedMidHeight, 16);   // each of 8 cells has two nodes at y = 1
+
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    WindowRef box = getDialogItem(waterTableWindow, waterTableApplyBox);
+    EXPECT_EQ(getButtonCheckState(box), 1);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(waterTableWindow, waterTableApplyBox);
+        pumpFor(100);
+    }
+    EXPECT_EQ(getButtonCheckState(box), 0);
+    EXPECT_EQ(waterTableData.waterTables[0].flagA, 0);
+    EXPECT_TRUE(waterTableDefined) << "unticking keeps the water table";
+    saveScreenshot(waterTableWindow, "water-table-window-not-applied");
+    leaveCurrentCommand(commandNone);
+
+    solveSaved("water-table-column-not-applied");
+    ASSERT_EQ(solutionState, statusSolved);
+    sigmaY = storedComponent(resultStresses, 1);
+    pressure = storedComponent(resultPorePressures, 0);
+    ASSERT_GE(sigmaY.size(), (size_t)32);
+    checkedMidHeight = 0;
+    for (int32_t e = 0, slot = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (element->nodeCount != 4) continue;
+        for (int k = 0; k < 4; ++k, ++slot) {
+            double p = slot < (int32_t)pressure.size() ? pressure[(size_t)slot] : 0.0;
+            EXPECT_EQ(p, 0.0) << "slot " << slot;
+            double depth = top - element->nodes[k]->coordinates[1];
+            if (std::fabs(depth - 1.0) > 1e-9) continue;
+            EXPECT_NEAR(sigmaY[(size_t)slot], -gammaSat * depth, 1e-4);
+            ++checkedMidHeight;
+        }
+    }
+    EXPECT_EQ(checkedMidHeight, 16);
 }
 
 // Picked curves: 25 picked, Assign lists the first 20 with the one notice, a second Assign
