@@ -3,6 +3,8 @@
 // while results exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/solution_storage.h"
 #include "analysis/analysis_control.h"
 #include "analysis/results_discard.h"
@@ -80,7 +82,10 @@ TEST_F(PlacedDialogs, ToolPanelFollowsTheModelessDialogPreference) {
     ASSERT_NE(panel, nullptr);
     PixelRect r = rectOf(panel);
     EXPECT_EQ(r.right, viewClient.right);
-    EXPECT_EQ(r.top, viewClient.top - 50);
+    // 50 pixels above the view, but never above the screen's work area.
+    PixelRect work;
+    getDisplayWorkArea(&work);
+    EXPECT_EQ(r.top, std::max(viewClient.top - 50, work.top));
     EXPECT_TRUE(isWindowVisible(panel));
     EXPECT_EQ(getOwnerWindow(panel), view);
     char title[64];
