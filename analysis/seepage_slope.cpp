@@ -115,9 +115,18 @@ void copyRainfallDefinition(RainfallDefinition& to, const RainfallDefinition& fr
     to.pairs = pairs;
 }
 
-void clearWaterTableDefinition(WaterTableDefinition& definition) {
+void releaseImportedWaterTableValues(WaterTableDefinition& definition) {
     freeBlock(definition.reals);
-    for (double* axis : definition.points) freeBlock(axis);
+    definition.reals = nullptr;
+    for (double*& axis : definition.points) {
+        freeBlock(axis);
+        axis = nullptr;
+    }
+    definition.realCount = definition.pointCount = 0;
+}
+
+void clearWaterTableDefinition(WaterTableDefinition& definition) {
+    releaseImportedWaterTableValues(definition);
     definition = WaterTableDefinition{};
 }
 

@@ -92,6 +92,8 @@ extern WaterTableDefinition liveWaterTable;
 extern RainfallDefinition liveRainfall;
 void copyWaterTableDefinition(WaterTableDefinition& to, const WaterTableDefinition& from);
 void copyRainfallDefinition(RainfallDefinition& to, const RainfallDefinition& from);
+// Frees the imported pore pressures and gradients, the rest of the definition kept.
+void releaseImportedWaterTableValues(WaterTableDefinition& definition);
 // Frees the owned arrays and empties the definition.
 void clearWaterTableDefinition(WaterTableDefinition& definition);
 void clearRainfallDefinition(RainfallDefinition& definition);

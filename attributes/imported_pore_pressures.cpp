@@ -81,13 +81,7 @@ bool importPorePressuresFromModel() {
 
 void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients) {
     if (refusedWithoutStageWindow()) return;
-    freeBlock(record.reals);
-    for (double*& axis : record.points) {
-        freeBlock(axis);
-        axis = nullptr;
-    }
-    record.reals = nullptr;
-    record.realCount = record.pointCount = 0;
+    releaseImportedWaterTableValues(record);
     std::vector<double> values;
     std::string path;
     if (!readChosenPorePressures(values, path, true)) return;

@@ -225,15 +225,7 @@ void deleteWaterTable() {
     elevationTyped = false;
     r.curveCount = r.surfaceCount = 0;
     r.flagB = r.flagA = 0;
-    if (r.realCount != 0 || r.reals) {
-        freeBlock(r.reals);
-        for (double*& axis : r.points) {
-            freeBlock(axis);
-            axis = nullptr;
-        }
-        r.reals = nullptr;
-        r.realCount = r.pointCount = 0;
-    }
+    releaseImportedWaterTableValues(r);
     if (analysisSettings.staged && stageCount > 0 && waterTableData.waterTables)
         storeIntoStages(currentStageIndex > 0 ? currentStageIndex : 0, stageCount - 1);
     else if (waterTableData.waterTables)

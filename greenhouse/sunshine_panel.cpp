@@ -12,7 +12,6 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
-#include "platform/product_variants.h"
 #include "platform/sketch_strokes.h"
 #include "shell/tool_state.h"
 
@@ -140,14 +139,16 @@ void selectQuietly(int16_t number, int32_t index) {
     messageSuppressionFlag = kept;
 }
 
-void showLatitude() {
+void showRealQuietly(int16_t number, double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", siteLatitude);
+    std::snprintf(text, sizeof text, "%g", value);
     uint8_t kept = messageSuppressionFlag;
     messageSuppressionFlag = 1;
-    setDialogItemText(lightSourcePanel, sunLatitudeEditItem, text);
+    setDialogItemText(lightSourcePanel, number, text);
     messageSuppressionFlag = kept;
 }
+
+void showLatitude() { showRealQuietly(sunLatitudeEditItem, siteLatitude); }
 
 void fillCombos() {
     for (const char* m : monthNames) addControlString(item(sunMonthComboItem), m);
@@ -237,15 +238,6 @@ void takeSliderPosition(WindowRef control) {
     default: return;
     }
     refreshSunshineViews();
-}
-
-void showRealQuietly(int16_t number, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    uint8_t kept = messageSuppressionFlag;
-    messageSuppressionFlag = 1;
-    setDialogItemText(lightSourcePanel, number, text);
-    messageSuppressionFlag = kept;
 }
 
 double* cropSizeOf(int16_t number) {
@@ -562,13 +554,8 @@ void createSunshineWindow() {
     syncPeriodCombos();
     syncTimeCombos();
     showLatitude();
-    if (isGreenhouseVariant()) {
-        showShadeDefinition();
-    } else {
-        static const int16_t greenhouseOnly[] = {12, 20, 29, 30, 31, 32, 33, 42, 43, 44, 45, 47, 49, 50, 64, 38, 39,
-                                                 40, 41, 56, 34, 35, 36, 37, 51, 53, 54, 55, 46, 48};
-        for (int16_t number : greenhouseOnly) disableDialogItem(lightSourcePanel, number);
-    }
+    // Only the greenhouse edition opens the panel, so its curtains and crops always show.
+    showShadeDefinition();
     // The section from the curtains to the shadows folds away below the sun controls.
     PixelRect outer, curtains, shadows;
     getWindowRect(lightSourcePanel, &outer);
