@@ -525,6 +525,51 @@ bool intersectSelectedCurves(bool quiet) {
     return done;
 }
 
+bool curvesCrossAnywhere(const Curve* a, const Curve* b) {
+    const int32_t before = IntersectionPointList.count;
+    // Every kind along its display points, lines and arcs too.
+    for (const Curve* s = a; s; s = s->next)
+        for (const Curve* t = b; t; t = t->next) intersectTessellatedCurves(s, t);
+    return IntersectionPointList.count > before;
+}
+
+bool splitNewCurvesAtCrossings(int32_t first) {
+    IntersectionPointList.count = 0;
+    if (first < 0) first = 0;
+    if (first >= modelTables.curveCount) return false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = i >= first ? 1 : 0;
+    collectSelectedCurves();
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    double scale = -1e29;
+    for (Curve* c : picked) scale = std::fmax(scale, computeCurveChainLength(c));
+    const GeometryToleranceSettings saved = GeometryTolerance;
+    // New curves meet within five times the tolerance along the longest of them.
+    GeometryTolerance.relative = scale > 0 ? 5 * tol() / scale : tol();
+    for (size_t i = 0; i < picked.size(); ++i)
+        for (size_t j = i + 1; j < picked.size(); ++j) intersectCurvePair(picked[i], picked[j]);
+    GeometryTolerance = saved;
+
+    bool done = false, failed = false;
+    beginModelChangeRecord();
+    for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
+        const double* x = IntersectionPointList.points[p];
+        std::vector<Curve*> offered(modelTables.curveTable + first, modelTables.curveTable + modelTables.curveCount);
+        for (auto it = offered.rbegin(); it != offered.rend(); ++it) {
+            const int32_t result = splitCurveChainAtPoint(*it, x, true);
+            if (result > 0) done = true;
+            else if (result < 0) failed = true;
+        }
+    }
+    if (!done && IntersectionSettings.enforced && picked.size() >= 2) {
+        forceIntersectTwoCurves(picked[0], picked[1]);
+        done = true;
+    }
+    if (done) removeDegenerateCurves();
+    endModelChangeRecord();
+    if (failed) showNotice("Divided curve(s) could not be split!");
+    return done;
+}
+
 void intersectSelectedObjects() {
     if (!confirmDiscardResults(1, "Curve intersecting", 0)) return;
     purgeDiscardedCurves();

@@ -34,3 +34,8 @@ void intersectSelectedObjects();
 bool intersectSelectedCurves(bool quiet);
 // Records the crossings of two chains; true when any.
 bool intersectCurvePair(const Curve* a, const Curve* b);
+// Records the crossings of two chains along their display points; true when any.
+bool curvesCrossAnywhere(const Curve* a, const Curve* b);
+// Cuts the curves from that index of the curve table on where they cross each other (the
+// curves before it stay whole, and deselected). True when any was cut.
+bool splitNewCurvesAtCrossings(int32_t first);

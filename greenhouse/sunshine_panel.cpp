@@ -1,8 +1,10 @@
 // The sun of the sunshine study, the lights it gives the OpenGL views, and the
 // "Light Source" panel that sets it: period, time and latitude, the site region, and a
 // section that folds away with the shade curtains, the crops and the shadow values.
-// LEAST: no globe view, no region selection, no shadow renderer, no analysis dialog.
+// LEAST: no globe view, no shadow renderer, no analysis dialog.
 #include "greenhouse/sunshine_panel.h"
+
+#include "greenhouse/region_table.h"
 
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
@@ -69,9 +71,9 @@ const DialogItemTemplate sunshineItems[] = {
     {latitudeLabelItem, itemStaticText, "Latitude", 6, 66, 60, 9, 0},
     {sunLatitudeSliderItem, itemTrackbar, "", 6, 76, 14, 75, itemStyleVertical},
     {sunLatitudeEditItem, itemEdit, "", 26, 76, 40, 12, 0},
-    {sunRegionBoxItem, itemCheckBox, "", 80, 76, 110, 10, itemStyleHidden},
+    {sunRegionBoxItem, itemCheckBox, "", 80, 76, 48, 10, itemStyleHidden},
     {sunNoRegionTextItem, itemStaticText, "No Region", 80, 78, 80, 9, 0},
-    {sunSetRegionItem, itemPushButton, "Set Region", 192, 74, 50, 14, itemStyleDisabled},
+    {sunSetRegionItem, itemPushButton, "Set Region", 192, 74, 50, 14, 0},
     {22, itemStaticText, "Lat.", 80, 92, 24, 9, itemStyleHidden},
     {regionLatitudeItem, itemStaticText, "", 106, 92, 40, 9, itemStyleHidden},
     {24, itemStaticText, "o", 146, 90, 6, 9, itemStyleHidden},
@@ -186,6 +188,52 @@ void takeLatitudeEdit() {
     setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
     activeSunControl = 3;
     latitudeFromRegion = false;
+    setCheckBox(lightSourcePanel, sunRegionBoxItem, false);
+    refreshSunshineViews();
+}
+
+// The chosen region's items, or "No Region" in their place.
+void showSiteRegion() {
+    const RegionSubzone* region = chosenRegion();
+    if (!region) {
+        latitudeFromRegion = false;
+        setCheckBox(lightSourcePanel, sunRegionBoxItem, false);
+        showDialogItem(lightSourcePanel, sunNoRegionTextItem);
+        hideDialogItem(lightSourcePanel, sunRegionBoxItem);
+        for (int16_t number = 22; number <= 27; ++number) hideDialogItem(lightSourcePanel, number);
+        return;
+    }
+    setDialogItemText(lightSourcePanel, sunRegionBoxItem, region->name);
+    setCheckBox(lightSourcePanel, sunRegionBoxItem, latitudeFromRegion);
+    showRealQuietly(regionLatitudeItem, region->latitude);
+    showRealQuietly(regionLongitudeItem, region->longitude);
+    hideDialogItem(lightSourcePanel, sunNoRegionTextItem);
+    showDialogItem(lightSourcePanel, sunRegionBoxItem);
+    for (int16_t number = 22; number <= 27; ++number) showDialogItem(lightSourcePanel, number);
+}
+
+// The region's latitude becomes the sun's, with its slider and edit.
+void takeRegionLatitude() {
+    const RegionSubzone* region = chosenRegion();
+    if (!region) return;
+    siteLatitude = region->latitude;
+    setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
+    showLatitude();
+}
+
+void takeRegionCommand(int16_t number) {
+    if (number == sunRegionBoxItem) {
+        latitudeFromRegion = !latitudeFromRegion;
+        setCheckBox(lightSourcePanel, sunRegionBoxItem, latitudeFromRegion);
+        if (!latitudeFromRegion) return;
+        takeRegionLatitude();
+        refreshSunshineViews();
+        return;
+    }
+    if (!chooseRegion(lightSourcePanel)) return;
+    latitudeFromRegion = chosenRegion() != nullptr;
+    showSiteRegion();
+    takeRegionLatitude();
     refreshSunshineViews();
 }
 
@@ -233,6 +281,7 @@ void takeSliderPosition(WindowRef control) {
         siteLatitude = sliderPositionToLatitude(position);
         activeSunControl = 3;
         latitudeFromRegion = false;
+        setCheckBox(lightSourcePanel, sunRegionBoxItem, false);
         showLatitude();
         break;
     default: return;
@@ -543,14 +592,11 @@ void createSunshineWindow() {
         setTrackbarPosition(item(s.item), s.position);
     }
     fillCombos();
-    // No site regions yet: the latitude is the program's own.
-    latitudeFromRegion = false;
-    siteLatitude = 37.0;
+    // Without a region the latitude is the program's own; with one it may follow it.
+    if (!chosenRegion()) siteLatitude = 37.0;
+    showSiteRegion();
+    if (latitudeFromRegion) takeRegionLatitude();
     setTrackbarPosition(item(sunLatitudeSliderItem), latitudeToSliderPosition(siteLatitude));
-    // No region chosen: the region's items give way to the "No Region" text.
-    showDialogItem(lightSourcePanel, sunNoRegionTextItem);
-    for (int16_t number = sunRegionBoxItem; number <= 27; ++number)
-        if (number != sunNoRegionTextItem && number != sunSetRegionItem) hideDialogItem(lightSourcePanel, number);
     syncPeriodCombos();
     syncTimeCombos();
     showLatitude();
@@ -592,6 +638,10 @@ void handleSunshinePanelCommand(int16_t number, int16_t code) {
     }
     if (number == sunFoldItem) {
         foldShadowSection();
+        return;
+    }
+    if (number == sunRegionBoxItem || number == sunSetRegionItem) {
+        takeRegionCommand(number);
         return;
     }
     takeShadeCommand(number, code);

@@ -11,10 +11,12 @@
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "platform/drawing_primitives.h"
+#include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/interface_language.h"
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
@@ -29,6 +31,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <cmath>
 #include <string>
@@ -488,9 +491,11 @@ protected:
     }
     std::unique_ptr<AnsweredMessageBoxes> boxes;
     void TearDown() override {
+        setModalDialogObserver(nullptr);
         if (lightSourcePanel) closeLightWindow();
         siteLatitude = 37.0;
         resetSunshineSettings();
+        resetRegionChoice();
         ViewFixture::TearDown();
         unsetenv("QUADRIVEL_VARIANT");
     }
@@ -698,5 +703,162 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
 }
 
-}  // namespace
+std::function<void(WindowRef)> regionScript;
+uint8_t koreanWhileChoosing = 0;
+std::string shownText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+// Answers "Region Selection" with the script of the step, then presses its button.
+void answerRegionSelection(WindowRef dialog, uint16_t number) {
+    if (number != regionSelectionDialog || !regionScript) return;
+    koreanWhileChoosing = greenhouseKoreanTexts;
+    regionScript(dialog);
+}
 
+// "Set Region" of the panel: the subzone clicked gives the site the latitude, longitude,
+// wind speed and snow depth of its row (강릉 of 강원도: 37.81 N, 128.85 E, 38 m/s, 40 cm),
+// the panel shows them and the sun stands at that latitude; Cancel keeps what was there.
+TEST_F(GreenhouseSunView, SetRegionGivesTheSiteTheLatitudeAndLongitudeOfTheChosenSubzone) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    pumpFor(100);
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, sunSetRegionItem)));
+    const uint8_t korean = greenhouseKoreanTexts;
+    setModalDialogObserver(answerRegionSelection);
+
+    // Cancel after a click on 강릉 and a wind speed typed: nothing of it stays.
+    static std::string headline, okText, cancelText, shownLatitude, shownLongitude;
+    regionScript = [](WindowRef d) {
+        headline = shownText(d, itemHeadline), okText = shownText(d, itemOk), cancelText = shownText(d, itemCancel);
+        ASSERT_TRUE(chooseComboEntryByKeys(d, regionGroupListItem, "강원도"));
+        pumpUntil([] { return regionIndex == 1; }, 3000);
+        EXPECT_EQ(regionIndex, 1);
+        EXPECT_EQ(subzoneIndex, 0) << "the first subzone is marked";
+        EXPECT_EQ(windSpeed, 0) << "its values come only with a click";
+        EXPECT_EQ(shownText(d, regionFirstSubzoneItem), "강릉");
+        EXPECT_FALSE(isWindowVisible(getDialogItem(d, regionFirstSubzoneItem + 19))) << "강원도 has 19 subzones";
+        ASSERT_TRUE(clickDialogItem(d, regionFirstSubzoneItem));
+        pumpUntil([] { return windSpeed == 38; }, 3000);
+        shownLatitude = shownText(d, regionLatitudeTextItem), shownLongitude = shownText(d, regionLongitudeTextItem);
+        ASSERT_TRUE(typeIntoDialogItem(d, regionWindSpeedItem, "39"));
+        pumpUntil([] { return regionIndex < 0; }, 3000);
+        EXPECT_EQ(regionIndex, -1) << "a wind speed of its own is direct input";
+        ASSERT_TRUE(pressDialogItem(d, itemCancel));
+    };
+    ASSERT_TRUE(clickDialogItem(panel, sunSetRegionItem));
+    pumpFor(200);
+    EXPECT_EQ(koreanWhileChoosing, 1);
+    EXPECT_EQ(greenhouseKoreanTexts, korean);
+    EXPECT_EQ(headline, "지역 설정");
+    EXPECT_EQ(okText, "설정");
+    EXPECT_EQ(cancelText, "취소");
+    EXPECT_EQ(shownLatitude, "37.81");
+    EXPECT_EQ(shownLongitude, "128.85");
+    EXPECT_EQ(regionIndex, -1);
+    EXPECT_EQ(subzoneIndex, -1);
+    EXPECT_EQ(siteLatitude, 37.0);
+    EXPECT_EQ(windSpeed, 0);
+    EXPECT_EQ(siteLongitude, 0);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
+
+    // O.K. after 강릉: the panel shows the region and the sun stands at 37.81 N.
+    regionScript = [](WindowRef d) {
+        ASSERT_TRUE(chooseComboEntryByKeys(d, regionGroupListItem, "강원도"));
+        pumpUntil([] { return regionIndex == 1; }, 3000);
+        ASSERT_TRUE(clickDialogItem(d, regionFirstSubzoneItem));
+        pumpUntil([] { return windSpeed == 38; }, 3000);
+        saveScreenshot(d, "region_selection");
+        ASSERT_TRUE(pressDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(clickDialogItem(panel, sunSetRegionItem));
+    pumpUntil([] { return latitudeFromRegion; }, 3000);
+    EXPECT_EQ(regionIndex, 1);
+    EXPECT_EQ(subzoneIndex, 0);
+    EXPECT_EQ(windSpeed, 38);
+    EXPECT_EQ(snowDepth, 40);
+    EXPECT_NEAR(siteLatitude, 37.81, 1e-5);
+    EXPECT_NEAR(siteLongitude, 128.85, 1e-5);
+    EXPECT_TRUE(latitudeFromRegion);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
+    EXPECT_TRUE(isCheckBoxChecked(panel, sunRegionBoxItem));
+    EXPECT_EQ(shownText(panel, sunRegionBoxItem), "강릉");
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    for (int16_t shownItem = 22; shownItem <= 27; ++shownItem)
+        EXPECT_TRUE(isWindowVisible(getDialogItem(panel, shownItem))) << shownItem;
+    EXPECT_EQ(shownText(panel, 23), "37.81");
+    EXPECT_EQ(shownText(panel, 26), "128.85");
+    EXPECT_EQ(shownText(panel, sunLatitudeEditItem), "37.81");
+    EXPECT_EQ(slider(sunLatitudeSliderItem), 3533) << "trunc((90 - 37) x 12000 / 180)";
+    expectTheAstronomicalSun();
+    saveScreenshot(panel, "sunshine_panel_region");
+
+    // A latitude typed lets go of the region; the box takes it back.
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "30"));
+    waitFor([] { return siteLatitude == 30; });
+    EXPECT_FALSE(latitudeFromRegion);
+    EXPECT_FALSE(isCheckBoxChecked(panel, sunRegionBoxItem));
+    ASSERT_TRUE(clickDialogItem(panel, sunRegionBoxItem));
+    waitFor([] { return latitudeFromRegion; });
+    EXPECT_NEAR(siteLatitude, 37.81, 1e-5);
+    EXPECT_TRUE(isCheckBoxChecked(panel, sunRegionBoxItem));
+    expectTheAstronomicalSun();
+
+    // Direct input: no region, its items give way to "No Region" again.
+    regionScript = [](WindowRef d) {
+        ASSERT_TRUE(chooseComboEntryByKeys(d, regionGroupListItem, directInputEntry));
+        pumpUntil([] { return regionIndex < 0; }, 3000);
+        for (int16_t k = 0; k < regionSubzoneSlots; ++k)
+            EXPECT_FALSE(isWindowVisible(getDialogItem(d, regionFirstSubzoneItem + k))) << k;
+        ASSERT_TRUE(pressDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(clickDialogItem(panel, sunSetRegionItem));
+    pumpUntil([] { return !latitudeFromRegion; }, 3000);
+    EXPECT_EQ(regionIndex, -1);
+    EXPECT_FALSE(latitudeFromRegion);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, 23)));
+    regionScript = nullptr;
+}
+
+// The rows of the table against their published places: every latitude and longitude
+// lies on the Korean peninsula or its islands, and the sample rows carry their values.
+TEST(RegionTable, RowsCarryTheirLoadsAndPlaces) {
+    const int16_t rows[regionGroupCount] = {35, 19, 12, 17, 14, 23, 25, 23, 4};
+    for (int16_t g = 0; g < regionGroupCount; ++g) {
+        EXPECT_EQ(regionTable[g].rowCount, rows[g]) << g;
+        for (int16_t r = 0; r < regionTable[g].rowCount; ++r) {
+            const RegionSubzone& z = regionTable[g].rows[r];
+            EXPECT_TRUE(z.latitude > 33 && z.latitude < 38.7) << regionTable[g].name << " " << z.name;
+            EXPECT_TRUE(z.longitude > 126 && z.longitude < 131) << regionTable[g].name << " " << z.name;
+        }
+    }
+    struct Sample {
+        int16_t group, subzone;
+        const char* name;
+        int16_t wind, snow;
+        double latitude, longitude;
+    } samples[] = {{0, 0, "서울", 30, 26, 37.57, 126.97}, {1, 0, "강릉", 38, 40, 37.81, 128.85},
+                   {6, 17, "울릉", 40, 40, 37.48, 130.9}, {8, 3, "제주", 40, 20, 33.51, 126.53},
+                   // In the south-west beside 강진 and 보성, not in the sea east of 부산 (129.92).
+                   {5, 18, "장흥", 30, 22, 34.69, 126.92}};
+    for (const Sample& s : samples) {
+        const RegionSubzone* z = findRegionSubzone(s.group, s.subzone);
+        ASSERT_NE(z, nullptr) << s.name;
+        EXPECT_STREQ(z->name, s.name);
+        EXPECT_EQ(z->windSpeed, s.wind) << s.name;
+        EXPECT_EQ(z->snowDepth, s.snow) << s.name;
+        EXPECT_NEAR(z->latitude, s.latitude, 1e-5) << s.name;
+        EXPECT_NEAR(z->longitude, s.longitude, 1e-5) << s.name;
+    }
+    EXPECT_EQ(findRegionSubzone(8, 4), nullptr);
+    EXPECT_EQ(findRegionSubzone(-1, 0), nullptr);
+    EXPECT_EQ(findRegionSubzone(regionGroupCount, 0), nullptr);
+}
+
+}  // namespace

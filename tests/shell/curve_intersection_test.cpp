@@ -10,7 +10,9 @@
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/drawing_grid.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
+#include "model/stage_table.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
@@ -233,6 +235,76 @@ TEST_F(CurveIntersection, EnforcedBringsTwoCurvesThatDoNotMeetTogetherAtTheMiddl
     ASSERT_TRUE(pumpProgramUntil([] { return countEndsAt(2, 1) == 1; }, 5000));
     EXPECT_EQ(modelTables.curveCount, 3);
     EXPECT_EQ(countEndsAt(2, 0.5), 0);
+}
+
+// A staged model of two stages refuses Edit > Intersect with its notice and leaves the
+// two crossing lines whole; with one stage left the same pick cuts them at (2, 2).
+TEST_F(CurveIntersection, AModelOfSeveralStagesRefusesTheIntersectionAndOfOneStageCutsTheLines) {
+    drawLine(0, 0, 4, 4);
+    drawLine(0, 4, 4, 0);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    ASSERT_EQ(stageCount, 2);
+    IntersectionPointList.count = 0;
+    {
+        MessageBoxClick ok("OK");
+        intersectPickedAt({{{1, 1}}, {{3, 1}}});
+        if (HasFatalFailure()) return;
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(ok.answered());
+        EXPECT_EQ(ok.text(), "Curve intersection is not allowed for a model with multiple stages.");
+    }
+    EXPECT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(IntersectionPointList.count, 0) << "no crossing is looked for";
+    EXPECT_EQ(countEndsAt(2, 2), 0);
+
+    removeStageAt(1);
+    ASSERT_EQ(stageCount, 1);
+    intersectPickedAt({{{1, 1}}, {{3, 1}}});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(modelTables.curveCount, 4);
+    EXPECT_EQ(countEndsAt(2, 2), 4);
+    clearStageTable();
+    analysisSettings.staged = 0;
+}
+
+// New curves drawn after two old ones are cut where they cross each other only:
+// y = 0.75 x and y = 3 - 0.5 x meet at (2.4, 1.8), worked out by hand; the old line
+// x = 2 that both run across stays whole, and the crossing finder along display points
+// sees the old line meet the new one at (2, 1.5) and miss the short old line.
+TEST_F(CurveIntersection, NewCurvesAreCutAtTheirCrossingsAndTheOldOnesStayWhole) {
+    drawLine(2, 0, 2, 4);
+    drawLine(0, 4, 1, 4);
+    drawLine(0, 0, 4, 3);
+    drawLine(0, 3, 4, 1);
+    ASSERT_EQ(modelTables.curveCount, 4);
+    Curve* upright = modelTables.curveTable[0];
+    Curve* shortLine = modelTables.curveTable[1];
+    Curve* rising = modelTables.curveTable[2];
+
+    IntersectionPointList.count = 0;
+    EXPECT_TRUE(curvesCrossAnywhere(upright, rising));
+    ASSERT_EQ(IntersectionPointList.count, 1);
+    EXPECT_NEAR(IntersectionPointList.points[0][0], 2, 1e-9);
+    EXPECT_NEAR(IntersectionPointList.points[0][1], 1.5, 1e-9);
+    EXPECT_FALSE(curvesCrossAnywhere(upright, shortLine));
+    EXPECT_EQ(IntersectionPointList.count, 1);
+
+    EXPECT_TRUE(splitNewCurvesAtCrossings(2));
+    ASSERT_EQ(IntersectionPointList.count, 1);
+    EXPECT_NEAR(IntersectionPointList.points[0][0], 2.4, 1e-9);
+    EXPECT_NEAR(IntersectionPointList.points[0][1], 1.8, 1e-9);
+    ASSERT_EQ(modelTables.curveCount, 6);
+    EXPECT_EQ(modelTables.curveTable[0], upright);
+    EXPECT_EQ(modelTables.curveTable[1], shortLine);
+    EXPECT_EQ(countEndsAt(2.4, 1.8), 4);
+    EXPECT_EQ(countEndsAt(2, 1.5), 0) << "the old line is not cut";
+    EXPECT_EQ(countEndsAt(2, 2), 0);
+    // Cut once, the new curves have no crossing left but their shared end.
+    EXPECT_FALSE(splitNewCurvesAtCrossings(2));
+    EXPECT_EQ(modelTables.curveCount, 6);
 }
 
 }  // namespace

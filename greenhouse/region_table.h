@@ -1,0 +1,61 @@
+// The site of the greenhouse: the built-in table of Korean regions (groups of subzones
+// with their design wind speed, snow depth, latitude and longitude), the region chosen
+// for the site, and the "Region Selection" dialog that chooses it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct RegionSubzone {
+    const char* name;       // Korean
+    int16_t windSpeed;      // m/s
+    int16_t snowDepth;      // cm
+    float latitude, longitude;   // degrees
+};
+struct RegionGroup {
+    const char* name;
+    int16_t rowCount;
+    const RegionSubzone* rows;
+};
+constexpr int16_t regionGroupCount = 9;
+constexpr int16_t regionSubzoneSlots = 35;   // radio buttons of the dialog
+extern const RegionGroup regionTable[regionGroupCount];
+// The list's last entry after the groups: the loads typed in directly.
+extern const char* const directInputEntry;
+
+// The site's design loads and place.
+extern double windSpeed;        // m/s
+extern double snowDepth;        // cm
+extern double siteLongitude;    // degrees; the latitude is the sunshine study's siteLatitude
+// The chosen region: a group and a subzone of it, each -1 when none.
+extern int16_t regionIndex, subzoneIndex;
+// The subzone applied last and the loads it gave.
+extern int16_t appliedRegionIndex, appliedSubzoneIndex;
+extern double regionWindSpeed, regionSnowDepth;
+
+// The row of a group and subzone; null when either is out of the table.
+const RegionSubzone* findRegionSubzone(int16_t group, int16_t subzone);
+// The chosen region's row, null when none is chosen.
+const RegionSubzone* chosenRegion();
+// Takes the subzone's loads and place; nothing for a negative group.
+void applySubzone(int16_t group, int16_t subzone);
+
+constexpr uint16_t regionSelectionDialog = 7070;
+constexpr int16_t regionWindSpeedItem = 6, regionSnowDepthItem = 7, regionLatitudeTextItem = 16,
+                  regionLongitudeTextItem = 19, regionGroupListItem = 40, regionFirstSubzoneItem = 41;
+// Number of the last subzone radio the shown group uses (40 when none).
+extern int16_t lastSubzoneButton;
+
+// The dialog's procedure and its parts.
+intptr_t loadConditionPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+int32_t handleLoadConditionCommand(WindowRef window, int16_t item, int16_t code);
+void initRegionSelection(WindowRef window);
+void showSubzoneButtons(WindowRef window);
+void selectRegionGroup(WindowRef window, int16_t code);
+void syncRegionSelection(WindowRef window);
+// Runs "Region Selection" over the owner with the Korean texts on; true when O.K. changed
+// the chosen region. Cancel keeps the region chosen before.
+bool chooseRegion(WindowRef owner);
+// Forgets the chosen region and its loads (start-up and tests).
+void resetRegionChoice();
