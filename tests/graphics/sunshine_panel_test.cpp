@@ -808,6 +808,23 @@ TEST_F(GreenhouseSunView, SetRegionGivesTheSiteTheLatitudeAndLongitudeOfTheChose
     EXPECT_TRUE(isCheckBoxChecked(panel, sunRegionBoxItem));
     expectTheAstronomicalSun();
 
+    // Opened again, the panel shows the region it has and takes its latitude.
+    postMessage(panel, msgClose, 0, 0);
+    pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
+    ASSERT_EQ(lightSourcePanel, nullptr);
+    siteLatitude = 10;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    pumpFor(100);
+    EXPECT_NEAR(siteLatitude, 37.81, 1e-5);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
+    EXPECT_TRUE(isCheckBoxChecked(panel, sunRegionBoxItem));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_EQ(shownText(panel, 26), "128.85");
+    EXPECT_EQ(shownText(panel, sunLatitudeEditItem), "37.81");
+
     // Direct input: no region, its items give way to "No Region" again.
     regionScript = [](WindowRef d) {
         ASSERT_TRUE(chooseComboEntryByKeys(d, regionGroupListItem, directInputEntry));
