@@ -500,18 +500,26 @@ TEST_F(WaterTableWindow, AnAssignedElevationIsDrawnOnItsRowAcrossTheWidenedModel
     press(waterTableWindow, waterTableAssign);
     ASSERT_TRUE(waterTableDefined);
     ASSERT_NO_FATAL_FAILURE(expectFrontView());
-    pumpFor(100);
-    Picture p = capture("water-table-elevation-drawn.png");
     const int32_t row = rowOf(level);
-    int32_t blueOnRow = 0, columns = 0;
-    for (int32_t x = columnOf(-0.19); x <= columnOf(4.19); ++x, ++columns) blueOnRow += p.at(x, row) == blue();
-    EXPECT_EQ(blueOnRow, columns) << "row " << row;
-    EXPECT_NE(p.at(columnOf(-0.3), row), blue()) << "the line ends 5 per cent beyond the model";
-    EXPECT_NE(p.at(columnOf(2.0), row - 3), blue());
-    EXPECT_NE(p.at(columnOf(2.0), rowOf(1.0)), blue());
-    const int32_t tip = columnOf(4.0 + 0.03 * 4.0);
-    EXPECT_TRUE(p.near(tip, row - 8, 1, blue())) << "the triangle above the tip";
-    EXPECT_TRUE(p.near(tip, row + 9, 1, blue())) << "the shortest stroke below it";
+    // The model drawn through OpenGL and without it carries the same overlay.
+    for (uint8_t gl : {1, 0}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "window drawing");
+        openGlOn = gl;
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(gl ? "water-table-elevation-drawn.png" : "water-table-elevation-drawn-without-opengl.png");
+        int32_t blueOnRow = 0, columns = 0;
+        for (int32_t x = columnOf(-0.19); x <= columnOf(4.19); ++x, ++columns) blueOnRow += p.at(x, row) == blue();
+        EXPECT_EQ(blueOnRow, columns) << "row " << row;
+        EXPECT_NE(p.at(columnOf(-0.3), row), blue()) << "the line ends 5 per cent beyond the model";
+        EXPECT_NE(p.at(columnOf(2.0), row - 3), blue());
+        EXPECT_NE(p.at(columnOf(2.0), rowOf(1.0)), blue());
+        const int32_t tip = columnOf(4.0 + 0.03 * 4.0);
+        EXPECT_TRUE(p.near(tip, row - 8, 1, blue())) << "the triangle above the tip";
+        EXPECT_TRUE(p.near(tip, row + 9, 1, blue())) << "the shortest stroke below it";
+    }
+    openGlOn = 1;
+    Picture p;
 
     leaveCurrentCommand(commandNone);
     pumpFor(100);
