@@ -14,6 +14,7 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_window.h"
+#include "attributes/water_table_overlay.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
 #include "graphics/render_switches.h"
@@ -753,7 +754,8 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
     bool boundaries = boundariesShown || (window && activeAttributeWindow == boundaryConditionPanel);
     bool loads = loadsShown || (window && activeAttributeWindow == loadConditionPanel);
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
-    if (!boundaries && !loads && !properties) return;
+    bool waterTable = isWaterTableOverlayShown();
+    if (!boundaries && !loads && !properties && !waterTable) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
@@ -761,5 +763,6 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
     }
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
+    if (waterTable) drawWaterTableOverlay();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

@@ -3,6 +3,7 @@
 
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_slope.h"
+#include "exchange/analysis_data_source.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
 #include "model/model_records.h"
@@ -32,18 +33,20 @@ constexpr int16_t modelFileType = 1, porePressureListingType = 31;
 
 namespace {
 
-// The Open dialog, then the element-node pore pressures of the chosen file's stored step;
-// false, with the program's notice, when the user cancels or the values do not fit the
-// meshes. The chosen path is left in path. A stress model reads a seepage model of its mesh.
-bool readChosenPorePressures(std::vector<double>& values, std::string& path, bool fromSeepage) {
+// The Open dialog and the stored step to take (asked for when the file keeps several),
+// then the element-node pore pressures of that step; false, with the program's notice,
+// when the user cancels or the values do not fit the meshes. The chosen path and step are
+// left in path and step. A stress model reads a seepage model of its mesh.
+bool readChosenPorePressures(std::vector<double>& values, std::string& path, SourceStep& step, bool fromSeepage) {
     path = chooseDataFile(modelFileType);
-    if (path.empty()) return false;
+    if (path.empty() || !chooseAnalysisDataStep(path.c_str(), fromSeepage, &step)) return false;
     // Stress runs keep the meshes' pressures apart; a seepage run's are those of every
     // element node, which are the meshes' when only meshes carry elements.
     bool solved = false;
-    bool found = readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved, fromSeepage) ||
-                 (solved &&
-                  readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved, fromSeepage));
+    bool found =
+        readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved, fromSeepage, &step) ||
+        (solved &&
+         readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved, fromSeepage, &step));
     if (!found) {
         showNotice("No pore pressure data.");
         return false;
@@ -73,7 +76,8 @@ bool importPorePressuresFromModel() {
     if (refusedWithoutStageWindow()) return false;
     std::vector<double> values;
     std::string path;
-    if (!readChosenPorePressures(values, path, false)) return false;
+    SourceStep step;
+    if (!readChosenPorePressures(values, path, step, false)) return false;
     setImportedPorePressures(values.data(), (int32_t)values.size());
     initialPorePressuresImported = 1;
     return true;
@@ -84,14 +88,15 @@ void importSeepagePorePressures(WaterTableDefinition& record, bool withGradients
     releaseImportedWaterTableValues(record);
     std::vector<double> values;
     std::string path;
-    if (!readChosenPorePressures(values, path, true)) return;
+    SourceStep step;
+    if (!readChosenPorePressures(values, path, step, true)) return;
     record.realCount = (int32_t)values.size();
     record.reals = allocateArray<double>(record.realCount);
     std::copy(values.begin(), values.end(), record.reals);
     modelModifiedFlag = 1;
     if (!withGradients) return;
     bool solved = false;
-    if (!readResultGroupOfModelFile(path.c_str(), resultElementGradients, &values, &solved, true)) {
+    if (!readResultGroupOfModelFile(path.c_str(), resultElementGradients, &values, &solved, true, &step)) {
         showNotice("Solve seepage model again to import seepage gradient data.");
         return;
     }

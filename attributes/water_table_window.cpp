@@ -1,8 +1,7 @@
 // The Water Table window: the definition kind by radio, Assign (Import for the seepage
 // data), Delete, the elevation edit, "Apply water table for solution" and the listing of
 // the imported data; Assign and Delete write the stage copies of a staged model.
-// LEAST: the water table is not drawn over the view, the tool palette is left as it is,
-// and the import takes the first stored step of the chosen file.
+// LEAST: the tool palette is left as it is.
 #include "attributes/water_table_window.h"
 
 #include "analysis/pore_pressures.h"
@@ -10,7 +9,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/imported_pore_pressures.h"
-#include "graphics/model_drawing.h"
+#include "attributes/water_table_overlay.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -215,7 +214,7 @@ void assignWaterTable() {
     waterTableDefined = 1;
     storeIntoStages(editedStage(), editedStage());
     setCheckBox(waterTableWindow, waterTableApplyBox, true);
-    redrawModelView();
+    redrawWaterTableWindow(2);
 }
 
 void deleteWaterTable() {
@@ -231,7 +230,7 @@ void deleteWaterTable() {
     else if (waterTableData.waterTables)
         storeIntoStages(0, 0);
     setCheckBox(waterTableWindow, waterTableApplyBox, r.flagA != 0);
-    redrawModelView();
+    redrawWaterTableWindow(2);
 }
 
 void chooseKind(int16_t kind, int16_t radio) {
@@ -360,6 +359,7 @@ void startWaterTableTool() {
         disableDialogItem(dialog, waterTableCreateRadio);
     }
     selectWaterTableTool();
+    redrawWaterTableWindow(2);
 }
 
 void leaveWaterTableMode(int16_t newCode) {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -391,14 +392,52 @@ bool openModelFileForStep(int32_t step, FILE** outHandle) {
     return *outHandle != nullptr;
 }
 
-bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
-                                bool seepageOfSameMesh) {
-    values->clear();
+namespace {
+
+// The run kind whose catalogue a source file's steps are chosen from: staged, then
+// nonlinear increments, then time steps; -1 a single solution.
+int16_t sourceStepListOfArea(const ResultArea& a) {
+    for (int16_t list : {stageStepList, nonlinearStepList, transientStepList})
+        if (a.resultStepCatalogue[list].count > 0) return list;
+    return -1;
+}
+
+// The file holding the step's results and the position of its directory: the model file
+// or the stage result file of the run that stored it, beside the source.
+FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& step, int32_t* position) {
+    const ResultArea& a = resultArea;
+    *position = -1;
+    if (step.list < 0 || step.list >= storedStepListCount) return nullptr;
+    const ResultStepList& list = a.resultStepCatalogue[step.list];
+    const ResultStepList* steps = &list;
+    int32_t index = step.step;
+    if (step.list == stageStepList) {
+        if (step.stage < 0 || step.stage >= list.count) return nullptr;
+        if (list.nested) steps = &list.nested[step.stage];
+        else index = step.stage;
+    }
+    if (index < 0 || index >= steps->count || !steps->offsets || steps->offsets[index] <= 0) return nullptr;
+    *position = steps->offsets[index];
+    int32_t run = list.stepNumbers && step.list == stageStepList ? findStageRunOfStep(list.stepNumbers[step.stage])
+                  : steps->stepNumbers                           ? findStageRunOfStep(steps->stepNumbers[index])
+                                                                 : -1;
+    if (run == -999) return nullptr;
+    if (run < 0 || !stageRunTable.entries[run].ownFile) return modelFile;
+    for (const char* format : {".f%d", ".s%d"}) {
+        std::string beside = stageResultFileBeside(path, format, run);
+        if (FILE* file = openFileStream(beside.c_str(), "rb")) return file;
+    }
+    return nullptr;
+}
+
+// Opens another model file of the same model, reads its step header and catalogues, runs
+// the reader over it and puts back everything of the open model's result area that the
+// reading overwrote. *solved tells whether the file holds results of this model.
+template <typename Reader>
+bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, Reader&& reader) {
     *solved = false;
-    if (group < 0 || group >= resultDirectoryCapacity) return false;
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
     if (!file) return false;
-    // What the open model's results rest on; the other file's reading overwrites it all.
     ResultArea& a = resultArea;
     const ModelFileState keptState = modelFileState;
     const int32_t keptSize = getModelFileSize();
@@ -414,23 +453,9 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
     const int32_t keptStep = currentResultStep;
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 
-    bool sound = readDirectoryOfRewrittenFile(file, seepageOfSameMesh) &&
-                 readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader) && readFirstStepDirectory(file);
-    *solved = sound;
-    sound = sound && a.resultDirectory[group] > 0;
-    int32_t header[resultBlockHeaderWords];
-    int32_t at = sound ? readResultBlockHeader(file, a.resultDirectory[group], header) : -1;
-    sound = at >= 0 && header[0] > 0 && header[1] >= 0 && header[2] > 0;
-    int64_t count = sound ? (int64_t)header[0] * header[1] * header[2] : 0;
-    sound = sound && count <= bytesLeft(file);
-    if (sound) {
-        seekFileFromStart(file, at);
-        sound = readResultValues(file, (int32_t)count) == 0;
-    }
-    if (sound) {
-        values->resize((size_t)count);
-        for (int32_t i = 0; i < (int32_t)count; ++i) (*values)[(size_t)i] = getResultValue(i);
-    }
+    *solved = readDirectoryOfRewrittenFile(file, seepageOfSameMesh) &&
+              readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
+    bool sound = *solved && reader(file);
     fclose(file);
 
     for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
@@ -445,6 +470,67 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
     currentResultStep = keptStep;
     CurrentResultStep = keptRecord;
     return sound;
+}
+
+}  // namespace
+
+bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved) {
+    *steps = SourceStepCatalogue{};
+    return readOtherModelFile(path, seepageOfSameMesh, solved, [steps](FILE*) {
+        const ResultArea& a = resultArea;
+        steps->list = sourceStepListOfArea(a);
+        if (steps->list < 0) return true;
+        const ResultStepList& list = a.resultStepCatalogue[steps->list];
+        if (steps->list != stageStepList) {
+            steps->stepCounts.push_back(list.count);
+            return true;
+        }
+        steps->stageCount = list.count;
+        steps->stagesKeepSteps = list.nested != nullptr;
+        for (int32_t s = 0; s < list.count; ++s) steps->stepCounts.push_back(list.nested ? list.nested[s].count : 1);
+        return true;
+    });
+}
+
+bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
+                                bool seepageOfSameMesh, const SourceStep* step) {
+    values->clear();
+    if (group < 0 || group >= resultDirectoryCapacity) {
+        *solved = false;
+        return false;
+    }
+    bool located = true;
+    bool read = readOtherModelFile(path, seepageOfSameMesh, solved, [&](FILE* file) {
+        ResultArea& a = resultArea;
+        // The step's directory and blocks lie in the file of the run that stored it.
+        FILE* blocks = file;
+        if (!step || step->list < 0) {
+            located = readFirstStepDirectory(file);
+        } else {
+            int32_t position = -1;
+            blocks = openSourceStepFile(path, file, *step, &position);
+            located = blocks && readResultDirectory(blocks, position);
+        }
+        bool sound = located && a.resultDirectory[group] > 0;
+        int32_t header[resultBlockHeaderWords];
+        int32_t at = sound ? readResultBlockHeader(blocks, a.resultDirectory[group], header) : -1;
+        sound = at >= 0 && header[0] > 0 && header[1] >= 0 && header[2] > 0;
+        int64_t count = sound ? (int64_t)header[0] * header[1] * header[2] : 0;
+        sound = sound && count <= bytesLeft(blocks);
+        if (sound) {
+            seekFileFromStart(blocks, at);
+            sound = readResultValues(blocks, (int32_t)count) == 0;
+        }
+        if (sound) {
+            values->resize((size_t)count);
+            for (int32_t i = 0; i < (int32_t)count; ++i) (*values)[(size_t)i] = getResultValue(i);
+        }
+        if (blocks && blocks != file) fclose(blocks);
+        return sound;
+    });
+    // A step that cannot be found is no sign of an unsolved file.
+    if (!located) *solved = *solved && step && step->list >= 0;
+    return read;
 }
 
 // The record whose results are loaded: the adaptive cycle in adaptive runs, else the

@@ -51,13 +51,29 @@ int16_t checkStoredResults(int16_t family);
 int16_t storedResultsSide();
 int32_t findStageOfStep(int32_t step);
 bool openModelFileForStep(int32_t step, FILE** outHandle);
-// The values of one result group in the first stored step of another model file of the
-// same model (kinds and node count): *solved false when the file holds no results of this
-// model; true with the values when the step holds that group. The open model's result
-// area, catalogues and run table are as they were afterwards. With seepageOfSameMesh the
-// file is a seepage model (or a coupled one) of the same node count.
+// The stored steps of another model file of the same model, as its catalogues keep them:
+// the run kind they are chosen from (stageStepList, nonlinearStepList, transientStepList;
+// -1 a single solution), and the step count of each stored stage, or the one step count.
+struct SourceStepCatalogue {
+    int16_t list = -1;
+    int32_t stageCount = 0;
+    bool stagesKeepSteps = false;     // staged runs: each stage keeps steps of its own
+    std::vector<int32_t> stepCounts;
+};
+// One stored step of such a file: the kind, the 0-based stage (staged runs) and step.
+struct SourceStep {
+    int16_t list = -1;
+    int32_t stage = 0, step = 0;
+};
+// False when the file holds no results of this model (*solved false) or cannot be read.
+bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved);
+// The values of one result group in a stored step of another model file of the same model
+// (kinds and node count), the first step when step is null: *solved false when the file
+// holds no results of this model; true with the values when the step holds that group.
+// The open model's result area, catalogues and run table are as they were afterwards. With
+// seepageOfSameMesh the file is a seepage model (or a coupled one) of the same node count.
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
-                                bool seepageOfSameMesh = false);
+                                bool seepageOfSameMesh = false, const SourceStep* step = nullptr);
 void resultLocationOfItem(int32_t item);
 int32_t countElementNodes();
 void numberElementResultOffsets();

@@ -93,8 +93,9 @@ std::string modelFileNamePart() {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The stage result file of entry n beside another model file, with the extension given.
-std::string stageFileBeside(const char* modelPath, const char* extensionFormat, int32_t n) {
+}  // namespace
+
+std::string stageResultFileBeside(const char* modelPath, const char* extensionFormat, int32_t n) {
     std::string path = modelPath;
     size_t slash = path.find_last_of('/');
     size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
@@ -104,6 +105,8 @@ std::string stageFileBeside(const char* modelPath, const char* extensionFormat, 
     snprintf(extension, sizeof extension, extensionFormat, n);
     return path + extension;
 }
+
+namespace {
 
 bool copyWholeFile(const std::string& from, const std::string& to) {
     FILE* source = openFileStream(from.c_str(), "rb");
@@ -133,7 +136,7 @@ bool copyStageResultFiles(const char* fromModelPath, const char* toModelPath) {
     for (int32_t n = 0; n < stageRunCapacity && sound; ++n) {
         if (!used[n]) continue;
         for (const char* format : {".s%d", ".f%d"}) {
-            std::string from = stageFileBeside(fromModelPath, format, n), to = stageFileBeside(toModelPath, format, n);
+            std::string from = stageResultFileBeside(fromModelPath, format, n), to = stageResultFileBeside(toModelPath, format, n);
             FILE* present = from != to ? openFileStream(from.c_str(), "rb") : nullptr;
             if (!present) continue;
             fclose(present);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct StageRunEntry {
     int16_t ownFile;        // 1: results and end record in the run's stage result file
@@ -57,6 +58,9 @@ void makeStageResultFileName(int32_t n, char* out, size_t capacity);
 void makeStageResultFilePath(int32_t n, char* out, size_t capacity);
 // The path of a file of that name in the model file's folder.
 void makeModelFolderPath(const char* name, char* out, size_t capacity);
+// The stage result file of entry n beside another model file, with the extension format
+// (".s%d" or ".f%d").
+std::string stageResultFileBeside(const char* modelPath, const char* extensionFormat, int32_t n);
 // Opens the file of entry n: the model file (for -1 and for an entry 0 without its own
 // file) for reading; a stage result file for reading and writing, created empty when
 // missing. Null when it cannot be opened.

@@ -1,7 +1,9 @@
 // The Water Table window of a stress model in the running program on two-surfaces.mtr
 // (4 x 2 unit cells): the pore pressures and gradients of a solved seepage model of the
-// same mesh imported through it, a typed elevation giving the pore pressures of a column
-// under its own weight, and the stage copies Assign and Delete write.
+// same mesh imported through it (the stored step chosen in the source dialog), a typed
+// elevation giving the pore pressures of a column under its own weight, the water table
+// drawn over the view, the stage copies Assign and Delete write, and an unticked "Apply
+// water table for solution" in a stage and in a model saved and opened again.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -15,12 +17,21 @@
 #include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
 #include "attributes/water_table_window.h"
+#include "exchange/analysis_data_source.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
 #include "model/stage_table.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
@@ -52,13 +63,15 @@ protected:
             for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = set;
         }
     }
-    // A steady plane-seepage model of the mesh between heads 4 (x = 0) and 2 (x = 4),
-    // saved and solved from the Solve menu: its file holds the heads 4 - x / 2.
-    static std::string solvedTwoHeadSeepageModel() {
+    // A plane-seepage model of the mesh between heads left (x = 0) and right (x = 4),
+    // saved as <name> and solved from the Solve menu: steady, its file holds the heads
+    // left - (left - right) x / 4; with steps, a transient run of that many stored steps
+    // of 1 s from head 4 throughout.
+    static std::string solvedSeepageModel(const char* name, double left, double right, int16_t steps = 0) {
         clearAllPropertySets();
         analysisSettings.structuralKind = kindNone;
         analysisSettings.fieldKind = elementPlaneSeepage;
-        analysisSettings.transient = 0;
+        analysisSettings.transient = steps > 0 ? 1 : 0;
         resolveAnalysisKind();
         relabelAttributeMenuItems();
         fluidUnitWeight = gammaW;
@@ -68,24 +81,35 @@ protected:
         soil->choiceFlag = 1;
         for (int s = 0; s < 2; ++s) {
             PropertyParameters& p = soil->parameters;
-            p.conductivityX[s] = p.conductivityY[s] = p.conductivityZ[s] = 1e-3;
+            p.conductivityX[s] = p.conductivityY[s] = p.conductivityZ[s] = 0.5;
+            p.specificStorage[s] = 1.0;
             p.unitWeight[s] = 1.0;
             p.thickness[s] = 1.0;
         }
         giveEveryElement(soil);
-        FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, 4.0);
-        FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
-        Curve* left = curveThrough(0, 0, 0, 2);
-        Curve* right = curveThrough(4, 0, 4, 2);
-        EXPECT_NE(left, nullptr);
-        EXPECT_NE(right, nullptr);
-        for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = high;
-        for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = low;
-        solveSaved("water-table-seepage-source");
-        for (Curve* segment = left; segment; segment = segment->next) segment->fieldSetA = nullptr;
-        for (Curve* segment = right; segment; segment = segment->next) segment->fieldSetA = nullptr;
-        return testArtifactPath("water-table-seepage-source") + "/water-table-seepage-source.mtr";
+        if (steps > 0) {
+            initialTimeStep = 1.0;
+            timeIncrementFactor = 1.0;
+            timeStepCount = steps;
+            outputStepInterval = 1;
+        }
+        FieldConditionSet* high = appendFieldConditionSet(0, seepageConfinedHead, left);
+        FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, right);
+        Curve* leftSide = curveThrough(0, 0, 0, 2);
+        Curve* rightSide = curveThrough(4, 0, 4, 2);
+        EXPECT_NE(leftSide, nullptr);
+        EXPECT_NE(rightSide, nullptr);
+        for (Curve* segment = leftSide; segment; segment = segment->next) segment->fieldSetA = high;
+        for (Curve* segment = rightSide; segment; segment = segment->next) segment->fieldSetA = low;
+        FieldConditionSet* start = steps > 0 ? appendFieldConditionSet(1, seepageConfinedHead, 4.0) : nullptr;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->fieldSetB = start;
+        solveSaved(name);
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->fieldSetB = nullptr;
+        for (Curve* segment = leftSide; segment; segment = segment->next) segment->fieldSetA = nullptr;
+        for (Curve* segment = rightSide; segment; segment = segment->next) segment->fieldSetA = nullptr;
+        return testArtifactPath(name) + "/" + name + ".mtr";
     }
+    static std::string solvedTwoHeadSeepageModel() { return solvedSeepageModel("water-table-seepage-source", 4.0, 2.0); }
     // The mesh made a plane-strain stress model of the geotechnical kind, unsolved, every
     // element of unit weight gamma.
     static PropertySet* plainStrainSoil(double gamma) {
@@ -107,6 +131,46 @@ protected:
         }
         giveEveryElement(soil);
         return soil;
+    }
+    // The mesh as a laterally confined column on a fixed base, loaded by its own weight.
+    static void confineColumnUnderItsWeight() {
+        BoundarySet* roller = appendBoundarySet();
+        BoundarySet* base = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) roller->dofFree[k] = k == 0 ? 0 : 1, base->dofFree[k] = k < 2 ? 0 : 1;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* n = modelTables.nodeTable[i];
+            if (n->coordinates[1] < 1e-9) n->boundarySet = base;
+            else if (n->coordinates[0] < 1e-9 || n->coordinates[0] > 4 - 1e-9) n->boundarySet = roller;
+        }
+        LoadSet* weight = appendLoadSet();
+        weight->loadKind = loadBodyForce;
+        weight->direction = loadDirectionY;
+        for (double& v : weight->values) v = 0.0;
+        weight->values[0] = -1.0;
+        weight->objectKind = loadObjectSurfaces;
+        weight->dynamicState = loadStatic;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) appendLoadSetObject(weight, modelTables.surfaceMeshTable[s]);
+    }
+    // The solved dry column: no stored pore pressure anywhere, and at the 16 mid-height
+    // slots (depth 1 below the top at y = 2) the total vertical stress -gammaSat d.
+    static void expectDryColumn(double gammaSat) {
+        std::vector<double> sigmaY = storedComponent(resultStresses, 1);
+        std::vector<double> pressure = storedComponent(resultPorePressures, 0);
+        ASSERT_GE(sigmaY.size(), (size_t)32);
+        int checkedMidHeight = 0;
+        for (int32_t e = 0, slot = 0; e < modelTables.elementCount; ++e) {
+            const Element* element = modelTables.elementTable[e];
+            if (element->nodeCount != 4) continue;
+            for (int k = 0; k < 4; ++k, ++slot) {
+                double p = slot < (int32_t)pressure.size() ? pressure[(size_t)slot] : 0.0;
+                EXPECT_EQ(p, 0.0) << "slot " << slot;
+                double depth = 2.0 - element->nodes[k]->coordinates[1];
+                if (std::fabs(depth - 1.0) > 1e-9) continue;
+                EXPECT_NEAR(sigmaY[(size_t)slot], -gammaSat * depth, 1e-4);
+                ++checkedMidHeight;
+            }
+        }
+        EXPECT_EQ(checkedMidHeight, 16);
     }
     static void openWindow() {
         choose("Assign", "Water Table");
@@ -154,6 +218,45 @@ protected:
         std::vector<std::string> texts;
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         return texts;
+    }
+    // The window pixel of a model point in the unturned front view, worked out from the
+    // view's scale, origin and pan: x to the right, y upward.
+    static int32_t columnOf(double x) {
+        return (int32_t)(ViewState.panOffset[0] + ViewState.windowOffset[0] + (x - ViewState.viewOrigin[0]) * ViewState.mainScale);
+    }
+    static int32_t rowOf(double y) {
+        return (int32_t)(ViewState.panOffset[1] + ViewState.windowOffset[1] - (y - ViewState.viewOrigin[1]) * ViewState.mainScale);
+    }
+    static void expectFrontView() {
+        ASSERT_FALSE(ViewState.perspectiveOn);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) ASSERT_NEAR(ViewState.orientation[i][j], i == j ? 1.0 : 0.0, 1e-12);
+    }
+    static ColorRef blue() { return stockPenColor(penBlue1); }
+    // The heads a file of the mesh stores at each node (by node table position) in one
+    // stored step of its transient run, read as the result views read them.
+    static std::vector<double> storedHeadsOfStep(const std::string& file, int32_t step) {
+        std::vector<double> heads;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        if (step >= list.count) return heads;
+        FILE* results = fopen(file.c_str(), "rb");
+        if (!results) return heads;
+        bool read = readResultDirectory(results, list.offsets[step]);
+        fclose(results);
+        int32_t count = 0;
+        if (!read || !loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count)) return heads;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) heads.push_back(getResultValue(modelTables.nodeTable[i]->firstDof));
+        return heads;
+    }
+    // The element-node slots of the surface meshes with their nodes, in mesh order.
+    static std::vector<const Node*> slotNodes() {
+        std::vector<const Node*> nodes;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
+                const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
+                for (int k = 0; k < element->nodeCount; ++k) nodes.push_back(element->nodes[k]);
+            }
+        return nodes;
     }
 };
 
@@ -240,22 +343,7 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
 TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffectiveStress) {
     constexpr double gammaSat = 20.0, top = 2.0;
     plainStrainSoil(gammaSat);
-    BoundarySet* roller = appendBoundarySet();
-    BoundarySet* base = appendBoundarySet();
-    for (int k = 0; k < boundaryDofLimit; ++k) roller->dofFree[k] = k == 0 ? 0 : 1, base->dofFree[k] = k < 2 ? 0 : 1;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* n = modelTables.nodeTable[i];
-        if (n->coordinates[1] < 1e-9) n->boundarySet = base;
-        else if (n->coordinates[0] < 1e-9 || n->coordinates[0] > 4 - 1e-9) n->boundarySet = roller;
-    }
-    LoadSet* weight = appendLoadSet();
-    weight->loadKind = loadBodyForce;
-    weight->direction = loadDirectionY;
-    for (double& v : weight->values) v = 0.0;
-    weight->values[0] = -1.0;
-    weight->objectKind = loadObjectSurfaces;
-    weight->dynamicState = loadStatic;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) appendLoadSetObject(weight, modelTables.surfaceMeshTable[s]);
+    confineColumnUnderItsWeight();
 
     ASSERT_NO_FATAL_FAILURE(openWindow());
     press(waterTableWindow, waterTableElevationRadio);
@@ -313,23 +401,7 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
 
     solveSaved("water-table-column-not-applied");
     ASSERT_EQ(solutionState, statusSolved);
-    sigmaY = storedComponent(resultStresses, 1);
-    pressure = storedComponent(resultPorePressures, 0);
-    ASSERT_GE(sigmaY.size(), (size_t)32);
-    checkedMidHeight = 0;
-    for (int32_t e = 0, slot = 0; e < modelTables.elementCount; ++e) {
-        const Element* element = modelTables.elementTable[e];
-        if (element->nodeCount != 4) continue;
-        for (int k = 0; k < 4; ++k, ++slot) {
-            double p = slot < (int32_t)pressure.size() ? pressure[(size_t)slot] : 0.0;
-            EXPECT_EQ(p, 0.0) << "slot " << slot;
-            double depth = top - element->nodes[k]->coordinates[1];
-            if (std::fabs(depth - 1.0) > 1e-9) continue;
-            EXPECT_NEAR(sigmaY[(size_t)slot], -gammaSat * depth, 1e-4);
-            ++checkedMidHeight;
-        }
-    }
-    EXPECT_EQ(checkedMidHeight, 16);
+    expectDryColumn(gammaSat);
 }
 
 // Picked curves: 25 picked, Assign lists the first 20 with the one notice, a second Assign
@@ -411,6 +483,288 @@ TEST_F(WaterTableWindow, AssignWritesTheCurrentStagesCopyAndDeleteTheStagesFromI
     EXPECT_EQ(waterTableData.waterTables[2].flagB, 0);
     leaveCurrentCommand(commandNone);
     analysisSettings.staged = 0;
+}
+
+// An elevation of 1.5 assigned in the window is drawn in the blue pen along the pixel row
+// that the front view gives y = 1.5, across the model's x range widened by 5 per cent at
+// both ends (-0.2 to 4.2), with the water-level mark at its right: the triangle's top 8 px
+// above its tip and the shortest stroke 9 px below. Closed, the window takes its overlay
+// along; View > Show Assignment > "Show Water Table" brings it back.
+TEST_F(WaterTableWindow, AnAssignedElevationIsDrawnOnItsRowAcrossTheWidenedModel) {
+    constexpr double level = 1.5;
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "1.5");
+    pumpFor(100);
+    press(waterTableWindow, waterTableAssign);
+    ASSERT_TRUE(waterTableDefined);
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    const int32_t row = rowOf(level);
+    // The model drawn through OpenGL and without it carries the same overlay.
+    for (uint8_t gl : {1, 0}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "window drawing");
+        openGlOn = gl;
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(gl ? "water-table-elevation-drawn.png" : "water-table-elevation-drawn-without-opengl.png");
+        int32_t blueOnRow = 0, columns = 0;
+        for (int32_t x = columnOf(-0.19); x <= columnOf(4.19); ++x, ++columns) blueOnRow += p.at(x, row) == blue();
+        EXPECT_EQ(blueOnRow, columns) << "row " << row;
+        EXPECT_NE(p.at(columnOf(-0.3), row), blue()) << "the line ends 5 per cent beyond the model";
+        EXPECT_NE(p.at(columnOf(2.0), row - 3), blue());
+        EXPECT_NE(p.at(columnOf(2.0), rowOf(1.0)), blue());
+        const int32_t tip = columnOf(4.0 + 0.03 * 4.0);
+        EXPECT_TRUE(p.near(tip, row - 8, 1, blue())) << "the triangle above the tip";
+        EXPECT_TRUE(p.near(tip, row + 9, 1, blue())) << "the shortest stroke below it";
+    }
+    openGlOn = 1;
+    Picture p;
+
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    redrawModelView();
+    EXPECT_NE(capture("water-table-elevation-closed.png").at(columnOf(2.0), row), blue());
+    ASSERT_FALSE(fieldBoundaryShown);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Show Water Table"));
+    ASSERT_TRUE(pumpUntil([] { return fieldBoundaryShown != 0; }, 3000));
+    pumpFor(100);
+    p = capture("water-table-elevation-shown.png");
+    EXPECT_EQ(p.at(columnOf(2.0), row), blue());
+    EXPECT_EQ(p.at(columnOf(-0.1), row), blue());
+    handleShowAssignmentMenu(5);
+}
+
+// A picked curve along the top (y = 2) made the water table: drawn in the blue pen with a
+// tick of 20 px from its right end (x = 4) and the mark halfway along the tick.
+TEST_F(WaterTableWindow, APickedCurveIsDrawnWithItsTickAndMark) {
+    plainStrainSoil(20.0);
+    Curve* top = layCurve({nodeAt(0, 2), nodeAt(4, 2)});
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = modelTables.curveTable[c] == top;
+    updateWaterTableButtons();
+    press(waterTableWindow, waterTableAssign);
+    ASSERT_EQ(liveWaterTable.curveCount, 1);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    redrawModelView();
+    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    Picture p = capture("water-table-curve-drawn.png");
+    const int32_t row = rowOf(2.0), end = columnOf(4.0);
+    for (int32_t dx = 2; dx <= 18; ++dx) EXPECT_EQ(p.at(end + dx, row), blue()) << dx << " px right of the end";
+    EXPECT_NE(p.at(end + 24, row), blue());
+    EXPECT_TRUE(p.near(end + 10, row - 8, 1, blue()));
+    EXPECT_TRUE(p.near(end + 10, row + 9, 1, blue()));
+    EXPECT_FALSE(p.near(end + 10, row - 14, 2, blue()));
+}
+
+// Imported pore pressures of the steady seepage between heads 2 (x = 0) and 1 (x = 4):
+// the pressure gamma_w (2 - x/4 - y) is 0 on the line y = 2 - x/4, which the window draws
+// in the blue pen through every element it crosses; nothing is drawn below it.
+TEST_F(WaterTableWindow, ImportedPorePressuresAreDrawnAsTheirZeroPressureLine) {
+    const std::string source = solvedSeepageModel("water-table-phreatic-source", 2.0, 1.0);
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+    std::vector<std::string> boxes = importFrom(source);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(liveWaterTable.realCount, 32);
+    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    Picture p = capture("water-table-imported-drawn.png");
+    for (double x : {0.5, 1.25, 2.5, 3.75})
+        EXPECT_TRUE(p.near(columnOf(x), rowOf(2.0 - x / 4), 1, blue())) << "x = " << x;
+    for (double x : {0.5, 2.5, 3.5}) EXPECT_FALSE(p.near(columnOf(x), rowOf(0.75 - x / 8), 1, blue())) << "x = " << x;
+}
+
+// A transient seepage run of three stored steps: Import asks in "Source Stage of Importing
+// Data" for the step, offering the last (3) with the stage field greyed. Step 0 and step 7
+// are refused with their notices; step 2 taken, every element node gets gamma_w (h - y) of
+// the heads stored in step 2, not those of step 3. Cancel imports nothing.
+TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
+    const std::string source = solvedSeepageModel("water-table-transient-source", 2.0, 1.0, 3);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 3);
+    const std::vector<double> second = storedHeadsOfStep(source, 1), last = storedHeadsOfStep(source, 2);
+    ASSERT_EQ(second.size(), (size_t)modelTables.nodeCount);
+    ASSERT_EQ(last.size(), (size_t)modelTables.nodeCount);
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+
+    struct Seen {
+        int openings = 0;
+        std::string step, label;
+        bool stageLive = true, stepLive = false;
+        std::string afterLow, afterHigh;
+        bool cancel = false;
+    };
+    static Seen seen;
+    seen = Seen();
+    auto text = [](WindowRef d, int16_t item) {
+        char shown[256] = "";
+        getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
+        return std::string(shown);
+    };
+    static std::string (*textOf)(WindowRef, int16_t);
+    textOf = text;
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != 166) return;
+        ++seen.openings;
+        seen.step = textOf(d, analysisSourceStepEdit);
+        seen.label = textOf(d, analysisSourceFileLabel);
+        seen.stageLive = isWindowEnabled(getDialogItem(d, analysisSourceStageEdit));
+        seen.stepLive = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
+        if (seen.cancel) {
+            pressDialogItem(d, itemCancel);
+            return;
+        }
+        typeIntoDialogItem(d, analysisSourceStepEdit, "0");
+        seen.afterLow = textOf(d, analysisSourceStepEdit);
+        typeIntoDialogItem(d, analysisSourceStepEdit, "7");
+        seen.afterHigh = textOf(d, analysisSourceStepEdit);
+        typeIntoDialogItem(d, analysisSourceStepEdit, "2");
+        pressDialogItem(d, itemOk);
+    });
+    std::vector<std::string> boxes = importFrom(source);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.openings, 1);
+    EXPECT_EQ(seen.step, "3");
+    EXPECT_EQ(seen.label, "of " + source);
+    EXPECT_FALSE(seen.stageLive);
+    EXPECT_TRUE(seen.stepLive);
+    EXPECT_EQ(seen.afterLow, "1");
+    EXPECT_EQ(seen.afterHigh, "3");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The applying step No. should be greater than 0.",
+                                               "The applying step No. exceeds the number of the last step, 3."}));
+    ASSERT_EQ(liveWaterTable.realCount, countElementNodeEntries());
+    std::vector<const Node*> nodes = slotNodes();
+    ASSERT_EQ(nodes.size(), (size_t)liveWaterTable.realCount);
+    double largestStepChange = 0.0;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const Node* n = nodes[k];
+        double h = second[(size_t)n->index], y = n->coordinates[1];
+        EXPECT_NEAR(liveWaterTable.reals[k], gammaW * (h - y), 1e-6) << n->coordinates[0] << ", " << y;
+        largestStepChange = std::max(largestStepChange, gammaW * std::fabs(last[(size_t)n->index] - h));
+    }
+    EXPECT_GT(largestStepChange, 1.0) << "steps 2 and 3 must differ for the choice to show";
+
+    press(waterTableWindow, waterTableDelete);
+    ASSERT_EQ(liveWaterTable.realCount, 0);
+    seen = Seen();
+    seen.cancel = true;
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != 166) return;
+        ++seen.openings;
+        pressDialogItem(d, itemCancel);
+    });
+    {
+        FileDialogTyping typing(source);
+        AnsweredMessageBoxes none(answerOk);
+        press(waterTableWindow, waterTableAssign);
+        pumpUntil([] { return seen.openings > 0; }, 3000);
+        pumpFor(100);
+        EXPECT_TRUE(none.boxes().empty());
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.openings, 1);
+    EXPECT_EQ(liveWaterTable.realCount, 0);
+    EXPECT_FALSE(waterTableDefined);
+}
+
+// Two stages with the water at y = 2 assigned in each, "Apply water table for solution"
+// unticked in the window in stage 2: a run of stage 1 gives every element node gamma_w
+// (2 - y), a run of stage 2 none, as a dry soil.
+TEST_F(WaterTableWindow, AStageWithTheWaterTableUntickedRunsDry) {
+    plainStrainSoil(20.0);
+    analysisSettings.staged = 1;
+    while (stageCount < 2) ASSERT_TRUE(createStage());
+    for (int32_t stage = 0; stage < 2; ++stage) {
+        currentStageIndex = (int16_t)stage;
+        ASSERT_NO_FATAL_FAILURE(openWindow());
+        press(waterTableWindow, waterTableElevationRadio);
+        typeInto(waterTableWindow, waterTableElevationEdit, "2");
+        pumpFor(100);
+        press(waterTableWindow, waterTableAssign);
+        if (stage == 1) {
+            AnsweredMessageBoxes boxes(answerOk);
+            press(waterTableWindow, waterTableApplyBox);
+            pumpFor(100);
+            EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableApplyBox)), 0);
+        }
+        leaveCurrentCommand(commandNone);
+    }
+    ASSERT_EQ(waterTableData.waterTableCount, 2);
+    EXPECT_EQ(waterTableData.waterTables[0].flagA, 1);
+    EXPECT_EQ(waterTableData.waterTables[1].flagA, 0);
+    struct Case {
+        int16_t stage;
+        bool wet;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        currentStageIndex = c.stage;
+        EXPECT_EQ(waterTableApplied(), c.wet);
+        releaseElementPorePressures();
+        collectAnalysisElements();
+        ASSERT_TRUE(transferPorePressuresToElements());
+        int32_t slots = 0;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
+                const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
+                for (int k = 0; k < element->nodeCount; ++k, ++slots) {
+                    double p = element->nodalPorePressures ? element->nodalPorePressures[k] : 0.0;
+                    EXPECT_NEAR(p, c.wet ? gammaW * (2.0 - element->nodes[k]->coordinates[1]) : 0.0, 1e-12);
+                }
+            }
+        EXPECT_EQ(slots, 32);
+    }
+    releaseElementPorePressures();
+    currentStageIndex = 0;
+    analysisSettings.staged = 0;
+}
+
+// The column with the water at its top and "Apply water table for solution" unticked,
+// saved and opened again from File > Open: the window shows the box unticked over the
+// kept elevation, and Solve > Solve gives the dry column, sigma_y = -gamma_sat d and no
+// pore pressure.
+TEST_F(WaterTableWindow, AnUntickedWaterTableStaysUntickedWhenSavedAndReopened) {
+    constexpr double gammaSat = 20.0;
+    plainStrainSoil(gammaSat);
+    confineColumnUnderItsWeight();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "2");
+    pumpFor(100);
+    press(waterTableWindow, waterTableAssign);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        press(waterTableWindow, waterTableApplyBox);
+        pumpFor(100);
+    }
+    ASSERT_EQ(liveWaterTable.flagA, 0);
+    leaveCurrentCommand(commandNone);
+
+    const std::string folder = testArtifactPath("water-table-unticked-reopened");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/unticked.mtr";
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(path, "unticked.mtr"));
+    }
+    pumpFor(100);
+    ASSERT_TRUE(waterTableDefined);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableElevationRadio)), 1);
+    EXPECT_EQ(text(waterTableElevationEdit), "2");
+    EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableApplyBox)), 0);
+    leaveCurrentCommand(commandNone);
+
+    solveSaved("water-table-unticked-reopened-solved");
+    ASSERT_EQ(solutionState, statusSolved);
+    expectDryColumn(gammaSat);
 }
 
 }  // namespace
