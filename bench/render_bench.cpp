@@ -368,6 +368,8 @@ int main(int argc, char** argv) {
     // The anchor: the exterior triangles drawn bare, flat and unlit, read back the same way.
     RenderFace** all = buildRenderFaceList(1);
     int32_t count = renderFaceList.faceCount;
+    // Faces with results: the shaded passes before left the model colour's code, drawn in the pen.
+    assignSurfaceShadingCodes(32763, 1);
     // Contoured in OpenGL: the same triangles banded, then lit, then with every edge lined.
     contourLevels(all, count);
     for (int32_t f = 0; f < count; ++f) {

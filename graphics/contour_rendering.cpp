@@ -768,10 +768,9 @@ void drawPlainFacesGl(const std::vector<RenderFace*>& faces, PlainFaceUse use) {
 // The frame of the contour faces; the centre nodes take the mean of their element's
 // nodes once the frame has centred the coordinates, and the points the cross planes made
 // are centred with them.
-// The shade level of a face lying in the clipping plane, as the model's lit faces take theirs.
-double clipPlaneShadeLevel() {
+// The shade level of a face lying in a plane of normal n, as the model's lit faces take theirs.
+double planeShadeLevel(const double* n) {
     Node corners[3] = {};
-    const double* n = ClippingPlane.normal;
     // Two directions in the plane: the normal crossed with the axis it leans on least.
     double axis[3] = {0, 0, 0}, u[3], v[3];
     axis[std::fabs(n[0]) <= std::fabs(n[1]) && std::fabs(n[0]) <= std::fabs(n[2]) ? 0 : std::fabs(n[1]) <= std::fabs(n[2]) ? 1 : 2] = 1;
@@ -788,11 +787,25 @@ double clipPlaneShadeLevel() {
     return face.intensity;
 }
 
+double clipPlaneShadeLevel() { return planeShadeLevel(ClippingPlane.normal); }
+
+// Each shown cross plane's shade level, its normal turned to the viewer as its cut faces are.
+std::array<double, 3> crossPlaneShadeLevels() {
+    std::array<double, 3> levels{-1.0, -1.0, -1.0};
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        double n[3];
+        for (int j = 0; j < 3; ++j) n[j] = crossPlaneViewerSide(k) * CrossPlanes.crossPlaneNormals[k][j];
+        levels[(size_t)k] = planeShadeLevel(n);
+    }
+    return levels;
+}
+
 void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centres, const Element* const* owners,
                                   int32_t centreCount, bool lit, std::deque<Node>* madePoints = nullptr,
                                   const std::vector<RenderFace*>* plainFaces = nullptr,
                                   const std::vector<FrameLine>* lines = nullptr, PlainFaceUse plainUse = plainOpaque,
-                                  const std::vector<double>* sliceValues = nullptr) {
+                                  const std::vector<double>* sliceValues = nullptr, bool crossSlices = false) {
     beginGlFrame(1, !overlayPassActive);
     if (madePoints && coordinatesCentred)
         for (Node& point : *madePoints)
@@ -814,13 +827,18 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
         }
     }
     if (sliceValues) {
-        // The clipping plane's contour: the banded faces through their display list, then
-        // the cut as the slices of the elements' tetrahedra, banded by the node values.
-        compileSectionFacesList(faces, count, lit, bandLineStyle(), edgeLineStyle());
+        // The contour's cuts: the banded faces through their display list, then each cut
+        // as the slices of the elements' tetrahedra, banded by the node values.
+        compileSectionFacesList(faces, count, lit, bandLineStyle(), edgeLineStyle(), true);
         glCallList(sectionFaceDisplayList);
-        drawSectionPlaneSlices(sliceValues->data(), bandLineStyle(), lit ? clipPlaneShadeLevel() : -1.0);
+        if (crossSlices) {
+            std::array<double, 3> shades = crossPlaneShadeLevels();
+            drawCrossPlaneSections(sliceValues->data(), bandLineStyle(), lit ? shades.data() : nullptr, true);
+        } else {
+            drawSectionPlaneSlices(sliceValues->data(), bandLineStyle(), lit ? clipPlaneShadeLevel() : -1.0);
+        }
     } else {
-        drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle());
+        drawRenderFacesGl(faces, count, lit, bandLineStyle(), edgeLineStyle(), true);
     }
     if (plainFaces) drawPlainFacesGl(*plainFaces, plainUse);
     drawCrossPlaneFramesGl();
@@ -848,7 +866,7 @@ void rerenderResultViewWithOpenGl() {
             stored[i][(size_t)k] = saved.nodes[i].coordinates[k];
             if (coordinatesCentred) saved.nodes[i].coordinates[k] -= ViewState.viewOrigin[k];
         }
-    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle());
+    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle(), true);
     drawCrossPlaneFramesGl();
     for (size_t i = 0; i < saved.nodes.size(); ++i)
         for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
@@ -1355,11 +1373,25 @@ void renderContourView(bool rebuild) {
     // The cross planes take the corner nearest the viewer away and show their cuts; the
     // overlays follow the uncut elements and are left out.
     CrossPlaneCut cut;
+    // Nodal values are drawn in OpenGL as slices of the cut elements, one value a node
+    // (by table position); values per element corner are cut into fan faces.
+    std::vector<double> sliceValues;
+    auto takeSliceValues = [&] {
+        sliceValues.assign((size_t)modelTables.nodeCount, 0.0);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const Node* node = modelTables.nodeTable[i];
+            auto slot = nodeSlot.find(node);
+            if (node->index >= 0 && node->index < modelTables.nodeCount && slot != nodeSlot.end() &&
+                slot->second < contourValueCount)
+                sliceValues[(size_t)node->index] = contourValues[slot->second];
+        }
+    };
     // Chosen as the contour object, the planes cut the picture while their tool is off too.
     bool crossCut = crossPlanesCutContour();
     if (crossCut) {
         cutFacesByCrossPlanes(faces, cut, n);
-        addCrossPlaneSlices(faces, cut, nodeSlot, atNodes, n);
+        if (openGl && atNodes) takeSliceValues();
+        else addCrossPlaneSlices(faces, cut, nodeSlot, atNodes, n);
         segments.clear();
         bandTriangles.clear();
     }
@@ -1371,7 +1403,6 @@ void renderContourView(bool rebuild) {
     std::vector<RenderFace*> plainFaces;
     std::vector<FrameLine> boundaryLines;
     PlainFaceUse plainUse = boundaryKind == 3 ? plainTranslucent : boundaryKind == 2 ? plainOpaque : plainDepthOnly;
-    std::vector<double> sliceValues;
     if (clipCut) {
         double removedSide = clipPlaneRemovedSide();
         toolState[wordClipSide] = (int16_t)removedSide;
@@ -1382,19 +1413,8 @@ void renderContourView(bool rebuild) {
             // The cut line runs over the faces turned away too.
             boundaryLines = clipBoundaryLines(openGl ? patches : contourPatches(), boundaryKind, removedSide);
         }
-        // Nodal values are drawn in OpenGL as slices of the cut elements, one value a node.
-        if (openGl && atNodes) {
-            sliceValues.assign((size_t)modelTables.nodeCount, 0.0);
-            for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-                const Node* node = modelTables.nodeTable[i];
-                auto slot = nodeSlot.find(node);
-                if (node->index >= 0 && node->index < modelTables.nodeCount && slot != nodeSlot.end() &&
-                    slot->second < contourValueCount)
-                    sliceValues[(size_t)node->index] = contourValues[slot->second];
-            }
-        } else {
-            addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
-        }
+        if (openGl && atNodes) takeSliceValues();
+        else addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, removedSide);
         segments.clear();
         bandTriangles.clear();
         if (!plainFaces.empty()) shadeContourFaces(plainFaces);
@@ -1407,9 +1427,9 @@ void renderContourView(bool rebuild) {
     if (openGl) {
         renderContourFacesWithOpenGl(faces.data(), (int32_t)faces.size(), centres.data(), centreOwners.data(),
                                      centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse,
-                                     clipCut && atNodes ? &sliceValues : nullptr);
+                                     sliceValues.empty() ? nullptr : &sliceValues, crossCut);
         // The quick redraw of a view change knows only banded faces.
-        if (clipCut) savedResultFrame.faces.clear();
+        if (clipCut || !sliceValues.empty()) savedResultFrame.faces.clear();
         tintZoneMaskPixels(faces);
         return;
     }

@@ -3,16 +3,19 @@
 // Lit bands take the light factor of each face's shade level (its intensity), as the
 // software passes light them.
 // Band lines and element edges are drawn in their line styles over the bands.
-// LEAST: OpenGL's own lighting, the pen-coloured faces without
-// results and the two-tone faces are not built.
+// Faces without results (the model colour's shading code) are drawn in the face pen.
+// LEAST: OpenGL's own lighting and the two-tone faces are not built.
 #include "graphics/gl_contour_bands.h"
 
 #include "graphics/band_polygons.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/gl_frame.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/lit_colours.h"
 #include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 
@@ -141,7 +144,16 @@ void bandTriangle(const RenderFace* face, bool linesOnly, int16_t bandLineStyle,
 // only the nearest face's bands pass at a pixel, and coplanar bands never fight in the
 // depth buffer; the lines last, over all the bands, so that a band line along an edge
 // two faces share is not painted over by the second face.
-void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
+bool hasNoResult(const RenderFace* face) { return getFaceShadingCode(face) == shadingModelColour; }
+
+void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle,
+               bool clearFirst = false) {
+    if (clearFirst && !isInnerGlFrame()) {
+        // The frame as it began: cleared, and its background painted unless it lies over a
+        // first image; a frame begun inside another keeps what the outer one drew.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!overlayPassActive) drawViewBackgroundQuad();
+    }
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
@@ -161,11 +173,13 @@ void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t 
     glDepthMask(GL_FALSE);
     for (int32_t f = 0; f < count; ++f) {
         bandLight = lit ? lightFactorOfShade(faces[f]->intensity) : -1.0;
-        bandTriangle(faces[f], false, 0, 0);
+        if (hasNoResult(faces[f])) drawPenColouredTriangle(faces[f]);
+        else bandTriangle(faces[f], false, 0, 0);
     }
     bandLight = -1.0;
     if (bandLineStyle != 0 || edgeLineStyle != 0)
-        for (int32_t f = 0; f < count; ++f) bandTriangle(faces[f], true, bandLineStyle, edgeLineStyle);
+        for (int32_t f = 0; f < count; ++f)
+            if (!hasNoResult(faces[f])) bandTriangle(faces[f], true, bandLineStyle, edgeLineStyle);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
@@ -180,6 +194,15 @@ void drawPenColouredTriangle(const RenderFace* face) {
     selectFaceFillColor();
     currentPenColor = fillColorIndex;
     applyPenColorToGl();
+    float pen[3];
+    if (bandLight >= 0.0 && penCodeToGlColour(currentPenColor, pen)) {
+        // Lit as the bands around it are.
+        const uint8_t plain[3] = {(uint8_t)std::lround(pen[0] * 255), (uint8_t)std::lround(pen[1] * 255),
+                                  (uint8_t)std::lround(pen[2] * 255)};
+        uint8_t shaded[4];
+        shadeRgbColour(plain, bandLight, shaded);
+        glColor4f(shaded[0] / 255.0f, shaded[1] / 255.0f, shaded[2] / 255.0f, translucentOn ? 0.6f : 1.0f);
+    }
     double normals[3][3];
     computeFaceVertexNormals(face, normals);
     glBegin(GL_TRIANGLES);
@@ -190,14 +213,16 @@ void drawPenColouredTriangle(const RenderFace* face) {
     glEnd();
 }
 
-void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
-    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle);
+void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle,
+                       bool clearFirst) {
+    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle, clearFirst);
     glFlush();
 }
 
-void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle) {
+void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit, int16_t bandLineStyle, int16_t edgeLineStyle,
+                             bool clearFirst) {
     glDeleteLists(sectionFaceDisplayList, 1);
     glNewList(sectionFaceDisplayList, GL_COMPILE);
-    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle);
+    drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle, clearFirst);
     glEndList();
 }

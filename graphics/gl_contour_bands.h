@@ -22,11 +22,13 @@ void drawContourBandedTriangle(const RenderFace* face, int16_t bandLineStyle = 0
 // The face in the base face pen, a normal per corner.
 void drawPenColouredTriangle(const RenderFace* face);
 // Every face, inside an open frame, depth tested; lit, each face's bands take the light
-// factor of its shade level (its intensity).
+// factor of its shade level (its intensity). A face whose shading code is the model
+// colour's has no result and is drawn in the face pen. With `clearFirst` the frame's
+// picture and depth are cleared before.
 void drawRenderFacesGl(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
-                       int16_t edgeLineStyle = 0);
+                       int16_t edgeLineStyle = 0, bool clearFirst = false);
 // The display list of the banded faces a section plane's contour draws around its cut.
 constexpr uint32_t sectionFaceDisplayList = 2;
 // Deletes the list and compiles drawRenderFacesGl of the faces into it.
 void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
-                             int16_t edgeLineStyle = 0);
+                             int16_t edgeLineStyle = 0, bool clearFirst = false);

@@ -84,6 +84,8 @@ bool isFaceClippedAwayGl(const GlClipPlanesInForce& clip, const RenderFace* face
     return false;
 }
 
+bool isInnerGlFrame() { return innerFrames > 0; }
+
 void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground) {
     if (!isOpenGlDrawing()) return;
     if (openGlViewFlag) {

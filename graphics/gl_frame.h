@@ -21,6 +21,8 @@ void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground);
 // when no frame was open.
 void endGlFrame(float* image, int16_t mode);
 bool isGlFrameOpen();
+// A begin inside the open frame is not yet ended: what the outer frame drew must stay.
+bool isInnerGlFrame();
 
 // The clip planes in force, taken into the coordinates the faces are drawn in, so that a
 // face wholly on the removed side of one of them can be left out before it costs a draw.

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 uint8_t cutShownVolumesOnly = 0;
 
@@ -91,15 +92,22 @@ bool anyVolumeShown() {
     return false;
 }
 
-// Calls the action for every element of the volume meshes a cut takes.
-template <typename Action>
-void forEachTakenElement(Action action) {
+// Calls the action for every volume mesh a cut takes, or for every element of them.
+template <typename VolumeAction>
+void forEachTakenVolume(VolumeAction action) {
     bool shownOnly = cutShownVolumesOnly || anyVolumeShown();
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (volume->kindCode == interfaceVolumeKind || (shownOnly && !volume->shown)) continue;
-        for (int32_t e = 0; e < volume->elementCount; ++e) action(volume->elements[e]);
+        action(volume);
     }
+}
+
+template <typename Action>
+void forEachTakenElement(Action action) {
+    forEachTakenVolume([&](VolumeMesh* volume) {
+        for (int32_t e = 0; e < volume->elementCount; ++e) action(volume->elements[e]);
+    });
 }
 
 // The plane's point in the coordinates the nodes hold now (centred inside OpenGL frames).
@@ -492,9 +500,73 @@ void drawStencilCaps() {
     glDisable(GL_STENCIL_TEST);
 }
 
+namespace {
+
+// Of the last clipped-volume drawing: each taken element's clip state and, by node table
+// position, each node's use by the elements not wholly kept and whether a surface of a
+// taken volume holds it.
+std::unordered_map<const Element*, int16_t> elementClipStates;
+std::vector<int16_t> nodeClipUses;
+std::vector<uint8_t> nodeSurfaceMarks;
+
+template <typename T>
+T atIndex(const std::vector<T>& table, int32_t index, T none) {
+    return index >= 0 && (size_t)index < table.size() ? table[(size_t)index] : none;
+}
+
+// The elements' clip states against the plane (distances in workValue): with k the count
+// of nodes strictly on the kept side, 1 when none is (the element lies on the removed side
+// or its face on the plane), -1 when all are, 0 for the cut ones.
+void classifyClippedElements() {
+    elementClipStates.clear();
+    nodeClipUses.assign((size_t)modelTables.nodeCount, 0);
+    nodeSurfaceMarks.assign((size_t)modelTables.nodeCount, 0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    double view[3];
+    rotateToView(ClippingPlane.normal, view, 3);
+    const bool towardDepth = view[2] >= 0.0;
+    forEachTakenVolume([&](VolumeMesh* volume) {
+        for (int16_t s = 0; s < volume->surfaceCount; ++s) {
+            const SurfaceMesh* surface = volume->surfaces[s];
+            for (int32_t m = 0; surface && m < surface->nodeCount; ++m)
+                if (const Node* n = surface->nodes[m]; n && n->index >= 0 && n->index < modelTables.nodeCount)
+                    nodeSurfaceMarks[(size_t)n->index] = 1;
+        }
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            Element* element = volume->elements[e];
+            int32_t k = 0;
+            for (int32_t m = 0; m < element->nodeCount; ++m) {
+                double d = element->nodes[m]->workValue;
+                k += (towardDepth ? d < 0.0 : d > 0.0) ? 1 : 0;
+            }
+            int16_t state = k == 0 ? 1 : k == element->nodeCount ? -1 : 0;
+            elementClipStates[element] = state;
+            if (state == -1) continue;
+            for (int32_t m = 0; m < element->nodeCount; ++m) {
+                int32_t at = element->nodes[m]->index;
+                if (at >= 0 && at < modelTables.nodeCount) ++nodeClipUses[(size_t)at];
+            }
+        }
+    });
+}
+
+}  // namespace
+
+int16_t clippedElementState(const Element* element) {
+    auto found = elementClipStates.find(element);
+    return found == elementClipStates.end() ? (int16_t)1 : found->second;
+}
+
+int16_t clippedNodeUseCount(const Node* node) { return node ? atIndex(nodeClipUses, node->index, (int16_t)0) : (int16_t)0; }
+
+bool isClippedNodeOnSurface(const Node* node) {
+    return node && atIndex(nodeSurfaceMarks, node->index, (uint8_t)0) != 0;
+}
+
 void drawClippedVolume() {
     measureNodeDistancesFromClipPlane();
     flatBandTolerance = 0;
+    classifyClippedElements();
     if (clipDisplayMode == 2) {
         setUpGlLights();
         glEnable(GL_LIGHTING);
@@ -503,7 +575,7 @@ void drawClippedVolume() {
     }
     beginCountingStencilPass(GL_ALWAYS);
     forEachTakenElement([&](Element* e) {
-        if (isElementCutAtLevel(e, 0.0)) drawCutElementFaces(e);
+        if (clippedElementState(e) == 0) drawCutElementFaces(e);
     });
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_LIGHTING);
@@ -650,12 +722,17 @@ struct KeptClippingPlane {
 
 }  // namespace
 
-void drawCrossPlaneSections() {
+void drawCrossPlaneSections(const double* nodeValues, int16_t bandLineStyle, const double* shadeLevels,
+                            bool openPartsOnly) {
     KeptClippingPlane kept;
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         takeCrossPlaneAsClippingPlane(k);
-        drawSectionPlaneSlices();
+        int planes = 0;
+        for (int16_t j = 0; j < 3 && openPartsOnly; ++j)
+            if (j != k && isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
+        drawSectionPlaneSlices(nodeValues, bandLineStyle, shadeLevels ? shadeLevels[k] : -1.0);
+        for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));
     }
 }
 

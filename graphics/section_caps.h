@@ -83,10 +83,21 @@ void takeCrossPlaneAsClippingPlane(int16_t k);
 // By clipDisplayMode: 0 the caps, 1 and 2 the cut elements' faces (unlit, lit); others nothing.
 void drawClippingPlaneSection();
 void drawStencilCaps();
+// Draws the faces of the elements the plane cuts (clip state 0) through the stencil.
 void drawClippedVolume();
-// The slices of every cut element at each shown cross plane, and the open part of each
-// plane's section (its cap, or the faces of the elements it cuts).
-void drawCrossPlaneSections();
+// Of the last drawClippedVolume: an element's clip state (1 no node strictly on the kept
+// side, -1 all of them, 0 cut; 1 for elements not classified) and, by node table position,
+// a node's count of uses by elements of states 1 and 0 and whether a surface of a taken
+// volume holds it.
+int16_t clippedElementState(const Element* element);
+int16_t clippedNodeUseCount(const Node* node);
+bool isClippedNodeOnSurface(const Node* node);
+// The slices of every cut element at each shown cross plane, as drawSectionPlaneSlices
+// draws them (shadeLevels: one a plane), or with `openPartsOnly` only where the other
+// shown planes lay the plane open.
+void drawCrossPlaneSections(const double* nodeValues = nullptr, int16_t bandLineStyle = 0,
+                            const double* shadeLevels = nullptr, bool openPartsOnly = false);
+// The open part of each plane's section (its cap, or the faces of the elements it cuts).
 void drawCrossPlaneCaps();
 // The slices of all cut elements at the clipping plane, as triangles of its tetrahedra: in
 // contour bands of the values (one per node, by table position) where the element's

@@ -5,11 +5,16 @@
 
 #include "attributes/attribute_set_tables.h"
 #include "attributes/property_set_records.h"
+#include "graphics/band_polygons.h"
+#include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
+#include "graphics/gl_shaded_faces.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/section_caps.h"
 #include "graphics/shading_options.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
@@ -17,8 +22,10 @@
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
+#include "results/clipping_plane.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/model_fixture.h"
 
@@ -247,6 +254,118 @@ TEST_F(GlContext, PerspectiveExtentsTakePrimitivesAndFallBackOnTheViewport) {
         EXPECT_NEAR(perspective.fovY, 2 * std::atan(24 / eye) * 180 / M_PI, 1e-9);
         EXPECT_GT(perspective.farDistance, perspective.eyeDistance + 1);
     }
+}
+
+// A face whose element has the model colour's shading code has no result: it is drawn in
+// the face pen (dark grey), the face beside it in the colour of its band. Clearing first
+// leaves the background around them; without it what the frame drew before stays.
+TEST_F(GlContext, FacesWithoutResultsTakeTheFacePenAndClearingFirstLeavesOnlyTheFaces) {
+    shadingGray = 0;
+    resultBandCount = 10;
+    Node corners[6]{};
+    const double at[6][3] = {{-0.9, -0.9, 0}, {-0.1, -0.9, 0}, {-0.5, 0.9, 0}, {0.1, -0.9, 0}, {0.9, -0.9, 0}, {0.5, 0.9, 0}};
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 3; ++k) corners[i].coordinates[k] = at[i][k];
+    Element noResult{}, banded{};
+    noResult.shadingCode = shadingModelColour;
+    banded.shadingCode = 32763;
+    RenderFace faces[2]{};
+    for (int f = 0; f < 2; ++f) {
+        faces[f].element = f == 0 ? &noResult : &banded;
+        for (int j = 0; j < 3; ++j) {
+            faces[f].vertices[j] = &corners[3 * f + j];
+            faces[f].vertexLevels[j] = 2.5;
+        }
+    }
+    RenderFace* list[2] = {&faces[0], &faces[1]};
+    auto pixel = [](int x, int y) {
+        uint8_t rgb[3];
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return std::vector<int>{rgb[0], rgb[1], rgb[2]};
+    };
+    auto near = [](const std::vector<int>& a, const std::vector<int>& b) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(a[(size_t)k] - b[(size_t)k]) > 1) return false;
+        return true;
+    };
+    float pen[3];
+    ASSERT_TRUE(penCodeToGlColour(12, pen));
+    const std::vector<int> grey{(int)std::lround(pen[0] * 255), (int)std::lround(pen[1] * 255), (int)std::lround(pen[2] * 255)};
+    uint8_t band[3];
+    resultBandRgb(2, band);
+    const std::vector<int> bandTwo{band[0], band[1], band[2]}, red{255, 0, 0};
+    ASSERT_FALSE(near(grey, bandTwo));
+    for (bool clearFirst : {false, true}) {
+        SCOPED_TRACE(clearFirst);
+        beginGlFrame(1, 1);
+        const std::vector<int> background = pixel(2, 46);
+        ASSERT_FALSE(near(background, red));
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        // What the frame drew before the faces: red all over, no depth.
+        glDisable(GL_LIGHTING);
+        glDepthMask(GL_FALSE);
+        glColor3f(1, 0, 0);
+        glBegin(GL_QUADS);
+        glVertex3d(-1, -1, 0);
+        glVertex3d(1, -1, 0);
+        glVertex3d(1, 1, 0);
+        glVertex3d(-1, 1, 0);
+        glEnd();
+        glDepthMask(GL_TRUE);
+        drawRenderFacesGl(list, 2, false, 0, 0, clearFirst);
+        // The faces' middles at (-0.5, -0.3) and (0.5, -0.3) of the 64 x 48 viewport.
+        EXPECT_TRUE(near(pixel(16, 16), grey)) << "no result: the face pen";
+        EXPECT_TRUE(near(pixel(48, 16), bandTwo)) << "colour position 2.5: band 2";
+        EXPECT_TRUE(near(pixel(2, 46), clearFirst ? background : red)) << "outside the faces";
+        endGlFrame(nullptr, glFrameCopy);
+    }
+    shadingGray = 1;
+}
+
+// Against the plane x = c through three unit bricks along x, an element's clip state counts
+// its nodes strictly on the kept side (x < c when the plane's normal has a depth component
+// of 0 or more, x > c otherwise): 1 for none, -1 for all, 0 between; a brick with a face on
+// the plane is cut from the kept side only. Each node counts the bricks of states 1 and 0
+// it belongs to; every node of the block lies on one of its sides.
+TEST_F(GlContext, TheClippedVolumeClassifiesEachElementByItsNodesOnTheKeptSide) {
+    const double corner[3] = {0, 0, 0};
+    VolumeMesh* block = brickBlock(corner, 3, nullptr, nullptr);
+    const struct {
+        double c, depthOfNormal;
+        int16_t states[3];
+        int16_t uses[4];   // of the nodes at x = 0, 1, 2, 3
+    } rows[] = {
+        {1.5, 0.6, {-1, 0, 1}, {0, 1, 2, 1}},
+        {1.5, 0.0, {-1, 0, 1}, {0, 1, 2, 1}},
+        {1.5, -0.6, {1, 0, -1}, {1, 2, 1, 0}},
+        {1.0, 0.6, {0, 1, 1}, {1, 2, 2, 1}},
+        {1.0, -0.6, {1, 0, -1}, {1, 2, 1, 0}},
+    };
+    int16_t keptMode = clipDisplayMode;
+    clipDisplayMode = 1;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "x = " << r.c << ", depth " << r.depthOfNormal);
+        // The view turned about y: the normal (1, 0, 0) has the depth component s.
+        double s = r.depthOfNormal, c = std::sqrt(1 - s * s);
+        const double turned[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) ViewState.orientation[i][j] = turned[i][j];
+        ClippingPlane.normal[0] = 1, ClippingPlane.normal[1] = 0, ClippingPlane.normal[2] = 0;
+        ClippingPlane.point[0] = r.c, ClippingPlane.point[1] = 0.5, ClippingPlane.point[2] = 0.5;
+        beginGlFrame(1, 1);
+        drawClippedVolume();
+        endGlFrame(nullptr, glFrameCopy);
+        for (int e = 0; e < 3; ++e) EXPECT_EQ(clippedElementState(block->elements[e]), r.states[e]) << "brick " << e;
+        for (int32_t i = 0; i < block->nodeCount; ++i) {
+            const Node* n = block->nodes[i];
+            EXPECT_EQ(clippedNodeUseCount(n), r.uses[(int)std::lround(n->coordinates[0])]) << "node at x " << n->coordinates[0];
+            EXPECT_TRUE(isClippedNodeOnSurface(n));
+        }
+    }
+    clipDisplayMode = keptMode;
 }
 
 // ---- Through the program

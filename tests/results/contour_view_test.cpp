@@ -3292,6 +3292,34 @@ protected:
         contourBandColour(band, n, rgb);
         return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
     }
+    // Points over the open part of each cut of the orthogonal planes through p, the corner
+    // toward the viewer taken away, away from the cuts' edges and from the band boundaries
+    // of u = delta x / 6 (band floor(x / 0.6) of ten), with their band.
+    struct CutSample {
+        std::array<int32_t, 2> pixel;
+        int16_t band;
+    };
+    static std::vector<CutSample> crossCutSamples(const double p[3]) {
+        const double high[3] = {length, 1, 1};
+        double viewerEnd[3];
+        for (int m = 0; m < 3; ++m) viewerEnd[m] = ViewState.orientation[m][2] > 0 ? high[m] : 0.0;
+        std::vector<CutSample> samples;
+        for (int k = 0; k < 3; ++k) {
+            int a = (k + 1) % 3, b = (k + 2) % 3;
+            for (double s : {0.2, 0.5, 0.8})
+                for (double t : {0.2, 0.5, 0.8}) {
+                    double q[3];
+                    q[k] = p[k];
+                    q[a] = p[a] + s * (viewerEnd[a] - p[a]);
+                    q[b] = p[b] + t * (viewerEnd[b] - p[b]);
+                    int16_t band = (int16_t)std::floor(q[0] / 0.6);
+                    // Too near a band boundary to say within a pixel.
+                    if (std::fabs(q[0] / 0.6 - std::round(q[0] / 0.6)) < 0.1) continue;
+                    samples.push_back({pixelOf(q), band});
+                }
+        }
+        return samples;
+    }
     // Slab test of the ray p + t dir, t > 0, against the bar from corner o.
     static bool rayMeetsBar(const double p[3], const double dir[3], const std::array<double, 3>& o) {
         double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1}, t0 = 1e-9, t1 = 1e30;
@@ -3683,28 +3711,7 @@ TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
     for (int k = 0; k < 3; ++k) ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[k], p[k]) << k;
 
     // The samples: on cut k, points of the open part away from its edges, each with its band.
-    const double high[3] = {length, 1, 1};
-    double viewerEnd[3];
-    for (int m = 0; m < 3; ++m) viewerEnd[m] = ViewState.orientation[m][2] > 0 ? high[m] : 0.0;
-    struct Sample {
-        std::array<int32_t, 2> pixel;
-        int16_t band;
-    };
-    std::vector<Sample> samples;
-    for (int k = 0; k < 3; ++k) {
-        int a = (k + 1) % 3, b = (k + 2) % 3;
-        for (double s : {0.2, 0.5, 0.8})
-            for (double t : {0.2, 0.5, 0.8}) {
-                double q[3];
-                q[k] = p[k];
-                q[a] = p[a] + s * (viewerEnd[a] - p[a]);
-                q[b] = p[b] + t * (viewerEnd[b] - p[b]);
-                int16_t band = (int16_t)std::floor(q[0] / 0.6);
-                // Too near a band boundary to say within a pixel.
-                if (std::fabs(q[0] / 0.6 - std::round(q[0] / 0.6)) < 0.1) continue;
-                samples.push_back({pixelOf(q), band});
-            }
-    }
+    const std::vector<CutSample> samples = crossCutSamples(p);
     ASSERT_GT(samples.size(), 15u);
     const int16_t radios[3] = {21, 20, 22};
     const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
@@ -3719,7 +3726,7 @@ TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
     pictures.push_back(contour(21, "cross-contour-opengl"));
     for (int a = 0; a < 4; ++a) {
         int32_t wrong = 0;
-        for (const Sample& s : samples)
+        for (const CutSample& s : samples)
             if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
         EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
     }
@@ -5612,6 +5619,46 @@ TEST_F(SolidContours, TheClippingPlaneAlongTheBarsBandsItsCutByTheValueAtEachPoi
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
         pumpFor(30);
     }
+}
+
+// "With Shading" lights the cuts of the orthogonal planes through (3.3, 0.4, 0.6) alike in
+// software and in OpenGL, where each cut is the slices of the cut bricks' tetrahedra banded
+// by the node values and lit by its plane's shade level: at the samples over each cut's open
+// part neither picture keeps the band's own colour and OpenGL's is within 3 of software's.
+TEST_F(SolidContours, WithShadingTheOrthogonalPlanesLightTheirCutsAlikeInSoftwareAndOpenGl) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("lit-cross-names"));
+    script.shadingOff = false;
+    script.shadingOn = true;
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+    const double p[3] = {3.3, 0.4, 0.6};
+    for (int k = 0; k < 3; ++k) ASSERT_DOUBLE_EQ(CrossPlanes.crossPlanePositions[k], p[k]) << k;
+    const std::vector<CutSample> samples = crossCutSamples(p);
+    ASSERT_GT(samples.size(), 15u);
+    Picture software = contour(21, "lit-cross-software");
+    ASSERT_EQ(displayedObjectScope, 3);
+    ASSERT_EQ(ContourSettings.withShading, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    Picture gl = contour(21, "lit-cross-opengl");
+    auto sameColour = [](ColorRef a, ColorRef b, int32_t tolerance) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs((int32_t)((a >> (8 * k)) & 255) - (int32_t)((b >> (8 * k)) & 255)) > tolerance) return false;
+        return true;
+    };
+    for (const CutSample& s : samples) {
+        SCOPED_TRACE(testing::Message() << "pixel " << s.pixel[0] << ", " << s.pixel[1] << ", band " << s.band);
+        ColorRef lit = software.at(s.pixel[0], s.pixel[1]);
+        EXPECT_FALSE(sameColour(lit, bandColour(s.band, 10), 3)) << "lit, not the band's own colour";
+        EXPECT_TRUE(sameColour(gl.at(s.pixel[0], s.pixel[1]), lit, 3)) << "OpenGL lit as software";
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    chooseToolByClick(toolSelectNode);
+    pumpFor(30);
+    script.shadingOff = true;
+    script.shadingOn = false;
 }
 
 // A wheel zoom of the software contour repaints it from the snapshot of its drawing: after
