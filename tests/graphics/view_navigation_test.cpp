@@ -265,7 +265,8 @@ TEST_F(ViewNavigation, PerspectiveKeepsTheNearestPointOnItsParallelPixel) {
 
 // A new model drawn by clicks on the XY grid: the view turns about the centre of the model's
 // box, taken again by the view commands (here View > Get Preset View), which keep the old
-// centre on its pixel; drawing, the zoom buttons, the wheel and a pan leave it where it is.
+// centre on its pixel; drawing, the zoom and fit buttons, the wheel and a pan leave it
+// where it is.
 class ViewOriginOfDrawnModel : public GridPicksView {
 protected:
     static void expectOrigin(double x, double y, double z) {
@@ -327,6 +328,8 @@ TEST_F(ViewOriginOfDrawnModel, ViewCommandsTakeTheNewModelCentreAndOtherStepsKee
     turnWheelInView((r.left + r.right) / 2, (r.top + r.bottom) / 2, 120);
     pumpFor(30);
     dragInView({{300, 300}, {320, 310}, {340, 320}}, simulatedRight);
+    pumpFor(30);
+    clickToolBarButton(36);
     pumpFor(30);
     expectOrigin(5, 4, 0);
     // The box (2, 3, 0) to (14, 11, 0): the centre (8, 7, 0).
