@@ -317,9 +317,9 @@ TEST_F(ViewOriginOfDrawnModel, ViewCommandsTakeTheNewModelCentreAndOtherStepsKee
     choosePresetFront(gridCentre);
     expectOrigin(5, 4, 0);
 
-    drawLine(8, 5, 14, 11);
+    drawLine(14, 11, 10, 9);
     ASSERT_EQ(modelTables.curveCount, 2);
-    ASSERT_EQ(modelTables.pointCount, 3);
+    ASSERT_EQ(modelTables.pointCount, 4);
     expectOrigin(5, 4, 0);
     clickToolBarButton(35);
     pumpFor(30);
@@ -332,7 +332,7 @@ TEST_F(ViewOriginOfDrawnModel, ViewCommandsTakeTheNewModelCentreAndOtherStepsKee
     clickToolBarButton(36);
     pumpFor(30);
     expectOrigin(5, 4, 0);
-    // The box (2, 3, 0) to (14, 11, 0): the centre (8, 7, 0).
+    // The box of (2, 3, 0), (8, 5, 0), (14, 11, 0) and (10, 9, 0): the centre (8, 7, 0).
     const double previous[3] = {5, 4, 0};
     choosePresetFront(previous);
     expectOrigin(8, 7, 0);
