@@ -553,6 +553,18 @@ void handlePrimitiveMouseDown() {
     setCoordinateFieldsEnabled(false, false);
 }
 
+bool isPrimitiveUnderToolEdit() {
+    return primitiveReshape.panelDriven && primitiveReshape.target && primitiveReshape.target == primitiveUnderEdit;
+}
+
+bool moveEditedPrimitiveHandleTo(const double typed[3]) {
+    if (!isPrimitiveUnderToolEdit() || !applyTypedReshapePoint(typed)) return false;
+    // A new move ends what Undo had kept for Redo.
+    discardPrimitivePicks();
+    purgeUnusedPoints();
+    return true;
+}
+
 bool pressPrimitiveTool(int16_t tool) {
     if (!isPrimitiveToolCode(tool)) return false;
     handlePrimitiveMouseDown();

@@ -57,6 +57,12 @@ void closeTorusTool();
 // A press of the tool in the view: the snapped point is picked; the last pick makes the
 // primitive. Cylinders and tori lie along the axis from the first pick toward the second.
 void handlePrimitiveMouseDown();
+// A point typed into the Input box while the primitive made last is under edit by its own
+// tool: its picked handle moves there, as a drag would move it. False when no primitive is
+// under edit or no handle of it is picked.
+bool moveEditedPrimitiveHandleTo(const double typed[3]);
+// A primitive tool's own primitive is under edit: typed points go to its handles.
+bool isPrimitiveUnderToolEdit();
 // Edit > Undo and Redo while the tool is current: a pick is dropped or taken again, the
 // primitive made last taken back to its first picks, an earlier one set aside or brought back.
 void stepBackPrimitiveCreation();

@@ -1,11 +1,11 @@
 // OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
 // kinds are in gl_hidden_lines.cpp).
-// LEAST: the grid box is drawn when its subsystem arrives; the primitives are drawn in
-// one pass, also while the clipping plane is in force.
+// LEAST: the primitives are drawn in one pass, also while the clipping plane is in force.
 #include "graphics/gl_model_redraw.h"
 
 #include "graphics/element_drawing.h"
 #include "graphics/gl_frame.h"
+#include "graphics/gl_grid.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/model_drawing.h"
@@ -14,6 +14,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_box.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "model/project_setup.h"
 #include "platform/drawing_targets.h"
@@ -43,6 +44,11 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     beginGlFrame(1, !overlayPassActive);
     drawShadedFacesGl(canvas, force);
     if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
+    // The grid box of the modelling views, unlit and in depth with the shaded model.
+    if (isModellingWorkMode() && !cameraOn) {
+        glDisable(GL_LIGHTING);
+        drawGridBoxGl();
+    }
     drawViewBoxInGl();
     glDisable(GL_LIGHTING);
     bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];

@@ -364,6 +364,8 @@ void drawSceneObjects(bool model, void (*pen)()) {
 
 }  // namespace
 
+bool isModellingWorkMode() { return frameWorkMode == 1; }
+
 void drawModelScene() {
     projectVisibleNodesToScreen();
     if (frameWorkMode == 1 || frameWorkMode == 3) {

@@ -23,6 +23,8 @@ void redrawModelView();
 void drawModelViewGdi();
 void drawModelViewStereo();
 void drawModelScene();
+// The frame works on the model (not on results or the greenhouse): the grid box is drawn.
+bool isModellingWorkMode();
 void redrawVolumeMeshPreview();
 void redrawAfterViewChange(int16_t kind, bool keepCentre);
 void refreshResultDisplay();

@@ -1,16 +1,18 @@
 // Whole-model line redraws and the view logo.
-// LEAST: the broken mesh shows the wireframe model; the grid planes and the kept edges
-// of the fast redraw are not drawn by the hidden-line redraws.
+// LEAST: the broken mesh shows the wireframe model; the kept edges of the fast redraw
+// are not drawn by the hidden-line redraws.
 #include "graphics/model_line_redraws.h"
 
 #include "graphics/broken_mesh.h"
 #include "graphics/curve_drawing.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/element_drawing.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_layers.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "graphics/render_switches.h"
 #include "platform/device_contexts.h"
@@ -78,9 +80,11 @@ void edgesAndCurves(void (*edges)()) {
 // The common frame of the line redraws around their edge passes. With the layers shown,
 // the dimmed layers first in the dimmed pen, then the shown ones; each pass builds its
 // own faces, as the filter lets other objects through.
-void lineRedraw(int16_t mode, bool clear, bool logo, void (*edges)()) {
+// The grid goes under the edges, only while modelling.
+void lineRedraw(int16_t mode, bool clear, bool grid, bool logo, void (*edges)()) {
     if (!currentViewWindow) return;
     beginViewDrawing(&ViewCanvas, clear);
+    if (grid && isModellingWorkMode()) drawDrawingGrid();
     if (logo) drawViewLogo(backgroundTitleShown);
     if (!layerFilterOn) {
         edgesAndCurves(edges);
@@ -109,7 +113,8 @@ void lineRedraw(int16_t mode, bool clear, bool logo, void (*edges)()) {
 
 void redrawModelHiddenLine(bool rebuild) {
     rebuildFaces = rebuild;
-    lineRedraw(displayHiddenLines, !overlayPassActive, true, [] {
+    bool grid = !cameraOn && (rebuild || !DisplayFlags[flagFastRedraw]);
+    lineRedraw(displayHiddenLines, !overlayPassActive, grid, true, [] {
         passPen();
         prepareRenderFacesForMode(true, hiddenKindPlain, rebuildFaces);
     });
@@ -117,7 +122,7 @@ void redrawModelHiddenLine(bool rebuild) {
 
 void redrawModelHiddenLineDimmed(bool rebuild) {
     rebuildFaces = rebuild;
-    lineRedraw(displayHiddenWithBack, !overlayPassActive, true, [] {
+    lineRedraw(displayHiddenWithBack, !overlayPassActive, !cameraOn, true, [] {
         selectDimmedForegroundPen();
         prepareRenderFacesForMode(false, hiddenKindPlain, rebuildFaces);
         passPen();
@@ -127,14 +132,14 @@ void redrawModelHiddenLineDimmed(bool rebuild) {
 
 void redrawModelFacePass(bool rebuild) {
     rebuildFaces = rebuild;
-    lineRedraw(displayOutline, !overlayPassActive, true, [] {
+    lineRedraw(displayOutline, !overlayPassActive, true, true, [] {
         passPen();
         prepareRenderFacesForMode(true, hiddenKindFold, rebuildFaces);
     });
 }
 
 void redrawModelOutlineWithBack() {
-    lineRedraw(displayOutline, true, false, [] {
+    lineRedraw(displayOutline, true, true, false, [] {
         selectSilverPen();
         prepareRenderFacesForMode(false, hiddenKindFold, true);
         passPen();

@@ -1,7 +1,7 @@
 // The coordinate Input box and the tool options menu.
-// LEAST: the surface tools and the curve reshape tool that take the typed point and the member
-// section items of "Mark contour" are not built yet: applying the point and the items
-// of those tools say so plainly.
+// LEAST: the surface tools take a typed point only for the handles of the primitive they
+// have just made, and the member section items of "Mark contour" are not built yet:
+// applying the point and the items of those tools say so plainly.
 #include "shell/coordinate_input.h"
 
 #include "analysis/analysis_control.h"
@@ -9,6 +9,7 @@
 #include "geometry/curve_drawing_tools.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
+#include "geometry/primitive_tools.h"
 #include "graphics/pick_candidates.h"
 #include "graphics/render_switches.h"
 #include "model/project_queries.h"
@@ -194,7 +195,7 @@ void applyCoordinateInput() {
     int16_t tool = toolState[wordCurrentTool];
     if (!coordinateInputBox ||
         ((tool < toolStraightLine || tool > toolRectangle) && tool != toolPlanePointPick && tool != toolReshapeCurve &&
-         tool != toolReshapeSurface)) {
+         tool != toolReshapeSurface && !isPrimitiveUnderToolEdit())) {
         reportCommandNotAvailable("Typing the next point of this tool");
         return;
     }
@@ -206,6 +207,11 @@ void applyCoordinateInput() {
             beepWarning();
             return;
         }
+    // The primitive a tool has just made takes the point at its picked handle.
+    if (isPrimitiveUnderToolEdit()) {
+        if (!moveEditedPrimitiveHandleTo(typed)) beepWarning();
+        return;
+    }
     pickTypedPoint(typed);
 }
 

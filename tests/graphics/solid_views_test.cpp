@@ -1985,67 +1985,98 @@ TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
 }
 
 
-// With the XY plane of the grid shown from the tool bar, the OpenGL "Hidden Removed"
-// picture of the turned brick block has the grid in its frame: pixels change against the
-// picture without it where the plane's rectangle of the grid box projects (its axis line
-// along the block's edge; the rest lies under the block, and the axis labels outside).
-TEST_F(SolidView, TheOpenGlHiddenLinePictureDrawsTheShownGridPlane) {
+// With the XY plane of the grid shown from the tool bar, the hidden-line pictures (OpenGL
+// and software) and the OpenGL shaded picture of the turned brick block while modelling
+// have the grid: pixels change against the picture without it where the plane's rectangle
+// of the grid box projects, corners projected here.
+TEST_F(SolidView, TheHiddenLineAndShadedPicturesDrawTheShownGridPlane) {
     openBlocks({{{0, 0, 0}, 2}}, "bricks-on-the-grid.mtr");
-    openGlOn = 1;
     ASSERT_TRUE(glContextReady);
     struct GridBack {
         uint8_t shown = gridPlanes.gridShown;
         uint8_t planes[3] = {gridPlanes.planeShown[0], gridPlanes.planeShown[1], gridPlanes.planeShown[2]};
+        double box[3][3];
+        GridBack() { std::copy(&gridBox[0][0], &gridBox[0][0] + 9, &box[0][0]); }
         ~GridBack() {
             gridPlanes.gridShown = shown;
             for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = planes[k];
+            std::copy(&box[0][0], &box[0][0] + 9, &gridBox[0][0]);
         }
     } back;
+    // A grid range wider than the 2 x 1 x 1 block, its XY plane halfway up the block, so
+    // that the plane shows beside the block in every picture.
+    const double range[3][3] = {{-1, -1, -1}, {3, 2, 2}, {0, 0, 0.5}};
+    std::copy(&range[0][0], &range[0][0] + 9, &gridBox[0][0]);
+    struct Case {
+        const char* name;
+        uint8_t openGl;
+        const char* item;
+        int16_t mode;
+    };
+    const Case cases[] = {
+        {"opengl-hidden-removed", 1, "Hidden Removed", displayHiddenLines},
+        {"opengl-shaded", 1, "Shaded Image", displayShaded},
+        {"software-hidden-removed", 0, "Hidden Removed", displayHiddenLines},
+        {"software-hidden-with-back", 0, "Hidden Removed With Back", displayHiddenWithBack},
+        {"software-outline", 0, "Outline", displayOutline},
+    };
     turnTo(30, 40, 0);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
-    pumpFor(50);
-    for (int16_t k = 0; k < 3; ++k)
-        if (gridPlanes.gridShown && gridPlanes.planeShown[k]) clickToolBarButton((int16_t)(31 + k));
-    pumpFor(50);
-    ASSERT_EQ(DisplayMode, displayHiddenLines);
-    Picture without = capture("hidden-removed-without-grid.png");
-    clickToolBarButton(31);
-    pumpFor(50);
-    ASSERT_TRUE(gridPlanes.gridShown && gridPlanes.planeShown[0]);
-    ASSERT_EQ(DisplayMode, displayHiddenLines);
-    Picture with = capture("hidden-removed-with-grid.png");
-    // The plane z = grid origin over the grid box, projected; a pixel counts as on it
-    // within 2 pixels of its outline.
-    double quad[4][2];
-    const double corners[4][2] = {{gridBox[0][0], gridBox[0][1]}, {gridBox[1][0], gridBox[0][1]},
-                                  {gridBox[1][0], gridBox[1][1]}, {gridBox[0][0], gridBox[1][1]}};
-    for (int i = 0; i < 4; ++i) {
-        double p[3] = {corners[i][0], corners[i][1], gridBox[2][2]}, s[3];
-        projectPointToScreen(p, s, 3);
-        quad[i][0] = s[0], quad[i][1] = s[1];
-    }
-    double turning = 0;
-    for (int i = 0; i < 4; ++i) {
-        const double* a = quad[i];
-        const double* b = quad[(i + 1) % 4];
-        turning += a[0] * b[1] - a[1] * b[0];
-    }
-    auto onPlane = [&](int32_t x, int32_t y) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (openGlOn != c.openGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        }
+        pumpFor(30);
+        ASSERT_EQ(openGlOn, c.openGl);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", c.item));
+        pumpFor(50);
+        for (int16_t k = 0; k < 3; ++k)
+            if (gridPlanes.gridShown && gridPlanes.planeShown[k]) clickToolBarButton((int16_t)(31 + k));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, c.mode);
+        Picture without = capture(std::string(c.name) + "-without-grid.png");
+        clickToolBarButton(31);
+        pumpFor(50);
+        ASSERT_TRUE(gridPlanes.gridShown && gridPlanes.planeShown[0]);
+        ASSERT_EQ(DisplayMode, c.mode);
+        Picture with = capture(std::string(c.name) + "-with-grid.png");
+        // The plane z = grid origin over the grid box, projected; a pixel counts as on it
+        // within 2 pixels of its outline.
+        double quad[4][2];
+        const double corners[4][2] = {{gridBox[0][0], gridBox[0][1]}, {gridBox[1][0], gridBox[0][1]},
+                                      {gridBox[1][0], gridBox[1][1]}, {gridBox[0][0], gridBox[1][1]}};
+        for (int i = 0; i < 4; ++i) {
+            double p[3] = {corners[i][0], corners[i][1], gridBox[2][2]}, s[3];
+            projectPointToScreen(p, s, 3);
+            quad[i][0] = s[0], quad[i][1] = s[1];
+        }
+        double turning = 0;
         for (int i = 0; i < 4; ++i) {
             const double* a = quad[i];
             const double* b = quad[(i + 1) % 4];
-            double length = std::hypot(b[0] - a[0], b[1] - a[1]);
-            double side = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / length;
-            if ((turning > 0 ? side : -side) < -2) return false;
+            turning += a[0] * b[1] - a[1] * b[0];
         }
-        return true;
-    };
-    PixelRect r;
-    getWindowContentRect(&r, currentViewWindow);
-    int32_t changedOnPlane = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x) changedOnPlane += with.at(x, y) != without.at(x, y) && onPlane(x, y);
-    EXPECT_GT(changedOnPlane, 200);
+        auto onPlane = [&](int32_t x, int32_t y) {
+            for (int i = 0; i < 4; ++i) {
+                const double* a = quad[i];
+                const double* b = quad[(i + 1) % 4];
+                double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                double side = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / length;
+                if ((turning > 0 ? side : -side) < -2) return false;
+            }
+            return true;
+        };
+        PixelRect r;
+        getWindowContentRect(&r, currentViewWindow);
+        int32_t changedOnPlane = 0, changedOff = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                if (with.at(x, y) != without.at(x, y)) ++(onPlane(x, y) ? changedOnPlane : changedOff);
+        EXPECT_GT(changedOnPlane, 200);
+        EXPECT_LT(changedOff, changedOnPlane / 10) << "the grid lies inside its projected box";
+        clickToolBarButton(31);
+        pumpFor(50);
+    }
 }
 
 

@@ -4,14 +4,18 @@
 // the view, and the result is read from the view state and the view's pixels.
 #include <gtest/gtest.h>
 
+#include "geometry/geometry_kernel.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
 #include <algorithm>
@@ -257,6 +261,82 @@ TEST_F(ViewNavigation, PerspectiveKeepsTheNearestPointOnItsParallelPixel) {
     EXPECT_NEAR(s[1], parallel[1], 1.0);
     ViewState.perspectiveOn = 0;
     updateScaledViewMatrix();
+}
+
+// A new model drawn by clicks on the XY grid: the view turns about the centre of the model's
+// box, taken again by the view commands (here View > Get Preset View), which keep the old
+// centre on its pixel; drawing, the zoom and fit buttons, the wheel and a pan leave it
+// where it is.
+class ViewOriginOfDrawnModel : public GridPicksView {
+protected:
+    static void expectOrigin(double x, double y, double z) {
+        const double expected[3] = {x, y, z};
+        for (int k = 0; k < CoordinateCount; ++k) EXPECT_NEAR(ViewState.viewOrigin[k], expected[k], 1e-12) << k;
+    }
+    // The window pixel of a model point, whether the stored coordinates are centred or not.
+    static void pixelOf(const double point[3], int32_t out[2]) {
+        double stored[3];
+        for (int k = 0; k < 3; ++k) stored[k] = point[k] - (coordinatesCentred ? ViewState.viewOrigin[k] : 0.0);
+        projectPointToWindow(stored, out);
+    }
+    // The Straight Line tool from the tool bar, two clicks, then the node tool, which ends it.
+    static void drawLine(double x0, double y0, double x1, double y1) {
+        clickToolBarButton(toolStraightLine);
+        for (const PixelPoint p : {pixelOfModelPoint(x0, y0), pixelOfModelPoint(x1, y1)}) {
+            clickInView(p.x, p.y);
+            pumpFor(30);
+        }
+        clickToolBarButton(toolSelectNode);
+        pumpFor(30);
+    }
+    // "Front" looks along z onto the XY grid. The view turns about the old centre, so its
+    // pixel can be read before the command and after.
+    static void choosePresetFront(const double oldOrigin[3]) {
+        int32_t before[2], after[2];
+        pixelOf(oldOrigin, before);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View",
+                                              menuHandleById(menuPresetView), "Front"));
+        pumpFor(50);
+        pixelOf(oldOrigin, after);
+        EXPECT_EQ(after[0], before[0]);
+        EXPECT_EQ(after[1], before[1]);
+    }
+};
+
+TEST_F(ViewOriginOfDrawnModel, ViewCommandsTakeTheNewModelCentreAndOtherStepsKeepTheOrigin) {
+    ASSERT_EQ(modelTables.nodeCount + modelTables.pointCount, 0);
+    // The empty model's box is the grid box.
+    const double gridCentre[3] = {(gridBox[0][0] + gridBox[1][0]) / 2, (gridBox[0][1] + gridBox[1][1]) / 2,
+                                  (gridBox[0][2] + gridBox[1][2]) / 2};
+    expectOrigin(gridCentre[0], gridCentre[1], gridCentre[2]);
+
+    drawLine(2, 3, 8, 5);
+    ASSERT_EQ(modelTables.pointCount, 2);
+    expectOrigin(gridCentre[0], gridCentre[1], gridCentre[2]);
+    // Points (2, 3, 0) and (8, 5, 0): the centre (5, 4, 0).
+    choosePresetFront(gridCentre);
+    expectOrigin(5, 4, 0);
+
+    drawLine(14, 11, 10, 9);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    ASSERT_EQ(modelTables.pointCount, 4);
+    expectOrigin(5, 4, 0);
+    clickToolBarButton(35);
+    pumpFor(30);
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    turnWheelInView((r.left + r.right) / 2, (r.top + r.bottom) / 2, 120);
+    pumpFor(30);
+    dragInView({{300, 300}, {320, 310}, {340, 320}}, simulatedRight);
+    pumpFor(30);
+    clickToolBarButton(36);
+    pumpFor(30);
+    expectOrigin(5, 4, 0);
+    // The box of (2, 3, 0), (8, 5, 0), (14, 11, 0) and (10, 9, 0): the centre (8, 7, 0).
+    const double previous[3] = {5, 4, 0};
+    choosePresetFront(previous);
+    expectOrigin(8, 7, 0);
+    saveScreenshot(mainFrameWindow, "view-origin-after-preset-view");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/keys_and_time.h"
 #include "platform/menus.h"
@@ -32,6 +33,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -374,6 +376,69 @@ TEST_F(PrimitiveReshape, WithCapsLockOnTheCylinderAsPickedStaysBesideTheReshaped
     ASSERT_TRUE(waitFor([] { return primitiveReshape.target == nullptr; }));
     EXPECT_EQ(modelTables.surfacePrimitiveCount, 2);
     EXPECT_NEAR(cylinder->height, 5.5, 1e-12);
+    clickToolBarButton(toolSelectNode);
+}
+
+// Under the Cylinder tool the cylinder just made keeps its handles: one picked by a click
+// takes the point typed into the Input box of a right click, absolute (2, 7.5) and then
+// relative (3, -1.5) from there, so the axis from the base (2, 2) is (0, 5.5) and then
+// (3, 4): height 5, direction (0.6, 0.8). Undo goes back to where the handle was picked.
+TEST_F(PrimitiveReshape, TheCylinderJustMadeTakesPointsTypedIntoTheInputBoxAtItsPickedHandle) {
+    AnsweredMessageBoxes boxes;
+    clickToolBarButton(toolCylinder);
+    ASSERT_NE(cylinderPanel, nullptr);
+    ASSERT_TRUE(replaceDialogFieldText(cylinderPanel, 1, "0.5"));
+    ASSERT_TRUE(replaceDialogFieldText(cylinderPanel, 2, "0.5"));
+    pumpFor(30);
+    clickNear(2, 2);
+    clickNear(2, 6);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    SurfacePrimitive* cylinder = modelTables.surfacePrimitiveTable[0];
+    ASSERT_EQ(primitiveReshape.panelDriven, 1);
+    const PixelPoint top = pixelOfModelPoint(2, 6);
+    clickInView(top.x, top.y);
+    ASSERT_TRUE(waitFor([] { return primitiveReshape.endIndex == 1; }));
+    ASSERT_EQ(toolState[wordCurrentTool], toolCylinder);
+
+    const PixelPoint empty = pixelOfModelPoint(12, 9);
+    dragInView({empty}, simulatedRight);
+    ASSERT_TRUE(waitFor([] { return coordinateInputBox != nullptr; }));
+    auto typeAndReturn = [](const char* x, const char* y) {
+        ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField, x));
+        ASSERT_TRUE(replaceDialogFieldText(coordinateInputBox, firstInputField + 1, y));
+        activateWindowForInput(coordinateInputBox);
+        focusDialogItem(coordinateInputBox, firstInputField + 1);
+        simulateKey(vkReturn);
+    };
+    typeAndReturn("2", "7.5");
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 2, 7.5); }));
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text;
+    EXPECT_POINT(cylinder->firstPoint->coordinates, 2, 2);
+    EXPECT_NEAR(cylinder->height, 5.5, 1e-12);
+    EXPECT_NEAR(cylinder->axis[0], 0, 1e-12);
+    EXPECT_NEAR(cylinder->axis[1], 1, 1e-12);
+    EXPECT_EQ(undoAvailable, 1);
+
+    clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
+    ASSERT_TRUE(waitFor([] { return coordinateBar.coordinateModeRelative == 1; }));
+    typeAndReturn("3", "-1.5");
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 5, 6); }));
+    EXPECT_NEAR(cylinder->height, 5, 1e-12);
+    EXPECT_NEAR(cylinder->axis[0], 0.6, 1e-12);
+    EXPECT_NEAR(cylinder->axis[1], 0.8, 1e-12);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+    EXPECT_EQ(toolState[wordCurrentTool], toolCylinder);
+    saveScreenshot(mainFrameWindow, "primitive-panel-reshape-typed");
+    closeCoordinateInputBox();
+    EXPECT_EQ(coordinateBar.coordinateModeRelative, 0) << "the mode set when the box opened";
+
+    ASSERT_TRUE(chooseEditItem("Undo"));
+    ASSERT_TRUE(waitFor([=] { return at(cylinder->secondPoint->coordinates, 2, 6); }));
+    EXPECT_NEAR(cylinder->height, 4, 1e-12);
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+    clickInView(empty.x, empty.y);
+    ASSERT_TRUE(waitFor([] { return primitiveReshape.target == nullptr; }));
+    EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
     clickToolBarButton(toolSelectNode);
 }
 
