@@ -6,6 +6,7 @@
 
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
@@ -100,6 +101,8 @@ void initProjectSetupDialog(WindowRef dialog) {
         // Entry 0 reads "1": the entry of n spans (of a roof) is n - 1.
         setControlSelection(combo, (s.isDoubleRoof ? s.spanCount / 2 : s.spanCount) - 1);
     }
+    // The Korean edition offers no three-quarter house.
+    if (greenhouseKoreanTexts) disableDialogItem(dialog, radioThreeQuarter);
     if (!newProjectRun) {
         hideDialogItem(dialog, worksheetButton);
         hideDialogItem(dialog, worksheetPicture);

@@ -1523,7 +1523,7 @@ void expectHouse(const GreenhouseHouseSetup& wanted, const char* when) {
 
 // File > "Project Setup..." of the greenhouse edition: the house set-up's dialog over the
 // frame. The first time it shows a simple arch of one span ("1" in the span box, the
-// 12-Multi-1 frame greyed, sections in mm); each choice sets the house and the picture
+// 12-Multi-1 frame greyed, sections in mm; the Korean edition greys the three-quarter type); each choice sets the house and the picture
 // that explains it, and the pointer over a group shows that group's picture. O.K. keeps the
 // choices; Cancel after further changes (the roof among them) puts every one back.
 TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBack) {
@@ -1555,6 +1555,7 @@ TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBa
         ASSERT_TRUE(getDialogItemText(d, itemHeadline, text));
         EXPECT_STREQ(text, "Project Setup");
         EXPECT_TRUE(isCheckBoxChecked(d, 7));
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(d, 8))) << "no three-quarter house in the Korean edition";
         EXPECT_EQ(getControlSelection(getDialogItem(d, 33)), 0) << "one span reads 1";
         EXPECT_FALSE(isWindowEnabled(getDialogItem(d, 14)));
         EXPECT_TRUE(isCheckBoxChecked(d, 34));
