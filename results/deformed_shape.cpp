@@ -1,7 +1,8 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation, the dialog's preview, the combined underlay, the rigid-body
-// exclusion of displayed parts and the line-model scale are still to come: without the
-// mixed image the deformed mesh is drawn alone, the wire frame in the chosen colour.
+// LEAST: the animation, the dialog's preview, the combined underlay, the mixed image in
+// OpenGL frames, the rigid-body exclusion of displayed parts and the line-model scale are
+// still to come: without the mixed image the deformed mesh is drawn alone, the wire frame
+// in the chosen colour.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
@@ -439,8 +440,11 @@ void drawMixedDeformedShape() {
     bool printing = isPrinting();
     if (!printing) OutputTarget = outputToBitmap;
     restoreNodeCoordinates();
-    drawShapeImage(s.undeformedRendering, s.undeformedColor);
-    uint8_t* undeformed = printing ? nullptr : captureViewPixels(&ViewCanvas);
+    uint8_t* undeformed = nullptr;
+    if (!printing) {
+        drawShapeImage(s.undeformedRendering, s.undeformedColor);
+        undeformed = captureViewPixels(&ViewCanvas);
+    }
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
     drawShapeImage(s.deformedRendering, s.deformedColor);
@@ -459,7 +463,9 @@ void drawDeformedShapeView() {
     double f = getDistortionFactor();
     std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
     DisplayMode = displayDeformedShape;
-    if (DeformedShapeSettings.undeformedRendering != 100 && DeformedShapeSettings.mixedImageMode) drawMixedDeformedShape();
+    // The mixed image is the software drawing's: OpenGL frames draw the deformed shape alone.
+    if (DeformedShapeSettings.undeformedRendering != 100 && DeformedShapeSettings.mixedImageMode && !openGlOn)
+        drawMixedDeformedShape();
     else drawDeformedShapeOnly();
     beginViewDrawing(&ViewCanvas, false);
     char line[160];
