@@ -22,6 +22,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/keys_and_time.h"
 #include "results/clipping_plane.h"
+#include "results/cross_planes.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/main_loop.h"
@@ -38,7 +39,7 @@
 #include <vector>
 
 ViewBoxRecord ViewBox = {};
-uint8_t clipBoxShown = 0, viewBoxShownGl = 0;
+uint8_t clipBoxShown = 0, viewBoxShownGl = 0, crossPlaneOutlinesShownGl = 0;
 
 namespace {
 
@@ -276,12 +277,14 @@ void drawViewBoxInGl() {
     drawViewBoxEdgesGl();
     // The plane's outline belongs to the clipping display.
     if (viewBoxShownGl && displayedObjectScope == 2) clippingPlaneOutline();
+    if (crossPlaneOutlinesShownGl && displayedObjectScope == 3) crossPlaneOutlinesGl();
     glEnable(GL_LIGHTING);
 }
 
 void toggleSectionDisplayBoxes() {
     clipBoxShown = clipBoxShown ? 0 : 1;
     viewBoxShownGl = viewBoxShownGl ? 0 : 1;
+    crossPlaneOutlinesShownGl = crossPlaneOutlinesShownGl ? 0 : 1;
     redrawGraphicView(-1, true, false);
 }
 

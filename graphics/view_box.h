@@ -56,14 +56,15 @@ void classifyViewBoxEdges();
 void markFrontFaces();
 // The visible edges on the view window: mode 1 plain, any other exclusive-or.
 void drawVisibleViewBoxEdges(uint8_t mode);
-// The section displays' box switches, toggled together by Ctrl: the box drawn in OpenGL
-// pictures, and the clipping plane's outline with it.
-extern uint8_t clipBoxShown, viewBoxShownGl;
+// The section displays' switches, toggled together by Ctrl: the box drawn in OpenGL
+// pictures, the clipping plane's outline with it, and the cross planes' outlines.
+extern uint8_t clipBoxShown, viewBoxShownGl, crossPlaneOutlinesShownGl;
 // Inside an OpenGL frame: the twelve edges of the model box, those at the farthest corner in
 // light blue, the others blue; nothing while clipBoxShown is off.
 void drawViewBoxEdgesGl();
 // Inside an OpenGL frame, with the box shown: its edges and, while the clipping display
-// is on and viewBoxShownGl is set, the clipping plane's outline.
+// is on and viewBoxShownGl is set, the clipping plane's outline; while the cross planes
+// are shown and crossPlaneOutlinesShownGl is set, their outlines.
 void drawViewBoxInGl();
 // The model point where box edge 0-11 starts, from the model extents.
 void viewBoxEdgeStart(int16_t edge, double point[3]);

@@ -1,6 +1,7 @@
 // The greenhouse model and its settings. Start-up, reset and display turns;
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -25,7 +26,7 @@ void clearUserLoadSets() {
 
 void initGreenhouseInputDefaults() {}
 void initGreenhouseMemberDefaults() {}
-void initGreenhouseModelState() {}
+void initGreenhouseModelState() { resetGreenhouseHouseSetup(); }
 void loadGreenhouseDefaults() {}
 void createDefinitionBar() {}
 void createMultiSpanBar() {}

@@ -4,6 +4,7 @@
 #include "results/cross_planes.h"
 
 #include "geometry/vector_math.h"
+#include "graphics/gl_pen_colours.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -22,6 +23,8 @@
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -540,6 +543,30 @@ void crossPlaneBoxEdge(int16_t edge, double start[3], double end[3]) {
     int c = ((m & 1) << ((k + 1) % 3)) | (((m >> 1) & 1) << ((k + 2) % 3));
     crossPlaneBoxCorner((int16_t)c, start);
     crossPlaneBoxCorner((int16_t)(c | (1 << k)), end);
+}
+
+void crossPlaneOutlinesGl() {
+    computeCrossPlaneFaces();
+    int16_t kept = currentPenColor;
+    currentPenColor = penCodeRed;
+    applyPenColorToGl();
+    // Like the outlines drawn on the window, nothing hides them.
+    GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    for (int16_t k = 0; k < 3; ++k) {
+        if (!isCrossPlaneShown(k)) continue;
+        glBegin(GL_LINE_LOOP);
+        for (int i = 0; i < 4; ++i) {
+            double p[3];
+            for (int j = 0; j < 3; ++j)
+                p[j] = CrossPlanes.crossPlaneDisplayFaces[k][i][j] - (coordinatesCentred ? ViewState.viewOrigin[j] : 0.0);
+            glVertex3dv(p);
+        }
+        glEnd();
+    }
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+    currentPenColor = kept;
+    applyPenColorToGl();
 }
 
 void computeCrossPlaneFaces() {

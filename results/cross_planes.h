@@ -66,6 +66,8 @@ int16_t pickCrossPlaneFace(PixelPoint pointer);
 // Moves the common point from pressP along plane k's normal by the pointer's offset from the
 // press along the normal's screen image.
 void moveCrossPlaneOpenGl(PixelPoint press, PixelPoint pointer, const double pressP[3], int16_t k);
+// Inside an OpenGL frame: each shown plane's face as a red line loop over the picture.
+void crossPlaneOutlinesGl();
 // The marker on plane k's handle in exclusive-or (the previous one erased); k < 0 forgets it.
 void drawCrossPlaneHandleMarker(int16_t k);
 

@@ -1,7 +1,8 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation, the dialog's preview, the mixed and combined underlays, the
-// rigid-body exclusion of displayed parts and the line-model scale are still to come:
-// the deformed mesh is drawn alone, the wire frame in the chosen colour.
+// LEAST: the animation, the dialog's preview, the combined underlay, the mixed image in
+// OpenGL frames, the rigid-body exclusion of displayed parts and the line-model scale are
+// still to come: without the mixed image the deformed mesh is drawn alone, the wire frame
+// in the chosen colour.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
@@ -12,6 +13,7 @@
 #include "graphics/gl_model_redraw.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/scene_rendering.h"
+#include "graphics/stereo_pairs.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -26,16 +28,19 @@
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/work_lists.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "results/diagram_scale.h"
 #include "results/result_windows.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
+#include "shell/main_view_image.h"
 #include "shell/view_windows.h"
 
 #include <algorithm>
@@ -300,45 +305,169 @@ bool renderDeformedModel(int16_t rendering) {
 
 }  // namespace
 
-void drawDeformedShapeView() {
-    double f = getDistortionFactor();
-    std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
+namespace {
+
+// Trusses and frames: each member straight between its moved end nodes.
+void drawMovedLineElements() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        for (int16_t k = 0; curve && k < curve->lineElementCount; ++k) {
+            const Element* e = curve->lineElements[k];
+            if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
+            const double* a = e->nodes[0]->screenCoordinates;
+            const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
+            // An anchor runs between its curve's ends; its element may list a host's nodes.
+            if (isAnchorElement(e) && curve->nodeCount >= 2)
+                a = curve->nodes[0]->screenCoordinates, b = curve->nodes[curve->nodeCount - 1]->screenCoordinates;
+            moveToPoint((int32_t)a[0], (int32_t)a[1]);
+            lineToPoint((int32_t)b[0], (int32_t)b[1]);
+        }
+    }
+}
+
+void drawDeformedShapeOnly() {
     restoreNodeCoordinates();
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
     DisplayMode = displayDeformedShape;
     bool rendered = renderDeformedModel(DeformedShapeSettings.deformedRendering);
     DisplayMode = displayDeformedShape;   // the renderers set their own mode
+    if (rendered) return;
     selectForegroundPen();
-    beginViewDrawing(&ViewCanvas, !rendered);
-    if (!rendered) {
-        drawModelScene();
-        // The element edges of the moved mesh, whatever the meshes' display switches.
-        projectAllNodesToScreen();
-        selectDeformedShapePen(DeformedShapeSettings.deformedColor);
-        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-            Element* e = modelTables.elementTable[i];
-            if (e->nodeCount < 3 || isAnchorElement(e)) continue;
-            int16_t kind = analysisSettings.activeAnalysisKind;
-            if (kind == elementSolid) drawSolidElementEdges(e, false);
-            else drawPlanarElementOutline(e);
-        }
-        // Trusses and frames: each member straight between its moved end nodes.
-        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-            const Curve* curve = modelTables.curveTable[c];
-            for (int16_t k = 0; curve && k < curve->lineElementCount; ++k) {
-                const Element* e = curve->lineElements[k];
-                if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
-                const double* a = e->nodes[0]->screenCoordinates;
-                const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
-                // An anchor runs between its curve's ends; its element may list a host's nodes.
-                if (isAnchorElement(e) && curve->nodeCount >= 2)
-                    a = curve->nodes[0]->screenCoordinates, b = curve->nodes[curve->nodeCount - 1]->screenCoordinates;
-                moveToPoint((int32_t)a[0], (int32_t)a[1]);
-                lineToPoint((int32_t)b[0], (int32_t)b[1]);
-            }
-        }
+    beginViewDrawing(&ViewCanvas, true);
+    drawModelScene();
+    // The element edges of the moved mesh, whatever the meshes' display switches.
+    projectAllNodesToScreen();
+    selectDeformedShapePen(DeformedShapeSettings.deformedColor);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        Element* e = modelTables.elementTable[i];
+        if (e->nodeCount < 3 || isAnchorElement(e)) continue;
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        if (kind == elementSolid) drawSolidElementEdges(e, false);
+        else drawPlanarElementOutline(e);
     }
+    drawMovedLineElements();
+    endViewDrawing(&ViewCanvas);
+}
+
+void selectShapeImagePens(int16_t colour) {
+    switch (colour) {
+    case 2: selectBluePenBrushAndText(); break;
+    case 3: selectRedPenBrushAndText(); break;
+    case 4: selectGreyPenBrushAndText(); break;
+    default: selectBlackPenBrushAndText(); break;
+    }
+}
+
+// One shape as a whole picture in the view image: the wire frame is the surfaces' pass in
+// the shape's pens; the other renderings are the model's own.
+void drawShapeImage(int16_t rendering, int16_t colour) {
+    if (rendering != 1) {
+        if (renderDeformedModel(rendering)) return;
+        beginViewDrawing(&ViewCanvas, true);
+        endViewDrawing(&ViewCanvas);
+        return;
+    }
+    beginViewDrawing(&ViewCanvas, true);
+    projectVisibleNodesToScreen();
+    selectShapeImagePens(colour);
+    drawSurfacesByAssignedPropertySet();
+    drawMovedLineElements();
+    endViewDrawing(&ViewCanvas);
+}
+
+bool isLineRendering(int16_t rendering) { return rendering == 1 || rendering == 6 || rendering == 11; }
+
+// A pixel of either picture is empty where it shows the view's background (white on the
+// light background); the others take their shape's tint, channels blue, green, red.
+bool isEmptyShapePixel(const uint8_t* bgr) {
+    const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+    return isBackgroundColor(rgb);
+}
+
+void tintShapePixel(uint8_t* bgr, int16_t colour) {
+    bool black = bgr[0] == 0 && bgr[1] == 0 && bgr[2] == 0;
+    auto lighten = [](uint8_t c, double keep) { return (uint8_t)(255 - (255 - c) * keep); };
+    switch (colour) {
+    case 2:
+        if (black) bgr[0] = 255;
+        else bgr[1] = lighten(bgr[1], 0.6), bgr[0] = lighten(bgr[0], 0.3);
+        break;
+    case 3:
+        if (black) bgr[2] = 255;
+        else bgr[2] = lighten(bgr[2], 0.3);
+        break;
+    case 4:
+        if (black) bgr[0] = bgr[1] = bgr[2] = 195;
+        else for (int i = 0; i < 3; ++i) bgr[i] = lighten(bgr[i], 0.3);
+        break;
+    default: break;
+    }
+}
+
+// The deformed picture in the view image mixed with the undeformed one, pixel by pixel,
+// every row and column.
+void mixDeformedShapeImages(const uint8_t* undeformed) {
+    uint8_t* deformed = captureViewPixels(&ViewCanvas);
+    BitmapRef bitmap = ViewCanvas.bitmap;
+    if (!deformed || !undeformed) {
+        freeBlock(deformed);
+        return;
+    }
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    int32_t rowBytes = getBitmapStride(bitmap), width = getBitmapWidth(bitmap), height = getBitmapHeight(bitmap);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* d = deformed + x * 4 + y * rowBytes;
+            uint8_t u[3] = {undeformed[x * 4 + y * rowBytes], undeformed[x * 4 + y * rowBytes + 1],
+                            undeformed[x * 4 + y * rowBytes + 2]};
+            bool hasD = !isEmptyShapePixel(d), hasU = !isEmptyShapePixel(u);
+            if (hasD) tintShapePixel(d, s.deformedColor);
+            if (hasU) tintShapePixel(u, s.undeformedColor);
+            if (!hasU || (hasD && isLineRendering(s.deformedRendering))) continue;
+            for (int i = 0; i < 3; ++i)
+                d[i] = !hasD || isLineRendering(s.undeformedRendering) ? u[i] : (uint8_t)std::min(255, d[i] + u[i]);
+        }
+    writeBitmapPixels(bitmap, deformed, rowBytes * height);
+    freeBlock(deformed);
+}
+
+// Each shape drawn alone as a whole picture, the undeformed one first, then the two mixed.
+// A printed page takes the deformed picture alone.
+void drawMixedDeformedShape() {
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    int16_t keptTarget = OutputTarget;
+    bool printing = isPrinting();
+    if (!printing) OutputTarget = outputToBitmap;
+    restoreNodeCoordinates();
+    uint8_t* undeformed = nullptr;
+    if (!printing) {
+        drawShapeImage(s.undeformedRendering, s.undeformedColor);
+        undeformed = captureViewPixels(&ViewCanvas);
+    }
+    deformedOverlayOn = 1;
+    displaceNodesToDeformedShape();
+    drawShapeImage(s.deformedRendering, s.deformedColor);
+    DisplayMode = displayDeformedShape;   // the renderers set their own mode
+    if (!printing) {
+        mixDeformedShapeImages(undeformed);
+        freeBlock(undeformed);
+        OutputTarget = keptTarget;
+        presentMainViewImage();
+    }
+}
+
+}  // namespace
+
+void drawDeformedShapeView() {
+    double f = getDistortionFactor();
+    std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
+    DisplayMode = displayDeformedShape;
+    // The mixed image is the software drawing's: OpenGL frames draw the deformed shape alone.
+    if (DeformedShapeSettings.undeformedRendering != 100 && DeformedShapeSettings.mixedImageMode && !openGlOn)
+        drawMixedDeformedShape();
+    else drawDeformedShapeOnly();
+    beginViewDrawing(&ViewCanvas, false);
     char line[160];
     std::snprintf(line, sizeof line, "%s%s", DeformedShapeSettings.showIncrement ? "Displacement Increment: " : "Displacement: ",
                   deformedShapeCaption);

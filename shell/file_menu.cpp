@@ -18,6 +18,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_file_commands.h"
@@ -236,6 +237,7 @@ void handleFileMenu(int16_t position) {
 
 void handleGreenhouseFileMenu(int16_t position) {
     switch (position) {
+    case 11: runGreenhouseProjectSetup(); break;
     case 17: closeModelByMenu(); break;
     case 18:
         requestQuit();

@@ -5195,6 +5195,74 @@ TEST_F(SolidView, CtrlInTheClippedPictureOutlinesTheClippingPlaneInRed) {
     EXPECT_EQ(redPixels(capture("clip-outline-off-again.png"), &strays), 0);
 }
 
+// The orthogonal planes through (1.5, 0.4, 0.7) of the turned block in OpenGL: each Ctrl
+// turns the section displays' three switches together (the box, the clipping plane's
+// outline, the planes' outlines), on, off and on again. While on, each plane's face, the
+// quarter of the plane between the common point and the box corner nearest the viewer
+// (that corner by hand from the view), is outlined in red over the picture.
+TEST_F(SolidView, CtrlTurnsTheThreeSectionSwitchesTogetherAndOutlinesTheOrthogonalPlanes) {
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
+    openBlocks({{{0, 0, 0}, 4}}, "cross-outline-block.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+    ASSERT_EQ(displayedObjectScope, 3);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    const double p[3] = {1.5, 0.4, 0.7}, low[3] = {0, 0, 0}, high[3] = {4, 1, 1};
+    double nearest[3];
+    for (int k = 0; k < 3; ++k) {
+        double axis[3] = {0, 0, 0}, view[3];
+        axis[k] = 1;
+        rotateToView(axis, view, 3);
+        nearest[k] = view[2] > 0 ? high[k] : low[k];
+    }
+    std::vector<std::array<double, 4>> segments;
+    std::vector<std::array<double, 3>> farCorners;
+    for (int k = 0; k < 3; ++k) {
+        int a = (k + 1) % 3, b = (k + 2) % 3;
+        std::array<double, 3> c[4];
+        for (auto& q : c) q = {p[0], p[1], p[2]};
+        c[1][a] = c[2][a] = nearest[a];
+        c[2][b] = c[3][b] = nearest[b];
+        for (int i = 0; i < 4; ++i) segments.push_back(projectedSegment(c[i].data(), c[(i + 1) % 4].data()));
+        farCorners.push_back(c[2]);
+    }
+    std::function<bool(ColorRef)> isRed;
+    ASSERT_TRUE(glPenColourTest(penCodeRed, &isRed));
+    int32_t strays = 0;
+    EXPECT_EQ(pixelsAlongSegments(capture("cross-outline-off.png"), isRed, segments, &strays), 0);
+
+    static uint8_t wanted;
+    for (int press = 1; press <= 3; ++press) {
+        wanted = press % 2;
+        pressCtrlInTheView([] { return crossPlaneOutlinesShownGl == wanted; });
+        EXPECT_EQ(clipBoxShown, wanted) << "press " << press;
+        EXPECT_EQ(viewBoxShownGl, wanted) << "press " << press;
+        ASSERT_EQ(crossPlaneOutlinesShownGl, wanted) << "press " << press;
+        char name[48];
+        std::snprintf(name, sizeof name, "cross-outline-press-%d.png", press);
+        Picture picture = capture(name);
+        int32_t red = pixelsAlongSegments(picture, isRed, segments, &strays);
+        if (!wanted) {
+            EXPECT_EQ(red, 0) << "press " << press;
+            continue;
+        }
+        EXPECT_GT(red, 100) << "press " << press;
+        EXPECT_EQ(strays, 0) << "red off the planes' outlines, press " << press;
+        for (const auto& q : farCorners) {
+            PixelPoint at = pixelOf(q[0], q[1], q[2]);
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) near = near || isRed(picture.at(at.x + dx, at.y + dy));
+            EXPECT_TRUE(near) << "corner " << q[0] << ", " << q[1] << ", " << q[2] << ", press " << press;
+        }
+    }
+}
+
 // Through OpenGL the orthogonal planes cut the translucent block without blending any
 // part twice: where the view meets the block only beyond x = 1.8 (all drawn in the pass of
 // the plane normal to x; on the viewer's side of it the same) and misses the planes' whole

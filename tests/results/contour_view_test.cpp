@@ -67,6 +67,7 @@
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
+#include "shell/screen_preferences.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -174,20 +175,22 @@ protected:
     LoadSet* tipLoad = nullptr;
 };
 
-class SeeingResults : public InRunningFrame<SolvedCantilever> {
+// A solved model of the fixture's in the running frame, its dialogs answered by the script.
+template <class Model>
+class ResultsInFrame : public InRunningFrame<Model> {
 protected:
     void SetUp() override {
         openGlOn = 0;
-        InRunningFrame<SolvedCantilever>::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
-        if (HasFatalFailure()) return;
+        InRunningFrame<Model>::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        this->openSavedModelInView();
+        if (this->HasFatalFailure()) return;
         script = DialogScript{};
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
         if (multiLoadViewWindow) closeMultiLoadView(0);
-        InRunningFrame<SolvedCantilever>::TearDown();
+        InRunningFrame<Model>::TearDown();
         openGlOn = 1;
     }
 
@@ -196,7 +199,7 @@ protected:
         return getMenuEntryState(menuHandleById(menuPostprocessing), index);
     }
     void solveFromMenu() {
-        saveModel();
+        this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
@@ -222,6 +225,41 @@ protected:
         return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
     }
 };
+
+class SeeingResults : public ResultsInFrame<SolvedCantilever> {};
+
+// The strip of the cantilever pulled by P along its axis, its end loads the consistent
+// ones of the element sides: every point moves by u = P x / EA, v = -nu P y / EA.
+class SolvedPulledStrip : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, E, nu, 1.0);
+        strip = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
+        // The mesh lines a mesher lists: each element side between neighbouring nodes, once.
+        std::set<std::pair<Node*, Node*>> sides;
+        for (const Element* e : strip.elements)
+            for (int k = 0; k < 8; ++k) sides.insert(std::minmax(e->nodes[k], e->nodes[(k + 1) % 8]));
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
+        surface->edgeCount = (int32_t)sides.size();
+        surface->edges = allocateArray<SurfaceEdge*>(surface->edgeCount);
+        int32_t k = 0;
+        for (const auto& [a, b] : sides) surface->edges[k++] = createSurfaceEdgeRecord(a, b);
+        BoundarySet* roller = support(1);
+        for (Node* n : strip.column(0)) n->boundarySet = roller;
+        strip.at(0, 4)->boundarySet = support(3);
+        const std::vector<Node*> end = strip.column(40);
+        load(loadNodalForce, loadDirectionX, P / 24, loadObjectNodes, {end[0], end[8]});
+        load(loadNodalForce, loadDirectionX, P / 12, loadObjectNodes, {end[2], end[4], end[6]});
+        load(loadNodalForce, loadDirectionX, P / 6, loadObjectNodes, {end[1], end[3], end[5], end[7]});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    QuadraticMesh strip;
+};
+
+class StretchedStrip : public ResultsInFrame<SolvedPulledStrip> {};
 
 TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStoredValues) {
     for (int32_t i = 0; i < 7; ++i) EXPECT_TRUE(postItemState(i) & menuEntryGrayed) << "item " << i + 1;
@@ -1775,6 +1813,84 @@ TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
     expectLitGrey(plain.at(kept[0], kept[1]), shot);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Wireframe"));
     pumpFor(30);
+}
+
+// The pulled strip shown deformed from the Deformed Shape dialog with the undeformed wire
+// frame mixed in. By hand: u = P L / EA at the end, R = 0.2 L over the diagonal of the box
+// of every displacement and the origin, times the fine factor 1/2. The moved mesh is drawn
+// in black at the projections of x + R u, y + R v; the undeformed wire frame, in the grey
+// pen (127 a channel) lightened by its tint to 255 - 128 x 0.3, shows where the moved one
+// leaves it; elsewhere the background.
+TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeformedOne) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    solveFromMenu();
+    DisplayScaleFactors.deformedFineFactor = 0.5;
+    DisplayScaleFactors.deformedStepFactor = 1.0;
+    // Room for the stretched end beside the fitted strip.
+    zoomOutOneStep();
+    pumpFor(30);
+    std::vector<std::array<double, 3>> undeformed;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        undeformed.push_back({c[0], c[1], c[2]});
+    }
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 13));   // undeformed "Wireframe"
+        pumpFor(20);
+        if (!isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // "Mixed image mode"
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_EQ(DeformedShapeSettings.undeformedRendering, 1);
+    ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 1);
+    ASSERT_EQ(DeformedShapeSettings.deformedColor, 1);
+    ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
+
+    const double strain = P / (E * h);
+    std::vector<double> u = component(resultNodalValues, 0);
+    const Node* corner = strip.at(40, 8);
+    EXPECT_NEAR(u[(size_t)corner->firstDof], strain * L, 1e-7 * strain * L);
+    EXPECT_NEAR(u[(size_t)corner->firstDof + 1], -nu * strain * h / 2, 1e-6 * nu * strain * h);
+    double diagonal = strain * std::hypot(L, nu * h);
+    double R = 0.2 * L / diagonal * 0.5;
+    EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+
+    std::string shot = saveScreenshot(mainFrameWindow, "deformed-strip-mixed");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto colourNear = [&](const double p[3], uint8_t r, uint8_t g, uint8_t b) {
+        auto at = pixelOf(p);
+        ColorRef wanted = (ColorRef)(r | (uint32_t)g << 8 | (uint32_t)b << 16);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at(at[0] + dx, at[1] + dy) == wanted) return true;
+        return false;
+    };
+    // The moved corners and the middle of the long sides.
+    const int points[6][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}, {20, 0}, {20, 8}};
+    for (const auto& q : points) {
+        size_t k = 0;
+        while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+        double x = undeformed[k][0], y = undeformed[k][1];
+        double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
+        EXPECT_TRUE(colourNear(moved, 0, 0, 0)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
+    }
+    const uint8_t grey = (uint8_t)(255 - 128 * 0.3);
+    const double endSide[3] = {L, h / 8, 0}, rootSide[3] = {0, h / 8, 0};
+    EXPECT_TRUE(colourNear(endSide, grey, grey, grey)) << "the undeformed end; " << shot;
+    // At the held end the moved mesh lies over the undeformed one: the moved lines win.
+    EXPECT_TRUE(colourNear(rootSide, 0, 0, 0)) << shot;
+    EXPECT_FALSE(colourNear(rootSide, grey, grey, grey)) << shot;
+    const double beyond[3] = {L * 1.05, h, 0};
+    auto at = pixelOf(beyond);
+    EXPECT_EQ(picture.at(at[0], at[1]), (ColorRef)0xFFFFFF) << shot;
+
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+    screenPreferences.windowBackground = keptBackground;
 }
 
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {

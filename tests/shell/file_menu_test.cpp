@@ -16,6 +16,7 @@
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "graphics/colour_tables.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "graphics/display_filters.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/light_sources.h"
@@ -35,6 +36,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/interface_language.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "shell/document_commands.h"
@@ -1482,6 +1484,141 @@ TEST(EditionGravity, TheOutsideSolverGravityIsTheInSituVerticalDirectionOfAReadM
     EXPECT_EQ(inSituStressDefined, 1);
     EXPECT_EQ(analysisSettings.gravityDirection, 2);
     EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
+}
+
+namespace {
+
+std::function<void(WindowRef)> answerHouseSetup;
+void answerHouseSetupDialog(WindowRef dialog, uint16_t number) {
+    if (number == greenhouseSetupTemplate && answerHouseSetup) answerHouseSetup(dialog);
+}
+
+// The pointer at a free spot of a group of the dialog, inside its frame below its controls.
+void pointAtGroup(WindowRef dialog, int32_t group) {
+    PixelRect r;
+    getDialogItemClientRect(dialog, group, &r);
+    simulateMouseMove(dialog, r.right - 3, r.bottom - 3);
+    pumpFor(40);
+}
+
+void chooseSpans(WindowRef dialog, int32_t entry) {
+    WindowRef combo = getDialogItem(dialog, 33);
+    setControlSelection(combo, entry);
+    sendMessage(dialog, msgCommand, (uintptr_t)33 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
+    pumpFor(20);
+}
+
+void expectHouse(const GreenhouseHouseSetup& wanted, const char* when) {
+    EXPECT_EQ(houseSetup.houseVariant, wanted.houseVariant) << when;
+    EXPECT_EQ(houseSetup.spanCount, wanted.spanCount) << when;
+    EXPECT_EQ(houseSetup.isDoubleRoof, wanted.isDoubleRoof) << when;
+    EXPECT_EQ(houseSetup.multiSpanHouseType, wanted.multiSpanHouseType) << when;
+    EXPECT_EQ(houseSetup.lengthUnit, wanted.lengthUnit) << when;
+    EXPECT_EQ(houseSetup.sectionUnit, wanted.sectionUnit) << when;
+}
+
+}  // namespace
+
+// File > "Project Setup..." of the greenhouse edition: the house set-up's dialog over the
+// frame. The first time it shows a simple arch of one span ("1" in the span box, the
+// 12-Multi-1 frame greyed, sections in mm; the Korean edition greys the three-quarter type); each choice sets the house and the picture
+// that explains it, and the pointer over a group shows that group's picture. O.K. keeps the
+// choices; Cancel after further changes (the roof among them) puts every one back.
+TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBack) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+    ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
+    // The edition's own model file is not built: a plain model stands in, so that the File
+    // menu offers the set-up of an open model.
+    const std::string model = std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr";
+    ASSERT_TRUE(readModelFile(model.c_str()));
+    prepareShellForOpenedModel(model.c_str(), "strip.mtr");
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpProgramFor(50);
+    resetGreenhouseHouseSetup();
+    // The edition's menus are in Korean: File > "Project Setup...".
+    ASSERT_EQ(greenhouseKoreanTexts, 1);
+    const char* setupMenu = "파일";
+    const char* setupItem = "프로젝트 설정...";
+    setModalDialogObserver(answerHouseSetupDialog);
+    static int opened;
+    opened = 0;
+    answerHouseSetup = [](WindowRef d) {
+        ++opened;
+        char text[dialogTextCapacity];
+        ASSERT_TRUE(getDialogItemText(d, itemHeadline, text));
+        EXPECT_STREQ(text, "Project Setup");
+        EXPECT_TRUE(isCheckBoxChecked(d, 7));
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(d, 8))) << "no three-quarter house in the Korean edition";
+        EXPECT_EQ(getControlSelection(getDialogItem(d, 33)), 0) << "one span reads 1";
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(d, 14)));
+        EXPECT_TRUE(isCheckBoxChecked(d, 34));
+        EXPECT_TRUE(isCheckBoxChecked(d, 18));
+        EXPECT_TRUE(isCheckBoxChecked(d, 23));
+        EXPECT_FALSE(isWindowVisible(getDialogItem(d, 31))) << "no worksheet outside a new project";
+        struct Click {
+            int32_t control;
+            int16_t picture;
+        };
+        // Propped arch; three spans; a double roof doubles them; the 12-Multi-1 frame; mm.
+        clickDialogButton(getDialogItem(d, 9));
+        pumpFor(20);
+        EXPECT_EQ(projectSetupPicture, 3692);
+        chooseSpans(d, 2);
+        EXPECT_EQ(houseSetup.spanCount, 3);
+        for (Click c : {Click{35, 2781}, Click{14, 2784}, Click{20, 3507}}) {
+            clickDialogButton(getDialogItem(d, c.control));
+            pumpFor(20);
+            EXPECT_EQ(projectSetupPicture, c.picture) << "control " << c.control;
+        }
+        EXPECT_TRUE(isWindowEnabled(getDialogItem(d, 14)));
+        struct Hover {
+            int32_t group;
+            int16_t zone, picture;
+        };
+        for (Hover h : {Hover{4, 1, 2694}, Hover{5, 2, 2783}, Hover{17, 5, 3510}, Hover{6, 3, 2784}}) {
+            pointAtGroup(d, h.group);
+            EXPECT_EQ(projectSetupHoverZone, h.zone) << "group " << h.group;
+            EXPECT_EQ(projectSetupPicture, h.picture) << "group " << h.group;
+        }
+        saveScreenshot(d, "greenhouse-project-setup");
+        clickDialogButton(getDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, setupMenu, setupItem));
+    pumpProgramUntil([] { return opened == 1 && projectSetupDialog == nullptr; }, 5000);
+    ASSERT_EQ(opened, 1);
+    const GreenhouseHouseSetup chosen = {2, 6, 1, 2, 2, 2};
+    expectHouse(chosen, "after O.K.");
+    EXPECT_EQ(simpleArchHouse, 0);
+
+    answerHouseSetup = [](WindowRef d) {
+        ++opened;
+        EXPECT_EQ(getControlSelection(getDialogItem(d, 33)), 2) << "three spans a roof";
+        EXPECT_TRUE(isCheckBoxChecked(d, 35));
+        EXPECT_TRUE(isCheckBoxChecked(d, 9));
+        EXPECT_TRUE(isCheckBoxChecked(d, 14));
+        EXPECT_TRUE(isCheckBoxChecked(d, 20));
+        for (int32_t control : {34, 7, 19, 22}) {
+            clickDialogButton(getDialogItem(d, control));
+            pumpFor(20);
+        }
+        EXPECT_EQ(houseSetup.spanCount, 3);
+        EXPECT_EQ(houseSetup.isDoubleRoof, 0);
+        clickDialogButton(getDialogItem(d, itemCancel));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, setupMenu, setupItem));
+    pumpProgramUntil([] { return opened == 2 && projectSetupDialog == nullptr; }, 5000);
+    ASSERT_EQ(opened, 2);
+    expectHouse(chosen, "after Cancel");
+    setModalDialogObserver(nullptr);
+    answerHouseSetup = nullptr;
+    resetGreenhouseHouseSetup();
     shutDownProgram();
     unsetenv("QUADRIVEL_VARIANT");
 }

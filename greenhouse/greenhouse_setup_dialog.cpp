@@ -1,0 +1,265 @@
+// The greenhouse house set-up and its "Project Setup" dialog (template 7001): the controls
+// follow the set-up, the picture number follows the choices and the group under the pointer.
+// LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program); no
+// Korean texts; a changed set-up is kept, but no house is built from it yet.
+#include "greenhouse/greenhouse_setup_dialog.h"
+
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
+#include "shell/frame_window.h"
+
+#include <cstdio>
+
+GreenhouseHouseSetup houseSetup = {-1, 1, 0, 1, 0, 2};
+int16_t savedHouseSetup[4] = {};
+uint8_t simpleArchHouse = 1;
+int16_t projectSetupPicture = 0;
+int16_t projectSetupHoverZone = 0;
+WindowRef projectSetupDialog = nullptr;
+
+namespace {
+
+enum : int16_t {
+    groupHouseType = 3, groupSingle = 4, groupMultiple = 5, groupTypes = 6,
+    radioSimpleArch = 7, radioThreeQuarter = 8, radioProppedArch = 9, lastHouseRadio = 12,
+    radioTenMulti = 13, radioTwelveMulti = 14,
+    groupUnit = 15, groupFrameUnit = 16, groupSectionUnit = 17,
+    radioFrameMetre = 18, radioFrameMillimetre = 20, radioSectionMetre = 21, radioSectionMillimetre = 23,
+    pictureItem = 24, worksheetButton = 31, worksheetPicture = 32, spanCombo = 33,
+    radioSingleRoof = 34, radioDoubleRoof = 35
+};
+
+const DialogItemTemplate setupItems[] = {
+    {itemHeadline, itemStaticText, "Project Setup", 6, 4, 200, 12, 0},
+    {groupHouseType, itemGroupBox, "Green House Type", 6, 18, 204, 112, 0},
+    {groupSingle, itemGroupBox, "Single", 12, 28, 94, 52, 0},
+    {radioSimpleArch, itemRadioButton, "Simple Arch Type", 18, 38, 84, 10, itemStyleGroup},
+    {radioProppedArch, itemRadioButton, "Propped Arch Type", 18, 50, 84, 10, 0},
+    {radioThreeQuarter, itemRadioButton, "Three Quarter Type", 18, 62, 84, 10, 0},
+    {groupMultiple, itemGroupBox, "Multiple", 112, 28, 92, 52, 0},
+    {spanCombo, itemComboBox, "", 118, 38, 40, 80, 0},
+    {radioSingleRoof, itemRadioButton, "Single Roof", 118, 54, 80, 10, itemStyleGroup},
+    {radioDoubleRoof, itemRadioButton, "Double Roof", 118, 66, 80, 10, 0},
+    {groupTypes, itemGroupBox, "Types", 12, 86, 192, 38, 0},
+    {radioTenMulti, itemRadioButton, "10-Multi-1", 18, 100, 80, 10, itemStyleGroup},
+    {radioTwelveMulti, itemRadioButton, "12-Multi-1", 112, 100, 80, 10, 0},
+    {groupUnit, itemGroupBox, "Unit", 6, 134, 204, 48, 0},
+    {groupFrameUnit, itemGroupBox, "Frame Dimension", 12, 144, 94, 32, 0},
+    {radioFrameMetre, itemRadioButton, "m", 18, 158, 24, 10, itemStyleGroup},
+    {19, itemRadioButton, "cm", 46, 158, 26, 10, 0},
+    {radioFrameMillimetre, itemRadioButton, "mm", 76, 158, 26, 10, 0},
+    {groupSectionUnit, itemGroupBox, "Section Dimension", 112, 144, 92, 32, 0},
+    {radioSectionMetre, itemRadioButton, "m", 118, 158, 24, 10, itemStyleGroup},
+    {22, itemRadioButton, "cm", 146, 158, 26, 10, 0},
+    {radioSectionMillimetre, itemRadioButton, "mm", 176, 158, 26, 10, 0},
+    {pictureItem, itemPicture, "", 216, 18, 120, 112, 0},
+    {worksheetPicture, itemPicture, "", 216, 134, 40, 24, 0},
+    {worksheetButton, itemPushButton, "User Sheet", 260, 138, 76, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 216, 166, 56, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 280, 166, 56, 14, 0},
+};
+
+const DialogTemplate setupTemplates[] = {{greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems,
+                                          (int32_t)(sizeof setupItems / sizeof setupItems[0]), nullptr}};
+DialogTemplateTable setupTemplateTable(setupTemplates, 1);
+
+bool newProjectRun = false;
+PixelRect hoverZones[5];
+// The roof and the frame type go back with the four compared values, so that a cancelled
+// change of roof never leaves a double roof with a single roof's span count.
+GreenhouseHouseSetup setupAtOpening = {};
+
+bool frameTypeOne() { return houseSetup.multiSpanHouseType == 1; }
+
+// Only one span of the simple arch has no multi-span frame type to choose.
+void followSimpleArch(WindowRef dialog) {
+    if (houseSetup.houseVariant != 0 || houseSetup.spanCount != 1) {
+        enableDialogItem(dialog, radioTwelveMulti);
+        return;
+    }
+    houseSetup.multiSpanHouseType = 1;
+    checkRadioButton(dialog, radioTenMulti, radioTwelveMulti, radioTenMulti);
+    disableDialogItem(dialog, radioTwelveMulti);
+}
+
+void initProjectSetupDialog(WindowRef dialog) {
+    GreenhouseHouseSetup& s = houseSetup;
+    savedHouseSetup[0] = s.houseVariant, savedHouseSetup[1] = s.lengthUnit;
+    savedHouseSetup[2] = s.sectionUnit, savedHouseSetup[3] = s.spanCount;
+    setupAtOpening = s;
+    if (s.houseVariant < 0) s.houseVariant = 0;
+    if (WindowRef combo = getDialogItem(dialog, spanCombo)) {
+        clearControlStrings(combo);
+        char text[8];
+        for (int n = 1; n <= 20; ++n) {
+            std::snprintf(text, sizeof text, "%d", n);
+            addControlString(combo, text);
+        }
+        // Entry 0 reads "1": the entry of n spans (of a roof) is n - 1.
+        setControlSelection(combo, (s.isDoubleRoof ? s.spanCount / 2 : s.spanCount) - 1);
+    }
+    // The Korean edition offers no three-quarter house.
+    if (greenhouseKoreanTexts) disableDialogItem(dialog, radioThreeQuarter);
+    if (!newProjectRun) {
+        hideDialogItem(dialog, worksheetButton);
+        hideDialogItem(dialog, worksheetPicture);
+    }
+    checkRadioButton(dialog, radioSimpleArch, lastHouseRadio, radioSimpleArch + s.houseVariant);
+    checkRadioButton(dialog, radioTenMulti, radioTwelveMulti, frameTypeOne() ? radioTenMulti : radioTwelveMulti);
+    checkRadioButton(dialog, radioFrameMetre, radioFrameMillimetre, radioFrameMetre + s.lengthUnit);
+    checkRadioButton(dialog, radioSectionMetre, radioSectionMillimetre, radioSectionMetre + s.sectionUnit);
+    checkRadioButton(dialog, radioSingleRoof, radioDoubleRoof, s.isDoubleRoof ? radioDoubleRoof : radioSingleRoof);
+    if (s.houseVariant == 0 && s.spanCount == 1) followSimpleArch(dialog);
+}
+
+void measureProjectSetupHoverAreas(WindowRef dialog) {
+    const int16_t groups[5] = {groupSingle, groupMultiple, groupTypes, groupFrameUnit, groupSectionUnit};
+    for (int k = 0; k < 5; ++k) getDialogItemClientRect(dialog, groups[k], &hoverZones[k]);
+    projectSetupHoverZone = 0;
+}
+
+int16_t typesPicture() {
+    const GreenhouseHouseSetup& s = houseSetup;
+    if (s.spanCount <= 1) return s.houseVariant == 0 ? 3691 : frameTypeOne() ? 2693 : 2695;
+    if (s.isDoubleRoof) return frameTypeOne() ? 2782 : 2784;
+    return frameTypeOne() ? 2697 : 2699;
+}
+
+void showProjectSetupHoverPicture(WindowRef, int16_t x, int16_t y) {
+    int16_t zone = 0;
+    for (int k = 0; k < 5 && !zone; ++k) {
+        const PixelRect& r = hoverZones[k];
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) zone = (int16_t)(k + 1);
+    }
+    if (!zone || zone == projectSetupHoverZone) return;
+    const GreenhouseHouseSetup& s = houseSetup;
+    switch (zone) {
+    case 1: projectSetupPicture = s.houseVariant == 0 ? 3691 : frameTypeOne() ? 3692 : 2694; break;
+    case 2:
+        projectSetupPicture = s.isDoubleRoof ? (frameTypeOne() ? 2781 : 2783) : (frameTypeOne() ? 2696 : 2698);
+        break;
+    case 3: projectSetupPicture = typesPicture(); break;
+    case 4: projectSetupPicture = (int16_t)(3505 + s.lengthUnit); break;
+    default: projectSetupPicture = (int16_t)(3508 + s.sectionUnit); break;
+    }
+    projectSetupHoverZone = zone;
+}
+
+void applySpanCountChoice(WindowRef dialog, int16_t notification) {
+    if (notification != notifySelectionChange) return;
+    int32_t chosen = getControlSelection(getDialogItem(dialog, spanCombo));
+    if (chosen < 0) return;
+    houseSetup.spanCount = (int16_t)(houseSetup.isDoubleRoof ? 2 * (chosen + 1) : chosen + 1);
+    if (simpleArchHouse) {
+        enableDialogItem(dialog, radioSimpleArch);
+        enableDialogItem(dialog, radioProppedArch);
+        disableDialogItem(dialog, radioThreeQuarter);
+    } else {
+        disableDialogItem(dialog, radioSimpleArch);
+        disableDialogItem(dialog, radioThreeQuarter);
+        disableDialogItem(dialog, radioProppedArch);
+    }
+}
+
+int16_t handleProjectSetupCommand(WindowRef dialog, int16_t control, int16_t notification) {
+    GreenhouseHouseSetup& s = houseSetup;
+    int16_t result = 0;
+    switch (control) {
+    case itemOk: result = 1; break;
+    case itemCancel: result = -1; break;
+    case radioSimpleArch: case radioThreeQuarter: case radioProppedArch: case 10: case 11: case lastHouseRadio:
+        checkRadioButton(dialog, radioSimpleArch, lastHouseRadio, control);
+        s.houseVariant = (int16_t)(control - radioSimpleArch);
+        if (control == radioSimpleArch) projectSetupPicture = 3691;
+        if (control == radioProppedArch) projectSetupPicture = frameTypeOne() ? 3692 : 2694;
+        break;
+    case radioTenMulti:
+        s.multiSpanHouseType = 1;
+        checkRadioButton(dialog, radioTenMulti, radioTwelveMulti, radioTenMulti);
+        projectSetupPicture = typesPicture();
+        break;
+    case radioTwelveMulti:
+        s.multiSpanHouseType = 2;
+        checkRadioButton(dialog, radioTenMulti, radioTwelveMulti, radioTwelveMulti);
+        projectSetupPicture = typesPicture();
+        break;
+    case radioFrameMetre: case 19: case radioFrameMillimetre:
+        checkRadioButton(dialog, radioFrameMetre, radioFrameMillimetre, control);
+        s.lengthUnit = (int16_t)(control - radioFrameMetre);
+        projectSetupPicture = (int16_t)(3505 + s.lengthUnit);
+        break;
+    case radioSectionMetre: case 22: case radioSectionMillimetre:
+        checkRadioButton(dialog, radioSectionMetre, radioSectionMillimetre, control);
+        s.sectionUnit = (int16_t)(control - radioSectionMetre);
+        projectSetupPicture = (int16_t)(3508 + s.sectionUnit);
+        break;
+    case spanCombo: applySpanCountChoice(dialog, notification); break;
+    case radioSingleRoof:
+        if (s.isDoubleRoof) {
+            s.spanCount = (int16_t)(s.spanCount / 2);
+            s.isDoubleRoof = 0;
+            checkRadioButton(dialog, radioSingleRoof, radioDoubleRoof, radioSingleRoof);
+            projectSetupPicture = frameTypeOne() ? 2696 : 2698;
+        }
+        break;
+    case radioDoubleRoof:
+        if (!s.isDoubleRoof) {
+            s.spanCount = (int16_t)(s.spanCount * 2);
+            s.isDoubleRoof = 1;
+            checkRadioButton(dialog, radioSingleRoof, radioDoubleRoof, radioDoubleRoof);
+            projectSetupPicture = frameTypeOne() ? 2781 : 2783;
+        }
+        break;
+    case worksheetButton: reportCommandNotAvailable("Preliminary Design Worksheet"); break;
+    default: break;
+    }
+    followSimpleArch(dialog);
+    return result;
+}
+
+ModalProcedureSpec projectSetupSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternPointerHover | patternStoresHandle;
+    spec.initialisers[0] = initProjectSetupDialog;
+    spec.initialisers[1] = measureProjectSetupHoverAreas;
+    spec.handler = handleProjectSetupCommand;
+    spec.dialogHandle = &projectSetupDialog;
+    spec.pointerMoved = showProjectSetupHoverPicture;
+    return spec;
+}();
+
+}  // namespace
+
+void resetGreenhouseHouseSetup() {
+    houseSetup = {-1, 1, 0, 1, 0, 2};
+    simpleArchHouse = 1;
+}
+
+int32_t showGreenhouseDefinitionDialog(bool newProject) {
+    leaveCurrentCommand(commandProjectSetup);
+    newProjectRun = newProject;
+    intptr_t ended = runPatternedDialog(&projectSetupSpec, greenhouseSetupTemplate, mainFrameWindow);
+    projectSetupDialog = nullptr;
+    const GreenhouseHouseSetup& s = houseSetup;
+    simpleArchHouse = s.spanCount == 1 && s.houseVariant == 0;
+    if (ended != 1) return 0;
+    bool changed = s.houseVariant != savedHouseSetup[0] || s.lengthUnit != savedHouseSetup[1] ||
+                   s.sectionUnit != savedHouseSetup[2] || s.spanCount != savedHouseSetup[3];
+    return changed ? 0xFF : 1;
+}
+
+void restoreSavedHouseSetup() {
+    houseSetup.houseVariant = savedHouseSetup[0];
+    houseSetup.lengthUnit = savedHouseSetup[1];
+    houseSetup.sectionUnit = savedHouseSetup[2];
+    houseSetup.spanCount = savedHouseSetup[3];
+    houseSetup.isDoubleRoof = setupAtOpening.isDoubleRoof;
+    houseSetup.multiSpanHouseType = setupAtOpening.multiSpanHouseType;
+}
+
+void runGreenhouseProjectSetup() {
+    if ((showGreenhouseDefinitionDialog(false) & 0xFF) == 0) restoreSavedHouseSetup();
+}

@@ -1,0 +1,38 @@
+// The house set-up of the greenhouse (type, spans and roof, the multi-span frame type and
+// the units of frame and section dimensions) and the "Project Setup" dialog that edits it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct GreenhouseHouseSetup {
+    int16_t houseVariant;         // 0 "Simple Arch Type", 1 "Three Quarter Type", 2 "Propped Arch Type",
+                                  // 3 to 5 types without a control; -1 none chosen yet
+    int16_t spanCount;            // doubled for a double roof
+    uint8_t isDoubleRoof;
+    int16_t multiSpanHouseType;   // 1 "10-Multi-1", 2 "12-Multi-1"
+    int16_t lengthUnit;           // frame dimensions: 0 m, 1 cm, 2 mm
+    int16_t sectionUnit;          // section dimensions, the same codes
+};
+extern GreenhouseHouseSetup houseSetup;
+// House type, frame unit, section unit and span count as the dialog found them.
+extern int16_t savedHouseSetup[4];
+// The single-span house: one span of the simple arch.
+extern uint8_t simpleArchHouse;
+// The explanatory picture the last choice or the group under the pointer called for.
+extern int16_t projectSetupPicture;
+// Which hover zone set it: 0 none, 1 "Single", 2 "Multiple", 3 "Types", 4 "Frame
+// Dimension", 5 "Section Dimension".
+extern int16_t projectSetupHoverZone;
+extern WindowRef projectSetupDialog;
+
+constexpr uint16_t greenhouseSetupTemplate = 7001;
+
+void resetGreenhouseHouseSetup();
+// Low byte 0 when cancelled, 1 when ended with the set-up unchanged, 0xFF when the house
+// type, a unit or the span count changed.
+int32_t showGreenhouseDefinitionDialog(bool newProject);
+void restoreSavedHouseSetup();
+// File > "Project Setup..." of the greenhouse edition.
+void runGreenhouseProjectSetup();
