@@ -91,6 +91,9 @@ struct FirstSeriesBytes : SecondSeriesBytes {
     }
 
 private:
+    // The line-element count of each segment of each curve chain, as the curves were walked.
+    std::vector<std::vector<int32_t>> chainLines;
+
     // Versions 25 to 30: slot 10 the 30 option switches (the solver setting, the output
     // flags and the option words, in other words in 25), no option-word or later settings
     // sections, the load-symbol scales behind the working planes, up to 26 two scales short.
@@ -178,15 +181,25 @@ private:
     }
 
     // A static load set of at most one target as a record before 32: target kind, load
-    // kind, direction, target and element index, segment 0 and a spare word; the values,
+    // kind, direction, target and element index, from 28 the segment and a spare word; the values,
     // then the location word.
     bool putOldLoadRecord(size_t* at, int32_t version) {
         const size_t head = *at;
         const int32_t targets = at32(head + 24);
         if (targets > 1 || at32(head + 4) != 0) return false;
         const size_t target = head + 40 + 32;
-        const int32_t words[7] = {at32(head + 20), at32(head), at32(head + 8),
-                                  targets ? at32(target) : -1, targets ? at32(target + 4) : 0, 0, 4242};
+        int32_t words[7] = {at32(head + 20), at32(head), at32(head + 8),
+                            targets ? at32(target) : -1, targets ? at32(target + 4) : 0, 0, 4242};
+        // A line element by its segment of the chain and its place there (the later records
+        // count along the whole chain).
+        const int32_t lineElementTarget = 11;
+        if (targets && words[0] == lineElementTarget) {
+            if (words[3] < 0 || words[3] >= (int32_t)chainLines.size()) return false;
+            const std::vector<int32_t>& lines = chainLines[(size_t)words[3]];
+            while ((size_t)words[5] < lines.size() && words[4] >= lines[(size_t)words[5]])
+                words[4] -= lines[(size_t)words[5]++];
+            if ((size_t)words[5] == lines.size()) return false;
+        }
         std::string record;
         // No segment number and spare word before 28.
         for (int k = 0; k < (version >= 28 ? 7 : 5); k++) record += fileBytesOf<int32_t>(words[k]);
@@ -257,11 +270,13 @@ private:
     // One curve with its chain: two reals more in each attached point up to 58, the second
     // vector from 58, the weights from 48.
     bool rewriteCurve(size_t* at, int32_t version) {
+        chainLines.emplace_back();
         for (bool more = true; more;) {
             const size_t head = *at;
             if (at16(head + 2 * 15) >= 0) return false;   // a property block
             const int32_t nodes = at16(head + 4), lines = at16(head + 6), controls = at16(head + 8);
             const int32_t seeds = at16(head + 20), attached = at16(head + 28), name = at16(head + 32);
+            chainLines.back().push_back(lines);
             size_t p = head + 36 + 4 * (size_t)(attached > 0 ? attached : 0) + (size_t)(name > 0 ? name : 0) + 4 +
                        4 * (size_t)(nodes + lines) + 24 * (size_t)controls;
             for (int32_t s = 0; s < seeds; s++) {

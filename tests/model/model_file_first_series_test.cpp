@@ -168,6 +168,46 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
     }
 }
 
+// A load on the line element of the second segment of a two-segment chain: from 28 the
+// record names the segment, and the load comes back on that element; before 28 it names
+// no segment and refers to the head segment's element at the same place.
+TEST_F(FirstSeriesFiles, ALineElementLoadFindsItsSegmentFrom28AndTheHeadBefore) {
+    for (int32_t version : {25, 27, 28, 30, 31}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *middle = node(1, 0), *end = node(2, 0);
+        Curve* head = edge({fixed, middle});
+        Curve* tail = createCurveRecord();
+        tail->kind = head->kind;
+        tail->nodeCount = 2;
+        tail->nodes = allocateArray<Node*>(2);
+        tail->nodes[0] = middle, tail->nodes[1] = end;
+        tail->lineElementCount = 1;
+        tail->lineElements = allocateArray<Element*>(1);
+        tail->lineElements[0] = createElementRecord(2, 1);
+        tail->lineElements[0]->nodes[0] = middle, tail->lineElements[0]->nodes[1] = end;
+        head->next = tail;
+        PropertySet* set = material(elementTruss2d, 2.0e5, 0.0);
+        head->lineElements[0]->propertySet = tail->lineElements[0]->propertySet = set;
+        fixed->boundarySet = support(3);
+        load(loadPointForce, loadDirectionY, -5.0, loadObjectLineElements, {tail->lineElements[0]});
+        const std::string file = saveAs(version, {{2.0e5, 0.01, 0.0, 0.0}});
+        if (HasFailure()) return;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* chain = modelTables.curveTable[0];
+        ASSERT_NE(chain->next, nullptr);
+        ASSERT_EQ(loadSetCount, 1);
+        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(loadSetTable[0]->objects[0],
+                  version >= 28 ? chain->next->lineElements[0] : chain->lineElements[0]);
+    }
+}
+
 // A plane-stress strip (E = 1000, nu = 0.25, 2 x 1, two 8-node quadrilaterals of one
 // surface mesh) fixed on its left edge and pulled by P = 30 on its right: the surface's
 // header words, int16 before 42, read back, and the strip stretches uniformly,
