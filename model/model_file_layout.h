@@ -18,8 +18,14 @@ constexpr int16_t oldestCurrentLayoutVersion = 200;
 // The versions 100 to 126 of the series before it share that layout: the same reader
 // takes them through the gates of the sections they changed.
 constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 126;
-// So do the versions 31 to 60 of the first series, with their own gates.
-constexpr int16_t oldestFirstSeriesVersion = 31, newestFirstSeriesVersion = 60;
+// So do the versions 25 to 60 of the first series, with their own gates.
+constexpr int16_t oldestFirstSeriesVersion = 25, newestFirstSeriesVersion = 60;
+// Before this version slot 10 held a block of 30 option switches in place of the analysis
+// options and option words, the load-symbol scales followed the working planes in slot 19,
+// and no other settings, stage or step sections were kept.
+constexpr int16_t firstAnalysisOptionsVersion = 31;
+// Up to this version the load-symbol scales lacked the two scales after the sixth.
+constexpr int16_t lastShortLoadSymbolVersion = 26;
 // Before this version load sets were stored as records of one target each.
 constexpr int16_t firstLoadSectionVersion = 32;
 // Before this version property sets were stored in a short layout of their own.

@@ -244,6 +244,9 @@ bool readModelHeader() {
         std::memset(w, 0, sizeof headerWords);
         if (!readLongs(w, shortHeader ? 30 : modelSummaryWords)) return false;
     }
+    // Files before 31 kept no dynamic motion sets or load combinations: a count of them
+    // names records that are not there.
+    if (version < firstAnalysisOptionsVersion && (w[12] != 0 || w[13] != 0)) return false;
     if (version < 49) w[29] = 0;
     if (version < 57) w[30] = 0;
     if (version < 60) w[31] = 4;
@@ -484,15 +487,46 @@ bool readAnalysisOptions() {
     return true;
 }
 
-bool readOptionWords() {
-    int16_t words[30];
-    if (!readShorts(words, 30)) return false;
-    for (int k = 0; k < 30; k++) modelFileState.analysisOptionFlags[k] = k == 15 || k > 22 ? 0 : words[k] != 0;
+// The flags that depend on the analysis: cleared where the analysis does not use them.
+static void settleOptionFlags() {
     if (!isDynamicSelected()) modelFileState.analysisOptionFlags[12] = modelFileState.analysisOptionFlags[13] = 0;
     if (!analysisSettings.materialNonlinear)
         modelFileState.analysisOptionFlags[9] = modelFileState.analysisOptionFlags[10] = 0;
     if (!analysisSettings.materialNonlinear || !analysisSettings.viscoPlastic)
         modelFileState.analysisOptionFlags[14] = 0;
+}
+
+bool readOptionWords() {
+    int16_t words[30];
+    if (!readShorts(words, 30)) return false;
+    for (int k = 0; k < 30; k++) modelFileState.analysisOptionFlags[k] = k == 15 || k > 22 ? 0 : words[k] != 0;
+    settleOptionFlags();
+    return true;
+}
+
+// The 30 option switches of the files before version 31: the solver setting as a value,
+// the others as switches into the analysis options and option words; what the block does
+// not name keeps its value. Version 25 kept them in other words than 26 to 30.
+bool readOptionSwitches() {
+    int16_t words[30];
+    if (!readShorts(words, 30)) return false;
+    int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
+    int16_t* optionFlags = modelFileState.analysisOptionFlags;
+    const bool first = modelFileState.modelFileVersion == oldestFirstSeriesVersion;
+    const int outputFlags = first ? 21 : 2, firstFlags = first ? 8 : 10, flagCount = first ? 8 : 12;
+    // Pairs of (switch word, option word) behind the run of flags.
+    static const int8_t laterFlags25[][2] = {{16, 15}, {17, 16}, {18, 19}, {19, 18}, {20, 21}};
+    static const int8_t laterFlags26[][2] = {{23, 15}, {24, 16}, {25, 19}, {26, 18}};
+    options[0] = words[0];
+    for (int k = 0; k < 4; k++) options[2 + k] = words[outputFlags + k] != 0;
+    options[6] = 0;
+    for (int k = 0; k < flagCount; k++) optionFlags[k] = words[firstFlags + k] != 0;
+    if (first)
+        for (const auto& pair : laterFlags25) optionFlags[pair[1]] = words[pair[0]] != 0;
+    else
+        for (const auto& pair : laterFlags26) optionFlags[pair[1]] = words[pair[0]] != 0;
+    if (options[8] < 1) options[8] = 1;
+    settleOptionFlags();
     return true;
 }
 
@@ -515,7 +549,14 @@ bool readDynamicSettings() {
 
 bool readLoadSymbolScales() {
     double* v = modelFileState.storedAnalysisSettings.loadSymbolSettings;
-    if (!readReals(v, 30)) return false;
+    if (modelFileState.modelFileVersion <= lastShortLoadSymbolVersion) {
+        // The seventh and eighth scales came later: 1 until then, the values behind them
+        // lay two places earlier.
+        if (!readReals(v, 6) || !readReals(v + 8, 22)) return false;
+        v[6] = v[7] = 1.0;
+    } else if (!readReals(v, 30)) {
+        return false;
+    }
     if (v[9] > 1e+50) v[9] = 0;
     return true;
 }
@@ -689,6 +730,7 @@ static bool readStagesStepsAndWaterTables() {
 bool readModelSections() {
     const int32_t* w = headerWords;
     bool base = modelFileState.adaptiveCycleIndex == 0;
+    const bool oldSwitches = modelFileState.modelFileVersion < firstAnalysisOptionsVersion;
     if (!position(slotModelHeader) || !readModelHeader()) return false;
     int64_t times[2] = {modelFileState.modelCreationTime, modelFileState.modelSaveTime};
     // The dates and the title came with version 60.
@@ -757,7 +799,8 @@ bool readModelSections() {
                 (!position(slotInSituStress) || !readIntegrationScheme()))
                 return false;
             if (modelFileState.modelSectionDirectory[slotAnalysisSettings] != 0 &&
-                (!position(slotAnalysisSettings) || !readAnalysisOptions()))
+                (!position(slotAnalysisSettings) ||
+                 !(oldSwitches ? readOptionSwitches() : readAnalysisOptions())))
                 return false;
         } else {
             if (modelFileState.modelSectionDirectory[slotInSituStress] != 0 &&
@@ -767,10 +810,10 @@ bool readModelSections() {
                 (!position(slotAnalysisSettings) || !readIntegrationScheme() || !readAnalysisOptions()))
                 return false;
         }
-        if (modelFileState.modelSectionDirectory[slotOutputSwitches] != 0 &&
+        if (!oldSwitches && modelFileState.modelSectionDirectory[slotOutputSwitches] != 0 &&
             (!position(slotOutputSwitches) || !readOptionWords()))
             return false;
-        if (isDynamicSelected() && modelFileState.modelSectionDirectory[slotDynamicSettings] != 0 &&
+        if (!oldSwitches && isDynamicSelected() && modelFileState.modelSectionDirectory[slotDynamicSettings] != 0 &&
             (!position(slotDynamicSettings) || !readDynamicSettings()))
             return false;
     }
@@ -784,21 +827,27 @@ bool readModelSections() {
         return false;
     if (base && w[10] + w[29] + w[70] > 0 && (!position(slotFieldConditionSets) || !readFieldConditionSetSection()))
         return false;
-    if (modelFileState.modelSectionDirectory[slotFieldSettings] != 0 &&
+    if (!oldSwitches && modelFileState.modelSectionDirectory[slotFieldSettings] != 0 &&
         (!position(slotFieldSettings) || !readFieldSettings()))
         return false;
     if (base && w[68] > 0 && (!position(slotLocalAxisSets) || !readLocalAxisSetSection())) return false;
-    if (modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 &&
+    if (!oldSwitches && modelFileState.modelSectionDirectory[slotAnchorLinks] != 0 &&
         (!position(slotAnchorLinks) || !readAnchorLinks()))
         return false;
     // Files without the section leave every set's material axes at 0.
-    if (base && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
         (!position(slotMaterialAxes) || !readMaterialAxisSection()))
         return false;
-    if (base && !readStagesStepsAndWaterTables()) return false;
+    if (base && !oldSwitches && !readStagesStepsAndWaterTables()) return false;
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))
         return false;
+    if (oldSwitches) {
+        // The load-symbol scales follow the working planes.
+        if (modelFileState.modelSectionDirectory[slotWorkingPlanes] == 0) return true;
+        return position(slotWorkingPlanes) && (!base || w[20] == 0 || readWorkingPlaneSection(w[20])) &&
+               readLoadSymbolScales();
+    }
     if (base && w[20] != 0 &&
         (!position(slotWorkingPlanes) || !readWorkingPlaneSection(w[20])))
         return false;
@@ -875,7 +924,7 @@ static bool isCurrentLayoutVersion(int32_t v) {
 }
 
 static bool isOlderReadableVersion(int32_t v) {
-    return v >= -1 && v < oldestFirstSeriesVersion;
+    return v >= 2 && v < oldestFirstSeriesVersion;
 }
 
 bool readModelFile() {
@@ -898,12 +947,16 @@ bool readModelFile() {
     } else if (isCurrentLayoutVersion(v)) {
         sound = readCurrentModelFile();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
+    } else if (v == 0 || v == 1) {
+        notice("This version of file format is no longer supported!");
     } else if (isOlderReadableVersion(v)) {
-        // Versions below 35 have a property layout of their own, below 32 a load layout.
+        // Versions below 25 hold one body of records without a section directory.
         notice("Model files of this older format version cannot be read by this version of the program yet.");
     } else if (v > currentModelFileVersion && v < 10000) {
         notice(higherVersionMessage);
     } else {
+        // Version -1 among them: such a file holds no model, and opening it would put an
+        // empty model in place of the open one.
         notice(damagedHeaderMessage);
     }
     if (!sound) {

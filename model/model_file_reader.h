@@ -35,6 +35,8 @@ bool readUnitsRecord();
 bool readIntegrationScheme();
 bool readAnalysisOptions();
 bool readOptionWords();
+// Files before version 31: the option switches in place of the analysis options.
+bool readOptionSwitches();
 bool readDynamicSettings();
 bool readLoadSymbolScales();
 bool readSeepageOptions();

@@ -1,12 +1,14 @@
 // A model file of version 200 to 213 rewritten byte by byte as a program of the versions
-// 35 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
+// 25 to 60 wrote it: first as version 100 (second_series_bytes.h), then with the header,
 // boundary sets, set names, property types, curves, load kinds and view of those versions;
 // words they did not use yet hold other values than the later programs wrote there.
 #pragma once
 
 #include "tests/model/second_series_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,11 +85,58 @@ struct FirstSeriesBytes : SecondSeriesBytes {
         if (version < firstModelHeaderVersion &&
             !rewriteAsOldHeaderSeries(version, boundarySets, propertySets, loadSets, oldLists))
             return false;
+        if (version < firstAnalysisOptionsVersion && !rewriteAsSwitchSeries(version)) return false;
         put32(4, version);
         return true;
     }
 
 private:
+    // The line-element count of each segment of each curve chain, as the curves were walked.
+    std::vector<std::vector<int32_t>> chainLines;
+
+    // Versions 25 to 30: slot 10 the 30 option switches (the solver setting, the output
+    // flags and the option words, in other words in 25), no option-word or later settings
+    // sections, the load-symbol scales behind the working planes, up to 26 two scales short.
+    bool rewriteAsSwitchSeries(int32_t version) {
+        const size_t options = (size_t)entry(slotAnalysisSettings), flags = (size_t)entry(slotOutputSwitches);
+        if (options == 0 || flags == 0 || entry(slotDynamicSettings) != 0 ||
+            entry(slotWorkingPlanes) != entry(slotLoadSymbols))
+            return false;
+        int16_t word[30], flag[30], switches[30];
+        for (int k = 0; k < 30; k++) word[k] = at16(options + 2 * (size_t)k), flag[k] = at16(flags + 2 * (size_t)k);
+        // Words the block does not use hold what no reader may take.
+        for (int k = 0; k < 30; k++) switches[k] = (int16_t)(7000 + k);
+        switches[0] = word[0];
+        const bool first = version == 25;
+        for (int k = 0; k < 4; k++) switches[(first ? 21 : 2) + k] = word[2 + k];
+        for (int k = 0; k < (first ? 8 : 12); k++) switches[(first ? 8 : 10) + k] = flag[k];
+        static const int laterFlags25[][2] = {{16, 15}, {17, 16}, {18, 19}, {19, 18}, {20, 21}};
+        static const int laterFlags26[][2] = {{23, 15}, {24, 16}, {25, 19}, {26, 18}};
+        if (first)
+            for (const auto& pair : laterFlags25) switches[pair[0]] = flag[pair[1]];
+        else
+            for (const auto& pair : laterFlags26) switches[pair[0]] = flag[pair[1]];
+        for (int k = 0; k < 30; k++) put16(options + 2 * (size_t)k, switches[k]);
+        erase(flags, 60);
+        setEntry(slotOutputSwitches, 0);
+        if (version <= lastShortLoadSymbolVersion) erase((size_t)entry(slotLoadSymbols) + 6 * 8, 16);
+        setEntry(slotLoadSymbols, 0);
+        // Sections those versions did not have: empty ones (where a kept section begins too)
+        // lose their entry.
+        static const int dropped[] = {slotNodalLoads, slotSeepageNodes, slotDynamicMotionSets, slotStages,
+                                      slotFieldSettings, slotAnchorLinks, slotLocalAxisSets, slotStepData,
+                                      slotLightSources, slotMaterialAxes};
+        for (int slot : dropped) {
+            bool empty = entry(slot) == 0;
+            for (int kept = 0; kept < directorySize() && !empty; kept++)
+                empty = std::find(std::begin(dropped), std::end(dropped), kept) == std::end(dropped) &&
+                        entry(kept) == entry(slot);
+            if (!empty) return false;
+        }
+        for (int slot : dropped) setEntry(slot, 0);
+        return true;
+    }
+
     // Versions 35 to 43: the header in its old places; before 43 the sets without names,
     // in 35 a boundary set's word block one word.
     bool rewriteAsOldHeaderSeries(int32_t version, int32_t boundarySets, int32_t propertySets, int32_t loadSets,
@@ -123,7 +172,7 @@ private:
         for (int32_t i = 0; i < loadSets; i++) {
             erase(at, 4 + (size_t)at32(at));
             if (version < firstLoadSectionVersion) {
-                if (!putOldLoadRecord(&at)) return false;
+                if (!putOldLoadRecord(&at, version)) return false;
                 continue;
             }
             at += 40 + 32 + 8 * (size_t)at32(at + 24);
@@ -132,17 +181,28 @@ private:
     }
 
     // A static load set of at most one target as a record before 32: target kind, load
-    // kind, direction, target and element index, segment 0 and a spare word; the values,
+    // kind, direction, target and element index, from 28 the segment and a spare word; the values,
     // then the location word.
-    bool putOldLoadRecord(size_t* at) {
+    bool putOldLoadRecord(size_t* at, int32_t version) {
         const size_t head = *at;
         const int32_t targets = at32(head + 24);
         if (targets > 1 || at32(head + 4) != 0) return false;
         const size_t target = head + 40 + 32;
-        const int32_t words[7] = {at32(head + 20), at32(head), at32(head + 8),
-                                  targets ? at32(target) : -1, targets ? at32(target + 4) : 0, 0, 4242};
+        int32_t words[7] = {at32(head + 20), at32(head), at32(head + 8),
+                            targets ? at32(target) : -1, targets ? at32(target + 4) : 0, 0, 4242};
+        // A line element by its segment of the chain and its place there (the later records
+        // count along the whole chain).
+        const int32_t lineElementTarget = 11;
+        if (targets && words[0] == lineElementTarget) {
+            if (words[3] < 0 || words[3] >= (int32_t)chainLines.size()) return false;
+            const std::vector<int32_t>& lines = chainLines[(size_t)words[3]];
+            while ((size_t)words[5] < lines.size() && words[4] >= lines[(size_t)words[5]])
+                words[4] -= lines[(size_t)words[5]++];
+            if ((size_t)words[5] == lines.size()) return false;
+        }
         std::string record;
-        for (int32_t w : words) record += fileBytesOf<int32_t>(w);
+        // No segment number and spare word before 28.
+        for (int k = 0; k < (version >= 28 ? 7 : 5); k++) record += fileBytesOf<int32_t>(words[k]);
         record += bytes.substr(head + 40, 32) + fileBytesOf<int16_t>((int16_t)at32(head + 12));
         const size_t end = target + 8 * (size_t)targets;
         insert(head, record);
@@ -210,11 +270,13 @@ private:
     // One curve with its chain: two reals more in each attached point up to 58, the second
     // vector from 58, the weights from 48.
     bool rewriteCurve(size_t* at, int32_t version) {
+        chainLines.emplace_back();
         for (bool more = true; more;) {
             const size_t head = *at;
             if (at16(head + 2 * 15) >= 0) return false;   // a property block
             const int32_t nodes = at16(head + 4), lines = at16(head + 6), controls = at16(head + 8);
             const int32_t seeds = at16(head + 20), attached = at16(head + 28), name = at16(head + 32);
+            chainLines.back().push_back(lines);
             size_t p = head + 36 + 4 * (size_t)(attached > 0 ? attached : 0) + (size_t)(name > 0 ? name : 0) + 4 +
                        4 * (size_t)(nodes + lines) + 24 * (size_t)controls;
             for (int32_t s = 0; s < seeds; s++) {

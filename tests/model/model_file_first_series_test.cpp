@@ -1,4 +1,4 @@
-// Model files of versions 35 to 60, made from a version-200 file by rewriting its bytes the
+// Model files of versions 25 to 60, made from a version-200 file by rewriting its bytes the
 // way those programs laid them out: each reads back with what those versions kept and the
 // defaults for what they did not, and the bar in them solves to P L / (E A).
 #include "tests/analysis/solved_model_fixture.h"
@@ -6,6 +6,7 @@
 
 #include "tests/support/test_support.h"
 
+#include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
@@ -51,7 +52,7 @@ protected:
     }
 };
 
-const int32_t firstSeriesVersions[] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+const int32_t firstSeriesVersions[] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
                                        50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
 
 // A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
@@ -84,6 +85,13 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
         load(loadNodalMoment, loadDirectionZ, 5.0, loadObjectNodes, {});
         std::strcpy(modelFileState.modelTitle, "a bar of the first series");
+        // Option words 1 and 19 were kept by every version, 11 from 26, 20 from 31; the
+        // seventh load-symbol scale from 27.
+        std::memset(modelFileState.analysisOptionFlags, 0, sizeof modelFileState.analysisOptionFlags);
+        for (int k : {1, 11, 19, 20}) modelFileState.analysisOptionFlags[k] = 1;
+        solverKind = solverSparse;
+        double* symbols = modelFileState.storedAnalysisSettings.loadSymbolSettings;
+        symbols[6] = 2.5, symbols[7] = 3.5, symbols[8] = 7.25, symbols[19] = 9.5;
         ElementOrder = 2;
         attributeSetTables.boundarySetTable[0]->localDirections = 1;
         BoundarySet saved[2] = {*attributeSetTables.boundarySetTable[0], *attributeSetTables.boundarySetTable[1]};
@@ -120,6 +128,19 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         EXPECT_EQ(loadSetTable[0]->name, version >= 43 ? loadName : "No Label");
         // Before 44 the counts and switches lie in the old places of the header.
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+        // Before 31 the option switches stand in for the options and option words.
+        const int16_t* flags = modelFileState.analysisOptionFlags;
+        EXPECT_EQ(flags[1], 1);
+        EXPECT_EQ(flags[11], version >= 26 ? 1 : 0);
+        EXPECT_EQ(flags[19], 1);
+        EXPECT_EQ(flags[20], version >= 31 ? 1 : 0);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[0], solverSparse);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[8], 1);
+        const double* scales = modelFileState.storedAnalysisSettings.loadSymbolSettings;
+        EXPECT_EQ(scales[6], version >= 27 ? 2.5 : 1.0);
+        EXPECT_EQ(scales[7], version >= 27 ? 3.5 : 1.0);
+        EXPECT_EQ(scales[8], 7.25);
+        EXPECT_EQ(scales[19], 9.5);
         EXPECT_FALSE(analysisSettings.staged);
 
         ASSERT_EQ(attributeSetTables.propertySetCount, 2);
@@ -144,6 +165,46 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
+// A load on the line element of the second segment of a two-segment chain: from 28 the
+// record names the segment, and the load comes back on that element; before 28 it names
+// no segment and refers to the head segment's element at the same place.
+TEST_F(FirstSeriesFiles, ALineElementLoadFindsItsSegmentFrom28AndTheHeadBefore) {
+    for (int32_t version : {25, 27, 28, 30, 31}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *middle = node(1, 0), *end = node(2, 0);
+        Curve* head = edge({fixed, middle});
+        Curve* tail = createCurveRecord();
+        tail->kind = head->kind;
+        tail->nodeCount = 2;
+        tail->nodes = allocateArray<Node*>(2);
+        tail->nodes[0] = middle, tail->nodes[1] = end;
+        tail->lineElementCount = 1;
+        tail->lineElements = allocateArray<Element*>(1);
+        tail->lineElements[0] = createElementRecord(2, 1);
+        tail->lineElements[0]->nodes[0] = middle, tail->lineElements[0]->nodes[1] = end;
+        head->next = tail;
+        PropertySet* set = material(elementTruss2d, 2.0e5, 0.0);
+        head->lineElements[0]->propertySet = tail->lineElements[0]->propertySet = set;
+        fixed->boundarySet = support(3);
+        load(loadPointForce, loadDirectionY, -5.0, loadObjectLineElements, {tail->lineElements[0]});
+        const std::string file = saveAs(version, {{2.0e5, 0.01, 0.0, 0.0}});
+        if (HasFailure()) return;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* chain = modelTables.curveTable[0];
+        ASSERT_NE(chain->next, nullptr);
+        ASSERT_EQ(loadSetCount, 1);
+        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(loadSetTable[0]->objects[0],
+                  version >= 28 ? chain->next->lineElements[0] : chain->lineElements[0]);
     }
 }
 

@@ -162,23 +162,42 @@ TEST_F(OlderModelFiles, AVersion213FileWithAWideDirectoryIsRefusedAndTheOpenMode
     EXPECT_EQ(dumpModel(), open);
 }
 
-// Versions outside the ranges the reader takes still say so.
+// Versions outside the ranges the reader takes still say so, and the open model stays:
+// with the magic, and in the oldest header (a byte-order mark, then the version) where
+// 0 and 1 are no longer supported and -1 names no model.
 TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice) {
     buildModel();
     std::string file = path("current.mtr");
     ASSERT_TRUE(writeTo(file));
     const std::string written = bytesOf(file);
-    for (int32_t version : {30, 127, 199}) {
-        SCOPED_TRACE(version);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const int32_t nodes = modelTables.nodeCount;
+    ASSERT_GT(nodes, 0);
+    const std::string older = "Model files of this older format version cannot be read by this version of the program yet.";
+    const std::string retired = "This version of file format is no longer supported!";
+    struct Row {
+        bool magic;
+        int32_t version;
+        std::string notice;
+    };
+    const Row rows[] = {{true, 24, older},  {true, 127, damagedHeaderMessage}, {true, 199, damagedHeaderMessage},
+                        {false, 24, older}, {false, 2, older},                 {false, 1, retired},
+                        {false, 0, retired}, {false, -1, damagedHeaderMessage}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.magic ? " with the magic" : " in the oldest header"));
         std::string bytes = written;
-        std::memcpy(&bytes[4], &version, 4);
+        if (row.magic) {
+            std::memcpy(&bytes[4], &row.version, 4);
+        } else {
+            bytes[0] = 1;
+            std::memcpy(&bytes[1], &row.version, 4);
+        }
         putBytes(file, bytes);
         AnsweredMessageBoxes boxes;
         EXPECT_FALSE(readModelFile(file.c_str()));
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, version != 30 ? damagedHeaderMessage
-                                                        : "Model files of this older format version cannot be read "
-                                                          "by this version of the program yet.");
+        EXPECT_EQ(boxes.boxes()[0].text, row.notice);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
     }
 }
 

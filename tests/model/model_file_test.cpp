@@ -604,7 +604,7 @@ TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
 
     // Older versions still wait for their readers, and say so.
     std::string bytes = written;
-    setWord(bytes, 4, 30);
+    setWord(bytes, 4, 24);
     putBytes(file, bytes);
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(readModelFile(file.c_str()));

@@ -306,14 +306,16 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
     }
 }
 
-// The same truss bar rewritten as versions 31 to 60 wrote it (load records of one target
+// The same truss bar rewritten as versions 25 to 60 wrote it (option switches in place of
+// the options, option words and later settings sections before 31, load records without a
+// segment number before 28, load-symbol scales two short up to 26, load records of one target
 // before 32, the short property layout before 35, the old header before 44, no set names
 // before 43, a one-word block of each boundary set in 35, a header of 30 words before 51,
 // no dates or title before 60, six constraint flags before 52, no curve weights before 48
 // and two more reals per curve point up to 58, no display bytes up to 45, no layer
 // switches): File > Open takes each, and Solve > Solve stretches the bar by P L / (E A).
-TEST_F(OlderRecordVersions, TrussFilesOfVersions31To60OpenFromTheFileMenuAndSolve) {
-    for (int32_t version : {31, 33, 35, 36, 42, 43, 44, 51, 60}) {
+TEST_F(OlderRecordVersions, TrussFilesOfVersions25To60OpenFromTheFileMenuAndSolve) {
+    for (int32_t version : {25, 26, 27, 28, 30, 31, 33, 35, 36, 42, 43, 44, 51, 60}) {
         SCOPED_TRACE(version);
         FirstSeriesBytes bytes;
         bytes.bytes = bytesOf(modelPath("truss-version-213-old-material-code.mtr"));
@@ -348,7 +350,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions31To60OpenFromTheFileMenuAndSolv
 }
 
 // The same truss bar saved as version 213 in the other byte order, then rewritten as
-// versions 110 and 125 and as 33, 35, 42, 44, 51 and 60 wrote it: File > Open reads each in that
+// versions 110 and 125 and as 25, 28, 33, 35, 42, 44, 51 and 60 wrote it: File > Open reads each in that
 // order, and Solve > Solve stretches the bar by P L / (E A).
 TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFromTheFileMenuAndSolve) {
     openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
@@ -360,7 +362,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFr
     ASSERT_TRUE(saved);
     const std::string stored = bytesOf(source);
     ASSERT_EQ((uint32_t)wordOf(stored, 0), __builtin_bswap32(modelFileMagic));
-    for (int32_t version : {110, 125, 33, 35, 42, 44, 51, 60}) {
+    for (int32_t version : {110, 125, 25, 28, 33, 35, 42, 44, 51, 60}) {
         SCOPED_TRACE(version);
         FirstSeriesBytes bytes;
         bytes.bytes = stored;
