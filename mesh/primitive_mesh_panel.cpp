@@ -136,11 +136,10 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
     }
 }
 
-struct RegisterPrimitivePanel {
-    RegisterPrimitivePanel() {
-        primitivePanel.control = handlePrimitivePanelControl;
-        registerMeshCommandPanel(&primitivePanel);
-    }
-} registerPrimitivePanel;
-
 }  // namespace
+
+void openAutoMeshPrimitivePanel() {
+    primitivePanel.control = handlePrimitivePanelControl;
+    registerMeshCommandPanel(&primitivePanel);
+    openMeshCommandPanel(meshAutoPrimitive);
+}
