@@ -483,6 +483,150 @@ bool meshRegionWithWrappingLoops(std::vector<BoundaryChain*>& loops) {
     return found;
 }
 
+namespace {
+
+// A closed rim of new nodes at the values on v = level, the path ends standing in it as
+// themselves, with the cut nodes between them kept on the rim.
+RegionPolygon* buildRim(const std::vector<double>& values, const std::vector<RegionNode*>& ends, double level,
+                        double spacing) {
+    std::vector<RegionNode*> stops;
+    for (double u : values) {
+        RegionNode* stop = nullptr;
+        for (RegionNode* e : ends)
+            if (e->coordinates[0] == u) stop = e;
+        if (!stop) stop = newParameterNode(u, level, spacing);
+        if (stop->targetSpacing <= 0) stop->targetSpacing = spacing;
+        stops.push_back(stop);
+    }
+    std::vector<RegionNode*> ring;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        RegionNode* from = stops[i];
+        RegionNode* to = stops[(i + 1) % stops.size()];
+        ring.push_back(from);
+        // The last side runs on over the seam to the first stop, one period further.
+        const double keptU = to->coordinates[0];
+        if (i + 1 == stops.size()) to->coordinates[0] += 1;
+        int32_t divisions = 0;
+        std::vector<RegionNode*> cut = makeCutNodes(from, to, &divisions, -1, true);
+        to->coordinates[0] = keptU;
+        for (RegionNode* c : cut) {
+            c->coordinates[1] = level;
+            if (c->coordinates[0] >= 1) c->coordinates[0] -= 1;
+            ring.push_back(c);
+        }
+    }
+    RegionPolygon* rim = createRegionPolygon(static_cast<int32_t>(ring.size()));
+    std::copy(ring.begin(), ring.end(), rim->nodes.begin());
+    computeSideLengths(rim);
+    computeNodeSpacing(rim, 0.5);
+    return rim;
+}
+
+// The u values of a rim: every path end, and the quarter marks more than 0.1 from them.
+std::vector<double> rimValues(const std::vector<RegionNode*>& ends) {
+    std::vector<double> values;
+    if (ends.empty() || (ends.front()->coordinates[0] > 0.1 && 1 - ends.back()->coordinates[0] > 0.1)) values.push_back(0);
+    double prev = 0, next = ends.empty() ? 2 : ends.front()->coordinates[0];
+    size_t taken = 0;
+    for (double q : {0.25, 0.5, 0.75}) {
+        while (taken < ends.size() && ends[taken]->coordinates[0] < q) {
+            prev = ends[taken]->coordinates[0];
+            values.push_back(prev);
+            ++taken;
+            next = taken < ends.size() ? ends[taken]->coordinates[0] : 2;
+        }
+        if (q - prev > 0.1 && next - q > 0.1) values.push_back(q);
+    }
+    for (; taken < ends.size(); ++taken) values.push_back(ends[taken]->coordinates[0]);
+    return values;
+}
+
+// The height of the loop's polygon at u = um, on its last side that spans um (or um + 1
+// or um - 1 in the unwrapped walk).
+bool loopHeightAt(const RegionPolygon* polygon, double um, double* height) {
+    bool found = false;
+    const int32_t n = polygon->nodeCount;
+    if (n == 0) return false;
+    double prevU = polygon->nodes[n - 1]->coordinates[0];
+    double prevV = polygon->nodes[n - 1]->coordinates[1];
+    for (int32_t i = 0; i < n; ++i) {
+        double u = unwrapPeriodicCoordinate(prevU, polygon->nodes[i]->coordinates[0]);
+        double v = polygon->nodes[i]->coordinates[1];
+        for (double t : {um, um + 1, um - 1}) {
+            if (!((prevU <= t && t <= u) || (u <= t && t <= prevU))) continue;
+            double m = std::fabs(u - prevU) < 1e-6 ? 0 : (u - t) / (u - prevU);
+            *height = (1 - m) * v + m * prevV;
+            found = true;
+            break;
+        }
+        prevU = u, prevV = v;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::pair<RegionPolygon*, RegionPolygon*> buildCylinderRimLoops(const std::vector<BoundaryChain*>& openPaths,
+                                                                double spacing) {
+    std::vector<RegionNode*> bottom, top;
+    for (BoundaryChain* path : openPaths) {
+        RegionPolygon* polygon = buildLoopPolygon(path);
+        for (RegionNode* end : {polygon->nodes.front(), polygon->nodes[static_cast<size_t>(polygon->nodeCount - 1)]}) {
+            if (std::fabs(end->coordinates[1]) < 1e-6) bottom.push_back(end);
+            else if (std::fabs(1 - end->coordinates[1]) < 1e-6) top.push_back(end);
+        }
+        destroyRegionPolygon(polygon);
+    }
+    auto byU = [](const RegionNode* a, const RegionNode* b) { return a->coordinates[0] < b->coordinates[0]; };
+    std::sort(bottom.begin(), bottom.end(), byU);
+    std::sort(top.begin(), top.end(), byU);
+    return {buildRim(rimValues(bottom), bottom, 0, spacing), buildRim(rimValues(top), top, 1, spacing)};
+}
+
+void meshCylinderBands(const std::vector<BoundaryChain*>& openPaths, const std::vector<BoundaryChain*>& loops,
+                       std::pair<RegionPolygon*, RegionPolygon*> rims) {
+    std::vector<BoundaryChain*> entries(loops);
+    entries.insert(entries.end(), openPaths.begin(), openPaths.end());
+    classifyLoopWrapping(entries);
+    for (BoundaryChain* e : entries) e->usedMark = 0;
+    std::vector<RegionPolygon*> wrapping;
+    for (;;) {
+        BoundaryChain* next = nullptr;
+        double lowest = none;
+        for (BoundaryChain* e : entries)
+            if (!e->usedMark && e->wrapCount != 0 && e->seamValue < lowest) lowest = e->seamValue, next = e;
+        if (!next) break;
+        wrapping.push_back(spacedLoopPolygon(next));
+        next->usedMark = 1;
+    }
+    RegionPolygon* lower = rims.first;
+    auto meshBand = [&](RegionPolygon* upper, const std::vector<BoundaryChain*>& taken) {
+        prepareMeshWorkLists();
+        meshBandBetweenWrappingLoops(lower, upper, taken);
+        commitPrimitiveRegionMesh();
+        lower = upper;
+    };
+    for (RegionPolygon* w : wrapping) {
+        std::vector<BoundaryChain*> taken;
+        for (BoundaryChain* e : entries) {
+            if (e->usedMark || !e->middleNode) continue;
+            double h = 0;
+            if (loopHeightAt(w, e->middleNode->coordinates[0], &h) && e->middleNode->coordinates[1] < h) {
+                taken.push_back(e);
+                e->usedMark = 1;
+            }
+        }
+        meshBand(w, taken);
+    }
+    std::vector<BoundaryChain*> rest;
+    for (BoundaryChain* e : entries)
+        if (!e->usedMark) rest.push_back(e);
+    meshBand(rims.second, rest);
+    for (RegionPolygon* p : wrapping) destroyRegionPolygon(p);
+    destroyRegionPolygon(rims.first);
+    destroyRegionPolygon(rims.second);
+}
+
 BoundaryChain* makeTorusSeamLoop(const std::vector<BoundaryChain*>& entries) {
     auto gap = findWidestFreeParameterGap(entries, 1);
     const double m = 0.5 * (gap.first + gap.second);
@@ -567,6 +711,15 @@ bool meshPrimitiveRegion(int16_t partCode) {
         std::vector<BoundaryChain*> loops = formLoopsAndOpenPaths(chains);
         meshed = meshRegionWithWrappingLoops(loops);
         if (meshed && !failed()) commitPrimitiveRegionMesh();
+    } else if (partCode == 2 && kind == primitiveCylinder) {
+        std::vector<BoundaryChain*> loops = formClosedLoops(chains);
+        std::vector<BoundaryChain*> rest;
+        for (BoundaryChain* c : chains)
+            if (!c->inLoop) rest.push_back(c);
+        std::vector<BoundaryChain*> paths = formOpenPaths(rest);
+        std::vector<BoundaryChain*> entries(loops);
+        entries.insert(entries.end(), paths.begin(), paths.end());
+        meshCylinderBands(paths, loops, buildCylinderRimLoops(paths, meanSpacingOf(entries)));
     } else if (partCode == 2 && kind == primitiveTorus) {
         meshTorusOutside(chains);
     } else {

@@ -44,6 +44,14 @@ bool meshRegionWithWrappingLoops(std::vector<BoundaryChain*>& loops);
 // The band between two wrapping loops, with the other loops in it, cut open along a seam
 // of constant u and closed again on its nodes.
 void meshBandBetweenWrappingLoops(RegionPolygon* a, RegionPolygon* b, const std::vector<BoundaryChain*>& others);
+// The bottom (v = 0) and top (v = 1) rims of a cylinder as closed polygons through the
+// open paths' ends there and the quarter marks more than 0.1 from them.
+std::pair<RegionPolygon*, RegionPolygon*> buildCylinderRimLoops(const std::vector<BoundaryChain*>& openPaths,
+                                                                double spacing);
+// The tube outside the loops, cut into bands at the loops that wrap round it, each band
+// committed as a mesh of its own; the rims are freed.
+void meshCylinderBands(const std::vector<BoundaryChain*>& openPaths, const std::vector<BoundaryChain*>& loops,
+                       std::pair<RegionPolygon*, RegionPolygon*> rims);
 // A closed loop of constant v at the middle of the widest v interval the entries leave
 // free, round u from 0 to 1 in four sides, classified.
 BoundaryChain* makeTorusSeamLoop(const std::vector<BoundaryChain*>& entries);

@@ -221,6 +221,119 @@ TEST_F(PrimitiveRegionMesher, APatchOverTheSeamOfACylinderIsMeshedInItsDevelopme
     }
 }
 
+// The outside of the loops on a cylinder of radius 1.5 and height 4: the tube between its
+// rims, cut into bands at the loops that wrap round it, one mesh each. Unrolled (each
+// element about its first node) the bands cover 2 pi R times their height, less the hole
+// of 0.2 turn by 0.15 H; a tube is V - E + F = 0, one with a hole -1.
+TEST_F(PrimitiveRegionMesher, TheOutsideOfLoopsOnACylinderIsMeshedBandByBand) {
+    constexpr double radius = 1.5, height = 4, turn = 2 * pi * radius;
+    const double hole = (turn * 0.2) * (0.15 * height);
+    struct Case {
+        const char* name;
+        bool wrappingCircle;
+        std::vector<double> areas;
+        std::vector<int64_t> euler;
+    } cases[] = {
+        {"one hole", false, {turn * height - hole}, {-1}},
+        {"a hole below a circle round the middle", true, {turn * height / 2 - hole, turn * height / 2}, {-1, 0}},
+    };
+    autoMeshElementShape = autoShapeTriangles;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        SurfacePrimitive cylinder = analytic(primitiveCylinder, radius, radius, height);
+        setCurrentSurfacePrimitive(&cylinder);
+        std::vector<std::pair<double, double>> outline;
+        for (int k = 0; k < 4; ++k) outline.emplace_back(0.4 + 0.05 * k, 0.15);
+        for (int k = 0; k < 3; ++k) outline.emplace_back(0.6, 0.15 + 0.05 * k);
+        for (int k = 0; k < 4; ++k) outline.emplace_back(0.6 - 0.05 * k, 0.3);
+        for (int k = 0; k < 3; ++k) outline.emplace_back(0.4, 0.3 - 0.05 * k);
+        addClosedCurveAt(outline);
+        if (c.wrappingCircle) {
+            std::vector<std::pair<double, double>> circle;
+            for (int k = 0; k < 20; ++k) circle.emplace_back(k / 20.0, 0.5);
+            addClosedCurveAt(circle);
+        }
+        ASSERT_TRUE(meshPrimitiveRegion(2));
+        ASSERT_EQ(primitiveMeshBatches.size(), c.areas.size());
+        for (size_t b = 0; b < c.areas.size(); ++b) {
+            SCOPED_TRACE(b);
+            const PrimitiveMeshBatch& batch = primitiveMeshBatches[b];
+            for (RegionNode* n : batch.usedNodes) EXPECT_NEAR(std::hypot(n->coordinates[0], n->coordinates[1]), radius, 1e-9);
+            double area = 0;
+            for (RegionElement* e : batch.elements) {
+                double uv0[2];
+                findSurfacePrimitiveParameters(&cylinder, e->nodes[0]->coordinates, uv0);
+                double twice = 0;
+                std::vector<std::array<double, 2>> xy;
+                for (int k = 0; k < e->nodeCount; ++k) {
+                    double uv[2];
+                    findSurfacePrimitiveParameters(&cylinder, e->nodes[k]->coordinates, uv);
+                    double u = uv[0] - uv0[0];
+                    u -= std::round(u);
+                    xy.push_back({turn * u, height * uv[1]});
+                }
+                for (int k = 0; k < e->nodeCount; ++k) {
+                    const auto& a = xy[static_cast<size_t>(k)];
+                    const auto& q = xy[static_cast<size_t>((k + 1) % e->nodeCount)];
+                    twice += a[0] * q[1] - q[0] * a[1];
+                }
+                area += std::fabs(twice) / 2;
+            }
+            EXPECT_NEAR(area, c.areas[b], 1e-9);
+            std::map<std::pair<RegionNode*, RegionNode*>, int> uses = sideUses(batch);
+            for (const auto& [side, count] : uses) EXPECT_LE(count, 2);
+            EXPECT_EQ(static_cast<int64_t>(batch.usedNodes.size()) - static_cast<int64_t>(uses.size()) +
+                          static_cast<int64_t>(batch.elements.size()),
+                      c.euler[b]);
+        }
+        finishPrimitiveRegionRun();
+    }
+}
+
+// The rims pass through every path end on them and through the quarter marks more than
+// 0.1 from the ends next to them; with sizes far above the tube's, nothing between.
+TEST_F(PrimitiveRegionMesher, CylinderRimsPassThroughThePathEndsAndTheFreeQuarterMarks) {
+    SurfacePrimitive cylinder = analytic(primitiveCylinder, 1, 1, 4);
+    setCurrentSurfacePrimitive(&cylinder);
+    struct Case {
+        const char* name;
+        std::vector<double> pathEnds;   // paths from (u, 0) up to (u, 0.5)
+        std::vector<double> bottom;
+    } cases[] = {
+        {"no paths", {}, {0, 0.25, 0.5, 0.75}},
+        {"an end 0.01 past a quarter", {0.26}, {0, 0.26, 0.5, 0.75}},
+        // 0.9 is no more than 0.1 from the seam: the rim starts at the first quarter.
+        {"an end after the last quarter", {0.9}, {0.25, 0.5, 0.75, 0.9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        for (double u : c.pathEnds) {
+            RegionCurve path{};
+            for (double v : {0.0, 0.25, 0.5}) {
+                double p[3] = {u, v, 0};
+                path.nodes.push_back(createRegionNode(p));
+            }
+            regionCurves.push_back(path);
+        }
+        std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
+        for (BoundaryChain* chain : chains) chain->inLoop = 0;
+        std::vector<BoundaryChain*> paths = formOpenPaths(chains);
+        auto [bottom, top] = buildCylinderRimLoops(paths, 100);
+        std::vector<double> along;
+        for (RegionNode* n : bottom->nodes) {
+            EXPECT_EQ(n->coordinates[1], 0);
+            along.push_back(n->coordinates[0]);
+        }
+        EXPECT_EQ(along, c.bottom);
+        EXPECT_EQ(top->nodeCount, 4);
+        destroyRegionPolygon(bottom);
+        destroyRegionPolygon(top);
+        for (BoundaryChain* chain : chains) delete chain;
+    }
+}
+
 // The seam loop of a torus stands at the middle of the widest free v interval and runs
 // once round u in four sides: it wraps in u and its seam value is that v.
 TEST_F(PrimitiveRegionMesher, TheTorusSeamLoopWrapsInUAtTheMiddleOfTheFreeInterval) {
