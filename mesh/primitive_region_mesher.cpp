@@ -7,6 +7,7 @@
 #include "mesh/primitive_region_mesher.h"
 
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
 #include "geometry/primitive_working_plane.h"
 #include "geometry/surface_primitives.h"
 #include "mesh/boundary_chains.h"
@@ -682,6 +683,26 @@ void commitPrimitiveRegionMesh() {
     prepareMeshWorkLists();
 }
 
+namespace {
+
+// An inner mid-side node on the surface half way between its corners' parameters, the
+// periodic ones the short way round.
+void placeMidSideNode(const SurfacePrimitive* primitive, const RegionNode* a, RegionNode* middle, const RegionNode* b) {
+    double pa[2], pb[2];
+    findSurfacePrimitiveParameters(primitive, a->coordinates, pa);
+    findSurfacePrimitiveParameters(primitive, b->coordinates, pb);
+    const bool periodicU = primitive->kind == primitiveCylinder || primitive->kind == primitiveTorus;
+    const bool periodicV = primitive->kind == primitiveTorus;
+    if (periodicU) pb[0] = unwrapPeriodicCoordinate(pa[0], pb[0]);
+    if (periodicV) pb[1] = unwrapPeriodicCoordinate(pa[1], pb[1]);
+    double half[2] = {0.5 * (pa[0] + pb[0]), 0.5 * (pa[1] + pb[1])};
+    if (periodicU && half[0] < 0) half[0] += 1;
+    if (periodicV && half[1] < 0) half[1] += 1;
+    mapCurrentPrimitivePoint(half, middle->coordinates);
+}
+
+}  // namespace
+
 bool meshPrimitiveRegion(int16_t partCode) {
     SurfacePrimitive* primitive = currentSurfacePrimitive;
     primitiveMeshBatches.clear();
@@ -701,6 +722,7 @@ bool meshPrimitiveRegion(int16_t partCode) {
         if (n->cornerMark) boundary.push_back(n);
     mapNodesToRegionCoordinates(boundary.data(), static_cast<int32_t>(boundary.size()));
     prepareMeshWorkLists();
+    const size_t firstNew = table.size();
     std::vector<BoundaryChain*> chains = keep(buildBoundaryChains(regionCurves));
     const int16_t kind = primitive->kind;
     bool meshed = true;
@@ -725,11 +747,29 @@ bool meshPrimitiveRegion(int16_t partCode) {
     } else {
         meshed = false;
     }
-    mapNodesToModelCoordinates(table.data(), 0, static_cast<int32_t>(table.size()));
+    // Back to the model: the boundary corners and the nodes made; the curves' mid-side
+    // nodes never left it.
+    mapNodesToModelCoordinates(boundary.data(), 0, static_cast<int32_t>(boundary.size()));
+    mapNodesToModelCoordinates(table.data(), static_cast<int32_t>(firstNew), static_cast<int32_t>(table.size()));
     if (failed() || !meshed || primitiveMeshBatches.empty()) {
         primitiveMeshBatches.clear();
         return false;
     }
+    if (autoMeshElementOrder != 1)
+        for (PrimitiveMeshBatch& batch : primitiveMeshBatches) {
+            regionMeshLists.elements = batch.elements;
+            regionMeshLists.edges = batch.edges;
+            regionMeshLists.usedNodes = batch.usedNodes;
+            const size_t before = table.size();
+            convertToQuadraticElements();
+            std::unordered_set<RegionNode*> made(table.begin() + static_cast<std::ptrdiff_t>(before), table.end());
+            for (RegionElement* e : regionMeshLists.elements)
+                for (int32_t k = 1; k < e->nodeCount; k += 2)
+                    if (made.erase(e->nodes[k])) placeMidSideNode(primitive, e->nodes[k - 1], e->nodes[k], e->nodes[(k + 1) % e->nodeCount]);
+            batch.elements = regionMeshLists.elements;
+            batch.edges = regionMeshLists.edges;
+            batch.usedNodes = regionMeshLists.usedNodes;
+        }
     return true;
 }
 

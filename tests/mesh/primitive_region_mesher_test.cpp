@@ -154,7 +154,9 @@ TEST_F(PrimitiveRegionMesher, ABandBetweenTwoWrappingLoopsClosesAcrossTheSeam) {
                       f = static_cast<int64_t>(batch.elements.size());
         // A tube: V - E + F = 0; in triangles that makes F = 2 x interior + boundary nodes.
         EXPECT_EQ(v - e + f, 0);
-        if (shape == autoShapeTriangles) EXPECT_EQ(f, 2 * interior + boundary);
+        if (shape == autoShapeTriangles) {
+            EXPECT_EQ(f, 2 * interior + boundary);
+        }
         // All elements turn the same way about the axis: none is folded over.
         int outward = 0;
         for (RegionElement* el : batch.elements) {
@@ -332,6 +334,48 @@ TEST_F(PrimitiveRegionMesher, CylinderRimsPassThroughThePathEndsAndTheFreeQuarte
         destroyRegionPolygon(top);
         for (BoundaryChain* chain : chains) delete chain;
     }
+}
+
+// Tria 6 between two circles of 16 divisions: the circles' odd nodes are the mid-side nodes
+// of the rim sides, and every mid-side node inside stands on the radius too, half way
+// round and up between its corners.
+TEST_F(PrimitiveRegionMesher, QuadraticElementsOfABandKeepTheirMidSideNodesOnTheSurface) {
+    constexpr double radius = 1.5, height = 4;
+    constexpr int divisions = 16;
+    autoMeshElementShape = autoShapeTriangles;
+    autoMeshElementOrder = 2;
+    SurfacePrimitive cylinder = analytic(primitiveCylinder, radius, radius, height);
+    setCurrentSurfacePrimitive(&cylinder);
+    std::set<RegionNode*> rimNodes;
+    for (double z : {0.0, height}) {
+        std::vector<std::array<double, 3>> circle;
+        for (int k = 0; k < divisions; ++k)
+            circle.push_back({radius * std::cos(2 * pi * k / divisions), radius * std::sin(2 * pi * k / divisions), z});
+        addClosedCurve(circle);
+        rimNodes.insert(regionCurves.back().nodes.begin(), regionCurves.back().nodes.end());
+    }
+    ASSERT_TRUE(meshPrimitiveRegion(1));
+    ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+    const PrimitiveMeshBatch& batch = primitiveMeshBatches.front();
+    std::set<RegionNode*> usedRim;
+    for (RegionElement* e : batch.elements) {
+        ASSERT_EQ(e->nodeCount, 6);
+        for (int k = 0; k < 6; ++k) {
+            RegionNode* n = e->nodes[k];
+            EXPECT_NEAR(std::hypot(n->coordinates[0], n->coordinates[1]), radius, 1e-9);
+            if (rimNodes.count(n)) usedRim.insert(n);
+        }
+        for (int k = 1; k < 6; k += 2) {
+            const double* a = e->nodes[k - 1]->coordinates;
+            const double* m = e->nodes[k]->coordinates;
+            const double* b = e->nodes[(k + 1) % 6]->coordinates;
+            EXPECT_NEAR(m[2], 0.5 * (a[2] + b[2]), 1e-9);
+            double angle = std::atan2(a[0] * b[1] - a[1] * b[0], a[0] * b[0] + a[1] * b[1]);
+            double half = std::atan2(a[0] * m[1] - a[1] * m[0], a[0] * m[0] + a[1] * m[1]);
+            EXPECT_NEAR(half, 0.5 * angle, 1e-9);
+        }
+    }
+    EXPECT_EQ(usedRim.size(), rimNodes.size());
 }
 
 // The seam loop of a torus stands at the middle of the widest free v interval and runs
