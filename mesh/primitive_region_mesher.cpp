@@ -726,7 +726,8 @@ bool meshPrimitiveRegion(int16_t partCode) {
     std::vector<BoundaryChain*> chains = keep(buildBoundaryChains(regionCurves));
     const int16_t kind = primitive->kind;
     bool meshed = true;
-    if (partCode == 1 && isFlatKind(kind)) {
+    // A patch or plane has no rest beyond the loops: either part is the region they bound.
+    if (isFlatKind(kind)) {
         meshLoopsByPrimitiveKind(chains);
         if (!failed()) commitPrimitiveRegionMesh();
     } else if (partCode == 1 && (kind == primitiveCylinder || kind == primitiveTorus)) {

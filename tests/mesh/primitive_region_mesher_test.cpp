@@ -378,6 +378,41 @@ TEST_F(PrimitiveRegionMesher, QuadraticElementsOfABandKeepTheirMidSideNodesOnThe
     EXPECT_EQ(usedRim.size(), rimNodes.size());
 }
 
+// On a flat plane through (0, 0, 0), (4, 0, 0) and (4, 3, 0) the region of its outline is
+// meshed straight in the parameter square, inside or out: 12 of area, in the plane.
+TEST_F(PrimitiveRegionMesher, AFlatPlaneIsMeshedInItsParameterSquareForEitherPart) {
+    double corners[3][3] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}};
+    SurfacePrimitive plane = analytic(primitiveFlatPlane, 0, 0, 0);
+    plane.controlPoints = corners;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    for (int16_t part : {1, 2}) {
+        SCOPED_TRACE(part);
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&plane);
+        std::vector<std::pair<double, double>> outline;
+        for (int k = 0; k < 4; ++k) outline.emplace_back(0.25 * k, 0);
+        for (int k = 0; k < 4; ++k) outline.emplace_back(1, 0.25 * k);
+        for (int k = 0; k < 4; ++k) outline.emplace_back(1 - 0.25 * k, 1);
+        for (int k = 0; k < 4; ++k) outline.emplace_back(0, 1 - 0.25 * k);
+        addClosedCurveAt(outline);
+        ASSERT_TRUE(meshPrimitiveRegion(part));
+        ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+        double area = 0;
+        for (RegionElement* e : primitiveMeshBatches.front().elements) {
+            double twice = 0;
+            for (int k = 0; k < e->nodeCount; ++k) {
+                const double* a = e->nodes[k]->coordinates;
+                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                EXPECT_NEAR(a[2], 0, 1e-12);
+                twice += a[0] * b[1] - b[0] * a[1];
+            }
+            area += std::fabs(twice) / 2;
+        }
+        EXPECT_NEAR(area, 12, 1e-9);
+        finishPrimitiveRegionRun();
+    }
+}
+
 // The seam loop of a torus stands at the middle of the widest free v interval and runs
 // once round u in four sides: it wraps in u and its seam value is that v.
 TEST_F(PrimitiveRegionMesher, TheTorusSeamLoopWrapsInUAtTheMiddleOfTheFreeInterval) {
