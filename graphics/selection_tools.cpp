@@ -769,6 +769,7 @@ void handlePrimitiveSelectionClick() {
     for (int16_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) any |= modelTables.surfacePrimitiveTable[p]->selected;
     undoAvailable = selectionNotEmpty = any ? 1 : 0;
     updateSelectedPrimitiveNumber();
+    routePickToMeshCommand();
 }
 
 SurfaceMesh* selectSurfacesAtClick() {

@@ -7,11 +7,13 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/mesh_check_drawing.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_regions.h"
+#include "mesh/primitive_region_mesher.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/surface_meshing.h"
@@ -257,3 +259,32 @@ bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count) {
 }
 
 bool autoMeshSelectedRegion(bool silent) { return autoMeshCurves(pickedCurveList, pickedCurveCount, silent); }
+
+bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, int32_t count, int16_t partCode) {
+    if (count == 0) {
+        reportNotice("Invalid curve boundary number!");
+        return false;
+    }
+    if (!autoCurveDivisionOff && !prepareRegionCurveDivision(curves, count)) return false;
+    loadRegionCurves(curves, count);
+    SurfacePrimitive* kept = currentSurfacePrimitive;
+    setCurrentSurfacePrimitive(primitive);
+    bool meshed = meshPrimitiveRegion(partCode);
+    setCurrentSurfacePrimitive(kept);
+    if (meshed) {
+        // One surface mesh for each band or region the mesher committed.
+        for (PrimitiveMeshBatch& batch : primitiveMeshBatches) {
+            regionMeshLists.elements = batch.elements;
+            regionMeshLists.edges = batch.edges;
+            regionMeshLists.usedNodes = batch.usedNodes;
+            lastAutoMeshedSurface = commitRegionMesh(curves, count);
+        }
+        for (int32_t c = 0; c < count; ++c) curves[c]->selected = 0;
+        modelModifiedFlag = 1;
+    }
+    if (multipleRegionsFlag) reportNotice("Multiple regions cannot be meshed simultaneously.");
+    else if (!meshed && !regionMeshAbortFlag) reportNotice("Automatic triangulation failed!");
+    finishPrimitiveRegionRun();
+    finishRegionMeshRun();
+    return meshed;
+}

@@ -6,6 +6,7 @@
 
 struct Curve;
 struct SurfaceMesh;
+struct SurfacePrimitive;
 
 void resetMappedRegions();
 
@@ -22,6 +23,11 @@ bool prepareRegionCurveDivision(Curve* const* curves, int32_t count);
 // The same for a given list of boundary curves; undivided curves are divided first
 // unless "Automatic curve division" is off.
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
+// The region of the curves on the primitive (part code 1) or the rest of it (2), as one
+// surface mesh per region or band; false, with nothing changed, when it cannot be meshed.
+bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, int32_t count, int16_t partCode);
+// Mesh > "Auto Mesh Over" > "Surface Primitive": the "Auto Mesh(Primitive)" panel.
+void openAutoMeshPrimitivePanel();
 // Re-divides the curves so that the next run can fit its elements; false, with the error
 // code set, when no curve may change.
 bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count);

@@ -899,7 +899,11 @@ void handleMeshMenu(int16_t position) {
 }
 
 void handleAutoMeshOverMenu(int16_t position) {
-    int16_t code = position == 1 ? meshAutoPrimitive : meshAutoTerrain;
+    if (position == 1) {
+        openAutoMeshPrimitivePanel();
+        return;
+    }
+    int16_t code = meshAutoTerrain;
     if (findMeshCommandPanel(code)) openMeshCommandPanel(code);
     else reportChosenItemNotAvailable(position);
 }

@@ -1,0 +1,145 @@
+// The "Auto Mesh(Primitive)" panel in its "Primitive surface + boundary curves" form: the
+// boundary curves are picked with the curve tool and set by the panel's button, then the
+// primitive is picked and Generate meshes the part of it the curves bound, "Inside" or
+// "Outside", as surface meshes of their own.
+// LEAST: the "Region on primitive surface" form, "All", the help pictures, the preview
+// and the preset element size are still to come.
+#include "mesh/auto_meshing.h"
+#include "graphics/selection.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/region_mesh_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_item_count.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/reporting.h"
+#include "shell/tool_state.h"
+
+#include <vector>
+
+int16_t primitivePartToMesh = 1;
+
+namespace {
+
+constexpr uint16_t primitivePanelTemplate = 598;
+constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemInside = 15,
+                  itemOutside = 16, itemFirstLine = 27, itemSecondLine = 28, itemThirdLine = 29;
+
+const DialogItemTemplate primitivePanelItems[] = {
+    {itemTria3, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup},
+    {itemQuad4, itemRadioButton, "Quad 4", 44, 6, 42, 10, 0},
+    {itemTria6, itemRadioButton, "Tria 6", 88, 6, 36, 10, 0},
+    {itemQuad8, itemRadioButton, "Quad 8", 126, 6, 42, 10, 0},
+    {itemInside, itemRadioButton, "Inside", 6, 22, 50, 10, itemStyleGroup},
+    {itemOutside, itemRadioButton, "Outside", 60, 22, 50, 10, 0},
+    {itemFirstLine, itemStaticText, "", 6, 38, 166, 10, 0},
+    {itemSecondLine, itemStaticText, "", 6, 50, 166, 10, 0},
+    {itemThirdLine, itemStaticText, "", 6, 62, 166, 10, 0},
+    {itemGenerate, itemDefaultButton, "Set Boundary Curve", 90, 76, 78, 14, 0},
+};
+const DialogTemplate primitivePanelTemplates[] = {
+    {primitivePanelTemplate, "Auto Mesh(Primitive)", 174, 96, DIALOG_ITEMS(primitivePanelItems), nullptr},
+};
+DialogTemplateTable primitivePanelTemplateTable(primitivePanelTemplates, 1);
+
+// The boundary curves set by the button, kept while the primitive is picked.
+std::vector<Curve*> boundaryCurves;
+SurfacePrimitive* chosenPrimitive = nullptr;
+
+int16_t shapeItem() {
+    bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
+    return autoMeshElementOrder == 1 ? (quads ? itemQuad4 : itemTria3) : (quads ? itemQuad8 : itemTria6);
+}
+
+void showLines(WindowRef panel, const char* first, const char* second, const char* third) {
+    setDialogItemText(panel, itemFirstLine, first);
+    setDialogItemText(panel, itemSecondLine, second);
+    setDialogItemText(panel, itemThirdLine, third);
+}
+
+std::vector<SurfacePrimitive*> selectedPrimitives() {
+    std::vector<SurfacePrimitive*> picked;
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
+        if (modelTables.surfacePrimitiveTable[i]->selected) picked.push_back(modelTables.surfacePrimitiveTable[i]);
+    return picked;
+}
+
+void afterPick(WindowRef panel) {
+    if (toolState[wordCurrentTool] != toolSelectSurface) {
+        setDialogItemText(panel, itemGenerate, "Set Boundary Curve");
+        if (collectSelectedDividedCurves(false, false) && pickedCurveCount >= 1) {
+            showLines(panel, "", "", "");
+            enableDefaultButton(panel);
+        } else {
+            showLines(panel, "1. Select the boundary curve(s).", "2. Select the primitive.", "3. Click \"Generate Mesh\" button.");
+            disableDefaultButton(panel);
+        }
+        return;
+    }
+    setDialogItemText(panel, itemGenerate, "Generate Mesh");
+    std::vector<SurfacePrimitive*> picked = selectedPrimitives();
+    chosenPrimitive = picked.size() == 1 ? picked[0] : nullptr;
+    if (chosenPrimitive) {
+        showLines(panel, "", "", "");
+        enableDefaultButton(panel);
+        return;
+    }
+    if (picked.size() > 1) {
+        reportNotice("Multiple selection is not allowed for the primitive surface mesh generation.");
+        clearPrimitiveSelection();
+    }
+    showLines(panel, "", "2. Select the primitive.", "3. Click \"Generate Mesh\" button.");
+    disableDefaultButton(panel);
+}
+
+void initialisePrimitivePanel(WindowRef panel) {
+    boundaryCurves.clear();
+    chosenPrimitive = nullptr;
+    autoCurveDivisionOff = 0;
+    checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
+    checkRadioButton(panel, itemInside, itemOutside, primitivePartToMesh == 2 ? itemOutside : itemInside);
+    afterPick(panel);
+}
+
+bool generatePrimitiveMesh() {
+    return autoMeshPrimitiveCurves(chosenPrimitive, boundaryCurves.data(), static_cast<int32_t>(boundaryCurves.size()),
+                                   primitivePartToMesh);
+}
+
+MeshCommandPanel primitivePanel = {meshAutoPrimitive, primitivePanelTemplate, "Auto Mesh(Primitive)", toolSelectCurve, false,
+                                   false, initialisePrimitivePanel, nullptr, afterPick, nullptr, nullptr};
+
+void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notification) {
+    if (notification != notifyClicked) return;
+    if (item >= itemTria3 && item <= itemQuad8) {
+        autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
+        autoMeshElementOrder = item <= itemQuad4 ? 1 : 2;
+        checkRadioButton(panel, itemTria3, itemQuad8, item);
+    } else if (item == itemInside || item == itemOutside) {
+        primitivePartToMesh = item == itemInside ? 1 : 2;
+        checkRadioButton(panel, itemInside, itemOutside, item);
+    } else if (item == itemGenerate) {
+        if (toolState[wordCurrentTool] != toolSelectSurface) {
+            // The curves are kept and the primitive is picked next.
+            if (!collectSelectedDividedCurves(false, false) || pickedCurveCount < 1) return;
+            boundaryCurves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+            for (Curve* curve : boundaryCurves) curve->selected = 0;
+            selectTool(toolSelectSurface);
+        } else if (chosenPrimitive && !boundaryCurves.empty()) {
+            runMeshGeneration(&primitivePanel, generatePrimitiveMesh, nullptr);
+            boundaryCurves.clear();
+            clearPrimitiveSelection();
+            selectTool(toolSelectCurve);
+        }
+        afterPick(panel);
+    }
+}
+
+}  // namespace
+
+void openAutoMeshPrimitivePanel() {
+    primitivePanel.control = handlePrimitivePanelControl;
+    registerMeshCommandPanel(&primitivePanel);
+    openMeshCommandPanel(meshAutoPrimitive);
+}
