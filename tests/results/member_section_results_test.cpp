@@ -1421,6 +1421,40 @@ TEST_F(FrameSectionPanelView, BarsAreDrawnDarkerAndReadTheirStressRatioTimesTheS
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
 
+// One bar of ratio 8 and diameter 0.04 at v = 0.2 moves the centroid up by
+// e = 0.2 a 7 / (0.1 + a 7), a = pi 0.04^2 / 4: the section bends about it, its fibres at
+// 0.25 - e and -(0.25 + e) reading -v M / I, and the bar, 0.2 - e above it, reads 8 times that.
+TEST_F(FrameSectionPanelView, AnEccentricBarMovesTheAxisTheSectionBendsAbout) {
+    static constexpr double n = 8.0, d = 0.04, at = 0.2;
+    shapeSet = [](PropertySet* set) {
+        set->sectionParts = allocateZeroedBlock(1, sizeof(ReinforcementBar));
+        set->sectionPartCount = 1, set->sectionPartsSwitch = 1;
+        *static_cast<ReinforcementBar*>(set->sectionParts) = ReinforcementBar{1, {d, 0.0}, n, {0.0, at}};
+    };
+    openAtMidSpan();
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-eccentric-bar.png").c_str());
+    const double a = M_PI * d * d / 4, e = at * a * (n - 1) / (sectionWidth * sectionDepth + a * (n - 1));
+    const double M = std::fabs(m), pixel = M / I / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, (sectionDepth / 2 - e) * M / I, pixel);
+    EXPECT_NEAR(frameSectionMin, -(sectionDepth / 2 + e) * M / I, pixel);
+    char text[dialogTextCapacity];
+    getDialogItemText(frameSectionPanel, 5, text);
+    const char* open = std::strchr(text, '(');
+    ASSERT_NE(open, nullptr) << text;
+    EXPECT_NEAR(std::atof(open + 1), n * (at + d / 2 - e) * M / I, n * pixel) << text;
+    // The outline's box has its middle at v = -e, drawn in the middle of the panel; the bar's
+    // centre (v = at - e) lies `at` above it and is read in brackets.
+    const double middle = area.bottom / 2.0, boxMiddle = -e;
+    const PixelPoint bar = pixelAt(0.0, -(at - e - boxMiddle) * frameSectionScale);
+    const double v = -(bar.y + 0.5 - middle) / frameSectionScale + boxMiddle;
+    const std::string read = pressInDrawing(bar);
+    ASSERT_GE(read.size(), 3u);
+    EXPECT_EQ(read.front(), '(') << read;
+    EXPECT_NEAR(std::atof(read.c_str() + 1), n * v * M / I, 1e-4 * n * v * M / I) << read;
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
 // A cantilever whose depth factor grows linearly from root to tip (width kept), the set's
 // section being that of factor 1: at the pick s the section is h times as deep, drawn at 90 %
 // of the panel's height; its fibre stress is M c / I there, c = h 0.25 and I = I0 h^3, with
