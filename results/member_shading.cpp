@@ -4,6 +4,7 @@
 #include "results/member_shading.h"
 
 #include "analysis/line_elements.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "graphics/display_filters.h"
@@ -242,6 +243,61 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     }
 }
 
+// A freeform section: each loop an open tube of its points about the centroid, turned by
+// the section's orientation and grown by the taper at each station; no caps.
+void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField) {
+    const PropertySet* set = element->propertySet;
+    double axes[3][3], L;
+    if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
+    const std::vector<double> params = memberStations(element, L, deformed, colourField);
+    const int32_t n = (int32_t)params.size() - 1;
+    const double scale = deformed ? deformedShapeScale() : 0.0;
+    const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    const bool mirrored = orientation == 1 || orientation == 2;
+    element->shadingCode = shadingCodeMembers;
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[1]->coordinates;
+    for (int16_t loop = 0; loop < set->outlineCount; ++loop) {
+        const double* points = freeformLoopPoints(set, loop);
+        std::vector<double> ring;
+        for (int16_t j = 0; j < set->outlineSizes[loop]; ++j) {
+            double p[2] = {points[2 * j] - set->freeformSectionValues[0], points[2 * j + 1] - set->freeformSectionValues[1]};
+            orientSectionPoint(orientation, p);
+            ring.push_back(p[0]), ring.push_back(p[1]);
+        }
+        const int16_t corners = (int16_t)(ring.size() / 2);
+        if (corners < 3) continue;
+        const std::vector<std::array<double, 2>> pieces =
+            piecewiseRing(reinterpret_cast<const double(*)[2]>(ring.data()), corners, colourField ? 4 : 1);
+        const int16_t m = (int16_t)pieces.size();
+        SurfaceMesh* wall = makeSurface(shadingCodeMembers, 0);
+        std::vector<Node*> previous, current((size_t)m);
+        for (int32_t s = 0; s <= n; ++s) {
+            const double t = params[(size_t)s];
+            double axis[3], deflection[3] = {0, 0, 0}, taper[2];
+            if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+                deflection[0] = deflection[1] = deflection[2] = 0.0;
+            for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
+            computeTaperFactors(element, set, t, &taper[0], &taper[1]);
+            for (int16_t j = 0; j < m; ++j) {
+                const double p[2] = {pieces[(size_t)j][0] * taper[0], pieces[(size_t)j][1] * taper[1]};
+                double offset[3], at[3];
+                sectionOffset(axes, p, offset);
+                for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
+                current[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
+            }
+            if (s > 0)
+                for (int16_t j = 0; j < m; ++j) {
+                    const size_t k = (size_t)((j + 1) % m), i = (size_t)j;
+                    Node* q[6] = {current[i], previous[i], current[k], previous[k], current[k], previous[i]};
+                    for (int f = 0; f < 6; f += 3)
+                        mirrored ? makeFace(element, wall, q[f], q[f + 2], q[f + 1]) : makeFace(element, wall, q[f], q[f + 1], q[f + 2]);
+                }
+            previous = current;
+        }
+    }
+}
+
 bool isShadedMember(const Element* element) {
     if (!element->propertySet || element->nodeCount < 2 || element->destroyed) return false;
     auto type = (ElementTypeCode)element->propertySet->elementType;
@@ -460,6 +516,12 @@ void buildMemberSolids(bool colourField) {
         if (!curve || (colourField && (!isCurveDisplayed(curve) || !isCurveShownInStageView(curve)))) continue;
         for (int16_t k = 0; k < curve->lineElementCount; ++k) {
             Element* element = curve->lineElements[k];
+            const bool deformedLine =
+                deformed && element && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount;
+            if (element && isShadedMember(element) && hasFreeformSection(element->propertySet)) {
+                buildFreeformSectionSolid(element, deformedLine, colourField);
+                continue;
+            }
             SectionOutline outline;
             int16_t kind = element && isShadedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
             if (kind == 0) continue;

@@ -911,6 +911,39 @@ TEST_F(MemberColourField, ATaperedCantileverIsBandedByTheStressOfItsGrownSection
     for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10));
 }
 
+// A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) is drawn
+// in the view as its loop swept along the member: the fibres from 0.175 above the centroid
+// to 0.325 below it are banded by -v M / I with the loop's I, and beyond them the view keeps
+// its background; the range runs to -/+ 0.325 P L / I.
+TEST_F(MemberColourField, AFreeformSectionIsBandedOverItsOwnDepth) {
+    openMember(elementFrame2d, true);
+    static const double tee[] = {0.15, 0, 0.25, 0, 0.25, 0.4, 0.4, 0.4, 0.4, 0.5, 0, 0.5, 0, 0.4, 0.15, 0.4};
+    PropertySet* set = modelTables.curveTable[0]->lineElements[0]->propertySet;
+    set->sectionMode = sectionModeFreeform;
+    const int16_t count = 8;
+    setFreeformSectionLoops(set, 1, &count, tee, nullptr);
+    const double inertia = computeOutlineProperties(set).inertiaZ;
+    set->parameters.inertiaZ[0] = set->parameters.inertiaZ[1] = inertia;
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    const double peak = 0.325 * P * L / inertia;
+    EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
+    saveScreenshot(mainFrameWindow, "member-colour-field-freeform");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const double x = 0.25 * L;
+    for (double v : {0.15, 0.12, -0.2, -0.3}) expectBand(picture, x, v, -v * moment(x) / inertia);
+    for (double v : {0.21, -0.36}) {
+        const double off[3] = {x, v, 0.0};
+        int32_t w[2];
+        projectPointToWindow(off, w);
+        for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << "v = " << v;
+    }
+}
+
 // Falling to half its depth at the tip, the cantilever's fibre stress c0 h P (L - x) / (I h^3)
 // = 0.25 P L (1 - s) / (I (1 - s / 2)^2) is largest at the root: the range is -/+ 0.25 P L / I.
 TEST_F(MemberColourField, ATaperedCantileverFallingTowardsItsTipPeaksAtItsRoot) {
