@@ -120,6 +120,7 @@ void setStandardDefaults(PropertySet* set) {
     set->sectionPartsSwitch = 0;
     set->sectionPartCount = 0;
     set->outlineCount = 0;
+    set->outlineSizes = nullptr, set->outlinePoints = nullptr, set->outlineFlags = nullptr;
     set->sectionParts = nullptr;
 }
 
@@ -170,6 +171,7 @@ void takeOverFromTemplate(PropertySet* templateSet, PropertySet* set) {
     set->sectionPartCount = 0;
     set->sectionParts = nullptr;
     set->outlineCount = 0;
+    set->outlineSizes = nullptr, set->outlinePoints = nullptr, set->outlineFlags = nullptr;
     set->linksInUse = templateSet->linksInUse;
     if (set->linksInUse) copyItemFunctionLinks(templateSet, set);
     std::memcpy(set->freeformSectionValues, templateSet->freeformSectionValues, sizeof set->freeformSectionValues);

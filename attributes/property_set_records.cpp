@@ -4,6 +4,8 @@
 // while an element still links it: freeing clears such links first.
 #include "attributes/property_set_records.h"
 
+#include "attributes/freeform_sections.h"
+
 #include "attributes/property_layer_table.h"
 
 #include "attributes/embedded_bars.h"
@@ -332,6 +334,7 @@ void freePropertySet(PropertySet* set) {
     freeBlock(set->waterContentFunction);
     for (char*& name : set->namedValueNames) name = static_cast<char*>(releaseBlock(name));
     freeBlock(set->sectionParts);
+    releaseFreeformSectionLoops(set);
     freeBlock(set);
 }
 

@@ -2,6 +2,7 @@
 #include "results/frame_section_panel.h"
 
 #include "graphics/contour_rendering.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "model/model_records.h"
 #include "model/stage_window.h"
@@ -71,8 +72,11 @@ struct SectionMapping {
     SectionOutline outline;
     double centre[2] = {0, 0};   // middle of the outline's box, section coordinates
     double middle[2] = {0, 0};   // middle of the drawing, pixels
-    double taper[2] = {1, 1};    // width and height at the position over those at the start
+    double taper[2] = {1, 1};    // width and height factors at the position
+    double reference[2] = {0, 0};   // of the bars' centres
     const PropertySet* set = nullptr;   // of the element in the current stage
+    bool freeform = false;       // the set's own loops, about their centroid, turned
+    int16_t orientation = 0;
 };
 SectionMapping mapping;
 
@@ -91,7 +95,20 @@ const double* outlinePoint(const SectionOutline& o, int16_t index) {
     return index < o.pointCount ? o.outer[index] : o.inner[index - o.pointCount];
 }
 
+// A freeform section point (about the centroid, turned) back in the loops' frame.
+void freeformLoopPoint(const double p[2], double loop[2]) {
+    loop[0] = p[0], loop[1] = p[1];
+    const int16_t o = mapping.orientation;
+    orientSectionPoint(o == 3 ? 4 : o == 4 ? 3 : o, loop);
+    loop[0] += mapping.set->freeformSectionValues[0], loop[1] += mapping.set->freeformSectionValues[1];
+}
+
 bool insideOutline(const SectionOutline& outline, const double p[2]) {
+    if (mapping.freeform) {
+        double loop[2];
+        freeformLoopPoint(p, loop);
+        return isPointInFreeformSection(mapping.set, loop);
+    }
     for (int16_t t = 0; t < outline.triangleCount; ++t) {
         const int16_t* c = outline.triangles[t];
         if (insideTriangle(p, outlinePoint(outline, c[0]), outlinePoint(outline, c[1]), outlinePoint(outline, c[2])))
@@ -123,9 +140,13 @@ void sectionPointOfPixel(double x, double y, double point[2]) {
 double sectionValueAt(const double p[2], int16_t* bar) {
     const double at[3] = {p[0] * mapping.taper[0], p[1] * mapping.taper[1], frameSectionPosition};
     const double value = evaluateMemberSectionValue(frameSectionElement, at);
-    // Bars are placed from the section's centroid.
-    static const double reference[2] = {0.0, 0.0};
-    *bar = findReinforcementAt(mapping.set, p, reference);
+    // A freeform section's bars stand in the loops' frame, turned as the section is.
+    double barPoint[2] = {p[0], p[1]};
+    if (mapping.freeform) {
+        freeformLoopPoint(p, barPoint);
+        orientSectionPoint(mapping.orientation, barPoint);
+    }
+    *bar = findReinforcementAt(mapping.set, barPoint, mapping.reference);
     return value;
 }
 
@@ -313,17 +334,33 @@ void drawFrameSectionPanel() {
     clearValueTip();
     SectionOutline& outline = mapping.outline;
     mapping.set = getPropertySetInCurrentStage(frameSectionElement);
-    if (!mapping.set || buildSectionOutline(mapping.set, &outline) == 0) return;
-    double w0, h0, w, h;
-    computeTaperFactors(frameSectionElement, mapping.set, 0.0, &w0, &h0);
-    computeTaperFactors(frameSectionElement, mapping.set, frameSectionPosition, &w, &h);
-    mapping.taper[0] = w0 != 0 ? w / w0 : 1.0, mapping.taper[1] = h0 != 0 ? h / h0 : 1.0;
+    if (!mapping.set) return;
+    mapping.freeform = hasFreeformSection(mapping.set);
+    mapping.orientation = mapping.set->directionCode <= 5 ? (int16_t)mapping.set->directionCode : 0;
+    mapping.reference[0] = mapping.reference[1] = 0.0;
+    if (!mapping.freeform) {
+        if (buildSectionOutline(mapping.set, &outline) == 0) return;
+        computeSectionReferenceOffset(mapping.set, mapping.reference);
+    }
+    // The outline is the section of factor 1: the factors themselves grow it to the position.
+    computeTaperFactors(frameSectionElement, mapping.set, frameSectionPosition, &mapping.taper[0], &mapping.taper[1]);
     double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
-    for (int16_t k = 0; k < outline.pointCount; ++k)
-        for (int a = 0; a < 2; ++a) {
-            low[a] = std::min(low[a], outline.outer[k][a]);
-            high[a] = std::max(high[a], outline.outer[k][a]);
+    auto widen = [&](const double p[2]) {
+        for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+    };
+    if (mapping.freeform) {
+        const double* centroid = mapping.set->freeformSectionValues;
+        for (int16_t k = 0; k < mapping.set->outlineCount; ++k) {
+            const double* ring = freeformLoopPoints(mapping.set, k);
+            for (int16_t j = 0; j < mapping.set->outlineSizes[k]; ++j) {
+                double p[2] = {ring[2 * j] - centroid[0], ring[2 * j + 1] - centroid[1]};
+                orientSectionPoint(mapping.orientation, p);
+                widen(p);
+            }
         }
+    } else {
+        for (int16_t k = 0; k < outline.pointCount; ++k) widen(outline.outer[k]);
+    }
     WindowRef canvas = canvasOfPanel();
     if (!canvas) return;
     PixelRect area;

@@ -3,7 +3,7 @@
 // component, with the extremes of the values drawn. Its tool bar mirrors and turns the
 // drawing; a press in the drawing reads the value under the pointer, hovering shows it in
 // a tip with the point's section coordinates.
-// LEAST: no freeform sections; bars are placed from the section's centroid.
+// A freeform section is drawn from its own loops about their centroid.
 #pragma once
 
 #include <cstdint>

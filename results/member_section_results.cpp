@@ -2,6 +2,7 @@
 
 #include "analysis/line_elements.h"
 #include "analysis/solution_storage.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
@@ -40,8 +41,10 @@
 #include "shell/view_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 uint8_t memberSectionMode = 0;
 uint8_t sectionContourHintShown = 0;
@@ -358,6 +361,26 @@ bool countsForSectionRange(const Element* element) {
     return false;
 }
 
+// The outline's points that bound the fibre stresses, about the centroid and turned: a
+// freeform section's outer loop, or the outline's outer ring.
+bool sectionFibrePoints(const PropertySet* set, std::vector<std::array<double, 2>>* points) {
+    points->clear();
+    if (hasFreeformSection(set)) {
+        const double* ring = freeformLoopPoints(set, 0);
+        const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+        for (int16_t j = 0; j < set->outlineSizes[0]; ++j) {
+            double p[2] = {ring[2 * j] - set->freeformSectionValues[0], ring[2 * j + 1] - set->freeformSectionValues[1]};
+            orientSectionPoint(orientation, p);
+            points->push_back({p[0], p[1]});
+        }
+        return !points->empty();
+    }
+    SectionOutline outline;
+    if (!buildSectionOutline(set, &outline)) return false;
+    for (int16_t j = 0; j < outline.pointCount; ++j) points->push_back({outline.outer[j][0], outline.outer[j][1]});
+    return true;
+}
+
 void widenRange(double value, double* max, double* min) {
     *max = std::max(*max, value);
     *min = std::min(*min, value);
@@ -373,11 +396,10 @@ bool widenByMember(const Element* element, double* max, double* min) {
     int32_t n = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
     if (n < 1) return false;
     const bool fibre = code >= componentBendingStress && code <= componentSpaceCombinedStress;
-    SectionOutline outline;
-    int16_t points = 0;
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    std::vector<std::array<double, 2>> fibres;
     if (fibre) {
-        if (!buildSectionOutline(getPropertySetInCurrentStage(element), &outline)) return false;
-        points = outline.pointCount;
+        if (!sectionFibrePoints(set, &fibres)) return false;
         // The fibre stresses are measured from zero.
         widenRange(0.0, max, min);
     }
@@ -390,8 +412,11 @@ bool widenByMember(const Element* element, double* max, double* min) {
             widenRange(evaluateMemberSectionValue(element, centroid), max, min);
             continue;
         }
-        for (int16_t j = 0; j < points; ++j) {
-            const double point[3] = {outline.outer[j][0], outline.outer[j][1], s};
+        // A tapered member's fibres stand out as far as its section has grown at s.
+        double w = 1.0, h = 1.0;
+        computeTaperFactors(element, set, s, &w, &h);
+        for (const std::array<double, 2>& f : fibres) {
+            const double point[3] = {f[0] * w, f[1] * h, s};
             double value = evaluateMemberSectionValue(element, point);
             widenRange(value, max, min);
             if (bothSigns) widenRange(-value, max, min);

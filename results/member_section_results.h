@@ -4,8 +4,8 @@
 // component at the member section under the pointer.
 // LEAST: the values come from the diagram values along a member, not from sampled
 // value curves; shear stresses (which need the section factors of the outline) are
-// refused when chosen and read 0; freeform sections have no solid and so no colour field; the
-// section cut in the view is not built: a probe reads the section at its centroid.
+// refused when chosen and read 0; freeform sections are open tubes without their end faces;
+// the section cut in the view is not built: a probe reads the section at its centroid.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "results/member_shading.h"
 
 #include "analysis/line_elements.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "graphics/display_filters.h"
@@ -17,6 +18,7 @@
 #include "platform/memory_blocks.h"
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
+#include "results/member_section_results.h"
 
 #include <algorithm>
 #include <array>
@@ -183,25 +185,29 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     const std::vector<std::array<double, 2>> innerRing =
         o.hollow ? piecewiseRing(o.inner, o.pointCount, pieces) : std::vector<std::array<double, 2>>{};
     const int16_t corners = o.pointCount, m = (int16_t)outerRing.size();
+    const PropertySet* set = element->propertySet;
     for (int32_t s = 0; s <= n; ++s) {
         double t = params[(size_t)s], axis[3], deflection[3] = {0, 0, 0};
         if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
             deflection[0] = deflection[1] = deflection[2] = 0.0;
         for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
+        // A tapered member's section at the station: its width and depth grown by the taper,
+        // and its points so read by the colour field.
+        double taper[2];
+        computeTaperFactors(element, set, t, &taper[0], &taper[1]);
         Station& st = stations[s];
         st.outer.resize((size_t)m);
         st.inner.resize(o.hollow ? (size_t)m : 0);
-        for (int16_t j = 0; j < m; ++j) {
+        auto ringVertex = [&](const std::array<double, 2>& ringPoint) {
+            const double p[2] = {ringPoint[0] * taper[0], ringPoint[1] * taper[1]};
             double offset[3], at[3];
-            const double* p = outerRing[(size_t)j].data();
             sectionOffset(axes, p, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.outer[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
-            if (!o.hollow) continue;
-            p = innerRing[(size_t)j].data();
-            sectionOffset(axes, p, offset);
-            for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
-            st.inner[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
+            return makeVertex(at, element, p[0], p[1], t);
+        };
+        for (int16_t j = 0; j < m; ++j) {
+            st.outer[(size_t)j] = ringVertex(outerRing[(size_t)j]);
+            if (o.hollow) st.inner[(size_t)j] = ringVertex(innerRing[(size_t)j]);
         }
         st.centre = o.fan && (s == 0 || s == n) ? makeVertex(axis, element, 0.0, 0.0, t) : nullptr;
         if (s == 0) continue;
@@ -233,6 +239,61 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
             const int16_t* tri = o.triangles[t];
             if (end == 0) makeFace(element, caps[0], vertex(tri[0]), vertex(tri[1]), vertex(tri[2]));
             else makeFace(element, caps[1], vertex(tri[2]), vertex(tri[1]), vertex(tri[0]));
+        }
+    }
+}
+
+// A freeform section: each loop an open tube of its points about the centroid, turned by
+// the section's orientation and grown by the taper at each station; no caps.
+void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField) {
+    const PropertySet* set = element->propertySet;
+    double axes[3][3], L;
+    if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
+    const std::vector<double> params = memberStations(element, L, deformed, colourField);
+    const int32_t n = (int32_t)params.size() - 1;
+    const double scale = deformed ? deformedShapeScale() : 0.0;
+    const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    const bool mirrored = orientation == 1 || orientation == 2;
+    element->shadingCode = shadingCodeMembers;
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[1]->coordinates;
+    for (int16_t loop = 0; loop < set->outlineCount; ++loop) {
+        const double* points = freeformLoopPoints(set, loop);
+        std::vector<double> ring;
+        for (int16_t j = 0; j < set->outlineSizes[loop]; ++j) {
+            double p[2] = {points[2 * j] - set->freeformSectionValues[0], points[2 * j + 1] - set->freeformSectionValues[1]};
+            orientSectionPoint(orientation, p);
+            ring.push_back(p[0]), ring.push_back(p[1]);
+        }
+        const int16_t corners = (int16_t)(ring.size() / 2);
+        if (corners < 3) continue;
+        const std::vector<std::array<double, 2>> pieces =
+            piecewiseRing(reinterpret_cast<const double(*)[2]>(ring.data()), corners, colourField ? 4 : 1);
+        const int16_t m = (int16_t)pieces.size();
+        SurfaceMesh* wall = makeSurface(shadingCodeMembers, 0);
+        std::vector<Node*> previous, current((size_t)m);
+        for (int32_t s = 0; s <= n; ++s) {
+            const double t = params[(size_t)s];
+            double axis[3], deflection[3] = {0, 0, 0}, taper[2];
+            if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+                deflection[0] = deflection[1] = deflection[2] = 0.0;
+            for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
+            computeTaperFactors(element, set, t, &taper[0], &taper[1]);
+            for (int16_t j = 0; j < m; ++j) {
+                const double p[2] = {pieces[(size_t)j][0] * taper[0], pieces[(size_t)j][1] * taper[1]};
+                double offset[3], at[3];
+                sectionOffset(axes, p, offset);
+                for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
+                current[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
+            }
+            if (s > 0)
+                for (int16_t j = 0; j < m; ++j) {
+                    const size_t k = (size_t)((j + 1) % m), i = (size_t)j;
+                    Node* q[6] = {current[i], previous[i], current[k], previous[k], current[k], previous[i]};
+                    for (int f = 0; f < 6; f += 3)
+                        mirrored ? makeFace(element, wall, q[f], q[f + 2], q[f + 1]) : makeFace(element, wall, q[f], q[f + 1], q[f + 2]);
+                }
+            previous = current;
         }
     }
 }
@@ -364,6 +425,29 @@ void orientSectionPoint(int16_t orientation, double p[2]) {
 
 int16_t sectionShapeMode = 2;
 
+void computeSectionReferenceOffset(const PropertySet* set, double offset[2]) {
+    offset[0] = offset[1] = 0.0;
+    if (!set || !set->sectionPartsSwitch || set->sectionPartCount < 1 || !set->sectionParts) return;
+    // The bare section's area: of its shape, else the set's own (substituted outlines).
+    const double bare = set->sectionMode == 0 && set->sectionShape >= 0
+                            ? computeShapeConstants(set->sectionShape, set->sectionValues).area
+                            : set->parameters.sectionArea[0];
+    if (!(bare > 0.0)) return;
+    // Each bar adds its area times (n - 1) at its centre, measured from the bare centroid.
+    double added = 0.0, moment[2] = {0.0, 0.0};
+    const auto* bars = static_cast<const ReinforcementBar*>(set->sectionParts);
+    for (int16_t k = 0; k < set->sectionPartCount; ++k) {
+        const ReinforcementBar& bar = bars[k];
+        const double own = bar.shape == 1 ? bar.size[0] * bar.size[0] * M_PI * 0.25 : bar.size[0] * bar.size[1];
+        const double weighted = own * (bar.stressRatio - 1.0);
+        added += weighted;
+        for (int a = 0; a < 2; ++a) moment[a] += weighted * bar.centre[a];
+    }
+    const double total = bare + added;
+    if (total == 0.0) return;
+    for (int a = 0; a < 2; ++a) offset[a] = moment[a] / total;
+}
+
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
     *o = SectionOutline{};
     if (!set) return 0;
@@ -389,6 +473,15 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
     if (values == substitute && substitute[0] <= 0.0) return 0;
     int16_t kind = shapeOutline(shape, values, o);
     if (kind == 0) return 0;
+    // A reinforced section bends about the centroid of its bars and concrete together.
+    double reference[2];
+    computeSectionReferenceOffset(set, reference);
+    if (reference[0] != 0.0 || reference[1] != 0.0)
+        for (int16_t j = 0; j < o->pointCount; ++j)
+            for (int a = 0; a < 2; ++a) {
+                o->outer[j][a] -= reference[a];
+                if (o->hollow) o->inner[j][a] -= reference[a];
+            }
     int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     for (int16_t j = 0; j < o->pointCount; ++j) {
         orientSectionPoint(orientation, o->outer[j]);
@@ -423,6 +516,12 @@ void buildMemberSolids(bool colourField) {
         if (!curve || (colourField && (!isCurveDisplayed(curve) || !isCurveShownInStageView(curve)))) continue;
         for (int16_t k = 0; k < curve->lineElementCount; ++k) {
             Element* element = curve->lineElements[k];
+            const bool deformedLine =
+                deformed && element && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount;
+            if (element && isShadedMember(element) && hasFreeformSection(element->propertySet)) {
+                buildFreeformSectionSolid(element, deformedLine, colourField);
+                continue;
+            }
             SectionOutline outline;
             int16_t kind = element && isShadedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
             if (kind == 0) continue;

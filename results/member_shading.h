@@ -1,7 +1,7 @@
 // Frame and truss members in the shaded views: each member's section outline swept
-// along it, over its deflected line while a deformed shape is shown, closed by end
-// caps, handed to the render face list as extra faces. The same solids carry the colour
-// field of a member component.
+// along it, over its deflected line while a deformed shape is shown, closed by end caps
+// (a freeform section's loops are open tubes), handed to the render face list as extra
+// faces. The same solids carry the colour field of a member component.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,12 @@ void orientSectionPoint(int16_t orientation, double p[2]);
 // How sections are drawn: 1 undefined ones as squares, 2 undefined ones as circles, 3 all
 // as squares, 4 all as circles; a square has the section's area, a circle half of it.
 extern int16_t sectionShapeMode;
+// The shift of a reinforced section's outline: the centroid of the section with its bars
+// (each bar's area times its stress ratio less one) less the bare section's; 0 unless the
+// "Reinforcement" switch is on. Bars stand from the bare centroid.
+void computeSectionReferenceOffset(const PropertySet* set, double offset[2]);
 // 0 no outline (an unknown shape, or no area to substitute), 1 polygonal, 2 round; the
-// section's orientation applied.
+// reinforced section's reference offset taken off, then its orientation applied.
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or

@@ -19,6 +19,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/element_types.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/loads.h"
 #include "attributes/section_constants.h"
 #include "model/analysis_kind.h"
@@ -63,6 +64,7 @@
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -222,6 +224,49 @@ TEST(ReinforcementBars, TheFirstBarHoldingThePointIsFound) {
 // A member from (0, 0) to (L, 0), pinned at its start and on a roller at its end, opened
 // in the program; in the beam w acts down the span and P pulls the roller end along x,
 // in the bar only P.
+// A reinforced 0.2 x 0.5 rectangle bends about the centroid of its bars and concrete: each
+// bar adds its area a times (n - 1) at its centre, so the centroid moves by
+// sum a (n - 1) c / (A + sum a (n - 1)) and the outline is drawn that much the other way.
+TEST(ReinforcementBars, TheOutlineIsShiftedToTheCentroidOfTheSectionWithItsBars) {
+    const double round = M_PI * 0.04 * 0.04 / 4, square = 0.05 * 0.02, bare = 0.2 * 0.5;
+    const struct {
+        const char* name;
+        uint8_t switchOn;
+        std::vector<ReinforcementBar> bars;
+        double offset[2];
+    } cases[] = {
+        {"one round bar above", 1, {{1, {0.04, 0.0}, 8.0, {0.0, 0.2}}}, {0.0, 0.2 * 7 * round / (bare + 7 * round)}},
+        {"a rectangular bar low right", 1, {{0, {0.05, 0.02}, 11.0, {0.06, -0.2}}},
+         {0.06 * 10 * square / (bare + 10 * square), -0.2 * 10 * square / (bare + 10 * square)}},
+        {"two bars, one of ratio 1", 1, {{1, {0.04, 0.0}, 1.0, {0.0, 0.2}}, {1, {0.04, 0.0}, 6.0, {0.0, -0.2}}},
+         {0.0, -0.2 * 5 * round / (bare + 5 * round)}},
+        {"symmetric bars", 1, {{1, {0.04, 0.0}, 8.0, {0.0, 0.2}}, {1, {0.04, 0.0}, 8.0, {0.0, -0.2}}}, {0.0, 0.0}},
+        {"switch off", 0, {{1, {0.04, 0.0}, 8.0, {0.0, 0.2}}}, {0.0, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySet set{};
+        set.sectionMode = 0, set.sectionShape = shapeRectangle;
+        set.sectionValues[0] = 0.2, set.sectionValues[1] = 0.5;
+        std::vector<ReinforcementBar> bars = c.bars;
+        set.sectionParts = bars.data(), set.sectionPartCount = (int16_t)bars.size(), set.sectionPartsSwitch = c.switchOn;
+        double offset[2];
+        computeSectionReferenceOffset(&set, offset);
+        EXPECT_NEAR(offset[0], c.offset[0], 1e-15);
+        EXPECT_NEAR(offset[1], c.offset[1], 1e-15);
+        SectionOutline outline;
+        ASSERT_EQ(buildSectionOutline(&set, &outline), 1);
+        EXPECT_NEAR(outline.outer[0][0], -0.1 - c.offset[0], 1e-15);
+        EXPECT_NEAR(outline.outer[0][1], -0.25 - c.offset[1], 1e-15);
+        EXPECT_NEAR(outline.outer[2][0], 0.1 - c.offset[0], 1e-15);
+        EXPECT_NEAR(outline.outer[2][1], 0.25 - c.offset[1], 1e-15);
+    }
+    double none[2] = {1.0, 1.0};
+    computeSectionReferenceOffset(nullptr, none);
+    EXPECT_EQ(none[0], 0.0);
+    EXPECT_EQ(none[1], 0.0);
+}
+
 class MemberSectionView : public ViewFixture {
 protected:
     // A cantilever instead: fixed at its start, its free end pushed down by P.
@@ -835,6 +880,87 @@ TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheC
     EXPECT_EQ(ContourSettings.bandCount, 10);
 }
 
+// A cantilever whose depth factor grows from 1 at the root to 2 at the tip: at x its
+// section is h = 1 + x / L times as deep, so the view draws the fibres out to c = 0.25 h and
+// bands the fibre v by -v M / (I h^3), I h^3 being the grown section's moment of inertia.
+// The range runs from the root's -/+ 0.25 P L / I.
+TEST_F(MemberColourField, ATaperedCantileverIsBandedByTheStressOfItsGrownSection) {
+    shapeSet = [](PropertySet* set) {
+        set->materialModel = materialTaperedElastic;
+        const double factors[4] = {1.0, 1.0, 1.0, 2.0};
+        std::copy(factors, factors + 4, set->taperingFactors);
+    };
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    const double peak = sectionDepth / 2 * P * L / I;
+    EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
+    saveScreenshot(mainFrameWindow, "member-colour-field-tapered");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const double x = 0.75 * L, h = 1.75;
+    ASSERT_GT(0.4, sectionDepth / 2) << "beyond the root's fibres";
+    for (double v : {0.4, 0.3, -0.3, -0.4}) expectBand(picture, x, v, -v * moment(x) / (I * h * h * h));
+    // Beyond the grown section's fibres the view keeps its background.
+    const double off[3] = {x, 0.5 * h * sectionDepth + 0.06, 0.0};
+    int32_t w[2];
+    projectPointToWindow(off, w);
+    for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10));
+}
+
+// A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) is drawn
+// in the view as its loop swept along the member: the fibres from 0.175 above the centroid
+// to 0.325 below it are banded by -v M / I with the loop's I, and beyond them the view keeps
+// its background; the range runs to -/+ 0.325 P L / I.
+TEST_F(MemberColourField, AFreeformSectionIsBandedOverItsOwnDepth) {
+    openMember(elementFrame2d, true);
+    static const double tee[] = {0.15, 0, 0.25, 0, 0.25, 0.4, 0.4, 0.4, 0.4, 0.5, 0, 0.5, 0, 0.4, 0.15, 0.4};
+    PropertySet* set = modelTables.curveTable[0]->lineElements[0]->propertySet;
+    set->sectionMode = sectionModeFreeform;
+    const int16_t count = 8;
+    setFreeformSectionLoops(set, 1, &count, tee, nullptr);
+    const double inertia = computeOutlineProperties(set).inertiaZ;
+    set->parameters.inertiaZ[0] = set->parameters.inertiaZ[1] = inertia;
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    const double peak = 0.325 * P * L / inertia;
+    EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
+    saveScreenshot(mainFrameWindow, "member-colour-field-freeform");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const double x = 0.25 * L;
+    for (double v : {0.15, 0.12, -0.2, -0.3}) expectBand(picture, x, v, -v * moment(x) / inertia);
+    for (double v : {0.21, -0.36}) {
+        const double off[3] = {x, v, 0.0};
+        int32_t w[2];
+        projectPointToWindow(off, w);
+        for (int16_t b = 0; b < 10; ++b) EXPECT_NE(picture.at(w[0], w[1]), bandColour(b, 10)) << "v = " << v;
+    }
+}
+
+// Falling to half its depth at the tip, the cantilever's fibre stress c0 h P (L - x) / (I h^3)
+// = 0.25 P L (1 - s) / (I (1 - s / 2)^2) is largest at the root: the range is -/+ 0.25 P L / I.
+TEST_F(MemberColourField, ATaperedCantileverFallingTowardsItsTipPeaksAtItsRoot) {
+    shapeSet = [](PropertySet* set) {
+        set->materialModel = materialTaperedElastic;
+        const double factors[4] = {1.0, 1.0, 1.0, 0.5};
+        std::copy(factors, factors + 4, set->taperingFactors);
+    };
+    openMember(elementFrame2d, true);
+    answer().component = "Bending Stress";
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    const double peak = sectionDepth / 2 * P * L / I;
+    EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
+    EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
+}
+
 // A member whose set has no shape is drawn as a circle of half its area, radius
 // sqrt(A / (2 pi)), and banded as the rectangle is: inside 0.8 of the radius the band of the
 // moment, beyond 1.3 of it the background.
@@ -1328,32 +1454,154 @@ TEST_F(FrameSectionPanelView, BarsAreDrawnDarkerAndReadTheirStressRatioTimesTheS
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
 
-// A cantilever whose depth grows linearly from 0.5 at the root to twice that at the tip
-// (width kept): at the pick s the section is h = 1 + s times as deep, drawn at 90 % of the
-// panel's height; its fibre stress is M c / I there, c = h 0.25 and I = I0 h^3, with
-// M = -P L (1 - s) by statics, whatever the stiffness.
-TEST_F(FrameSectionPanelView, ATaperedMemberShowsTheSectionAtThePickedPoint) {
+// One bar of ratio 8 and diameter 0.04 at v = 0.2 moves the centroid up by
+// e = 0.2 a 7 / (0.1 + a 7), a = pi 0.04^2 / 4: the section bends about it, its fibres at
+// 0.25 - e and -(0.25 + e) reading -v M / I, and the bar, 0.2 - e above it, reads 8 times that.
+TEST_F(FrameSectionPanelView, AnEccentricBarMovesTheAxisTheSectionBendsAbout) {
+    static constexpr double n = 8.0, d = 0.04, at = 0.2;
     shapeSet = [](PropertySet* set) {
-        set->materialModel = materialTaperedElastic;
-        const double factors[4] = {1.0, 1.0, 1.0, 2.0};
-        std::copy(factors, factors + 4, set->taperingFactors);
+        set->sectionParts = allocateZeroedBlock(1, sizeof(ReinforcementBar));
+        set->sectionPartCount = 1, set->sectionPartsSwitch = 1;
+        *static_cast<ReinforcementBar*>(set->sectionParts) = ReinforcementBar{1, {d, 0.0}, n, {0.0, at}};
     };
     openAtMidSpan();
-    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-tapered.png").c_str());
-    const double s = frameSectionPosition, h = 1.0 + s;
-    ASSERT_NEAR(s, 0.5, 0.05);
-    const double side = std::min(area.right, area.bottom);
-    EXPECT_NEAR(frameSectionScale * sectionDepth * h, 0.9 * side, 1e-9);
-    const double c = sectionDepth / 2 * h, inertia = I * h * h * h, M = moment(s * L);
-    const double peak = c * std::fabs(M) / inertia, pixel = std::fabs(M) / inertia / frameSectionScale;
-    EXPECT_NEAR(frameSectionMax, peak, pixel);
-    EXPECT_NEAR(frameSectionMin, -peak, pixel);
-    // A press halfway up the drawn section reads the stress of the fibre v = c / 2 there.
-    const double middle = area.bottom / 2.0;
-    const PixelPoint q = pixelAt(0.0, -c / 2 * frameSectionScale);
-    const double v = -(q.y + 0.5 - middle) / frameSectionScale;
-    const std::string read = pressInDrawing(q);
-    EXPECT_NEAR(std::atof(read.c_str()), -v * M / inertia, 1e-4 * peak) << read;
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-eccentric-bar.png").c_str());
+    const double a = M_PI * d * d / 4, e = at * a * (n - 1) / (sectionWidth * sectionDepth + a * (n - 1));
+    const double M = std::fabs(m), pixel = M / I / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, (sectionDepth / 2 - e) * M / I, pixel);
+    EXPECT_NEAR(frameSectionMin, -(sectionDepth / 2 + e) * M / I, pixel);
+    char text[dialogTextCapacity];
+    getDialogItemText(frameSectionPanel, 5, text);
+    const char* open = std::strchr(text, '(');
+    ASSERT_NE(open, nullptr) << text;
+    EXPECT_NEAR(std::atof(open + 1), n * (at + d / 2 - e) * M / I, n * pixel) << text;
+    // The outline's box has its middle at v = -e, drawn in the middle of the panel; the bar's
+    // centre (v = at - e) lies `at` above it and is read in brackets.
+    const double middle = area.bottom / 2.0, boxMiddle = -e;
+    const PixelPoint bar = pixelAt(0.0, -(at - e - boxMiddle) * frameSectionScale);
+    const double v = -(bar.y + 0.5 - middle) / frameSectionScale + boxMiddle;
+    const std::string read = pressInDrawing(bar);
+    ASSERT_GE(read.size(), 3u);
+    EXPECT_EQ(read.front(), '(') << read;
+    EXPECT_NEAR(std::atof(read.c_str() + 1), n * v * M / I, 1e-4 * n * v * M / I) << read;
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// A cantilever whose depth factor grows linearly from root to tip (width kept), the set's
+// section being that of factor 1: at the pick s the section is h times as deep, drawn at 90 %
+// of the panel's height; its fibre stress is M c / I there, c = h 0.25 and I = I0 h^3, with
+// M = -P L (1 - s) by statics, whatever the stiffness.
+class TaperedSectionPanel : public FrameSectionPanelView {
+protected:
+    void checkAtMidSpan(double rootDepth, double tipDepth) {
+        static double factors[4];
+        factors[0] = 1.0, factors[1] = rootDepth, factors[2] = 1.0, factors[3] = tipDepth;
+        shapeSet = [](PropertySet* set) {
+            set->materialModel = materialTaperedElastic;
+            std::copy(factors, factors + 4, set->taperingFactors);
+        };
+        openAtMidSpan();
+        saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-tapered.png").c_str());
+        const double s = frameSectionPosition, h = rootDepth + s * (tipDepth - rootDepth);
+        ASSERT_NEAR(s, 0.5, 0.05);
+        const double side = std::min(area.right, area.bottom);
+        EXPECT_NEAR(frameSectionScale * sectionDepth * h, 0.9 * side, 1e-9);
+        const double c = sectionDepth / 2 * h, inertia = I * h * h * h, M = moment(s * L);
+        const double peak = c * std::fabs(M) / inertia, pixel = std::fabs(M) / inertia / frameSectionScale;
+        EXPECT_NEAR(frameSectionMax, peak, pixel);
+        EXPECT_NEAR(frameSectionMin, -peak, pixel);
+        // A press halfway up the drawn section reads the stress of the fibre v = c / 2 there.
+        const double middle = area.bottom / 2.0;
+        const PixelPoint q = pixelAt(0.0, -c / 2 * frameSectionScale);
+        const double v = -(q.y + 0.5 - middle) / frameSectionScale;
+        const std::string read = pressInDrawing(q);
+        EXPECT_NEAR(std::atof(read.c_str()), -v * M / inertia, 1e-4 * peak) << read;
+        sendMessage(frameSectionPanel, msgClose, 0, 0);
+        ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+    }
+};
+
+TEST_F(TaperedSectionPanel, ASectionGrowingFromTheRootShowsTheSectionAtThePickedPoint) { checkAtMidSpan(1.0, 2.0); }
+
+// Twice as deep at the root already: the section at the pick is h = 2 + s deep, not (2 + s) / 2.
+TEST_F(TaperedSectionPanel, ASectionDeeperAtTheRootShowsTheSectionAtThePickedPoint) { checkAtMidSpan(2.0, 3.0); }
+
+// A freeform T section (flange 0.4 x 0.1 on a web 0.1 x 0.4) given to the solved
+// cantilever's set: the panel fills exactly its loop's pixels, whose area, centroid and
+// second moment about the centroidal axis are the shoelace integrals of the loop to the
+// pixels' rounding; the section bends about that centroid, so the fibre stresses -v M / I
+// reach 0.175 |M| / I at the flange and -0.325 |M| / I at the web's foot (turned over by
+// "Flip Vertical", the other way round).
+TEST_F(FrameSectionPanelView, AFreeformSectionIsDrawnFromItsLoopAndBendsAboutItsCentroid) {
+    static const double tee[] = {0.15, 0, 0.25, 0, 0.25, 0.4, 0.4, 0.4, 0.4, 0.5, 0, 0.5, 0, 0.4, 0.15, 0.4};
+    static FreeformSectionConstants shoelace;
+    openAtMidSpan([] {
+        PropertySet* set = modelTables.curveTable[0]->lineElements[0]->propertySet;
+        set->sectionMode = sectionModeFreeform;
+        const int16_t count = 8;
+        setFreeformSectionLoops(set, 1, &count, tee, nullptr);
+        shoelace = computeOutlineProperties(set);
+        set->parameters.sectionArea[0] = shoelace.area, set->parameters.inertiaZ[0] = shoelace.inertiaZ;
+    });
+    // The shoelace sums of the loop, by hand: A = sum (z_i y_i+1 - z_i+1 y_i) / 2 and so on.
+    double loopArea = 0, qy = 0, iz = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double z0 = tee[2 * i], y0 = tee[2 * i + 1], z1 = tee[2 * ((i + 1) % 8)], y1 = tee[2 * ((i + 1) % 8) + 1];
+        const double cross = z0 * y1 - z1 * y0;
+        loopArea += cross / 2, qy += (y0 + y1) * cross / 6, iz += (y0 * y0 + y0 * y1 + y1 * y1) * cross / 12;
+    }
+    const double ybar = qy / loopArea, inertia = iz - ybar * ybar * loopArea;
+    ASSERT_NEAR(loopArea, 0.08, 1e-12);
+    ASSERT_NEAR(ybar, 0.325, 1e-12);
+    EXPECT_NEAR(shoelace.area, loopArea, 1e-12);
+    EXPECT_NEAR(shoelace.centroid[1], ybar, 1e-12);
+    EXPECT_NEAR(shoelace.inertiaZ, inertia, 1e-12 * inertia);
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-freeform.png").c_str());
+    saveScreenshot(mainFrameWindow, "frame-section-panel-freeform-view");
+    struct Row {
+        int16_t orientation;
+        double top, bottom;   // the fibres' v about the centroid
+    };
+    for (const Row& row : {Row{0, 0.5 - 0.325, -0.325}, Row{1, 0.325, -(0.5 - 0.325)}}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << row.orientation);
+        modelTables.curveTable[0]->lineElements[0]->propertySet->directionCode = (uint16_t)row.orientation;
+        drawFrameSectionPanel();
+        pumpFor(50);
+        EXPECT_NEAR(frameSectionScale * 0.5, 0.9 * std::min(area.right, area.bottom), 1e-9) << "0.5 high, 0.4 wide";
+        // The drawn pixels: those in a band's colour at the panel's shade.
+        Picture picture = windowPicture(canvas);
+        const int16_t n = ContourSettings.bandCount;
+        std::vector<ColorRef> shaded;
+        for (int16_t b = 0; b < n; ++b) shaded.push_back(sectionBandColour(b, n));
+        double count = 0, sumV = 0, sumV2 = 0;
+        for (int32_t y = 0; y < area.bottom; ++y)
+            for (int32_t x = 0; x < area.right; ++x)
+                if (std::find(shaded.begin(), shaded.end(), picture.at(x, y)) != shaded.end()) {
+                    const double v = -(y + 0.5 - area.bottom / 2.0) / frameSectionScale;
+                    count += 1, sumV += v, sumV2 += v * v;
+                }
+        const double k = frameSectionScale, drawnArea = count / (k * k), drawnV = sumV / count;
+        const double drawnI = sumV2 / (k * k) - drawnV * drawnV * drawnArea;
+        const double perimeter = 1.8;   // a rim of half a pixel all round
+        EXPECT_NEAR(drawnArea, loopArea, perimeter / k);
+        // The box's middle is the drawing's: the centroid stands (0.25 - 0.325) below it, or above.
+        EXPECT_NEAR(drawnV, row.orientation == 0 ? ybar - 0.25 : 0.25 - ybar, 1.0 / k);
+        EXPECT_NEAR(drawnI, inertia, 0.03 * inertia);
+        const double M = std::fabs(m), pixel = M / inertia / k;
+        EXPECT_NEAR(frameSectionMax, row.top * M / inertia, pixel);
+        EXPECT_NEAR(frameSectionMin, row.bottom * M / inertia, pixel);
+    }
+    // A press in the flange's overhang reads its fibre; one in the notch beside the web nothing.
+    modelTables.curveTable[0]->lineElements[0]->propertySet->directionCode = 0;
+    drawFrameSectionPanel();
+    const double k = frameSectionScale, middleV = 0.25;   // the box's middle, loop frame
+    const PixelPoint flange = pixelAt(-0.17 * k, -(0.45 - middleV) * k), notch = pixelAt(-0.15 * k, -(0.2 - middleV) * k);
+    const double v = -(flange.y + 0.5 - area.bottom / 2.0) / k + middleV - ybar;
+    std::string read = pressInDrawing(flange);
+    EXPECT_NEAR(std::atof(read.c_str()), -v * m / inertia, 1e-4 * std::fabs(v * m / inertia)) << read;
+    read = pressInDrawing(notch);
+    EXPECT_EQ(read, "");
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }

@@ -1,0 +1,139 @@
+// Freeform section loops kept in a property set, the point-in-material test and the
+// constants integrated over the loops' edges (each edge the trapezoid down to an axis).
+#include "attributes/freeform_sections.h"
+
+#include "attributes/property_set_records.h"
+#include "platform/memory_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int32_t firstPointOf(const PropertySet* set, int16_t loop) {
+    int32_t first = 0;
+    for (int16_t k = 0; k < loop; ++k) first += set->outlineSizes[k];
+    return first;
+}
+
+// Odd crossings of the ray from p towards +z: p lies inside the closed ring.
+bool insideRing(const double* ring, int16_t n, const double p[2]) {
+    bool inside = false;
+    for (int16_t i = 0, j = (int16_t)(n - 1); i < n; j = i++) {
+        const double* a = ring + 2 * i;
+        const double* b = ring + 2 * j;
+        if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+    }
+    return inside;
+}
+
+double signedArea(const double* ring, int16_t n) {
+    double sum = 0.0;
+    for (int16_t i = 0, j = (int16_t)(n - 1); i < n; j = i++) sum += ring[2 * j] * ring[2 * i + 1] - ring[2 * i] * ring[2 * j + 1];
+    return 0.5 * sum;
+}
+
+}  // namespace
+
+void releaseFreeformSectionLoops(PropertySet* set) {
+    if (!set) return;
+    set->outlineSizes = static_cast<int16_t*>(releaseBlock(set->outlineSizes));
+    set->outlinePoints = releaseBlock(set->outlinePoints);
+    set->outlineFlags = releaseBlock(set->outlineFlags);
+    set->outlineCount = 0;
+}
+
+void setFreeformSectionLoops(PropertySet* set, int16_t loopCount, const int16_t* pointCounts, const double* points,
+                             const uint8_t* depths) {
+    releaseFreeformSectionLoops(set);
+    loopCount = std::clamp<int16_t>(loopCount, 0, freeformLoopLimit);
+    if (loopCount == 0) return;
+    int32_t total = 0;
+    for (int16_t k = 0; k < loopCount; ++k) total += std::max<int16_t>(pointCounts[k], 0);
+    set->outlineSizes = allocateArray<int16_t>(loopCount);
+    set->outlineFlags = allocateArray<uint8_t>(loopCount);
+    auto* stored = allocateArray<double>(std::max(2 * total, 1));
+    set->outlinePoints = stored;
+    set->outlineCount = loopCount;
+    std::memcpy(set->outlineSizes, pointCounts, sizeof(int16_t) * (size_t)loopCount);
+    std::memcpy(stored, points, sizeof(double) * 2 * (size_t)total);
+    auto* depth = static_cast<uint8_t*>(set->outlineFlags);
+    for (int16_t k = 0; k < loopCount; ++k) {
+        const double* ring = stored + 2 * firstPointOf(set, k);
+        if (depths) {
+            depth[k] = depths[k];
+        } else {
+            // A loop is as deep as the loops holding its first point.
+            uint8_t d = 0;
+            for (int16_t o = 0; o < loopCount; ++o)
+                if (o != k && insideRing(stored + 2 * firstPointOf(set, o), set->outlineSizes[o], ring)) ++d;
+            depth[k] = d;
+        }
+    }
+    // Material runs counter-clockwise and holes clockwise, so that the integrals subtract holes.
+    for (int16_t k = 0; k < loopCount; ++k) {
+        double* ring = stored + 2 * firstPointOf(set, k);
+        const int16_t n = set->outlineSizes[k];
+        const bool hole = depth[k] % 2 == 1;
+        if ((signedArea(ring, n) < 0) != hole)
+            for (int16_t i = 0; i < n / 2; ++i)
+                for (int a = 0; a < 2; ++a) std::swap(ring[2 * i + a], ring[2 * (n - 1 - i) + a]);
+    }
+    const FreeformSectionConstants c = computeOutlineProperties(set);
+    set->freeformSectionValues[0] = c.centroid[0], set->freeformSectionValues[1] = c.centroid[1];
+}
+
+const double* freeformLoopPoints(const PropertySet* set, int16_t loop) {
+    if (!set || !set->outlinePoints || loop < 0 || loop >= set->outlineCount) return nullptr;
+    return static_cast<const double*>(set->outlinePoints) + 2 * firstPointOf(set, loop);
+}
+
+bool hasFreeformSection(const PropertySet* set) {
+    return set && set->sectionMode == sectionModeFreeform && set->outlineCount > 0 && set->outlinePoints;
+}
+
+bool isPointInFreeformSection(const PropertySet* set, const double point[2]) {
+    if (!hasFreeformSection(set)) return false;
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    // The deepest loop holding the point decides: material at even depths.
+    int16_t deepest = -1;
+    for (int16_t k = 0; k < set->outlineCount; ++k)
+        if (insideRing(freeformLoopPoints(set, k), set->outlineSizes[k], point) && (deepest < 0 || depth[k] > depth[deepest]))
+            deepest = k;
+    return deepest >= 0 && depth[deepest] % 2 == 0;
+}
+
+FreeformSectionConstants computeOutlineProperties(const PropertySet* set) {
+    FreeformSectionConstants c = {};
+    if (!hasFreeformSection(set)) return c;
+    constexpr double third = 0.33333333333333, twoThirds = 0.66666666666667;
+    double Ay = 0, Az = 0, My = 0, Mz = 0, Iyy = 0, Izz = 0;
+    for (int16_t k = 0; k < set->outlineCount; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        const int16_t n = set->outlineSizes[k];
+        for (int16_t i = 0; i < n; ++i) {
+            const double* p0 = ring + 2 * (i == 0 ? n - 1 : i - 1);
+            const double* p1 = ring + 2 * i;
+            const double z0 = p0[0], y0 = p0[1], z1 = p1[0], y1 = p1[1], dz = z1 - z0, dy = y1 - y0;
+            c.perimeter += std::sqrt(dz * dz + dy * dy);
+            Ay += 0.5 * (z0 + z1) * dy;
+            Az += 0.5 * (y0 + y1) * dz;
+            My += 0.5 * z0 * dy * (y0 + third * dy) + 0.5 * z1 * dy * (y0 + twoThirds * dy);
+            Mz += 0.5 * y0 * dz * (z0 + third * dz) + 0.5 * y1 * dz * (z0 + twoThirds * dz);
+            const double a = y0 + third * dy, b = y0 + twoThirds * dy, e = z0 + third * dz, f = z0 + twoThirds * dz;
+            Iyy += 0.5 * z0 * dy * a * a + z0 * dy * dy * dy / 36 + 0.5 * z1 * dy * b * b + z1 * dy * dy * dy / 36;
+            Izz += 0.5 * y0 * dz * e * e + y0 * dz * dz * dz / 36 + 0.5 * y1 * dz * f * f + y1 * dz * dz * dz / 36;
+        }
+    }
+    if (Ay == 0 || Az == 0) return c;
+    c.centroid[0] = Mz / Az, c.centroid[1] = My / Ay;
+    c.inertiaZ = std::fabs(Iyy) - c.centroid[1] * c.centroid[1] * std::fabs(Ay);
+    c.inertiaY = std::fabs(Izz) - c.centroid[0] * c.centroid[0] * std::fabs(Az);
+    c.area = (std::fabs(Az) + std::fabs(Ay)) * 0.5;
+    // A thin-walled estimate from the mean thickness 2 A / P.
+    const double t = c.perimeter > 0 ? 2 * c.area / c.perimeter : 0.0;
+    c.torsionConstant = c.area * t * t * 0.333333;
+    return c;
+}

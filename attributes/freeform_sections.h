@@ -1,0 +1,31 @@
+// Freeform frame sections: the closed loops of (z, y) points a property set keeps for a
+// user-drawn section (even nesting depth bounds material, odd a hole), the point-in-material
+// test and the section constants integrated exactly over the loops' edges.
+#pragma once
+
+#include <cstdint>
+
+struct PropertySet;
+
+constexpr int16_t sectionModeFreeform = 2;   // PropertySet::sectionMode of a freeform section
+constexpr int16_t freeformLoopLimit = 20;
+
+// The set's loops: outlineCount loops, outlineSizes[k] points each, all points one after
+// another in outlinePoints (z, y pairs), the depth of each loop in outlineFlags. The set
+// owns them; the previous loops are released. The stored centroid is computed again.
+void setFreeformSectionLoops(PropertySet* set, int16_t loopCount, const int16_t* pointCounts, const double* points,
+                             const uint8_t* depths);
+void releaseFreeformSectionLoops(PropertySet* set);
+// The points of loop k (pairs), null past the last loop.
+const double* freeformLoopPoints(const PropertySet* set, int16_t loop);
+// A section of the set's own loops (section mode 2 with at least one loop).
+bool hasFreeformSection(const PropertySet* set);
+// True when the point (z, y, in the loops' frame) lies in material: the smallest loop
+// holding it decides, by its depth.
+bool isPointInFreeformSection(const PropertySet* set, const double point[2]);
+
+// The constants of the loops, about the centroidal axes: Iz of (y - ybar)^2, Iy of (z - zbar)^2.
+struct FreeformSectionConstants {
+    double area, centroid[2], inertiaZ, inertiaY, torsionConstant, perimeter;
+};
+FreeformSectionConstants computeOutlineProperties(const PropertySet* set);

@@ -1,0 +1,125 @@
+// Freeform section loops: their constants against the closed forms of rectangles put
+// together (b h^3 / 12 and the parallel-axis shift A d^2), holes subtracted whatever way
+// the loops were given, and the point-in-material test by nesting depth.
+#include <gtest/gtest.h>
+
+#include "attributes/freeform_sections.h"
+#include "attributes/property_set_records.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Rectangle {
+    double z0, y0, b, h;   // lower left corner, width along z, height along y
+    double area() const { return b * h; }
+    double cz() const { return z0 + b / 2; }
+    double cy() const { return y0 + h / 2; }
+};
+
+// The constants of rectangles added (sign +1) or taken away (-1), about their common centroid.
+FreeformSectionConstants byParts(const std::vector<std::pair<Rectangle, double>>& parts) {
+    FreeformSectionConstants c = {};
+    double qz = 0, qy = 0;
+    for (auto& [r, sign] : parts) c.area += sign * r.area(), qz += sign * r.area() * r.cz(), qy += sign * r.area() * r.cy();
+    c.centroid[0] = qz / c.area, c.centroid[1] = qy / c.area;
+    for (auto& [r, sign] : parts) {
+        const double dy = r.cy() - c.centroid[1], dz = r.cz() - c.centroid[0];
+        c.inertiaZ += sign * (r.b * r.h * r.h * r.h / 12 + r.area() * dy * dy);
+        c.inertiaY += sign * (r.h * r.b * r.b * r.b / 12 + r.area() * dz * dz);
+    }
+    return c;
+}
+
+class FreeformLoops : public testing::Test {
+protected:
+    void TearDown() override { releaseFreeformSectionLoops(&set); }
+    void take(const std::vector<std::vector<double>>& loops) {
+        std::vector<int16_t> counts;
+        std::vector<double> points;
+        for (const auto& loop : loops) {
+            counts.push_back((int16_t)(loop.size() / 2));
+            points.insert(points.end(), loop.begin(), loop.end());
+        }
+        set.sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(&set, (int16_t)counts.size(), counts.data(), points.data(), nullptr);
+    }
+    PropertySet set{};
+};
+
+// Each outline is given once counter-clockwise and once clockwise (holes likewise): the
+// loops are turned so that material adds and holes subtract either way.
+TEST_F(FreeformLoops, ConstantsAreThoseOfTheRectanglesTheOutlineIsMadeOf) {
+    const Rectangle flange{0.0, 0.0, 0.4, 0.1}, web{0.0, 0.1, 0.1, 0.4}, plate{1.0, 2.0, 0.3, 0.5};
+    const Rectangle outer{0.0, 0.0, 1.0, 0.8}, hole{0.2, 0.1, 0.3, 0.4};
+    auto reversed = [](std::vector<double> loop) {
+        std::vector<double> out;
+        for (size_t k = loop.size(); k >= 2; k -= 2) out.push_back(loop[k - 2]), out.push_back(loop[k - 1]);
+        return out;
+    };
+    auto ring = [](const Rectangle& r) {
+        return std::vector<double>{r.z0, r.y0, r.z0 + r.b, r.y0, r.z0 + r.b, r.y0 + r.h, r.z0, r.y0 + r.h};
+    };
+    const std::vector<double> angle = {0, 0, 0.4, 0, 0.4, 0.1, 0.1, 0.1, 0.1, 0.5, 0, 0.5};
+    const struct {
+        const char* name;
+        std::vector<std::vector<double>> loops;
+        FreeformSectionConstants expected;
+        double perimeter;
+    } cases[] = {
+        {"rectangle", {ring(plate)}, byParts({{plate, 1}}), 1.6},
+        {"rectangle clockwise", {reversed(ring(plate))}, byParts({{plate, 1}}), 1.6},
+        {"angle", {angle}, byParts({{flange, 1}, {web, 1}}), 1.8},
+        {"angle clockwise", {reversed(angle)}, byParts({{flange, 1}, {web, 1}}), 1.8},
+        {"box with an eccentric hole", {ring(outer), ring(hole)}, byParts({{outer, 1}, {hole, -1}}), 3.6 + 1.4},
+        {"both loops the other way", {reversed(ring(outer)), reversed(ring(hole))}, byParts({{outer, 1}, {hole, -1}}), 5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        take(c.loops);
+        const FreeformSectionConstants got = computeOutlineProperties(&set);
+        const FreeformSectionConstants& e = c.expected;
+        EXPECT_NEAR(got.area, e.area, 1e-12 * e.area);
+        EXPECT_NEAR(got.centroid[0], e.centroid[0], 1e-12);
+        EXPECT_NEAR(got.centroid[1], e.centroid[1], 1e-12);
+        EXPECT_NEAR(got.inertiaZ, e.inertiaZ, 1e-11 * e.inertiaZ);
+        EXPECT_NEAR(got.inertiaY, e.inertiaY, 1e-11 * e.inertiaY);
+        EXPECT_NEAR(got.perimeter, c.perimeter, 1e-12);
+        // The thin-wall estimate of the torsion constant: t = 2 A / P.
+        const double t = 2 * e.area / c.perimeter;
+        EXPECT_NEAR(got.torsionConstant, e.area * t * t * 0.333333, 1e-12 * got.torsionConstant);
+        EXPECT_DOUBLE_EQ(set.freeformSectionValues[0], got.centroid[0]) << "the stored centroid";
+        EXPECT_DOUBLE_EQ(set.freeformSectionValues[1], got.centroid[1]);
+    }
+}
+
+// The deepest loop holding a point decides: material inside the box, none in its hole,
+// material again on an island inside the hole, none outside everything.
+TEST_F(FreeformLoops, APointIsInMaterialByTheDepthOfTheDeepestLoopHoldingIt) {
+    take({{0, 0, 4, 0, 4, 4, 0, 4}, {1, 1, 3, 1, 3, 3, 1, 3}, {1.5, 1.5, 2.5, 1.5, 2.5, 2.5, 1.5, 2.5}});
+    const auto* depth = static_cast<const uint8_t*>(set.outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    EXPECT_EQ(depth[2], 2);
+    const struct {
+        double z, y;
+        bool inside;
+    } points[] = {{0.5, 0.5, true}, {3.5, 2.0, true}, {1.2, 2.0, false}, {2.0, 2.8, false},
+                  {2.0, 2.0, true}, {-0.1, 2.0, false}, {4.1, 2.0, false}, {2.0, 4.5, false}};
+    for (const auto& p : points) {
+        const double at[2] = {p.z, p.y};
+        EXPECT_EQ(isPointInFreeformSection(&set, at), p.inside) << p.z << ", " << p.y;
+    }
+    // Not a freeform section, or no loops: nothing is material and the constants are zero.
+    set.sectionMode = 0;
+    const double inside[2] = {0.5, 0.5};
+    EXPECT_FALSE(isPointInFreeformSection(&set, inside));
+    EXPECT_EQ(computeOutlineProperties(&set).area, 0.0);
+    set.sectionMode = sectionModeFreeform;
+    releaseFreeformSectionLoops(&set);
+    EXPECT_FALSE(isPointInFreeformSection(&set, inside));
+    EXPECT_EQ(set.outlineSizes, nullptr);
+}
+
+}  // namespace
