@@ -115,6 +115,9 @@ struct ConvergedCopy {
 struct NonlinearRun {
     bool live = false;
     std::vector<double> applied, external, internal, residual, total, incrementStart, runStart;
+    // A geometric-nonlinear stage: the displacement the stages before left, from which the
+    // stage goes on (empty otherwise).
+    std::vector<double> stageStart;
     std::vector<PlasticPointState> points;
     // The points where the current trial of an increment began; critical-state points
     // take their tangent from that state for the whole increment.
@@ -1403,18 +1406,21 @@ void scatterCarriedPointForces() {
 
 }  // namespace
 
-int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode) {
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode, const double* carried) {
     const AnalysisSettings& s = settings();
     *done = 0;
     fillNodeArrays();
-    run.viscoplastic = run.geometric = false;
+    bool geometric = carried != nullptr;
+    run.viscoplastic = false;
+    run.geometric = geometric;
     allocatePointStates();
+    if (geometric) markMovedCoordinates();
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
     run.live = true;
     // A stage standing for the in-situ field is not solved: its points take that field.
     bool inSitu = isAssumedInSituStage();
-    if (firstStage && !inSitu) applyInSituStresses(false);
+    if (firstStage && !inSitu && !geometric) applyInSituStresses(false);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         auto kept = stagedPointStates.find(modelTables.elementTable[e]);
         int32_t points = run.firstPoint[e + 1] - run.firstPoint[e];
@@ -1422,11 +1428,18 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
             std::copy(kept->second.begin(), kept->second.end(), run.points.begin() + run.firstPoint[e]);
     }
     if (inSitu) applyInSituStresses(true);
-    // What the stages before applied stands balanced; the stage adds its own loads.
-    scatterCarriedPointForces();
+    // What the stages before applied stands balanced; the stage adds its own loads. A
+    // geometric stage's continua answer from the initial geometry to the shape reached.
+    if (geometric) {
+        run.total.assign(carried, carried + systemVectorLength);
+        run.stageStart = run.total;
+        recoverLargeDisplacementForces();
+    } else {
+        scatterCarriedPointForces();
+    }
     run.external = run.internal;
     saveStates(&run.start);
-    run.incrementStart = run.runStart = run.total;
+    run.incrementStart = run.total;
     tangentStiffnessAssembly = 0;
     initialPlasticIncrement = 0;
     incrementFailed = 0;
@@ -1457,11 +1470,12 @@ int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* re
     // A solved stage standing for the field ("as computed") rescales its horizontal stresses.
     if (!inSitu && status == statusSolved && !incrementFailed && isInSituFieldStage()) applyInSituStresses(true);
     std::fill(loadVector, loadVector + systemVectorLength, 0.0);
-    if (!inSitu) forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k]; });
+    if (!inSitu)
+        forEachActivePosition([&](int32_t k) { loadVector[k] = run.total[k] - (geometric ? run.stageStart[k] : 0.0); });
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
     *resultCode = incrementResultCode();
     SolutionProgressContext& context = solutionProgressContext;
-    context.materialNonlinearStatic = 1;
+    context.materialNonlinearStatic = geometric ? 0 : 1;
     context.incremental = 1;
     context.loadIncrementCount = s.loadIncrementCount;
     context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;

@@ -65,8 +65,12 @@ void endNonlinearPointStates();
 // the loads those stages applied stay balanced by them. At the end the stage's
 // displacement change stands in the load vector and resultCode is 2 (an increment
 // failed), 1 (a point yielded) or 0; the run stays live, its stresses serving the
-// stage's results, until endStagedNonlinearStage.
-int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode);
+// stage's results, until endStagedNonlinearStage. With carried (a geometric-nonlinear
+// stage), the displacement the stages before left over the stage's DOF positions: the
+// stage goes on from that shape, its stiffness on the displaced geometry and its continua
+// with total-Lagrangian forces; the load vector still gets the stage's change.
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode,
+                                     const double* carried = nullptr);
 // The change the stage brought to the forces of its held DOFs (internal less applied),
 // into reactions (one value per DOF position); while the stage's run is live.
 void collectStagedReactionChange(double* reactions);

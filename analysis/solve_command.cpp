@@ -156,7 +156,8 @@ bool followsDisplacedGeometry() {
 // The linear static, elasto-plastic static, geometric-nonlinear static, linear dynamic,
 // heat, seepage, consolidation, steady and transient heat-stress and seepage-stress
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
-// linear buckling of truss and frame models, and the linear and elasto-plastic staged runs of continua, the staged
+// linear buckling of truss and frame models, and the linear, elasto-plastic and geometric-nonlinear staged runs of
+// continua, the staged
 // heat and seepage runs, the staged seepage-stress runs and the staged consolidation of a linear skeleton (coupled
 // with a steady seepage field or not); the
 // other staged runs and the fluid ones are not part of this program yet.
@@ -166,7 +167,9 @@ bool hasDriverForAnalysis() {
         return canRunCoupledStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
     if (s.staged && isGeotechnicalConsolidation()) return canRunStagedConsolidation();
     if (s.staged && isFieldFamily()) return canRunStagedFieldAnalysis();
-    if (s.staged) return canRunStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
+    if (s.staged)
+        return canRunStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel()) &&
+               (!isGeometricNonlinearStagedRun() || followsDisplacedGeometry());
     if (isFluidAnalysis()) return false;
     if (bucklingAnalysisActive)
         return isLineElementModel() && !s.dynamic && !s.materialNonlinear && !s.geometricNonlinear && !coupledRun &&

@@ -69,10 +69,15 @@
 namespace {
 
 constexpr int16_t slotsPerNode = 7;
+// Heads the shapes of a geometric-nonlinear run's end record (counts are never negative).
+constexpr double shapeBlockMarker = -1.0;
 
 struct NodeState {
     double total[slotsPerNode];
     double stageEnd[slotsPerNode];
+    // The displacement from the initial geometry, which "Clear displacements" keeps: the
+    // shape a geometric-nonlinear stage goes on from.
+    double shape[slotsPerNode];
     double reaction[slotsPerNode];      // the nodal forces of the stages so far, as stored
     double support[slotsPerNode];       // what a support carries since it began to hold
     uint8_t restrained;                 // DOFs held by a support in the last stage solved
@@ -167,7 +172,10 @@ void takeStageReactions() {
 // "Clear displacements": the stage is stored with none, and the next starts from none.
 void addStageChangeToTotals(int16_t s) {
     clearValuesOfNodesOutsideStage();
-    forEachNodeSlot([](int32_t i, int16_t c, int32_t at) { nodeStates[i].total[c] += loadVector[at]; });
+    forEachNodeSlot([](int32_t i, int16_t c, int32_t at) {
+        nodeStates[i].total[c] += loadVector[at];
+        nodeStates[i].shape[c] += loadVector[at];
+    });
     if (stageTable[s]->clearDisplacements)
         for (NodeState& n : nodeStates) std::fill(n.total, n.total + slotsPerNode, 0.0);
 }
@@ -330,10 +338,17 @@ void computeNodalLoadsOfStoredStage(int16_t s) {
     }
 }
 
+bool isGeometricNonlinearStagedRun() {
+    const AnalysisSettings& s = analysisSettings;
+    return s.staged && s.geometricNonlinear && !s.materialNonlinear;
+}
+
+bool isNonlinearStagedRun() { return analysisSettings.materialNonlinear || isGeometricNonlinearStagedRun(); }
+
 bool canRunStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
-    if (s.analysisFamily != analysisStructural || s.dynamic || s.geometricNonlinear || s.coupled ||
-        isGeotechnicalConsolidation() || isFluidAnalysis())
+    if (s.analysisFamily != analysisStructural || s.dynamic || s.coupled || isGeotechnicalConsolidation() ||
+        isFluidAnalysis())
         return false;
     // The elasto-plastic stages go by plastic return: the creep of the visco-plastic
     // method is not carried from stage to stage.
@@ -1006,8 +1021,16 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     takeCarriedAnchorForces();
     // The points' reaction change comes net of the loads at the held DOFs already.
     stageNodeLoads.clear();
+    // A geometric stage goes on from the shape the stages before left.
+    std::vector<double> carried;
+    if (isGeometricNonlinearStagedRun()) {
+        carried.assign(systemVectorLength > 0 ? systemVectorLength : 1, 0.0);
+        forEachNodeSlot([&carried](int32_t i, int16_t c, int32_t at) {
+            if (!isNodeOrphanedByDestruction(i)) carried[at] = nodeStates[i].shape[c];
+        });
+    }
     int16_t done = 0, code = 0;
-    int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code);
+    int16_t status = runStagedNonlinearIncrements(s == 0, &done, &code, carried.empty() ? nullptr : carried.data());
     currentStepIndex = currentIterationIndex = -1;
     if (status != statusSolved) finishSolutionStep(status);
     if (status == statusSolved) {
@@ -1080,6 +1103,17 @@ void closeStageModels() {
     numberLineElementsAndNodes();
 }
 
+namespace {
+
+bool stagesAddElementsLater() {
+    for (size_t k = 1; k < stageElements.size(); ++k)
+        for (const Element* element : stageElements[k])
+            if (!holds(stageElements[k - 1], element)) return true;
+    return false;
+}
+
+}  // namespace
+
 void runStagedStructuralAnalysis() {
     if (stageCount < 1) return;
     logMemoryStatus("Stage Anal Start:");
@@ -1100,7 +1134,12 @@ void runStagedStructuralAnalysis() {
     if (first == 0) resizeResultStepList(list, 0);
     resizeResultStepList(list, stageCount);
     int16_t status = statusSolved, failedAt = -1;
-    if (first > 0) {
+    // Geometric stages strain their elements from the initial geometry: an element a
+    // later stage adds would take the shape it joins as its own strain.
+    if (isGeometricNonlinearStagedRun() && stagesAddElementsLater()) {
+        reportNotice("This analysis is not available in this version of the program yet.");
+        status = statusRunRefused;
+    } else if (first > 0) {
         if (!readRestartRecord(first)) {
             reportNotice("Improper output in the last processing.");
             status = statusRunRefused;
@@ -1113,7 +1152,7 @@ void runStagedStructuralAnalysis() {
         stagePrologue(s);
         prepareStageUnloadingData(s);
         logMemoryStatus("Stage Loop Start:");
-        bool nonlinear = analysisSettings.materialNonlinear != 0;
+        bool nonlinear = isNonlinearStagedRun();
         status = nonlinear ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);
         logMemoryStatus("Stage Loop  End :");
         freeSparseSolverIndexArrays();
@@ -1206,6 +1245,12 @@ void saveStagedRunState(std::vector<double>* values) {
         }
     // The elasto-plastic stages' point states follow; a linear run's record ends here.
     appendStagedPointStates(values);
+    // A geometric-nonlinear run's shapes, behind a marker no point-state count takes.
+    if (isGeometricNonlinearStagedRun()) {
+        values->push_back(shapeBlockMarker);
+        values->push_back((double)nodeStates.size());
+        for (const NodeState& n : nodeStates) values->insert(values->end(), n.shape, n.shape + slotsPerNode);
+    }
 }
 
 bool restoreStagedRunState(const std::vector<double>& values) {
@@ -1227,6 +1272,7 @@ bool restoreStagedRunState(const std::vector<double>& values) {
         if (values.size() - at < (size_t)(3 * slotsPerNode + 1)) return false;
         std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.stageEnd);
         std::copy(node.stageEnd, node.stageEnd + slotsPerNode, node.total);
+        std::copy(node.stageEnd, node.stageEnd + slotsPerNode, node.shape);
         at += slotsPerNode;
         std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.reaction);
         at += slotsPerNode;
@@ -1281,6 +1327,14 @@ bool restoreStagedRunState(const std::vector<double>& values) {
             at += length;
         }
     clearStagedPointStates();
-    if (at < values.size() && !takeStagedPointStates(values, &at)) return false;
+    if (at < values.size() && values[at] != shapeBlockMarker && !takeStagedPointStates(values, &at)) return false;
+    if (at < values.size() && values[at] == shapeBlockMarker) {
+        ++at;
+        if (!count(&n, values.size()) || n != nodeStates.size() || values.size() - at < n * slotsPerNode) return false;
+        for (NodeState& node : nodeStates) {
+            std::copy(values.begin() + at, values.begin() + at + slotsPerNode, node.shape);
+            at += slotsPerNode;
+        }
+    }
     return at == values.size();
 }

@@ -16,8 +16,13 @@ struct ElementNodeTable;
 struct Stage;
 
 // Whether the solve command has a driver for this staged model: structural, static,
-// linear or elasto-plastic by plastic return, no stage that assumes an in-situ stress field.
+// linear, elasto-plastic by plastic return, or geometric-nonlinear.
 bool canRunStagedAnalysis();
+// A staged run whose stages follow the displaced geometry (not elasto-plastic, which
+// goes by plastic return on the initial geometry), and whether the stages go in load
+// increments at all.
+bool isGeometricNonlinearStagedRun();
+bool isNonlinearStagedRun();
 // Whether the staged run carries every element of every stage from stage to stage; the
 // structural sets are read from the second table while the field pass of a coupled model
 // is current.
@@ -27,8 +32,9 @@ bool stagesCarryTheirElements(bool secondTable);
 void runStagedStructuralAnalysis();
 int16_t runStructuralStageLinear(int16_t stage);
 // An elasto-plastic stage in load increments, its points and anchors starting from the
-// states the stage before left; an increment that fails stores the stage, coded failed,
-// and sets incrementFailed, which ends the run there.
+// states the stage before left (a geometric-nonlinear stage from the shape it left); an
+// increment that fails stores the stage, coded failed, and sets incrementFailed, which
+// ends the run there.
 int16_t runStructuralStageNonlinear(int16_t stage);
 // Zeroes the solution at every active DOF, keeping what restrained DOFs impose.
 void clearFreeDofSolution();
