@@ -535,6 +535,9 @@ TEST_F(PrimitiveTools, TheSphereMadeLastTakesTheNextTypedRadiusUntilTheNextOneIs
 
     // The next sphere ends that edit: a radius typed then is its own.
     clickNear(14, 5);
+    static int32_t wanted;
+    wanted = before + 2;
+    pumpUntil([] { return modelTables.surfacePrimitiveCount == wanted; }, 2000);
     ASSERT_EQ(modelTables.surfacePrimitiveCount, before + 2);
     SurfacePrimitive* second = modelTables.surfacePrimitiveTable[before + 1];
     EXPECT_EQ(second->radius1, 2.5);
@@ -543,6 +546,8 @@ TEST_F(PrimitiveTools, TheSphereMadeLastTakesTheNextTypedRadiusUntilTheNextOneIs
     EXPECT_EQ(second->radius1, 1);
     EXPECT_EQ(first->radius1, 2.5);
     clickToolBarButton(toolSelectNode);
+    // A loaded machine may deliver the switch after the click's own pump.
+    pumpUntil([] { return primitiveUnderEdit == nullptr; }, 2000);
     EXPECT_EQ(primitiveUnderEdit, nullptr);
 }
 
