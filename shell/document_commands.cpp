@@ -62,6 +62,9 @@ bool confirmCloseModel() {
 }
 
 void closeAllForQuit() {
+    // The tool is left while its model and view still stand: its windows, menus and
+    // Input box go with it, and the next model starts without a current tool.
+    leaveCurrentTool();
     closeCurveDivisionWindow();
     closeAerialView();
     freeLineElementResultArrays();

@@ -125,6 +125,7 @@ void initPlainSwitches() {
     CoordinateCount = 3;
     currentViewWindow = nullptr;
     activePanel = nullptr;
+    toolState[wordCurrentTool] = toolNone;
     secondaryPanel = nullptr;
     toolState[wordContourDisplayObject] = 1;
     toolState[8] = 0;
@@ -235,6 +236,8 @@ void initAllModules() {
 }
 
 void resetToEmptyModel() {
+    toolState[wordCurrentTool] = toolNone;
+    toolState[wordCurrentCommand] = 0;
     toolState[wordLastCommand] = 0;
     toolState[wordModelResetMark] = 1;
     RUN(resetAllSolutionStates());

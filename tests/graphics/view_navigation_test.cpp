@@ -4,6 +4,7 @@
 // the view, and the result is read from the view state and the view's pixels.
 #include <gtest/gtest.h>
 
+#include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
@@ -11,7 +12,9 @@
 #include "graphics/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/input_simulation.h"
 #include "shell/menu_ids.h"
+#include "shell/coordinate_input.h"
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
@@ -261,6 +264,74 @@ TEST_F(ViewNavigation, PerspectiveKeepsTheNearestPointOnItsParallelPixel) {
     EXPECT_NEAR(s[1], parallel[1], 1.0);
     ViewState.perspectiveOn = 0;
     updateScaledViewMatrix();
+}
+
+// The line tool current in an opened model, the view zoomed by the wheel and panned by the
+// right button, a right click opening the Input box, then File > New: the new model has no
+// current tool, so the Straight Line button starts the tool (and does not pop its options
+// menu up under the pointer) and a line drawn from the end point of another is made.
+class NewModelAfterNavigation : public ViewNavigation {
+protected:
+    void TearDown() override {
+        stickToGrid = 0;
+        gridPlanes.gridShown = 0;
+        for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0, gridBox[2][k] = 0;
+        setGridSettingDefaults();
+        ViewNavigation::TearDown();
+    }
+    static void clickModelPoint(double x, double y) {
+        PixelPoint p = pixelOfModelPoint(x, y);
+        clickInView(p.x, p.y);
+        pumpFor(30);
+    }
+};
+
+TEST_F(NewModelAfterNavigation, TheLineToolStartsAfreshAndDrawsFromAnEndPoint) {
+    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    turnWheelInView(300, 300, 120);
+    dragInView({{300, 300}, {320, 310}, {340, 320}}, simulatedRight);
+    dragInView({{300, 300}}, simulatedRight);
+    ASSERT_NE(coordinateInputBox, nullptr);
+
+    ASSERT_GT(modelTables.curveCount, 0);
+    setModalDialogObserver(acceptProjectSetup);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+    bool renewed = pumpProgramUntil([] { return currentViewWindow != nullptr && modelTables.curveCount == 0; }, 5000);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(renewed);
+    ASSERT_NE(currentViewWindow, nullptr);
+    openGlOn = 0;
+    EXPECT_EQ(toolState[wordCurrentTool], toolNone);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    // The box went with the old view.
+    EXPECT_EQ(coordinateInputBox, nullptr);
+    ASSERT_EQ(modelTables.pointCount + modelTables.curveCount, 0);
+
+    stickToGrid = 0;
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    clickToolBarButton(31);  // the XY plane of the grid
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Stick To Grid"));
+    pumpFor(50);
+
+    clickToolBarButton(toolStraightLine);
+    EXPECT_EQ(getShownPopupMenu(), nullptr);
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    clickModelPoint(2, 3);
+    clickModelPoint(8, 5);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    // The second line begins on the first one's end point.
+    clickModelPoint(8, 5);
+    clickModelPoint(14, 11);
+    saveScreenshot(mainFrameWindow, "line-from-end-point-after-new-model");
+    ASSERT_EQ(modelTables.curveCount, 2);
+    EXPECT_EQ(modelTables.pointCount, 3);
+    EXPECT_EQ(lineConstraintKind, lineConstraintNone);
+    const ModelPoint* shared = modelTables.pointTable[1];
+    EXPECT_DOUBLE_EQ(shared->coordinates[0], 8);
+    EXPECT_DOUBLE_EQ(shared->coordinates[1], 5);
+    clickToolBarButton(toolSelectNode);
+    pumpFor(30);
 }
 
 // A new model drawn by clicks on the XY grid: the view turns about the centre of the model's
