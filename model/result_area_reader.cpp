@@ -441,7 +441,7 @@ FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& st
     if (run < 0 || !stageRunTable.entries[run].ownFile) return modelFile;
     for (const char* format : {".f%d", ".s%d"}) {
         std::string beside = stageResultFileBeside(path, format, run);
-        if (FILE* file = openFileStream(beside.c_str(), "rb")) return file;
+            if (FILE* file = openFileStream(beside.c_str(), "rb")) return file;
     }
     return nullptr;
 }
@@ -474,6 +474,8 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh);
     if (ofThisModel) *ofThisModel = sameModel;
     *solved = sameModel && readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
+    // A seepage source keeps its runs in the field family's table, whatever this model's is.
+    if (*solved && seepageOfSameMesh) saveOrRestoreStageTable(1, true);
     bool sound = *solved && reader(file);
     fclose(file);
 

@@ -8,6 +8,8 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
 #include "analysis/step_table_dialogs.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/field_time_stepping.h"
@@ -28,6 +30,7 @@
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "model/stage_object_lists.h"
+#include "model/stage_run_table.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/window_system.h"
@@ -710,8 +713,10 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
 // each stage's own time steps: stage 1 between heads 2 and 1 in 2 steps, stage 2 between
 // heads 3 and 1 in 3 steps. The soil settles within a step (k / Ss = 1e6 over a length of
 // 4, a step of 1 s), so from its second step a stage holds the linear heads of its ends.
+// Stage 2 runs in a second session into a result file of its own beside the model file.
 // The dialog opens on stage 1 and its 2 steps; stage 2 typed, it offers that stage's 3 and,
-// step 2 taken, every element node gets gamma_w (h2 - y) with h2 = 3 - x / 2.
+// step 2 taken, every element node gets gamma_w (h2 - y) with h2 = 3 - x / 2. With that
+// file gone the step cannot be found.
 TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     clearAllPropertySets();
     analysisSettings.structuralKind = kindNone;
@@ -772,21 +777,42 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     snprintf(modelFileName, sizeof modelFileName, "%s.mtr", name.c_str());
     ASSERT_TRUE(saveModelToPath(source.c_str()));
     modelModifiedFlag = 0;
-    {
-        // The staged options ask for each stage's own steps, whose table is confirmed.
+    // Two sessions, each stage with its own steps (their table confirmed): stage 1, then
+    // stage 2 from "From" into a result file of its own beside the model file.
+    static bool secondSession;
+    for (bool second : {false, true}) {
+        secondSession = second;
         setModalDialogObserver([](WindowRef d, uint16_t number) {
-            if (number == sequentialTransientOptions) clickDialogButton(getDialogItem(d, variableTimeStepItem));
+            if (number == sequentialTransientOptions) {
+                clickDialogButton(getDialogItem(d, variableTimeStepItem));
+                if (!secondSession) {
+                    setItemWindowText(getDialogItem(d, fieldEndStep), "1");
+                } else {
+                    EXPECT_TRUE(chooseComboEntryByKeys(d, fieldStartStep, "2"));
+                    clickDialogButton(getDialogItem(d, sequentialMultipleFiles));
+                    pumpOneMessage();
+                    setItemWindowText(getDialogItem(d, sequentialStagesPerFile), "1");
+                }
+            }
             if (number == sequentialTransientOptions || number == stageTimeStepTableDialog)
                 clickDialogButton(getDialogItem(d, itemOk));
         });
         AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpFor(200);
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && solutionState == 1; ++turn) pumpOneMessage();
         setModalDialogObserver(nullptr);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(solutionState, statusSolved);
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(stageRunTable.entries[1].firstStage, 1);
+    ASSERT_EQ(stageRunTable.entries[1].ownFile, 1);
+    std::vector<std::string> beside;
+    for (const char* format : {".f%d", ".s%d"})
+        if (std::filesystem::exists(stageResultFileBeside(source.c_str(), format, 1)))
+            beside.push_back(stageResultFileBeside(source.c_str(), format, 1));
+    ASSERT_EQ(beside.size(), 1u) << "stage 2's own result file";
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 5);
     for (Curve* side : {leftSide, rightSide})
         for (Curve* segment = side; segment; segment = segment->next) segment->fieldSetA = nullptr;
@@ -843,6 +869,22 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
         EXPECT_NEAR(liveWaterTable.reals[k], gammaW * (3.0 - x / 2 - y), 1e-6) << x << ", " << y;
     }
     saveScreenshot(mainFrameWindow, "water-table-staged-source");
+
+    // Without the stage's own file beside the source its steps cannot be found.
+    press(waterTableWindow, waterTableDelete);
+    ASSERT_EQ(liveWaterTable.realCount, 0);
+    for (const std::string& file : beside) std::filesystem::remove(file);
+    seen = Seen();
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != 166) return;
+        ++seen.openings;
+        typeIntoDialogItem(d, analysisSourceStageEdit, "2");
+        pressDialogItem(d, itemOk);
+    });
+    EXPECT_EQ(importFrom(source), std::vector<std::string>{"Failed to locate the analysis data."});
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.openings, 1);
+    EXPECT_EQ(liveWaterTable.realCount, 0);
 }
 
 // Two stages with the water at y = 2 assigned in each, "Apply water table for solution"
