@@ -441,7 +441,7 @@ FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& st
     if (run < 0 || !stageRunTable.entries[run].ownFile) return modelFile;
     for (const char* format : {".f%d", ".s%d"}) {
         std::string beside = stageResultFileBeside(path, format, run);
-            if (FILE* file = openFileStream(beside.c_str(), "rb")) return file;
+        if (FILE* file = openFileStream(beside.c_str(), "rb")) return file;
     }
     return nullptr;
 }
@@ -497,9 +497,7 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
 
 bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved) {
     *steps = SourceStepCatalogue{};
-    return readOtherModelFile(
-        path, seepageOfSameMesh, solved,
-        [steps](FILE*) {
+    auto reader = [steps](FILE*) {
         const ResultArea& a = resultArea;
         steps->list = sourceStepListOfArea(a);
         if (steps->list < 0) return true;
@@ -512,8 +510,8 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
         for (int32_t first = 0, end = 0; entriesOfStage(list, steps->stageCount, &first, &end); ++steps->stageCount)
             steps->stepCounts.push_back(list.nested ? list.nested[first].count : 1);
         return true;
-        },
-        &steps->ofThisModel);
+    };
+    return readOtherModelFile(path, seepageOfSameMesh, solved, reader, &steps->ofThisModel);
 }
 
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
