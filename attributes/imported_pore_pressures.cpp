@@ -42,13 +42,15 @@ bool readChosenPorePressures(std::vector<double>& values, std::string& path, Sou
     if (path.empty() || !chooseAnalysisDataStep(path.c_str(), fromSeepage, &step)) return false;
     // Stress runs keep the meshes' pressures apart; a seepage run's are those of every
     // element node, which are the meshes' when only meshes carry elements.
-    bool solved = false;
-    bool found =
-        readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved, fromSeepage, &step) ||
-        (solved &&
-         readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved, fromSeepage, &step));
+    bool solved = false, located = true;
+    bool found = readResultGroupOfModelFile(path.c_str(), resultMeshPorePressures, &values, &solved, fromSeepage,
+                                            &step, &located) ||
+                 (solved && located &&
+                  readResultGroupOfModelFile(path.c_str(), resultSeepagePorePressures, &values, &solved, fromSeepage,
+                                             &step, &located));
     if (!found) {
-        showNotice("No pore pressure data.");
+        // The chosen step's results missing from the file are no lack of pore pressures.
+        showNotice(located ? "No pore pressure data." : "Failed to locate the analysis data.");
         return false;
     }
     if ((int32_t)values.size() != countElementNodeEntries()) {

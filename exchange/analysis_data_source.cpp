@@ -156,8 +156,14 @@ bool chooseAnalysisDataStep(const char* path, bool seepageOfSameMesh, SourceStep
     *step = SourceStep{};
     SourceStepCatalogue steps;
     bool solved = false;
-    if (!readStepsOfModelFile(path, seepageOfSameMesh, &steps, &solved) || steps.list < 0 || steps.stepCounts.empty())
-        return true;
+    if (!readStepsOfModelFile(path, seepageOfSameMesh, &steps, &solved)) {
+        // A file of this model without results has nothing to offer; another file is
+        // left for the import to refuse.
+        if (!steps.ofThisModel || solved) return true;
+        showNotice("Unsolved data file.");
+        return false;
+    }
+    if (steps.list < 0 || steps.stepCounts.empty()) return true;
     AnalysisDataSource& s = analysisDataSource;
     s = AnalysisDataSource{};
     s.analysisDataFileName = path;

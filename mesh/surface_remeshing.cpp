@@ -133,7 +133,28 @@ void carryElementSets(const Element* first, Element* element) {
     }
 }
 
+// Twice the area vector of the elements, their nodes taken round each outline in order.
+std::array<double, 3> areaVectorOf(const SurfaceMesh* mesh) {
+    std::array<double, 3> sum{0.0, 0.0, 0.0};
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            sum[0] += a[1] * b[2] - a[2] * b[1];
+            sum[1] += a[2] * b[0] - a[0] * b[2];
+            sum[2] += a[0] * b[1] - a[1] * b[0];
+        }
+    }
+    return sum;
+}
+
 void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
+    // A generator started at another curve may go round the other way: the new elements
+    // keep the side the old ones faced (planar elements stay anticlockwise, faces outward).
+    const std::array<double, 3> before = areaVectorOf(old), after = areaVectorOf(fresh);
+    if (before[0] * after[0] + before[1] * after[1] + before[2] * after[2] < 0.0)
+        for (int32_t e = 0; e < fresh->elementCount; ++e) reverseElementNodesAfterFirst(fresh->elements[e]);
     for (int32_t e = 0; e < fresh->elementCount; ++e) carryElementSets(old->elements[0], fresh->elements[e]);
     std::swap(old->elements, fresh->elements);
     std::swap(old->elementCount, fresh->elementCount);
@@ -442,6 +463,11 @@ void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count) {
                 const double* x = s->nodes[i]->coordinates;
                 placesBeforeMove.emplace(s->nodes[i], Place{x[0], x[1], x[2]});
             }
+}
+
+void reverseElementNodesAfterFirst(Element* element) {
+    const int32_t n = element->nodeCount;
+    for (int32_t i = 1; i <= (n - 1) / 2; ++i) std::swap(element->nodes[i], element->nodes[n - i]);
 }
 
 bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Curve;
+struct Element;
 
 // Re-meshes every surface mesh bounded by one of the curves, by the generator that made
 // it ("4 Edges", "3 Edges" or the automatic mesher; two-edge surfaces and the four- or
@@ -21,3 +22,7 @@ bool remeshSurfacesOfCurves(Curve* const* curves, int32_t count);
 // The places of the curves' nodes before a move (in place of those kept earlier), from
 // which the next remeshSurfacesOfCurves measures how far the volumes' faces moved.
 void keepCurveNodePlacesBeforeMove(Curve* const* curves, int32_t count);
+
+// The element's nodes after the first in reverse order, (a, b, c, d, e) becoming
+// (a, e, d, c, b): the element faces the other way with its first node kept.
+void reverseElementNodesAfterFirst(Element* element);

@@ -402,6 +402,21 @@ int16_t sourceStepListOfArea(const ResultArea& a) {
     return -1;
 }
 
+// The staged catalogue lists every stored step in run order under its stage's number, and
+// with steps per stage the stage's own list sits at its first entry: the entries [first,
+// end) of the stage-th stage met; false when the list holds fewer stages.
+bool entriesOfStage(const ResultStepList& list, int32_t stage, int32_t* first, int32_t* end) {
+    int32_t met = -1;
+    for (int32_t i = 0; i < list.count; ++i) {
+        if (list.stepNumbers && i > 0 && list.stepNumbers[i] == list.stepNumbers[i - 1]) continue;
+        if (++met < stage) continue;
+        *first = *end = i;
+        while (++*end < list.count && list.stepNumbers && list.stepNumbers[*end] == list.stepNumbers[i]) {}
+        return true;
+    }
+    return false;
+}
+
 // The file holding the step's results and the position of its directory: the model file
 // or the stage result file of the run that stored it, beside the source.
 FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& step, int32_t* position) {
@@ -410,15 +425,16 @@ FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& st
     if (step.list < 0 || step.list >= storedStepListCount) return nullptr;
     const ResultStepList& list = a.resultStepCatalogue[step.list];
     const ResultStepList* steps = &list;
-    int32_t index = step.step;
+    int32_t index = step.step, first = 0, end = 0;
     if (step.list == stageStepList) {
-        if (step.stage < 0 || step.stage >= list.count) return nullptr;
-        if (list.nested) steps = &list.nested[step.stage];
-        else index = step.stage;
+        if (step.stage < 0 || !entriesOfStage(list, step.stage, &first, &end)) return nullptr;
+        // Without lists of their own a stage's last entry holds its end.
+        if (list.nested) steps = &list.nested[first];
+        else index = end - 1;
     }
     if (index < 0 || index >= steps->count || !steps->offsets || steps->offsets[index] <= 0) return nullptr;
     *position = steps->offsets[index];
-    int32_t run = list.stepNumbers && step.list == stageStepList ? findStageRunOfStep(list.stepNumbers[step.stage])
+    int32_t run = list.stepNumbers && step.list == stageStepList ? findStageRunOfStep(list.stepNumbers[first])
                   : steps->stepNumbers                           ? findStageRunOfStep(steps->stepNumbers[index])
                                                                  : -1;
     if (run == -999) return nullptr;
@@ -434,8 +450,10 @@ FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& st
 // the reader over it and puts back everything of the open model's result area that the
 // reading overwrote. *solved tells whether the file holds results of this model.
 template <typename Reader>
-bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, Reader&& reader) {
+bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, Reader&& reader,
+                        bool* ofThisModel = nullptr) {
     *solved = false;
+    if (ofThisModel) *ofThisModel = false;
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
     if (!file) return false;
     ResultArea& a = resultArea;
@@ -453,8 +471,11 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     const int32_t keptStep = currentResultStep;
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 
-    *solved = readDirectoryOfRewrittenFile(file, seepageOfSameMesh) &&
-              readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
+    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh);
+    if (ofThisModel) *ofThisModel = sameModel;
+    *solved = sameModel && readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
+    // A seepage source keeps its runs in the field family's table, whatever this model's is.
+    if (*solved && seepageOfSameMesh) saveOrRestoreStageTable(1, true);
     bool sound = *solved && reader(file);
     fclose(file);
 
@@ -476,7 +497,7 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
 
 bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved) {
     *steps = SourceStepCatalogue{};
-    return readOtherModelFile(path, seepageOfSameMesh, solved, [steps](FILE*) {
+    auto reader = [steps](FILE*) {
         const ResultArea& a = resultArea;
         steps->list = sourceStepListOfArea(a);
         if (steps->list < 0) return true;
@@ -485,16 +506,18 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
             steps->stepCounts.push_back(list.count);
             return true;
         }
-        steps->stageCount = list.count;
         steps->stagesKeepSteps = list.nested != nullptr;
-        for (int32_t s = 0; s < list.count; ++s) steps->stepCounts.push_back(list.nested ? list.nested[s].count : 1);
+        for (int32_t first = 0, end = 0; entriesOfStage(list, steps->stageCount, &first, &end); ++steps->stageCount)
+            steps->stepCounts.push_back(list.nested ? list.nested[first].count : 1);
         return true;
-    });
+    };
+    return readOtherModelFile(path, seepageOfSameMesh, solved, reader, &steps->ofThisModel);
 }
 
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
-                                bool seepageOfSameMesh, const SourceStep* step) {
+                                bool seepageOfSameMesh, const SourceStep* step, bool* stepLocated) {
     values->clear();
+    if (stepLocated) *stepLocated = true;
     if (group < 0 || group >= resultDirectoryCapacity) {
         *solved = false;
         return false;
@@ -530,6 +553,7 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
     });
     // A step that cannot be found is no sign of an unsolved file.
     if (!located) *solved = *solved && step && step->list >= 0;
+    if (stepLocated) *stepLocated = located || !*solved;
     return read;
 }
 

@@ -59,6 +59,7 @@ struct SourceStepCatalogue {
     int32_t stageCount = 0;
     bool stagesKeepSteps = false;     // staged runs: each stage keeps steps of its own
     std::vector<int32_t> stepCounts;
+    bool ofThisModel = false;         // the file is a model file of this model's kinds and nodes
 };
 // One stored step of such a file: the kind, the 0-based stage (staged runs) and step.
 struct SourceStep {
@@ -72,8 +73,11 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
 // holds no results of this model; true with the values when the step holds that group.
 // The open model's result area, catalogues and run table are as they were afterwards. With
 // seepageOfSameMesh the file is a seepage model (or a coupled one) of the same node count.
+// *stepLocated false when the file is solved but the step's directory cannot be read
+// (its offset or its stage file beside the source missing or cut short).
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,
-                                bool seepageOfSameMesh = false, const SourceStep* step = nullptr);
+                                bool seepageOfSameMesh = false, const SourceStep* step = nullptr,
+                                bool* stepLocated = nullptr);
 void resultLocationOfItem(int32_t item);
 int32_t countElementNodes();
 void numberElementResultOffsets();

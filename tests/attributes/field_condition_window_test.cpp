@@ -521,7 +521,7 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
         pumpUntil([] { return !told->boxes().empty(); }, 5000);
         EXPECT_TRUE(typing.typed());
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, "No pore pressure data.");
+        EXPECT_EQ(boxes.boxes()[0].text, "Unsolved data file.");
     }
     EXPECT_EQ(importedPorePressureCount, 0);
     EXPECT_FALSE(enabled(fieldImportedTextButton));

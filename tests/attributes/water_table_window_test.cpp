@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/field_analysis_options.h"
+#include "analysis/sequential_analysis_options.h"
+#include "analysis/step_table_dialogs.h"
 #include "analysis/analysis_element_list.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/pore_pressures.h"
@@ -25,6 +29,9 @@
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_run_table.h"
+#include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
@@ -66,8 +73,10 @@ protected:
     // A plane-seepage model of the mesh between heads left (x = 0) and right (x = 4),
     // saved as <name> and solved from the Solve menu: steady, its file holds the heads
     // left - (left - right) x / 4; with steps, a transient run of that many stored steps
-    // of 1 s from head 4 throughout.
-    static std::string solvedSeepageModel(const char* name, double left, double right, int16_t steps = 0) {
+    // of 1 s from head 4 throughout. With unsolvedCopy the model is also saved there
+    // before the run.
+    static std::string solvedSeepageModel(const char* name, double left, double right, int16_t steps = 0,
+                                          const std::string& unsolvedCopy = "") {
         clearAllPropertySets();
         analysisSettings.structuralKind = kindNone;
         analysisSettings.fieldKind = elementPlaneSeepage;
@@ -103,13 +112,16 @@ protected:
         for (Curve* segment = rightSide; segment; segment = segment->next) segment->fieldSetA = low;
         FieldConditionSet* start = steps > 0 ? appendFieldConditionSet(1, seepageConfinedHead, 4.0) : nullptr;
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->fieldSetB = start;
+        if (!unsolvedCopy.empty()) {
+            std::filesystem::create_directories(std::filesystem::path(unsolvedCopy).parent_path());
+            EXPECT_TRUE(saveModelToPath(unsolvedCopy.c_str()));
+        }
         solveSaved(name);
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->fieldSetB = nullptr;
         for (Curve* segment = leftSide; segment; segment = segment->next) segment->fieldSetA = nullptr;
         for (Curve* segment = rightSide; segment; segment = segment->next) segment->fieldSetA = nullptr;
         return testArtifactPath(name) + "/" + name + ".mtr";
     }
-    static std::string solvedTwoHeadSeepageModel() { return solvedSeepageModel("water-table-seepage-source", 4.0, 2.0); }
     // The mesh made a plane-strain stress model of the geotechnical kind, unsolved, every
     // element of unit weight gamma.
     static PropertySet* plainStrainSoil(double gamma) {
@@ -263,9 +275,11 @@ protected:
 // The heads of the seepage model are 4 - x / 2 throughout: imported through Assign >
 // "Water Table", "Import seepage analysis data" and Import, each element node of the
 // stress model takes gamma_w (h - y) and each element the gradient of total head
-// (-1/2, 0). A file without results is refused first and assigns nothing.
+// (-1/2, 0). The seepage model saved before its run, and a stress model's file, are
+// refused first, each by its own notice, and assign nothing.
 TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNodeItsPressure) {
-    const std::string source = solvedTwoHeadSeepageModel();
+    const std::string unsolvedSeepage = testArtifactPath("water-table-seepage-source") + "/unsolved-seepage.mtr";
+    const std::string source = solvedSeepageModel("water-table-seepage-source", 4.0, 2.0, 0, unsolvedSeepage);
     ASSERT_TRUE(std::filesystem::exists(source));
     plainStrainSoil(20.0);
     const std::string unsolved = testArtifactPath("water-table-seepage-source") + "/unsolved-stress.mtr";
@@ -283,10 +297,14 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_FALSE(enabled(waterTableDelete));
     EXPECT_FALSE(enabled(waterTableListingButton));
 
-    std::vector<std::string> boxes = importFrom(unsolved);
-    EXPECT_EQ(boxes, std::vector<std::string>{"No pore pressure data."});
-    EXPECT_EQ(liveWaterTable.realCount, 0);
-    EXPECT_FALSE(waterTableDefined);
+    for (const auto& [file, told] : {std::pair<std::string, const char*>{unsolvedSeepage, "Unsolved data file."},
+                                     {unsolved, "No pore pressure data."}}) {
+        EXPECT_EQ(importFrom(file), std::vector<std::string>{told});
+        EXPECT_EQ(liveWaterTable.realCount, 0);
+        EXPECT_FALSE(waterTableDefined);
+    }
+
+    std::vector<std::string> boxes;
 
     boxes = importFrom(source);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -585,6 +603,7 @@ TEST_F(WaterTableWindow, ImportedPorePressuresAreDrawnAsTheirZeroPressureLine) {
 TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
     const std::string source = solvedSeepageModel("water-table-transient-source", 2.0, 1.0, 3);
     ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 3);
+    const int32_t lastStepAt = resultArea.resultStepCatalogue[transientStepList].offsets[2];
     const std::vector<double> second = storedHeadsOfStep(source, 1), last = storedHeadsOfStep(source, 2);
     ASSERT_EQ(second.size(), (size_t)modelTables.nodeCount);
     ASSERT_EQ(last.size(), (size_t)modelTables.nodeCount);
@@ -670,6 +689,202 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
     EXPECT_EQ(seen.openings, 1);
     EXPECT_EQ(liveWaterTable.realCount, 0);
     EXPECT_FALSE(waterTableDefined);
+
+    // A copy cut short where the last step's results begin: the step offered and taken
+    // cannot be found.
+    const std::string cut = testArtifactPath("water-table-transient-source") + "/cut-short.mtr";
+    std::filesystem::copy_file(source, cut, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(lastStepAt, 0);
+    std::filesystem::resize_file(cut, (uintmax_t)lastStepAt);
+    seen = Seen();
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != 166) return;
+        ++seen.openings;
+        pressDialogItem(d, itemOk);
+    });
+    EXPECT_EQ(importFrom(cut), std::vector<std::string>{"Failed to locate the analysis data."});
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.openings, 1);
+    EXPECT_EQ(liveWaterTable.realCount, 0);
+    EXPECT_FALSE(waterTableDefined);
+}
+
+// A staged seepage source of the mesh, both meshes in each stage, solved from the menu with
+// each stage's own time steps: stage 1 between heads 2 and 1 in 2 steps, stage 2 between
+// heads 3 and 1 in 3 steps. The soil settles within a step (k / Ss = 1e6 over a length of
+// 4, a step of 1 s), so from its second step a stage holds the linear heads of its ends.
+// Stage 2 runs in a second session into a result file of its own beside the model file.
+// The dialog opens on stage 1 and its 2 steps; stage 2 typed, it offers that stage's 3 and,
+// step 2 taken, every element node gets gamma_w (h2 - y) with h2 = 3 - x / 2. With that
+// file gone the step cannot be found.
+TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
+    clearAllPropertySets();
+    analysisSettings.structuralKind = kindNone;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    analysisSettings.transient = 1;
+    analysisSettings.staged = 1;
+    resolveAnalysisKind();
+    relabelAttributeMenuItems();
+    fluidUnitWeight = gammaW;
+    zeroHeadReferenceLevel = 0.0;
+    PropertySet* soil = createPropertySet(elementPlaneSeepage, 1);
+    soil->materialModel = 1;
+    soil->choiceFlag = 1;
+    for (int v = 0; v < 2; ++v) {
+        PropertyParameters& p = soil->parameters;
+        p.conductivityX[v] = p.conductivityY[v] = p.conductivityZ[v] = 1000.0;
+        p.specificStorage[v] = 1e-3;
+        p.unitWeight[v] = 1.0;
+        p.thickness[v] = 1.0;
+    }
+    giveEveryElement(soil);
+    while (stageCount < 2) ASSERT_TRUE(createStage());
+    const int16_t stepsOf[2] = {2, 3};
+    for (int16_t k = 0; k < 2; ++k) {
+        Stage* stage = stageTable[k];
+        ensureStageSurfaceMeshCapacity(stage, modelTables.surfaceMeshCount);
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) stage->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
+        stage->surfaceMeshCount = modelTables.surfaceMeshCount;
+        setStageStepCount(stage, stepsOf[k]);
+        stage->outputInterval = 1;
+        stage->initialTimeStep = 1.0;
+        stage->timeStepFactor = 1.0;
+        currentStageIndex = k;
+        currentStage = stage;
+        applyStageActivation(0);
+    }
+    timeStepCount = 0;
+    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+    FieldConditionSet* leftHeads[2] = {appendFieldConditionSet(0, seepageConfinedHead, 2.0),
+                                       appendFieldConditionSet(0, seepageConfinedHead, 3.0)};
+    Curve* leftSide = curveThrough(0, 0, 0, 2);
+    Curve* rightSide = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(leftSide, nullptr);
+    ASSERT_NE(rightSide, nullptr);
+    for (Curve* side : {leftSide, rightSide})
+        for (Curve* segment = side; segment; segment = segment->next) {
+            segment->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+            for (int16_t k = 0; k < 2; ++k) segment->stageFieldSetsA[k] = side == leftSide ? leftHeads[k] : low;
+            segment->fieldSetA = segment->stageFieldSetsA[0];
+        }
+    currentStageIndex = 0;
+    currentStage = stageTable[0];
+
+    const std::string name = "water-table-staged-source";
+    const std::string folder = testArtifactPath(name.c_str());
+    std::filesystem::create_directories(folder);
+    const std::string source = folder + "/" + name + ".mtr";
+    snprintf(modelFileName, sizeof modelFileName, "%s.mtr", name.c_str());
+    ASSERT_TRUE(saveModelToPath(source.c_str()));
+    modelModifiedFlag = 0;
+    // Two sessions, each stage with its own steps (their table confirmed): stage 1, then
+    // stage 2 from "From" into a result file of its own beside the model file.
+    static bool secondSession;
+    for (bool second : {false, true}) {
+        secondSession = second;
+        setModalDialogObserver([](WindowRef d, uint16_t number) {
+            if (number == sequentialTransientOptions) {
+                clickDialogButton(getDialogItem(d, variableTimeStepItem));
+                if (!secondSession) {
+                    setItemWindowText(getDialogItem(d, fieldEndStep), "1");
+                } else {
+                    EXPECT_TRUE(chooseComboEntryByKeys(d, fieldStartStep, "2"));
+                    clickDialogButton(getDialogItem(d, sequentialMultipleFiles));
+                    pumpOneMessage();
+                    setItemWindowText(getDialogItem(d, sequentialStagesPerFile), "1");
+                }
+            }
+            if (number == sequentialTransientOptions || number == stageTimeStepTableDialog)
+                clickDialogButton(getDialogItem(d, itemOk));
+        });
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpFor(200);
+        for (int turn = 0; turn < 40 && solutionState == 1; ++turn) pumpOneMessage();
+        setModalDialogObserver(nullptr);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    ASSERT_EQ(stageRunTable.entries[1].firstStage, 1);
+    ASSERT_EQ(stageRunTable.entries[1].ownFile, 1);
+    std::vector<std::string> beside;
+    for (const char* format : {".f%d", ".s%d"})
+        if (std::filesystem::exists(stageResultFileBeside(source.c_str(), format, 1)))
+            beside.push_back(stageResultFileBeside(source.c_str(), format, 1));
+    ASSERT_EQ(beside.size(), 1u) << "stage 2's own result file";
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 5);
+    for (Curve* side : {leftSide, rightSide})
+        for (Curve* segment = side; segment; segment = segment->next) segment->fieldSetA = nullptr;
+
+    // The stress model of the mesh, unstaged.
+    analysisSettings.staged = 0;
+    analysisSettings.transient = 0;
+    currentStage = nullptr;
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+    struct Seen {
+        int openings = 0;
+        std::string stage, step, stepOfStage2;
+        bool stageLive = false, stepLive = false, stepLiveInStage2 = false;
+    };
+    static Seen seen;
+    seen = Seen();
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != 166) return;
+        auto textOf = [d](int16_t item) {
+            char shown[256] = "";
+            getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
+            return std::string(shown);
+        };
+        ++seen.openings;
+        seen.stage = textOf(analysisSourceStageEdit);
+        seen.step = textOf(analysisSourceStepEdit);
+        seen.stageLive = isWindowEnabled(getDialogItem(d, analysisSourceStageEdit));
+        seen.stepLive = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
+        typeIntoDialogItem(d, analysisSourceStageEdit, "2");
+        seen.stepOfStage2 = textOf(analysisSourceStepEdit);
+        seen.stepLiveInStage2 = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
+        typeIntoDialogItem(d, analysisSourceStepEdit, "2");
+        pressDialogItem(d, itemOk);
+    });
+    std::vector<std::string> boxes = importFrom(source);
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(seen.openings, 1);
+    EXPECT_EQ(seen.stage, "1");
+    EXPECT_EQ(seen.step, "2");
+    EXPECT_TRUE(seen.stageLive);
+    EXPECT_TRUE(seen.stepLive);
+    EXPECT_EQ(seen.stepOfStage2, "3");
+    EXPECT_TRUE(seen.stepLiveInStage2);
+    EXPECT_EQ(importStageIndex, 1);
+    EXPECT_EQ(analysisDataSource.sourceStepIndex, 1);
+    ASSERT_EQ(liveWaterTable.realCount, countElementNodeEntries());
+    std::vector<const Node*> nodes = slotNodes();
+    ASSERT_EQ(nodes.size(), (size_t)liveWaterTable.realCount);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const double x = nodes[k]->coordinates[0], y = nodes[k]->coordinates[1];
+        EXPECT_NEAR(liveWaterTable.reals[k], gammaW * (3.0 - x / 2 - y), 1e-6) << x << ", " << y;
+    }
+    saveScreenshot(mainFrameWindow, "water-table-staged-source");
+
+    // Without the stage's own file beside the source its steps cannot be found.
+    press(waterTableWindow, waterTableDelete);
+    ASSERT_EQ(liveWaterTable.realCount, 0);
+    for (const std::string& file : beside) std::filesystem::remove(file);
+    seen = Seen();
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != 166) return;
+        ++seen.openings;
+        typeIntoDialogItem(d, analysisSourceStageEdit, "2");
+        pressDialogItem(d, itemOk);
+    });
+    EXPECT_EQ(importFrom(source), std::vector<std::string>{"Failed to locate the analysis data."});
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(seen.openings, 1);
+    EXPECT_EQ(liveWaterTable.realCount, 0);
 }
 
 // Two stages with the water at y = 2 assigned in each, "Apply water table for solution"

@@ -409,4 +409,57 @@ TEST_F(SurfaceRemeshing, ATwoEdgeSurfaceIsMeshedAgainOverItsEdgesAndSideLines) {
     }
 }
 
+// The element's nodes after the first reversed, as i and n - i swap for i up to (n - 1) / 2:
+// the order round the outline runs the other way from the same first node.
+TEST(ElementNodeReversal, NodesAfterTheFirstComeInReverseOrder) {
+    struct Case {
+        std::vector<int> before, after;
+    } cases[] = {
+        {{0, 1, 2, 3, 4}, {0, 4, 3, 2, 1}},
+        {{0, 1, 2, 3}, {0, 3, 2, 1}},
+        {{0, 1, 2}, {0, 2, 1}},
+        {{0, 1, 2, 3, 4, 5}, {0, 5, 4, 3, 2, 1}},   // six-node triangle: corner, mid-side, ...
+        {{0, 1}, {0, 1}},
+        {{0}, {0}},
+    };
+    Node nodes[6] = {};
+    for (const Case& c : cases) {
+        std::vector<Node*> list;
+        for (int k : c.before) list.push_back(&nodes[k]);
+        Element element{};
+        element.nodeCount = (int32_t)list.size();
+        element.nodes = list.data();
+        reverseElementNodesAfterFirst(&element);
+        std::vector<int> seen;
+        for (Node* n : list) seen.push_back((int)(n - nodes));
+        EXPECT_EQ(seen, c.after) << c.before.size() << " nodes";
+    }
+}
+
+// A mesh facing the other way (its triangles clockwise, as the reversal leaves them) made
+// again over the moved outline faces that way still: every new triangle is clockwise.
+TEST_F(SurfaceRemeshing, ANewMeshFacesTheWayTheOldOneFaced) {
+    autoMeshElementShape = autoShapeTriangles;
+    SurfaceMesh* surface = meshRectangle(meshAutoSurface, shapeTriangle3, 4);
+    ASSERT_NE(surface, nullptr);
+    auto signedArea = [](const Element* element) {
+        const double* a = element->nodes[0]->coordinates;
+        const double* b = element->nodes[1]->coordinates;
+        const double* c = element->nodes[2]->coordinates;
+        return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+    };
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        ASSERT_GT(signedArea(surface->elements[e]), 0.0) << "the mesher's triangles run anticlockwise";
+        reverseElementNodesAfterFirst(surface->elements[e]);
+    }
+    moveCorner({6, 4});
+    ASSERT_TRUE(remeshSurfacesOfCurves(ends, 2));
+    double area = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        EXPECT_LT(signedArea(surface->elements[e]), 0.0) << "element " << e;
+        area += signedArea(surface->elements[e]);
+    }
+    EXPECT_NEAR(area, -shoelace({{0, 0}, {4, 0}, {6, 4}, {0, 2}}), 1e-9);
+}
+
 }  // namespace
