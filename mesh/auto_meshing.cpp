@@ -269,7 +269,7 @@ bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, 
     loadRegionCurves(curves, count);
     SurfacePrimitive* kept = currentSurfacePrimitive;
     setCurrentSurfacePrimitive(primitive);
-    bool meshed = meshPrimitiveRegion(partCode);
+    bool meshed = meshPrimitiveRegionOnClickedSide(partCode);
     setCurrentSurfacePrimitive(kept);
     if (meshed) {
         // One surface mesh for each band or region the mesher committed.

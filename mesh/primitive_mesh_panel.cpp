@@ -5,17 +5,25 @@
 // LEAST: the "Region on primitive surface" form, "All", the help pictures, the preview
 // and the preset element size are still to come.
 #include "mesh/auto_meshing.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/primitive_region_mesher.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
 #include "platform/reporting.h"
+#include "platform/window_wrappers.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 int16_t primitivePartToMesh = 1;
@@ -52,10 +60,41 @@ int16_t shapeItem() {
     return autoMeshElementOrder == 1 ? (quads ? itemQuad4 : itemTria3) : (quads ? itemQuad8 : itemTria6);
 }
 
-void showLines(WindowRef panel, const char* first, const char* second, const char* third) {
+void showLines(WindowRef panel, const char* first, const char* second, const char* third, bool emphasis = false) {
     setDialogItemText(panel, itemFirstLine, first);
     setDialogItemText(panel, itemSecondLine, second);
     setDialogItemText(panel, itemThirdLine, third);
+    for (int16_t item : {itemFirstLine, itemSecondLine, itemThirdLine}) {
+        if (emphasis) applyEmphasisFont(panel, item);
+        else applyDialogFont(getDialogItemWindow(panel, item));
+    }
+}
+
+// Every node and end point of the curve stands on the primitive's surface, to a
+// millionth of the primitive's size.
+bool liesOnPrimitive(const Curve* curve, SurfacePrimitive* primitive) {
+    std::vector<const double*> points;
+    for (const Curve* segment = curve; segment; segment = segment->next) {
+        for (const ModelPoint* end : segment->endPoints)
+            if (end) points.push_back(end->coordinates);
+        for (int16_t k = 0; k < segment->nodeCount; ++k)
+            if (segment->nodes && segment->nodes[k]) points.push_back(segment->nodes[k]->coordinates);
+    }
+    const double tolerance = 1e-6 * std::max(1.0, primitiveSize(primitive));
+    SurfacePrimitive* kept = currentSurfacePrimitive;
+    setCurrentSurfacePrimitive(primitive);
+    bool on = true;
+    for (const double* p : points) {
+        double uv[2], q[3];
+        findSurfacePrimitiveParameters(primitive, p, uv);
+        mapCurrentPrimitivePoint(uv, q);
+        if (std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) > tolerance) {
+            on = false;
+            break;
+        }
+    }
+    setCurrentSurfacePrimitive(kept);
+    return on;
 }
 
 std::vector<SurfacePrimitive*> selectedPrimitives() {
@@ -81,6 +120,22 @@ void afterPick(WindowRef panel) {
     std::vector<SurfacePrimitive*> picked = selectedPrimitives();
     chosenPrimitive = picked.size() == 1 ? picked[0] : nullptr;
     if (chosenPrimitive) {
+        bool allOn = true;
+        for (const Curve* curve : boundaryCurves) allOn = allOn && liesOnPrimitive(curve, chosenPrimitive);
+        if (!allOn) {
+            // The curves are picked afresh.
+            const bool one = boundaryCurves.size() == 1;
+            boundaryCurves.clear();
+            chosenPrimitive = nullptr;
+            clearPrimitiveSelection();
+            selectTool(toolSelectCurve);
+            setDialogItemText(panel, itemGenerate, "Set Boundary Curve");
+            showLines(panel, one ? "The selected curve is not" : "The selected curves are not", "on the primitive.",
+                      "Select the boundary curve again.", true);
+            beepWarning();
+            disableDefaultButton(panel);
+            return;
+        }
         showLines(panel, "", "", "");
         enableDefaultButton(panel);
         return;

@@ -19,6 +19,7 @@
 #include "model/model_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -565,10 +566,24 @@ bool loopHeightAt(const RegionPolygon* polygon, double um, double* height) {
     return found;
 }
 
+// 0 when every node of the closed loop lies on the bottom rim v = 0, 1 on the top rim,
+// -1 otherwise.
+int rimOfLoop(BoundaryChain* loop) {
+    RegionPolygon* polygon = buildLoopPolygon(loop);
+    bool bottom = polygon->nodeCount > 0, top = bottom;
+    for (int32_t i = 0; i < polygon->nodeCount; ++i) {
+        const double v = polygon->nodes[static_cast<size_t>(i)]->coordinates[1];
+        bottom = bottom && std::fabs(v) < 1e-6;
+        top = top && std::fabs(1 - v) < 1e-6;
+    }
+    destroyRegionPolygon(polygon);
+    return bottom ? 0 : top ? 1 : -1;
+}
+
 }  // namespace
 
 std::pair<RegionPolygon*, RegionPolygon*> buildCylinderRimLoops(const std::vector<BoundaryChain*>& openPaths,
-                                                                double spacing) {
+                                                                double spacing, BoundaryChain* const* rimLoops) {
     std::vector<RegionNode*> bottom, top;
     for (BoundaryChain* path : openPaths) {
         RegionPolygon* polygon = buildLoopPolygon(path);
@@ -581,7 +596,13 @@ std::pair<RegionPolygon*, RegionPolygon*> buildCylinderRimLoops(const std::vecto
     auto byU = [](const RegionNode* a, const RegionNode* b) { return a->coordinates[0] < b->coordinates[0]; };
     std::sort(bottom.begin(), bottom.end(), byU);
     std::sort(top.begin(), top.end(), byU);
-    return {buildRim(rimValues(bottom), bottom, 0, spacing), buildRim(rimValues(top), top, 1, spacing)};
+    // The user's own closed curve along a rim no path ends on is that rim; a second rim
+    // made beside it would bound a band of no height.
+    auto rim = [&](const std::vector<RegionNode*>& ends, int level) {
+        if (rimLoops && rimLoops[level] && ends.empty()) return spacedLoopPolygon(rimLoops[level]);
+        return buildRim(rimValues(ends), ends, level, spacing);
+    };
+    return {rim(bottom, 0), rim(top, 1)};
 }
 
 void meshCylinderBands(const std::vector<BoundaryChain*>& openPaths, const std::vector<BoundaryChain*>& loops,
@@ -742,7 +763,14 @@ bool meshPrimitiveRegion(int16_t partCode) {
         std::vector<BoundaryChain*> paths = formOpenPaths(rest);
         std::vector<BoundaryChain*> entries(loops);
         entries.insert(entries.end(), paths.begin(), paths.end());
-        meshCylinderBands(paths, loops, buildCylinderRimLoops(paths, meanSpacingOf(entries)));
+        std::vector<BoundaryChain*> holes;
+        BoundaryChain* rimLoops[2] = {nullptr, nullptr};
+        for (BoundaryChain* loop : loops) {
+            int rim = rimOfLoop(loop);
+            if (rim >= 0 && !rimLoops[rim]) rimLoops[rim] = loop;
+            else holes.push_back(loop);
+        }
+        meshCylinderBands(paths, holes, buildCylinderRimLoops(paths, meanSpacingOf(entries), rimLoops));
     } else if (partCode == 2 && kind == primitiveTorus) {
         meshTorusOutside(chains);
     } else {
@@ -772,6 +800,72 @@ bool meshPrimitiveRegion(int16_t partCode) {
             batch.usedNodes = regionMeshLists.usedNodes;
         }
     return true;
+}
+
+uint8_t primitiveMeshSelectionMode = 1;
+double pickedPrimitiveParameter[2] = {0, 0};
+
+int testClickedPointOnNewMesh() {
+    const SurfacePrimitive* primitive = currentSurfacePrimitive;
+    if (!primitive || primitiveMeshBatches.empty()) return 2;
+    const bool periodicU = primitive->kind == primitiveCylinder || primitive->kind == primitiveTorus;
+    const bool periodicV = primitive->kind == primitiveTorus || primitive->kind == primitiveSphere;
+    for (const RegionElement* e : primitiveMeshBatches.back().elements) {
+        // Quadratic elements: the corners stand at the even places. The corners are
+        // unwrapped about the first, and the click about it too: elements are small.
+        const int32_t step = e->nodeCount >= 6 ? 2 : 1;
+        std::vector<std::array<double, 2>> corners;
+        for (int32_t k = 0; k < e->nodeCount; k += step) {
+            double uv[2];
+            findSurfacePrimitiveParameters(primitive, e->nodes[k]->coordinates, uv);
+            if (!corners.empty()) {
+                if (periodicU) uv[0] = unwrapPeriodicCoordinate(corners.front()[0], uv[0]);
+                if (periodicV) uv[1] = unwrapPeriodicCoordinate(corners.front()[1], uv[1]);
+            }
+            corners.push_back({uv[0], uv[1]});
+        }
+        double cu = pickedPrimitiveParameter[0], cv = pickedPrimitiveParameter[1];
+        if (periodicU) cu = unwrapPeriodicCoordinate(corners.front()[0], cu);
+        if (periodicV) cv = unwrapPeriodicCoordinate(corners.front()[1], cv);
+        // Crossings of the ray towards +u; a point on a side counts as covered.
+        bool inside = false;
+        for (size_t k = 0, j = corners.size() - 1; k < corners.size(); j = k++) {
+            const auto& a = corners[k];
+            const auto& b = corners[j];
+            const double cross = (b[0] - a[0]) * (cv - a[1]) - (b[1] - a[1]) * (cu - a[0]);
+            if (std::fabs(cross) < 1e-12 && std::min(a[0], b[0]) <= cu && cu <= std::max(a[0], b[0]) &&
+                std::min(a[1], b[1]) <= cv && cv <= std::max(a[1], b[1]))
+                return 1;
+            if ((a[1] > cv) != (b[1] > cv) && cu < a[0] + (cv - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) inside = !inside;
+        }
+        if (inside) return 1;
+    }
+    return 2;
+}
+
+bool meshPrimitiveRegionOnClickedSide(int16_t partCode) {
+    const bool meshed = meshPrimitiveRegion(partCode);
+    const SurfacePrimitive* primitive = currentSurfacePrimitive;
+    if (!meshed || primitiveMeshSelectionMode != 0 || primitivePartToMesh == 3 || !primitive ||
+        (primitive->kind != primitiveSphere && primitive->kind != primitiveTorus))
+        return meshed;
+    if (testClickedPointOnNewMesh() == primitivePartToMesh) return true;
+    // The loop's inside was taken for the wrong side: the other part, and no third try.
+    finishPrimitiveRegionRun();
+    return meshPrimitiveRegion(partCode == 1 ? 2 : 1);
+}
+
+double primitiveSize(const SurfacePrimitive* primitive) {
+    if (!primitive) return 0;
+    auto distance = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); };
+    const int16_t kind = primitive->kind;
+    if (kind == primitiveSphere) return primitive->radius1;
+    if (kind == primitiveCylinder) return std::max({primitive->radius1, primitive->radius2, primitive->height});
+    if (kind == primitiveTorus) return std::max(primitive->radius1, primitive->radius2);
+    const int16_t n = primitive->controlPointCount;
+    if (!primitive->controlPoints || n < 2) return 0;
+    if (kind == primitiveFlatPlane) return n >= 3 ? distance(primitive->controlPoints[1], primitive->controlPoints[2]) : 0;
+    return distance(primitive->controlPoints[0], primitive->controlPoints[n - 1]);
 }
 
 void finishPrimitiveRegionRun() {

@@ -45,9 +45,10 @@ bool meshRegionWithWrappingLoops(std::vector<BoundaryChain*>& loops);
 // of constant u and closed again on its nodes.
 void meshBandBetweenWrappingLoops(RegionPolygon* a, RegionPolygon* b, const std::vector<BoundaryChain*>& others);
 // The bottom (v = 0) and top (v = 1) rims of a cylinder as closed polygons through the
-// open paths' ends there and the quarter marks more than 0.1 from them.
+// open paths' ends there and the quarter marks more than 0.1 from them; a closed loop of
+// rimLoops (bottom, top; either may be null) is taken as its rim when no path ends there.
 std::pair<RegionPolygon*, RegionPolygon*> buildCylinderRimLoops(const std::vector<BoundaryChain*>& openPaths,
-                                                                double spacing);
+                                                                double spacing, BoundaryChain* const* rimLoops = nullptr);
 // The tube outside the loops, cut into bands at the loops that wrap round it, each band
 // committed as a mesh of its own; the rims are freed.
 void meshCylinderBands(const std::vector<BoundaryChain*>& openPaths, const std::vector<BoundaryChain*>& loops,
@@ -60,9 +61,27 @@ void meshTorusOutside(std::vector<BoundaryChain*>& chains);
 // The used nodes and sides of the elements made, kept as one batch; fresh lists follow.
 void commitPrimitiveRegionMesh();
 
+// The primitive's size by kind: patches the distance of their first and last control
+// points, spheres and tori the larger radius, cylinders the larger of radii and height,
+// flat planes the distance of their second and third corners.
+double primitiveSize(const SurfacePrimitive* primitive);
+
 // Meshes the region of regionCurves on currentSurfacePrimitive: part code 1 the area the
 // curves enclose, 2 the rest of the primitive. The batches come back in model
 // coordinates; false when nothing could be meshed.
 bool meshPrimitiveRegion(int16_t partCode);
+// "Inside" 1, "Outside" 2, "All" 3: the part the user chose in the panel.
+extern int16_t primitivePartToMesh;
+// 0 when the user clicked the region on the primitive, 1 when the primitive and its
+// boundary curves were picked; the clicked point's parameters for mode 0.
+extern uint8_t primitiveMeshSelectionMode;
+extern double pickedPrimitiveParameter[2];
+// 1 when an element of the newest batch covers the clicked point, found in the
+// parameter plane about it; 2 when none does.
+int testClickedPointOnNewMesh();
+// meshPrimitiveRegion; on a clicked sphere or torus region, unless "All", a mesh that
+// covers the clicked point against the choice (or misses it for "Inside") is dropped and
+// the other part meshed instead, once.
+bool meshPrimitiveRegionOnClickedSide(int16_t partCode);
 // Releases the chains the run made and forgets the batches.
 void finishPrimitiveRegionRun();

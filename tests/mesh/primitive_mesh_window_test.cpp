@@ -1,10 +1,13 @@
 // Mesh > "Auto Mesh Over" > "Surface Primitive" in the running window: a cylinder drawn
 // with its tool, its two rim circles picked as the boundary, the cylinder picked, and
-// Generate meshes the tube between them as one surface mesh on the radius.
+// Generate meshes the tube between them as one surface mesh on the radius, "Inside" or
+// "Outside"; curves off the picked primitive are refused and picked again.
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
 #include "geometry/primitive_tools.h"
+#include "geometry/surface_primitives.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
@@ -31,76 +34,37 @@ void clickNear(double x, double y) {
     pumpFor(30);
 }
 
-class PrimitiveMeshWindow : public GridPicksView {};
+constexpr double pi = 3.141592653589793;
 
-// A cylinder of radius 1 from (3, 2) up y to (3, 6): its rims are circles about the axis
-// at y = 2 and y = 6, and every node of the tube's mesh lies 1 from the axis.
-TEST_F(PrimitiveMeshWindow, TheTubeBetweenTheRimCirclesOfACylinderIsMeshedFromTheMenu) {
-    ReportRecorder reports;
-    clickToolBarButton(toolCylinder);
-    ASSERT_NE(cylinderPanel, nullptr);
-    ASSERT_TRUE(replaceDialogFieldText(cylinderPanel, 1, "1"));
-    ASSERT_TRUE(replaceDialogFieldText(cylinderPanel, 2, "1"));
-    pumpFor(30);
-    clickNear(3, 2);
-    clickNear(3, 6);
-    clickToolBarButton(toolSelectNode);
-    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
-    SurfacePrimitive* cylinder = modelTables.surfacePrimitiveTable[0];
-    ASSERT_EQ(cylinder->kind, primitiveCylinder);
-    ASSERT_EQ(cylinder->boundaryCurveCount, 2);
-
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh Over", menuHandleById(menuAutoMeshOver),
-                                          "Surface Primitive"));
-    pumpFor(80);
-    WindowRef panel = activeMeshPanel;
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(toolState[wordCurrentCommand], meshAutoPrimitive);
-    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
-    EXPECT_EQ(itemText(panel, 1), "Set Boundary Curve");
-    EXPECT_FALSE(isItemEnabled(panel, 1));
-    EXPECT_EQ(itemText(panel, 27), "1. Select the boundary curve(s).");
-
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
-    pumpFor(50);
-    ASSERT_TRUE(isItemEnabled(panel, 1));
-    ASSERT_TRUE(clickDialogItem(panel, 1));
-    pumpFor(50);
-    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
-    EXPECT_EQ(itemText(panel, 1), "Generate Mesh");
-    EXPECT_FALSE(isItemEnabled(panel, 1));
-
-    // The middle of the tube.
-    PixelPoint middle = pixelOfModelPoint(3, 4);
-    clickInView(middle.x, middle.y);
-    static SurfacePrimitive* awaited;
-    awaited = cylinder;
-    pumpUntil([] { return awaited->selected != 0; }, 3000);
-    ASSERT_EQ(cylinder->selected, 1);
-    ASSERT_TRUE(isItemEnabled(panel, 1));
-    ASSERT_TRUE(clickDialogItem(panel, 1));
-    pumpUntil([] { return modelTables.surfaceMeshCount > 0; }, 5000);
-    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
-    EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
-    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-    clickToolBarButton(toolZoomToFit);
-    pumpFor(80);
-    saveScreenshot(mainFrameWindow, "primitive-mesh-cylinder-tube");
-
-    const SurfaceMesh* tube = modelTables.surfaceMeshTable[0];
+// Every node 1 from the axis, only the rims' sides free, V - E + F = 0, and unrolled about
+// each element's first node the tube covers 2 pi R H = 8 pi.
+void expectWholeTube(const SurfacePrimitive* cylinder, const SurfaceMesh* tube) {
     ASSERT_GT(tube->elementCount, 0);
     std::set<const Node*> nodes;
     std::map<std::pair<const Node*, const Node*>, int> sides;
+    SurfacePrimitive* kept = currentSurfacePrimitive;
+    setCurrentSurfacePrimitive(const_cast<SurfacePrimitive*>(cylinder));
+    double area = 0;
     for (int32_t e = 0; e < tube->elementCount; ++e) {
         const Element* element = tube->elements[e];
         ASSERT_EQ(element->nodeCount, 3);
+        double uv0[2], xy[3][2];
+        findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, uv0);
         for (int k = 0; k < 3; ++k) {
             const Node* a = element->nodes[k];
             const Node* b = element->nodes[(k + 1) % 3];
             nodes.insert(a);
             ++sides[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+            double uv[2];
+            findSurfacePrimitiveParameters(cylinder, a->coordinates, uv);
+            double u = uv[0] - uv0[0];
+            u -= std::round(u);
+            xy[k][0] = 2 * pi * u, xy[k][1] = 4 * uv[1];
         }
+        area += std::fabs((xy[1][0] - xy[0][0]) * (xy[2][1] - xy[0][1]) - (xy[2][0] - xy[0][0]) * (xy[1][1] - xy[0][1])) / 2;
     }
+    setCurrentSurfacePrimitive(kept);
+    EXPECT_NEAR(area, 8 * pi, 1e-9);
     int rim = 0;
     for (const Node* n : nodes) {
         EXPECT_NEAR(std::hypot(n->coordinates[0] - 3, n->coordinates[2]), 1, 1e-9);
@@ -111,10 +75,139 @@ TEST_F(PrimitiveMeshWindow, TheTubeBetweenTheRimCirclesOfACylinderIsMeshedFromTh
         EXPECT_LE(count, 2);
         once += count == 1;
     }
-    // Only the rims' sides are free, and the tube has V - E + F = 0.
     EXPECT_EQ(once, rim);
     const int64_t v = static_cast<int64_t>(nodes.size()), e = static_cast<int64_t>(sides.size());
     EXPECT_EQ(v - e + tube->elementCount, 0);
+}
+
+class PrimitiveMeshWindow : public GridPicksView {
+protected:
+    // A cylinder of radius 1 from (3, 2) up y to (3, 6), drawn with its tool.
+    SurfacePrimitive* drawCylinder() {
+        clickToolBarButton(toolCylinder);
+        EXPECT_NE(cylinderPanel, nullptr);
+        if (!cylinderPanel) return nullptr;
+        EXPECT_TRUE(replaceDialogFieldText(cylinderPanel, 1, "1"));
+        EXPECT_TRUE(replaceDialogFieldText(cylinderPanel, 2, "1"));
+        pumpFor(30);
+        clickNear(3, 2);
+        clickNear(3, 6);
+        clickToolBarButton(toolSelectNode);
+        EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+        if (modelTables.surfacePrimitiveCount != 1) return nullptr;
+        SurfacePrimitive* cylinder = modelTables.surfacePrimitiveTable[0];
+        EXPECT_EQ(cylinder->kind, primitiveCylinder);
+        EXPECT_EQ(cylinder->boundaryCurveCount, 2);
+        return cylinder;
+    }
+    WindowRef openPanel() {
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Mesh", "Auto Mesh Over", menuHandleById(menuAutoMeshOver),
+                                              "Surface Primitive"));
+        pumpFor(80);
+        return activeMeshPanel;
+    }
+    // The picked curves set by the panel's button, then a click on the tube's middle.
+    void setCurvesAndPickTube(WindowRef panel, SurfacePrimitive* cylinder) {
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(50);
+        PixelPoint middle = pixelOfModelPoint(3, 4);
+        clickInView(middle.x, middle.y);
+        static SurfacePrimitive* awaited;
+        awaited = cylinder;
+        pumpUntil([] { return awaited->selected != 0; }, 3000);
+        pumpFor(30);
+    }
+    void meshTubeBetweenRims(int16_t partItem, const char* screenshot) {
+        ReportRecorder reports;
+        SurfacePrimitive* cylinder = drawCylinder();
+        ASSERT_NE(cylinder, nullptr);
+        WindowRef panel = openPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(toolState[wordCurrentCommand], meshAutoPrimitive);
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+        EXPECT_EQ(itemText(panel, 1), "Set Boundary Curve");
+        EXPECT_FALSE(isItemEnabled(panel, 1));
+        EXPECT_EQ(itemText(panel, 27), "1. Select the boundary curve(s).");
+        ASSERT_TRUE(clickDialogItem(panel, partItem));
+        pumpFor(30);
+
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        pumpFor(50);
+        setCurvesAndPickTube(panel, cylinder);
+        ASSERT_EQ(cylinder->selected, 1);
+        EXPECT_EQ(itemText(panel, 1), "Generate Mesh");
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpUntil([] { return modelTables.surfaceMeshCount > 0; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+        clickToolBarButton(toolZoomToFit);
+        pumpFor(80);
+        saveScreenshot(mainFrameWindow, screenshot);
+        expectWholeTube(cylinder, modelTables.surfaceMeshTable[0]);
+    }
+};
+
+// Between its rims the tube is the inside of the two circles and, with no other curve on
+// it, all the outside leaves too: one band either way, not bands of no height at the rims.
+TEST_F(PrimitiveMeshWindow, TheTubeBetweenTheRimCirclesIsMeshedInsideFromTheMenu) {
+    meshTubeBetweenRims(15, "primitive-mesh-cylinder-tube");
+}
+
+TEST_F(PrimitiveMeshWindow, TheOutsideOfACylinderWithOnlyItsRimsIsTheWholeTube) {
+    meshTubeBetweenRims(16, "primitive-mesh-cylinder-outside");
+}
+
+// A line beside the cylinder among the boundary: picking the cylinder refuses the curves
+// in the panel's own words, with Generate greyed and no mesh, and the curve tool back to
+// pick them again; one curve is named singly.
+TEST_F(PrimitiveMeshWindow, CurvesOffThePickedPrimitiveAreRefusedAndPickedAgain) {
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    clickToolBarButton(toolStraightLine);
+    clickNear(6, 2);
+    clickNear(8, 2);
+    clickToolBarButton(toolSelectNode);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    const int32_t nodes = modelTables.nodeCount;
+    WindowRef panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+
+    struct Case {
+        const char* name;
+        bool all;
+        const char* first;
+    } cases[] = {
+        {"the rims and the line", true, "The selected curves are not"},
+        {"the line alone", false, "The selected curve is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+        if (c.all) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        } else {
+            PixelPoint p = pixelOfModelPoint(7, 2);
+            clickInView(p.x, p.y);
+        }
+        pumpFor(50);
+        setCurvesAndPickTube(panel, cylinder);
+        EXPECT_EQ(itemText(panel, 27), c.first);
+        EXPECT_EQ(itemText(panel, 28), "on the primitive.");
+        EXPECT_EQ(itemText(panel, 29), "Select the boundary curve again.");
+        EXPECT_EQ(itemText(panel, 1), "Set Boundary Curve");
+        EXPECT_FALSE(isItemEnabled(panel, 1));
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+        EXPECT_EQ(cylinder->selected, 0);
+        saveScreenshot(mainFrameWindow, c.all ? "primitive-mesh-curves-off" : "primitive-mesh-curve-off");
+    }
+    EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -476,4 +476,83 @@ TEST_F(PrimitiveRegionMesher, TheOutsideOfAHoleOnATorusIsOneClosedSurfaceLessThe
     EXPECT_EQ(v - e + f, -1);
 }
 
+// A region clicked on a torus: the hole of 0.2 turn by 0.1 turn bounds a patch, its
+// inside, and the rest of the torus. A mesh against the choice (covering the click for
+// "Outside", missing it for "Inside") gives way to the other part once; "All" and picks of
+// the primitive with its curves keep the first mesh. The patch is a disk (V - E + F = 1),
+// the rest the torus less it (-1).
+TEST_F(PrimitiveRegionMesher, AClickedTorusRegionIsMeshedOnTheSideTheClickChose) {
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        int16_t part, code;
+        double click[2];
+        int64_t euler;
+    } cases[] = {
+        {"Inside, clicked outside the hole", 0, 1, 1, {0.1, 0.7}, -1},
+        {"Inside, clicked in the hole", 0, 1, 1, {0.5, 0.25}, 1},
+        {"Outside, clicked outside the hole", 0, 2, 2, {0.1, 0.7}, 1},
+        {"Outside, clicked in the hole", 0, 2, 2, {0.5, 0.25}, -1},
+        {"All, clicked outside the hole", 0, 3, 1, {0.1, 0.7}, 1},
+        {"curves picked, clicked outside the hole", 1, 1, 1, {0.1, 0.7}, 1},
+    };
+    const int16_t keptPart = primitivePartToMesh;
+    const uint8_t keptMode = primitiveMeshSelectionMode;
+    autoMeshElementShape = autoShapeTriangles;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        SurfacePrimitive torus = analytic(primitiveTorus, 0.5, 2, 0);
+        setCurrentSurfacePrimitive(&torus);
+        std::vector<std::pair<double, double>> hole;
+        for (int k = 0; k < 4; ++k) hole.emplace_back(0.4 + 0.05 * k, 0.2);
+        for (int k = 0; k < 4; ++k) hole.emplace_back(0.6, 0.2 + 0.025 * k);
+        for (int k = 0; k < 4; ++k) hole.emplace_back(0.6 - 0.05 * k, 0.3);
+        for (int k = 0; k < 4; ++k) hole.emplace_back(0.4, 0.3 - 0.025 * k);
+        addClosedCurveAt(hole);
+        primitiveMeshSelectionMode = c.mode;
+        primitivePartToMesh = c.part;
+        pickedPrimitiveParameter[0] = c.click[0], pickedPrimitiveParameter[1] = c.click[1];
+        ASSERT_TRUE(meshPrimitiveRegionOnClickedSide(c.code));
+        ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+        const PrimitiveMeshBatch& batch = primitiveMeshBatches.front();
+        for (RegionNode* n : batch.usedNodes) {
+            double fromAxis = std::hypot(n->coordinates[0], n->coordinates[1]);
+            EXPECT_NEAR(std::hypot(fromAxis - 2, n->coordinates[2]), 0.5, 1e-9);
+        }
+        std::map<std::pair<RegionNode*, RegionNode*>, int> uses = sideUses(batch);
+        int once = 0;
+        for (const auto& [side, count] : uses) once += count == 1;
+        EXPECT_EQ(once, 16);
+        const int64_t v = static_cast<int64_t>(batch.usedNodes.size()), e = static_cast<int64_t>(uses.size()),
+                      f = static_cast<int64_t>(batch.elements.size());
+        EXPECT_EQ(v - e + f, c.euler);
+    }
+    primitivePartToMesh = keptPart;
+    primitiveMeshSelectionMode = keptMode;
+}
+
+// The side test itself: the patch inside the hole covers a point in it, not one beside it.
+TEST_F(PrimitiveRegionMesher, TheClickedPointIsCoveredOnlyByAMeshOverIt) {
+    autoMeshElementShape = autoShapeTriangles;
+    SurfacePrimitive torus = analytic(primitiveTorus, 0.5, 2, 0);
+    setCurrentSurfacePrimitive(&torus);
+    std::vector<std::pair<double, double>> hole;
+    for (int k = 0; k < 4; ++k) hole.emplace_back(0.9 + 0.05 * k, 0.2);
+    for (int k = 0; k < 4; ++k) hole.emplace_back(0.1, 0.2 + 0.025 * k);
+    for (int k = 0; k < 4; ++k) hole.emplace_back(0.1 - 0.05 * k, 0.3);
+    for (int k = 0; k < 4; ++k) hole.emplace_back(0.9, 0.3 - 0.025 * k);
+    addClosedCurveAt(hole);
+    ASSERT_TRUE(meshPrimitiveRegion(1));
+    const struct {
+        double u, v;
+        int answer;
+    } points[] = {{0.97, 0.25, 1}, {0.03, 0.29, 1}, {0.5, 0.25, 2}, {0.0, 0.35, 2}};
+    for (const auto& p : points) {
+        pickedPrimitiveParameter[0] = p.u, pickedPrimitiveParameter[1] = p.v;
+        EXPECT_EQ(testClickedPointOnNewMesh(), p.answer) << p.u << ", " << p.v;
+    }
+}
+
 }  // namespace
