@@ -9,17 +9,22 @@
 
 namespace {
 
-// The one Shell sort: gap halved from count / 2; out of order when the earlier key is
-// greater or either is not a number.
-template <typename Exchange, typename Key>
-void shellSort(int32_t count, Key key, Exchange exchange) {
+// The one Shell sort: gap halved from count / 2; the inner step exchanges while
+// outOfOrder(earlier key, later key).
+template <typename Exchange, typename Key, typename OutOfOrder>
+void shellSort(int32_t count, Key key, Exchange exchange, OutOfOrder outOfOrder) {
     for (int32_t gap = count / 2; gap > 0; gap /= 2)
         for (int32_t i = gap; i < count; ++i)
             for (int32_t j = i - gap; j >= 0; j -= gap) {
-                double a = key(j), b = key(j + gap);
-                if (!(a > b || std::isnan(a) || std::isnan(b))) break;
+                if (!outOfOrder(key(j), key(j + gap))) break;
                 exchange(j, j + gap);
             }
+}
+
+// Ascending: out of order when the earlier key is greater or either is not a number.
+template <typename Exchange, typename Key>
+void shellSort(int32_t count, Key key, Exchange exchange) {
+    shellSort(count, key, exchange, [](double a, double b) { return a > b || std::isnan(a) || std::isnan(b); });
 }
 
 }  // namespace
@@ -47,6 +52,12 @@ void sortNodesByCoordinate(Node** nodes, int32_t count, int16_t component) {
     shellSort(
         count, [&](int32_t i) { return nodes[i]->coordinates[component]; },
         [&](int32_t i, int32_t j) { std::swap(nodes[i], nodes[j]); });
+}
+
+void sortNodesByPlaneHeight(Node** nodes, int32_t count) {
+    shellSort(
+        count, [&](int32_t i) { return nodes[i]->screenCoordinates[2]; },
+        [&](int32_t i, int32_t j) { std::swap(nodes[i], nodes[j]); }, [](double a, double b) { return a <= b; });
 }
 
 void flipTriangleFace(SectionFace* face) { std::swap(face->vertices[0], face->vertices[2]); }

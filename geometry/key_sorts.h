@@ -15,6 +15,10 @@ void shellSortByKey(void** items, double* keys, int32_t count);
 void shellSortIndicesByKey(double* keys, int16_t* indices, int32_t count);
 // Node pointers ascending by one component of their model coordinates.
 void sortNodesByCoordinate(Node** nodes, int32_t count, int16_t component);
+// Node pointers by the height above a plane held in their third current coordinate
+// (screenCoordinates[2] while the nodes are in the plane's frame), highest first. Nodes
+// of equal height are exchanged too, so their order is the sort's own, not the given one.
+void sortNodesByPlaneHeight(Node** nodes, int32_t count);
 
 // Orients the faces first to end - 1 of the section face table: faces that share an
 // edge run it in opposite directions. Degenerate faces (two equal vertices) are

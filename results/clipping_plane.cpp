@@ -10,6 +10,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_box.h"
 #include "graphics/view_projection.h"
+#include "geometry/frames_and_projections.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/screen_picking.h"
 #include "geometry/vector_math.h"
@@ -220,6 +221,47 @@ double clipPlaneDistance(const double p[3]) {
     double s = 0;
     for (int j = 0; j < 3; ++j) s += ClippingPlane.normal[j] * (p[j] - ClippingPlane.point[j]);
     return s;
+}
+
+double clipPlaneFrameOffset[3];
+
+void setClipPlaneFrame() {
+    buildFrameAlongZAxis(ClippingPlane.normal, PlaneFrame);
+    for (int i = 0; i < 3; ++i) {
+        clipPlaneFrameOffset[i] = 0;
+        for (int j = 0; j < 3; ++j) clipPlaneFrameOffset[i] -= PlaneFrame[i][j] * ClippingPlane.point[j];
+    }
+}
+
+void transformPointToClipPlaneFrame(const double p[3], double out[3]) {
+    double q[3];
+    for (int i = 0; i < 3; ++i)
+        q[i] = PlaneFrame[i][0] * p[0] + PlaneFrame[i][1] * p[1] + PlaneFrame[i][2] * p[2] + clipPlaneFrameOffset[i];
+    for (int i = 0; i < 3; ++i) out[i] = q[i];
+}
+
+void transformPointFromClipPlaneFrame(const double q[3], double out[3]) {
+    double r[3];
+    for (int i = 0; i < 3; ++i) r[i] = q[i] - clipPlaneFrameOffset[i];
+    for (int j = 0; j < 3; ++j) out[j] = PlaneFrame[0][j] * r[0] + PlaneFrame[1][j] * r[1] + PlaneFrame[2][j] * r[2];
+}
+
+void transformNodesToPlaneFrame() {
+    transformNewNodesToPlaneFrame(modelTables.nodeTable, modelTables.nodeCount);
+}
+
+void transformNewNodesToPlaneFrame(Node* const* nodes, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (nodes[i]) transformPointToClipPlaneFrame(nodes[i]->coordinates, nodes[i]->screenCoordinates);
+}
+
+void transformNodeRangeFromPlaneFrame(int32_t first, int32_t end) {
+    if (first < 0) first = 0;
+    if (end > modelTables.nodeCount) end = modelTables.nodeCount;
+    for (int32_t i = first; i < end; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n) transformPointFromClipPlaneFrame(n->screenCoordinates, n->coordinates);
+    }
 }
 
 void setClipPlaneNormalToAxis(int16_t axis, double value) {

@@ -37,6 +37,20 @@ extern double customPlanePoints[9], customPlaneBackup[9];
 // Signed distance of a point from the plane along its normal.
 double clipPlaneDistance(const double p[3]);
 void setClipPlaneNormalToAxis(int16_t axis, double value);
+
+// The plane's frame: PlaneFrame's rows the plane's unit x axis, y axis and normal, and the
+// offset o with it, so that p' = PlaneFrame p + o has the height above the plane as p'[2].
+extern double clipPlaneFrameOffset[3];
+void setClipPlaneFrame();
+void transformPointToClipPlaneFrame(const double p[3], double out[3]);
+void transformPointFromClipPlaneFrame(const double q[3], double out[3]);
+// Every model node's current coordinates (screenCoordinates) := its coordinates in the
+// plane's frame; the same for the given nodes. projectAllNodesToScreen gives the screen back.
+void transformNodesToPlaneFrame();
+void transformNewNodesToPlaneFrame(Node* const* nodes, int32_t count);
+// Nodes first to end - 1 of the node table: their coordinates := the model point of their
+// current coordinates in the plane's frame.
+void transformNodeRangeFromPlaneFrame(int32_t first, int32_t end);
 // The plane n . x = d: its corners on the four box edges along the axis of n's largest
 // component.
 void placeClipPlaneCorners(const double n[3], double d);

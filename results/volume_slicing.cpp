@@ -3,6 +3,7 @@
 #include "results/volume_slicing.h"
 
 #include "attributes/property_set_records.h"
+#include "geometry/key_sorts.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/view_projection.h"
@@ -28,7 +29,8 @@ namespace {
 
 std::unordered_map<const Node*, int8_t> nodeParity;
 
-double heightOf(const Node* n) { return clipPlaneDistance(n->coordinates); }
+// While the command runs every node's current coordinates are those of the plane's frame.
+double heightOf(const Node* n) { return n->screenCoordinates[2]; }
 
 int8_t sideOf(const Node* n) {
     double h = heightOf(n);
@@ -79,37 +81,40 @@ struct SliceWork {
 };
 SliceWork work;
 
+// The node at plane-frame point q: a model node on the plane or a node made by this
+// command that lies there, else a new node made from a and b.
+Node* findOrCreateSliceNode(const double q[3], Node* a, Node* b) {
+    for (Node* n : work.onPlaneNodes)
+        if (coincide(n->screenCoordinates, q)) return n;
+    for (Node* n : work.newNodes)
+        if (coincide(n->screenCoordinates, q)) return n;
+    double p[3];
+    transformPointFromClipPlaneFrame(q, p);
+    Node* n = addNodeAt(p);
+    for (int j = 0; j < 3; ++j) n->screenCoordinates[j] = q[j];
+    work.newNodes.push_back(n);
+    work.parents[n] = {a, b};
+    return n;
+}
+
 Node* intersectEdgeWithSlicePlane(Node* a, Node* b) {
     double ha = heightOf(a), hb = heightOf(b);
     if (ha == hb) return a;
     double t = ha / (ha - hb);
     if (t < 0.001) return a;
     if (t > 0.999) return b;
-    double p[3];
-    for (int j = 0; j < 3; ++j) p[j] = (1 - t) * a->coordinates[j] + t * b->coordinates[j];
-    for (Node* n : work.onPlaneNodes)
-        if (coincide(n->coordinates, p)) return n;
-    for (Node* n : work.newNodes)
-        if (coincide(n->coordinates, p)) return n;
-    Node* n = addNodeAt(p);
-    work.newNodes.push_back(n);
-    work.parents[n] = {a, b};
-    return n;
+    double q[3];
+    for (int j = 0; j < 2; ++j) q[j] = (1 - t) * a->screenCoordinates[j] + t * b->screenCoordinates[j];
+    q[2] = 0;
+    return findOrCreateSliceNode(q, a, b);
 }
 
 // The lattice points of quadratic shapes and the centres of their faces: one node for
 // each point, shared by the elements around it.
 Node* findOrCreateMidpointNode(Node* a, Node* b) {
-    double p[3];
-    for (int j = 0; j < 3; ++j) p[j] = 0.5 * (a->coordinates[j] + b->coordinates[j]);
-    for (Node* n : work.onPlaneNodes)
-        if (coincide(n->coordinates, p)) return n;
-    for (Node* n : work.newNodes)
-        if (coincide(n->coordinates, p)) return n;
-    Node* n = addNodeAt(p);
-    work.newNodes.push_back(n);
-    work.parents[n] = {a, b};
-    return n;
+    double q[3];
+    for (int j = 0; j < 3; ++j) q[j] = 0.5 * (a->screenCoordinates[j] + b->screenCoordinates[j]);
+    return findOrCreateSliceNode(q, a, b);
 }
 
 // The new node made from a and b, in either order; null when there is none.
@@ -176,7 +181,7 @@ void addCutFace(const std::vector<Node*>& nodes) {
 
 void splitTetrahedronBySlicePlane(Node* const tetrahedron[4], const Element* parent) {
     Node* s[4] = {tetrahedron[0], tetrahedron[1], tetrahedron[2], tetrahedron[3]};
-    std::stable_sort(s, s + 4, [](const Node* a, const Node* b) { return heightOf(a) > heightOf(b); });
+    sortNodesByPlaneHeight(s, 4);
     int k = 0, j = 0, z = 0;
     for (Node* n : s) {
         int8_t side = sideOf(n);
@@ -336,7 +341,7 @@ Element* makeFace(const std::vector<Node*>& nodes, const double facing[3]) {
 void splitTriangleBySlicePlane(std::vector<Node*> t, std::vector<Element*>& above, std::vector<Element*>& below) {
     double facing[3];
     polygonNormal(t.data(), 3, facing);
-    std::stable_sort(t.begin(), t.end(), [](const Node* a, const Node* b) { return heightOf(a) > heightOf(b); });
+    sortNodesByPlaneHeight(t.data(), (int32_t)t.size());
     int k = 0, j = 0;
     for (Node* n : t) k += sideOf(n) > 0, j += sideOf(n) < 0;
     Node *A = t[0], *B = t[1], *C = t[2];
@@ -798,6 +803,9 @@ bool hasSelectedVolumeToSlice() {
 
 void sliceVolumesByClipPlane() {
     assignHexahedronNodeParity();
+    setClipPlaneFrame();
+    transformNodesToPlaneFrame();
+    const int32_t modelNodeCount = modelTables.nodeCount;
     work = SliceWork();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (sideOf(modelTables.nodeTable[i]) == 0) work.onPlaneNodes.push_back(modelTables.nodeTable[i]);
@@ -827,6 +835,7 @@ void sliceVolumesByClipPlane() {
         // The analysis element list named the elements that were cut; the next run lists them afresh.
         setElementTable(nullptr, 0);
     }
+    transformNodeRangeFromPlaneFrame(modelNodeCount, modelTables.nodeCount);
     work = SliceWork();
     nodeParity.clear();
     projectAllNodesToScreen();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <random>
 #include <utility>
@@ -70,6 +71,42 @@ TEST_F(KeySorts, NodesSortByOneCoordinate) {
     EXPECT_EQ(list[1], n[2]);
     EXPECT_EQ(list[2], n[3]);
     EXPECT_EQ(list[3], n[1]);
+}
+
+// Heights above a plane in the third current coordinate, highest first. Nodes of equal
+// height are exchanged by the inner step as well (traced by hand): four at one height end
+// as 1, 0, 3, 2; heights 0, h, -h, -h (a tetrahedron with one corner on the plane) as
+// 1, 0, 3, 2 where a stable order would keep 2 before 3.
+TEST_F(KeySorts, NodesSortByPlaneHeightHighestFirstExchangingEqualHeights) {
+    struct Case {
+        const char* name;
+        std::vector<double> heights;
+        std::vector<int> expected;   // positions in the given order
+    };
+    const double h = 1 / std::sqrt(3.0);
+    const Case cases[] = {
+        {"distinct", {0.5, 2, -1, 1}, {1, 3, 0, 2}},
+        {"all equal", {7, 7, 7, 7}, {1, 0, 3, 2}},
+        {"one on the plane, two equal below", {0, h, -h, -h}, {1, 0, 3, 2}},
+        {"a triangle with two equal above", {1, 1, 0}, {1, 0, 2}},
+        {"five", {-2, 3, 3, -2, 0}, {1, 2, 4, 0, 3}},
+        {"one", {4}, {0}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Node*> given, list;
+        for (double height : c.heights) {
+            Node* n = node((double)given.size(), 0);
+            n->screenCoordinates[2] = height;
+            given.push_back(n);
+        }
+        list = given;
+        sortNodesByPlaneHeight(list.data(), (int32_t)list.size());
+        std::vector<int> order;
+        for (Node* n : list) order.push_back((int)(std::find(given.begin(), given.end(), n) - given.begin()));
+        EXPECT_EQ(order, c.expected);
+    }
 }
 
 struct Orientation {

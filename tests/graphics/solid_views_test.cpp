@@ -2927,6 +2927,47 @@ int32_t sharedFaceRecords() {
     return shared;
 }
 
+// One volume of one tetrahedron at the corners, its four sides one surface turned away
+// from the fourth corner; with `quadratic` 10 nodes, the mid-side nodes halfway.
+void buildTetrahedronVolume(const std::vector<std::array<double, 3>>& corners, bool quadratic, PropertySet* solid,
+                            PropertySet* face) {
+    Node* n[4];
+    for (int i = 0; i < 4; ++i) n[i] = addNodeAt(corners[i].data());
+    // The mid-side nodes halfway along the edges between corners i and j.
+    Node* mid[4][4] = {};
+    if (quadratic)
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) {
+                double p[3];
+                for (int k = 0; k < 3; ++k) p[k] = 0.5 * (corners[i][k] + corners[j][k]);
+                mid[i][j] = mid[j][i] = addNodeAt(p);
+            }
+    Element* solidElement =
+        quadratic ? elementOver({n[0], mid[0][1], n[1], mid[1][2], n[2], mid[2][0], mid[0][3], mid[1][3], mid[2][3], n[3]},
+                                solid, 3)
+                  : elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
+    // Its sides turned away from the fourth node.
+    std::vector<Element*> sides;
+    const int side[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
+    for (auto& f : side) {
+        int a = f[0], b = f[1], e = f[2];
+        if (signedTetrahedron(n[a], n[b], n[e], n[f[3]]) > 0) std::swap(b, e);
+        sides.push_back(quadratic ? elementOver({n[a], mid[a][b], n[b], mid[b][e], n[e], mid[e][a]}, face, 2)
+                                  : elementOver({n[a], n[b], n[e]}, face, 2));
+    }
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = 1;
+    volume->elements = allocateArray<Element*>(1);
+    volume->elements[0] = solidElement;
+    volume->surfaceCount = 1;
+    volume->surfaces = allocateArray<SurfaceMesh*>(1);
+    volume->surfaces[0] = surfaceOver(sides);
+    volume->nodeCount = solidElement->nodeCount;
+    volume->nodes = allocateArray<Node*>(solidElement->nodeCount);
+    std::copy(solidElement->nodes, solidElement->nodes + solidElement->nodeCount, volume->nodes);
+    appendVolumeMesh(volume);
+}
+
 }  // namespace
 
 // "Clip Object" on the four-brick block cut at the typed x = 1.5: the block becomes the
@@ -3209,41 +3250,7 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
                 brickBlock(corner, 4, solid, face);
                 return;
             }
-            Node* n[4];
-            for (int i = 0; i < 4; ++i) n[i] = addNodeAt(c.tetrahedron[i].data());
-            // The mid-side nodes halfway along the edges between corners i and j.
-            Node* mid[4][4] = {};
-            if (c.quadratic)
-                for (int i = 0; i < 4; ++i)
-                    for (int j = i + 1; j < 4; ++j) {
-                        double p[3];
-                        for (int k = 0; k < 3; ++k) p[k] = 0.5 * (c.tetrahedron[i][k] + c.tetrahedron[j][k]);
-                        mid[i][j] = mid[j][i] = addNodeAt(p);
-                    }
-            Element* solidElement =
-                c.quadratic ? elementOver({n[0], mid[0][1], n[1], mid[1][2], n[2], mid[2][0], mid[0][3], mid[1][3], mid[2][3], n[3]},
-                                          solid, 3)
-                            : elementOver({n[0], n[1], n[2], n[3]}, solid, 3);
-            // Its sides turned away from the fourth node.
-            std::vector<Element*> sides;
-            const int side[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
-            for (auto& f : side) {
-                int a = f[0], b = f[1], e = f[2];
-                if (signedTetrahedron(n[a], n[b], n[e], n[f[3]]) > 0) std::swap(b, e);
-                sides.push_back(c.quadratic ? elementOver({n[a], mid[a][b], n[b], mid[b][e], n[e], mid[e][a]}, face, 2)
-                                            : elementOver({n[a], n[b], n[e]}, face, 2));
-            }
-            VolumeMesh* volume = createVolumeMeshRecord();
-            volume->elementCount = 1;
-            volume->elements = allocateArray<Element*>(1);
-            volume->elements[0] = solidElement;
-            volume->surfaceCount = 1;
-            volume->surfaces = allocateArray<SurfaceMesh*>(1);
-            volume->surfaces[0] = surfaceOver(sides);
-            volume->nodeCount = solidElement->nodeCount;
-            volume->nodes = allocateArray<Node*>(solidElement->nodeCount);
-            std::copy(solidElement->nodes, solidElement->nodes + solidElement->nodeCount, volume->nodes);
-            appendVolumeMesh(volume);
+            buildTetrahedronVolume(c.tetrahedron, c.quadratic, solid, face);
         });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(modelTables.volumeMeshCount, 1);
@@ -6860,6 +6867,68 @@ double shareAlong(const double a[2], const double b[2], PixelPoint p) {
 }
 
 }  // namespace
+
+// "Clip Object" from the Clipping menu, the plane typed into "Custom Plane..." through
+// (1, 0, 0), (2, 1, 0) and (2, 0, 1): x - y - z = 1 across the tetrahedron (1, 0, 0),
+// (2, 0, 0), (1, 1, 0), (1, 0, 1). Its first corner lies on the plane, the second alone
+// above it and the last two, at one height, below. Above: the tetrahedron of the second
+// corner, the first, and the midpoints of the second's edges to the last two, volume
+// 1/24; below the rest, 1/6 - 1/24 = 1/8. The cut is the triangle of the first corner and
+// those midpoints, area sqrt(3)/8, each side sqrt(1/2). Of the two corners at one height
+// the sort takes the last first, so the part above runs (2, 0, 0), (1, 0, 0), the midpoint
+// towards (1, 0, 1), then the one towards (1, 1, 0).
+TEST_F(SolidView, ClipObjectOnATypedTiltedPlaneCutsATetrahedronThroughItsCornerIntoTheHandWorkedParts) {
+    openBuiltModel("clip-object-tilted.mtr", [](PropertySet* solid, PropertySet* face) {
+        buildTetrahedronVolume({{1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 0, 1}}, false, solid, face);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    setModalDialogObserver(answerCustomPlane);
+    customAnswer = CustomPlaneAnswer{{"1", "0", "0", "2", "1", "0", "2", "0", "1"}, itemOk, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(customAnswer.opened);
+    const double r3 = 1 / std::sqrt(3.0);
+    const double n[3] = {ClippingPlane.normal[0], ClippingPlane.normal[1], ClippingPlane.normal[2]};
+    EXPECT_NEAR(n[0], r3, 1e-12);
+    EXPECT_NEAR(n[1], -r3, 1e-12);
+    ASSERT_EQ(n[1], n[2]) << "the last two corners at one height";
+    const double d = n[0] * ClippingPlane.point[0] + n[1] * ClippingPlane.point[1] + n[2] * ClippingPlane.point[2];
+    EXPECT_NEAR(d, r3, 1e-12);
+    capture("clip-object-tilted-before.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Clip Object"));
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectVolumeMesh; }, 3000);
+    ASSERT_EQ(modelTables.volumeMeshCount, 2);
+    VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
+    SurfaceMesh* cut = sharedSurface(above, below);
+    ASSERT_NE(cut, nullptr);
+    EdgeCounts edges;
+    EXPECT_NEAR(cutArea(cut, n, d, edges), std::sqrt(3.0) / 8, 1e-12);
+    EXPECT_NEAR(outlineLength(edges), 3 * std::sqrt(0.5), 1e-12);
+    {
+        SCOPED_TRACE("above");
+        expectClosedPart(above, cut, n, d, 1, 1.0 / 24);
+    }
+    {
+        SCOPED_TRACE("below");
+        expectClosedPart(below, cut, n, d, -1, 1.0 / 8);
+    }
+    ASSERT_EQ(above->elementCount, 1);
+    const Element* small = above->elements[0];
+    ASSERT_EQ(small->nodeCount, 4);
+    const double corners[4][3] = {{2, 0, 0}, {1, 0, 0}, {1.5, 0, 0.5}, {1.5, 0.5, 0}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(small->nodes[i]->coordinates[j], corners[i][j], 1e-12) << i << j;
+    pumpFor(50);
+    capture("clip-object-tilted-sliced.png");
+}
 
 // In the free setting a corner dragged moves along its box edge to the pointer's place on
 // that edge's screen image, and the opposite corner moves the other way so that the four
