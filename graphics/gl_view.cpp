@@ -284,11 +284,22 @@ void setCentredCoordinates(uint8_t on) {
         for (auto& [point, copy] : centredCopies)
             for (int k = 0; k < 3; ++k) point[k] = copy[k];
         centredCopies.clear();
+        // The frame may have built the face list anew, freeing the centre nodes it held when
+        // the frame began: the list's centre nodes now are made again from their elements.
+        for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) {
+            Node* centre = renderFaceList.centreNodes[i];
+            if (centre->queryFlag == -1 && centre->spareLink)
+                interpolateCentreCoordinates((const Element*)centre->spareLink, centre->coordinates);
+            else
+                for (int k = 0; k < 3; ++k) centre->coordinates[k] += ViewState.viewOrigin[k];
+        }
         return;
     }
     centredCopies.clear();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) shiftByCentre(modelTables.nodeTable[i]->coordinates);
-    for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) shiftByCentre(renderFaceList.centreNodes[i]->coordinates);
+    // Centre nodes are no stored values and may be freed inside the frame: no copies of them.
+    for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i)
+        for (int k = 0; k < 3; ++k) renderFaceList.centreNodes[i]->coordinates[k] -= ViewState.viewOrigin[k];
     for (int32_t i = 0; i < modelTables.pointCount; ++i) shiftByCentre(modelTables.pointTable[i]->coordinates);
     for (int32_t i = 0; i < modelTables.curveCount; ++i) shiftCurveChain(modelTables.curveTable[i]);
     for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {

@@ -1,8 +1,7 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation, the dialog's preview, the combined underlay, the mixed image in
-// OpenGL frames, the rigid-body exclusion of displayed parts and the line-model scale are
-// still to come: without the mixed image the deformed mesh is drawn alone, the wire frame
-// in the chosen colour.
+// LEAST: the animation, the dialog's preview, the combined underlay, the rigid-body
+// exclusion of displayed parts and the line-model scale are still to come: without the
+// mixed image the deformed mesh is drawn alone, the wire frame in the chosen colour.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
@@ -463,9 +462,7 @@ void drawDeformedShapeView() {
     double f = getDistortionFactor();
     std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
     DisplayMode = displayDeformedShape;
-    // The mixed image is the software drawing's: OpenGL frames draw the deformed shape alone.
-    if (DeformedShapeSettings.undeformedRendering != 100 && DeformedShapeSettings.mixedImageMode && !openGlOn)
-        drawMixedDeformedShape();
+    if (DeformedShapeSettings.undeformedRendering != 100 && DeformedShapeSettings.mixedImageMode) drawMixedDeformedShape();
     else drawDeformedShapeOnly();
     beginViewDrawing(&ViewCanvas, false);
     char line[160];

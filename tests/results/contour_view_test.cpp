@@ -25,6 +25,7 @@
 #include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/broken_mesh.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_navigation.h"
@@ -1815,12 +1816,15 @@ TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
     pumpFor(30);
 }
 
-// The pulled strip shown deformed from the Deformed Shape dialog with the undeformed wire
-// frame mixed in. By hand: u = P L / EA at the end, R = 0.2 L over the diagonal of the box
-// of every displacement and the origin, times the fine factor 1/2. The moved mesh is drawn
-// in black at the projections of x + R u, y + R v; the undeformed wire frame, in the grey
-// pen (127 a channel) lightened by its tint to 255 - 128 x 0.3, shows where the moved one
-// leaves it; elsewhere the background.
+// The pulled strip shown deformed from the Deformed Shape dialog with the undeformed shape
+// mixed in: its wire frame in the software pictures, its hidden-line picture with Graphic >
+// Use OpenGL, whose frame builds the face list anew; each shown twice and followed by redraws. By
+// hand: u = P L / EA at the end, R = 0.2 L over the diagonal of the box of every displacement
+// and the origin, times the fine factor 1/2. The moved mesh is drawn in black at the
+// projections of x + R u, y + R v; the undeformed lines show in their grey tint where the
+// moved ones leave them: the grey pen's 127 a channel lightened to 255 - 128 x 0.3; the
+// hidden-line picture's lines, black to light grey, lightened alike to a grey of 179 to 254;
+// elsewhere the background.
 TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeformedOne) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
@@ -1835,61 +1839,105 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
         const double* c = modelTables.nodeTable[i]->coordinates;
         undeformed.push_back({c[0], c[1], c[2]});
     }
-    script.deformed = [](WindowRef dialog) {
-        clickDialogButton(getDialogItem(dialog, 13));   // undeformed "Wireframe"
-        pumpFor(20);
-        if (!isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // "Mixed image mode"
-        clickDialogButton(getDialogItem(dialog, itemOk));
-        pumpFor(20);
-    };
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
-    pumpFor(30);
-    ASSERT_EQ(DisplayMode, displayDeformedShape);
-    ASSERT_EQ(DeformedShapeSettings.undeformedRendering, 1);
-    ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 1);
-    ASSERT_EQ(DeformedShapeSettings.deformedColor, 1);
-    ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
-
     const double strain = P / (E * h);
-    std::vector<double> u = component(resultNodalValues, 0);
-    const Node* corner = strip.at(40, 8);
-    EXPECT_NEAR(u[(size_t)corner->firstDof], strain * L, 1e-7 * strain * L);
-    EXPECT_NEAR(u[(size_t)corner->firstDof + 1], -nu * strain * h / 2, 1e-6 * nu * strain * h);
-    double diagonal = strain * std::hypot(L, nu * h);
-    double R = 0.2 * L / diagonal * 0.5;
-    EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
-
-    std::string shot = saveScreenshot(mainFrameWindow, "deformed-strip-mixed");
-    Picture picture = Picture::of(ViewCanvas.dc);
-    auto colourNear = [&](const double p[3], uint8_t r, uint8_t g, uint8_t b) {
-        auto at = pixelOf(p);
-        ColorRef wanted = (ColorRef)(r | (uint32_t)g << 8 | (uint32_t)b << 16);
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx)
-                if (picture.at(at[0] + dx, at[1] + dy) == wanted) return true;
-        return false;
+    const double diagonal = strain * std::hypot(L, nu * h);
+    const double R = 0.2 * L / diagonal * 0.5;
+    struct Case {
+        bool openGl;
+        int16_t undeformedRadio, undeformedRendering;
+        uint8_t lightest, darkest;   // the undeformed lines' grey
+        const char* shot;
     };
-    // The moved corners and the middle of the long sides.
-    const int points[6][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}, {20, 0}, {20, 8}};
-    for (const auto& q : points) {
-        size_t k = 0;
-        while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
-        double x = undeformed[k][0], y = undeformed[k][1];
-        double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
-        EXPECT_TRUE(colourNear(moved, 0, 0, 0)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
-    }
-    const uint8_t grey = (uint8_t)(255 - 128 * 0.3);
-    const double endSide[3] = {L, h / 8, 0}, rootSide[3] = {0, h / 8, 0};
-    EXPECT_TRUE(colourNear(endSide, grey, grey, grey)) << "the undeformed end; " << shot;
-    // At the held end the moved mesh lies over the undeformed one: the moved lines win.
-    EXPECT_TRUE(colourNear(rootSide, 0, 0, 0)) << shot;
-    EXPECT_FALSE(colourNear(rootSide, grey, grey, grey)) << shot;
-    const double beyond[3] = {L * 1.05, h, 0};
-    auto at = pixelOf(beyond);
-    EXPECT_EQ(picture.at(at[0], at[1]), (ColorRef)0xFFFFFF) << shot;
+    const Case cases[] = {{false, 13, 1, 216, 216, "deformed-strip-mixed"},
+                          {true, 14, 6, 254, 179, "deformed-strip-mixed-opengl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        if (c.openGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        int16_t radio = c.undeformedRadio;
+        script.deformed = [radio](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, radio));   // the undeformed rendering
+            pumpFor(20);
+            if (!isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // "Mixed image mode"
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        // Shown twice: the second picture's frame builds the face list over the first one's.
+        for (int shown = 0; shown < 2; ++shown) {
+            ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+            pumpFor(30);
+        }
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.deformedRendering, 1);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 1);
+        ASSERT_EQ(DeformedShapeSettings.deformedColor, 1);
+        ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
 
-    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
-    pumpFor(30);
+        std::vector<double> u = component(resultNodalValues, 0);
+        const Node* corner = strip.at(40, 8);
+        EXPECT_NEAR(u[(size_t)corner->firstDof], strain * L, 1e-7 * strain * L);
+        EXPECT_NEAR(u[(size_t)corner->firstDof + 1], -nu * strain * h / 2, 1e-6 * nu * strain * h);
+        EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto near = [&](const double p[3], auto wanted) {
+            auto at = pixelOf(p);
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    if (wanted(picture.at(at[0] + dx, at[1] + dy))) return true;
+            return false;
+        };
+        auto black = [](ColorRef colour) { return colour == 0; };
+        auto grey = [&c](ColorRef colour) {
+            uint16_t r, g, b;
+            splitColorRef(colour, &r, &g, &b);
+            return r == g && g == b && r >= c.darkest && r <= c.lightest;
+        };
+        // The moved corners and the middle of the long sides.
+        const int points[6][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}, {20, 0}, {20, 8}};
+        for (const auto& q : points) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+            double x = undeformed[k][0], y = undeformed[k][1];
+            double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
+            EXPECT_TRUE(near(moved, black)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
+        }
+        const double endSide[3] = {L, h / 8, 0}, rootSide[3] = {0, h / 8, 0};
+        EXPECT_TRUE(near(endSide, grey)) << "the undeformed end; " << shot;
+        // At the held end the moved mesh lies over the undeformed one: the moved lines win.
+        EXPECT_TRUE(near(rootSide, black)) << shot;
+        EXPECT_FALSE(near(rootSide, grey)) << shot;
+        const double beyond[3] = {L * 1.05, h, 0};
+        auto at = pixelOf(beyond);
+        EXPECT_EQ(picture.at(at[0], at[1]), (ColorRef)0xFFFFFF) << shot;
+
+        // The picture drawn again over the moved nodes, then the undeformed model: every node
+        // back where it was, and each element centre the face list keeps at the serendipity
+        // centre of the element's nodes, -1/4 of the corners and 1/2 of the mid-sides.
+        redrawGraphicView(-1, true, true);
+        pumpFor(30);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+        if (c.openGl) ASSERT_EQ(renderFaceList.centreNodeCount, (int32_t)strip.elements.size());
+        for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) {
+            const Node* centre = renderFaceList.centreNodes[i];
+            const auto* element = (const Element*)centre->spareLink;
+            ASSERT_NE(element, nullptr);
+            for (int j = 0; j < 2; ++j) {
+                double expected = 0;
+                for (int k = 0; k < 8; ++k) expected += (k % 2 ? 0.5 : -0.25) * element->nodes[k]->coordinates[j];
+                ASSERT_NEAR(centre->coordinates[j], expected, 1e-12 * L) << "centre " << i << ", axis " << j;
+            }
+        }
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     screenPreferences.windowBackground = keptBackground;
 }
 
@@ -6232,3 +6280,4 @@ TEST_F(ThickSteppedShellStrip, ThicknessAsVolumeOffsetsANodeBetweenTwoThicknesse
     }
     EXPECT_EQ(step, 4);
 }
+
