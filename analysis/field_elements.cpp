@@ -166,7 +166,9 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
     const PropertySet* set = element->propertySet;
     int16_t n = element->nodeCount, P = integrationPointTable.rulePointCount;
     if (!set || P <= 0 || P > integrationRuleRoom || n > 20) return 0;
-    int16_t dim = dimensionOf(set->elementType);
+    // A surface element of a 3-D model has gradients of three components from its two
+    // natural derivatives.
+    int16_t natural = dimensionOf(set->elementType), dim = isSurfaceHeatElement(element) ? 3 : natural;
     int32_t perPoint = dim * n + 2 + (seepage ? 1 : 0) + (axisymmetric ? 1 : 0);
     int32_t count = perPoint * P;
     bool compute;
@@ -186,7 +188,7 @@ int16_t computeFieldMatrix(LibraryElement* element, bool axisymmetric, bool seep
         for (int16_t d = 0; d < dim; ++d)
             for (int16_t i = 0; i < n; ++i) {
                 double sum = 0.0;
-                for (int16_t e = 0; e < dim; ++e) sum += Jinv[d][e] * record.entries[i][1 + e];
+                for (int16_t e = 0; e < natural; ++e) sum += Jinv[d][e] * record.entries[i][1 + e];
                 G[d * n + i] = sum;
             }
         double* tail = G + dim * n;

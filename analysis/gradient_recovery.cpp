@@ -174,13 +174,14 @@ void computePointGradient(const LibraryElement* element, int16_t p, double* out)
     double J[3][3], Jinv[3][3];
     if (evaluateIntegrationPoint(element, p, J, Jinv) == 0.0 || !loadVector) return;
     const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    int16_t natural = isSurfaceHeatElement(element) ? 2 : dimension;
     for (int16_t i = 0; i < element->nodeCount; ++i) {
         int32_t position = element->nodes[i].firstDof;
         if (position < 0) continue;
         double value = loadVector[position];
         for (int16_t d = 0; d < dimension; ++d) {
             double derivative = 0.0;
-            for (int16_t e = 0; e < dimension; ++e) derivative += Jinv[d][e] * record.entries[i][1 + e];
+            for (int16_t e = 0; e < natural; ++e) derivative += Jinv[d][e] * record.entries[i][1 + e];
             out[d] += derivative * value;
         }
     }

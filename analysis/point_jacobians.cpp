@@ -7,6 +7,7 @@
 #include "analysis/surface_frames.h"
 #include "attributes/element_pore_pressures.h"
 #include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 
 #include <cmath>
@@ -97,6 +98,24 @@ void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* rec
     for (int16_t j = 0; j < 3; ++j) J[2][j] = frame[j][2] * halfThickness;
 }
 
+// A surface in space: rows 0 and 1 the tangents, row 2 the unit normal, so that the
+// inverse turns the natural derivatives into the gradient along the surface; the
+// determinant is the area factor.
+double surfaceJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3]) {
+    for (int16_t i = 0; i < 2; ++i)
+        for (int16_t j = 0; j < 3; ++j) {
+            double sum = 0.0;
+            for (int16_t k = 0; k < element->nodeCount; ++k)
+                sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
+            J[i][j] = sum;
+        }
+    double n[3] = {J[0][1] * J[1][2] - J[0][2] * J[1][1], J[0][2] * J[1][0] - J[0][0] * J[1][2],
+                   J[0][0] * J[1][1] - J[0][1] * J[1][0]};
+    double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int16_t j = 0; j < 3; ++j) J[2][j] = area > 0.0 ? n[j] / area : 0.0;
+    return area;
+}
+
 double shellThickness(const LibraryElement* element, const PropertySet* set) {
     double average;
     int16_t index = set->dryValuesPresent && computeElementAveragePorePressure(element, &average) ? 1 : 0;
@@ -115,10 +134,20 @@ double computeShellPointJacobian(const LibraryElement* element, const ShapeFunct
     return std::fabs(det);
 }
 
+bool isSurfaceHeatElement(const LibraryElement* element) {
+    const PropertySet* set = element->propertySet;
+    return set && set->elementType == elementPlaneHeat && analysisSettings.analysisDimension == 3;
+}
+
 double computePointJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3],
                             double Jinv[3][3]) {
     const PropertySet* set = element->propertySet;
     if (!set) return 0.0;
+    if (isSurfaceHeatElement(element)) {
+        double area = surfaceJacobian(element, record, J);
+        invert3(J, area, Jinv);
+        return area;
+    }
     bool firstHalf;
     switch (blockOfType(set->elementType, &firstHalf)) {
     case block2: {
@@ -186,6 +215,7 @@ double computeEntryJacobianDeterminant(const LibraryElement* element, int16_t en
     const ShapeFunctionRecord* record = &integrationPointTable.shapeRecords[entry];
     int16_t type = set->elementType;
     double J[3][3];
+    if (isSurfaceHeatElement(element)) return surfaceJacobian(element, record, J);
     switch (type) {
     case elementPlaneStress: case elementPlaneStrain: case elementAxisymmetric: case elementPlate:
     case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:

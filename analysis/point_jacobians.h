@@ -9,6 +9,10 @@
 
 struct LibraryElement;
 
+// A plane heat element of a 3-D model lies on a surface in space: its Jacobian's rows are
+// the two tangents and the unit normal, |det J| the area factor, and the inverse's first
+// two columns turn the natural derivatives into the gradient along the surface.
+bool isSurfaceHeatElement(const LibraryElement* element);
 // |det J| by the element's set of the current stage; 0 (nothing written) without a
 // set or for types without a Jacobian. Plane types fill the upper-left 2 x 2 block.
 double computePointJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3],
