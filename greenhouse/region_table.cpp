@@ -5,12 +5,15 @@
 
 #include "graphics/light_sources.h"
 #include "greenhouse/sunshine_panel.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_writer.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/notices.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -357,4 +360,50 @@ bool chooseRegion(WindowRef owner) {
 void resetRegionChoice() {
     regionIndex = subzoneIndex = appliedRegionIndex = appliedSubzoneIndex = -1;
     windSpeed = snowDepth = siteLongitude = regionWindSpeed = regionSnowDepth = 0;
+}
+
+void resetGreenhouseSite() {
+    resetRegionChoice();
+    siteLatitude = 37.0;
+    latitudeFromRegion = true;
+}
+
+namespace {
+constexpr int16_t siteWordCount = 3, siteRealCount = 4;
+constexpr int16_t siteCountLimit = 100;
+}
+
+bool writeGreenhouseSiteSection() {
+    const int16_t words[] = {siteWordCount, regionIndex, subzoneIndex, (int16_t)(latitudeFromRegion ? 1 : 0),
+                             siteRealCount};
+    const double reals[siteRealCount] = {siteLatitude, siteLongitude, windSpeed, snowDepth};
+    return writeShorts(words, 5) && writeDoubles(reals, siteRealCount);
+}
+
+bool readGreenhouseSiteSection() {
+    resetGreenhouseSite();
+    // Counts first, so that a block of a later writer with more values still reads.
+    int16_t count = 0;
+    if (!readShorts(&count, 1) || count < 0 || count > siteCountLimit) return false;
+    int16_t words[siteCountLimit] = {};
+    if (!readShorts(words, count)) return false;
+    if (!readShorts(&count, 1) || count < 0 || count > siteCountLimit) return false;
+    double reals[siteCountLimit] = {};
+    if (!readReals(reals, count)) return false;
+    const int16_t region = words[0], subzone = words[1];
+    const bool follows = words[2] != 0;
+    const double latitude = reals[0], longitude = reals[1];
+    if (count >= 1 && std::isfinite(latitude)) siteLatitude = std::clamp(latitude, -90.0, 90.0);
+    if (count >= 2 && std::isfinite(longitude)) siteLongitude = longitude;
+    if (count >= 4 && std::isfinite(reals[2]) && std::isfinite(reals[3])) windSpeed = reals[2], snowDepth = reals[3];
+    latitudeFromRegion = follows;
+    // The table's row gives the region its loads and place; the latitude stays the one
+    // stored, which the user may have set apart from the region.
+    if (findRegionSubzone(region, subzone)) {
+        const double kept = siteLatitude;
+        regionIndex = region, subzoneIndex = subzone;
+        applySubzone(region, subzone);
+        if (!follows) siteLatitude = kept;
+    }
+    return true;
 }

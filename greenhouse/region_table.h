@@ -59,3 +59,11 @@ void syncRegionSelection(WindowRef window);
 bool chooseRegion(WindowRef owner);
 // Forgets the chosen region and its loads (start-up and tests).
 void resetRegionChoice();
+// A new model's site: no region, its loads and place cleared, the sun at latitude 37
+// following a region once one is chosen.
+void resetGreenhouseSite();
+// The site's section of the model file: the region, whether the sun's latitude follows
+// it, the latitude and longitude and the design loads. The reader takes a region the
+// table does not hold as none and gives a chosen one its loads and place again.
+bool writeGreenhouseSiteSection();
+bool readGreenhouseSiteSection();

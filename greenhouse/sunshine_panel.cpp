@@ -15,6 +15,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/sketch_strokes.h"
+#include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
 #include <GL/gl.h>
@@ -231,6 +232,8 @@ void takeRegionCommand(int16_t number) {
         return;
     }
     if (!chooseRegion(lightSourcePanel)) return;
+    // The site is kept with the model.
+    modelModifiedFlag = 1;
     latitudeFromRegion = chosenRegion() != nullptr;
     showSiteRegion();
     takeRegionLatitude();

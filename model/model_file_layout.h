@@ -95,6 +95,8 @@ enum : int16_t {
     slotStepData = 31,
     slotLightSources = 32,
     slotMaterialAxes = 33,
+    // The greenhouse site (region, latitude, loads); files of other editions leave it 0.
+    slotGreenhouseSite = 34,
     slotResultArea = 99
 };
 

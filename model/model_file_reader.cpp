@@ -22,6 +22,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
+#include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
@@ -838,6 +839,11 @@ bool readModelSections() {
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
         (!position(slotMaterialAxes) || !readMaterialAxisSection()))
         return false;
+    // A file without the site has no region chosen; the earlier series never wrote one.
+    if (base && (modelFileState.modelSectionDirectory[slotGreenhouseSite] == 0 ||
+                 modelFileState.modelFileVersion < oldestCurrentLayoutVersion))
+        resetGreenhouseSite();
+    else if (base && (!position(slotGreenhouseSite) || !readGreenhouseSiteSection())) return false;
     if (base && !oldSwitches && !readStagesStepsAndWaterTables()) return false;
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))

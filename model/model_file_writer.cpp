@@ -23,6 +23,7 @@
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
 #include "graphics/working_planes.h"
+#include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
@@ -648,6 +649,10 @@ bool writeModelSections(bool collectElements) {
     if (anyPropertySetHasMaterialAxes()) {
         recordSectionOffset(slotMaterialAxes);
         sound = sound && writeMaterialAxisSection();
+    }
+    if (main && isGreenhouseVariant()) {
+        recordSectionOffset(slotGreenhouseSite);
+        sound = sound && writeGreenhouseSiteSection();
     }
     recordSectionOffset(slotStages);
     if (main && analysisSettings.staged) sound = sound && writeStageSection();

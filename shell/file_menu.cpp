@@ -18,6 +18,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
+#include "greenhouse/region_table.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
@@ -102,6 +103,7 @@ void newModelByMenu() {
     const InSituStressField inSitu = inSituStressField;
     productVariant = running;
     closeAllForQuit();
+    if (isGreenhouseVariant()) resetGreenhouseSite();
     // The old model is gone: the turn asks nothing about its sets.
     const bool turn = editionBrand == structuralBrand && (geotechnical ? variantGeotechnical : variantStandard) != running;
     if (turn && geotechnical) switchToGeotechnicalSolver();
@@ -237,6 +239,11 @@ void handleFileMenu(int16_t position) {
 
 void handleGreenhouseFileMenu(int16_t position) {
     switch (position) {
+    // The edition's own house file is not built: the model file stands in.
+    case 1: newModelByMenu(); break;
+    case 2: openModelByMenu(); break;
+    case 5: saveByMenu(); break;
+    case 6: saveAsByMenu(); break;
     case 11: runGreenhouseProjectSetup(); break;
     case 17: closeModelByMenu(); break;
     case 18:

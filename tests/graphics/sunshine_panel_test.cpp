@@ -31,6 +31,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <cmath>
@@ -841,6 +842,116 @@ TEST_F(GreenhouseSunView, SetRegionGivesTheSiteTheLatitudeAndLongitudeOfTheChose
     EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
     EXPECT_FALSE(isWindowVisible(getDialogItem(panel, 23)));
     regionScript = nullptr;
+}
+
+// The site goes with the model: File > Save As keeps the region chosen in the panel,
+// File > New forgets it, File > Open brings it back with its latitude; a file saved
+// without the site (an earlier build, another edition) opens with no region.
+TEST_F(GreenhouseSunView, TheChosenRegionIsSavedWithTheModelAndANewModelHasNone) {
+    const std::string folder = testSettingsFolder() + "/greenhouse-site";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string saved = folder + "/site.mtr";
+    auto openPanel = [] {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+        pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+        ASSERT_NE(lightSourcePanel, nullptr);
+        pumpFor(100);
+    };
+    auto closePanel = [] {
+        postMessage(lightSourcePanel, msgClose, 0, 0);
+        pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
+        ASSERT_EQ(lightSourcePanel, nullptr);
+    };
+    auto fileCommand = [](const char* item, const std::string& path, const char* title) {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "파일", item));
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed()) << item;
+        EXPECT_EQ(typing.dialogTitle(), title);
+    };
+    auto expectNoRegion = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(regionIndex, -1);
+        EXPECT_EQ(subzoneIndex, -1);
+        EXPECT_EQ(siteLatitude, 37.0);
+        EXPECT_EQ(siteLongitude, 0);
+        EXPECT_EQ(windSpeed, 0);
+        openPanel();
+        EXPECT_TRUE(isWindowVisible(getDialogItem(lightSourcePanel, sunNoRegionTextItem)));
+        EXPECT_FALSE(isWindowVisible(getDialogItem(lightSourcePanel, sunRegionBoxItem)));
+        EXPECT_EQ(shownText(lightSourcePanel, sunLatitudeEditItem), "37");
+        closePanel();
+    };
+
+    openPanel();
+    setModalDialogObserver(answerRegionSelection);
+    regionScript = [](WindowRef d) {
+        ASSERT_TRUE(chooseComboEntryByKeys(d, regionGroupListItem, "강원도"));
+        pumpUntil([] { return regionIndex == 1; }, 3000);
+        ASSERT_TRUE(clickDialogItem(d, regionFirstSubzoneItem));
+        pumpUntil([] { return windSpeed == 38; }, 3000);
+        ASSERT_TRUE(pressDialogItem(d, itemOk));
+    };
+    ASSERT_TRUE(clickDialogItem(lightSourcePanel, sunSetRegionItem));
+    pumpUntil([] { return latitudeFromRegion && regionIndex == 1; }, 3000);
+    regionScript = nullptr;
+    ASSERT_EQ(regionIndex, 1);
+    EXPECT_EQ(modelModifiedFlag, 1) << "the region is part of the model";
+    closePanel();
+
+    fileCommand("다른 이름으로 저장...", saved, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(modelModifiedFlag, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "파일", "새로 만들기(N)..."));
+    pumpFor(300);
+    expectNoRegion("after File > New");
+
+    fileCommand("열기(O)...", saved, "Open");
+    pumpUntil([] { return regionIndex == 1; }, 3000);
+    EXPECT_EQ(regionIndex, 1);
+    EXPECT_EQ(subzoneIndex, 0);
+    EXPECT_NEAR(siteLatitude, 37.81, 1e-5);
+    EXPECT_NEAR(siteLongitude, 128.85, 1e-5);
+    EXPECT_EQ(windSpeed, 38);
+    EXPECT_EQ(snowDepth, 40);
+    EXPECT_TRUE(latitudeFromRegion);
+    openPanel();
+    EXPECT_TRUE(isWindowVisible(getDialogItem(lightSourcePanel, sunRegionBoxItem)));
+    EXPECT_TRUE(isCheckBoxChecked(lightSourcePanel, sunRegionBoxItem));
+    EXPECT_EQ(shownText(lightSourcePanel, sunRegionBoxItem), "강릉");
+    EXPECT_EQ(shownText(lightSourcePanel, sunLatitudeEditItem), "37.81");
+    EXPECT_EQ(slider(sunLatitudeSliderItem), 3533) << "trunc((90 - 37) x 12000 / 180)";
+    expectTheAstronomicalSun();
+    saveScreenshot(lightSourcePanel, "sunshine_panel_region_reopened");
+    closePanel();
+
+    // A latitude set apart from the region stays apart through the file.
+    openPanel();
+    ASSERT_TRUE(typeIntoDialogItem(lightSourcePanel, sunLatitudeEditItem, "30"));
+    waitFor([] { return siteLatitude == 30; });
+    closePanel();
+    ASSERT_TRUE(saveModelToPath(saved.c_str()));
+    resetGreenhouseSite();
+    ASSERT_TRUE(readModelFile(saved.c_str()));
+    EXPECT_EQ(regionIndex, 1);
+    EXPECT_FALSE(latitudeFromRegion);
+    EXPECT_EQ(siteLatitude, 30.0);
+    EXPECT_NEAR(siteLongitude, 128.85, 1e-5);
+    // A region the table does not hold (a damaged file) opens as none.
+    regionIndex = regionGroupCount, subzoneIndex = 0;
+    ASSERT_TRUE(saveModelToPath(saved.c_str()));
+    ASSERT_TRUE(readModelFile(saved.c_str()));
+    EXPECT_EQ(regionIndex, -1);
+    EXPECT_EQ(subzoneIndex, -1);
+
+    // A file of the plain model, without the site, leaves no region behind.
+    const std::string older = folder + "/drawing.mtr";
+    std::filesystem::copy_file(modelPath("drawing.mtr"), older);
+    fileCommand("열기(O)...", older, "Open");
+    pumpUntil([] { return regionIndex == -1; }, 3000);
+    expectNoRegion("after opening a file without the site");
 }
 
 // The rows of the table against their published places: every latitude and longitude
