@@ -3,6 +3,7 @@
 #include "attributes/freeform_sections.h"
 
 #include "attributes/property_set_records.h"
+#include "geometry/vector_math.h"
 #include "platform/memory_blocks.h"
 
 #include <algorithm>
@@ -103,6 +104,81 @@ bool isPointInFreeformSection(const PropertySet* set, const double point[2]) {
         if (insideRing(freeformLoopPoints(set, k), set->outlineSizes[k], point) && (deepest < 0 || depth[k] > depth[deepest]))
             deepest = k;
     return deepest >= 0 && depth[deepest] % 2 == 0;
+}
+
+bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count) {
+    releaseFreeformSectionLoops(set);
+    if (!set || !curves || count <= 0) return false;
+    constexpr size_t curvesPerLoop = 20;
+    auto startOf = [&](int16_t c) { return curves[c].points; };
+    auto endOf = [&](int16_t c) { return curves[c].points + 2 * (curves[c].pointCount - 1); };
+    auto same = [](const double* a, const double* b) { return isSamePoint2D(a, b, CoincidenceTolerance); };
+    std::vector<uint8_t> chained((size_t)count, 0);
+    std::vector<std::vector<double>> loops;
+    double lowest[2] = {1e29, 1e29};
+    for (int16_t first = 0; first < count && loops.size() < (size_t)freeformLoopLimit; ++first) {
+        if (chained[first] || curves[first].pointCount < 1) continue;
+        chained[first] = 1;
+        // Members in loop order, each with its reversed mark.
+        std::vector<std::pair<int16_t, bool>> members = {{first, false}};
+        int16_t startNumber = curves[first].firstPoint, endNumber = curves[first].lastPoint;
+        const double *start = startOf(first), *end = endOf(first);
+        for (bool added = true; added && members.size() < curvesPerLoop;) {
+            added = false;
+            for (int16_t c = (int16_t)(first + 1); c < count && members.size() < curvesPerLoop; ++c) {
+                if (chained[c] || curves[c].pointCount < 1) continue;
+                if (same(startOf(c), end) || same(endOf(c), end)) {
+                    const bool reversed = !same(startOf(c), end);
+                    members.push_back({c, reversed});
+                    endNumber = reversed ? curves[c].firstPoint : curves[c].lastPoint;
+                    end = reversed ? startOf(c) : endOf(c);
+                } else if (same(startOf(c), start) || same(endOf(c), start)) {
+                    const bool reversed = same(startOf(c), start);
+                    members.insert(members.begin(), {c, reversed});
+                    startNumber = reversed ? curves[c].lastPoint : curves[c].firstPoint;
+                    start = reversed ? endOf(c) : startOf(c);
+                } else {
+                    continue;
+                }
+                chained[c] = 1;
+                added = true;
+            }
+        }
+        // Each member gives its display points but the last one, which the next begins with.
+        std::vector<double> loop;
+        for (const auto& [c, reversed] : members) {
+            const int32_t n = curves[c].pointCount;
+            for (int32_t i = 0; i + 1 < n; ++i) {
+                const double* p = curves[c].points + 2 * (reversed ? n - 1 - i : i);
+                loop.push_back(p[0]), loop.push_back(p[1]);
+                lowest[0] = std::min(lowest[0], p[0]), lowest[1] = std::min(lowest[1], p[1]);
+            }
+        }
+        // A chain that does not come back to its first point is closed by a straight edge.
+        if (startNumber != endNumber) loop.push_back(end[0]), loop.push_back(end[1]);
+        if (loop.size() >= 2 && loop.size() <= 2 * 32767) loops.push_back(std::move(loop));
+    }
+    if (loops.empty()) return false;
+    for (auto& loop : loops)
+        for (size_t i = 0; i < loop.size(); i += 2) loop[i] -= lowest[0], loop[i + 1] -= lowest[1];
+    // Largest first, by the largest distance between two of a loop's points.
+    std::vector<std::pair<double, size_t>> sizes;
+    for (size_t k = 0; k < loops.size(); ++k) {
+        double size = -1e29;
+        const std::vector<double>& loop = loops[k];
+        for (size_t i = 0; i < loop.size(); i += 2)
+            for (size_t j = i + 2; j < loop.size(); j += 2) size = std::max(size, std::hypot(loop[j] - loop[i], loop[j + 1] - loop[i + 1]));
+        sizes.push_back({size, k});
+    }
+    std::stable_sort(sizes.begin(), sizes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int16_t> pointCounts;
+    std::vector<double> points;
+    for (const auto& [size, k] : sizes) {
+        pointCounts.push_back((int16_t)(loops[k].size() / 2));
+        points.insert(points.end(), loops[k].begin(), loops[k].end());
+    }
+    setFreeformSectionLoops(set, (int16_t)pointCounts.size(), pointCounts.data(), points.data(), nullptr);
+    return true;
 }
 
 FreeformSectionConstants computeOutlineProperties(const PropertySet* set) {

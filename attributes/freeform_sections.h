@@ -24,6 +24,20 @@ bool hasFreeformSection(const PropertySet* set);
 // holding it decides, by its depth.
 bool isPointInFreeformSection(const PropertySet* set, const double point[2]);
 
+// A curve of a section outline as the model file keeps it: its display points (z, y
+// pairs; a straight line its two ends, a polyline its control points) and the numbers of
+// its first and last point, which say where it joins the others.
+struct FreeformSectionCurve {
+    int16_t firstPoint, lastPoint;
+    int32_t pointCount;
+    const double* points;
+};
+// The set's loops rebuilt from its curves: chained end to end, a loop closed when it
+// comes back to its first point (else by a straight edge), moved so that the lowest
+// corner is (0, 0), ordered by size, depths and windings found. False when the curves
+// give no loop; the set then holds none.
+bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count);
+
 // The constants of the loops, about the centroidal axes: Iz of (y - ybar)^2, Iy of (z - zbar)^2.
 struct FreeformSectionConstants {
     double area, centroid[2], inertiaZ, inertiaY, torsionConstant, perimeter;

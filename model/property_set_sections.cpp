@@ -7,11 +7,13 @@
 
 #include "attributes/attribute_set_tables.h"
 #include "attributes/element_types.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/geometry_section_reader.h"
@@ -27,6 +29,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -52,8 +55,37 @@ bool readsSectionValues(const PropertySet* set) {
     return carriesSectionValues(set);
 }
 
-// Freeform sections came with version 207.
+// Freeform sections came with version 207; from 213 each of their curves has two more reals.
 bool freeformSectionsKept() { return modelFileState.modelFileVersion >= 207; }
+bool freeformCurvesWide() { return modelFileState.modelFileVersion >= 213; }
+
+// A section point (z, y) as a point of the model's coordinates.
+bool writeSectionPoint(const double* zy) {
+    const double point[3] = {zy[0], zy[1], 0.0};
+    return writeDoubles(point, CoordinateCount);
+}
+
+// The set keeps its loops, not the curves drawn for them: each loop goes out as one
+// closed polyline through its points, starting and ending at the loop's point. With no
+// loops, an empty outline and no reinforcement.
+bool writeFreeformSection(const PropertySet* set) {
+    const int16_t loops = hasFreeformSection(set) ? set->outlineCount : 0;
+    if (loops == 0) return writeShort(0) && writeShort(0);
+    bool sound = writeShort(loops) && writeShort(loops);
+    for (int16_t k = 0; k < loops && sound; k++) sound = writeSectionPoint(freeformLoopPoints(set, k));
+    const double none[3] = {};
+    for (int16_t k = 0; k < loops && sound; k++) {
+        const double* ring = freeformLoopPoints(set, k);
+        const int16_t n = set->outlineSizes[k];
+        const int16_t words[4] = {curvePolyline, (int16_t)(n + 1), k, k};
+        sound = writeShorts(words, 4);
+        for (int16_t i = 0; i <= n && sound; i++) sound = writeSectionPoint(ring + 2 * (i % n));
+        for (int v = 0; v < 3 && sound; v++) sound = writeDoubles(none, CoordinateCount);
+        if (sound) sound = writeDoubles(none, 2) && writeDoubles(none, 3);
+        if (sound && freeformCurvesWide()) sound = writeDoubles(none, 2);
+    }
+    return sound;
+}
 
 // The line types of the old option-word rule: trusses and frames, slip bars to the
 // axisymmetric shell, and the springs.
@@ -128,8 +160,7 @@ bool writeConditionalBlocks(const PropertySet* set, const int16_t* head, int16_t
     if (sound && set->sectionMode == 1) {
         for (int k = 0; k < 3 && sound; k++) sound = writeSetName(set->sectionNames[k], sectionNameLength);
     } else if (sound && set->sectionMode == 2 && freeformSectionsKept()) {
-        // An empty outline, then no reinforcement.
-        sound = writeShort(0) && writeShort(0);
+        sound = writeFreeformSection(set);
     }
     if (sound && head[15] > 0) {
         const ReinforcementBar* parts = static_cast<const ReinforcementBar*>(set->sectionParts);
@@ -171,17 +202,58 @@ bool readValueName(char** slot) {
     return readRawBytes(name, length);
 }
 
-// Sections of a kind the reader does not keep yet: an outline with segments, bars.
-bool readEmptyFreeformSection(bool* unsupported) {
-    int16_t segments, groups;
-    if (!readShorts(&segments, 1)) return false;
-    if (segments != 0) {
-        *unsupported = true;
-        return false;
+// Reads n points of the model's coordinates, keeping their (z, y).
+bool readSectionPoints(std::vector<double>& zy, int32_t n) {
+    if (n < 0 || !fitsInModelData(n, 8 * CoordinateCount)) return false;
+    zy.resize(2 * (size_t)n);
+    for (int32_t i = 0; i < n; i++) {
+        double point[3];
+        if (!readReals(point, CoordinateCount)) return false;
+        zy[2 * i] = point[0], zy[2 * i + 1] = point[1];
     }
-    if (!readShorts(&groups, 1)) return false;
-    *unsupported = groups != 0;
-    return !*unsupported;
+    return true;
+}
+
+// The freeform section: its points and curves, from which the set's loops are built
+// again; with no curves, the reinforcement layout, of which only an empty one is read.
+// Straight lines, polylines and segmented curves give the loop points; other kinds are
+// not read yet (unsupported).
+bool readFreeformSection(PropertySet* set, bool* unsupported) {
+    int16_t curveCount;
+    if (!readShorts(&curveCount, 1)) return false;
+    if (curveCount <= 0) {
+        int16_t bars;
+        if (!readShorts(&bars, 1)) return false;
+        *unsupported = bars > 0;
+        return !*unsupported;
+    }
+    int16_t pointCount;
+    std::vector<double> points;
+    if (!readShorts(&pointCount, 1) || !readSectionPoints(points, pointCount)) return false;
+    std::vector<std::vector<double>> shapes((size_t)curveCount);
+    std::vector<FreeformSectionCurve> curves((size_t)curveCount);
+    for (int16_t c = 0; c < curveCount; c++) {
+        int16_t words[4];   // kind, control points, first and last point
+        std::vector<double> controls, unused;
+        if (!readShorts(words, 4) || !readSectionPoints(controls, words[1]) || !readSectionPoints(unused, 3) ||
+            !readReals(unused.data(), 2) || !readReals(unused.data(), 3) ||
+            (freeformCurvesWide() && !readReals(unused.data(), 2)))
+            return false;
+        if (words[2] < 0 || words[2] >= pointCount || words[3] < 0 || words[3] >= pointCount) return false;
+        const double* first = &points[2 * (size_t)words[2]];
+        const double* last = &points[2 * (size_t)words[3]];
+        if (words[0] == curveStraightLine || ((words[0] == curvePolyline || words[0] == curveSegmented) && words[1] < 2)) {
+            shapes[c] = {first[0], first[1], last[0], last[1]};
+        } else if (words[0] == curvePolyline || words[0] == curveSegmented) {
+            shapes[c] = std::move(controls);
+        } else {
+            *unsupported = true;
+            return false;
+        }
+        curves[c] = {words[2], words[3], (int32_t)(shapes[c].size() / 2), shapes[c].data()};
+    }
+    rebuildFreeformSection(set, curves.data(), curveCount);
+    return true;
 }
 
 // The point pair of an old way of giving a set its axis: read and dropped.
@@ -269,7 +341,7 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
     if (set->sectionMode == 1) {
         for (int k = 0; k < 3; k++)
             if (!readSetName(set->sectionNames[k], sectionNameLength)) return false;
-    } else if (set->sectionMode == 2 && freeformSectionsKept() && !readEmptyFreeformSection(unsupported)) {
+    } else if (set->sectionMode == 2 && freeformSectionsKept() && !readFreeformSection(set, unsupported)) {
         return false;
     }
     if (head[14] != 0 && !skipOldPointPair()) return false;

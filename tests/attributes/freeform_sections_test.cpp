@@ -123,3 +123,106 @@ TEST_F(FreeformLoops, APointIsInMaterialByTheDepthOfTheDeepestLoopHoldingIt) {
 }
 
 }  // namespace
+
+// Loops rebuilt from the curves a model file keeps, each curve given by the numbers of
+// its end points in a point table and its display points.
+class FreeformCurves : public FreeformLoops {
+protected:
+    std::vector<std::vector<double>> shapes;
+    std::vector<FreeformSectionCurve> curves;
+    // A straight line between two numbered points.
+    void line(const std::vector<double>& table, int16_t a, int16_t b) {
+        shapes.push_back({table[2 * a], table[2 * a + 1], table[2 * b], table[2 * b + 1]});
+        curves.push_back({a, b, 0, nullptr});
+    }
+    // A polyline through the points, from point number a to b.
+    void polyline(std::vector<double> points, int16_t a, int16_t b) {
+        shapes.push_back(std::move(points));
+        curves.push_back({a, b, 0, nullptr});
+    }
+    bool rebuild() {
+        for (size_t c = 0; c < curves.size(); ++c) curves[c].points = shapes[c].data(), curves[c].pointCount = (int32_t)(shapes[c].size() / 2);
+        set.sectionMode = sectionModeFreeform;
+        return rebuildFreeformSection(&set, curves.data(), (int16_t)curves.size());
+    }
+    double loopArea(int16_t k) const {
+        const double* ring = freeformLoopPoints(&set, k);
+        const int16_t n = set.outlineSizes[k];
+        double sum = 0;
+        for (int16_t i = 0; i < n; ++i) {
+            const int16_t j = (int16_t)((i + 1) % n);
+            sum += ring[2 * i] * ring[2 * j + 1] - ring[2 * j] * ring[2 * i + 1];
+        }
+        return sum / 2;
+    }
+};
+
+// Curves in any direction and table order chain into loops; the lowest corner goes to
+// (0, 0); the largest loop comes first; material runs counter-clockwise and holes clockwise.
+TEST_F(FreeformCurves, LinesAndPolylinesChainIntoSortedWoundLoops) {
+    // Corners of a 4 x 4 square at (2, 3), numbered clockwise: 0 (2, 3), 1 (2, 7), 2 (6, 7), 3 (6, 3).
+    const std::vector<double> square = {2, 3, 2, 7, 6, 7, 6, 3};
+    // A 2 x 1 hole at (3, 4) as one closed polyline drawn counter-clockwise, point 4 at both ends.
+    const std::vector<double> hole = {3, 4, 5, 4, 5, 5, 3, 5, 3, 4};
+    line(square, 1, 2);
+    line(square, 3, 2);   // reversed: its end meets the chain's end
+    polyline(hole, 4, 4);
+    line(square, 0, 1);   // put in front
+    line(square, 0, 3);
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(set.outlineCount, 2);
+    const auto* depth = static_cast<const uint8_t*>(set.outlineFlags);
+    EXPECT_EQ(set.outlineSizes[0], 4);
+    EXPECT_EQ(set.outlineSizes[1], 4);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 1);
+    EXPECT_NEAR(loopArea(0), 16.0, 1e-12) << "the square counter-clockwise";
+    EXPECT_NEAR(loopArea(1), -2.0, 1e-12) << "the hole clockwise";
+    double lowest[2] = {1e9, 1e9};
+    for (int16_t k = 0; k < 2; ++k)
+        for (int16_t i = 0; i < set.outlineSizes[k]; ++i)
+            for (int a = 0; a < 2; ++a) lowest[a] = std::min(lowest[a], freeformLoopPoints(&set, k)[2 * i + a]);
+    EXPECT_EQ(lowest[0], 0.0);
+    EXPECT_EQ(lowest[1], 0.0);
+    // The hole lies at (1, 1) to (3, 2) of the moved square: centroid (16·2 - 2·2, 16·2 - 2·1.5) / 14.
+    const FreeformSectionConstants c = computeOutlineProperties(&set);
+    EXPECT_NEAR(c.area, 14.0, 1e-12);
+    EXPECT_NEAR(c.centroid[0], 28.0 / 14, 1e-12);
+    EXPECT_NEAR(c.centroid[1], 29.0 / 14, 1e-12);
+    const double point[2] = {2.0, 1.5}, solid[2] = {0.5, 0.5};
+    EXPECT_FALSE(isPointInFreeformSection(&set, point));
+    EXPECT_TRUE(isPointInFreeformSection(&set, solid));
+}
+
+// A chain that does not come back to its first point is closed by a straight edge; two
+// separate outlines are both material, the larger first.
+TEST_F(FreeformCurves, AnOpenChainIsClosedAndSeparateOutlinesAreBothMaterial) {
+    // A U of three lines over points 0 (0, 1), 1 (0, 0), 2 (3, 0), 3 (3, 1): the top edge is missing.
+    const std::vector<double> u = {0, 1, 0, 0, 3, 0, 3, 1, 5, 0, 6, 0, 6, 1, 5, 1};
+    line(u, 0, 1);
+    line(u, 1, 2);
+    line(u, 2, 3);
+    // A unit square of four lines beside it (points 4 to 7), drawn clockwise.
+    line(u, 4, 7);
+    line(u, 7, 6);
+    line(u, 6, 5);
+    line(u, 5, 4);
+    ASSERT_TRUE(rebuild());
+    ASSERT_EQ(set.outlineCount, 2);
+    EXPECT_EQ(set.outlineSizes[0], 4) << "three lines and the closing point";
+    EXPECT_NEAR(loopArea(0), 3.0, 1e-12);
+    EXPECT_NEAR(loopArea(1), 1.0, 1e-12);
+    const auto* depth = static_cast<const uint8_t*>(set.outlineFlags);
+    EXPECT_EQ(depth[0], 0);
+    EXPECT_EQ(depth[1], 0);
+    EXPECT_NEAR(computeOutlineProperties(&set).area, 4.0, 1e-12);
+}
+
+TEST_F(FreeformCurves, NoCurvesGiveNoLoops) {
+    EXPECT_FALSE(rebuild());
+    EXPECT_EQ(set.outlineCount, 0);
+    polyline({}, 0, 0);
+    EXPECT_FALSE(rebuild());
+    EXPECT_EQ(set.outlineCount, 0);
+    EXPECT_FALSE(hasFreeformSection(&set));
+}

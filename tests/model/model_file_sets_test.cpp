@@ -5,7 +5,10 @@
 // with the open model kept.
 #include "tests/model/model_file_fixture.h"
 
+#include "attributes/freeform_sections.h"
 #include "attributes/load_combinations.h"
+#include "geometry/geometry_kinds.h"
+#include "model/model_tables.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
 #include "attributes/property_set_records.h"
@@ -410,6 +413,130 @@ TEST_F(ModelFileSets, DamagedSetSectionsAreRefusedAndTheOpenModelStays) {
         putBytes(file, bytes);
         AnsweredMessageBoxes boxes;
         EXPECT_FALSE(readModelFile(file.c_str()));
+        EXPECT_EQ(dumpSets() + dumpModel(), openModel);
+    }
+}
+
+
+// A T of a 0.4 x 0.1 flange on a 0.1 x 0.4 web, its lowest corner at (1, 2).
+const double teeLoop[] = {1.15, 2, 1.25, 2, 1.25, 2.4, 1.4, 2.4, 1.4, 2.5, 1, 2.5, 1, 2.4, 1.15, 2.4};
+const int16_t teePoints = 8;
+
+// The polygon's area, centroid and second moments about its centroid (z, y) by the
+// shoelace sums: A = sum c / 2, Qy = sum (y0 + y1) c / 6, Iz0 = sum (y0² + y0 y1 + y1²) c / 12
+// with c = z0 y1 - z1 y0, and the same with z for y.
+FreeformSectionConstants shoelace(const double* loop, int n, double dz, double dy) {
+    double a = 0, qz = 0, qy = 0, iz = 0, iy = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const double z0 = loop[2 * i] + dz, y0 = loop[2 * i + 1] + dy, z1 = loop[2 * j] + dz, y1 = loop[2 * j + 1] + dy;
+        const double c = z0 * y1 - z1 * y0;
+        a += c / 2, qz += (z0 + z1) * c / 6, qy += (y0 + y1) * c / 6;
+        iz += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12, iy += (z0 * z0 + z0 * z1 + z1 * z1) * c / 12;
+    }
+    FreeformSectionConstants k = {};
+    k.area = a, k.centroid[0] = qz / a, k.centroid[1] = qy / a;
+    k.inertiaZ = iz - k.centroid[1] * k.centroid[1] * a, k.inertiaY = iy - k.centroid[0] * k.centroid[0] * a;
+    return k;
+}
+
+PropertySet* setNamed(const char* name) {
+    for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+        if (std::strcmp(attributeSetTables.propertySetTable[i]->name, name) == 0) return attributeSetTables.propertySetTable[i];
+    return nullptr;
+}
+
+// A set's freeform section goes into the file from version 207 and comes back as its loop,
+// moved to its lowest corner: the constants equal the shoelace closed form of the T (A = 0.08,
+// centroid 0.2 and 0.325 above that corner). Version 206 has no such block: the set reads
+// back without loops and the sets behind it in place. 207 to 212 lack the curves' last two reals.
+TEST_F(ModelFileSets, AFreeformSectionComesBackFromTheFileAsItsLoops) {
+    const FreeformSectionConstants expected = shoelace(teeLoop, teePoints, -1, -2);
+    ASSERT_NEAR(expected.area, 0.08, 1e-12);
+    ASSERT_NEAR(expected.centroid[0], 0.2, 1e-12);
+    ASSERT_NEAR(expected.centroid[1], 0.325, 1e-12);
+    struct Case {
+        int16_t version;
+        bool kept;
+    };
+    for (const Case c : {Case{currentModelFileVersion, true}, Case{213, true}, Case{210, true}, Case{207, true},
+                         Case{206, false}}) {
+        SCOPED_TRACE(c.version);
+        clearModelTables();
+        buildModel();
+        PropertySet* beam = setNamed("Beam");
+        ASSERT_NE(beam, nullptr);
+        beam->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(beam, 1, &teePoints, teeLoop, nullptr);
+        beam->taperingFactors[3] = 0.75;
+        const std::string file = path("freeform.mtr");
+        writtenModelFileVersion = c.version;
+        const bool written = writeTo(file);
+        writtenModelFileVersion = currentModelFileVersion;
+        ASSERT_TRUE(written);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty()) << (boxes.boxes().empty() ? "" : boxes.boxes()[0].text);
+        beam = setNamed("Beam");
+        ASSERT_NE(beam, nullptr);
+        EXPECT_EQ(beam->sectionMode, sectionModeFreeform);
+        EXPECT_EQ(beam->taperingFactors[3], 0.75) << "the block behind the section";
+        ASSERT_EQ(setNamed("Anchor") != nullptr, true);
+        if (!c.kept) {
+            EXPECT_EQ(beam->outlineCount, 0);
+            continue;
+        }
+        ASSERT_EQ(beam->outlineCount, 1);
+        ASSERT_EQ(beam->outlineSizes[0], teePoints);
+        const FreeformSectionConstants read = computeOutlineProperties(beam);
+        const FreeformSectionConstants loop = shoelace(freeformLoopPoints(beam, 0), teePoints, 0, 0);
+        for (const FreeformSectionConstants* k : {&read, &loop}) {
+            EXPECT_NEAR(k->area, expected.area, 1e-12);
+            EXPECT_NEAR(k->centroid[0], expected.centroid[0], 1e-12);
+            EXPECT_NEAR(k->centroid[1], expected.centroid[1], 1e-12);
+            EXPECT_NEAR(k->inertiaZ, expected.inertiaZ, 1e-12 * expected.inertiaZ);
+            EXPECT_NEAR(k->inertiaY, expected.inertiaY, 1e-12 * expected.inertiaY);
+        }
+        EXPECT_DOUBLE_EQ(beam->freeformSectionValues[1], expected.centroid[1]) << "the kept centroid";
+    }
+}
+
+// A freeform curve of a kind the outline is not yet built from (an arc) refuses the file
+// with its notice and leaves the open model; a point number outside the section's points
+// is damage.
+TEST_F(ModelFileSets, AFreeformCurveOfAnotherKindOrAStrayPointIsRefused) {
+    buildModel();
+    PropertySet* beam = setNamed("Beam");
+    beam->sectionMode = sectionModeFreeform;
+    setFreeformSectionLoops(beam, 1, &teePoints, teeLoop, nullptr);
+    const std::string file = path("freeform.mtr");
+    ASSERT_TRUE(writeTo(file));
+    const std::string good = bytesOf(file);
+    // The curve's head: polyline, nine control points, from point 0 to point 0.
+    const int16_t head[4] = {curvePolyline, teePoints + 1, 0, 0};
+    const size_t at = good.find(std::string(reinterpret_cast<const char*>(head), sizeof head));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string openModel = dumpSets() + dumpModel();
+    const struct {
+        const char* what;
+        size_t word;
+        int16_t value;
+        const char* message;
+    } damages[] = {
+        {"an arc", 0, curveCounterClockwiseArc, "The model holds freeform sections, which this version of the program cannot read yet."},
+        {"a first point past the points", 2, 1, damagedHeaderMessage},
+        {"a last point below the points", 3, -1, damagedHeaderMessage},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bytes = good;
+        setValueAt<int16_t>(bytes, at + 2 * d.word, d.value);
+        putBytes(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, d.message);
         EXPECT_EQ(dumpSets() + dumpModel(), openModel);
     }
 }

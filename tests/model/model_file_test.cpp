@@ -2,6 +2,8 @@
 
 #include "tests/support/test_support.h"
 
+#include "attributes/freeform_sections.h"
+#include "attributes/property_set_records.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
 #include "graphics/display_filters.h"
@@ -437,6 +439,14 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
         sources.push_back({name, bytesOf(built)});
         change(sources.back().bytes);
     }
+    // A freeform section: written as its loops, read back moved to its lowest corner.
+    PropertySet* beam = attributeSetTables.propertySetTable[attributeSetTables.propertySetCount - 1];
+    const double loop[] = {1.15, 2, 1.25, 2, 1.25, 2.4, 1.4, 2.4, 1.4, 2.5, 1, 2.5, 1, 2.4, 1.15, 2.4};
+    const int16_t points = 8;
+    beam->sectionMode = sectionModeFreeform;
+    setFreeformSectionLoops(beam, 1, &points, loop, nullptr);
+    ASSERT_TRUE(writeTo(built));
+    sources.push_back({"freeform section", bytesOf(built)});
     // Found by the fuzzer: a file with results and a view but no light record, whose light
     // record falls where its results began. Left out, it did not keep the results in place
     // (the view follows) and came back on the next save. Also found by it: models that are

@@ -5,6 +5,7 @@
 // V = w (L/2 - x); a bar pulled by P carries N = P.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <tuple>
 
 #include "tests/analysis/frame_models.h"
@@ -56,6 +57,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
+#include "shell/program_entry.h"
 #include "shell/menu_states.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -1171,6 +1173,10 @@ protected:
     // beforeDoubleClick runs once the contour is shown.
     void openAtMidSpan(void (*beforeDoubleClick)() = nullptr) {
         openMember(elementFrame2d, true);
+        if (!HasFatalFailure()) showPanelAtMidSpan(beforeDoubleClick);
+    }
+    // The contour of the model open in the program, and the panel of its mid-span section.
+    void showPanelAtMidSpan(void (*beforeDoubleClick)()) {
         // Tool panels outside the main window (the Screen preference), clear of its bars.
         screenPreferences.modelessDialogPosition = 0;
         answer().component = "Bending Stress";
@@ -1602,6 +1608,91 @@ TEST_F(FrameSectionPanelView, AFreeformSectionIsDrawnFromItsLoopAndBendsAboutIts
     EXPECT_NEAR(std::atof(read.c_str()), -v * m / inertia, 1e-4 * std::fabs(v * m / inertia)) << read;
     read = pressInDrawing(notch);
     EXPECT_EQ(read, "");
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// The T given to the cantilever's set with its lowest corner at (1, 2), saved and opened by
+// the program, then saved by File > "Save As...", closed and opened by File > "Open...":
+// the reopened set keeps the loop, moved to (0, 0), with the constants of the flange and the
+// web put together (A = 0.08, centroid (0.2, 0.325), Iz and Iy by b h^3 / 12 + A d^2), and
+// the Frame Section panel fills the loop's area.
+TEST_F(FrameSectionPanelView, AFreeformSectionSavedAndOpenedFromTheFileMenuKeepsItsLoop) {
+    static const double tee[] = {1.15, 2, 1.25, 2, 1.25, 2.4, 1.4, 2.4, 1.4, 2.5, 1, 2.5, 1, 2.4, 1.15, 2.4};
+    shapeSet = [](PropertySet* set) {
+        const int16_t count = 8;
+        set->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(set, 1, &count, tee, nullptr);
+    };
+    openMember(elementFrame2d, true);
+    if (HasFatalFailure()) return;
+    const double flangeI = 0.4 * 0.001 / 12, webI = 0.1 * 0.064 / 12, shift = 0.04 * 0.125 * 0.125;
+    const double Iz = flangeI + webI + 2 * shift, Iy = 0.1 * 0.064 / 12 + 0.4 * 0.001 / 12;
+    auto expectTee = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_GT(modelTables.curveCount, 0);
+        PropertySet* set = modelTables.curveTable[0]->lineElements[0]->propertySet;
+        ASSERT_EQ(set->sectionMode, sectionModeFreeform);
+        ASSERT_EQ(set->outlineCount, 1);
+        const FreeformSectionConstants c = computeOutlineProperties(set);
+        EXPECT_NEAR(c.area, 0.08, 1e-12);
+        EXPECT_NEAR(c.centroid[0], 0.2, 1e-12);
+        EXPECT_NEAR(c.centroid[1], 0.325, 1e-12);
+        EXPECT_NEAR(c.inertiaZ, Iz, 1e-12 * Iz);
+        EXPECT_NEAR(c.inertiaY, Iy, 1e-12 * Iy);
+    };
+    expectTee("opened by the program");
+    // The File menu opened from the bar as the result menus are, the entry chosen by its text.
+    auto chooseInFileMenu = [](const char* item) {
+        MenuRef file = getMenuEntrySubmenu(getWindowMenu(mainFrameWindow), 0);
+        if (!file || !openMenuBarEntry(mainFrameWindow, 0)) return false;
+        pumpFor(150);
+        for (int32_t k = 0; k < getMenuEntryCount(file); ++k) {
+            char text[64] = "";
+            getMenuEntryText(file, k, text, sizeof text);
+            std::string shown(text);
+            shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+            if (shown == item) return chooseMenuEntry(file, k);
+        }
+        closeOpenMenus();
+        return false;
+    };
+    const std::string saved = testSettingsFolder() + "/freeform-tee.mtr";
+    {
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseInFileMenu("Save As..."));
+        pumpProgramUntil([] { return false; }, 300);
+        EXPECT_TRUE(typing.typed());
+    }
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseInFileMenu("Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    {
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseInFileMenu("Open..."));
+        EXPECT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "freeform-tee.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+    }
+    pumpFor(100);
+    expectTee("saved and opened from the File menu");
+    showPanelAtMidSpan(nullptr);
+    if (HasFatalFailure()) return;
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-freeform-reopened.png").c_str());
+    Picture picture = windowPicture(canvas);
+    const int16_t n = ContourSettings.bandCount;
+    std::vector<ColorRef> shaded;
+    for (int16_t b = 0; b < n; ++b) shaded.push_back(sectionBandColour(b, n));
+    double count = 0;
+    for (int32_t y = 0; y < area.bottom; ++y)
+        for (int32_t x = 0; x < area.right; ++x)
+            if (std::find(shaded.begin(), shaded.end(), picture.at(x, y)) != shaded.end()) count += 1;
+    const double k = frameSectionScale;
+    EXPECT_NEAR(frameSectionScale * 0.5, 0.9 * std::min(area.right, area.bottom), 1e-9) << "0.5 high, 0.4 wide";
+    EXPECT_NEAR(count / (k * k), 0.08, 1.8 / k) << "a rim of half a pixel all round";
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
