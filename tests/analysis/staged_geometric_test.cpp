@@ -26,6 +26,7 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/sequential_session_choice.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
@@ -43,15 +44,7 @@ uint16_t optionsSeen = 0;
 void answerOptions(WindowRef dialog, uint16_t number) {
     if (number != sequentialNonlinearOptions) return;
     optionsSeen = number;
-    if (sessionTo) {
-        clickDialogButton(getDialogItem(dialog, sequentialMultipleSessions));
-        pumpOneMessage();
-        if (sessionFrom) {
-            EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, sessionFrom));
-        }
-        setItemWindowText(getDialogItem(dialog, sequentialEndStage), sessionTo);
-    }
-    clickDialogButton(getDialogItem(dialog, itemOk));
+    chooseSequentialSession(dialog, sessionTo, sessionFrom);
 }
 
 class StagedGeometricSolveMenu : public InRunningFrame<SolvedModel> {

@@ -34,6 +34,7 @@
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/sequential_session_choice.h"
 #include "tests/support/user_input.h"
 
 #include <array>
@@ -68,15 +69,7 @@ void answerOptions(WindowRef dialog, uint16_t number) {
         clickDialogButton(getDialogItem(dialog, variableIterationItem));
         pumpOneMessage();
     }
-    if (sessionTo) {
-        clickDialogButton(getDialogItem(dialog, sequentialMultipleSessions));
-        pumpOneMessage();
-        if (sessionFrom) {
-            EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, sessionFrom));
-        }
-        setItemWindowText(getDialogItem(dialog, sequentialEndStage), sessionTo);
-    }
-    clickDialogButton(getDialogItem(dialog, itemOk));
+    chooseSequentialSession(dialog, sessionTo, sessionFrom);
 }
 
 class StagedNonlinearSolveMenu : public InRunningFrame<SolvedModel> {
