@@ -85,9 +85,8 @@ double faceLength(const LibraryElement* element) {
     return length;
 }
 
-// Rows 0 and 1 the mid-surface tangents, row 2 the frame's normal times half the thickness.
-void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, const double frame[3][3],
-                   double halfThickness, double J[3][3]) {
+// Rows 0 and 1 of J: the two surface tangents, the natural derivatives of the position.
+void surfaceTangentRows(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3]) {
     for (int16_t i = 0; i < 2; ++i)
         for (int16_t j = 0; j < 3; ++j) {
             double sum = 0.0;
@@ -95,6 +94,12 @@ void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* rec
                 sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
             J[i][j] = sum;
         }
+}
+
+// Rows 0 and 1 the mid-surface tangents, row 2 the frame's normal times half the thickness.
+void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, const double frame[3][3],
+                   double halfThickness, double J[3][3]) {
+    surfaceTangentRows(element, record, J);
     for (int16_t j = 0; j < 3; ++j) J[2][j] = frame[j][2] * halfThickness;
 }
 
@@ -102,13 +107,7 @@ void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* rec
 // inverse turns the natural derivatives into the gradient along the surface; the
 // determinant is the area factor.
 double surfaceJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3]) {
-    for (int16_t i = 0; i < 2; ++i)
-        for (int16_t j = 0; j < 3; ++j) {
-            double sum = 0.0;
-            for (int16_t k = 0; k < element->nodeCount; ++k)
-                sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
-            J[i][j] = sum;
-        }
+    surfaceTangentRows(element, record, J);
     double n[3] = {J[0][1] * J[1][2] - J[0][2] * J[1][1], J[0][2] * J[1][0] - J[0][0] * J[1][2],
                    J[0][0] * J[1][1] - J[0][1] * J[1][0]};
     double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
