@@ -171,9 +171,13 @@ bool isSkipped(const Element* element) {
 void computePointGradient(const LibraryElement* element, int16_t p, double* out) {
     int16_t dimension = analysisSettings.analysisDimension == 3 ? 3 : 2;
     for (int16_t d = 0; d < dimension; ++d) out[d] = 0.0;
-    double J[3][3], Jinv[3][3];
-    if (evaluateIntegrationPoint(element, p, J, Jinv) == 0.0 || !loadVector) return;
-    const ShapeFunctionRecord& record = integrationPointTable.shapeRecords[p];
+    if (p < 0 || p >= integrationTableEntries || !loadVector) return;
+    // A recovery pass fills its tables with shape values only, so the derivatives in the
+    // table are those of whichever element evaluated them last: take them afresh here.
+    ShapeFunctionRecord record;
+    double Jinv[3][3];
+    if (evaluatePointJacobianAtNaturalPoint(element, integrationPointTable.naturalCoordinates[p], &record, Jinv) == 0.0)
+        return;
     int16_t natural = isSurfaceHeatElement(element) ? 2 : dimension;
     for (int16_t i = 0; i < element->nodeCount; ++i) {
         int32_t position = element->nodes[i].firstDof;

@@ -52,6 +52,39 @@ TEST_F(HeatAnalysis, PlaneWallIsLinearWithUniformFlux) {
     }
 }
 
+// A wall of quadrilaterals and triangles side by side: each element's flux comes from
+// its own shape derivatives, whichever kind of element was assembled last.
+TEST_F(HeatAnalysis, AWallOfQuadrilateralsAndTrianglesCarriesTheUniformFluxInEach) {
+    for (bool trianglesFirst : {false, true}) {
+        SCOPED_TRACE(trianglesFirst);
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementPlaneHeat);
+        const double L = 3.0, T1 = 80.0, T2 = 20.0;
+        PropertySet* set = fieldMaterial(elementPlaneHeat, conductivity);
+        std::vector<Node*> low, high;
+        for (int i = 0; i <= 3; ++i) low.push_back(node(i, 0)), high.push_back(node(i, 1));
+        std::vector<Element*> quads, triangles;
+        for (int i : {0, 2}) quads.push_back(elementOf({low[i], low[i + 1], high[i + 1], high[i]}, set, 2));
+        triangles.push_back(elementOf({low[1], low[2], high[2]}, set, 2));
+        triangles.push_back(elementOf({low[1], high[2], high[1]}, set, 2));
+        std::vector<Element*> all = trianglesFirst ? triangles : quads;
+        for (Element* e : trianglesFirst ? quads : triangles) all.push_back(e);
+        surfaceOf(all);
+        edgeWith({low[0], high[0]}, appendFieldConditionSet(0, heatTemperature, T1));
+        edgeWith({low[3], high[3]}, appendFieldConditionSet(0, heatTemperature, T2));
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (Node* n : low) EXPECT_NEAR(value(n), T1 + (T2 - T1) * n->coordinates[0] / L, 1e-10);
+        std::vector<double> qx = component(resultFluxes, 0), qy = component(resultFluxes, 1);
+        ASSERT_EQ(qx.size(), (size_t)(4 + 4 + 3 + 3));
+        for (size_t k = 0; k < qx.size(); ++k) {
+            EXPECT_NEAR(qx[k], conductivity * (T1 - T2) / L, 1e-10) << "slot " << k;
+            EXPECT_NEAR(qy[k], 0.0, 1e-10) << "slot " << k;
+        }
+    }
+}
+
 TEST_F(HeatAnalysis, OnlyTheBlocksTheOutputItemsAskForAreWritten) {
     useFieldKind(elementPlaneHeat);
     Grid g = grid(fieldMaterial(elementPlaneHeat, conductivity), 2, 1, 0.0, 1.0, 0.0, 1.0);

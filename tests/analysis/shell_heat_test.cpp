@@ -84,15 +84,16 @@ protected:
         Model::edgeWith(edge, appendFieldConditionSet(0, heatTemperature, T2));
     }
     // The solved block and fin against the closed form; the fluxes' element-node slots
-    // list the bricks first, then the fin's.
+    // list the bricks first (no flux in the block at one temperature), then the fin's.
     void expectBlockAndFinSolved(int n) {
         for (Node* p : block) EXPECT_NEAR(Model::value(p), T1, 1e-9);
         for (Node* p : fin.nodes) EXPECT_NEAR(Model::value(p), T1 + (T2 - T1) * (p->coordinates[2] - 0.5), 1e-9);
         for (int d = 0; d < 3; ++d) {
             std::vector<double> q = Model::component(resultFluxes, d);
             ASSERT_EQ(q.size(), (size_t)(8 * n + 4 * n));
-            for (size_t s = (size_t)(8 * n); s < q.size(); ++s)
-                EXPECT_NEAR(q[s], d == 2 ? conductivity * (T1 - T2) : 0.0, 1e-9) << "component " << d << " slot " << s;
+            for (size_t s = 0; s < q.size(); ++s)
+                EXPECT_NEAR(q[s], d == 2 && s >= (size_t)(8 * n) ? conductivity * (T1 - T2) : 0.0, 1e-9)
+                    << "component " << d << " slot " << s;
         }
     }
     static double along(const Node* p, const Vec& origin, const Vec& unit) {
