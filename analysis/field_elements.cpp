@@ -394,7 +394,9 @@ void addConvectionMatrix(const LibraryElement* element, const int16_t* positions
     const PropertySet* set = element->propertySet;
     if (!set || count < 2) return;
     auto at = [&](int16_t k) { return element->nodes[positions[k]].coordinates; };
-    if (set->elementType == elementPlaneHeat || set->elementType == elementAxisymmetricHeat) {
+    // A shell of a 3-D model gives heat from its face, as the load side takes it.
+    bool overFace = set->elementType == elementVolumeHeat || isSurfaceHeatElement(element);
+    if (!overFace && (set->elementType == elementPlaneHeat || set->elementType == elementAxisymmetricHeat)) {
         bool ring = set->elementType == elementAxisymmetricHeat;
         if (count == 3) {
             // A quadratic side with its own shape functions, so that its middle node
@@ -427,7 +429,7 @@ void addConvectionMatrix(const LibraryElement* element, const int16_t* positions
         }
         return;
     }
-    if (set->elementType != elementVolumeHeat || count > 8) return;
+    if (!overFace || count > 8) return;
     // The face with the plane rule of its node count; the element's own tables are
     // refilled by the next element.
     LibraryNode face[8];

@@ -148,6 +148,25 @@ TEST_F(ShellHeat, AFinOnAHeldBlockSharesItsTemperatureAndConductsAcrossItsHeight
     expectBlockAndFinSolved(4);
 }
 
+// An upright fin of shells held at T0 along its base, insulated at its tip, giving heat
+// to air at Ta from its face: per unit thickness k T'' = h (T - Ta), so
+// T - Ta = (T0 - Ta) cosh(m (L - z)) / cosh(m L) with m = sqrt(h / k).
+TEST_F(ShellHeat, AnUprightFinUnderConvectionFromItsFaceFollowsTheHyperbolicCosine) {
+    useFieldKind(elementVolumeHeat);
+    const double L = 1.0, h = 50.0, T0 = 100.0, Ta = 20.0;
+    const int n = 40;
+    Strip st = strip(fieldMaterial(elementPlaneHeat, conductivity), {0, 0, 0}, {0, 0, L}, {0.5, 0, 0}, n);
+    edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T0));
+    modelTables.surfaceMeshTable[0]->fieldSetA = appendFieldConditionSet(0, heatConvection, h, Ta);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    double m = std::sqrt(h / conductivity);
+    for (Node* p : st.nodes) {
+        double z = p->coordinates[2];
+        EXPECT_NEAR(value(p) - Ta, (T0 - Ta) * std::cosh(m * (L - z)) / std::cosh(m * L), 0.005 * (T0 - Ta)) << z;
+    }
+}
+
 // The same block and fin solved from the Solve menu of the running program.
 class ShellHeatMenu : public ShellHeatModels<InRunningFrame<FieldModel>> {};
 
