@@ -10,7 +10,6 @@
 #include "geometry/surface_primitives.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
-#include "graphics/primitive_picking.h"
 #include "mesh/primitive_region_mesher.h"
 #include "mesh/primitive_regions.h"
 #include "mesh/region_mesh_records.h"
@@ -108,8 +107,6 @@ void afterRegionPick(WindowRef panel) {
             chosenPrimitive = nullptr;
             return;
         }
-        pickedPrimitiveParameter[0] = primitivePick.parameters[0];
-        pickedPrimitiveParameter[1] = primitivePick.parameters[1];
         setUpPrimitiveRegions(chosenPrimitive, curves, true);
         collectPrimitiveMeshLoops(primitivePartToMesh);
         showLines(panel, "", "", "");
