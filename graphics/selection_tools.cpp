@@ -39,6 +39,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "mesh/mesh_menus.h"
+#include "mesh/primitive_region_mesher.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -760,8 +761,11 @@ void handlePrimitiveSelectionClick() {
         if (SurfacePrimitive* picked = pickPrimitiveAtCursor()) {
             setCurrentSurfacePrimitive(picked);
             togglePrimitiveSelection(picked);
-            // Kept for the primitive commands, with the hit's parameters in primitivePick.
+            // Kept for the primitive commands, with the hit's parameters in primitivePick;
+            // the primitive mesh panel finds the clicked region by them.
             pickState.clickPoint = pickState.lastCursorPoint;
+            pickedPrimitiveParameter[0] = primitivePick.parameters[0];
+            pickedPrimitiveParameter[1] = primitivePick.parameters[1];
         }
     }
     redrawSelectedPrimitivesHighlight(1);

@@ -1,15 +1,17 @@
-// The "Auto Mesh(Primitive)" panel in its "Primitive surface + boundary curves" form: the
-// boundary curves are picked with the curve tool and set by the panel's button, then the
-// primitive is picked and Generate meshes the part of it the curves bound, "Inside" or
-// "Outside", as surface meshes of their own.
-// LEAST: the "Region on primitive surface" form, "All", the help pictures, the preview
-// and the preset element size are still to come.
+// The "Auto Mesh(Primitive)" panel. "Region on primitive surface": a click on the
+// primitive picks the region of the curves on it that holds the click, and Generate
+// meshes it, the rest, or all of the primitive. "Primitive surface + boundary curves":
+// the boundary curves are picked with the curve tool and set by the panel's button, then
+// the primitive is picked and Generate meshes the part of it the curves bound. Each part
+// becomes surface meshes of its own.
+// LEAST: the help pictures, the preview and the preset element size are still to come.
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
+#include "mesh/primitive_regions.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -27,12 +29,14 @@
 #include <vector>
 
 int16_t primitivePartToMesh = 1;
+uint8_t primitiveObjectMode = 0;
 
 namespace {
 
 constexpr uint16_t primitivePanelTemplate = 598;
 constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemInside = 15,
-                  itemOutside = 16, itemFirstLine = 27, itemSecondLine = 28, itemThirdLine = 29;
+                  itemOutside = 16, itemAll = 17, itemRegionMode = 21, itemCurveMode = 22, itemFirstLine = 27,
+                  itemSecondLine = 28, itemThirdLine = 29;
 
 const DialogItemTemplate primitivePanelItems[] = {
     {itemTria3, itemRadioButton, "Tria 3", 6, 6, 36, 10, itemStyleGroup},
@@ -41,13 +45,16 @@ const DialogItemTemplate primitivePanelItems[] = {
     {itemQuad8, itemRadioButton, "Quad 8", 126, 6, 42, 10, 0},
     {itemInside, itemRadioButton, "Inside", 6, 22, 50, 10, itemStyleGroup},
     {itemOutside, itemRadioButton, "Outside", 60, 22, 50, 10, 0},
-    {itemFirstLine, itemStaticText, "", 6, 38, 166, 10, 0},
-    {itemSecondLine, itemStaticText, "", 6, 50, 166, 10, 0},
-    {itemThirdLine, itemStaticText, "", 6, 62, 166, 10, 0},
-    {itemGenerate, itemDefaultButton, "Set Boundary Curve", 90, 76, 78, 14, 0},
+    {itemAll, itemRadioButton, "All", 114, 22, 24, 10, 0},
+    {itemRegionMode, itemRadioButton, "Region on primitive surface", 6, 36, 166, 10, itemStyleGroup},
+    {itemCurveMode, itemRadioButton, "Primitive surface + boundary curves", 6, 48, 166, 10, 0},
+    {itemFirstLine, itemStaticText, "", 6, 64, 166, 10, 0},
+    {itemSecondLine, itemStaticText, "", 6, 76, 166, 10, 0},
+    {itemThirdLine, itemStaticText, "", 6, 88, 166, 10, 0},
+    {itemGenerate, itemDefaultButton, "Set Boundary Curve", 90, 102, 78, 14, 0},
 };
 const DialogTemplate primitivePanelTemplates[] = {
-    {primitivePanelTemplate, "Auto Mesh(Primitive)", 174, 96, DIALOG_ITEMS(primitivePanelItems), nullptr},
+    {primitivePanelTemplate, "Auto Mesh(Primitive)", 174, 122, DIALOG_ITEMS(primitivePanelItems), nullptr},
 };
 DialogTemplateTable primitivePanelTemplateTable(primitivePanelTemplates, 1);
 
@@ -70,33 +77,6 @@ void showLines(WindowRef panel, const char* first, const char* second, const cha
     }
 }
 
-// Every node and end point of the curve stands on the primitive's surface, to a
-// millionth of the primitive's size.
-bool liesOnPrimitive(const Curve* curve, SurfacePrimitive* primitive) {
-    std::vector<const double*> points;
-    for (const Curve* segment = curve; segment; segment = segment->next) {
-        for (const ModelPoint* end : segment->endPoints)
-            if (end) points.push_back(end->coordinates);
-        for (int16_t k = 0; k < segment->nodeCount; ++k)
-            if (segment->nodes && segment->nodes[k]) points.push_back(segment->nodes[k]->coordinates);
-    }
-    const double tolerance = 1e-6 * std::max(1.0, primitiveSize(primitive));
-    SurfacePrimitive* kept = currentSurfacePrimitive;
-    setCurrentSurfacePrimitive(primitive);
-    bool on = true;
-    for (const double* p : points) {
-        double uv[2], q[3];
-        findSurfacePrimitiveParameters(primitive, p, uv);
-        mapCurrentPrimitivePoint(uv, q);
-        if (std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) > tolerance) {
-            on = false;
-            break;
-        }
-    }
-    setCurrentSurfacePrimitive(kept);
-    return on;
-}
-
 std::vector<SurfacePrimitive*> selectedPrimitives() {
     std::vector<SurfacePrimitive*> picked;
     for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
@@ -104,7 +84,44 @@ std::vector<SurfacePrimitive*> selectedPrimitives() {
     return picked;
 }
 
+int16_t partItem() { return primitivePartToMesh == 3 ? itemAll : primitivePartToMesh == 2 ? itemOutside : itemInside; }
+
+// Region mode: the one picked primitive, the region about the click on it and the loops
+// Generate will mesh.
+void afterRegionPick(WindowRef panel) {
+    setDialogItemText(panel, itemGenerate, "Generate Mesh");
+    std::vector<SurfacePrimitive*> picked = selectedPrimitives();
+    if (picked.size() > 1) {
+        reportNotice("Multiple selection is not allowed for the primitive surface mesh generation.");
+        clearPrimitiveSelection();
+        picked.clear();
+    }
+    // Only a click on the primitive says where the region is; a window pick does not.
+    chosenPrimitive = picked.size() == 1 && picked[0] == currentSurfacePrimitive ? picked[0] : nullptr;
+    freePrimitiveRegions();
+    if (chosenPrimitive) {
+        std::vector<Curve*> curves = curvesOnPrimitive(chosenPrimitive);
+        if (curves.empty()) {
+            showLines(panel, "No curves on", "the selected surface primitive.", "");
+            disableDefaultButton(panel);
+            chosenPrimitive = nullptr;
+            return;
+        }
+        setUpPrimitiveRegions(chosenPrimitive, curves, true);
+        collectPrimitiveMeshLoops(primitivePartToMesh);
+        showLines(panel, "", "", "");
+        enableDefaultButton(panel);
+        return;
+    }
+    showLines(panel, "1. Click a region on the primitive.", "2. Click \"Generate Mesh\" button.", "");
+    disableDefaultButton(panel);
+}
+
 void afterPick(WindowRef panel) {
+    if (primitiveObjectMode == 0) {
+        afterRegionPick(panel);
+        return;
+    }
     if (toolState[wordCurrentTool] != toolSelectSurface) {
         setDialogItemText(panel, itemGenerate, "Set Boundary Curve");
         if (collectSelectedDividedCurves(false, false) && pickedCurveCount >= 1) {
@@ -153,13 +170,28 @@ void initialisePrimitivePanel(WindowRef panel) {
     chosenPrimitive = nullptr;
     autoCurveDivisionOff = 0;
     checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
-    checkRadioButton(panel, itemInside, itemOutside, primitivePartToMesh == 2 ? itemOutside : itemInside);
+    checkRadioButton(panel, itemInside, itemAll, partItem());
+    checkRadioButton(panel, itemRegionMode, itemCurveMode, primitiveObjectMode == 0 ? itemRegionMode : itemCurveMode);
     afterPick(panel);
 }
 
 bool generatePrimitiveMesh() {
+    primitiveMeshSelectionMode = 1;
     return autoMeshPrimitiveCurves(chosenPrimitive, boundaryCurves.data(), static_cast<int32_t>(boundaryCurves.size()),
                                    primitivePartToMesh);
+}
+
+// Each loop of the list meshed by its side code; true when any was.
+bool generatePrimitiveRegionMesh() {
+    primitiveMeshSelectionMode = 0;
+    std::vector<PrimitiveMeshLoop> loops = primitiveMeshLoops;
+    bool any = false;
+    if (loops.empty()) reportNotice("Invalid curve boundary number!");
+    for (PrimitiveMeshLoop& loop : loops)
+        any = autoMeshPrimitiveCurves(chosenPrimitive, loop.curves.data(), static_cast<int32_t>(loop.curves.size()),
+                                      loop.side) ||
+              any;
+    return any;
 }
 
 MeshCommandPanel primitivePanel = {meshAutoPrimitive, primitivePanelTemplate, "Auto Mesh(Primitive)", toolSelectCurve, false,
@@ -171,9 +203,31 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
         autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
         autoMeshElementOrder = item <= itemQuad4 ? 1 : 2;
         checkRadioButton(panel, itemTria3, itemQuad8, item);
-    } else if (item == itemInside || item == itemOutside) {
-        primitivePartToMesh = item == itemInside ? 1 : 2;
-        checkRadioButton(panel, itemInside, itemOutside, item);
+    } else if (item >= itemInside && item <= itemAll) {
+        primitivePartToMesh = static_cast<int16_t>(item - itemInside + 1);
+        checkRadioButton(panel, itemInside, itemAll, item);
+        afterPick(panel);
+    } else if (item == itemRegionMode || item == itemCurveMode) {
+        const uint8_t mode = item == itemRegionMode ? 0 : 1;
+        checkRadioButton(panel, itemRegionMode, itemCurveMode, item);
+        if (mode != primitiveObjectMode) {
+            primitiveObjectMode = mode;
+            boundaryCurves.clear();
+            chosenPrimitive = nullptr;
+            freePrimitiveRegions();
+            clearPrimitiveSelection();
+            selectTool(mode == 0 ? toolSelectSurface : toolSelectCurve);
+        }
+        afterPick(panel);
+    } else if (item == itemGenerate && primitiveObjectMode == 0) {
+        if (chosenPrimitive) {
+            runMeshGeneration(&primitivePanel, generatePrimitiveRegionMesh, nullptr);
+            // The region is clicked afresh for the next mesh.
+            freePrimitiveRegions();
+            clearPrimitiveSelection();
+            setCurrentSurfacePrimitive(nullptr);
+        }
+        afterPick(panel);
     } else if (item == itemGenerate) {
         if (toolState[wordCurrentTool] != toolSelectSurface) {
             // The curves are kept and the primitive is picked next.
@@ -195,6 +249,7 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
 
 void openAutoMeshPrimitivePanel() {
     primitivePanel.control = handlePrimitivePanelControl;
+    primitivePanel.tool = primitiveObjectMode == 0 ? toolSelectSurface : toolSelectCurve;
     registerMeshCommandPanel(&primitivePanel);
     openMeshCommandPanel(meshAutoPrimitive);
 }

@@ -72,6 +72,9 @@ double primitiveSize(const SurfacePrimitive* primitive);
 bool meshPrimitiveRegion(int16_t partCode);
 // "Inside" 1, "Outside" 2, "All" 3: the part the user chose in the panel.
 extern int16_t primitivePartToMesh;
+// The panel's "Selection of Mesh Objects": 0 "Region on primitive surface", 1 "Primitive
+// surface + boundary curves".
+extern uint8_t primitiveObjectMode;
 // 0 when the user clicked the region on the primitive, 1 when the primitive and its
 // boundary curves were picked; the clicked point's parameters for mode 0.
 extern uint8_t primitiveMeshSelectionMode;

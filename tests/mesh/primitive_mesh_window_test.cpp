@@ -7,6 +7,9 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/primitive_tools.h"
+#include "geometry/curve_construction.h"
+#include "geometry/curve_drawing_feedback.h"
+#include "mesh/primitive_region_mesher.h"
 #include "geometry/surface_primitives.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
@@ -22,7 +25,11 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <array>
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <map>
 #include <set>
 
@@ -106,6 +113,15 @@ protected:
         pumpFor(80);
         return activeMeshPanel;
     }
+    // The panel in its "Primitive surface + boundary curves" form, chosen by its radio.
+    WindowRef openPanelForCurves() {
+        WindowRef panel = openPanel();
+        if (panel) {
+            EXPECT_TRUE(clickDialogItem(panel, 22));
+            pumpFor(30);
+        }
+        return panel;
+    }
     // The picked curves set by the panel's button, then a click on the tube's middle.
     void setCurvesAndPickTube(WindowRef panel, SurfacePrimitive* cylinder) {
         ASSERT_TRUE(isItemEnabled(panel, 1));
@@ -122,7 +138,7 @@ protected:
         ReportRecorder reports;
         SurfacePrimitive* cylinder = drawCylinder();
         ASSERT_NE(cylinder, nullptr);
-        WindowRef panel = openPanel();
+        WindowRef panel = openPanelForCurves();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(toolState[wordCurrentCommand], meshAutoPrimitive);
         EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
@@ -174,7 +190,7 @@ TEST_F(PrimitiveMeshWindow, CurvesOffThePickedPrimitiveAreRefusedAndPickedAgain)
     clickToolBarButton(toolSelectNode);
     ASSERT_EQ(modelTables.curveCount, 3);
     const int32_t nodes = modelTables.nodeCount;
-    WindowRef panel = openPanel();
+    WindowRef panel = openPanelForCurves();
     ASSERT_NE(panel, nullptr);
 
     struct Case {
@@ -208,6 +224,207 @@ TEST_F(PrimitiveMeshWindow, CurvesOffThePickedPrimitiveAreRefusedAndPickedAgain)
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
+
+// What the surface meshes on the cylinder of radius 1 and height 4 cover together: the
+// area unrolled about each element's first node, V - E + F of their union, the free sides.
+struct TubeCover {
+    double area = 0;
+    int64_t euler = 0;
+    int meshes = 0;
+};
+
+TubeCover coverOfMeshes(const SurfacePrimitive* cylinder) {
+    TubeCover cover;
+    std::set<const Node*> nodes;
+    std::map<std::pair<const Node*, const Node*>, int> sides;
+    int64_t faces = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        ++cover.meshes;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            const int n = element->nodeCount;
+            double uv0[2];
+            findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, uv0);
+            std::vector<std::array<double, 2>> xy;
+            for (int k = 0; k < n; ++k) {
+                const Node* a = element->nodes[k];
+                const Node* b = element->nodes[(k + 1) % n];
+                nodes.insert(a);
+                ++sides[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+                double uv[2];
+                findSurfacePrimitiveParameters(cylinder, a->coordinates, uv);
+                double u = uv[0] - uv0[0];
+                u -= std::round(u);
+                xy.push_back({2 * pi * u, 4 * uv[1]});
+            }
+            double twice = 0;
+            for (int k = 0; k < n; ++k)
+                twice += xy[k][0] * xy[(k + 1) % n][1] - xy[(k + 1) % n][0] * xy[k][1];
+            EXPECT_GT(twice, -1e-12) << "all elements of the meshes face one way";
+            cover.area += std::fabs(twice) / 2;
+            ++faces;
+        }
+    }
+    for (const Node* n : nodes) EXPECT_NEAR(std::hypot(n->coordinates[0] - 3, n->coordinates[2]), 1, 1e-9);
+    for (const auto& [side, count] : sides) EXPECT_LE(count, 2);
+    cover.euler = static_cast<int64_t>(nodes.size()) - static_cast<int64_t>(sides.size()) + faces;
+    return cover;
+}
+
+ModelPoint* pointAt(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    return findOrAddPoint(p);
+}
+
+Curve* addThreePointArc(ModelPoint* a, ModelPoint* through, ModelPoint* b) {
+    Curve* arc = createCurveRecord();
+    arc->kind = curveThreePointArc;
+    ensurePickCapacity(3);
+    DrawingTool.pickedPoints[0] = a, DrawingTool.pickedPoints[1] = through, DrawingTool.pickedPoints[2] = b;
+    evaluateCurveByKind(arc, 3);
+    arc->standalone = 1;
+    appendCurve(arc);
+    return arc;
+}
+
+Curve* addLine(ModelPoint* a, ModelPoint* b) {
+    Curve* line = createCurveRecord();
+    line->kind = curveStraightLine;
+    ensurePickCapacity(2);
+    DrawingTool.pickedPoints[0] = a, DrawingTool.pickedPoints[1] = b;
+    evaluateCurveByKind(line, 2);
+    line->standalone = 1;
+    appendCurve(line);
+    return line;
+}
+
+class PrimitiveRegionWindow : public PrimitiveMeshWindow {
+protected:
+    // The front half of the tube from y = 3 to 5 (z >= 0): two lines along the tube and
+    // two half circles, unrolled a rectangle of pi by 2.
+    void drawFrontPatch() {
+        ModelPoint* a = pointAt(4, 3, 0);
+        ModelPoint* b = pointAt(2, 3, 0);
+        ModelPoint* c = pointAt(2, 5, 0);
+        ModelPoint* d = pointAt(4, 5, 0);
+        addThreePointArc(a, pointAt(3, 3, 1), b);
+        addLine(b, c);
+        addThreePointArc(c, pointAt(3, 5, 1), d);
+        addLine(d, a);
+    }
+    // A circle round the tube at y = 4 in two halves.
+    void drawRing() {
+        ModelPoint* a = pointAt(4, 4, 0);
+        ModelPoint* b = pointAt(2, 4, 0);
+        addThreePointArc(a, pointAt(3, 4, 1), b);
+        addThreePointArc(b, pointAt(3, 4, -1), a);
+    }
+    // The panel opened from the menu, the region form chosen by its radio (after the other
+    // one, so that the tool follows), the part by its radio, and a click on the tube.
+    WindowRef openAndClickRegion(SurfacePrimitive* cylinder, int16_t partItem, double clickY) {
+        WindowRef panel = openPanel();
+        EXPECT_NE(panel, nullptr);
+        if (!panel) return nullptr;
+        EXPECT_TRUE(clickDialogItem(panel, 22));
+        pumpFor(30);
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+        EXPECT_TRUE(clickDialogItem(panel, 21));
+        pumpFor(30);
+        EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurface);
+        EXPECT_EQ(itemText(panel, 1), "Generate Mesh");
+        EXPECT_EQ(itemText(panel, 27), "1. Click a region on the primitive.");
+        EXPECT_EQ(itemText(panel, 28), "2. Click \"Generate Mesh\" button.");
+        EXPECT_FALSE(isItemEnabled(panel, 1));
+        EXPECT_TRUE(clickDialogItem(panel, partItem));
+        pumpFor(30);
+        PixelPoint p = pixelOfModelPoint(3, clickY);
+        clickInView(p.x, p.y);
+        static SurfacePrimitive* awaited;
+        awaited = cylinder;
+        pumpUntil([] { return awaited->selected != 0; }, 3000);
+        pumpFor(30);
+        EXPECT_EQ(cylinder->selected, 1);
+        return panel;
+    }
+    void generate(WindowRef panel, const char* screenshot) {
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpUntil([] { return modelTables.surfaceMeshCount > 0; }, 5000);
+        pumpFor(30);
+        clickToolBarButton(toolZoomToFit);
+        pumpFor(80);
+        saveScreenshot(mainFrameWindow, screenshot);
+    }
+};
+
+// A click on the front patch picks the loop round it: "Inside" meshes the patch alone,
+// "Outside" the tube less the patch (one band with a hole), "All" both, the whole tube.
+struct PatchCase {
+    const char* name;
+    int16_t item;
+    double area;
+    int64_t euler;
+    int meshes;
+};
+
+void PrintTo(const PatchCase& c, std::ostream* out) { *out << c.name; }
+
+class ClickedPatchWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<PatchCase> {};
+
+TEST_P(ClickedPatchWindow, MeshesThePartChosenAboutTheClickedRegion) {
+    const PatchCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    drawFrontPatch();
+    WindowRef panel = openAndClickRegion(cylinder, c.item, 4);
+    ASSERT_NE(panel, nullptr);
+    // The click stands on the front of the tube, inside the patch.
+    double clicked[3];
+    SurfacePrimitive* kept = currentSurfacePrimitive;
+    setCurrentSurfacePrimitive(cylinder);
+    mapCurrentPrimitivePoint(pickedPrimitiveParameter, clicked);
+    setCurrentSurfacePrimitive(kept);
+    EXPECT_GT(clicked[2], 0.9);
+    generate(panel, (std::string("primitive-region-cylinder-") + c.name).c_str());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, c.meshes);
+    EXPECT_NEAR(cover.area, c.area, 1e-9);
+    EXPECT_EQ(cover.euler, c.euler);
+    // The pick is forgotten: the next region is clicked afresh.
+    EXPECT_FALSE(isItemEnabled(panel, 1));
+    EXPECT_EQ(cylinder->selected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ClickedPatchWindow,
+                         ::testing::Values(PatchCase{"inside", 15, 2 * pi, 1, 1}, PatchCase{"outside", 16, 6 * pi, -1, 1},
+                                           PatchCase{"all", 17, 8 * pi, 0, 2}),
+                         [](const ::testing::TestParamInfo<PatchCase>& info) { return std::string(info.param.name); });
+
+// A ring round the tube wraps it: a click above it meshes the band up to the top rim.
+TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    drawRing();
+    WindowRef panel = openAndClickRegion(cylinder, 15, 5);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, "primitive-region-cylinder-band");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, 1);
+    EXPECT_NEAR(cover.area, 2 * pi * 2, 1e-9);
+    EXPECT_EQ(cover.euler, 0);
+    // Every node stands on the band, from the ring at y = 4 to the rim at 6.
+    for (int32_t e = 0; e < modelTables.surfaceMeshTable[0]->elementCount; ++e)
+        for (int32_t k = 0; k < modelTables.surfaceMeshTable[0]->elements[e]->nodeCount; ++k) {
+            const double y = modelTables.surfaceMeshTable[0]->elements[e]->nodes[k]->coordinates[1];
+            EXPECT_GT(y, 4 - 1e-9);
+            EXPECT_LT(y, 6 + 1e-9);
+        }
 }
 
 }  // namespace

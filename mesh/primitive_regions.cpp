@@ -1,0 +1,424 @@
+// Regions on a surface primitive. A region is one closed loop of curves: a closed curve
+// by itself, or curves joined end to end through points where exactly two curve ends
+// meet. Tests run in the primitive's parameter square, the periodic parameters made
+// continuous along each boundary.
+#include "mesh/primitive_regions.h"
+
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
+#include "mesh/mesh_regions.h"
+#include "mesh/primitive_region_mesher.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+std::vector<PrimitiveRegion*> primitiveRegionList;
+PrimitiveRegion* pickedPrimitiveRegion = nullptr;
+bool wrappingRegionFound = false;
+int wrapDirection = 0;
+std::vector<PrimitiveMeshLoop> primitiveMeshLoops;
+
+namespace {
+
+SurfacePrimitive* regionPrimitive = nullptr;
+std::vector<Curve*> regionSetCurves;   // the curves the regions were built from
+std::vector<Curve*> primitiveEdges;    // the primitive's own edge curves among them
+
+bool periodicIn(int axis) {
+    if (!regionPrimitive) return false;
+    const int16_t kind = regionPrimitive->kind;
+    if (kind == primitiveSphere || kind == primitiveTorus) return true;
+    return axis == 0 && kind == primitiveCylinder;
+}
+
+const Curve* lastSegment(const Curve* curve) {
+    while (curve->next) curve = curve->next;
+    return curve;
+}
+
+bool isEdgeCurve(const Curve* curve) {
+    return curve->primitiveEdgeMark == 255 ||
+           std::find(primitiveEdges.begin(), primitiveEdges.end(), curve) != primitiveEdges.end();
+}
+
+// The display points of the loop's curves in loop order, and their parameters.
+void collectRegionBoundaryPoints(PrimitiveRegion* region) {
+    region->points.clear();
+    region->parameters.clear();
+    for (size_t c = 0; c < region->curves.size(); ++c) {
+        std::vector<std::vector<double>> points = displayPoints(region->curves[c]);
+        if (region->reversed[c]) std::reverse(points.begin(), points.end());
+        for (const std::vector<double>& p : points) {
+            if (!region->points.empty()) {
+                const auto& q = region->points.back();
+                if (std::fabs(q[0] - p[0]) + std::fabs(q[1] - p[1]) + std::fabs(q[2] - p[2]) < 1e-12) continue;
+            }
+            region->points.push_back({p[0], p[1], p[2]});
+        }
+    }
+    // The closing point repeats the first.
+    if (region->points.size() > 1) {
+        const auto& a = region->points.front();
+        const auto& b = region->points.back();
+        if (std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 1e-12) region->points.pop_back();
+    }
+    for (const auto& p : region->points) {
+        double uv[2];
+        findSurfacePrimitiveParameters(regionPrimitive, p.data(), uv);
+        region->parameters.push_back({uv[0], uv[1]});
+    }
+}
+
+// Continuous along the boundary, then shifted by a period towards the test point.
+std::vector<std::array<double, 2>> unwrapRegionParameters(const PrimitiveRegion* region, const double* point) {
+    std::vector<std::array<double, 2>> out = region->parameters;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!periodicIn(axis) || out.empty()) continue;
+        for (size_t i = 1; i < out.size(); ++i) {
+            double& value = out[i][axis];
+            const double before = out[i - 1][axis];
+            while (value < before - 0.5) value += 1;
+            while (value > before + 0.5) value -= 1;
+        }
+        double low = out[0][axis], high = low;
+        for (const auto& p : out) low = std::min(low, p[axis]), high = std::max(high, p[axis]);
+        double shift = 0;
+        if (high > 1 && low > point[axis]) shift = -1;
+        else if (low < 0 && high < point[axis]) shift = 1;
+        for (auto& p : out) p[axis] += shift;
+    }
+    return out;
+}
+
+// One ray from the origin along +axis (sign 1) or -axis (sign -1) against the edge a-b,
+// both taken relative to the point: 1 crosses, 0 does not, -1 undecided; t the edge
+// parameter of the crossing.
+int countRayEdgeCrossing(const double* a, const double* b, int axis, int sign, double* t) {
+    const double xa = sign * a[axis], xb = sign * b[axis];
+    const double ya = a[1 - axis], yb = b[1 - axis];
+    *t = -1;
+    if (xa < 0 && xb < 0) return 0;
+    if ((ya > 0 && yb > 0) || (ya < 0 && yb < 0)) return 0;
+    if (std::fabs(yb - ya) <= 1e-9) return -1;
+    *t = -ya / (yb - ya);
+    const double x = xa + *t * (xb - xa);
+    if (x > 0) return 1;
+    if (x < 0) return 0;
+    return axis == 0 ? -1 : 0;
+}
+
+double shoelaceArea(const std::vector<std::array<double, 2>>& polygon) {
+    double twice = 0;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+        twice += polygon[j][0] * polygon[i][1] - polygon[i][0] * polygon[j][1];
+    return 0.5 * twice;
+}
+
+void detectWrappingRegion(PrimitiveRegion* region) {
+    region->state = 0;
+    if (!regionPrimitive) return;
+    const int16_t kind = regionPrimitive->kind;
+    if (kind != primitiveCylinder && kind != primitiveTorus) return;
+    if (region->curves.empty() || isEdgeCurve(region->curves.front()) || region->parameters.empty()) return;
+    for (int axis = 0; axis < (kind == primitiveTorus ? 2 : 1); ++axis) {
+        double gap = 0;
+        for (int k = 0; k <= 8; ++k) {
+            const double value = 0.125 * k;
+            double nearest = 2.0;
+            for (const auto& p : region->parameters) nearest = std::min(nearest, std::fabs(p[axis] - value));
+            if (nearest > 0.9) reportNotice("Wrong");
+            gap = std::max(gap, nearest);
+        }
+        if (gap < 0.125) {
+            region->state = 1;
+            wrappingRegionFound = true;
+            wrapDirection = axis;
+            return;
+        }
+    }
+}
+
+// The other parameter where the closed boundary crosses x along the wrap parameter,
+// the closing step first; 1e29 when nothing brackets.
+double loopLevelAt(const PrimitiveRegion* region, double x) {
+    const auto& p = region->parameters;
+    const int d = wrapDirection, o = 1 - wrapDirection;
+    const size_t n = p.size();
+    for (size_t step = 0; step < n; ++step) {
+        const auto& a = p[step == 0 ? n - 1 : step - 1];
+        const auto& b = p[step];
+        double ad = a[d];
+        if (ad - b[d] > 0.5) ad -= 1;
+        else if (b[d] - ad > 0.5) ad += 1;
+        for (double target : {x, x - 1, x + 1}) {
+            if ((ad - target) * (b[d] - target) > 0) continue;
+            if (std::fabs(b[d] - ad) < 1e-15) return 0.5 * (a[o] + b[o]);
+            const double m = (target - ad) / (b[d] - ad);
+            return a[o] + m * (b[o] - a[o]);
+        }
+    }
+    return 1e29;
+}
+
+}  // namespace
+
+bool liesOnPrimitive(const Curve* curve, SurfacePrimitive* primitive) {
+    std::vector<std::array<double, 3>> points;
+    for (const Curve* segment = curve; segment; segment = segment->next) {
+        for (const ModelPoint* end : segment->endPoints)
+            if (end) points.push_back({end->coordinates[0], end->coordinates[1], end->coordinates[2]});
+        for (int16_t k = 0; k < segment->nodeCount; ++k)
+            if (segment->nodes && segment->nodes[k])
+                points.push_back({segment->nodes[k]->coordinates[0], segment->nodes[k]->coordinates[1],
+                                  segment->nodes[k]->coordinates[2]});
+    }
+    for (const std::vector<double>& p : displayPoints(curve)) points.push_back({p[0], p[1], p[2]});
+    const double tolerance = 1e-6 * std::max(1.0, primitiveSize(primitive));
+    SurfacePrimitive* kept = currentSurfacePrimitive;
+    setCurrentSurfacePrimitive(primitive);
+    bool on = true;
+    for (const auto& p : points) {
+        double uv[2], q[3];
+        findSurfacePrimitiveParameters(primitive, p.data(), uv);
+        mapCurrentPrimitivePoint(uv, q);
+        if (std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) > tolerance) {
+            on = false;
+            break;
+        }
+    }
+    setCurrentSurfacePrimitive(kept);
+    return on;
+}
+
+std::vector<Curve*> curvesOnPrimitive(SurfacePrimitive* primitive) {
+    std::vector<Curve*> curves;
+    if (!primitive) return curves;
+    std::set<const Curve*> taken;
+    for (int16_t b = 0; b < primitive->boundaryCurveCount; ++b)
+        if (Curve* edge = primitive->boundaryCurves[b]; edge && taken.insert(edge).second) curves.push_back(edge);
+    // Later segments of a chain go with their head.
+    std::set<const Curve*> segments;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        for (const Curve* s = modelTables.curveTable[i]->next; s; s = s->next) segments.insert(s);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* curve = modelTables.curveTable[i];
+        if (taken.count(curve) || segments.count(curve) || curve->kind == curvePoint ||
+            curve->kind == curveConstructionPlane || !curve->endPoints[0])
+            continue;
+        if (liesOnPrimitive(curve, primitive)) {
+            curves.push_back(curve);
+            taken.insert(curve);
+        }
+    }
+    return curves;
+}
+
+void freePrimitiveRegions() {
+    for (PrimitiveRegion* r : primitiveRegionList) delete r;
+    primitiveRegionList.clear();
+    pickedPrimitiveRegion = nullptr;
+    wrappingRegionFound = false;
+    primitiveMeshLoops.clear();
+}
+
+bool testPointByFourRays(const std::vector<std::array<double, 2>>& polygon, const double* point) {
+    const size_t n = polygon.size();
+    if (n < 2) return false;
+    for (int ray = 0; ray < 4; ++ray) {
+        const int axis = ray / 2, sign = ray % 2 == 0 ? 1 : -1;
+        int count = 0, firstCrossing = 0, previousCrossing = 0;
+        double firstT = -1, previousT = -1, firstAcross = 0, previousAcross = 0;
+        bool decided = true;
+        for (size_t i = 0; i < n && decided; ++i) {
+            const auto& pa = polygon[i];
+            const auto& pb = polygon[(i + 1) % n];
+            const double a[2] = {pa[0] - point[0], pa[1] - point[1]};
+            const double b[2] = {pb[0] - point[0], pb[1] - point[1]};
+            double t = -1;
+            const int crossing = countRayEdgeCrossing(a, b, axis, sign, &t);
+            const double across = b[1 - axis] - a[1 - axis];
+            if (crossing < 0) {
+                decided = false;
+                break;
+            }
+            if (crossing == 1) {
+                // At a vertex the previous edge counted, the boundary passing through
+                // counts once, turning back at it twice.
+                const bool atVertex = i > 0 && previousCrossing == 1 && previousT > 0.999 && t < 0.001;
+                if (!atVertex || previousAcross * across < 0) ++count;
+            }
+            if (i == 0) firstCrossing = crossing, firstT = t, firstAcross = across;
+            previousCrossing = crossing, previousT = t, previousAcross = across;
+        }
+        if (!decided) continue;
+        // The closing vertex between the last edge and the first.
+        if (previousCrossing == 1 && firstCrossing == 1 && previousT > 0.999 && firstT < 0.001 &&
+            previousAcross * firstAcross >= 0)
+            --count;
+        if (count % 2 == 0) return false;
+    }
+    return true;
+}
+
+bool isParameterPointInRegion(const PrimitiveRegion* region, const double* point) {
+    if (region->parameters.size() < 3) return false;
+    std::vector<std::array<double, 2>> polygon = unwrapRegionParameters(region, point);
+    if (!testPointByFourRays(polygon, point)) return false;
+    for (double du : {-0.001, 0.001})
+        for (double dv : {-0.001, 0.001}) {
+            const double offset[2] = {point[0] + du, point[1] + dv};
+            if (!testPointByFourRays(polygon, offset)) return false;
+        }
+    return true;
+}
+
+double regionBoundaryLevelAt(const PrimitiveRegion* region, double x) {
+    const auto& p = region->parameters;
+    const int d = wrapDirection, o = 1 - wrapDirection;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const auto& a = p[i - 1];
+        const auto& b = p[i];
+        double ad = a[d];
+        if (ad - b[d] > 0.5) ad -= 1;
+        else if (b[d] - ad > 0.5) ad += 1;
+        for (double target : {x, x - 1, x + 1}) {
+            if ((ad - target) * (b[d] - target) > 0) continue;
+            if (std::fabs(b[d] - ad) < 1e-15) return b[o];
+            double level = a[o] + (target - ad) / (b[d] - ad) * (b[o] - a[o]);
+            if (periodicIn(o)) level -= std::floor(level);
+            return level;
+        }
+    }
+    return -1;
+}
+
+void selectBandRegions() {
+    const int d = wrapDirection;
+    const double a = pickedPrimitiveParameter[d], b = pickedPrimitiveParameter[1 - d];
+    PrimitiveRegion* lower = nullptr;
+    PrimitiveRegion* upper = nullptr;
+    double lowerLevel = -1.0, upperLevel = 2.0;
+    for (PrimitiveRegion* region : primitiveRegionList) {
+        if (!region->edge && region->state == 0) continue;
+        const double e = regionBoundaryLevelAt(region, a);
+        if (e > b && e < upperLevel) upperLevel = e, upper = region;
+        if (e < b && e > lowerLevel) lowerLevel = e, lower = region;
+        region->state = 3;
+    }
+    for (PrimitiveRegion* region : primitiveRegionList) region->state = 0;
+    if (lower) lower->state = 1;
+    if (upper) upper->state = 2;
+    if (lower && upper && lower != upper)
+        for (PrimitiveRegion* region : primitiveRegionList) {
+            if (region->state != 0 || region->parameters.empty()) continue;
+            const auto& first = region->parameters.front();
+            const double low = loopLevelAt(lower, first[d]), high = loopLevelAt(upper, first[d]);
+            if (first[1 - d] > low && first[1 - d] < high) region->state = 4;
+        }
+    for (PrimitiveRegion* region : primitiveRegionList)
+        region->selected = region->state == 1 || region->state == 2 || region->state == 4;
+}
+
+void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*>& curves, bool withPick) {
+    freePrimitiveRegions();
+    regionPrimitive = primitive;
+    regionSetCurves = curves;
+    primitiveEdges.clear();
+    if (!primitive) return;
+    for (int16_t b = 0; b < primitive->boundaryCurveCount; ++b)
+        if (primitive->boundaryCurves[b]) primitiveEdges.push_back(primitive->boundaryCurves[b]);
+    // Loops: a closed curve alone, else curves joined at points of exactly two ends.
+    std::map<const void*, std::vector<size_t>> ends;
+    auto from = [](const Curve* c) -> const void* { return c->endPoints[0]; };
+    auto to = [](const Curve* c) -> const void* { return lastSegment(c)->endPoints[1]; };
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (from(curves[i]) != to(curves[i])) ends[from(curves[i])].push_back(i), ends[to(curves[i])].push_back(i);
+    std::vector<uint8_t> used(curves.size(), 0);
+    for (size_t i = 0; i < curves.size(); ++i) {
+        if (used[i]) continue;
+        auto* region = new PrimitiveRegion{};
+        region->curves.push_back(curves[i]);
+        region->reversed.push_back(0);
+        used[i] = 1;
+        bool closed = from(curves[i]) == to(curves[i]);
+        const void* at = to(curves[i]);
+        while (!closed) {
+            const std::vector<size_t>& here = ends[at];
+            if (here.size() != 2) break;
+            const size_t next = used[here[0]] ? here[1] : here[0];
+            if (used[next]) {
+                closed = at == from(curves[i]);
+                break;
+            }
+            used[next] = 1;
+            const bool back = to(curves[next]) == at;
+            region->curves.push_back(curves[next]);
+            region->reversed.push_back(back ? 1 : 0);
+            at = back ? from(curves[next]) : to(curves[next]);
+            closed = at == from(curves[i]);
+        }
+        if (!closed) {
+            delete region;
+            continue;
+        }
+        for (const Curve* c : region->curves) region->edge = region->edge || isEdgeCurve(c);
+        collectRegionBoundaryPoints(region);
+        primitiveRegionList.push_back(region);
+    }
+    for (PrimitiveRegion* region : primitiveRegionList) detectWrappingRegion(region);
+    std::stable_partition(primitiveRegionList.begin(), primitiveRegionList.end(),
+                          [](const PrimitiveRegion* r) { return r->edge; });
+    if (!withPick) return;
+    // The innermost loop round the click: loops on a primitive may nest.
+    double smallest = 0;
+    for (PrimitiveRegion* region : primitiveRegionList) {
+        if (!isParameterPointInRegion(region, pickedPrimitiveParameter)) continue;
+        const double area = std::fabs(shoelaceArea(unwrapRegionParameters(region, pickedPrimitiveParameter)));
+        if (!pickedPrimitiveRegion || area < smallest) pickedPrimitiveRegion = region, smallest = area;
+    }
+    if (pickedPrimitiveRegion) pickedPrimitiveRegion->selected = 1;
+    else if (wrappingRegionFound) selectBandRegions();
+}
+
+void collectPrimitiveMeshLoops(int16_t part) {
+    primitiveMeshLoops.clear();
+    if (!regionPrimitive || primitiveRegionList.empty()) return;
+    size_t edgeRegions = 0;
+    for (const PrimitiveRegion* r : primitiveRegionList) edgeRegions += r->edge ? 1 : 0;
+    const int16_t s = edgeRegions == 0 ? 2 : 1;
+    auto add = [](int16_t side, std::vector<Curve*> curves) { primitiveMeshLoops.push_back({side, std::move(curves)}); };
+    auto eachNonEdge = [&](const PrimitiveRegion* except) {
+        for (const PrimitiveRegion* r : primitiveRegionList)
+            if (!r->edge && r != except) add(1, r->curves);
+    };
+    if (part == 1) {
+        if (pickedPrimitiveRegion) {
+            add(1, pickedPrimitiveRegion->curves);
+        } else if (wrappingRegionFound) {
+            std::vector<Curve*> band;
+            for (const PrimitiveRegion* r : primitiveRegionList)
+                if (r->selected) band.insert(band.end(), r->curves.begin(), r->curves.end());
+            add(1, band);
+        } else {
+            add(s, regionSetCurves);
+        }
+    } else if (part == 2) {
+        if (pickedPrimitiveRegion) {
+            add(s, regionSetCurves);
+            eachNonEdge(pickedPrimitiveRegion);
+        } else if (edgeRegions == 0) {
+            for (const PrimitiveRegion* r : primitiveRegionList) add(1, r->curves);
+        } else {
+            eachNonEdge(nullptr);
+        }
+    } else {
+        add(s, regionSetCurves);
+        eachNonEdge(nullptr);
+    }
+}

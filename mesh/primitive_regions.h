@@ -1,0 +1,56 @@
+// The regions the curves on a surface primitive bound, found in its parameter square:
+// the region a click on the primitive falls in, the regions that run all the way round a
+// cylinder or torus and the band two of them bound, and the list of curve loops the
+// primitive mesher takes for "Inside", "Outside" or "All".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Curve;
+struct SurfacePrimitive;
+
+struct PrimitiveRegion {
+    std::vector<Curve*> curves;                  // one closed loop, in loop order
+    std::vector<uint8_t> reversed;               // each curve walked from its end point
+    std::vector<std::array<double, 3>> points;   // the loop's display points
+    std::vector<std::array<double, 2>> parameters;
+    uint8_t selected;
+    uint8_t state;   // 0 ordinary, 1 wrapping or lower band boundary, 2 upper, 3 examined, 4 inside the band
+    bool edge;       // holds an edge curve of the primitive
+};
+
+struct PrimitiveMeshLoop {
+    int16_t side;                // handed to the mesher as its part code
+    std::vector<Curve*> curves;
+};
+
+extern std::vector<PrimitiveRegion*> primitiveRegionList;   // edge regions first
+extern PrimitiveRegion* pickedPrimitiveRegion;
+extern bool wrappingRegionFound;
+extern int wrapDirection;   // 0 u, 1 v
+extern std::vector<PrimitiveMeshLoop> primitiveMeshLoops;
+
+// Every node and display point of the curve on the primitive's surface, to a millionth of
+// the primitive's size.
+bool liesOnPrimitive(const Curve* curve, SurfacePrimitive* primitive);
+// The primitive's own edge curves, then every other divided or undivided model curve on it.
+std::vector<Curve*> curvesOnPrimitive(SurfacePrimitive* primitive);
+
+// The regions of the curves, wrapping ones marked, edge regions moved to the front, and
+// the region of pickedPrimitiveParameter picked (withPick), else the band about it selected.
+void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*>& curves, bool withPick);
+// The loop list of the region mode for the part to mesh (1 Inside, 2 Outside, 3 All).
+void collectPrimitiveMeshLoops(int16_t part);
+void freePrimitiveRegions();
+
+// The four-ray test of a closed parameter polygon: true inside.
+bool testPointByFourRays(const std::vector<std::array<double, 2>>& polygon, const double* point);
+// The point and the four points 0.001 off it diagonally inside the region's boundary,
+// its periodic parameters unwrapped about the point.
+bool isParameterPointInRegion(const PrimitiveRegion* region, const double* point);
+// The other parameter where the region's boundary crosses value x of the wrap parameter;
+// -1 when none does.
+double regionBoundaryLevelAt(const PrimitiveRegion* region, double x);
+void selectBandRegions();
