@@ -300,8 +300,8 @@ namespace {
 // above the foot and Iz by parallel axes, which carry the cantilever to P L^3 / (3 E I)
 // and its root fibres to M c / I.
 struct FreeformSeen {
-    bool switched = false, shown = false;
-    std::string clickedArea, area, centroidY, inertiaZ, undoneArea;
+    bool switched = false, shown = false, refusedEmpty = false;
+    std::string clickedArea, area, centroidY, inertiaZ, scaledArea, rescaledArea, reopenedArea;
 };
 FreeformSeen freeformSeen;
 
@@ -333,6 +333,11 @@ void drawTee(WindowRef dialog, uint16_t number) {
     if (number != freeformSectionDialog) return;
     freeformSeen.shown = true;
     pumpFor(150);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        freeformSeen.refusedEmpty = !boxes.boxes().empty() && boxes.boxes()[0].text == "Improperly defined section dimension(s)!";
+    }
     // Two corners a grid step off: the clicks land on the grid, 0.1 x 0.2.
     ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
     clickCanvasAt(dialog, 0.004, -0.003);
@@ -355,8 +360,25 @@ void drawTee(WindowRef dialog, uint16_t number) {
     freeformSeen.area = itemText(dialog, freeformAreaValue);
     freeformSeen.centroidY = itemText(dialog, freeformCentroidYValue);
     freeformSeen.inertiaZ = itemText(dialog, freeformInertiaZValue);
+    // A grid step twice as long doubles every length of the drawing: the area four times.
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.1"));
+    waitForText(dialog, freeformAreaValue, "0.36");
+    freeformSeen.scaledArea = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.05"));
+    waitForText(dialog, freeformAreaValue, "0.09");
+    freeformSeen.rescaledArea = itemText(dialog, freeformAreaValue);
     saveScreenshot(dialog, "freeform-section-tee");
     clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Opened again, the form shows the stored loops as its drawing; Cancel keeps the set.
+void reopenTee(WindowRef dialog, uint16_t number) {
+    if (number != freeformSectionDialog) return;
+    pumpFor(150);
+    waitForText(dialog, freeformAreaValue, "0.09");
+    freeformSeen.reopenedArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-section-tee-reopened");
+    clickDialogButton(getDialogItem(dialog, itemCancel));
 }
 
 }  // namespace
@@ -375,6 +397,7 @@ TEST_F(SectionedCantilever, ATeeDrawnInTheFreeformFormCarriesTheCantileverAndIts
     setModalDialogObserver(nullptr);
     EXPECT_TRUE(freeformSeen.switched);
     ASSERT_TRUE(freeformSeen.shown);
+    EXPECT_TRUE(freeformSeen.refusedEmpty) << "O.K. with nothing drawn";
     EXPECT_EQ(freeformSeen.clickedArea, "0.02");
     EXPECT_EQ(freeformSeen.area, "0.09");
     EXPECT_NEAR(std::stod(freeformSeen.centroidY), teeBar, 1e-5);
@@ -385,6 +408,16 @@ TEST_F(SectionedCantilever, ATeeDrawnInTheFreeformFormCarriesTheCantileverAndIts
     EXPECT_NEAR(set->parameters.sectionArea[0], teeArea, 1e-15);
     EXPECT_NEAR(set->parameters.inertiaZ[0], teeInertia, 1e-15);
     EXPECT_NEAR(set->freeformSectionValues[1], teeBar, 1e-12);
+    EXPECT_EQ(freeformSeen.scaledArea, "0.36");
+    EXPECT_EQ(freeformSeen.rescaledArea, "0.09");
+
+    setModalDialogObserver(reopenTee);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(freeformSeen.reopenedArea, "0.09");
+    EXPECT_EQ(set->sectionMode, sectionModeFreeform) << "Cancel keeps the drawn section";
+    EXPECT_NEAR(set->parameters.inertiaZ[0], teeInertia, 1e-15);
     leaveCurrentCommand(commandNone);
     pumpFor(100);
 
