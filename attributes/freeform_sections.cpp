@@ -211,5 +211,74 @@ FreeformSectionConstants computeOutlineProperties(const PropertySet* set) {
     // A thin-walled estimate from the mean thickness 2 A / P.
     const double t = c.perimeter > 0 ? 2 * c.area / c.perimeter : 0.0;
     c.torsionConstant = c.area * t * t * 0.333333;
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (int16_t k = 0; k < set->outlineCount; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        for (int16_t i = 0; i < set->outlineSizes[k]; ++i)
+            for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], ring[2 * i + a]), high[a] = std::max(high[a], ring[2 * i + a]);
+    }
+    const double dz = std::max(high[0] - c.centroid[0], c.centroid[0] - low[0]);
+    const double dy = std::max(high[1] - c.centroid[1], c.centroid[1] - low[1]);
+    c.elasticModulusZ = dy > 0 ? c.inertiaZ / dy : 0.0;
+    c.elasticModulusY = dz > 0 ? c.inertiaY / dz : 0.0;
+    // The plastic neutral axes halve the area: bisection between the extreme coordinates.
+    for (int16_t axis = 0; axis < 2; ++axis) {
+        double lower = low[axis], upper = high[axis], at = c.centroid[axis];
+        const double tolerance = (upper - lower) * 1e-6;
+        for (int round = 0; round < 100; ++round) {
+            double next;
+            if (areaBeyondLine(set, axis, at) > c.area * 0.5) lower = at, next = (upper + at) * 0.5;
+            else upper = at, next = (lower + at) * 0.5;
+            const bool settled = std::fabs(at - next) < tolerance;
+            at = next;
+            if (settled) break;
+        }
+        (axis == 0 ? c.plasticModulusY : c.plasticModulusZ) = plasticMomentAboutLine(set, axis, at);
+    }
     return c;
+}
+
+namespace {
+
+// Walks every edge (previous point to point) with e and g the previous and the current
+// point's distance beyond the line, and db the edge's rise along the other axis.
+template <typename Edge> void walkEdgesAcross(const PropertySet* set, int16_t axis, double c, double sign, Edge edge) {
+    const int16_t other = (int16_t)(1 - axis);
+    for (int16_t k = 0; k < set->outlineCount; ++k) {
+        const double* ring = freeformLoopPoints(set, k);
+        const int16_t n = set->outlineSizes[k];
+        for (int16_t i = 0; i < n; ++i) {
+            const double* p = ring + 2 * (i == 0 ? n - 1 : i - 1);
+            const double* q = ring + 2 * i;
+            edge(sign * (p[axis] - c), sign * (q[axis] - c), q[other] - p[other]);
+        }
+    }
+}
+
+}  // namespace
+
+double areaBeyondLine(const PropertySet* set, int16_t axis, double c) {
+    if (!hasFreeformSection(set)) return 0.0;
+    double sum = 0.0;
+    walkEdgesAcross(set, axis, c, 1.0, [&](double e, double g, double db) {
+        if (e >= 0 && g >= 0) sum += 0.5 * (e + g) * db;
+        else if (e < 0 && g >= 0) { if (g > 1e-6) sum += 0.5 * g * db * g / (g - e); }
+        else if (g < 0 && e >= 0) { if (e > 1e-6) sum += 0.5 * e * db * e / (e - g); }
+    });
+    return std::fabs(sum);
+}
+
+double plasticMomentAboutLine(const PropertySet* set, int16_t axis, double c) {
+    if (!hasFreeformSection(set)) return 0.0;
+    double total = 0.0;
+    for (double sign : {1.0, -1.0}) {
+        double sum = 0.0;
+        walkEdgesAcross(set, axis, c, sign, [&](double e, double g, double db) {
+            if (e >= 0 && g >= 0) sum += (e * e + e * g + g * g) * db / 6;
+            else if (e < 0 && g >= 0) { if (g > 1e-6) sum += g * g * db * (g / (g - e)) / 6; }
+            else if (g < 0 && e >= 0) { if (e > 1e-6) sum += e * e * db * (e / (e - g)) / 6; }
+        });
+        total += std::fabs(sum);
+    }
+    return total;
 }

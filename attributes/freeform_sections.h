@@ -39,7 +39,15 @@ struct FreeformSectionCurve {
 bool rebuildFreeformSection(PropertySet* set, const FreeformSectionCurve* curves, int16_t count);
 
 // The constants of the loops, about the centroidal axes: Iz of (y - ybar)^2, Iy of (z - zbar)^2.
+// Zz and Zy divide by the farthest edge of the loops' box from the centroid; Sz and Sy
+// are the first moments about the lines that halve the area (horizontal, vertical).
 struct FreeformSectionConstants {
     double area, centroid[2], inertiaZ, inertiaY, torsionConstant, perimeter;
+    double elasticModulusZ, elasticModulusY, plasticModulusZ, plasticModulusY;
 };
 FreeformSectionConstants computeOutlineProperties(const PropertySet* set);
+// The area of the loops where coordinate axis (0 z, 1 y) is at least c.
+double areaBeyondLine(const PropertySet* set, int16_t axis, double c);
+// The first moments of area about the line where coordinate axis equals c, of the part
+// beyond it and the part before it, added.
+double plasticMomentAboutLine(const PropertySet* set, int16_t axis, double c);

@@ -1,6 +1,8 @@
 // The geometric form of the section dialog.
 #include "attributes/section_dialog.h"
 
+#include "attributes/freeform_section_page.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "platform/dialog_item_count.h"
@@ -29,7 +31,7 @@ const DialogItemTemplate sectionItems[] = {
     {itemHeadline, itemStaticText, "Section Properties", 6, 4, 300, 12, itemStyleCentred},
     {sectionGeometricRadio, itemRadioButton, "Geometric shapes", 6, 20, 90, 10, itemStyleGroup},
     {sectionStandardRadio, itemRadioButton, "Standard sections", 100, 20, 90, 10, itemStyleDisabled},
-    {sectionFreeformRadio, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, itemStyleDisabled},
+    {sectionFreeformRadio, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, 0},
     {40, itemStaticText, "Section Shapes", 6, 36, 100, 10, 0},
     {sectionShapeList, itemListBox, "", 6, 46, 100, 130, 0},
     {41, itemStaticText, "Section Parameters", 120, 36, 90, 10, 0},
@@ -167,6 +169,8 @@ int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t n
         }
         return 1;
     case itemCancel: return -1;
+    // The freeform form is a dialog of its own: this one closes to open it.
+    case sectionFreeformRadio: return 2;
     default: return 0;
     }
 }
@@ -188,26 +192,9 @@ void setPair(ParameterPair& pair, double value) {
 
 }  // namespace
 
-bool editFrameSection() {
-    PropertySet* set = currentPropertySet;
-    if (!set) return false;
-    editor = SectionEditor{};
-    bool sectioned = set->sectionShape >= 0 && set->sectionShape < sectionShapeCount && set->sectionMode == 0;
-    editor.shape = sectioned ? set->sectionShape : (int16_t)shapeRectangle;
-    editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
-    if (sectioned)
-        for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
-    intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
-    editor.dialog = nullptr;
-    if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;
-    int16_t count = sectionDimensionCount(editor.shape);
-    set->sectionMode = 0;
-    set->sectionShape = editor.shape;
-    for (int16_t k = 0; k < 6; ++k) set->sectionValues[k] = k < count ? editor.dimensions[k] : 0.0;
-    set->directionCode = (uint16_t)editor.orientation;
-    // The dimensions are taken in the model's own length unit.
-    set->sectionForceUnit = set->sectionLengthUnit = 10;
-    const SectionConstants& c = editor.constants;
+namespace {
+
+void writeConstants(PropertySet* set, const SectionConstants& c) {
     PropertyParameters& p = set->parameters;
     setPair(p.sectionArea, c.area);
     setPair(p.inertiaY, c.inertiaY);
@@ -215,5 +202,66 @@ bool editFrameSection() {
     setPair(p.torsionalConstant, c.torsionConstant);
     setPair(p.plasticModulus, c.plasticModulusZ);
     setPair(p.plasticModulusY, c.plasticModulusY);
-    return true;
+}
+
+// The freeform form; its drawing's loops and constants go into the set on O.K.
+intptr_t editFreeformSection(PropertySet* set) {
+    int16_t orientation = set->sectionMode == sectionModeFreeform && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    PropertySet drawn{};
+    SectionConstants constants{};
+    intptr_t result = runFreeformSectionPage(set, &orientation, &drawn, &constants);
+    if (result == 1 && drawn.outlineCount > 0) {
+        // The stored centroid is computed from the loops of a freeform set.
+        set->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(set, drawn.outlineCount, drawn.outlineSizes, static_cast<const double*>(drawn.outlinePoints),
+                                static_cast<const uint8_t*>(drawn.outlineFlags));
+        if (set->sectionShape < 0) set->sectionShape = 0;
+        set->directionCode = (uint16_t)orientation;
+        set->sectionForceUnit = set->sectionLengthUnit = 10;
+        writeConstants(set, constants);
+    }
+    releaseFreeformSectionLoops(&drawn);
+    return result;
+}
+
+}  // namespace
+
+bool editFrameSection() {
+    PropertySet* set = currentPropertySet;
+    if (!set) return false;
+    // Each form closes with 2 when the user chooses the other.
+    bool freeform = set->sectionMode == sectionModeFreeform;
+    for (int shown = 0; shown < 16; ++shown) {
+        if (freeform) {
+            intptr_t result = editFreeformSection(set);
+            if (result != 2) return result == 1;
+            freeform = false;
+            continue;
+        }
+        editor = SectionEditor{};
+        bool sectioned = set->sectionShape >= 0 && set->sectionShape < sectionShapeCount && set->sectionMode == 0;
+        editor.shape = sectioned ? set->sectionShape : (int16_t)shapeRectangle;
+        editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+        if (sectioned)
+            for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
+        intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
+        editor.dialog = nullptr;
+        if (result == 2) {
+            freeform = true;
+            continue;
+        }
+        if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;
+        int16_t count = sectionDimensionCount(editor.shape);
+        // A geometric shape takes the place of a drawn section.
+        if (set->sectionMode == sectionModeFreeform) releaseFreeformSectionLoops(set);
+        set->sectionMode = 0;
+        set->sectionShape = editor.shape;
+        for (int16_t k = 0; k < 6; ++k) set->sectionValues[k] = k < count ? editor.dimensions[k] : 0.0;
+        set->directionCode = (uint16_t)editor.orientation;
+        // The dimensions are taken in the model's own length unit.
+        set->sectionForceUnit = set->sectionLengthUnit = 10;
+        writeConstants(set, editor.constants);
+        return true;
+    }
+    return false;
 }

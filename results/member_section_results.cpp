@@ -101,6 +101,8 @@ bool isSpaceKind() {
     return kind == elementSolid || kind == elementFrame3d || kind == elementTruss3d;
 }
 
+bool isShearStress(int16_t code) { return code == componentShearStressXY || code == componentShearStressXZ; }
+
 // The diagram component of a force or moment code (plane: 0 N, 1 V, 2 M; space: 0 N,
 // 1 Vy, 2 Vz, 3 T, 4 My, 5 Mz); -1 where the model has no such component.
 int16_t diagramComponentOf(int16_t code) {
@@ -199,6 +201,15 @@ double untaperedSectionValue(const Element* element, const PropertySet* set, int
     case componentTorsionStress:
     case componentBendingStressY:
     case componentBendingStressZ: return bendingStress(p, code, diagramValueAt(element, code, s), u, v);
+    case componentShearStressXY:
+    case componentShearStressXZ: {
+        // V Q / (I b) with the outline's Q / b: the freeform sections' factors.
+        double factors[6];
+        if (!computeFreeformSectionFactors(set, factors)) return 0.0;
+        const bool xy = code == componentShearStressXY;
+        const double I = xy ? p.inertiaZ[0] : p.inertiaY[0];
+        return I != 0 ? diagramValueAt(element, code, s) * factors[xy ? 0 : 1] / I : 0.0;
+    }
     default:
         if (code >= componentDisplacementX && code <= componentDisplacementNorm) return displacementAt(element, code, s);
         return 0.0;
@@ -361,6 +372,13 @@ bool countsForSectionRange(const Element* element) {
     return false;
 }
 
+// The shear stresses read the first moments of a freeform outline; other sections have none yet.
+bool anyMemberHasShearFactors() {
+    for (int32_t e = 0; e < lineElementCount && numberedLineElements; ++e)
+        if (hasFreeformSection(getPropertySetInCurrentStage(numberedLineElements[e]))) return true;
+    return false;
+}
+
 // The outline's points that bound the fibre stresses, about the centroid and turned: a
 // freeform section's outer loop, or the outline's outer ring.
 bool sectionFibrePoints(const PropertySet* set, std::vector<std::array<double, 2>>* points) {
@@ -389,7 +407,7 @@ void widenRange(double value, double* max, double* min) {
 // The member's contribution; false when it has none (no outline for a fibre stress).
 bool widenByMember(const Element* element, double* max, double* min) {
     const int16_t code = currentMemberComponent;
-    if (code == componentShearStressXY || code == componentShearStressXZ) return false;
+    if (isShearStress(code) && !hasFreeformSection(getPropertySetInCurrentStage(element))) return false;
     double axes[3][3], L = 0;
     if (!computeLineElementGeometry(element, axes, &L) || L <= 0) return false;
     double xs[512];
@@ -482,7 +500,7 @@ bool prepareMemberSectionScale() {
     memberComponentChoice = ContourSettings.currentItem;
     setMemberComponentFromChoice();
     bool prepared = false;
-    if (currentMemberComponent == componentShearStressXY || currentMemberComponent == componentShearStressXZ) {
+    if (isShearStress(currentMemberComponent) && !anyMemberHasShearFactors()) {
         reportNotice("This item is not available in this version of the program yet.");
     } else if (!solveForDiagrams()) {
         if (!diagramDisplayOptions.instantUpdate) reportNotice("Unstable structure! Check connectivities and attributes.");
@@ -523,9 +541,9 @@ void chooseMemberComponent(int16_t position) {
     int16_t keptChoice = memberComponentChoice, keptComponent = currentMemberComponent;
     memberComponentChoice = position;
     setMemberComponentFromChoice();
-    // Shear stresses need the first moments of the section outline, which are not built:
-    // a reading of 0 would pass for a result.
-    if (currentMemberComponent == componentShearStressXY || currentMemberComponent == componentShearStressXZ) {
+    // Shear stresses need the first moments of a freeform outline: without one a reading
+    // of 0 would pass for a result.
+    if (isShearStress(currentMemberComponent) && !anyMemberHasShearFactors()) {
         memberComponentChoice = keptChoice;
         currentMemberComponent = keptComponent;
         reportNotice("This item is not available in this version of the program yet.");

@@ -3,8 +3,9 @@
 // offered per analysis kind, and the probe of the "Mark contour" tool that reads the
 // component at the member section under the pointer.
 // LEAST: the values come from the diagram values along a member, not from sampled
-// value curves; shear stresses (which need the section factors of the outline) are
-// refused when chosen and read 0; freeform sections are open tubes without their end faces;
+// value curves; shear stresses (V Q / (I b), from the section factors of a freeform
+// outline) are refused when no member has a freeform section, and read 0 on the others;
+// freeform sections are open tubes without their end faces;
 // the section cut in the view is not built: a probe reads the section at its centroid.
 #pragma once
 
@@ -71,7 +72,7 @@ void probeMemberSectionWithMouse();
 // when there is no solution.
 bool openSectionContourCommand();
 // The component chosen from the tool's menu (1-based position of the list); a shear
-// stress is refused with a notice and the component stays. While member-section
+// stress without a freeform-section member is refused with a notice and the component stays. While member-section
 // results are shown the legend follows the component.
 void chooseMemberComponent(int16_t position);
 

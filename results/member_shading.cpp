@@ -16,6 +16,7 @@
 #include "model/stage_view_marks.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
+#include "platform/reporting.h"
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
@@ -446,6 +447,70 @@ void computeSectionReferenceOffset(const PropertySet* set, double offset[2]) {
     const double total = bare + added;
     if (total == 0.0) return;
     for (int a = 0; a < 2; ++a) offset[a] = moment[a] / total;
+}
+
+bool computeFreeformSectionFactors(const PropertySet* set, double factors[6]) {
+    if (!hasFreeformSection(set)) return false;
+    const double* centroid = set->freeformSectionValues;
+    const auto* depth = static_cast<const uint8_t*>(set->outlineFlags);
+    double width[2] = {0.0, 0.0}, moment[2] = {0.0, 0.0};
+    for (int16_t q = 0; q < 2; ++q) {
+        const int16_t p = (int16_t)(1 - q);
+        for (int16_t k = 0; k < set->outlineCount; ++k) {
+            const double* ring = freeformLoopPoints(set, k);
+            const int16_t n = set->outlineSizes[k];
+            const double sign = depth[k] % 2 == 0 ? 1.0 : -1.0;
+            // The width on the centroidal line: the loop's inside intervals along it. A
+            // crossing at a vertex is counted once, by the change of the edges' direction.
+            std::vector<double> crossings;
+            int lastDirection = 0;
+            for (int16_t i = 0; i < n; ++i) {
+                const double* a = ring + 2 * (i == 0 ? n - 1 : i - 1);
+                const double* b = ring + 2 * i;
+                if (std::fabs(b[p] - a[p]) <= 1e-99) continue;
+                const int direction = b[p] > a[p] ? 1 : -1;
+                const double* lo = direction > 0 ? a : b;
+                const double* hi = direction > 0 ? b : a;
+                if (direction == lastDirection || centroid[p] < lo[p] || centroid[p] > hi[p]) continue;
+                if (crossings.size() >= 100) {
+                    reportNotice("Crossing exceeds the limit.");
+                    return false;
+                }
+                crossings.push_back(lo[q] + (hi[q] - lo[q]) * (centroid[p] - lo[p]) / (hi[p] - lo[p]));
+                lastDirection = direction;
+            }
+            std::sort(crossings.begin(), crossings.end());
+            double inside = 0.0;
+            for (size_t c = 0; c + 1 < crossings.size(); c += 2) inside += crossings[c + 1] - crossings[c];
+            width[q] += sign * inside;
+            // The first moment of the part beyond the axis: each edge's strip down to it. A
+            // hole runs the other way round, so its strips already subtract: no sign here.
+            for (int16_t i = 0; i < n; ++i) {
+                const double* a = ring + 2 * (i == 0 ? n - 1 : i - 1);
+                const double* b = ring + 2 * i;
+                const double l = b[q] - a[q], t1 = a[p] - centroid[p], t2 = b[p] - centroid[p];
+                if (t1 > 0 && t2 > 0) {
+                    moment[q] += l * 0.5 * (t1 * t1 + ((t2 - t1) * 0.3333 + t1) * (t2 - t1));
+                } else if (t1 > 0 || t2 > 0) {
+                    const double B = t1 >= 0 ? t1 : t2, O = t1 >= 0 ? t2 : t1;
+                    moment[q] += (l * B / (B - O)) * 0.166666666667 * B * B;
+                }
+            }
+        }
+    }
+    const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    double pair[2] = {width[0] != 0 ? moment[0] / width[0] : 0.0, width[1] != 0 ? moment[1] / width[1] : 0.0};
+    orientSectionPoint(orientation, pair);
+    factors[0] = std::fabs(pair[0]), factors[1] = std::fabs(pair[1]);
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    const double* outer = freeformLoopPoints(set, 0);
+    for (int16_t i = 0; i < set->outlineSizes[0]; ++i) {
+        double point[2] = {outer[2 * i] - centroid[0], outer[2 * i + 1] - centroid[1]};
+        orientSectionPoint(orientation, point);
+        for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], point[a]), high[a] = std::max(high[a], point[a]);
+    }
+    factors[2] = low[0], factors[3] = low[1], factors[4] = high[0], factors[5] = high[1];
+    return true;
 }
 
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {

@@ -33,6 +33,12 @@ void computeSectionReferenceOffset(const PropertySet* set, double offset[2]);
 // 0 no outline (an unknown shape, or no area to substitute), 1 polygonal, 2 round; the
 // reinforced section's reference offset taken off, then its orientation applied.
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
+// The shear factors of a freeform section: entries 0 and 1 the first moment of the part
+// beyond the centroidal axis along z, then y, over the section's width on that axis
+// (Q / b, so that tau = V Q / (I b)); entries 2-5 the smallest z and y and the largest z
+// and y of the outer loop about the centroid. All turned by the orientation. False
+// without loops or with a loop crossing a centroidal line 100 times (with a notice).
+bool computeFreeformSectionFactors(const PropertySet* set, double factors[6]);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or
 // the deformed-shape diagram.

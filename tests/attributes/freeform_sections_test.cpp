@@ -122,6 +122,32 @@ TEST_F(FreeformLoops, APointIsInMaterialByTheDepthOfTheDeepestLoopHoldingIt) {
     EXPECT_EQ(set.outlineSizes, nullptr);
 }
 
+// The section moduli: Zz and Zy over the farthest fibre, Sz and Sy the first moments about
+// the lines that halve the area. A rectangle 0.3 x 0.5 gives b h^2 / 6, b h^2 / 4 and the
+// same the other way; a T (flange 0.4 x 0.1 on a web 0.1 x 0.5) has its plastic axis
+// in the web, 0.05 below the flange, where the area above and below are equal.
+TEST_F(FreeformLoops, SectionModuliAreThoseOfTheFarthestFibreAndTheEqualAreaLines) {
+    take({{0, 0, 0.3, 0, 0.3, 0.5, 0, 0.5}});
+    FreeformSectionConstants r = computeOutlineProperties(&set);
+    EXPECT_NEAR(r.elasticModulusZ, 0.3 * 0.25 / 6, 1e-15);
+    EXPECT_NEAR(r.elasticModulusY, 0.09 * 0.5 / 6, 1e-15);
+    EXPECT_NEAR(r.plasticModulusZ, 0.3 * 0.25 / 4, 1e-10);
+    EXPECT_NEAR(r.plasticModulusY, 0.09 * 0.5 / 4, 1e-10);
+    EXPECT_NEAR(areaBeyondLine(&set, 1, 0.2), 0.3 * 0.3, 1e-15);
+    EXPECT_NEAR(plasticMomentAboutLine(&set, 1, 0.2), 0.3 * (0.09 + 0.04) / 2, 1e-15);
+
+    take({{0.15, 0, 0.25, 0, 0.25, 0.5, 0.4, 0.5, 0.4, 0.6, 0, 0.6, 0, 0.5, 0.15, 0.5}});
+    FreeformSectionConstants t = computeOutlineProperties(&set);
+    const double area = 0.09, ybar = (0.05 * 0.25 + 0.04 * 0.55) / area;
+    const double iz = 0.1 * 0.125 / 12 + 0.05 * (0.25 - ybar) * (0.25 - ybar) + 0.4 * 0.001 / 12 +
+                      0.04 * (0.55 - ybar) * (0.55 - ybar);
+    EXPECT_NEAR(t.area, area, 1e-15);
+    EXPECT_NEAR(t.elasticModulusZ, iz / ybar, 1e-12) << "the web's foot is the farthest fibre";
+    // About y = 0.45: the flange at 0.1, the web's top 0.05 and its lower 0.45.
+    EXPECT_NEAR(t.plasticModulusZ, 0.04 * 0.1 + 0.005 * 0.025 + 0.045 * 0.225, 1e-9);
+    EXPECT_NEAR(t.plasticModulusY, 0.16 * 0.1 / 4 + 0.01 * 0.5 / 4, 1e-9);
+}
+
 }  // namespace
 
 // Loops rebuilt from the curves a model file keeps, each curve given by the numbers of

@@ -9,6 +9,8 @@
 #include "attributes/assignment_panels.h"
 #include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/freeform_section_page.h"
+#include "attributes/freeform_sections.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
@@ -22,8 +24,11 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "shell/program_entry.h"
+#include "platform/input_simulation.h"
+#include "results/member_section_results.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -286,3 +291,152 @@ TEST_F(SectionedCantilever, TheTypedSectionCarriesTheCantileverToItsClosedForm) 
 }
 
 }  // namespace
+
+namespace {
+
+// The freeform form, reached by "User-defined freeform section": a rectangle clicked on
+// the canvas (two corners, snapped to the grid) and taken back by Undo, then a T typed
+// point by point, flange 0.4 x 0.1 on a web 0.1 x 0.5: A = 0.09, the centroid 0.38333
+// above the foot and Iz by parallel axes, which carry the cantilever to P L^3 / (3 E I)
+// and its root fibres to M c / I.
+struct FreeformSeen {
+    bool switched = false, shown = false, refusedEmpty = false;
+    std::string clickedArea, area, centroidY, inertiaZ, scaledArea, rescaledArea, reopenedArea;
+};
+FreeformSeen freeformSeen;
+
+constexpr double teeArea = 0.09, teeBar = (0.05 * 0.25 + 0.04 * 0.55) / teeArea;
+const double teeInertia = 0.1 * 0.125 / 12 + 0.05 * (0.25 - teeBar) * (0.25 - teeBar) + 0.4 * 0.001 / 12 +
+                          0.04 * (0.55 - teeBar) * (0.55 - teeBar);
+
+void waitForText(WindowRef dialog, int16_t item, const std::string& text) {
+    for (int waited = 0; waited < 3000 && itemText(dialog, item) != text; waited += 50) pumpFor(50);
+}
+
+void clickCanvasAt(WindowRef dialog, double z, double y) {
+    const FreeformCanvasView v = freeformCanvasView();
+    WindowRef canvas = getDialogItem(dialog, freeformCanvasItem);
+    const int32_t x = (int32_t)std::lround(v.pan[0] + z * v.scale), py = (int32_t)std::lround(v.pan[1] - y * v.scale);
+    ASSERT_TRUE(simulateMousePress(canvas, x, py));
+    pumpFor(60);
+    ASSERT_TRUE(simulateMouseRelease(canvas, x, py));
+    pumpFor(60);
+}
+
+void drawTee(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        freeformSeen.switched = true;
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    freeformSeen.shown = true;
+    pumpFor(150);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(pressDialogItem(dialog, itemOk));
+        freeformSeen.refusedEmpty = !boxes.boxes().empty() && boxes.boxes()[0].text == "Improperly defined section dimension(s)!";
+    }
+    // Two corners a grid step off: the clicks land on the grid, 0.1 x 0.2.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformRectangleTool));
+    clickCanvasAt(dialog, 0.004, -0.003);
+    clickCanvasAt(dialog, 0.098, 0.203);
+    waitForText(dialog, freeformAreaValue, "0.02");
+    freeformSeen.clickedArea = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+    const double tee[][2] = {{0.15, 0}, {0.25, 0}, {0.25, 0.5}, {0.4, 0.5}, {0.4, 0.6},
+                             {0, 0.6},  {0, 0.5},  {0.15, 0.5}, {0.15, 0}};
+    for (const auto& p : tee) {
+        char z[32], y[32];
+        snprintf(z, sizeof z, "%g", p[0]);
+        snprintf(y, sizeof y, "%g", p[1]);
+        ASSERT_TRUE(typeIntoDialogItem(dialog, freeformXEdit, z));
+        ASSERT_TRUE(typeIntoDialogItem(dialog, freeformYEdit, y));
+        ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
+    }
+    waitForText(dialog, freeformAreaValue, "0.09");
+    freeformSeen.area = itemText(dialog, freeformAreaValue);
+    freeformSeen.centroidY = itemText(dialog, freeformCentroidYValue);
+    freeformSeen.inertiaZ = itemText(dialog, freeformInertiaZValue);
+    // A grid step twice as long doubles every length of the drawing: the area four times.
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.1"));
+    waitForText(dialog, freeformAreaValue, "0.36");
+    freeformSeen.scaledArea = itemText(dialog, freeformAreaValue);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformGridEdit, "0.05"));
+    waitForText(dialog, freeformAreaValue, "0.09");
+    freeformSeen.rescaledArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-section-tee");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Opened again, the form shows the stored loops as its drawing; Cancel keeps the set.
+void reopenTee(WindowRef dialog, uint16_t number) {
+    if (number != freeformSectionDialog) return;
+    pumpFor(150);
+    waitForText(dialog, freeformAreaValue, "0.09");
+    freeformSeen.reopenedArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-section-tee-reopened");
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, ATeeDrawnInTheFreeformFormCarriesTheCantileverAndItsFibres) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    freeformSeen = FreeformSeen();
+    setModalDialogObserver(drawTee);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(freeformSeen.switched);
+    ASSERT_TRUE(freeformSeen.shown);
+    EXPECT_TRUE(freeformSeen.refusedEmpty) << "O.K. with nothing drawn";
+    EXPECT_EQ(freeformSeen.clickedArea, "0.02");
+    EXPECT_EQ(freeformSeen.area, "0.09");
+    EXPECT_NEAR(std::stod(freeformSeen.centroidY), teeBar, 1e-5);
+    EXPECT_NEAR(std::stod(freeformSeen.inertiaZ), teeInertia, 1e-5 * teeInertia);
+
+    ASSERT_EQ(set->sectionMode, sectionModeFreeform);
+    ASSERT_EQ(set->outlineCount, 1) << "the clicked rectangle was taken back";
+    EXPECT_NEAR(set->parameters.sectionArea[0], teeArea, 1e-15);
+    EXPECT_NEAR(set->parameters.inertiaZ[0], teeInertia, 1e-15);
+    EXPECT_NEAR(set->freeformSectionValues[1], teeBar, 1e-12);
+    EXPECT_EQ(freeformSeen.scaledArea, "0.36");
+    EXPECT_EQ(freeformSeen.rescaledArea, "0.09");
+
+    setModalDialogObserver(reopenTee);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(freeformSeen.reopenedArea, "0.09");
+    EXPECT_EQ(set->sectionMode, sectionModeFreeform) << "Cancel keeps the drawn section";
+    EXPECT_NEAR(set->parameters.inertiaZ[0], teeInertia, 1e-15);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const double* first = nodalDisplacementsOf(0);
+    const double* second = nodalDisplacementsOf(1);
+    const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+    EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * teeInertia), 1e-9 * P * L * L * L / (3 * E * teeInertia));
+    // The root is the end with the larger moment, P L; its top fibre 0.6 - ybar above the
+    // centroid and its foot ybar below, of opposite signs.
+    const Element* member = numberedLineElements[0];
+    currentMemberComponent = componentBendingStress;
+    double topFibre = 0, foot = 0;
+    for (double s : {0.0, 1.0}) {
+        const double top[3] = {0.0, 0.6 - teeBar, s}, bottom[3] = {0.0, -teeBar, s};
+        const double a = evaluateMemberSectionValue(member, top), b = evaluateMemberSectionValue(member, bottom);
+        if (std::fabs(a) > std::fabs(topFibre)) topFibre = a, foot = b;
+    }
+    currentMemberComponent = componentAxialForce;
+    EXPECT_NEAR(std::fabs(topFibre), P * L * (0.6 - teeBar) / teeInertia, 1e-9 * P * L / teeInertia);
+    EXPECT_NEAR(foot, -topFibre * teeBar / (0.6 - teeBar), 1e-9 * P * L / teeInertia);
+}

@@ -177,6 +177,83 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
     currentMemberComponent = componentAxialForce;
 }
 
+// The shear factors Q / b of freeform outlines about their centroidal axes against the
+// closed forms: a rectangle w x h gives h^2 / 8 and w^2 / 8 and its corners as extremes;
+// a box with a concentric hole the difference of the two rectangles' Q over the walls'
+// width; a T (flange 0.4 x 0.1 on a web 0.1 x 0.5) Q above the centroid over the web.
+// A quarter turn exchanges the two factors; a flip keeps them.
+TEST(FreeformShearFactors, FirstMomentsOverWidthAreThoseOfTheClosedForms) {
+    const double ybar = (0.05 * 0.25 + 0.04 * 0.55) / 0.09;
+    const double teeQ = 0.04 * (0.55 - ybar) + 0.1 * (0.5 - ybar) * (0.5 - ybar) / 2;
+    const struct {
+        const char* name;
+        std::vector<std::vector<double>> loops;
+        uint16_t orientation;
+        double factors[2];
+    } cases[] = {
+        {"rectangle", {{0, 0, 0.3, 0, 0.3, 0.5, 0, 0.5}}, 0, {0.25 / 8, 0.09 / 8}},
+        {"rectangle turned left", {{0, 0, 0.3, 0, 0.3, 0.5, 0, 0.5}}, 3, {0.09 / 8, 0.25 / 8}},
+        {"rectangle flipped", {{0, 0, 0.3, 0, 0.3, 0.5, 0, 0.5}}, 1, {0.25 / 8, 0.09 / 8}},
+        {"box", {{0, 0, 0.4, 0, 0.4, 0.6, 0, 0.6}, {0.1, 0.1, 0.3, 0.1, 0.3, 0.5, 0.1, 0.5}}, 0,
+         {(0.4 * 0.36 - 0.2 * 0.16) / 8 / 0.2, (0.6 * 0.16 - 0.4 * 0.04) / 8 / 0.2}},
+        {"tee", {{0.15, 0, 0.25, 0, 0.25, 0.5, 0.4, 0.5, 0.4, 0.6, 0, 0.6, 0, 0.5, 0.15, 0.5}}, 0,
+         {teeQ / 0.1, (0.1 * 0.16 / 8 + 0.5 * 0.01 / 8) / 0.6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PropertySet set{};
+        set.sectionMode = sectionModeFreeform;
+        set.directionCode = c.orientation;
+        std::vector<int16_t> counts;
+        std::vector<double> points;
+        for (const auto& loop : c.loops) counts.push_back((int16_t)(loop.size() / 2)), points.insert(points.end(), loop.begin(), loop.end());
+        setFreeformSectionLoops(&set, (int16_t)counts.size(), counts.data(), points.data(), nullptr);
+        double f[6] = {};
+        ASSERT_TRUE(computeFreeformSectionFactors(&set, f));
+        EXPECT_NEAR(f[0], c.factors[0], 1e-12);
+        EXPECT_NEAR(f[1], c.factors[1], 1e-12);
+        if (c.orientation == 0 && counts.size() == 1 && counts[0] == 4) {
+            const double corners[4] = {-0.15, -0.25, 0.15, 0.25};
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(f[2 + k], corners[k], 1e-15);
+        }
+        releaseFreeformSectionLoops(&set);
+    }
+    PropertySet none{};
+    double f[6];
+    EXPECT_FALSE(computeFreeformSectionFactors(&none, f));
+}
+
+// A simple beam under w whose section is a freeform rectangle b x h: the shear stress at
+// the centroid is 1.5 V / A with V of statics, the bending stress at the top fibre
+// -M (h / 2) / I; the range of the shear stress over the beam peaks at 1.5 (w L / 2) / A.
+TEST_F(SectionPoints, AFreeformRectangleCarriesOneAndAHalfTimesTheMeanShear) {
+    useKind(elementFrame2d);
+    const double b = 0.1, h = 0.2, area = b * h, inertia = b * h * h * h / 12;
+    Node *a = node(0, 0), *e = node(L, 0);
+    PropertySet* set = section(E, area, inertia);
+    set->sectionMode = sectionModeFreeform;
+    const int16_t count = 4;
+    const double ring[8] = {0, 0, b, 0, b, h, 0, h};
+    setFreeformSectionLoops(set, 1, &count, ring, nullptr);
+    Curve* beam = members({a, e}, set);
+    a->boundarySet = support(3);
+    e->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    const double V = w * L / 4, M = w * 0.25 * L * 0.75 * L / 2;
+    currentMemberComponent = componentShearStressXY;
+    const double centre[3] = {0.0, 0.0, 0.25};
+    EXPECT_NEAR(std::fabs(evaluateMemberSectionValue(memberOf(beam), centre)), 1.5 * V / area, 1e-9 * V / area);
+    double top = 0, bottom = 0;
+    computeMemberComponentRange(&top, &bottom);
+    EXPECT_NEAR(std::max(std::fabs(top), std::fabs(bottom)), 1.5 * (w * L / 2) / area, 1e-6 * w * L / area);
+    currentMemberComponent = componentBendingStress;
+    const double fibre[3] = {0.0, h / 2, 0.25};
+    EXPECT_NEAR(evaluateMemberSectionValue(memberOf(beam), fibre), -M * (h / 2) / inertia, 1e-9 * M * h / inertia);
+    currentMemberComponent = componentAxialForce;
+}
+
 // A section's bars: the first bar that holds the point is found, a round bar within half its
 // diameter, a rectangular one within half its width and half its height (the rims outside);
 // the centres are taken from the reference point and turned by the section's orientation.

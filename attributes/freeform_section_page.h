@@ -1,0 +1,38 @@
+// The "User-defined freeform section" page of the section dialog (1528): the section
+// drawn on a canvas with straight lines and rectangles, by clicks on the grid or typed
+// points, its loops and constants rebuilt after every edit.
+// LEAST: the page draws with tools of its own rather than the main view's curve tools;
+// circles, ellipses, curves, selection, reshaping, panning, zoom, import, export, the
+// dimension lines, units and reinforcement are not built.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct PropertySet;
+struct SectionConstants;
+
+constexpr uint16_t freeformSectionDialog = 1528;
+enum : int16_t {
+    freeformCanvasItem = 19, freeformXEdit = 11, freeformYEdit = 12, freeformGridEdit = 13,
+    freeformEnterButton = 94, freeformUndoButton = 95, freeformLineTool = 31, freeformRectangleTool = 35,
+    freeformCentroidZValue = 20, freeformCentroidYValue = 21, freeformAreaValue = 22, freeformTorsionValue = 23,
+    freeformInertiaZValue = 24, freeformInertiaYValue = 25, freeformElasticZValue = 26,
+    freeformElasticYValue = 27, freeformPlasticZValue = 28, freeformPlasticYValue = 29
+};
+
+extern WindowRef freeformPageDialog;   // null while closed
+
+// Runs the page for the set (its stored loops become the drawing's curves): 1 O.K., with
+// the drawn loops in *drawn (a scratch set of section mode 2 the caller releases) and
+// their constants, turned by the orientation; 2 the user chose another form; -1 Cancel.
+intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, PropertySet* drawn,
+                                SectionConstants* constants);
+
+// The canvas's mapping, for whoever clicks on it: the pixel of a section point, in the
+// canvas item's client coordinates.
+struct FreeformCanvasView {
+    double scale, pan[2];   // pixels per unit; the pixel of the origin
+};
+FreeformCanvasView freeformCanvasView();
