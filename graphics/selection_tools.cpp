@@ -9,6 +9,8 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
 
+#include "graphics/hover_feedback.h"
+
 #include "graphics/object_info_windows.h"
 
 #include "attributes/boundary_window.h"
@@ -141,6 +143,8 @@ bool pictureHoldsHighlight() {
 bool beginHighlight(uint8_t restore) {
     if (!currentViewWindow || pictureHoldsHighlight()) return false;
     if (restore) restoreViewImage();
+    // The highlight is drawn opaque: the XOR pick marker comes off first and over it after.
+    hidePrimitivePickMarker();
     beginWindowDrawing(currentViewWindow, 0);
     selectHighlightPen();
     setCopyPenMode();
@@ -150,6 +154,7 @@ bool beginHighlight(uint8_t restore) {
 void endHighlight() {
     selectForegroundPenAndBrush();
     endWindowDrawing();
+    showPrimitivePickMarkerAgain();
 }
 
 // Shown numbers stand over the highlight: every paint of the view draws it again. Numbers
@@ -1002,6 +1007,8 @@ void redrawSelectedElementsHighlight(uint8_t restore) {
 void redrawElementHighlight(uint8_t restore) {
     if (!currentViewWindow) return;
     if (restore) restoreViewImage();
+    // The highlight is drawn opaque: the XOR pick marker comes off first and over it after.
+    hidePrimitivePickMarker();
     beginWindowDrawing(currentViewWindow, 0);
     selectHighlightPen();
     setCopyPenMode();

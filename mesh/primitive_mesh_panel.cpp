@@ -7,6 +7,7 @@
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
@@ -151,6 +152,7 @@ void afterPick(WindowRef panel) {
 void initialisePrimitivePanel(WindowRef panel) {
     boundaryCurves.clear();
     chosenPrimitive = nullptr;
+    forgetPrimitivePickMarker();
     autoCurveDivisionOff = 0;
     checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
     checkRadioButton(panel, itemInside, itemOutside, primitivePartToMesh == 2 ? itemOutside : itemInside);
@@ -162,8 +164,11 @@ bool generatePrimitiveMesh() {
                                    primitivePartToMesh);
 }
 
+// The pick marker goes with the panel, while the panel still counts as open.
+void cleanUpPrimitivePanel(int16_t) { movePrimitivePickMarker(PixelPoint{-10000, -10000}); }
+
 MeshCommandPanel primitivePanel = {meshAutoPrimitive, primitivePanelTemplate, "Auto Mesh(Primitive)", toolSelectCurve, false,
-                                   false, initialisePrimitivePanel, nullptr, afterPick, nullptr, nullptr};
+                                   false, initialisePrimitivePanel, nullptr, afterPick, cleanUpPrimitivePanel, nullptr};
 
 void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
@@ -192,6 +197,11 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
 }
 
 }  // namespace
+
+bool isPrimitiveMeshPanelOpen() {
+    const MeshCommandPanel* panel = findMeshCommandPanel(meshAutoPrimitive);
+    return panel && panel->window;
+}
 
 void openAutoMeshPrimitivePanel() {
     primitivePanel.control = handlePrimitivePanelControl;
