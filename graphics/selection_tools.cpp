@@ -285,6 +285,12 @@ void afterVolumeChange() {
 
 void afterElementChange() { undoAvailable = selectionNotEmpty = countSelectedElements() > 0 ? 1 : 0; }
 
+// Shown member diagrams follow the picked members (on the selected members only, or on
+// every member while none is picked): the view is drawn again.
+void redrawShownMemberDiagrams() {
+    if (frameWorkMode == 3 && isMemberDiagramActive()) redrawGraphicView(-1, false, false);
+}
+
 void numberElements() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
 }
@@ -371,6 +377,8 @@ void selectAllCurves() {
     redrawAfterPick(redrawSelectedCurvesHighlight);
     if (modelTables.curveCount > 0) undoAvailable = selectionNotEmpty = curvesSelected = 1;
     updateSelectedCurveNumber();
+    updateNoMemberSelectedFlag();
+    redrawShownMemberDiagrams();
 }
 
 void selectAllPrimitives() {
@@ -424,6 +432,7 @@ void selectAllElements() {
     }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    redrawShownMemberDiagrams();
     if (elementPickObserver) elementPickObserver();
 }
 
@@ -737,6 +746,7 @@ void handleCurveSelectionClick() {
     }
     redrawAfterPick(redrawSelectedCurvesHighlight);
     afterCurveChange();
+    redrawShownMemberDiagrams();
 }
 
 // The inside test takes the screen box of the primitive's lines, the crossing test the lines.
@@ -879,6 +889,7 @@ void handleElementSelectionClick() {
     if (picked) toggleElementSelection(picked);
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    redrawShownMemberDiagrams();
     if (elementPickObserver) elementPickObserver();
 }
 
