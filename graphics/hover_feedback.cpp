@@ -14,6 +14,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "mesh/auto_meshing.h"
 #include "model/model_records.h"
 #include "model/project_queries.h"
 #include "model/model_tables.h"
@@ -37,6 +38,11 @@ VolumeMesh* hoveredVolume = nullptr;
 uint8_t curveHoverActive = 0;
 PixelRect objectTipRect = {-1000, -1000, -1000, -1000};
 PixelPoint cursorMarkerAt = {-10000, -10000};
+PixelPoint primitivePickMarkerAt = {-10000, -10000};
+namespace {
+// Whether the window shows the pick marker now (an XOR draw there takes it off).
+bool primitivePickMarkerOnWindow = false;
+}  // namespace
 
 namespace {
 
@@ -205,6 +211,15 @@ PixelRect drawCoordinateTipBox(PixelPoint at, const char* text, const double* po
     return box;
 }
 
+void drawPrimitivePickMarkerAt(PixelPoint point) {
+    beginWindowDrawing(currentViewWindow, 2);
+    selectGreenPen();
+    drawPointMarker(point, markerTinyCircle);
+    drawPointMarker(point, markerLargeCross);
+    selectForegroundPenAndBrush();
+    endWindowDrawing();
+}
+
 }  // namespace
 
 void moveCursorMarker(PixelPoint point) {
@@ -218,6 +233,41 @@ void moveCursorMarker(PixelPoint point) {
     if (cursorMarkerAt.x > -999) drawCursorMarkerAt(cursorMarkerAt);
     cursorMarkerAt = point;
     if (point.x > -999) drawCursorMarkerAt(point);
+}
+
+void movePrimitivePickMarker(PixelPoint point) {
+    if (!currentViewWindow) {
+        forgetPrimitivePickMarker();
+        return;
+    }
+    if (!isPrimitiveMeshPanelOpen()) return;
+    if (point.x < -999) point = noMarker;
+    if (point.x == primitivePickMarkerAt.x && point.y == primitivePickMarkerAt.y &&
+        (primitivePickMarkerOnWindow || point.x < -999))
+        return;
+    if (primitivePickMarkerOnWindow) drawPrimitivePickMarkerAt(primitivePickMarkerAt);
+    primitivePickMarkerAt = point;
+    primitivePickMarkerOnWindow = point.x > -999;
+    if (primitivePickMarkerOnWindow) drawPrimitivePickMarkerAt(point);
+}
+
+void showPrimitivePickMarkerAgain() {
+    if (primitivePickMarkerOnWindow || primitivePickMarkerAt.x < -999 || !currentViewWindow ||
+        !isPrimitiveMeshPanelOpen())
+        return;
+    drawPrimitivePickMarkerAt(primitivePickMarkerAt);
+    primitivePickMarkerOnWindow = true;
+}
+
+void hidePrimitivePickMarker() {
+    if (!primitivePickMarkerOnWindow || !currentViewWindow) return;
+    drawPrimitivePickMarkerAt(primitivePickMarkerAt);
+    primitivePickMarkerOnWindow = false;
+}
+
+void forgetPrimitivePickMarker() {
+    primitivePickMarkerAt = noMarker;
+    primitivePickMarkerOnWindow = false;
 }
 
 void showCoordinateTip(int32_t x, int32_t y, const double* coordinates) {
@@ -292,6 +342,7 @@ void refreshHoverAfterRedraw() {
     hoveredVolume = nullptr;
     objectTipRect = noTip;
     cursorMarkerAt = noMarker;
+    primitivePickMarkerOnWindow = false;
     updateRulerMarks(false, nullptr);
 }
 

@@ -66,6 +66,17 @@ void showCursorInfoTip(int32_t x, int32_t y, int32_t index, int32_t number, cons
 // window point where a click would land; a point with x below -999 takes it off.
 extern PixelPoint cursorMarkerAt;
 void moveCursorMarker(PixelPoint point);
+// The pick marker of the "Auto Mesh(Primitive)" panel (a tiny circle and a large cross,
+// green, by XOR) at the window point of the last primitive pick; it acts only while that
+// panel is open, and a point with x below -999 takes it off. Unlike the hover marks it
+// stays until the next pick: each presentation of the view image shows it again.
+extern PixelPoint primitivePickMarkerAt;
+void movePrimitivePickMarker(PixelPoint point);
+void showPrimitivePickMarkerAgain();
+// Takes it off the window before an opaque drawing there, keeping its place.
+void hidePrimitivePickMarker();
+// A panel opened afresh has no marker.
+void forgetPrimitivePickMarker();
 // The coordinate tip: the model point's coordinates in blue beside the cursor marker at
 // the window point ("%g,%g,%g", or the first two in a flat model seen square on), with the
 // subdivision lines of the grid cell around the point; x below -900, or a coordinate

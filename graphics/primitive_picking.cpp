@@ -5,6 +5,7 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/display_filters.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/picking.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
@@ -119,6 +120,18 @@ SurfacePrimitive* pickPrimitiveAtPoint(PixelPoint point) {
         std::copy(search.hitScreen, search.hitScreen + 3, primitivePick.screen);
         std::copy(search.hitParameters, search.hitParameters + 2, primitivePick.parameters);
     }
+    if (!result) {
+        movePrimitivePickMarker(PixelPoint{-10000, -10000});
+        return nullptr;
+    }
+    // The marker stands where the hit's model point projects.
+    double model[3], screen[3];
+    const uint8_t centred = coordinatesCentred;
+    coordinatesCentred = 1;
+    unprojectScreenPoint(primitivePick.screen, model);
+    coordinatesCentred = centred;
+    projectPointToScreen(model, screen, 3);
+    movePrimitivePickMarker(PixelPoint{(int32_t)screen[0], (int32_t)screen[1]});
     return result;
 }
 

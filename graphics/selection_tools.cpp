@@ -9,6 +9,8 @@
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
 
+#include "graphics/hover_feedback.h"
+
 #include "graphics/object_info_windows.h"
 
 #include "attributes/boundary_window.h"
@@ -142,6 +144,8 @@ bool pictureHoldsHighlight() {
 bool beginHighlight(uint8_t restore) {
     if (!currentViewWindow || pictureHoldsHighlight()) return false;
     if (restore) restoreViewImage();
+    // The highlight is drawn opaque: the XOR pick marker comes off first and over it after.
+    hidePrimitivePickMarker();
     beginWindowDrawing(currentViewWindow, 0);
     selectHighlightPen();
     setCopyPenMode();
@@ -151,6 +155,7 @@ bool beginHighlight(uint8_t restore) {
 void endHighlight() {
     selectForegroundPenAndBrush();
     endWindowDrawing();
+    showPrimitivePickMarkerAgain();
 }
 
 // Shown numbers stand over the highlight: every paint of the view draws it again. Numbers
@@ -281,6 +286,12 @@ void afterVolumeChange() {
 
 void afterElementChange() { undoAvailable = selectionNotEmpty = countSelectedElements() > 0 ? 1 : 0; }
 
+// Shown member diagrams follow the picked members (on the selected members only, or on
+// every member while none is picked): the view is drawn again.
+void redrawShownMemberDiagrams() {
+    if (frameWorkMode == 3 && isMemberDiagramActive()) redrawGraphicView(-1, false, false);
+}
+
 void numberElements() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
 }
@@ -367,6 +378,8 @@ void selectAllCurves() {
     redrawAfterPick(redrawSelectedCurvesHighlight);
     if (modelTables.curveCount > 0) undoAvailable = selectionNotEmpty = curvesSelected = 1;
     updateSelectedCurveNumber();
+    updateNoMemberSelectedFlag();
+    redrawShownMemberDiagrams();
 }
 
 void selectAllPrimitives() {
@@ -420,6 +433,7 @@ void selectAllElements() {
     }
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    redrawShownMemberDiagrams();
     if (elementPickObserver) elementPickObserver();
 }
 
@@ -733,6 +747,7 @@ void handleCurveSelectionClick() {
     }
     redrawAfterPick(redrawSelectedCurvesHighlight);
     afterCurveChange();
+    redrawShownMemberDiagrams();
 }
 
 // The inside test takes the screen box of the primitive's lines, the crossing test the lines.
@@ -878,6 +893,7 @@ void handleElementSelectionClick() {
     if (picked) toggleElementSelection(picked);
     redrawAfterPick(redrawSelectedElementsHighlight);
     afterElementChange();
+    redrawShownMemberDiagrams();
     if (elementPickObserver) elementPickObserver();
 }
 
@@ -1006,6 +1022,8 @@ void redrawSelectedElementsHighlight(uint8_t restore) {
 void redrawElementHighlight(uint8_t restore) {
     if (!currentViewWindow) return;
     if (restore) restoreViewImage();
+    // The highlight is drawn opaque: the XOR pick marker comes off first and over it after.
+    hidePrimitivePickMarker();
     beginWindowDrawing(currentViewWindow, 0);
     selectHighlightPen();
     setCopyPenMode();

@@ -28,6 +28,7 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
 bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, int32_t count, int16_t partCode);
 // Mesh > "Auto Mesh Over" > "Surface Primitive": the "Auto Mesh(Primitive)" panel.
 void openAutoMeshPrimitivePanel();
+bool isPrimitiveMeshPanelOpen();
 // Re-divides the curves so that the next run can fit its elements; false, with the error
 // code set, when no curve may change.
 bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count);

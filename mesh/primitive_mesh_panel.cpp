@@ -8,6 +8,7 @@
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "graphics/hover_feedback.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
@@ -168,6 +169,7 @@ void afterPick(WindowRef panel) {
 void initialisePrimitivePanel(WindowRef panel) {
     boundaryCurves.clear();
     chosenPrimitive = nullptr;
+    forgetPrimitivePickMarker();
     autoCurveDivisionOff = 0;
     checkRadioButton(panel, itemTria3, itemQuad8, shapeItem());
     checkRadioButton(panel, itemInside, itemAll, partItem());
@@ -194,8 +196,11 @@ bool generatePrimitiveRegionMesh() {
     return any;
 }
 
+// The pick marker goes with the panel, while the panel still counts as open.
+void cleanUpPrimitivePanel(int16_t) { movePrimitivePickMarker(PixelPoint{-10000, -10000}); }
+
 MeshCommandPanel primitivePanel = {meshAutoPrimitive, primitivePanelTemplate, "Auto Mesh(Primitive)", toolSelectCurve, false,
-                                   false, initialisePrimitivePanel, nullptr, afterPick, nullptr, nullptr};
+                                   false, initialisePrimitivePanel, nullptr, afterPick, cleanUpPrimitivePanel, nullptr};
 
 void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
@@ -246,6 +251,11 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
 }
 
 }  // namespace
+
+bool isPrimitiveMeshPanelOpen() {
+    const MeshCommandPanel* panel = findMeshCommandPanel(meshAutoPrimitive);
+    return panel && panel->window;
+}
 
 void openAutoMeshPrimitivePanel() {
     primitivePanel.control = handlePrimitivePanelControl;

@@ -53,6 +53,7 @@ bool presentMainViewImage() {
         bitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, ViewCanvas.dc, 0, 0, ropSourceCopy);
         releaseWindowDc();
     }
+    showPrimitivePickMarkerAgain();
     drawGreenhouseViewHint();
     return allocated;
 }
@@ -66,6 +67,7 @@ void copyDcToMainViewWindow(DcRef source) {
     if (skipsGdiCopies() || !currentViewWindow) return;
     copyDcToWindow(source, currentViewWindow);
     refreshHoverAfterRedraw();
+    showPrimitivePickMarkerAgain();
 }
 
 void refreshHoverIfDrawable() {

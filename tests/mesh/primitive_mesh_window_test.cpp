@@ -11,6 +11,7 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "mesh/primitive_region_mesher.h"
 #include "geometry/surface_primitives.h"
+#include "graphics/hover_feedback.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
@@ -425,6 +426,74 @@ TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
             EXPECT_GT(y, 4 - 1e-9);
             EXPECT_LT(y, 6 + 1e-9);
         }
+}
+
+// The panel marks where the pick hit the primitive: a green cross over the view, on the
+// window only; a click beside every primitive takes it off, and so does closing the panel.
+// Without the panel a primitive pick draws no marker.
+TEST_F(PrimitiveMeshWindow, APickOfThePrimitiveIsMarkedInTheViewWhileThePanelIsOpen) {
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    WindowRef panel = openPanelForCurves();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    // Seen along z the front of the tube at (3, 4, 1) lies on the pixel of the axis point.
+    const PixelPoint middle = pixelOfModelPoint(3, 4);
+    setCurvesAndPickTube(panel, cylinder);
+    ASSERT_EQ(cylinder->selected, 1);
+    const PixelPoint at = primitivePickMarkerAt;
+    EXPECT_LE(std::abs(at.x - middle.x), 2);
+    EXPECT_LE(std::abs(at.y - middle.y), 2);
+
+    // The cross's four arm ends, clear of the small circle at its centre: each differs from
+    // its neighbour toward the middle row (which the cross misses) in green alone, as the
+    // green pen's XOR leaves it.
+    auto armsDrawn = [](PixelPoint c) {
+        Picture window = windowPicture(currentViewWindow);
+        int32_t n = 0;
+        for (int32_t dx : {-3, 3})
+            for (int32_t dy : {-3, 3}) {
+                ColorRef beside = window.at(c.x + dx, c.y + (dy > 0 ? dy - 1 : dy + 1));
+                const ColorRef change = window.at(c.x + dx, c.y + dy) ^ beside;
+                n += change != 0 && (change & ~0x00FF00u) == 0;
+            }
+        return n;
+    };
+    saveScreenshot(mainFrameWindow, "primitive-mesh-pick-marker");
+    EXPECT_EQ(armsDrawn(at), 4);
+
+    // A repaint of the view keeps it.
+    invalidateWindow(currentViewWindow, false);
+    pumpFor(80);
+    EXPECT_EQ(primitivePickMarkerAt.x, at.x);
+    EXPECT_EQ(armsDrawn(at), 4);
+
+    // Beside the tube: nothing picked, the marker gone.
+    const PixelPoint beside = pixelOfModelPoint(5, 4);
+    clickInView(beside.x, beside.y);
+    pumpUntil([] { return primitivePickMarkerAt.x < -999; }, 3000);
+    EXPECT_LT(primitivePickMarkerAt.x, -999);
+    EXPECT_EQ(armsDrawn(at), 0);
+
+    // Picked again, then the panel closed: the marker goes with it.
+    clickInView(middle.x, middle.y);
+    pumpUntil([] { return primitivePickMarkerAt.x > -999; }, 3000);
+    ASSERT_GT(primitivePickMarkerAt.x, -999);
+    const PixelPoint again = primitivePickMarkerAt;
+    EXPECT_EQ(armsDrawn(again), 4);
+    ASSERT_TRUE(simulateKeyIn(panel, vkEscape));
+    pumpUntil([] { return activeMeshPanel == nullptr; }, 3000);
+    pumpFor(50);
+    ASSERT_EQ(activeMeshPanel, nullptr);
+    EXPECT_LT(primitivePickMarkerAt.x, -999);
+    EXPECT_EQ(armsDrawn(again), 0);
+
+    clickToolBarButton(toolSelectSurface);
+    clickInView(middle.x, middle.y);
+    pumpFor(80);
+    EXPECT_LT(primitivePickMarkerAt.x, -999);
+    EXPECT_EQ(armsDrawn(again), 0);
 }
 
 }  // namespace

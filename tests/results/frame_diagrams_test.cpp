@@ -1173,6 +1173,41 @@ TEST_F(FrameDiagramView, OnlyTheSelectedMemberShowsItsDiagramAndMayFixTheScale) 
     diagramDisplayOptions = before;
 }
 
+// With the diagrams on the selected members only, a pick in the view alone brings the
+// picked member's diagram and takes the unpicked members' away: no redraw is asked for.
+TEST_F(FrameDiagramView, APickOfAMemberRedrawsTheDiagramsOnTheSelectedMembers) {
+    chooseDiagram(2, false);
+    double beamMiddle[3] = {span / 2, height, 0.0}, columnMiddle[3] = {0.0, height / 2, 0.0};
+    Pixel beam = pixelOf(beamMiddle), column = pixelOf(columnMiddle);
+    clickInView(beam.x, beam.y);
+    DiagramDisplayOptions before = diagramDisplayOptions;
+    setModalDialogObserver(answerDisplayOptions);
+    optionsAnswer = OptionsAnswer{{15, itemOk}};   // "Show the diagrams on the selected members only"
+    chooseDiagram(24, false);
+    setModalDialogObserver(nullptr);
+    pumpFor(150);
+    ASSERT_EQ(diagramDisplayOptions.selectedMembersOnly, 1);
+    ASSERT_NE(lastDiagramEndPixel(1, 2, 0, 1), -1);
+    struct Step {
+        const char* name;
+        Pixel click;
+        uint32_t modifiers;
+        bool leftColumn, beam;
+    } steps[] = {{"the left column picked", column, 0, true, false},
+                 {"the beam added with Shift", beam, simulatedShift, true, true},
+                 {"the column taken off with Shift", column, simulatedShift, false, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        clickInView(step.click.x, step.click.y, step.modifiers);
+        pumpFor(80);
+        EXPECT_EQ(lastDiagramEndPixel(0, 2, 1, 1) != -1, step.leftColumn);
+        EXPECT_EQ(lastDiagramEndPixel(1, 2, 0, 1) != -1, step.beam);
+        EXPECT_EQ(lastDiagramEndPixel(2, 2, 1, 1), -1);
+    }
+    capture("portal-moment-picked-members-follow.png");
+    diagramDisplayOptions = before;
+}
+
 // With "Show the diagrams on the selected members only" on and no member picked, the
 // standard edition shows no diagram; the greenhouse edition shows every member's, until a
 // member is picked again.
