@@ -222,10 +222,11 @@ const double* getElementElasticMatrixInModelAxes(const LibraryElement* element, 
     const double* D = getElementElasticMatrix(element, stateIndex);
     const PropertySet* set = element->propertySet;
     if (!D || !set) return D;
+    // Plates and shells turn as their stiffness turned them.
     int16_t type = set->elementType;
-    bool continuum = type == elementPlaneStress || type == elementPlaneStrain || type == elementAxisymmetric ||
-                     type == elementSolid;
-    if (!continuum || !isMaterialAxisRotationNeeded(set, element->localAxisSet)) return D;
+    bool turned = type == elementPlaneStress || type == elementPlaneStrain || type == elementAxisymmetric ||
+                  type == elementSolid || type == elementPlate || type == elementShell;
+    if (!turned || !isMaterialAxisRotationNeeded(set, element->localAxisSet)) return D;
     std::memcpy(buffer, D, sizeof(double) * 36);
     double triad[3][3];
     computeElementLocalAxes(element, set, triad);

@@ -172,7 +172,47 @@ bool isSolidShape(const LibraryElement* element, const PropertySet* set) {
     return set && isVolumeElementType(set->elementType);
 }
 
+bool isPlateOrShellSet(const PropertySet* set) {
+    return set && (set->elementType == elementPlate || set->elementType == elementShell);
+}
+
+// A plate's or shell's triad from its set's material X direction: X that direction laid
+// into the element's plane, Z the plane's normal (a plate's is the model Z). False when
+// the direction stands square to the plane.
+bool materialDirectionTriad(const LibraryElement* element, const double direction[3], bool plate,
+                            double triad[3][3]) {
+    double Z[3] = {0.0, 0.0, 1.0};
+    if (!plate && element->nodeCount >= 3) {
+        const double *a = element->nodes[0].coordinates, *b = element->nodes[1].coordinates,
+                     *c = element->nodes[2].coordinates;
+        double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        double length = std::sqrt(dot3(n, n));
+        if (length < shortestDivisor) return false;
+        for (int i = 0; i < 3; ++i) Z[i] = n[i] / length;
+    }
+    double along = dot3(direction, Z);
+    double X[3] = {direction[0] - along * Z[0], direction[1] - along * Z[1], direction[2] - along * Z[2]};
+    double length = std::sqrt(dot3(X, X));
+    if (length < 1e-6) return false;
+    for (double& v : X) v /= length;
+    double Y[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
+    setRows(triad, X, Y, Z);
+    return true;
+}
+
 }  // namespace
+
+bool getMaterialXDirection(const PropertySet* set, double direction[3]) {
+    if (!set) return false;
+    const double* v = set->materialLocalAxes;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) >= 1e29) return false;
+    double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length < shortestDivisor) return false;
+    for (int i = 0; i < 3; ++i) direction[i] = v[i] / length;
+    return true;
+}
 
 void computeLineTriad(const double start[3], const double end[3], double triad[3][3]) {
     computeDefaultLineElementAxes(start, end, triad);
@@ -185,6 +225,10 @@ void computeElementLocalAxes(const LibraryElement* element, const PropertySet* s
         else areaVolumeSetAxes(element, s, triad);
         return;
     }
+    double direction[3];
+    if (isPlateOrShellSet(set) && getMaterialXDirection(set, direction) &&
+        materialDirectionTriad(element, direction, set->elementType == elementPlate, triad))
+        return;
     if (set && !set->choiceFlag) {
         double z = set->parameters.orthotropyAngle[0] * piValue / 180.0;
         double y = set->parameters.orthotropyAngle2[0] * piValue / 180.0;
@@ -258,6 +302,8 @@ bool isMaterialIsotropic(const PropertySet* set, int16_t layer) {
 
 bool isMaterialAxisRotationNeeded(const PropertySet* set, const LocalAxisSet* axes) {
     if (isMaterialIsotropic(set, 0)) return false;
+    double direction[3];
+    if ((!axes || !axes->complete) && isPlateOrShellSet(set) && getMaterialXDirection(set, direction)) return true;
     if (!axes || !axes->complete)
         return std::fabs(set->parameters.orthotropyAngle[0]) >= negligibleAngle ||
                std::fabs(set->parameters.orthotropyAngle2[0]) >= negligibleAngle;

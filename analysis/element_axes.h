@@ -11,9 +11,13 @@ struct LibraryElement;
 struct LocalAxisSet;
 struct PropertySet;
 
-// The element's triad from its local axis set, else from its property set's angles of
-// orthotropy, else the identity (solids) or the triad of its first edge.
+// The element's triad from its local axis set, else (plates and shells) from its
+// property set's material X direction, else from the set's angles of orthotropy, else
+// the identity (solids) or the triad of its first edge.
 void computeElementLocalAxes(const LibraryElement* element, const PropertySet* set, double triad[3][3]);
+// The set's material X direction (its first three material local coordinates) as a unit
+// vector; false when they are unset (zero, no value) or not finite.
+bool getMaterialXDirection(const PropertySet* set, double direction[3]);
 // The one default triad of a straight line: X along it, Y horizontal; a vertical line
 // gets X = (0, 0, s), Y = (0, s, 0), Z = (-1, 0, 0), s the sign of its rise.
 void computeLineTriad(const double start[3], const double end[3], double triad[3][3]);

@@ -160,7 +160,13 @@ bool chooseAnalysisDataStep(const char* path, bool seepageOfSameMesh, SourceStep
         // A file of this model without results has nothing to offer; another file is
         // left for the import to refuse.
         if (!steps.ofThisModel || solved) return true;
-        showNotice("Unsolved data file.");
+        showNotice(steps.unmarked     ? "Data cannot be imported."
+                   : steps.unreadable ? "Failed to locate the analysis data."
+                                      : "Unsolved data file.");
+        return false;
+    }
+    if (steps.stepsMissing) {
+        showNotice("Failed to locate the nonlinear analysis data.");
         return false;
     }
     if (steps.list < 0 || steps.stepCounts.empty()) return true;

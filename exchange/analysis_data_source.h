@@ -27,7 +27,10 @@ enum AnalysisSourceControl : int16_t { analysisSourceStageEdit = 3, analysisSour
 // The step of the file at path to import: a file of stored stages, increments or time
 // steps asks for it in dialog 166 (the last step offered); a file of one solution, or of
 // no results of this model, takes its one step without asking. False when cancelled, or
-// after the notice "Unsolved data file." for a file of this model saved before any run.
+// after a notice for a file of this model: "Unsolved data file." (saved before any run),
+// "Data cannot be imported." (no result area where it should begin), "Failed to locate
+// the analysis data." (its catalogues unreadable) or "Failed to locate the nonlinear
+// analysis data." (a run of increments or time steps that stored none).
 bool chooseAnalysisDataStep(const char* path, bool seepageOfSameMesh, SourceStep* step);
 // The dialog's handler: item -1 sets it up; 1 closes with O.K., -1 with Cancel, 0 stays.
 int32_t handleAnalysisSourceDialog(WindowRef dialog, int16_t item);

@@ -160,17 +160,17 @@ bool readModelFileHeader() {
 int32_t getModelFileSize() { return modelFileSize; }
 void setModelFileSize(int32_t size) { modelFileSize = size; }
 
-bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh) {
+bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* summaryOut) {
     FILE* keptHandle = modelFileHandle;
     ModelFileState kept = modelFileState;
     int32_t keptSize = modelFileSize;
     modelFileHandle = file;
     bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 &&
                  modelFileState.modelFileVersion == currentModelFileVersion && isDirectorySound();
-    int32_t summary[4] = {};
+    int32_t summary[modelSummaryWords] = {};
     if (sound) {
         seekFileFromStart(file, modelFileState.modelSectionDirectory[slotModelHeader]);
-        sound = readFileWords(summary, 4);
+        sound = readFileWords(summary, modelSummaryWords);
     }
     const AnalysisSettings& a = analysisSettings;
     bool structuralFirst = a.analysisFamily == analysisStructural || a.analysisFamily == analysisFluid;
@@ -186,6 +186,7 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh) {
         return false;
     }
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    if (summaryOut) std::memcpy(summaryOut, summary, sizeof summary);
     return true;
 }
 

@@ -18,7 +18,9 @@ bool readModelFileHeader();
 // The header and section directory of the model's file as another run rewrote it, and
 // the start of its result area; false, with nothing changed, when the file is not the
 // open model's (another kind or node count) or cannot be read.
-bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh = false);
+// summary, when given, takes the file's first modelSummaryWords header words (its analysis
+// switches among them) once the file passes the check.
+bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh = false, int32_t* summary = nullptr);
 // The size the reader checks offsets against, kept and put back around a look into
 // another file.
 int32_t getModelFileSize();

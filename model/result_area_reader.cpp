@@ -446,14 +446,32 @@ FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& st
     return nullptr;
 }
 
+// What the look into another model file found besides its results.
+struct OtherFileFacts {
+    bool ofThisModel = false;
+    bool unmarked = false;          // bytes behind the model without a result area's mark
+    bool unreadable = false;        // a marked result area whose catalogues cannot be read
+    int32_t summary[modelSummaryWords] = {};
+};
+
+// The bytes at the result area's start: 0 none, 1 no result area (its header cut short
+// or without the mark a run writes), 2 a marked header.
+int16_t resultAreaMark(FILE* file, int32_t position) {
+    int32_t size = 0;
+    if (getFileSize(file, &size) || position <= 0 || position >= size) return 0;
+    int32_t header[30] = {};
+    seekFileFromStart(file, position);
+    return !readWords(file, header, 30) || (uint32_t)header[29] != modelFileMagic ? 1 : 2;
+}
+
 // Opens another model file of the same model, reads its step header and catalogues, runs
 // the reader over it and puts back everything of the open model's result area that the
 // reading overwrote. *solved tells whether the file holds results of this model.
 template <typename Reader>
 bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, Reader&& reader,
-                        bool* ofThisModel = nullptr) {
+                        OtherFileFacts* facts = nullptr) {
     *solved = false;
-    if (ofThisModel) *ofThisModel = false;
+    if (facts) *facts = OtherFileFacts{};
     FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
     if (!file) return false;
     ResultArea& a = resultArea;
@@ -471,9 +489,14 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     const int32_t keptStep = currentResultStep;
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 
-    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh);
-    if (ofThisModel) *ofThisModel = sameModel;
+    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh, facts ? facts->summary : nullptr);
     *solved = sameModel && readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
+    if (facts) {
+        facts->ofThisModel = sameModel;
+        int16_t mark = sameModel && !*solved ? resultAreaMark(file, a.resultAreaStart) : 0;
+        facts->unmarked = mark == 1;
+        facts->unreadable = mark == 2;
+    }
     // A seepage source keeps its runs in the field family's table, whatever this model's is.
     if (*solved && seepageOfSameMesh) saveOrRestoreStageTable(1, true);
     bool sound = *solved && reader(file);
@@ -497,9 +520,13 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
 
 bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCatalogue* steps, bool* solved) {
     *steps = SourceStepCatalogue{};
-    auto reader = [steps](FILE*) {
+    OtherFileFacts facts;
+    auto reader = [steps, &facts](FILE*) {
         const ResultArea& a = resultArea;
         steps->list = sourceStepListOfArea(a);
+        // A run of increments or time steps that stored none has no step to offer.
+        const int32_t* w = facts.summary;
+        steps->stepsMissing = steps->list < 0 && w[27] == 0 && (w[22] != 0 || w[25] != 0);
         if (steps->list < 0) return true;
         const ResultStepList& list = a.resultStepCatalogue[steps->list];
         if (steps->list != stageStepList) {
@@ -511,7 +538,11 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
             steps->stepCounts.push_back(list.nested ? list.nested[first].count : 1);
         return true;
     };
-    return readOtherModelFile(path, seepageOfSameMesh, solved, reader, &steps->ofThisModel);
+    bool read = readOtherModelFile(path, seepageOfSameMesh, solved, reader, &facts);
+    steps->ofThisModel = facts.ofThisModel;
+    steps->unmarked = facts.unmarked;
+    steps->unreadable = facts.unreadable;
+    return read;
 }
 
 bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<double>* values, bool* solved,

@@ -60,6 +60,9 @@ struct SourceStepCatalogue {
     bool stagesKeepSteps = false;     // staged runs: each stage keeps steps of its own
     std::vector<int32_t> stepCounts;
     bool ofThisModel = false;         // the file is a model file of this model's kinds and nodes
+    bool unmarked = false;            // bytes stand behind its model where no result area begins
+    bool unreadable = false;          // its result area's catalogues cannot be read
+    bool stepsMissing = false;        // a run of increments or time steps that stored none
 };
 // One stored step of such a file: the kind, the 0-based stage (staged runs) and step.
 struct SourceStep {

@@ -1,11 +1,14 @@
 // The plate element routines alone: constant-curvature patches in one rotation
-// convention for every formulation, the Hermite functions, condensation.
+// convention for every formulation, turned material axes, the Hermite functions,
+// condensation.
 #include <gtest/gtest.h>
 
+#include "analysis/element_axes.h"
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
 #include "analysis/plate_elements.h"
 #include "analysis/plate_hermite_functions.h"
+#include "analysis/point_recovery.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 
@@ -74,6 +77,71 @@ TEST_F(PlateElements, EveryFormulationMeasuresTheSameConstantCurvatures) {
                     EXPECT_NEAR(sum, expected[r], 1e-9) << "point " << p << " row " << r;
                 }
             }
+    }
+}
+
+// An orthotropic thick plate (E1 = 2000 along its material X, E2 = 500, nu 0, t 0.1, so
+// D1 = E1 t^3 / 12, D2 = E2 t^3 / 12 and the twisting rigidity G t^3 / 12 with G = E1 / 2)
+// whose material X lies 30 degrees off the model X, given by the angle of orthotropy or by
+// the set's material X direction (also one not of unit length or leaning out of the plane),
+// bent as by a uniaxial moment M along the model x. In the material axes that moment is
+// (M c^2, M s^2, -M s c), which the material's compliance turns into curvatures; laid back
+// into the model axes they make the deflection field. The element's recovered moments are
+// (M, 0, 0), those in its material triad the turned uniaxial moment, and its strain energy
+// 1/2 u'Ku is 1/2 M kx times its area.
+TEST_F(PlateElements, TurnedMaterialAxesRecoverTheUniaxialMomentOfTheirCurvatures) {
+    const double E1 = 2000, E2 = 500, t = 0.1, M = 3.0, theta = 30.0 * M_PI / 180.0;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double D1 = E1 * t * t * t / 12, D2 = E2 * t * t * t / 12, Dt = 0.5 * E1 * t * t * t / 12;
+    const double turned[3] = {M * c * c, M * s * s, -M * s * c};
+    const double k1 = turned[0] / D1, k2 = turned[1] / D2, g12 = turned[2] / Dt;
+    const double kx = k1 * c * c + k2 * s * s - g12 * s * c, ky = k1 * s * s + k2 * c * c + g12 * s * c,
+                 gxy = 2 * (k1 - k2) * s * c + g12 * (c * c - s * s);
+    const Field field{-kx / 2, -ky / 2, -gxy / 2, 0.0, 0.0, 0.0};
+    // Eight nodes carry the quadratic deflection and its slopes exactly: no shear strain.
+    const std::vector<Point3> rectangle = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0.5, 0},
+                                           {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5, 0}};
+    struct Case {
+        const char* name;
+        double angle;
+        double direction[3];
+    } cases[] = {{"angle of orthotropy", 30.0, {0, 0, 0}},
+                 {"material X direction", 0.0, {2 * c, 2 * s, 0}},
+                 {"direction leaning out of the plane", 0.0, {c, s, 0.8}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PropertySet set = elasticSet(elementPlate, E1, 0.0, t);
+        set.materialModel = 2;
+        set.choiceFlag = 0;
+        set.parameters.modulusY[0] = E2;
+        set.parameters.orthotropyAngle[0] = k.angle;
+        for (int i = 0; i < 3; ++i) set.materialLocalAxes[i] = k.direction[i];
+        clearConstitutiveCache();
+        TestElement e(&set, rectangle);
+        ASSERT_EQ(computeElementMatrices(&e.element, 0), 24);
+        std::vector<double> K = unpackElementMatrix(24), u = plateDofs(rectangle, field);
+        double energy = 0.0;
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j) energy += 0.5 * u[i] * K[i * 24 + j] * u[j];
+        EXPECT_NEAR(energy, 0.5 * M * kx * 2.0, 1e-9 * M * std::fabs(kx));
+
+        const double curvature[5] = {kx, ky, gxy, 0.0, 0.0};
+        double moment[10] = {};
+        computeElasticPointStress(&e.element, 0, curvature, moment);
+        EXPECT_NEAR(moment[0], M, 1e-9 * M);
+        EXPECT_NEAR(moment[1], 0.0, 1e-9 * M);
+        EXPECT_NEAR(moment[2], 0.0, 1e-9 * M);
+
+        double triad[3][3], T[6][6];
+        computeElementLocalAxes(&e.element, &set, triad);
+        buildStressTransformMatrix(triad, T);
+        const double inModelOrder[6] = {moment[0], moment[1], 0, 0, 0, moment[2]};
+        const int positions[3] = {0, 1, 5};
+        for (int r = 0; r < 3; ++r) {
+            double sum = 0.0;
+            for (int j = 0; j < 6; ++j) sum += T[positions[r]][j] * inModelOrder[j];
+            EXPECT_NEAR(sum, turned[r], 1e-9 * M) << "component " << r;
+        }
     }
 }
 

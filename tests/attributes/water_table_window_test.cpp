@@ -218,6 +218,14 @@ protected:
         for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
         return values;
     }
+    // A copy of the file with one 32-bit word at byte offset at replaced.
+    static bool copyWithWord(const std::string& from, const std::string& to, int32_t at, int32_t value) {
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        FILE* file = fopen(to.c_str(), "r+b");
+        if (!file) return false;
+        bool written = fseek(file, at, SEEK_SET) == 0 && fwrite(&value, 4, 1, file) == 1;
+        return fclose(file) == 0 && written;
+    }
     static bool enabled(int16_t item) { return isWindowEnabled(getDialogItem(waterTableWindow, item)); }
     static double slotPressure(const Element* e, int k) { return e->nodalPorePressures ? e->nodalPorePressures[k] : NAN; }
     // Import through the window from the file; the boxes shown, in order.
@@ -260,6 +268,64 @@ protected:
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) heads.push_back(getResultValue(modelTables.nodeTable[i]->firstDof));
         return heads;
     }
+    // A plane-seepage model of the mesh in two stages, both meshes in each: stage 1
+    // between heads 2 (x = 0) and 1 (x = 4), stage 2 between heads 3 and 1. The soil
+    // settles within a step (k / Ss = 1e6 over a length of 4, a step of 1 s); with time
+    // steps stage 1 takes 2 of 1 s and stage 2 takes 3. The sides carrying the heads are
+    // left in leftSide and rightSide.
+    static void twoStageSeepageModel(bool transient, Curve*& leftSide, Curve*& rightSide) {
+        clearAllPropertySets();
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.transient = transient ? 1 : 0;
+        analysisSettings.staged = 1;
+        resolveAnalysisKind();
+        relabelAttributeMenuItems();
+        fluidUnitWeight = gammaW;
+        zeroHeadReferenceLevel = 0.0;
+        PropertySet* soil = createPropertySet(elementPlaneSeepage, 1);
+        soil->materialModel = 1;
+        soil->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            PropertyParameters& p = soil->parameters;
+            p.conductivityX[v] = p.conductivityY[v] = p.conductivityZ[v] = 1000.0;
+            p.specificStorage[v] = 1e-3;
+            p.unitWeight[v] = 1.0;
+            p.thickness[v] = 1.0;
+        }
+        giveEveryElement(soil);
+        while (stageCount < 2) ASSERT_TRUE(createStage());
+        const int16_t stepsOf[2] = {2, 3};
+        for (int16_t k = 0; k < 2; ++k) {
+            Stage* stage = stageTable[k];
+            ensureStageSurfaceMeshCapacity(stage, modelTables.surfaceMeshCount);
+            for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) stage->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
+            stage->surfaceMeshCount = modelTables.surfaceMeshCount;
+            if (transient) setStageStepCount(stage, stepsOf[k]);
+            stage->outputInterval = 1;
+            stage->initialTimeStep = 1.0;
+            stage->timeStepFactor = 1.0;
+            currentStageIndex = k;
+            currentStage = stage;
+            applyStageActivation(0);
+        }
+        timeStepCount = 0;
+        FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+        FieldConditionSet* leftHeads[2] = {appendFieldConditionSet(0, seepageConfinedHead, 2.0),
+                                           appendFieldConditionSet(0, seepageConfinedHead, 3.0)};
+        leftSide = curveThrough(0, 0, 0, 2);
+        rightSide = curveThrough(4, 0, 4, 2);
+        ASSERT_NE(leftSide, nullptr);
+        ASSERT_NE(rightSide, nullptr);
+        for (Curve* side : {leftSide, rightSide})
+            for (Curve* segment = side; segment; segment = segment->next) {
+                segment->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+                for (int16_t k = 0; k < 2; ++k) segment->stageFieldSetsA[k] = side == leftSide ? leftHeads[k] : low;
+                segment->fieldSetA = segment->stageFieldSetsA[0];
+            }
+        currentStageIndex = 0;
+        currentStage = stageTable[0];
+    }
     // The element-node slots of the surface meshes with their nodes, in mesh order.
     static std::vector<const Node*> slotNodes() {
         std::vector<const Node*> nodes;
@@ -275,12 +341,25 @@ protected:
 // The heads of the seepage model are 4 - x / 2 throughout: imported through Assign >
 // "Water Table", "Import seepage analysis data" and Import, each element node of the
 // stress model takes gamma_w (h - y) and each element the gradient of total head
-// (-1/2, 0). The seepage model saved before its run, and a stress model's file, are
-// refused first, each by its own notice, and assign nothing.
+// (-1/2, 0). The seepage model saved before its run, a stress model's file and damaged
+// copies of the source are refused first, each by its own notice, and assign nothing.
 TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNodeItsPressure) {
-    const std::string unsolvedSeepage = testArtifactPath("water-table-seepage-source") + "/unsolved-seepage.mtr";
+    const std::string folder = testArtifactPath("water-table-seepage-source");
+    const std::string unsolvedSeepage = folder + "/unsolved-seepage.mtr";
     const std::string source = solvedSeepageModel("water-table-seepage-source", 4.0, 2.0, 0, unsolvedSeepage);
     ASSERT_TRUE(std::filesystem::exists(source));
+    // Damaged copies of the solved source: the result area's mark gone, its step lists cut
+    // off behind its header, and the summary claiming a run of increments, or of time
+    // steps, whose steps it never stored.
+    const int32_t resultsAt = resultArea.resultAreaStart, summaryAt = modelFileState.modelSectionDirectory[slotModelHeader];
+    ASSERT_GT(resultsAt, summaryAt);
+    const std::string unmarked = folder + "/unmarked.mtr", cut = folder + "/catalogues-cut.mtr",
+                      increments = folder + "/no-increments.mtr", timeSteps = folder + "/no-time-steps.mtr";
+    ASSERT_TRUE(copyWithWord(source, unmarked, resultsAt + 4 * 29, 0));
+    ASSERT_TRUE(copyWithWord(source, increments, summaryAt + 4 * 22, 1));
+    ASSERT_TRUE(copyWithWord(source, timeSteps, summaryAt + 4 * 25, 1));
+    std::filesystem::copy_file(source, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, (uintmax_t)resultsAt + 4 * resultHeaderWordCount + 2);
     plainStrainSoil(20.0);
     const std::string unsolved = testArtifactPath("water-table-seepage-source") + "/unsolved-stress.mtr";
     ASSERT_TRUE(saveModelToPath(unsolved.c_str()));
@@ -298,7 +377,11 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_FALSE(enabled(waterTableListingButton));
 
     for (const auto& [file, told] : {std::pair<std::string, const char*>{unsolvedSeepage, "Unsolved data file."},
-                                     {unsolved, "No pore pressure data."}}) {
+                                     {unsolved, "No pore pressure data."},
+                                     {unmarked, "Data cannot be imported."},
+                                     {cut, "Failed to locate the analysis data."},
+                                     {increments, "Failed to locate the nonlinear analysis data."},
+                                     {timeSteps, "Failed to locate the nonlinear analysis data."}}) {
         EXPECT_EQ(importFrom(file), std::vector<std::string>{told});
         EXPECT_EQ(liveWaterTable.realCount, 0);
         EXPECT_FALSE(waterTableDefined);
@@ -718,57 +801,8 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
 // step 2 taken, every element node gets gamma_w (h2 - y) with h2 = 3 - x / 2. With that
 // file gone the step cannot be found.
 TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
-    clearAllPropertySets();
-    analysisSettings.structuralKind = kindNone;
-    analysisSettings.fieldKind = elementPlaneSeepage;
-    analysisSettings.transient = 1;
-    analysisSettings.staged = 1;
-    resolveAnalysisKind();
-    relabelAttributeMenuItems();
-    fluidUnitWeight = gammaW;
-    zeroHeadReferenceLevel = 0.0;
-    PropertySet* soil = createPropertySet(elementPlaneSeepage, 1);
-    soil->materialModel = 1;
-    soil->choiceFlag = 1;
-    for (int v = 0; v < 2; ++v) {
-        PropertyParameters& p = soil->parameters;
-        p.conductivityX[v] = p.conductivityY[v] = p.conductivityZ[v] = 1000.0;
-        p.specificStorage[v] = 1e-3;
-        p.unitWeight[v] = 1.0;
-        p.thickness[v] = 1.0;
-    }
-    giveEveryElement(soil);
-    while (stageCount < 2) ASSERT_TRUE(createStage());
-    const int16_t stepsOf[2] = {2, 3};
-    for (int16_t k = 0; k < 2; ++k) {
-        Stage* stage = stageTable[k];
-        ensureStageSurfaceMeshCapacity(stage, modelTables.surfaceMeshCount);
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) stage->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
-        stage->surfaceMeshCount = modelTables.surfaceMeshCount;
-        setStageStepCount(stage, stepsOf[k]);
-        stage->outputInterval = 1;
-        stage->initialTimeStep = 1.0;
-        stage->timeStepFactor = 1.0;
-        currentStageIndex = k;
-        currentStage = stage;
-        applyStageActivation(0);
-    }
-    timeStepCount = 0;
-    FieldConditionSet* low = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
-    FieldConditionSet* leftHeads[2] = {appendFieldConditionSet(0, seepageConfinedHead, 2.0),
-                                       appendFieldConditionSet(0, seepageConfinedHead, 3.0)};
-    Curve* leftSide = curveThrough(0, 0, 0, 2);
-    Curve* rightSide = curveThrough(4, 0, 4, 2);
-    ASSERT_NE(leftSide, nullptr);
-    ASSERT_NE(rightSide, nullptr);
-    for (Curve* side : {leftSide, rightSide})
-        for (Curve* segment = side; segment; segment = segment->next) {
-            segment->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
-            for (int16_t k = 0; k < 2; ++k) segment->stageFieldSetsA[k] = side == leftSide ? leftHeads[k] : low;
-            segment->fieldSetA = segment->stageFieldSetsA[0];
-        }
-    currentStageIndex = 0;
-    currentStage = stageTable[0];
+    Curve *leftSide = nullptr, *rightSide = nullptr;
+    ASSERT_NO_FATAL_FAILURE(twoStageSeepageModel(true, leftSide, rightSide));
 
     const std::string name = "water-table-staged-source";
     const std::string folder = testArtifactPath(name.c_str());
@@ -831,7 +865,7 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     };
     static Seen seen;
     seen = Seen();
-    setModalDialogObserver([](WindowRef d, uint16_t number) {
+    auto stageTwoStepTwo = [](WindowRef d, uint16_t number) {
         if (number != 166) return;
         auto textOf = [d](int16_t item) {
             char shown[256] = "";
@@ -848,7 +882,17 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
         seen.stepLiveInStage2 = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
         typeIntoDialogItem(d, analysisSourceStepEdit, "2");
         pressDialogItem(d, itemOk);
-    });
+    };
+    auto expectStageTwoHeads = [] {
+        ASSERT_EQ(liveWaterTable.realCount, countElementNodeEntries());
+        std::vector<const Node*> nodes = slotNodes();
+        ASSERT_EQ(nodes.size(), (size_t)liveWaterTable.realCount);
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const double x = nodes[k]->coordinates[0], y = nodes[k]->coordinates[1];
+            EXPECT_NEAR(liveWaterTable.reals[k], gammaW * (3.0 - x / 2 - y), 1e-6) << x << ", " << y;
+        }
+    };
+    setModalDialogObserver(stageTwoStepTwo);
     std::vector<std::string> boxes = importFrom(source);
     setModalDialogObserver(nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -861,14 +905,23 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     EXPECT_TRUE(seen.stepLiveInStage2);
     EXPECT_EQ(importStageIndex, 1);
     EXPECT_EQ(analysisDataSource.sourceStepIndex, 1);
-    ASSERT_EQ(liveWaterTable.realCount, countElementNodeEntries());
-    std::vector<const Node*> nodes = slotNodes();
-    ASSERT_EQ(nodes.size(), (size_t)liveWaterTable.realCount);
-    for (size_t k = 0; k < nodes.size(); ++k) {
-        const double x = nodes[k]->coordinates[0], y = nodes[k]->coordinates[1];
-        EXPECT_NEAR(liveWaterTable.reals[k], gammaW * (3.0 - x / 2 - y), 1e-6) << x << ", " << y;
-    }
+    expectStageTwoHeads();
     saveScreenshot(mainFrameWindow, "water-table-staged-source");
+
+    // The stage's file under the other form of its name beside the source serves alike.
+    press(waterTableWindow, waterTableDelete);
+    ASSERT_EQ(liveWaterTable.realCount, 0);
+    const bool firstForm = beside[0] == stageResultFileBeside(source.c_str(), ".f%d", 1);
+    const std::string renamed = stageResultFileBeside(source.c_str(), firstForm ? ".s%d" : ".f%d", 1);
+    std::filesystem::rename(beside[0], renamed);
+    beside = {renamed};
+    seen = Seen();
+    setModalDialogObserver(stageTwoStepTwo);
+    boxes = importFrom(source);
+    setModalDialogObserver(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(seen.openings, 1);
+    expectStageTwoHeads();
 
     // Without the stage's own file beside the source its steps cannot be found.
     press(waterTableWindow, waterTableDelete);
@@ -885,6 +938,89 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(seen.openings, 1);
     EXPECT_EQ(liveWaterTable.realCount, 0);
+}
+
+// A staged steady seepage source (stage 1 between heads 2 and 1, stage 2 between 3 and 1)
+// solved from the menu, its result area then written again without the stages' own step
+// lists, as a staged run that keeps none writes it. The dialog offers stage 1 with the
+// step field greyed at 1; each stage typed gives every element node gamma_w (h - y) of
+// that stage's heads, h = 2 - x / 4 and h = 3 - x / 2.
+TEST_F(WaterTableWindow, AStagedSourceWithoutStepListsOfItsStagesGivesEachStagesEnd) {
+    Curve *leftSide = nullptr, *rightSide = nullptr;
+    ASSERT_NO_FATAL_FAILURE(twoStageSeepageModel(false, leftSide, rightSide));
+    const std::string name = "water-table-staged-steady-source";
+    solveSaved(name);
+    const std::string source = testArtifactPath(name.c_str()) + "/" + name + ".mtr";
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_NE(resultArea.stepResultHeader[19] & 0xFF, 0) << "the run keeps its stages' step lists";
+    {
+        FILE* file = fopen(source.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        const int32_t kept = resultArea.stepResultHeader[19];
+        resultArea.stepResultHeader[19] = 0;
+        EXPECT_TRUE(writeResultArea(file));
+        resultArea.stepResultHeader[19] = kept;
+        fclose(file);
+    }
+    for (Curve* side : {leftSide, rightSide})
+        for (Curve* segment = side; segment; segment = segment->next) segment->fieldSetA = nullptr;
+    analysisSettings.staged = 0;
+    currentStage = nullptr;
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+
+    struct Seen {
+        int openings = 0;
+        std::string stage, step;
+        bool stageLive = false, stepLive = true;
+    };
+    static Seen seen;
+    static const char* typedStage;
+    struct Case {
+        const char* stage;
+        double left, right;
+    } cases[] = {{"1", 2.0, 1.0}, {"2", 3.0, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        seen = Seen();
+        typedStage = c.stage;
+        setModalDialogObserver([](WindowRef d, uint16_t number) {
+            if (number != 166) return;
+            auto textOf = [d](int16_t item) {
+                char shown[256] = "";
+                getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
+                return std::string(shown);
+            };
+            ++seen.openings;
+            seen.stage = textOf(analysisSourceStageEdit);
+            seen.step = textOf(analysisSourceStepEdit);
+            seen.stageLive = isWindowEnabled(getDialogItem(d, analysisSourceStageEdit));
+            seen.stepLive = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
+            typeIntoDialogItem(d, analysisSourceStageEdit, typedStage);
+            pressDialogItem(d, itemOk);
+        });
+        std::vector<std::string> boxes = importFrom(source);
+        setModalDialogObserver(nullptr);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(seen.openings, 1);
+        EXPECT_EQ(seen.stage, "1");
+        EXPECT_EQ(seen.step, "1");
+        EXPECT_TRUE(seen.stageLive);
+        EXPECT_FALSE(seen.stepLive);
+        EXPECT_FALSE(analysisDataSource.stagesKeepSteps);
+        ASSERT_EQ(liveWaterTable.realCount, countElementNodeEntries());
+        std::vector<const Node*> nodes = slotNodes();
+        ASSERT_EQ(nodes.size(), (size_t)liveWaterTable.realCount);
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const double x = nodes[k]->coordinates[0], y = nodes[k]->coordinates[1];
+            const double h = c.left - (c.left - c.right) * x / 4;
+            EXPECT_NEAR(liveWaterTable.reals[k], gammaW * (h - y), 1e-6) << x << ", " << y;
+        }
+        press(waterTableWindow, waterTableDelete);
+        ASSERT_EQ(liveWaterTable.realCount, 0);
+    }
 }
 
 // Two stages with the water at y = 2 assigned in each, "Apply water table for solution"
