@@ -11,9 +11,12 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -149,6 +152,14 @@ TEST_F(PrimitiveIntersection, TheCrossingOfAPatchAndAPlaneCutsThePatchOutlineAtI
     expectCrossingOfSquareAndSlantedPlane(square, plane);
     EXPECT_EQ(toolState[wordLastCommand], -210);
     saveScreenshot(mainFrameWindow, "intersect-patch-and-plane");
+
+    // The curve pick tool from the tool bar turns the panel to curves.
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(pumpProgramUntil([] { return IntersectionSettings.objectKind == 1; }, 5000));
+    ASSERT_NE(intersectionPanel, nullptr);
+    EXPECT_EQ(getControlSelection(getDialogItem(intersectionPanel, 2)), 0);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(intersectionPanel, 5)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(intersectionPanel, 8)));
 }
 
 // Two flat planes are one piece each and meet in one segment: that is their crossing.
