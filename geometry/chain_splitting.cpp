@@ -313,6 +313,10 @@ void splitCurveChainAt(Curve* curve, Curve** firstOut, Curve** secondOut) {
             if (kind == curveRectangle)
                 for (Curve* piece : {firstPiece, secondPiece})
                     if (piece->kind == curveRectangle) piece->kind = curvePolyline;
+        } else if (kind != curveCubicSpline && segment->hitKind == curveSegmented) {
+            // A kind with no cutter of its own is cut along the display points it was hit on.
+            firstPiece->kind = secondPiece->kind = curveSegmented;
+            splitPolylineSegment(segment, firstPiece, secondPiece);
         }
         appendOne(&first, &firstTail, firstPiece);
         appendOne(&second, &secondTail, secondPiece);

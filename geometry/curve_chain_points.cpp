@@ -374,6 +374,18 @@ int32_t findFirstSplitAncestor(const Curve* curve) {
     return serial;
 }
 
+int32_t ensureSplitSerial(Curve* chain) { return chain ? splitSerialOf(chain) : 0; }
+
+bool descendsFromSplitSerial(const Curve* curve, int32_t serial) {
+    if (!curve || serial <= 0) return false;
+    int32_t link = curve->splitFrom;
+    for (int steps = 0; steps < 20 && link > 0 && link <= (int32_t)splitParents.size(); ++steps) {
+        if (link == serial) return true;
+        link = splitParents[(size_t)link - 1];
+    }
+    return false;
+}
+
 Curve* findCurveBySplitSerial(int32_t serial) {
     if (serial <= 0) return nullptr;
     for (int32_t i = 0; i < modelTables.curveCount; ++i)

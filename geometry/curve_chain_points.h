@@ -37,3 +37,8 @@ int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink 
 int32_t findFirstSplitAncestor(const Curve* curve);
 // The live chain of the serial; null when it is gone or the serial is 0.
 Curve* findCurveBySplitSerial(int32_t serial);
+// The chain's serial, handed out now when it has none, so that later cuts can be traced to it.
+int32_t ensureSplitSerial(Curve* chain);
+// True when the curve was cut from the chain of the serial, through at most 20 cuts that
+// kept their links.
+bool descendsFromSplitSerial(const Curve* curve, int32_t serial);

@@ -11,6 +11,8 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/primitive_intersection.h"
+#include "geometry/primitive_maps.h"
 #include "geometry/segment_intersections.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
@@ -31,13 +33,14 @@
 #include "shell/document_commands.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-IntersectionSettingsRecord IntersectionSettings = {0, 0};
+IntersectionSettingsRecord IntersectionSettings = {0, 0, 1};
 IntersectionPointListRecord IntersectionPointList = {nullptr, 0, 0};
 WindowRef intersectionPanel = nullptr;
 
@@ -45,17 +48,24 @@ namespace {
 
 constexpr int16_t commandIntersect = -210;
 constexpr uint16_t intersectionDialog = 409;
-constexpr int16_t itemIntersect = 1, itemPrecision = 4, itemEnforced = 5, itemPointOnly = 6;
+constexpr int16_t itemIntersect = 1, itemKind = 2, itemPrecision = 4, itemEnforced = 5, itemPointOnly = 6,
+                  itemBoxPrecisionLabel = 7, itemBoxPrecision = 8, itemLevelsLabel = 9, itemLevels = 10;
+constexpr int16_t kindCurve = 1, kindSurfaceMesh = 2, kindSurfacePrimitive = 3;
 
 const DialogItemTemplate intersectionItems[] = {
-    {20, itemStaticText, "Intersection Precision", 6, 8, 76, 10, 0},
-    {itemPrecision, itemEdit, "", 84, 6, 50, 12, 0},
-    {itemEnforced, itemCheckBox, "Enforced (no tolerance limit)", 6, 24, 128, 10, 0},
-    {itemPointOnly, itemCheckBox, "Get point only (no curve split)", 6, 36, 128, 10, 0},
-    {itemIntersect, itemDefaultButton, "Intersect", 50, 52, 40, 14, 0},
+    {itemKind, itemComboBox, "", 6, 4, 128, 60, 0},
+    {20, itemStaticText, "Intersection Precision", 6, 22, 76, 10, 0},
+    {itemPrecision, itemEdit, "", 84, 20, 50, 12, 0},
+    {itemEnforced, itemCheckBox, "Enforced (no tolerance limit)", 6, 38, 128, 10, 0},
+    {itemPointOnly, itemCheckBox, "Get point only (no curve split)", 6, 50, 128, 10, 0},
+    {itemBoxPrecisionLabel, itemStaticText, "Primitive Precision", 6, 38, 76, 10, 0},
+    {itemBoxPrecision, itemEdit, "", 84, 36, 50, 12, 0},
+    {itemLevelsLabel, itemStaticText, "Primitive Precision", 6, 54, 76, 10, 0},
+    {itemLevels, itemEdit, "", 84, 52, 50, 12, 0},
+    {itemIntersect, itemDefaultButton, "Intersect", 50, 70, 40, 14, 0},
 };
 const DialogTemplate intersectionTemplates[] = {
-    {intersectionDialog, "Intersect", 140, 72, DIALOG_ITEMS(intersectionItems), nullptr},
+    {intersectionDialog, "Intersect", 140, 90, DIALOG_ITEMS(intersectionItems), nullptr},
 };
 DialogTemplateTable intersectionTemplateTable(intersectionTemplates, 1);
 
@@ -438,12 +448,12 @@ intptr_t intersectionPanelProc(WindowRef window, uint32_t message, uintptr_t wor
     if (messageSuppressionFlag) return 0;
     switch (message) {
     case msgCommand: {
-        int16_t item = (int16_t)(word & 0xffff);
+        int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
         if (item == itemCancel && lng == 0) {
             leaveCurrentCommand(0);
             return 1;
         }
-        handleIntersectionPanelCommand(item);
+        handleIntersectionPanelCommand(item, code);
         return 1;
     }
     case msgClose: leaveCurrentCommand(0); return 1;
@@ -451,10 +461,48 @@ intptr_t intersectionPanelProc(WindowRef window, uint32_t message, uintptr_t wor
     }
 }
 
-void showPrecision() {
+int16_t pickToolOfKind(int16_t kind) {
+    return kind == kindSurfaceMesh ? toolSelectSurfaceMesh : kind == kindSurfacePrimitive ? toolSelectSurface : toolSelectCurve;
+}
+
+double& precisionOfKind(int16_t kind) {
+    return kind == kindSurfacePrimitive ? primitiveIntersectionPrecision : GeometryTolerance.absolute;
+}
+
+void showRealItem(int16_t item, double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", GeometryTolerance.absolute);
-    setDialogItemText(intersectionPanel, itemPrecision, text);
+    std::snprintf(text, sizeof text, "%g", value);
+    setDialogItemText(intersectionPanel, item, text);
+}
+
+void showIntersectionFields() {
+    const int16_t kind = IntersectionSettings.objectKind;
+    if (toolState[wordCurrentTool] != pickToolOfKind(kind)) selectTool(pickToolOfKind(kind));
+    auto show = [](int16_t item, bool shown) {
+        if (shown) showDialogItem(intersectionPanel, item);
+        else hideDialogItem(intersectionPanel, item);
+    };
+    for (int16_t item : {itemEnforced, itemPointOnly}) show(item, kind == kindCurve);
+    for (int16_t item : {itemBoxPrecisionLabel, itemBoxPrecision, itemLevelsLabel, itemLevels})
+        show(item, kind == kindSurfacePrimitive);
+    showRealItem(itemPrecision, precisionOfKind(kind));
+    showRealItem(itemBoxPrecision, primitivePrecision);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", (int)primitiveSubdivisionLevels);
+    setDialogItemText(intersectionPanel, itemLevels, text);
+}
+
+int32_t countSelectedPrimitives() {
+    int32_t count = 0;
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
+        count += modelTables.surfacePrimitiveTable[i]->selected == 1 && modelTables.surfacePrimitiveTable[i]->kind != 0;
+    return count;
+}
+
+int32_t countSelectedSurfaceMeshes() {
+    int32_t count = 0;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) count += modelTables.surfaceMeshTable[i]->selected == 1;
+    return count;
 }
 
 }  // namespace
@@ -571,25 +619,59 @@ bool splitNewCurvesAtCrossings(int32_t first) {
 }
 
 void intersectSelectedObjects() {
-    if (!confirmDiscardResults(1, "Curve intersecting", 0)) return;
+    const int16_t kind = IntersectionSettings.objectKind;
+    const char* action = kind == kindSurfaceMesh        ? "Surface meshe intersecting"
+                         : kind == kindSurfacePrimitive ? "Surface primitive intersecting"
+                                                        : "Curve intersecting";
+    if (!confirmDiscardResults(1, action, 0)) return;
     purgeDiscardedCurves();
-    // An unused rectangle takes part as its four sides.
-    for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
-        Curve* c = modelTables.curveTable[i];
-        if (c->selected && c->kind == curveRectangle && !c->inUse) explodeRectangleCurve(c);
+    purgeDiscardedSurfacePrimitives();
+    if (kind == kindSurfaceMesh) {
+        reportCommandNotAvailable("Surface mesh intersection");
+    } else if (kind == kindSurfacePrimitive) {
+        collectSelectedPrimitives();
+        if (pickedPrimitiveCount == 2) {
+            SurfacePrimitive* a = pickedPrimitiveList[0];
+            SurfacePrimitive* b = pickedPrimitiveList[1];
+            // A flat plane is never quartered: it goes second.
+            if (a->kind == primitiveFlatPlane) std::swap(a, b);
+            intersectSurfacePrimitives(a, b);
+        }
+    } else {
+        // An unused rectangle takes part as its four sides.
+        for (int32_t i = modelTables.curveCount - 1; i >= 0; --i) {
+            Curve* c = modelTables.curveTable[i];
+            if (c->selected && c->kind == curveRectangle && !c->inUse) explodeRectangleCurve(c);
+        }
+        collectSelectedCurves();
+        if (IntersectionSettings.enforced && pickedCurveCount != 2)
+            showNotice("Select just 2 curves for forced intersection.");
+        else if (pickedCurveCount >= 2) intersectSelectedCurves(false);
     }
-    collectSelectedCurves();
-    if (IntersectionSettings.enforced && pickedCurveCount != 2) showNotice("Select just 2 curves for forced intersection.");
-    else if (pickedCurveCount >= 2) intersectSelectedCurves(false);
     updateIntersectButton();
 }
 
 void updateIntersectButton() {
     if (!intersectionPanel) return;
     int32_t count = 0;
-    countSelectedCurves(&count);
+    switch (IntersectionSettings.objectKind) {
+    case kindSurfaceMesh: count = countSelectedSurfaceMeshes(); break;
+    case kindSurfacePrimitive: count = countSelectedPrimitives(); break;
+    default: countSelectedCurves(&count); break;
+    }
     if (count >= 2) enableDialogItem(intersectionPanel, itemIntersect);
     else disableDialogItem(intersectionPanel, itemIntersect);
+}
+
+void showIntersectionObjectKind() {
+    if (!intersectionPanel) return;
+    const int16_t tool = toolState[wordCurrentTool];
+    if (tool == toolSelectCurve) IntersectionSettings.objectKind = kindCurve;
+    else if (tool == toolSelectSurfaceMesh || tool == toolSelectVolumeMesh) IntersectionSettings.objectKind = kindSurfaceMesh;
+    else if (tool == toolSelectSurface) IntersectionSettings.objectKind = kindSurfacePrimitive;
+    setControlSelection(getDialogItem(intersectionPanel, itemKind), IntersectionSettings.objectKind - 1);
+    showIntersectionFields();
+    updateIntersectButton();
 }
 
 void openIntersectionPanel() {
@@ -600,14 +682,15 @@ void openIntersectionPanel() {
     leaveCurrentCommand(commandIntersect);
     toolState[wordCurrentCommand] = commandIntersect;
     intersectionPanel = createPlacedDialog(intersectionDialog, "Intersect", &anchorRightOfView, intersectionPanelProc);
-    showPrecision();
+    WindowRef combo = getDialogItem(intersectionPanel, itemKind);
+    for (const char* text : {"Curve", "Surface Mesh", "Surface Primitive"}) addControlString(combo, text);
     setCheckBox(intersectionPanel, itemPointOnly, IntersectionSettings.pointOnly != 0);
     setCheckBox(intersectionPanel, itemEnforced, IntersectionSettings.enforced != 0);
-    selectTool(toolSelectCurve);
-    updateIntersectButton();
+    showIntersectionObjectKind();
 }
 
-void handleIntersectionPanelCommand(int16_t item) {
+void handleIntersectionPanelCommand(int16_t item, int16_t code) {
+    double value;
     switch (item) {
     case itemIntersect:
         IntersectionSettings.pointOnly = isCheckBoxChecked(intersectionPanel, itemPointOnly);
@@ -615,9 +698,27 @@ void handleIntersectionPanelCommand(int16_t item) {
         disableDialogItem(intersectionPanel, itemIntersect);
         intersectSelectedObjects();
         break;
-    case itemPrecision: {
-        double value;
-        if (getDialogItemReal(intersectionPanel, itemPrecision, &value) && value > 0) GeometryTolerance.absolute = value;
+    case itemKind: {
+        if (code != notifySelectionChange) break;
+        const int32_t chosen = getControlSelection(getDialogItem(intersectionPanel, itemKind));
+        if (chosen < 0 || chosen > 2) break;
+        IntersectionSettings.objectKind = (int16_t)(chosen + 1);
+        showIntersectionFields();
+        updateIntersectButton();
+        break;
+    }
+    case itemPrecision:
+        if (getDialogItemReal(intersectionPanel, itemPrecision, &value) && value > 0)
+            precisionOfKind(IntersectionSettings.objectKind) = value;
+        break;
+    case itemBoxPrecision:
+        if (getDialogItemReal(intersectionPanel, itemBoxPrecision, &value) && value > 0) primitivePrecision = value;
+        break;
+    case itemLevels: {
+        int32_t levels;
+        // Beyond 12 levels the finest grid no longer fits its keys.
+        if (getDialogItemInt(intersectionPanel, itemLevels, &levels) && levels >= 1 && levels <= 12)
+            primitiveSubdivisionLevels = (int16_t)levels;
         break;
     }
     case itemPointOnly: IntersectionSettings.pointOnly = isCheckBoxChecked(intersectionPanel, itemPointOnly); break;

@@ -11,6 +11,7 @@ struct Curve;
 struct IntersectionSettingsRecord {
     uint8_t enforced;    // "Enforced (no tolerance limit)"
     uint8_t pointOnly;   // "Get point only (no curve split)"
+    int16_t objectKind;  // 1 "Curve", 2 "Surface Mesh", 3 "Surface Primitive"
 };
 extern IntersectionSettingsRecord IntersectionSettings;
 
@@ -26,8 +27,10 @@ struct PlatformWindow;
 extern PlatformWindow* intersectionPanel;
 
 void openIntersectionPanel();
-void handleIntersectionPanelCommand(int16_t item);
-// "Intersect" is enabled while at least two curves are selected.
+void handleIntersectionPanelCommand(int16_t item, int16_t code = 0);
+// The panel follows the pick tool: curves, surface meshes or surface primitives.
+void showIntersectionObjectKind();
+// "Intersect" is enabled while at least two objects of the panel's kind are selected.
 void updateIntersectButton();
 void intersectSelectedObjects();
 // Intersects the picked curves and cuts them; true when something was done.

@@ -394,6 +394,7 @@ void selectAllPrimitives() {
     }
     if (modelTables.surfacePrimitiveCount > 0) undoAvailable = selectionNotEmpty = 1;
     updateSelectedPrimitiveNumber();
+    updateIntersectButton();
     // A mesh panel waiting for its bounding primitives takes them as it takes picked ones.
     routePickToMeshCommand();
 }
@@ -788,6 +789,7 @@ void handlePrimitiveSelectionClick() {
     for (int16_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) any |= modelTables.surfacePrimitiveTable[p]->selected;
     undoAvailable = selectionNotEmpty = any ? 1 : 0;
     updateSelectedPrimitiveNumber();
+    updateIntersectButton();
     routePickToMeshCommand();
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/results_discard.h"
 #include "analysis/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
+#include "geometry/curve_intersection.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_tools.h"
 #include "graphics/drawing_grid.h"
@@ -147,6 +148,10 @@ bool selectTool(int16_t code) {
     showToolInCoordinateBar(toolState[wordCurrentTool]);
     if (code != toolBaseCurvePick) updateToolButtonStates();
     closeTransientResultPanels();
+    // The Intersect panel follows a switch to the pick tool of another of its kinds.
+    if (intersectionPanel && (code == toolSelectCurve || code == toolSelectSurface || code == toolSelectSurfaceMesh ||
+                              code == toolSelectVolumeMesh))
+        showIntersectionObjectKind();
     return true;
 }
 

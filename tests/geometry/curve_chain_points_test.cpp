@@ -280,6 +280,46 @@ TEST_F(CurveChainPoints, AnUndividedLineCutAtAPointBecomesTwoLinesMeetingThere) 
     EXPECT_EQ(modelTables.curveCount, 2);
 }
 
+// A Bezier curve has no cutter of its own: cut on a chord of its display points, it gives
+// two polylines through those points that meet at the cut, with no point lost.
+TEST_F(CurveChainPoints, ABezierCurveIsCutIntoTwoPolylinesThroughItsDisplayPoints) {
+    const double p0[3] = {0, 0, 0}, p1[3] = {2, 2, 0}, p2[3] = {4, 0, 0};
+    Curve* bezier = createCurveRecord();
+    bezier->kind = curveBezier;
+    resizeCurveControlPoints(bezier, 3);
+    copyCoordinates(p0, bezier->controlPoints[0]);
+    copyCoordinates(p1, bezier->controlPoints[1]);
+    copyCoordinates(p2, bezier->controlPoints[2]);
+    bezier->endPoints[0] = findOrAddPoint(p0);
+    bezier->endPoints[1] = findOrAddPoint(p2);
+    appendCurve(bezier);
+    tessellateCurve(bezier);
+    const int32_t n = CurvePointBuffer.pointCount;
+    ASSERT_GE(n, 4);
+    const int32_t k = n / 2 - 1;
+    double cut[3];
+    for (int c = 0; c < 3; ++c) cut[c] = 0.5 * (CurvePointBuffer.points[k][c] + CurvePointBuffer.points[k + 1][c]);
+
+    ASSERT_EQ(splitCurveChainAtPoint(bezier, cut), 1);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    const Curve* first = modelTables.curveTable[0];
+    const Curve* second = modelTables.curveTable[1];
+    for (const Curve* piece : {first, second}) {
+        EXPECT_EQ(piece->kind, curveSegmented);
+        ASSERT_NE(piece->endPoints[0], nullptr);
+        ASSERT_NE(piece->endPoints[1], nullptr);
+    }
+    EXPECT_EQ(first->controlPointCount + second->controlPointCount, n + 2);
+    EXPECT_EQ(first->endPoints[1], second->endPoints[0]);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(first->endPoints[0]->coordinates[c], p0[c]);
+        EXPECT_EQ(second->endPoints[1]->coordinates[c], p2[c]);
+        EXPECT_NEAR(first->endPoints[1]->coordinates[c], cut[c], 1e-15);
+        EXPECT_NEAR(first->controlPoints[first->controlPointCount - 1][c], cut[c], 1e-15);
+        EXPECT_NEAR(second->controlPoints[0][c], cut[c], 1e-15);
+    }
+}
+
 TEST_F(CurveChainPoints, ALineWithOnlyItsEndNodesIsCutIntoTwoOfOneDivisionEach) {
     Curve* line = lineBetween(0, 0, 4, 0);
     ASSERT_TRUE(divideCurveChain(line, 1, 1));

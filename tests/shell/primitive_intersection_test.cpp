@@ -1,0 +1,216 @@
+// Edit > Intersect on two surface primitives: the panel's "Surface Primitive" kind picks
+// primitives, and the line where two surfaces cross becomes a polyline curve that cuts
+// the outlines it ends on and joins both primitives' curve lists.
+#include <gtest/gtest.h>
+
+#include "geometry/curve_drawing_feedback.h"
+#include "geometry/curve_intersection.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_intersection.h"
+#include "geometry/surface_primitives.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/tool_bar_controls.h"
+#include "platform/input_simulation.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_state.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+class PrimitiveIntersection : public GridPicksView {
+protected:
+    void TearDown() override {
+        IntersectionSettings.objectKind = 1;
+        primitiveSettings.sphereRadius = 1;
+        currentSurfacePrimitive = nullptr;
+        GridPicksView::TearDown();
+    }
+    // The primitive of the kind made from the picked points, as its tool makes it.
+    static SurfacePrimitive* make(int16_t kind, std::initializer_list<Point> points) {
+        ensurePickCapacity((int32_t)points.size());
+        int i = 0;
+        for (const Point& p : points) DrawingTool.pickedPoints[i++] = findOrAddPoint(p.data());
+        DrawingTool.pickCount = (int16_t)i;
+        primitiveShapeKind = kind;
+        createSurfacePrimitiveFromPicks();
+        DrawingTool.pickCount = 0;
+        return modelTables.surfacePrimitiveTable[modelTables.surfacePrimitiveCount - 1];
+    }
+    // The plane x - z = 1.1 over y from -1 to 5: it crosses z = 0 on the line x = 1.1.
+    static SurfacePrimitive* makeSlantedPlane() {
+        return make(primitiveFlatPlane, {{0.1, -1, -1}, {0.1, 5, -1}, {2.1, 5, 1}});
+    }
+};
+
+bool inList(const SurfacePrimitive* p, const Curve* c) {
+    for (int16_t i = 0; i < p->boundaryCurveCount; ++i)
+        if (p->boundaryCurves[i] == c) return true;
+    return false;
+}
+
+std::vector<Curve*> curvesOfKind(int16_t kind) {
+    std::vector<Curve*> found;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i]->kind == kind) found.push_back(modelTables.curveTable[i]);
+    return found;
+}
+
+int endsAt(const Point& x) {
+    int n = 0;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        for (const ModelPoint* e : modelTables.curveTable[i]->endPoints)
+            if (e && std::hypot(e->coordinates[0] - x[0], e->coordinates[1] - x[1], e->coordinates[2] - x[2]) < 1e-9) ++n;
+    return n;
+}
+
+
+// The crossing runs from (1.1, 0, 0) to (1.1, 4, 0) on the patch's edges y = 0 and y = 4,
+// which are cut there; the plane's outline lies off the patch and stays whole.
+void expectCrossingOfSquareAndSlantedPlane(const SurfacePrimitive* square, const SurfacePrimitive* plane) {
+    std::vector<const Curve*> crossing;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (inList(square, modelTables.curveTable[i]) && inList(plane, modelTables.curveTable[i]))
+            crossing.push_back(modelTables.curveTable[i]);
+    ASSERT_EQ(crossing.size(), 1u) << "one curve on both";
+    const Curve* c = crossing[0];
+    EXPECT_EQ(c->kind, curveSegmented);
+    const double* s = c->endPoints[0]->coordinates;
+    const double* e = c->endPoints[1]->coordinates;
+    EXPECT_NEAR(s[0], 1.1, 1e-12);
+    EXPECT_NEAR(e[0], 1.1, 1e-12);
+    EXPECT_NEAR(std::fmin(s[1], e[1]), 0, 1e-12);
+    EXPECT_NEAR(std::fmax(s[1], e[1]), 4, 1e-12);
+    for (int32_t k = 0; k < c->controlPointCount; ++k) {
+        EXPECT_NEAR(c->controlPoints[k][0], 1.1, 1e-12) << k;
+        EXPECT_NEAR(c->controlPoints[k][2], 0, 1e-12) << k;
+    }
+    EXPECT_EQ(modelTables.curveCount, 11) << "4 + 4 outlines, 2 of them cut in two, and the crossing";
+    EXPECT_EQ(endsAt({1.1, 0, 0}), 3);
+    EXPECT_EQ(endsAt({1.1, 4, 0}), 3);
+    EXPECT_EQ(square->boundaryCurveCount, 7);
+    EXPECT_EQ(plane->boundaryCurveCount, 5);
+    for (const SurfacePrimitive* p : {square, plane}) {
+        EXPECT_TRUE(inList(p, c));
+        EXPECT_EQ(p->boundaryCurves[p->boundaryCurveCount - 1], c) << "the outlines come first";
+        for (int16_t i = 0; i + 1 < p->boundaryCurveCount; ++i) {
+            EXPECT_EQ(p->boundaryCurves[i]->attachedElementCount, -1) << i;
+            bool live = false;
+            for (int32_t k = 0; k < modelTables.curveCount; ++k) live = live || modelTables.curveTable[k] == p->boundaryCurves[i];
+            EXPECT_TRUE(live) << i;
+        }
+    }
+}
+
+// From the menu: the panel's kind chosen from its list, the two primitives picked in the
+// view, then "Intersect". The plane stands first in the table and is passed second.
+TEST_F(PrimitiveIntersection, TheCrossingOfAPatchAndAPlaneCutsThePatchOutlineAtItsEnds) {
+    SurfacePrimitive* plane = makeSlantedPlane();
+    SurfacePrimitive* square = make(primitiveBezierPatch, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) modelTables.surfacePrimitiveTable[i]->selected = 0;
+    ASSERT_EQ(modelTables.curveCount, 8);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
+    ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
+    ASSERT_TRUE(chooseComboEntryByKeys(intersectionPanel, 2, "Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectSurface; }, 5000));
+    EXPECT_EQ(IntersectionSettings.objectKind, 3);
+    EXPECT_FALSE(isWindowVisible(getDialogItem(intersectionPanel, 5)));
+    EXPECT_TRUE(isWindowVisible(getDialogItem(intersectionPanel, 8)));
+    char text[dialogTextCapacity] = {};
+    getDialogItemText(intersectionPanel, 4, text);
+    EXPECT_EQ(std::string(text), "0.01");
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(intersectionPanel, 1)));
+
+    PixelPoint onPlane = pixelOfModelPoint(1.5, 4.6), onSquare = pixelOfModelPoint(3.5, 2);
+    static SurfacePrimitive *first, *second;
+    first = plane, second = square;
+    clickInView(onPlane.x, onPlane.y);
+    ASSERT_TRUE(pumpProgramUntil([] { return first->selected == 1; }, 5000));
+    clickInView(onSquare.x, onSquare.y, simulatedShift);
+    ASSERT_TRUE(pumpProgramUntil([] { return first->selected == 1 && second->selected == 1; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return isWindowEnabled(getDialogItem(intersectionPanel, 1)); }, 5000));
+    ASSERT_TRUE(clickDialogItem(intersectionPanel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount > 8; }, 20000));
+    pumpFor(80);
+
+    expectCrossingOfSquareAndSlantedPlane(square, plane);
+    EXPECT_EQ(toolState[wordLastCommand], -210);
+    saveScreenshot(mainFrameWindow, "intersect-patch-and-plane");
+
+    // The curve pick tool from the tool bar turns the panel to curves.
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_TRUE(pumpProgramUntil([] { return IntersectionSettings.objectKind == 1; }, 5000));
+    ASSERT_NE(intersectionPanel, nullptr);
+    EXPECT_EQ(getControlSelection(getDialogItem(intersectionPanel, 2)), 0);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(intersectionPanel, 5)));
+    EXPECT_FALSE(isWindowVisible(getDialogItem(intersectionPanel, 8)));
+}
+
+// Two flat planes are one piece each and meet in one segment: that is their crossing.
+TEST_F(PrimitiveIntersection, TwoFlatPlanesMeetInTheStraightCurveOfTheirLine) {
+    SurfacePrimitive* square = make(primitiveFlatPlane, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+    SurfacePrimitive* slanted = makeSlantedPlane();
+    EXPECT_TRUE(intersectSurfacePrimitives(square, slanted));
+    expectCrossingOfSquareAndSlantedPlane(square, slanted);
+}
+
+// A sphere of radius 2 about the origin and the plane z = 1 meet in the circle of radius
+// sqrt(3): one closed curve on both. The flat pieces of the sphere, with corners on it
+// less than pi / 128 apart, lie at most 2 (1 - cos(pi / 128)) inside it along its normal,
+// which leans 30 degrees from the plane there.
+TEST_F(PrimitiveIntersection, ASphereAndAPlaneMeetInOneClosedCurveOnTheirCircle) {
+    primitiveSettings.sphereRadius = 2;
+    SurfacePrimitive* sphere = make(primitiveSphere, {{0, 0, 0}});
+    SurfacePrimitive* cut = make(primitiveFlatPlane, {{-3, -3, 1}, {3, -3, 1}, {3, 3, 1}});
+    const int32_t before = modelTables.curveCount;
+    EXPECT_TRUE(intersectSurfacePrimitives(sphere, cut));
+    const auto circles = curvesOfKind(curveSegmented);
+    ASSERT_EQ(circles.size(), 1u);
+    const Curve* c = circles[0];
+    EXPECT_EQ(modelTables.curveCount, before + 1);
+    EXPECT_EQ(c->endPoints[0], c->endPoints[1]);
+    const int32_t n = c->controlPointCount;
+    ASSERT_GT(n, 100);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(c->controlPoints[0][k], c->controlPoints[n - 1][k]);
+    const double sag = 2 * (1 - std::cos(M_PI / 128)) / std::cos(M_PI / 6);
+    for (int32_t k = 0; k < n; ++k) {
+        EXPECT_NEAR(c->controlPoints[k][2], 1, 1e-12) << k;
+        const double r = std::hypot(c->controlPoints[k][0], c->controlPoints[k][1]);
+        EXPECT_LE(r, std::sqrt(3.0) + 1e-9) << k;
+        EXPECT_GE(r, std::sqrt(3.0) - sag) << k;
+    }
+    EXPECT_TRUE(inList(sphere, c));
+    EXPECT_TRUE(inList(cut, c));
+}
+
+TEST_F(PrimitiveIntersection, PrimitivesThatDoNotMeetGetTheNoticeAndNoCurve) {
+    SurfacePrimitive* square = make(primitiveBezierPatch, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+    SurfacePrimitive* above = make(primitiveFlatPlane, {{0, 0, 2}, {4, 0, 2}, {4, 4, 2}});
+    const int32_t before = modelTables.curveCount;
+    MessageBoxClick ok("OK");
+    EXPECT_FALSE(intersectSurfacePrimitives(square, above));
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_TRUE(ok.answered());
+    EXPECT_EQ(ok.text(), "The selected primitive surfaces do not intersect with each other.");
+    EXPECT_EQ(modelTables.curveCount, before);
+    EXPECT_EQ(square->boundaryCurveCount, 4);
+    EXPECT_EQ(above->boundaryCurveCount, 4);
+}
+
+}  // namespace
