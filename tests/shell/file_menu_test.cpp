@@ -1530,7 +1530,7 @@ TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBa
     REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     {
-        AnsweredMessageBoxes boxes;
+        ClosedStartupProjectDialog closed;
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
