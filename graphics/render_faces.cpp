@@ -25,6 +25,7 @@
 
 RenderFaceListRecord renderFaceList = {};
 RenderFaceListRecord sectionFaceList = {};
+RenderFaceListRecord selectedSurfaceFaceList = {};
 int16_t sectionFaceListBuilder = 0;
 uint32_t renderFaceListBuildCount = 0;
 int16_t faceColorMode = 0;
@@ -129,9 +130,9 @@ void triangulateElementFaces(SurfaceMesh* surface, Element* element, RenderFace*
 
 namespace {
 
-Node* takeCentreNode(Element* element) {
+Node* takeCentreNode(Element* element, RenderFaceListRecord& list = renderFaceList) {
     if (element->nodeCount < 8) return nullptr;
-    Node* centre = renderFaceList.centreNodes[renderFaceList.centreNodeCount++];
+    Node* centre = list.centreNodes[list.centreNodeCount++];
     interpolateCentreScreenPosition(element, centre->screenCoordinates);
     interpolateCentreCoordinates(element, centre->coordinates);
     centre->queryFlag = -1;
@@ -335,7 +336,7 @@ void releaseSectionFaceList() {
 void releaseRenderFaceList() {
     // Every distinct face block and vertex list once: lists share their vertex records
     // when a bare build kept the current ones.
-    std::vector<RenderFaceListRecord*> lists = {&renderFaceList, &sectionFaceList};
+    std::vector<RenderFaceListRecord*> lists = {&renderFaceList, &sectionFaceList, &selectedSurfaceFaceList};
     for (auto& slot : slots) lists.push_back(&slot);
     std::unordered_set<const void*> freed;
     for (RenderFaceListRecord* list : lists) {
@@ -445,6 +446,9 @@ RenderFace** buildRenderFaceList(uint8_t bareFaces) {
 }
 
 RenderFace** buildSelectedSurfaceFaceList(int32_t* count) {
+    // The list owns its centre nodes: the current list's faces still point at theirs.
+    RenderFaceListRecord& list = selectedSurfaceFaceList;
+    releaseFaceList(&list);
     int32_t faceCount = 0, centreCount = 0;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
@@ -456,16 +460,13 @@ RenderFace** buildSelectedSurfaceFaceList(int32_t* count) {
     }
     *count = faceCount;
     if (faceCount == 0) return nullptr;
-    // The faces live in the same block as their pointers, so one free releases both.
-    auto* block = (char*)allocateZeroedBlock(1, (int32_t)(faceCount * (sizeof(RenderFace*) + sizeof(RenderFace))));
-    auto** faces = (RenderFace**)block;
-    auto* records = (RenderFace*)(block + faceCount * sizeof(RenderFace*));
-    for (int32_t f = 0; f < faceCount; ++f) faces[f] = &records[f];
-    for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) freeNodeRecord(renderFaceList.centreNodes[i]);
-    freeBlock(renderFaceList.centreNodes);
-    renderFaceList.centreNodes = centreCount ? allocateArray<Node*>(centreCount) : nullptr;
-    for (int32_t i = 0; i < centreCount; ++i) renderFaceList.centreNodes[i] = createNodeRecord();
-    renderFaceList.centreNodeCount = 0;
+    list.faceCount = faceCount;
+    list.records = allocateArray<RenderFace>(faceCount);
+    list.faces = allocateArray<RenderFace*>(faceCount);
+    for (int32_t f = 0; f < faceCount; ++f) list.faces[f] = &list.records[f];
+    list.centreNodes = centreCount ? allocateArray<Node*>(centreCount) : nullptr;
+    for (int32_t i = 0; i < centreCount; ++i) list.centreNodes[i] = createNodeRecord();
+    list.centreNodeCount = 0;
     int32_t next = 0;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
@@ -475,14 +476,15 @@ RenderFace** buildSelectedSurfaceFaceList(int32_t* count) {
             Element* element = surface->elements[e];
             if (trianglesOfNodeCount(element->nodeCount) == 0) continue;
             int16_t made = 0;
-            triangulateElementFaces(surface, element, faces[next], &made, false, takeCentreNode(element));
+            triangulateElementFaces(surface, element, list.faces[next], &made, false, takeCentreNode(element, list));
             next += made;
         }
     }
-    renderFaceList.centreNodeCount = centreCount;
-    computeFaceScreenBounds(faces, faceCount);
-    return faces;
+    computeFaceScreenBounds(list.faces, faceCount);
+    return list.faces;
 }
+
+void releaseSelectedSurfaceFaceList() { releaseFaceList(&selectedSurfaceFaceList); }
 
 int32_t manageFaceListSlots(int16_t slot, int16_t operation) {
     if (slot < 0 && operation != 3 && operation != 5) return -1;

@@ -64,6 +64,9 @@ struct RenderFaceListRecord {
 };
 extern RenderFaceListRecord renderFaceList;
 extern RenderFaceListRecord sectionFaceList;
+// The faces of the selected surface meshes with their own centre nodes, apart from the
+// current list; the next build or its release frees them.
+extern RenderFaceListRecord selectedSurfaceFaceList;
 // Who built the kept list: 0 the shaded or contour render, sectionFacesOfCutViews the cut
 // views (their bare faces); back to 0 when the list is released.
 constexpr int16_t sectionFacesOfCutViews = 1;
@@ -113,6 +116,7 @@ Element* selectInnermostSurfaceElement(SurfaceMesh* surface);
 
 RenderFace** buildRenderFaceList(uint8_t bareFaces);
 RenderFace** buildSelectedSurfaceFaceList(int32_t* count);
+void releaseSelectedSurfaceFaceList();
 void reserveAuxiliaryVertexList(int32_t n);
 // One more smoothing record at the end of the current list's vertex records.
 AuxiliaryVertex* appendRenderAuxiliaryVertex();

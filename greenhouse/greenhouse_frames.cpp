@@ -11,7 +11,3 @@ void initGreenhouseSpecificationDefaults() {}
 void resetGreenhouseAnalysisSettings() {}
 void setFrameGenerationDefaults() {}
 void loadGreenhouseBitmaps() {}
-void offerNewGreenhouseModel() {
-    // No house can be set up yet: the start says so instead of offering nothing.
-    reportNotice("The greenhouse commands are not available in this version of the program yet.");
-}

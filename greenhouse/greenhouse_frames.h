@@ -7,7 +7,6 @@ void initGreenhouseSpecificationDefaults();
 void resetGreenhouseAnalysisSettings();
 void setFrameGenerationDefaults();
 void loadGreenhouseBitmaps();
-void offerNewGreenhouseModel();
 
 struct LoadSet;
 // The load sets held by the greenhouse load cases; the load-set removals spare them.

@@ -1,15 +1,19 @@
-// The greenhouse house set-up and its "Project Setup" dialog (template 7001): the controls
-// follow the set-up, the picture number follows the choices and the group under the pointer.
+// The greenhouse house set-up, its "Project Setup" dialog (template 7001) and the "New Project"
+// dialog at launch (7002, with the recent projects): the controls follow the set-up, the
+// picture number follows the choices and the group under the pointer.
 // LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program); no
-// Korean texts; a changed set-up is kept, but no house is built from it yet.
+// Korean texts; a changed set-up is kept, but no house is built from it yet; no project
+// file is opened or previewed (the edition's model files cannot be read yet).
 #include "greenhouse/greenhouse_setup_dialog.h"
 
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
+#include "shell/recent_files.h"
 
 #include <cstdio>
 
@@ -19,6 +23,7 @@ uint8_t simpleArchHouse = 1;
 int16_t projectSetupPicture = 0;
 int16_t projectSetupHoverZone = 0;
 WindowRef projectSetupDialog = nullptr;
+int16_t recentListSelection = -1;
 
 namespace {
 
@@ -62,9 +67,53 @@ const DialogItemTemplate setupItems[] = {
     {itemCancel, itemPushButton, "Cancel", 280, 166, 56, 14, 0},
 };
 
-const DialogTemplate setupTemplates[] = {{greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems,
-                                          (int32_t)(sizeof setupItems / sizeof setupItems[0]), nullptr}};
-DialogTemplateTable setupTemplateTable(setupTemplates, 1);
+enum : int16_t {
+    previewPicture = 25, groupExisting = 26, recentCaption = 27, recentList = 28, openSelectedButton = 29,
+    searchFileButton = 30
+};
+
+// The set-up's controls where they stand in "Project Setup", the existing projects to the right.
+const DialogItemTemplate newProjectItems[] = {
+    {itemHeadline, itemStaticText, "New Project", 6, 4, 200, 12, 0},
+    {groupHouseType, itemGroupBox, "Green House Type", 6, 18, 204, 112, 0},
+    {groupSingle, itemGroupBox, "Single", 12, 28, 94, 52, 0},
+    {radioSimpleArch, itemRadioButton, "Simple Arch Type", 18, 38, 84, 10, itemStyleGroup},
+    {radioProppedArch, itemRadioButton, "Propped Arch Type", 18, 50, 84, 10, 0},
+    {radioThreeQuarter, itemRadioButton, "Three Quarter Type", 18, 62, 84, 10, 0},
+    {groupMultiple, itemGroupBox, "Multiple", 112, 28, 92, 52, 0},
+    {spanCombo, itemComboBox, "", 118, 38, 40, 80, 0},
+    {radioSingleRoof, itemRadioButton, "Single Roof", 118, 54, 80, 10, itemStyleGroup},
+    {radioDoubleRoof, itemRadioButton, "Double Roof", 118, 66, 80, 10, 0},
+    {groupTypes, itemGroupBox, "Types", 12, 86, 192, 38, 0},
+    {radioTenMulti, itemRadioButton, "10-Multi-1", 18, 100, 80, 10, itemStyleGroup},
+    {radioTwelveMulti, itemRadioButton, "12-Multi-1", 112, 100, 80, 10, 0},
+    {groupUnit, itemGroupBox, "Unit", 6, 134, 204, 48, 0},
+    {groupFrameUnit, itemGroupBox, "Frame Dimension", 12, 144, 94, 32, 0},
+    {radioFrameMetre, itemRadioButton, "m", 18, 158, 24, 10, itemStyleGroup},
+    {19, itemRadioButton, "cm", 46, 158, 26, 10, 0},
+    {radioFrameMillimetre, itemRadioButton, "mm", 76, 158, 26, 10, 0},
+    {groupSectionUnit, itemGroupBox, "Section Dimension", 112, 144, 92, 32, 0},
+    {radioSectionMetre, itemRadioButton, "m", 118, 158, 24, 10, itemStyleGroup},
+    {22, itemRadioButton, "cm", 146, 158, 26, 10, 0},
+    {radioSectionMillimetre, itemRadioButton, "mm", 176, 158, 26, 10, 0},
+    {pictureItem, itemPicture, "", 216, 18, 120, 112, 0},
+    {worksheetPicture, itemPicture, "", 216, 134, 40, 24, 0},
+    {worksheetButton, itemPushButton, "Worksheet", 260, 138, 76, 14, 0},
+    {itemOk, itemDefaultButton, "Start", 216, 166, 120, 14, 0},
+    {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 150, 178, 0},
+    {recentCaption, itemStaticText, "Recently created file(s)", 350, 16, 138, 10, 0},
+    {recentList, itemListBox, "", 350, 28, 138, 62, 0},
+    {previewPicture, itemPicture, "", 350, 94, 138, 50, 0},
+    {openSelectedButton, itemPushButton, "Open the selected", 350, 148, 138, 14, 0},
+    {searchFileButton, itemPushButton, "Search File", 350, 164, 138, 14, 0},
+};
+
+const DialogTemplate setupTemplates[] = {
+    {greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems,
+     (int32_t)(sizeof setupItems / sizeof setupItems[0]), nullptr},
+    {greenhouseNewProjectTemplate, "New Project", 500, 188, newProjectItems,
+     (int32_t)(sizeof newProjectItems / sizeof newProjectItems[0]), nullptr}};
+DialogTemplateTable setupTemplateTable(setupTemplates, 2);
 
 bool newProjectRun = false;
 PixelRect hoverZones[5];
@@ -83,6 +132,42 @@ void followSimpleArch(WindowRef dialog) {
     houseSetup.multiSpanHouseType = 1;
     checkRadioButton(dialog, radioTenMulti, radioTwelveMulti, radioTenMulti);
     disableDialogItem(dialog, radioTwelveMulti);
+}
+
+// The recent-file list, newest first: entry i of the box is position i + 1 of the list.
+void fillRecentProjectList(WindowRef dialog) {
+    WindowRef list = getDialogItem(dialog, recentList);
+    if (!list) return;
+    clearControlStrings(list);
+    char name[260];
+    for (int16_t position = 1; position <= recentFileCount(); ++position) {
+        extractDisplayFileName(recentFilePath(position), name, (int32_t)sizeof name);
+        addControlString(list, name);
+    }
+    setControlSelection(list, -1);
+    disableDialogItem(dialog, openSelectedButton);
+}
+
+// The edition's model files cannot be read yet: an existing project is not opened.
+bool openRecentProject(int16_t index) {
+    if (index < 0 || index >= recentFileCount()) return false;
+    reportCommandNotAvailable("Opening a greenhouse project");
+    return false;
+}
+
+int16_t handleRecentListCommand(WindowRef dialog, int16_t notification) {
+    int32_t index = getControlSelection(getDialogItem(dialog, recentList));
+    if (index < 0) return 0;
+    if (notification == notifyDoubleClick) {
+        recentListSelection = (int16_t)index;
+        enableDialogItem(dialog, openSelectedButton);
+        return openRecentProject(recentListSelection) ? 2 : 0;
+    }
+    if (index == recentListSelection) return 0;
+    recentListSelection = (int16_t)index;
+    // LEAST: no preview of the project is drawn (its file cannot be read yet).
+    if (index < recentFileCount()) enableDialogItem(dialog, openSelectedButton);
+    return 0;
 }
 
 void initProjectSetupDialog(WindowRef dialog) {
@@ -113,6 +198,7 @@ void initProjectSetupDialog(WindowRef dialog) {
     checkRadioButton(dialog, radioSectionMetre, radioSectionMillimetre, radioSectionMetre + s.sectionUnit);
     checkRadioButton(dialog, radioSingleRoof, radioDoubleRoof, s.isDoubleRoof ? radioDoubleRoof : radioSingleRoof);
     if (s.houseVariant == 0 && s.spanCount == 1) followSimpleArch(dialog);
+    if (newProjectRun) fillRecentProjectList(dialog);
 }
 
 void measureProjectSetupHoverAreas(WindowRef dialog) {
@@ -214,6 +300,13 @@ int16_t handleProjectSetupCommand(WindowRef dialog, int16_t control, int16_t not
         }
         break;
     case worksheetButton: reportCommandNotAvailable("Preliminary Design Worksheet"); break;
+    case recentList: result = handleRecentListCommand(dialog, notification); break;
+    case openSelectedButton:
+        if (recentListSelection < 0) break;
+        if (openRecentProject(recentListSelection)) result = 2;
+        else fillRecentProjectList(dialog);
+        break;
+    case searchFileButton: reportCommandNotAvailable("Search File"); break;
     default: break;
     }
     followSimpleArch(dialog);
@@ -249,6 +342,31 @@ int32_t showGreenhouseDefinitionDialog(bool newProject) {
     bool changed = s.houseVariant != savedHouseSetup[0] || s.lengthUnit != savedHouseSetup[1] ||
                    s.sectionUnit != savedHouseSetup[2] || s.spanCount != savedHouseSetup[3];
     return changed ? 0xFF : 1;
+}
+
+int32_t showNewProjectDialog() {
+    leaveCurrentCommand(commandProjectSetup);
+    newProjectRun = true;
+    intptr_t ended = runPatternedDialog(&projectSetupSpec, greenhouseNewProjectTemplate, mainFrameWindow);
+    projectSetupDialog = nullptr;
+    newProjectRun = false;
+    const GreenhouseHouseSetup& s = houseSetup;
+    simpleArchHouse = s.spanCount == 1 && s.houseVariant == 0;
+    if (ended == 2) return 1;   // a project was opened
+    if (ended != 1) return 0;
+    bool changed = s.houseVariant != savedHouseSetup[0] || s.lengthUnit != savedHouseSetup[1] ||
+                   s.sectionUnit != savedHouseSetup[2] || s.spanCount != savedHouseSetup[3];
+    return changed ? -1 : 1;
+}
+
+void runStartupProjectDialog() {
+    messageSuppressionFlag = 0;
+    if (showNewProjectDialog() < 0) {
+        // LEAST: the new house is kept as set up; no model is generated from it yet.
+        leaveCurrentCommand(commandProjectSetup);
+        modelModifiedFlag = 0;
+    }
+    messageSuppressionFlag = 0;
 }
 
 void restoreSavedHouseSetup() {

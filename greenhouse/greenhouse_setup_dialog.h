@@ -27,12 +27,19 @@ extern int16_t projectSetupPicture;
 extern int16_t projectSetupHoverZone;
 extern WindowRef projectSetupDialog;
 
-constexpr uint16_t greenhouseSetupTemplate = 7001;
+constexpr uint16_t greenhouseSetupTemplate = 7001, greenhouseNewProjectTemplate = 7002;
+// The line of the recent projects last handled in "New Project"; -1 none, kept for the run.
+extern int16_t recentListSelection;
 
 void resetGreenhouseHouseSetup();
 // Low byte 0 when cancelled, 1 when ended with the set-up unchanged, 0xFF when the house
 // type, a unit or the span count changed.
 int32_t showGreenhouseDefinitionDialog(bool newProject);
+// "New Project": 1 when a project was opened or Start kept the set-up, -1 when Start
+// changed it, 0 when the dialog was closed.
+int32_t showNewProjectDialog();
+// At launch when no model was named: "New Project", and a changed set-up starts a new project.
+void runStartupProjectDialog();
 void restoreSavedHouseSetup();
 // File > "Project Setup..." of the greenhouse edition.
 void runGreenhouseProjectSetup();

@@ -8,12 +8,17 @@
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/node_vectors.h"
 #include "attributes/load_combinations.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
+#include "graphics/face_shading.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/scene_rendering.h"
 #include "graphics/stereo_pairs.h"
 #include "graphics/model_drawing.h"
+#include "graphics/hidden_lines.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
@@ -46,6 +51,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 DeformedShapeSettingsRecord DeformedShapeSettings = {1, 100, 1, 4, 0, 0, 1, 20, 0, -1.0};
@@ -456,13 +463,136 @@ void drawMixedDeformedShape() {
     }
 }
 
+// The combined drawing's face list of one shape: the outer faces of the shown surfaces in
+// screen space, as the hidden-line pictures build them.
+RenderFaceListRecord buildShapeFaces() {
+    projectAllNodesToScreen();
+    markExteriorVolumeSurfaces();
+    buildRenderFaceList(1);
+    refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
+    transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+    computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
+    RenderFaceListRecord list = renderFaceList;
+    clearFaceListGlobals();
+    return list;
+}
+
+// The undeformed faces keep their place on copies of their nodes, so that moving the nodes
+// leaves them; they all take the one shape surface the edge pass tells them by.
+std::vector<Node*> pinFacesToNodeCopies(RenderFaceListRecord& list, SurfaceMesh* shape) {
+    std::vector<Node*> copies;
+    std::unordered_map<const Node*, Node*> copyOf;
+    for (int32_t f = 0; f < list.faceCount; ++f) {
+        RenderFace* face = list.faces[f];
+        for (Node*& v : face->vertices) {
+            Node*& copy = copyOf[v];
+            if (!copy) {
+                copy = createNodeRecord();
+                std::memcpy(copy->coordinates, v->coordinates, sizeof copy->coordinates);
+                std::memcpy(copy->screenCoordinates, v->screenCoordinates, sizeof copy->screenCoordinates);
+                copies.push_back(copy);
+            }
+            v = copy;
+        }
+        face->surface = shape;
+    }
+    return copies;
+}
+
+// Moves the faces' vertices along the depth (positive toward the viewer), each vertex once.
+void shiftFaceDepths(RenderFace** faces, int32_t count, double dz) {
+    std::set<Node*> moved;
+    for (int32_t f = 0; f < count; ++f)
+        for (Node* v : faces[f]->vertices)
+            if (moved.insert(v).second) v->screenCoordinates[2] += dz;
+    computeFaceScreenBounds(faces, count);
+}
+
+// The element borders and silhouettes of the edge faces, each once, tested against the test
+// faces: drawn where no face hides them (outline off) or only where they outline the shape.
+void drawCombinedFaceEdges(RenderFace** test, int32_t testCount, RenderFace** faces, int32_t count, bool outline,
+                           const SurfaceMesh* undeformedShape) {
+    markSilhouetteEdges(faces, count);
+    std::vector<EdgeToDraw> edges;
+    std::set<std::pair<const Node*, const Node*>> seen;
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace* face = faces[f];
+        if (face->surface && face->surface != undeformedShape && !passesSurfaceDisplayFilter(face->surface)) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (!face->silhouette[k]) continue;
+            Node* a = face->vertices[k];
+            Node* b = face->vertices[(k + 1) % 3];
+            if (!seen.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a)).second) continue;
+            edges.push_back({{a, b}, face->surface == undeformedShape ? 1 : 0});
+        }
+    }
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    for (const EdgeToDraw& edge : edges) {
+        if (isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) continue;
+        selectDeformedShapePen(edge.penClass ? s.undeformedColor : s.deformedColor);
+        drawEdgeHiddenLine(test, edge, testCount, outline ? hiddenKindFold : hiddenKindPlain);
+    }
+}
+
+// Both shapes in one picture of the software renderer: their faces in one list, so that each
+// hides the other where it lies in front, and their edges in their own colours.
+// LEAST: the line renderings (hidden line and outline) of both shapes; a face rendering of
+// either shows the deformed shape alone.
+void drawCombinedDeformedShape() {
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    int16_t d = s.deformedRendering, u = s.undeformedRendering;
+    bool hiddenD = d == 6, hiddenU = u == 6;
+    int32_t pushed = manageFaceListSlots(-1, 3);
+    clearFaceListGlobals();
+    beginViewDrawing(&ViewCanvas, !s.keepOldImage);
+    restoreNodeCoordinates();
+    RenderFaceListRecord undeformed = buildShapeFaces();
+    SurfaceMesh shapeRecord{};
+    SurfaceMesh* shape = &shapeRecord;
+    std::vector<Node*> copies = pinFacesToNodeCopies(undeformed, shape);
+    deformedOverlayOn = 1;
+    displaceNodesToDeformedShape();
+    RenderFaceListRecord deformed = buildShapeFaces();
+    std::vector<RenderFace*> combined(deformed.faces, deformed.faces + deformed.faceCount);
+    combined.insert(combined.end(), undeformed.faces, undeformed.faces + undeformed.faceCount);
+    int32_t all = (int32_t)combined.size();
+    // Where the shapes lie in one plane neither is in front: each shape's edges are tested
+    // with the other's faces set back by a hair, so that only a face truly nearer hides them.
+    double reach = 1;
+    for (RenderFace* face : combined)
+        for (const Node* v : face->vertices) reach = std::max(reach, std::fabs(v->screenCoordinates[2]));
+    const double hair = 1e-6 * reach;
+    shiftFaceDepths(undeformed.faces, undeformed.faceCount, -hair);
+    drawCombinedFaceEdges(combined.data(), all, deformed.faces, deformed.faceCount, !hiddenD, shape);
+    shiftFaceDepths(undeformed.faces, undeformed.faceCount, hair);
+    shiftFaceDepths(deformed.faces, deformed.faceCount, -hair);
+    drawCombinedFaceEdges(combined.data(), all, undeformed.faces, undeformed.faceCount, !hiddenU, shape);
+    shiftFaceDepths(deformed.faces, deformed.faceCount, hair);
+    drawMovedLineElements();
+    endViewDrawing(&ViewCanvas);
+    releaseFaceList(&deformed);
+    releaseFaceList(&undeformed);
+    for (Node* copy : copies) freeNodeRecord(copy);
+    clearFaceListGlobals();
+    manageFaceListSlots((int16_t)pushed, 2);
+    DisplayMode = displayDeformedShape;
+}
+
+bool isCombinedLinePair() {
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    auto line = [](int16_t r) { return r == 6 || r == 11; };
+    return line(s.deformedRendering) && line(s.undeformedRendering);
+}
+
 }  // namespace
 
 void drawDeformedShapeView() {
     double f = getDistortionFactor();
     std::snprintf(deformedShapeCaption, sizeof deformedShapeCaption, "(Max.=%-10.3e, R=%-8.1f)  ", deformationMagnitude, f);
     DisplayMode = displayDeformedShape;
-    if (DeformedShapeSettings.undeformedRendering != 100 && DeformedShapeSettings.mixedImageMode) drawMixedDeformedShape();
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    if (s.undeformedRendering != 100 && s.mixedImageMode) drawMixedDeformedShape();
+    else if (s.undeformedRendering != 100 && !openGlOn && isCombinedLinePair()) drawCombinedDeformedShape();
     else drawDeformedShapeOnly();
     beginViewDrawing(&ViewCanvas, false);
     char line[160];

@@ -25,6 +25,7 @@
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
+#include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/project_setup_dialog.h"
 #include "platform/keys_and_time.h"
@@ -201,6 +202,11 @@ void appendSolvedDataByMenu() {
     }
     if (isSolutionAvailable() && (s.dynamic || s.transient)) {
         showNotice("This version of Quadrivel does not support appending data to solved multi-step models.");
+        return;
+    }
+    // Outside values are laid on the nodes and elements of surface or volume meshes.
+    if (modelTables.surfaceMeshCount == 0 && modelTables.volumeMeshCount == 0) {
+        showNotice("No modelling data to apply");
         return;
     }
     reportCommandNotAvailable("Append Solved Data");

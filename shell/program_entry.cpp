@@ -7,6 +7,7 @@
 #include "graphics/model_drawing.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frames.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_change_record.h"
 #include "model/model_file_commands.h"
@@ -182,7 +183,7 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     if (isGreenhouseVariant()) {
         bool opened = openGreenhouseModelAtStart(commandLine);
         frameWorkMode = 10;
-        if (!opened) offerNewGreenhouseModel();
+        if (!opened) runStartupProjectDialog();
     } else {
         openModelFromCommandLine(commandLine);
     }

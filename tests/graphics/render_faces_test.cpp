@@ -190,6 +190,59 @@ TEST_F(RenderFaces, SlotsPushRestoreAndKeepTheirCapacity) {
     EXPECT_EQ(renderFaceList.faces, built);
 }
 
+// A flat 8-node quadrilateral 2 x 2 from (x0, 0) as its own surface mesh, nodes in the
+// ring order corner, mid-side, corner...; its serendipity centre is (x0 + 1, 1, 0).
+SurfaceMesh* quadraticSquare(double x0) {
+    const int ring[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    Element* e = createElementRecord(8, 2);
+    for (int c = 0; c < 8; ++c) e->nodes[c] = nodeAt(x0 + ring[c][0], ring[c][1], 0);
+    e->renderMark = 1;
+    e->exteriorMark = 1;
+    SurfaceMesh* surface = surfaceOver({e});
+    surface->renderFlag = 1;
+    return surface;
+}
+
+// The faces of the selected surfaces come with centre nodes of their own: the current
+// list's faces keep theirs, at their element's centre, and a second build frees the first.
+TEST_F(RenderFaces, TheSelectedSurfaceFacesLeaveTheCurrentListsCentreNodesAlone) {
+    quadraticSquare(0);
+    SurfaceMesh* chosen = quadraticSquare(10);
+    chosen->renderFlag = 0;
+    chosen->selected = 1;
+    buildRenderFaceList(0);
+    ASSERT_EQ(renderFaceList.faceCount, 8);
+    ASSERT_EQ(renderFaceList.centreNodeCount, 1);
+    Node** centres = renderFaceList.centreNodes;
+    Node* centre = centres[0];
+
+    auto centreOfFaces = [](RenderFace** faces, int32_t count) {
+        std::vector<std::array<double, 3>> found;
+        for (int32_t f = 0; f < count; ++f)
+            for (const Node* v : faces[f]->vertices)
+                if (v->queryFlag == -1) found.push_back({v->coordinates[0], v->coordinates[1], v->coordinates[2]});
+        return found;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        int32_t count = 0;
+        RenderFace** faces = buildSelectedSurfaceFaceList(&count);
+        ASSERT_EQ(count, 8);
+        std::vector<std::array<double, 3>> made = centreOfFaces(faces, count);
+        ASSERT_FALSE(made.empty());
+        for (const auto& c : made) EXPECT_EQ(c, (std::array<double, 3>{11, 1, 0}));
+        EXPECT_EQ(renderFaceList.centreNodes, centres);
+        ASSERT_EQ(renderFaceList.centreNodeCount, 1);
+        EXPECT_EQ(renderFaceList.centreNodes[0], centre);
+        std::vector<std::array<double, 3>> kept = centreOfFaces(renderFaceList.faces, renderFaceList.faceCount);
+        ASSERT_EQ(kept.size(), made.size());
+        for (const auto& c : kept) EXPECT_EQ(c, (std::array<double, 3>{1, 1, 0}));
+        EXPECT_EQ(centre->spareLink, modelTables.surfaceMeshTable[0]->elements[0]);
+    }
+    releaseSelectedSurfaceFaceList();
+    EXPECT_EQ(selectedSurfaceFaceList.faces, nullptr);
+}
+
 TEST_F(RenderFaces, QuadrilateralsSplitAtTheirLargestAngle) {
     struct Case {
         double corners[4][2];

@@ -475,9 +475,11 @@ class GreenhouseSunView : public ViewFixture {
 protected:
     void SetUp() override {
         setenv("QUADRIVEL_VARIANT", "-3", 1);
-        // The edition says at its start that its own commands are not built yet.
         boxes = std::make_unique<AnsweredMessageBoxes>();
-        ViewFixture::SetUp();
+        {
+            ClosedStartupProjectDialog closed;
+            ViewFixture::SetUp();
+        }
         if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_EQ(productVariant, variantGreenhouse);
         // Its own model file is not built yet: the model comes in as a plain one.

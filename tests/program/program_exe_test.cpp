@@ -74,22 +74,24 @@ TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnoredAndSaidSo) {
     EXPECT_EQ(program.waitForExit(exitWait), 0);
 }
 
-// The greenhouse edition has no commands of its own yet: its start says so, and a
-// model named for it is reported, not silently dropped.
-TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrameAndSaysWhatItCannotDo) {
+// The greenhouse edition reports a model named for it that it cannot read yet, rather than
+// silently dropping it, and then asks for a new project.
+TEST(ProgramExecutable, GreenhouseEditionTitlesItsFrameAndAsksForANewProject) {
     if (!hasDisplay()) GTEST_SKIP() << "no display";
     RunningProgram program;
     program.start({"/tmp/house.kvm"}, {{"QUADRIVEL_VARIANT", "-3"}});
     X11TopWindow frame = waitForTopWindow("Arbolet :  ", program.pid, 60000);
     ASSERT_NE(frame.id, 0u);
-    for (int notice = 0; notice < 2; ++notice) {
-        X11TopWindow box = waitForTopWindow("Notice", program.pid, 20000);
-        ASSERT_NE(box.id, 0u) << describeTopWindows();
-        saveWindowScreenshot(box.id, notice == 0 ? "greenhouse-start-file-notice" : "greenhouse-start-notice");
-        ASSERT_TRUE(requestWindowClose(box.id));
-        for (int i = 0; i < 100 && findTopWindowByTitle("Notice", program.pid).id == box.id; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    X11TopWindow box = waitForTopWindow("Notice", program.pid, 20000);
+    ASSERT_NE(box.id, 0u) << describeTopWindows();
+    saveWindowScreenshot(box.id, "greenhouse-start-file-notice");
+    ASSERT_TRUE(requestWindowClose(box.id));
+    X11TopWindow dialog = waitForTopWindow("New Project", program.pid, 20000);
+    ASSERT_NE(dialog.id, 0u) << describeTopWindows();
+    saveWindowScreenshot(dialog.id, "greenhouse-start-new-project");
+    ASSERT_TRUE(requestWindowClose(dialog.id));
+    for (int i = 0; i < 100 && findTopWindowByTitle("New Project", program.pid).id == dialog.id; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(exitWait), 0);
 }

@@ -1941,6 +1941,91 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
     screenPreferences.windowBackground = keptBackground;
 }
 
+// With "Mixed image mode" off the two shapes share one hidden-line picture of the software
+// renderer: the moved mesh in black at the projections of x + R u, y + R v (u = P x / EA,
+// v = -nu P y / EA, R as above), the undeformed mesh in its silver pen where the moved faces
+// leave it. An undeformed outline picture draws only the undeformed border, not the element
+// sides inside it. The nodes stay moved until Restore puts them back exactly.
+TEST_F(StretchedStrip, WithoutMixingTheTwoShapesShareOneHiddenLinePicture) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    solveFromMenu();
+    DisplayScaleFactors.deformedFineFactor = 0.5;
+    DisplayScaleFactors.deformedStepFactor = 1.0;
+    zoomOutOneStep();
+    pumpFor(30);
+    std::vector<std::array<double, 3>> undeformed;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        undeformed.push_back({c[0], c[1], c[2]});
+    }
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    struct Case {
+        int16_t undeformedRadio, undeformedRendering;
+        bool innerSides;   // the undeformed element sides inside the border are drawn
+        const char* shot;
+    };
+    for (const Case c : {Case{14, 6, true, "deformed-strip-combined-hidden-lines"},
+                         Case{18, 11, false, "deformed-strip-combined-outline"}}) {
+        SCOPED_TRACE(c.shot);
+        int16_t radio = c.undeformedRadio;
+        script.deformed = [radio](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, 8));   // the deformed shape in hidden lines
+            clickDialogButton(getDialogItem(dialog, radio));
+            pumpFor(20);
+            if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.deformedRendering, 6);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
+        ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
+        EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto near = [&](const double p[3], auto wanted) {
+            auto at = pixelOf(p);
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    if (wanted(picture.at(at[0] + dx, at[1] + dy))) return true;
+            return false;
+        };
+        auto black = [](ColorRef colour) { return colour == 0; };
+        auto silver = [](ColorRef colour) {
+            uint16_t r, g, b;
+            splitColorRef(colour, &r, &g, &b);
+            return r == g && g == b && r >= 150 && r <= 230;
+        };
+        const int points[6][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}, {20, 0}, {20, 8}};
+        for (const auto& q : points) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+            double x = undeformed[k][0], y = undeformed[k][1];
+            double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
+            EXPECT_TRUE(near(moved, black)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
+        }
+        // The undeformed end and the undeformed element side halfway along the strip.
+        const double endSide[3] = {L, h / 8, 0}, innerSide[3] = {L / 2, h / 8, 0};
+        EXPECT_TRUE(near(endSide, silver)) << "the undeformed end; " << shot;
+        EXPECT_EQ(near(innerSide, silver), c.innerSides) << "an undeformed side inside; " << shot;
+        const double beyond[3] = {L * 1.05, h, 0};
+        auto at = pixelOf(beyond);
+        EXPECT_EQ(picture.at(at[0], at[1]), (ColorRef)0xFFFFFF) << shot;
+
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    }
+    screenPreferences.windowBackground = keptBackground;
+}
+
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     solveFromMenu();
     std::string target = testSettingsFolder() + "/report.txt";

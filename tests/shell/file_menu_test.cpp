@@ -588,8 +588,9 @@ TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
 
 namespace {
 
-// Append Solved Data on the models it can never take says why, and changes nothing;
-// on the others it says plainly that it is not there yet.
+// Append Solved Data on the models it can never take says why, and changes nothing: a
+// staged model, a solved multi-step one, one without meshes; on the others it says plainly
+// that it is not there yet.
 TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
@@ -622,6 +623,21 @@ TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
     saveScreenshot(mainFrameWindow, "file-menu-append-solved-data");
     analysisSettings = kept;
     solutionState = keptState;
+
+    // A truss has no mesh to lay values on.
+    {
+        MessageBoxClick discard("No", 1000);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    chooseWithTypedPath("Open...", std::string(QUADRIVEL_TEST_DATA) + "/model-files/truss-version-213-old-material-code.mtr",
+                        "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(modelTables.surfaceMeshCount + modelTables.volumeMeshCount, 0);
+    MessageBoxClick ok("OK");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_EQ(ok.text(), "No modelling data to apply");
 }
 
 // The solver chosen in the options dialog of a run goes with the model: Solve with the
@@ -1530,7 +1546,7 @@ TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBa
     REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     {
-        AnsweredMessageBoxes boxes;
+        ClosedStartupProjectDialog closed;
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     ASSERT_TRUE(activateWindowForInput(mainFrameWindow));

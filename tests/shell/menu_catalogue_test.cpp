@@ -199,7 +199,8 @@ protected:
     }
     void start(const char* variant) {
         setenv("QUADRIVEL_VARIANT", variant, 1);
-        AnsweredMessageBoxes startNotices;   // the greenhouse start says what it cannot do yet
+        AnsweredMessageBoxes startNotices;
+        ClosedStartupProjectDialog closed;   // the greenhouse start asks for a new project
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     struct BarEntry {
@@ -433,7 +434,7 @@ TEST(MenuBarOfTheStructuralBrand, NamesItsAboutItem) {
     // The greenhouse of that brand shows its English menus.
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     {
-        AnsweredMessageBoxes startNotices;
+        ClosedStartupProjectDialog closed;
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     EXPECT_EQ(greenhouseKoreanTexts, 0);

@@ -90,6 +90,7 @@ protected:
     void start(const char* variant) {
         setenv("QUADRIVEL_VARIANT", variant, 1);
         AnsweredMessageBoxes boxes;
+        ClosedStartupProjectDialog closed;   // the greenhouse start asks for a new project
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
         pumpFor(100);
     }

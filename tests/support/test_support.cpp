@@ -1,6 +1,8 @@
 // Shared test helpers.
 #include "tests/support/test_support.h"
 
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "platform/dialog_templates.h"
 #include "platform/settings_folder.h"
 
 #include <chrono>
@@ -64,6 +66,14 @@ bool ensureWindowSystem() {
     }
     return ready;
 }
+
+ClosedStartupProjectDialog::ClosedStartupProjectDialog() {
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == greenhouseNewProjectTemplate) sendMessage(dialog, msgClose, 0, 0);
+    });
+}
+
+ClosedStartupProjectDialog::~ClosedStartupProjectDialog() { setModalDialogObserver(nullptr); }
 
 AnsweredMessageBoxes::AnsweredMessageBoxes(int32_t answer) {
     recorded.clear();

@@ -33,6 +33,14 @@ public:
     void setAnswer(int32_t answer);
 };
 
+// While one lives, the greenhouse edition's "New Project" dialog of the launch is closed
+// unanswered, as the user's close box does.
+class ClosedStartupProjectDialog {
+public:
+    ClosedStartupProjectDialog();
+    ~ClosedStartupProjectDialog();
+};
+
 // Handles waiting messages and window-system events for a while.
 void pumpFor(int milliseconds);
 // Pumps until the condition holds or the time runs out; returns the condition.
