@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 TetraWorkListTable TetraWorkList = {};
 Node RenderVertexLattice[27] = {};
@@ -45,6 +46,68 @@ const int8_t quadraticHexahedronCentres[7][2] = {{3, 7}, {8, 9}, {9, 10}, {10, 1
 namespace {
 
 std::unordered_map<const Node*, SectionNodeData> sectionData;
+
+// The searches by position and by parents, kept fast for large models: each table entry
+// sits in a grid cell of at least the coincidence tolerance, so a coincident point lies
+// in one of the 27 cells around its own; of the matches the first in table order is
+// taken, as a search along the table would. A grid follows its table's appends and is
+// built again when the table was emptied or replaced.
+struct CellKey {
+    int64_t i, j, k;
+    bool operator==(const CellKey& o) const { return i == o.i && j == o.j && k == o.k; }
+};
+struct CellHash {
+    size_t operator()(const CellKey& c) const {
+        return (size_t)(c.i * 73856093) ^ (size_t)(c.j * 19349663) ^ (size_t)(c.k * 83492791);
+    }
+};
+struct PointGrid {
+    std::unordered_map<CellKey, std::vector<int32_t>, CellHash> cells;
+    int32_t count = 0;
+    const Node* last = nullptr;
+    double size = 0;
+};
+PointGrid modelNodeGrid, newNodeGrid, vertexGrid;
+std::unordered_map<const Node*, std::unordered_map<const Node*, int32_t>> vertexByParents;
+
+CellKey cellOf(const double* p, double size) {
+    return {(int64_t)std::floor(p[0] / size), (int64_t)std::floor(p[1] / size), (int64_t)std::floor(p[2] / size)};
+}
+
+// Brings the grid up to the table's first `count` entries; `take` says which are searched.
+template <typename Take>
+void updateGrid(PointGrid& grid, Node* const* table, int32_t count, Take take) {
+    double size = std::max(CoincidenceTolerance, 1e-9);
+    if (grid.size != size || count < grid.count || (grid.count > 0 && table[grid.count - 1] != grid.last)) grid = PointGrid{};
+    grid.size = size;
+    for (int32_t i = grid.count; i < count; ++i)
+        if (table[i] && take(table[i])) grid.cells[cellOf(table[i]->screenCoordinates, size)].push_back(i);
+    grid.count = count;
+    grid.last = count > 0 ? table[count - 1] : nullptr;
+}
+
+// The first entry from `from` on whose current coordinates coincide with q; -1 when none.
+int32_t firstInGridAt(const PointGrid& grid, Node* const* table, const double* q, int32_t from) {
+    CellKey c = cellOf(q, grid.size);
+    int32_t best = -1;
+    for (int64_t di = -1; di <= 1; ++di)
+        for (int64_t dj = -1; dj <= 1; ++dj)
+            for (int64_t dk = -1; dk <= 1; ++dk) {
+                auto found = grid.cells.find(CellKey{c.i + di, c.j + dj, c.k + dk});
+                if (found == grid.cells.end()) continue;
+                for (int32_t i : found->second)
+                    if (i >= from && (best < 0 || i < best) && isSamePoint(table[i]->screenCoordinates, q, CoincidenceTolerance))
+                        best = i;
+            }
+    return best;
+}
+
+void forgetSearches() {
+    modelNodeGrid = PointGrid{};
+    newNodeGrid = PointGrid{};
+    vertexGrid = PointGrid{};
+    vertexByParents.clear();
+}
 
 // Lattice points of the linear wedge and hexahedron: the corners' lattice places, the edge
 // midpoints (lattice point, two nodes) and the face centres (lattice point, face a-b-c-d
@@ -146,6 +209,7 @@ void setSectionNodeValues(const Node* node, double isoValue, double resultValue)
 void beginSectionMesh() {
     freeSectionMeshTables();
     sectionData.clear();
+    forgetSearches();
     TetraWorkList.count = 0;
 }
 
@@ -169,16 +233,18 @@ void interpolateSplitVertex(Node* node) {
 Node* findOrCreateMidpointNode(Node* a, Node* b) {
     double q[3];
     for (int j = 0; j < 3; ++j) q[j] = 0.5 * (a->screenCoordinates[j] + b->screenCoordinates[j]);
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        Node* n = modelTables.nodeTable[i];
-        if (n && sectionNodeData(n).side == 0 && isSamePoint(n->screenCoordinates, q, CoincidenceTolerance)) return n;
-    }
-    for (int32_t i = 0; i < sectionMeshTables.newNodeCount; ++i) {
-        Node* n = sectionMeshTables.newNodes[i];
-        if (isSamePoint(n->screenCoordinates, q, CoincidenceTolerance)) return n;
-    }
+    updateGrid(modelNodeGrid, modelTables.nodeTable, modelTables.nodeCount,
+               [](const Node* n) { return sectionNodeData(n).side == 0; });
+    int32_t at = firstInGridAt(modelNodeGrid, modelTables.nodeTable, q, 0);
+    if (at >= 0) return modelTables.nodeTable[at];
+    SectionMeshTables& t = sectionMeshTables;
+    auto every = [](const Node*) { return true; };
+    updateGrid(newNodeGrid, t.newNodes, t.newNodeCount, every);
+    at = firstInGridAt(newNodeGrid, t.newNodes, q, 0);
+    if (at >= 0) return t.newNodes[at];
     Node* n = createNewListNode();
     for (int j = 0; j < 3; ++j) n->screenCoordinates[j] = q[j];
+    updateGrid(newNodeGrid, t.newNodes, t.newNodeCount, every);
     SectionNodeData& d = sectionNodeData(n);
     d = SectionNodeData{{a, b}, 0.5, 0.0, 0.0, sideOfHeight(q[2])};
     interpolateSplitVertex(n);
@@ -380,20 +446,24 @@ int16_t tetrahedronCutEdges(const double values[4], double level, int8_t edges[2
 }
 
 Node* findSectionVertexByParents(const Node* a, const Node* b) {
-    for (int32_t i = std::max(0, sectionMeshTables.firstVertexMark); i < sectionMeshTables.nodeCount; ++i) {
-        Node* v = sectionMeshTables.nodes[i];
-        const SectionNodeData& d = sectionNodeData(v);
-        if ((d.parents[0] == a && d.parents[1] == b) || (d.parents[0] == b && d.parents[1] == a)) return v;
-    }
-    return nullptr;
+    const SectionMeshTables& t = sectionMeshTables;
+    auto row = vertexByParents.find(std::min(a, b));
+    if (row == vertexByParents.end()) return nullptr;
+    auto found = row->second.find(std::max(a, b));
+    if (found == row->second.end()) return nullptr;
+    int32_t i = found->second;
+    if (i < std::max(0, t.firstVertexMark) || i >= t.nodeCount) return nullptr;
+    Node* v = t.nodes[i];
+    const SectionNodeData& d = sectionNodeData(v);
+    bool same = (d.parents[0] == a && d.parents[1] == b) || (d.parents[0] == b && d.parents[1] == a);
+    return same ? v : nullptr;
 }
 
 Node* findSectionVertexAt(const double currentCoordinates[3]) {
-    for (int32_t i = std::max(0, sectionMeshTables.firstVertexMark); i < sectionMeshTables.nodeCount; ++i) {
-        Node* v = sectionMeshTables.nodes[i];
-        if (isSamePoint(v->screenCoordinates, currentCoordinates, CoincidenceTolerance)) return v;
-    }
-    return nullptr;
+    const SectionMeshTables& t = sectionMeshTables;
+    updateGrid(vertexGrid, t.nodes, t.nodeCount, [](const Node*) { return true; });
+    int32_t at = firstInGridAt(vertexGrid, t.nodes, currentCoordinates, std::max(0, t.firstVertexMark));
+    return at >= 0 ? t.nodes[at] : nullptr;
 }
 
 Node* findOrCreateSectionVertexAt(const double coordinates[3], const double currentCoordinates[3]) {
@@ -424,6 +494,7 @@ Node* findOrCreateLevelVertex(Node* a, Node* b, double level) {
     if (v != a && v != b) {
         SectionNodeData& d = sectionNodeData(v);
         d.parents[0] = a, d.parents[1] = b;
+        vertexByParents[std::min<const Node*>(a, b)][std::max<const Node*>(a, b)] = v->index;
         d.t = t;
         d.isoValue = level;
         interpolateSplitVertex(v);
