@@ -1,6 +1,7 @@
 // Cuts of volume elements by a plane at a level of the nodes' distances: crossing points,
 // tetrahedron slices, the closed cut polygon of an element, and the pictures made of them.
-// LEAST: caps are plain, and only tetrahedra, six-node wedges and eight-node bricks are cut.
+// LEAST: caps are plain, and their polygons come only from tetrahedra, six-node wedges and
+// eight-node bricks (the slices come from every solid shape).
 #include "graphics/section_caps.h"
 
 #include "geometry/vector_math.h"
@@ -18,19 +19,23 @@
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "model/work_lists.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
 #include "results/cross_planes.h"
+#include "results/section_mesh.h"
 #include "shell/tool_state.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 uint8_t cutShownVolumesOnly = 0;
 
@@ -134,26 +139,14 @@ void interpolateEdgeAtLevel(const SectionPoint& p, const SectionPoint& q, Sectio
 }
 
 int16_t sliceTetrahedronAtLevel(const SectionPoint tetrahedron[4], double level, SectionPoint out[2][3]) {
-    const SectionPoint* T[4];
-    int front = 0, back = 3;
-    for (int k = 0; k < 4; ++k) {
-        if (tetrahedron[k].distance > level) T[front++] = &tetrahedron[k];
-        else T[back--] = &tetrahedron[k];
-    }
-    auto cross = [&](int a, int b, SectionPoint* r) { interpolateEdgeAtLevel(*T[a], *T[b], r, level); };
-    switch (front) {
-    case 1:
-        cross(0, 1, &out[0][0]), cross(0, 2, &out[0][1]), cross(0, 3, &out[0][2]);
-        return 1;
-    case 2:
-        cross(0, 2, &out[0][0]), cross(0, 3, &out[0][1]), cross(1, 2, &out[0][2]);
-        cross(1, 3, &out[1][0]), cross(0, 3, &out[1][1]), cross(1, 2, &out[1][2]);
-        return 2;
-    case 3:
-        cross(0, 3, &out[0][0]), cross(1, 3, &out[0][1]), cross(2, 3, &out[0][2]);
-        return 1;
-    default: return 0;
-    }
+    double distances[4];
+    for (int k = 0; k < 4; ++k) distances[k] = tetrahedron[k].distance;
+    int8_t edges[2][3][2];
+    int16_t count = tetrahedronCutEdges(distances, level, edges);
+    for (int16_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k)
+            interpolateEdgeAtLevel(tetrahedron[edges[t][k][0]], tetrahedron[edges[t][k][1]], &out[t][k], level);
+    return count;
 }
 
 bool isNonDegenerateTriangle(const SectionPoint t[3]) {
@@ -608,20 +601,6 @@ SliceTriangle& sliceTriangle() {
     return triangle;
 }
 
-// The tetrahedron's slice triangles through the emitter, the scratch face carrying them.
-void sliceTetrahedronWith(const SectionPoint tetrahedron[4], double level, void (*emit)(RenderFace*)) {
-    SectionPoint out[2][3];
-    int16_t count = sliceTetrahedronAtLevel(tetrahedron, level, out);
-    SliceTriangle& scratch = sliceTriangle();
-    for (int16_t t = 0; t < count; ++t) {
-        for (int j = 0; j < 3; ++j) {
-            for (int k = 0; k < 3; ++k) scratch.corners[j].coordinates[k] = out[t][j].coordinates[k];
-            scratch.face.vertexValues[j] = out[t][j].value;
-        }
-        emit(&scratch.face);
-    }
-}
-
 // The band line style of the slices being drawn.
 int16_t sliceBandLineStyle = 0;
 double sliceShadeLevel = -1.0;
@@ -648,14 +627,6 @@ void emitSliceTrianglePlain(RenderFace* triangle) {
     if (isSliceTriangleSound(triangle)) drawPenColouredTriangle(triangle);
 }
 
-void sliceTetrahedronColoured(const SectionPoint tetrahedron[4], double level) {
-    sliceTetrahedronWith(tetrahedron, level, emitSliceTriangleColoured);
-}
-
-void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level) {
-    sliceTetrahedronWith(tetrahedron, level, emitSliceTrianglePlain);
-}
-
 void drawSectionPlaneSlices(const double* nodeValues, int16_t bandLineStyle, double shadeLevel) {
     sliceBandLineStyle = bandLineStyle;
     sliceShadeLevel = shadeLevel;
@@ -669,21 +640,34 @@ void drawSectionPlaneSlices(const double* nodeValues, int16_t bandLineStyle, dou
         scratch.face.vertices[j] = &scratch.corners[j];
         scratch.face.normal[j] = normal[j];
     }
+    // The section mesh of the cut elements at distance 0, built over copies of the nodes'
+    // coordinates as they stand (centred in OpenGL frames); the screen is given back after.
+    beginSectionMesh();
+    std::vector<std::array<double, 3>> screen((size_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (!n) continue;
+        for (int j = 0; j < 3; ++j) screen[(size_t)i][j] = n->screenCoordinates[j], n->screenCoordinates[j] = n->coordinates[j];
+        setSectionNodeValues(n, n->workValue, nodeValues ? nodeValues[n->index] : 0.0);
+    }
+    sectionMeshTables.firstVertexMark = 0;
     forEachTakenElement([&](Element* e) {
         if (!isElementCutAtLevel(e, 0.0)) return;
-        Node* tetrahedra[6][4];
-        int16_t count = splitElementIntoTetrahedra(e, tetrahedra);
-        bool coloured = nodeValues && e->contourFlag == 1;
-        for (int16_t t = 0; t < count; ++t) {
-            SectionPoint corners[4];
-            for (int c = 0; c < 4; ++c) {
-                corners[c] = pointOfNode(tetrahedra[t][c]);
-                corners[c].value = nodeValues ? nodeValues[tetrahedra[t][c]->index] : 0.0;
-            }
-            if (coloured) sliceTetrahedronColoured(corners, 0.0);
-            else sliceTetrahedronPlain(corners, 0.0);
-        }
+        int16_t count = splitElementIntoSectionTetrahedra(e);
+        for (int16_t t = 0; t < count; ++t) cutTetrahedronAtLevel(nullptr, TetraWorkList.tetrahedra[t], 0.0);
     });
+    for (int32_t f = 0; f < sectionMeshTables.faceCount; ++f) {
+        const RenderFace* face = static_cast<const RenderFace*>(sectionMeshTables.faces[f]);
+        for (int j = 0; j < 3; ++j) {
+            for (int k = 0; k < 3; ++k) scratch.corners[j].coordinates[k] = face->vertices[j]->screenCoordinates[k];
+            scratch.face.vertexValues[j] = sectionNodeData(face->vertices[j]).resultValue;
+        }
+        if (nodeValues && face->element->contourFlag == 1) emitSliceTriangleColoured(&scratch.face);
+        else emitSliceTrianglePlain(&scratch.face);
+    }
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (Node* n = modelTables.nodeTable[i])
+            for (int j = 0; j < 3; ++j) n->screenCoordinates[j] = screen[(size_t)i][j];
 }
 
 // ---- The cross planes ----------------------------------------------------------------

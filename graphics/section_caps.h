@@ -99,13 +99,12 @@ void drawCrossPlaneSections(const double* nodeValues = nullptr, int16_t bandLine
                             const double* shadeLevels = nullptr, bool openPartsOnly = false);
 // The open part of each plane's section (its cap, or the faces of the elements it cuts).
 void drawCrossPlaneCaps();
-// The slices of all cut elements at the clipping plane, as triangles of its tetrahedra: in
+// The slices of all cut elements at the clipping plane, the faces of the section mesh cut
+// from the elements' section tetrahedra (so quadratic shapes are cut too): in
 // contour bands of the values (one per node, by table position) where the element's
 // contour mark is 1, plain in the face pen otherwise or without values; the band lines in
 // their style (0 none); with a shade level of 0 or more the bands are lit by it.
 void drawSectionPlaneSlices(const double* nodeValues = nullptr, int16_t bandLineStyle = 0, double shadeLevel = -1.0);
-void sliceTetrahedronColoured(const SectionPoint tetrahedron[4], double level);
-void sliceTetrahedronPlain(const SectionPoint tetrahedron[4], double level);
 // One slice triangle (its values in vertexValues), skipped when two corners coincide.
 void emitSliceTriangleColoured(RenderFace* triangle);
 void emitSliceTrianglePlain(RenderFace* triangle);

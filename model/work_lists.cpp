@@ -178,11 +178,30 @@ void releaseCutWorkLists() {
     ensureCutLoopListCapacity(-1);
 }
 
+namespace {
+template <typename T>
+void growSectionList(T*& list, int32_t count, int32_t& capacity, int32_t step) {
+    if (count + workListSpare < capacity) return;
+    while (count + workListSpare >= capacity) capacity += step;
+    list = reallocateArray(list, capacity);
+}
+}  // namespace
+
 void ensureSectionNodeTableCapacity() {
     SectionMeshTables& t = sectionMeshTables;
     if (!needsRoom(t.nodeCount, t.nodeCapacity)) return;
     t.nodeCapacity = grownCapacity(t.nodeCount + 1, t.nodeCapacity, sectionNodeStep);
     t.nodes = reallocateArray(t.nodes, t.nodeCapacity);
+}
+
+void ensureSectionFaceTableCapacity() {
+    SectionMeshTables& t = sectionMeshTables;
+    growSectionList(t.faces, t.faceCount, t.faceCapacity, sectionFaceStep);
+}
+
+void ensureSectionNewNodeListCapacity() {
+    SectionMeshTables& t = sectionMeshTables;
+    growSectionList(t.newNodes, t.newNodeCount, t.newNodeCapacity, sectionNewNodeStep);
 }
 
 Node* createSectionNode() {
@@ -195,7 +214,9 @@ void freeSectionMeshTables() {
     for (int32_t i = 0; t.nodes && i < t.nodeCount; i++) freeBlock(t.nodes[i]);
     for (int32_t i = 0; t.elements && i < t.elementCount; i++) freeBlock(t.elements[i]);
     for (int32_t i = 0; t.faces && i < t.faceCount; i++) freeBlock(t.faces[i]);
+    for (int32_t i = 0; t.newNodes && i < t.newNodeCount; i++) freeBlock(t.newNodes[i]);
     freeBlock(t.nodes);
+    freeBlock(t.newNodes);
     freeBlock(t.elements);
     freeBlock(t.faces);
     freeBlock(t.indexList);

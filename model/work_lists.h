@@ -15,6 +15,8 @@ struct VolumeMesh;
 constexpr int32_t workListSpare = 50;
 constexpr int32_t workListStep = 200;
 constexpr int32_t sectionNodeStep = 1000;
+constexpr int32_t sectionFaceStep = 5000;
+constexpr int32_t sectionNewNodeStep = 1000;
 
 // Elements made by a mesher before they are committed.
 extern Element** generatedElementList;
@@ -94,20 +96,27 @@ CutLoop* createCutLoopRecord();
 // Releases all four; a new generation starts with them empty.
 void releaseCutWorkLists();
 
-// Section and iso-surface meshes: their nodes, elements and faces are owned here.
+// Section and iso-surface meshes: their nodes (the section vertices), elements and faces
+// are owned here, with the nodes a split makes (midpoints, face centres, plane crossings).
 struct SectionMeshTables {
     Node** nodes;
     int32_t nodeCount, nodeCapacity;
+    int32_t firstVertexMark;    // the first vertex of the current cut; searches start there
     void** elements;            // section element records
     int32_t elementCount;
     void** faces;               // section face records
-    int32_t faceCount;
+    int32_t faceCount, faceCapacity;
+    Node** newNodes;
+    int32_t newNodeCount, newNodeCapacity;
     int32_t* indexList;
     int32_t indexCount;
     double* extra;
 };
 extern SectionMeshTables sectionMeshTables;
+// Room for one more entry: the capacity grows by its step while count + 50 is not below it.
 void ensureSectionNodeTableCapacity();
+void ensureSectionFaceTableCapacity();
+void ensureSectionNewNodeListCapacity();
 // A new node record with room kept for it; the caller stores it in the table.
 Node* createSectionNode();
 void freeSectionMeshTables();

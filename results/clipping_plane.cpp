@@ -322,24 +322,6 @@ void resetClipPlaneToEdgeMidpoints() {
     }
     cornersChanged();
 }
-int16_t splitElementIntoTetrahedra(const Element* e, Node* t[6][4]) {
-    Node* const* n = e->nodes;
-    auto put = [&](int16_t k, int a, int b, int c, int d) {
-        t[k][0] = n[a], t[k][1] = n[b], t[k][2] = n[c], t[k][3] = n[d];
-    };
-    switch (e->shapeCode) {
-    case shapeTetra4: put(0, 0, 1, 2, 3); return 1;
-    case shapeWedge6:
-        put(0, 0, 1, 2, 3), put(1, 1, 2, 3, 4), put(2, 2, 3, 4, 5);
-        return 3;
-    case shapeHexa8:
-        // Six tetrahedra around the diagonal 0-6; neighbours split their shared sides alike.
-        put(0, 0, 1, 2, 6), put(1, 0, 2, 3, 6), put(2, 0, 3, 7, 6), put(3, 0, 7, 4, 6), put(4, 0, 4, 5, 6),
-            put(5, 0, 5, 1, 6);
-        return 6;
-    default: return 0;
-    }
-}
 
 int16_t getElementFaceTriangles(const Element* e, Node* out[12][3]) {
     static const int8_t tetra[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};

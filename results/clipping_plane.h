@@ -60,9 +60,6 @@ bool setClipPlaneFromPoints(const double p1[3], const double p2[3], const double
 // Each corner at the middle of its edge.
 void resetClipPlaneToEdgeMidpoints();
 
-// The tetrahedra of a volume element (corner nodes only): 1 of a tetrahedron, 3 of a
-// wedge, 6 of a hexahedron around its diagonal from corner 0; 0 for other shapes.
-int16_t splitElementIntoTetrahedra(const Element* element, Node* tetrahedra[6][4]);
 // The triangles of a volume element's sides (corner nodes only), at most 12.
 int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
 

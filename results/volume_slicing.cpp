@@ -18,6 +18,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "results/clipping_plane.h"
+#include "results/section_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ Node* intersectEdgeWithSlicePlane(Node* a, Node* b) {
 
 // The lattice points of quadratic shapes and the centres of their faces: one node for
 // each point, shared by the elements around it.
-Node* findOrCreateMidpointNode(Node* a, Node* b) {
+Node* findOrCreateSliceMidpoint(Node* a, Node* b) {
     double q[3];
     for (int j = 0; j < 3; ++j) q[j] = 0.5 * (a->screenCoordinates[j] + b->screenCoordinates[j]);
     return findOrCreateSliceNode(q, a, b);
@@ -296,7 +297,7 @@ std::vector<std::vector<Node*>> triangulateSurfaceElementForSlicing(const Elemen
         // midpoint of its first pair of opposite mid-side nodes.
         Node* c = newNodeOfParents(n[1], n[5]);
         if (!c) c = newNodeOfParents(n[3], n[7]);
-        if (!c) c = findOrCreateMidpointNode(n[1], n[5]);
+        if (!c) c = findOrCreateSliceMidpoint(n[1], n[5]);
         return {{n[0], n[1], n[7]}, {n[1], c, n[7]}, {n[1], n[2], n[3]}, {n[1], n[3], c},
                 {n[5], n[6], n[7]}, {n[5], n[7], c}, {n[3], n[5], c}, {n[3], n[4], n[5]}};
     }
@@ -692,28 +693,6 @@ void assignHexahedronNodeParity() {
 }
 
 int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[40][4]) {
-    static const int8_t wedge[3][4] = {{0, 1, 2, 4}, {0, 2, 3, 4}, {2, 3, 4, 5}};
-    static const int8_t formA[5][4] = {{0, 2, 5, 1}, {0, 5, 2, 7}, {0, 5, 7, 4}, {2, 5, 6, 7}, {0, 2, 3, 7}};
-    static const int8_t formB[5][4] = {{0, 1, 3, 4}, {1, 4, 5, 6}, {1, 3, 6, 2}, {1, 6, 3, 4}, {3, 4, 6, 7}};
-    static const int8_t quadraticTetrahedron[8][4] = {{0, 1, 5, 6}, {1, 2, 3, 7}, {3, 4, 5, 8}, {1, 3, 5, 6},
-                                                      {3, 5, 6, 8}, {1, 3, 6, 7}, {3, 7, 8, 6}, {6, 7, 8, 9}};
-    static const int8_t wedgeLattice[24][4] = {
-        {3, 4, 5, 8},    {5, 16, 8, 17},  {3, 8, 5, 16},   {0, 1, 5, 6},    {1, 15, 5, 6},   {5, 6, 15, 17},
-        {1, 2, 3, 7},    {1, 7, 3, 16},   {1, 7, 16, 15},  {8, 17, 16, 14}, {12, 8, 16, 14}, {8, 14, 12, 13},
-        {6, 15, 17, 14}, {6, 15, 14, 10}, {6, 10, 14, 9},  {7, 16, 15, 10}, {7, 16, 10, 12}, {7, 12, 10, 11},
-        {1, 3, 5, 16},   {1, 16, 5, 15},  {5, 15, 16, 17}, {15, 16, 17, 14}, {14, 15, 16, 10}, {10, 16, 14, 12}};
-    static const int8_t hexahedronLattice[40][4] = {
-        {0, 1, 7, 8},     {1, 25, 8, 21},   {1, 20, 7, 25},   {7, 8, 25, 24},   {1, 8, 25, 7},
-        {1, 2, 3, 9},     {1, 3, 25, 9},    {3, 25, 9, 22},   {1, 9, 25, 21},   {1, 25, 3, 20},
-        {5, 7, 20, 25},   {5, 11, 7, 25},   {5, 11, 25, 23},  {7, 25, 11, 24},  {5, 7, 11, 6},
-        {3, 5, 20, 25},   {3, 10, 25, 22},  {3, 4, 5, 10},    {5, 25, 10, 23},  {3, 25, 10, 5},
-        {8, 21, 25, 13},  {8, 25, 19, 13},  {13, 25, 19, 26}, {8, 13, 19, 12},  {8, 19, 25, 24},
-        {9, 25, 21, 13},  {9, 15, 13, 14},  {9, 22, 25, 15},  {13, 15, 25, 26}, {9, 13, 15, 25},
-        {11, 24, 25, 19}, {17, 19, 25, 26}, {11, 25, 23, 17}, {11, 19, 17, 18}, {17, 25, 19, 11},
-        {10, 25, 22, 15}, {10, 17, 25, 15}, {10, 17, 15, 16}, {15, 17, 25, 26}, {10, 25, 17, 23}};
-    // Lattice points past the nodes of the quadratic shapes: midpoints of two of their nodes.
-    static const int8_t wedgeCentres[3][2] = {{6, 7}, {7, 8}, {8, 6}};
-    static const int8_t hexahedronCentres[7][2] = {{3, 7}, {8, 9}, {9, 10}, {10, 11}, {11, 8}, {8, 10}, {15, 19}};
     Node* const* nodes = element->nodes;
     Node* lattice[27];
     const int8_t(*table)[4] = nullptr;
@@ -722,22 +701,22 @@ int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[40][4]) 
     case 4:
         for (int c = 0; c < 4; ++c) tetrahedra[0][c] = nodes[c];
         return 1;
-    case 6: table = wedge, count = 3; break;
+    case 6: table = linearWedgeSplit, count = 3; break;
     case 8:
-        table = hexahedronNodeParity(nodes[0]) < 1 ? formB : formA;
+        table = hexahedronNodeParity(nodes[0]) < 1 ? hexahedronFormB : hexahedronFormA;
         count = 5;
         break;
-    case 10: table = quadraticTetrahedron, count = 8; break;
+    case 10: table = quadraticTetrahedronSplit, count = 8; break;
     case 15:
         std::copy(nodes, nodes + 15, lattice);
-        for (int k = 0; k < 3; ++k) lattice[15 + k] = findOrCreateMidpointNode(nodes[wedgeCentres[k][0]], nodes[wedgeCentres[k][1]]);
-        nodes = lattice, table = wedgeLattice, count = 24;
+        for (int k = 0; k < 3; ++k) lattice[15 + k] = findOrCreateSliceMidpoint(nodes[quadraticWedgeCentres[k][0]], nodes[quadraticWedgeCentres[k][1]]);
+        nodes = lattice, table = wedgeLatticeSplit, count = 24;
         break;
     case 20:
         std::copy(nodes, nodes + 20, lattice);
         for (int k = 0; k < 7; ++k)
-            lattice[20 + k] = findOrCreateMidpointNode(nodes[hexahedronCentres[k][0]], nodes[hexahedronCentres[k][1]]);
-        nodes = lattice, table = hexahedronLattice, count = 40;
+            lattice[20 + k] = findOrCreateSliceMidpoint(nodes[quadraticHexahedronCentres[k][0]], nodes[quadraticHexahedronCentres[k][1]]);
+        nodes = lattice, table = hexahedronLatticeSplit, count = 40;
         break;
     default: return 0;
     }

@@ -1,5 +1,5 @@
-// Cuts of volume elements by a plane: edge crossings, tetrahedron slices, the split of
-// elements into tetrahedra and sides, and each cut element's closed polygon, checked
+// Cuts of volume elements by a plane: edge crossings, tetrahedron slices, the sides of
+// elements, and each cut element's closed polygon, checked
 // against positions, areas and volumes worked out by hand.
 #include <gtest/gtest.h>
 
@@ -96,9 +96,9 @@ TEST(SectionCuts, ATetrahedronGivesOneOrTwoTrianglesByTheCornersAbove) {
     expectAt(out[0][0], 0.5, 0, 0.5, "first triangle, (T0, T2)");
     expectAt(out[0][1], 0, 0, 0.5, "first triangle, (T0, T3)");
     expectAt(out[0][2], 1, 0.5, 0.5, "first triangle, (T1, T2)");
-    expectAt(out[1][0], 0.5, 0.5, 0.5, "second triangle, (T1, T3)");
-    expectAt(out[1][1], 0, 0, 0.5, "second triangle shares (T0, T3)");
-    expectAt(out[1][2], 1, 0.5, 0.5, "second triangle shares (T1, T2)");
+    expectAt(out[1][0], 0, 0, 0.5, "second triangle shares (T0, T3)");
+    expectAt(out[1][1], 1, 0.5, 0.5, "second triangle shares (T1, T2)");
+    expectAt(out[1][2], 0.5, 0.5, 0.5, "second triangle, (T1, T3)");
     double area = 0;
     for (auto& t : out) area += triangleArea(t[0].coordinates, t[1].coordinates, t[2].coordinates);
     EXPECT_NEAR(area, 0.25, 1e-12);
@@ -114,31 +114,14 @@ TEST(SectionCuts, ATetrahedronGivesOneOrTwoTrianglesByTheCornersAbove) {
     EXPECT_FALSE(isNonDegenerateTriangle(out[0]));
 }
 
-TEST(SectionCuts, ABrickSplitsIntoSixTetrahedraAndTwelveSideTriangles) {
+TEST(SectionCuts, ABrickHasTwelveSideTriangles) {
     UnitBrick brick;
-    Node* tetrahedra[6][4];
-    ASSERT_EQ(splitElementIntoTetrahedra(&brick.element, tetrahedra), 6);
-    double total = 0;
-    for (auto& t : tetrahedra) {
-        double a[3], b[3], c[3];
-        for (int j = 0; j < 3; ++j) {
-            a[j] = t[1]->coordinates[j] - t[0]->coordinates[j];
-            b[j] = t[2]->coordinates[j] - t[0]->coordinates[j];
-            c[j] = t[3]->coordinates[j] - t[0]->coordinates[j];
-        }
-        double volume = std::fabs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                                  a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
-        EXPECT_NEAR(volume, 1.0 / 6, 1e-12);
-        total += volume;
-    }
-    EXPECT_NEAR(total, 1.0, 1e-12);
     Node* sides[12][3];
     ASSERT_EQ(getElementFaceTriangles(&brick.element, sides), 12);
     double area = 0;
     for (auto& t : sides) area += triangleArea(t[0]->coordinates, t[1]->coordinates, t[2]->coordinates);
     EXPECT_NEAR(area, 6.0, 1e-12);
     brick.element.shapeCode = shapeQuad4;
-    EXPECT_EQ(splitElementIntoTetrahedra(&brick.element, tetrahedra), 0);
     EXPECT_EQ(getElementFaceTriangles(&brick.element, sides), 0);
 }
 

@@ -6698,36 +6698,6 @@ TEST_F(SolidView, TheClippingMenuStandsInTheMenuBarWhileTheToolIsCurrentAndMarks
     EXPECT_EQ(checkedClipMenuPositions(), (std::vector<int>{6, 10, 14}));
 }
 
-namespace {
-
-// The answers the test gives "Clipping Plane Setting": the nine values typed, then O.K. or
-// Cancel; the fields as the dialog opened with them are kept.
-struct CustomPlaneAnswer {
-    std::vector<std::string> typed;
-    int16_t button = itemOk;
-    std::vector<double> shown;
-    bool opened = false;
-};
-CustomPlaneAnswer customAnswer;
-
-void answerCustomPlane(WindowRef dialog, uint16_t number) {
-    if (number != 508) return;
-    customAnswer.opened = true;
-    customAnswer.shown.clear();
-    for (int16_t item = 3; item <= 11; ++item) {
-        double value = -1e29;
-        getDialogItemReal(dialog, item, &value);
-        customAnswer.shown.push_back(value);
-    }
-    for (size_t i = 0; i < customAnswer.typed.size(); ++i)
-        replaceDialogFieldText(dialog, (int16_t)(3 + i), customAnswer.typed[i].c_str());
-    pumpFor(20);
-    clickDialogButton(getDialogItem(dialog, customAnswer.button));
-    pumpFor(40);
-}
-
-}  // namespace
-
 // "Custom Plane..." opens with the plane's first three corners; three points typed put the
 // plane through them: x + z = 2.5 through the 4 x 1 x 1 block meets the x edges at
 // x = 1.5 (z = 1) and 2.5 (z = 0). The picture is the one drawn with that plane set by

@@ -5870,6 +5870,54 @@ TEST_F(SolidContours, TheClippingPlaneAlongTheBarsBandsItsCutByTheValueAtEachPoi
     }
 }
 
+static void answerContourOrCustomPlane(WindowRef dialog, uint16_t number) {
+    if (number == 508) answerCustomPlane(dialog, number);
+    else answerDialog(dialog, number);
+}
+
+// Clipping > "Custom Plane..." with the points (3, 0, 0), (4, 1, 0) and (3, 0, 1) typed puts
+// the plane x - y = 3 on a slant through the near bar, from (3, 0) to (4, 1). In OpenGL the
+// cut is drawn from the section mesh of the cut bricks' tetrahedra, banded by the node
+// values: with u = delta x / 6, at points of the plane inside the bar band floor(x / 0.6),
+// and a tenth of a band each side of the boundary x = 3.6 the bands 5 and 6.
+TEST_F(SolidContours, ACustomPlaneOnASlantBandsItsCutByTheValueAtEachPoint) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("slant-cut-names"));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, "slant-cut-across");
+    setModalDialogObserver(answerContourOrCustomPlane);
+    customAnswer = CustomPlaneAnswer{{"3", "0", "0", "4", "1", "0", "3", "0", "1"}, itemOk, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_NEAR(std::fabs(ClippingPlane.normal[0]), std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(ClippingPlane.normal[0] + ClippingPlane.normal[1], 0, 1e-12);
+    EXPECT_NEAR(ClippingPlane.normal[2], 0, 1e-12);
+    Picture picture = contour(21, "slant-cut-opengl");
+    ASSERT_EQ(displayedObjectScope, 2);
+    for (double x : {3.12, 3.3, 3.48, 3.72, 3.9}) {
+        const int16_t band = (int16_t)std::floor(x / 0.6);
+        for (double z : {0.25, 0.5, 0.75}) {
+            const double q[3] = {x, x - 3, z};
+            auto p = pixelOf(q);
+            EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10))) << "x " << x << ", z " << z;
+        }
+    }
+    const double below[3] = {3.54, 0.54, 0.5}, above[3] = {3.66, 0.66, 0.5};
+    auto lo = pixelOf(below), hi = pixelOf(above);
+    ASSERT_GE(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 3.0);
+    EXPECT_TRUE(picture.near(lo[0], lo[1], 1, bandColour(5, 10))) << "below the boundary";
+    EXPECT_TRUE(picture.near(hi[0], hi[1], 1, bandColour(6, 10))) << "above the boundary";
+    setModalDialogObserver(answerDialog);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
 // "With Shading" lights the cuts of the orthogonal planes through (3.3, 0.4, 0.6) alike in
 // software and in OpenGL, where each cut is the slices of the cut bricks' tetrahedra banded
 // by the node values and lit by its plane's shade level: at the samples over each cut's open

@@ -203,3 +203,21 @@ PixelPoint pixelOfModelPoint(double x, double y) {
     projectPointToWindow(p, w);
     return PixelPoint{w[0], w[1]};
 }
+
+CustomPlaneAnswer customAnswer;
+
+void answerCustomPlane(WindowRef dialog, uint16_t number) {
+    if (number != 508) return;
+    customAnswer.opened = true;
+    customAnswer.shown.clear();
+    for (int16_t item = 3; item <= 11; ++item) {
+        double value = -1e29;
+        getDialogItemReal(dialog, item, &value);
+        customAnswer.shown.push_back(value);
+    }
+    for (size_t i = 0; i < customAnswer.typed.size(); ++i)
+        replaceDialogFieldText(dialog, (int16_t)(3 + i), customAnswer.typed[i].c_str());
+    pumpFor(20);
+    clickDialogButton(getDialogItem(dialog, customAnswer.button));
+    pumpFor(40);
+}

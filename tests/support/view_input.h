@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/input_simulation.h"
@@ -56,3 +57,15 @@ void clickToolBarButton(int16_t button);
 
 // The window pixel of a model point of the z = 0 plane.
 PixelPoint pixelOfModelPoint(double x, double y);
+
+// The answers a test gives "Clipping Plane Setting" (Clipping > "Custom Plane..."): the
+// nine values typed, then O.K. or Cancel; the fields as the dialog opened with them are
+// kept. answerCustomPlane is a modal-dialog observer for its template, 508.
+struct CustomPlaneAnswer {
+    std::vector<std::string> typed;
+    int16_t button = 1;
+    std::vector<double> shown;
+    bool opened = false;
+};
+extern CustomPlaneAnswer customAnswer;
+void answerCustomPlane(WindowRef dialog, uint16_t number);
