@@ -4,7 +4,7 @@
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
 // rewritten as files of the series 100 to 126 and of the versions 31 to 60 wrote it, in
-// either byte order.
+// either byte order, and written as the programs of versions 18 to 24 laid out their files.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -29,6 +29,7 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/property_record_bytes.h"
 #include "tests/model/first_series_bytes.h"
+#include "tests/model/old_body_bytes.h"
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -393,6 +394,47 @@ TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFr
         saveScreenshot(mainFrameWindow, ("other-order-truss-" + std::to_string(version) + "-opened").c_str());
         expectBarSolvedToStretch(u, L);
         saveScreenshot(mainFrameWindow, ("other-order-truss-" + std::to_string(version) + "-solved").c_str());
+    }
+}
+
+// The same truss bar written from its tables as the programs of versions 18 to 24 laid out
+// their files (no magic; one body of records; up to 21 in little-endian order whatever the
+// mark says): File > Open takes each, in either byte order, and Solve > Solve stretches the
+// bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfVersions18To24OpenFromTheFileMenuAndSolve) {
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+    };
+    for (const Row row : {Row{18, false}, Row{21, true}, Row{22, false}, Row{24, false}, Row{24, true}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
+        OldBodyBytes image;
+        image.version = row.version;
+        image.otherOrder = row.otherOrder;
+        image.propertyValues = {{2.0e5, 0.01, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        ASSERT_TRUE(image.write());
+        const std::string name =
+            "truss-body-" + std::to_string(row.version) + (row.otherOrder ? "-other-order" : "") + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, elementTruss2d);
+        const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+        EXPECT_EQ(set->parameters.modulusX[0], E);
+        EXPECT_EQ(set->parameters.sectionArea[0], A);
+        saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-opened").c_str());
+        expectBarSolvedToStretch(u, L);
+        saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-solved").c_str());
     }
 }
 
