@@ -59,7 +59,8 @@ private:
     std::string encode(T value, bool typed) const {
         char b[sizeof(T)];
         std::memcpy(b, &value, sizeof b);
-        if (otherOrder && (typed || version > lastRawBodyVersion)) std::reverse(b, b + sizeof b);
+        // Up to version 21 the body ignores the mark.
+        if (otherOrder && (typed || version > 21)) std::reverse(b, b + sizeof b);
         return std::string(b, sizeof b);
     }
     void s16(int32_t v, bool typed = false) { bytes += encode<int16_t>((int16_t)v, typed); }
