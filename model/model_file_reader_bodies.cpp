@@ -1,4 +1,4 @@
-// Model files of versions 18 to 24: no magic and no section directory, a pre-magic
+// Model files of versions 14 to 24: no magic and no section directory, a pre-magic
 // header of offsets, a header section of switches, counts and settings, and one body in
 // which every kind of record follows the one before in a fixed order. Versions up to 21
 // keep their body in little-endian order whatever the file's mark says; the switches, the
@@ -9,8 +9,10 @@
 #include "analysis/analysis_control.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
+#include "attributes/element_types.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/stored_views.h"
 #include "graphics/view_projection.h"
@@ -240,6 +242,31 @@ bool readOldConnectivitySets() {
         if (!readRawBytes(flags, 2)) return false;
         connectivitySetTable[i]->endRelease[startReleased] = flags[0] != 0;
         connectivitySetTable[i]->endRelease[endReleased] = flags[1] != 0;
+    }
+    return true;
+}
+
+// Up to version 17 a set is its values alone, as many as every set of the model has, with
+// the analysis kind as its type. No word of these files gives that number: it is the
+// length of the kind's positional list, which is what these programs stored.
+bool readOldInlinePropertySets() {
+    const int16_t type = analysisSettings.activeAnalysisKind;
+    const int16_t count = positionalListLength(type);
+    if (count <= 0 && attributeSetTables.propertySetCount > 0) return false;
+    if (!fitsInModelData(attributeSetTables.propertySetCount, 8LL * count)) return false;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+        PropertySet* set = attributeSetTables.propertySetTable[i];
+        double values[storedValueListLength] = {};
+        if (!readReals(values, count)) return false;
+        std::strcpy(set->name, "No Label");
+        set->itemCount = count;
+        set->elementType = type;
+        set->materialModel = materialLinearElastic;
+        set->optionFlagA = 1;
+        set->sectionShape = -1;
+        // No orthotropy yet.
+        set->choiceFlag = 1;
+        storePropertyValues(set, values, 0, modelFileState.modelFileVersion);
     }
     return true;
 }
@@ -537,8 +564,11 @@ bool readOldBody(const OldCounts& c) {
         return false;
     bool unsupported = false;
     const AnalysisSettings& a = analysisSettings;
-    if (!readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                              a.analysisFamily, a.activeAnalysisKind, &unsupported) ||
+    // From 18 each set begins with its value count and type, as the short layout of the
+    // later files does.
+    if (!(v >= 18 ? readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                         a.analysisFamily, a.activeAnalysisKind, &unsupported)
+                  : readOldInlinePropertySets()) ||
         unsupported || !readOldConnectivitySets() || !readPointSection(c.points))
         return false;
     // The view stands where header word 8 says, or right here when it is 0.

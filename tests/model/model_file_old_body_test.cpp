@@ -1,4 +1,4 @@
-// Model files of versions 18 to 24, written from the tables as those programs laid them
+// Model files of versions 14 to 24, written from the tables as those programs laid them
 // out (no magic, one body of records): each version opens with what its records kept and
 // solves to the closed form; damaged ones are refused and the open model stays.
 #include "tests/analysis/solved_model_fixture.h"
@@ -146,11 +146,13 @@ TEST_F(OldBodyFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
 
 // A strip of two eight-node quadrilaterals in a surface mesh, pulled at its end by loads
 // of several nodes (one record a node in these files): the mesh's node list is the nodes
-// its elements use in node-table order, the set is isotropic, and the strip stretches
-// uniformly, u = P x / E, v = -nu P y / E.
+// its elements use in node-table order, the set is isotropic (before 18 its six values
+// alone, of the analysis kind's type), and the strip stretches uniformly, u = P x / E,
+// v = -nu P y / E.
 TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesUniformly) {
     const double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
-    for (const VersionRow& row : {VersionRow{18, false}, VersionRow{21, false}, VersionRow{24, true}}) {
+    for (const VersionRow& row : {VersionRow{14, false}, VersionRow{15, false}, VersionRow{17, true},
+                                  VersionRow{18, false}, VersionRow{21, false}, VersionRow{24, true}}) {
         SCOPED_TRACE(row.version);
         TearDown();
         SetUp();
@@ -170,7 +172,11 @@ TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesU
         for (int32_t i = 0; i < 13; i++) EXPECT_EQ(strip->nodes[i], modelTables.nodeTable[i]) << i;
         EXPECT_EQ(loadSetCount, 3);
         // The sets of these files knew no orthotropy.
-        EXPECT_EQ(attributeSetTables.propertySetTable[0]->choiceFlag, 1);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->choiceFlag, 1);
+        EXPECT_EQ(set->elementType, elementPlaneStress);
+        EXPECT_EQ(set->parameters.poissonXY[0], nu);
+        EXPECT_EQ(set->parameters.thickness[0], 1.0);
         expectStripStretchedUniformly(E, nu, P, L);
     }
 }

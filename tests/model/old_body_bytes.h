@@ -1,4 +1,4 @@
-// The model in the tables written as a program of the versions 18 to 24 laid out its
+// The model in the tables written as a program of the versions 14 to 24 laid out its
 // files: a byte-order mark and 100 header words, the header section (option switches,
 // counts, settings reals, integration scheme) and one body of records in a fixed order.
 // Up to version 21 the body lies in little-endian order whatever the mark says; the
@@ -162,8 +162,10 @@ private:
         if ((int32_t)propertyValues.size() != attributeSetTables.propertySetCount) return false;
         for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
             const std::vector<double>& values = propertyValues[(size_t)i];
-            s16((int16_t)values.size());
-            s16(attributeSetTables.propertySetTable[i]->elementType);
+            const int16_t type = attributeSetTables.propertySetTable[i]->elementType;
+            // Before 18 a set was its values alone, of the analysis kind's type.
+            if (version < 18 && type != analysisSettings.structuralKind) return false;
+            if (version >= 18) s16((int16_t)values.size()), s16(type);
             for (double v : values) real(v);
         }
         for (int32_t i = 0; i < modelTables.pointCount; i++)
