@@ -30,6 +30,7 @@
 #include "results/member_diagrams.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 bool oldBodyMarkSwap = false;
@@ -294,13 +295,18 @@ bool readOldElement(int32_t dimension, Element** out) {
     if (!readShorts(words, fieldWord ? 5 : 4)) return false;
     if (words[1] < 1 || words[1] > 27 || !fitsInModelData(words[1], 4)) return false;
     Element* element = createElementRecord(words[1], dimension);
-    *out = element;
     element->markWord = words[0];
-    if (!fieldSetOf(words[4], &element->fieldSetA)) return false;
-    for (int32_t k = 0; k < words[1]; k++) {
+    bool sound = fieldSetOf(words[4], &element->fieldSetA);
+    for (int32_t k = 0; sound && k < words[1]; k++) {
         int32_t position;
-        if (!readLongs(&position, 1) || !(element->nodes[k] = oldNodeAt(position))) return false;
+        sound = readLongs(&position, 1) && (element->nodes[k] = oldNodeAt(position)) != nullptr;
     }
+    // Only a whole element goes to its owner, which frees it with itself.
+    if (!sound) {
+        destroyElementRecord(element);
+        return false;
+    }
+    *out = element;
     return true;
 }
 
@@ -517,6 +523,7 @@ bool readOldElementList(int32_t count) {
     MarkedByteOrder marked;
     if (!fitsInModelData(count, 20)) return false;
     std::vector<Element*> table((size_t)count, nullptr);
+    std::unordered_set<const Element*> listed;
     const bool members = modelHasBeamOrTrussMembers();
     for (int32_t i = 0; i < count; i++) {
         int32_t place;
@@ -540,8 +547,7 @@ bool readOldElementList(int32_t count) {
         if (!list || place < 0 || place >= listCount) return false;
         Element* element = list[place];
         // An element listed twice would be one record under two table places.
-        for (int32_t j = 0; j < i; j++)
-            if (table[(size_t)j] == element) return false;
+        if (!listed.insert(element).second) return false;
         table[(size_t)i] = element;
         element->index = i;
         element->markWord = w[5];

@@ -183,8 +183,8 @@ TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesU
 
 // Damaged files of these versions are refused with the damaged-header notice and the
 // model that was open stays: counts past the data, a set or node index outside its
-// table, an element list naming no element of its owner, a file cut short, header
-// offsets outside the file.
+// table (the element half read is freed), an element list naming no element of its
+// owner, a file cut short, header offsets outside the file.
 TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
     useKind(elementPlaneStress);
     Node *fixed = node(0, 0), *end = node(2, 0);
@@ -220,6 +220,9 @@ TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
         {"node count past the data", [&](std::string& b) { put32(b, counts + 4 * 7, 30000); }},
         {"negative curve count", [&](std::string& b) { put32(b, counts + 4 * 18, -1); }},
         {"boundary set index outside the table", [&](std::string& b) { put16(b, body + 4, 7); }},
+        // The view block (130 bytes) and the node reals (16) lie before the curve, whose
+        // line element's first node index follows its head, end points and nodes (40 bytes).
+        {"line element node outside the nodes", [&](std::string& b) { put32(b, (size_t)word(8) + 130 + 16 + 40, 99); }},
         {"element list naming a second element of the curve", [&](std::string& b) { put32(b, elementList, 1); }},
         {"element list naming curve 3", [&](std::string& b) { put16(b, elementList + 6, 3); }},
         {"file cut inside the body", [&](std::string& b) { b.resize(body + 30); put32(b, 1 + 40, 0); }},
