@@ -242,6 +242,15 @@ TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
         EXPECT_EQ(modelTables.curveCount, 1);
         EXPECT_EQ(modelFileState.modelFileVersion, 24);
     }
+    // Geometry entities are not read yet: a file that holds them says so and stays unread.
+    std::string bytes = sound;
+    put32(bytes, counts + 4 * 21, 1);
+    putFile(file, bytes);
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(readModelFile(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The model holds surface primitives, which this version of the program cannot read yet.");
+    EXPECT_EQ(modelTables.nodeCount, 2);
 }
 
 }  // namespace
