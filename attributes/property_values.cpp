@@ -430,7 +430,7 @@ void storeOldItemList(PropertySet* set, const double* values, int16_t setIndex) 
     p.tensileStrength[setIndex] = noTensionLimit;
 }
 
-void storePositionalList(PropertySet* set, const double* values, int16_t setIndex) {
+int16_t storePositionalList(PropertySet* set, const double* values, int16_t setIndex) {
     OldListReader reader{set, values, setIndex, 0};
     PropertyParameters& p = set->parameters;
     int16_t type = set->elementType;
@@ -470,6 +470,7 @@ void storePositionalList(PropertySet* set, const double* values, int16_t setInde
     default: break;
     }
     p.tensileStrength[setIndex] = noTensionLimit;
+    return reader.position;
 }
 
 void extractWithItemList(PropertySet* set, double* values, int16_t setIndex) {
@@ -513,6 +514,13 @@ void storePropertyValues(PropertySet* set, const double* values, int16_t setInde
     if (dataVersion <= lastPositionalVersion) storePositionalList(set, values, setIndex);
     else if (dataVersion < versionWithItemLists) storeOldItemList(set, values, setIndex);
     else storeWithItemList(set, values, setIndex, dataVersion);
+}
+
+int16_t positionalListLength(int16_t type) {
+    PropertySet scratch{};
+    scratch.elementType = type;
+    const double values[storedValueListLength] = {};
+    return storePositionalList(&scratch, values, 0);
 }
 
 void deriveEarthPressureAtRest(PropertySet* set, int16_t setIndex) {

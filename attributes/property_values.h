@@ -15,6 +15,8 @@ constexpr int16_t storedValueListLength = 30;
 // Stores a value list (set index 0 or 1) written with the given data version.
 // A null set, or a set whose item list does not fit the value list, is left alone.
 void storePropertyValues(PropertySet* set, const double* values, int16_t setIndex, int16_t dataVersion);
+// The number of values the positional lists of the oldest files give a set of the type.
+int16_t positionalListLength(int16_t type);
 // Writes the set's value list (room for 30) and refreshes the window's row marks.
 void extractPropertyValues(PropertySet* set, double* values, int16_t setIndex);
 // The earth pressure coefficient at rest that follows from the set's Poisson's ratio

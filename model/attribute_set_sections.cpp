@@ -16,6 +16,7 @@
 #include "model/analysis_kind.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_file_writer.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -311,6 +312,8 @@ void* resolveOldTarget(int16_t kind, const int32_t* words) {
 // step count, the step times and four values a step.
 bool readOldDynamicLoadValues(LoadSet* set) {
     int16_t words[3];
+    // Bodies whose other values ignore the file's byte-order mark keep these in its order.
+    MarkedByteOrder marked;
     if (!readShorts(words, 3)) return false;
     const int32_t steps = words[2];
     if (steps < 1 || !fitsInModelData(steps, 40)) return false;
@@ -332,8 +335,11 @@ bool readOldDynamicLoadValues(LoadSet* set) {
 bool readOldLoadRecord(bool* targetsDropped) {
     LoadSet* set = appendReadLoadSet();
     std::strcpy(set->name, "No Label");
+    const int16_t version = modelFileState.modelFileVersion;
+    // The bodies before 25 kept six words (the segment number without a spare), 25 to 27
+    // five (no segment number), later ones seven.
     int32_t words[7] = {0, 0, 0, -1, 0, 0, 0};
-    if (!readLongs(words, modelFileState.modelFileVersion >= 28 ? 7 : 5)) return false;
+    if (!readLongs(words, version >= 28 ? 7 : version >= oldestFirstSeriesVersion ? 5 : 6)) return false;
     int32_t head[10] = {words[1]};
     convertOldLoadKind(head);
     if (head[0] < 0 || head[0] >= loadKindCount) return false;
@@ -344,12 +350,13 @@ bool readOldLoadRecord(bool* targetsDropped) {
     set->dynamicState = loadStatic;
     if (analysisSettings.dynamic) {
         if (!readOldDynamicLoadValues(set)) return false;
-    } else if (!readReals(set->values, 4) || !readShorts(&set->locationMode, 1)) {
+    } else if (!readReals(set->values, 4) || (version >= 15 && !readShorts(&set->locationMode, 1))) {
         return false;
     }
     std::memcpy(set->harmonicAmplitudes, set->values, sizeof set->values);
     set->timeSeriesScale = 1.0;
-    if (set->loadKind == loadBilinear) {
+    // The corner block came with version 25.
+    if (set->loadKind == loadBilinear && version >= oldestFirstSeriesVersion) {
         allocateCornerPoints(set);
         int16_t used[4];
         if (!readShorts(used, 4) || !readReals(&set->cornerPoints->points[0][0], 12)) return false;

@@ -20,6 +20,10 @@ constexpr int16_t oldestCurrentLayoutVersion = 200;
 constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 126;
 // So do the versions 25 to 60 of the first series, with their own gates.
 constexpr int16_t oldestFirstSeriesVersion = 25, newestFirstSeriesVersion = 60;
+// The oldest version of the bodies without a section directory that the reader takes
+// (earlier ones keep no element list, so their elements have no property sets), and the
+// last whose body lies in little-endian order whatever the file's mark says.
+constexpr int16_t oldestOldBodyVersion = 14, lastRawBodyVersion = 21;
 // Before this version slot 10 held a block of 30 option switches in place of the analysis
 // options and option words, the load-symbol scales followed the working planes in slot 19,
 // and no other settings, stage or step sections were kept.

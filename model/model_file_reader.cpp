@@ -66,6 +66,8 @@ static void notice(const char* text) {
     modelReadNoticeShown = true;
 }
 
+void readerNotice(const char* text) { notice(text); }
+
 static bool readFileWords(int32_t* words, int32_t n) {
     if (readFileBytes(modelFileHandle, words, 4 * n) != 0) return false;
     if (modelFileState.modelFileByteSwap) reverseValueBytes(words, n, 4);
@@ -126,8 +128,12 @@ bool readHeaderAndDirectory() {
 }
 
 // 0: not a model file; 1: header read; -1: a model file whose header is damaged.
+// The file begins with the header of the bodies without a section directory.
+static bool preMagicHeader = false;
+
 static int32_t detectAndReadHeader() {
     uint32_t word;
+    preMagicHeader = false;
     modelFileState.modelFileByteSwap = false;
     seekFileFromStart(modelFileHandle, 0);
     if (readFileBytes(modelFileHandle, &word, 4) != 0) return 0;
@@ -145,6 +151,7 @@ static int32_t detectAndReadHeader() {
             if (modelFileState.modelFileByteSwap) reverseValueBytes(&version, 1, 4);
             if (version > 24 || version < -1) return 0;
             modelFileState.modelFileVersion = (int16_t)version;
+            preMagicHeader = true;
             return 1;
         }
         modelFileState.modelFileByteSwap = true;
@@ -514,7 +521,8 @@ bool readOptionSwitches() {
     if (!readShorts(words, 30)) return false;
     int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
     int16_t* optionFlags = modelFileState.analysisOptionFlags;
-    const bool first = modelFileState.modelFileVersion == oldestFirstSeriesVersion;
+    // Versions up to 25 kept them in other words than 26 to 30.
+    const bool first = modelFileState.modelFileVersion <= oldestFirstSeriesVersion;
     const int outputFlags = first ? 21 : 2, firstFlags = first ? 8 : 10, flagCount = first ? 8 : 12;
     // Pairs of (switch word, option word) behind the run of flags.
     static const int8_t laterFlags25[][2] = {{16, 15}, {17, 16}, {18, 19}, {19, 18}, {20, 21}};
@@ -930,8 +938,12 @@ static bool isCurrentLayoutVersion(int32_t v) {
            (v >= oldestSecondSeriesVersion && v <= newestSecondSeriesVersion);
 }
 
+static bool isOldBodyVersion(int32_t v) {
+    return v >= oldestOldBodyVersion && v < oldestFirstSeriesVersion;
+}
+
 static bool isOlderReadableVersion(int32_t v) {
-    return v >= 2 && v < oldestFirstSeriesVersion;
+    return v >= 2 && v < oldestOldBodyVersion;
 }
 
 bool readModelFile() {
@@ -954,10 +966,17 @@ bool readModelFile() {
     } else if (isCurrentLayoutVersion(v)) {
         sound = readCurrentModelFile();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
+    } else if (v >= 2 && v < oldestFirstSeriesVersion && !preMagicHeader) {
+        // Those versions had no magic: a file with it is damaged.
+        notice(damagedHeaderMessage);
+    } else if (isOldBodyVersion(v)) {
+        sound = readOldModelVersion() && elementNodesAreListedByOwners();
+        if (sound) applyVariantDefaultsAfterModelRead();
+        if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (v == 0 || v == 1) {
         notice("This version of file format is no longer supported!");
     } else if (isOlderReadableVersion(v)) {
-        // Versions below 25 hold one body of records without a section directory.
+        // Versions below 14 keep no element list: their elements have no property sets.
         notice("Model files of this older format version cannot be read by this version of the program yet.");
     } else if (v > currentModelFileVersion && v < 10000) {
         notice(higherVersionMessage);

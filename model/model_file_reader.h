@@ -27,6 +27,19 @@ int32_t getModelFileSize();
 void setModelFileSize(int32_t size);
 bool readHeaderAndDirectory();
 bool readCurrentModelFile();
+// Files of versions 14 to 24, behind the pre-magic header: the header section and the
+// one body of records; false, after its notice where it has one, for a damaged file.
+bool readOldModelVersion();
+// The notice of a file the reader refuses, shown once.
+void readerNotice(const char* text);
+// The bodies up to version 21 lie in little-endian order whatever the file's mark says;
+// while one is read, a block that follows the mark is read inside one of these.
+bool isRawOldBody();
+struct MarkedByteOrder {
+    bool kept;
+    MarkedByteOrder();
+    ~MarkedByteOrder();
+};
 bool readModelSections();
 
 bool readModelHeader();

@@ -476,6 +476,9 @@ static bool readOldPropertySetWords(int16_t head[30], double* values) {
     if (!readShorts(words, version >= 33 ? 5 : version >= 29 ? 3 : 2)) return false;
     std::memset(head, 0, 30 * sizeof(int16_t));
     std::memcpy(head, words, sizeof words);
+    // The sets of these files had no orthotropy: they are isotropic, which the isotropy
+    // word of the files up to 221 says with 1 for all but the line types.
+    head[10] = isOldLineType(words[1]) ? 0 : 1;
     std::memset(values, 0, storedValueListLength * sizeof(double));
     return words[0] >= 0 && words[0] <= storedValueListLength && readReals(values, words[0]);
 }

@@ -164,7 +164,8 @@ TEST_F(OlderModelFiles, AVersion213FileWithAWideDirectoryIsRefusedAndTheOpenMode
 
 // Versions outside the ranges the reader takes still say so, and the open model stays:
 // with the magic, and in the oldest header (a byte-order mark, then the version) where
-// 0 and 1 are no longer supported and -1 names no model.
+// 0 and 1 are no longer supported, -1 names no model and the bodies before 14 wait for
+// their readers.
 TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice) {
     buildModel();
     std::string file = path("current.mtr");
@@ -180,8 +181,10 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
         int32_t version;
         std::string notice;
     };
-    const Row rows[] = {{true, 24, older},  {true, 127, damagedHeaderMessage}, {true, 199, damagedHeaderMessage},
-                        {false, 24, older}, {false, 2, older},                 {false, 1, retired},
+    // The versions before 25 had no magic: such a version with it is a damaged header.
+    const Row rows[] = {{true, 24, damagedHeaderMessage}, {true, 2, damagedHeaderMessage},
+                        {true, 127, damagedHeaderMessage}, {true, 199, damagedHeaderMessage},
+                        {false, 13, older}, {false, 2, older},                 {false, 1, retired},
                         {false, 0, retired}, {false, -1, damagedHeaderMessage}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.version) + (row.magic ? " with the magic" : " in the oldest header"));

@@ -612,15 +612,14 @@ TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
         }
     }
 
-    // Older versions still wait for their readers, and say so.
+    // The versions before 25 had no magic: a file with it and such a version is damaged.
     std::string bytes = written;
     setWord(bytes, 4, 24);
     putBytes(file, bytes);
     AnsweredMessageBoxes boxes;
     EXPECT_FALSE(readModelFile(file.c_str()));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text,
-              "Model files of this older format version cannot be read by this version of the program yet.");
+    EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
     modelFileState.modelFileVersion = currentModelFileVersion;
 }
 

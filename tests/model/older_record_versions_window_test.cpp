@@ -4,7 +4,8 @@
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
 // rewritten as files of the series 100 to 126 and of the versions 31 to 60 wrote it, in
-// either byte order.
+// either byte order, and written as the programs of versions 18 to 24 laid out their files;
+// so does the strip written as version 15.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -29,6 +30,7 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/property_record_bytes.h"
 #include "tests/model/first_series_bytes.h"
+#include "tests/model/old_body_bytes.h"
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -394,6 +396,85 @@ TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFr
         expectBarSolvedToStretch(u, L);
         saveScreenshot(mainFrameWindow, ("other-order-truss-" + std::to_string(version) + "-solved").c_str());
     }
+}
+
+// The same truss bar written from its tables as the programs of versions 18 to 24 laid out
+// their files (no magic; one body of records; up to 21 in little-endian order whatever the
+// mark says): File > Open takes each, in either byte order, and Solve > Solve stretches the
+// bar by P L / (E A).
+TEST_F(OlderRecordVersions, TrussFilesOfVersions18To24OpenFromTheFileMenuAndSolve) {
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+    };
+    for (const Row row : {Row{18, false}, Row{21, true}, Row{22, false}, Row{24, false}, Row{24, true}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
+        OldBodyBytes image;
+        image.version = row.version;
+        image.otherOrder = row.otherOrder;
+        image.propertyValues = {{2.0e5, 0.01, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        ASSERT_TRUE(image.write());
+        const std::string name =
+            "truss-body-" + std::to_string(row.version) + (row.otherOrder ? "-other-order" : "") + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, elementTruss2d);
+        const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+        EXPECT_EQ(set->parameters.modulusX[0], E);
+        EXPECT_EQ(set->parameters.sectionArea[0], A);
+        saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-opened").c_str());
+        expectBarSolvedToStretch(u, L);
+        saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-solved").c_str());
+    }
+}
+
+// The plane-stress strip (E = 1000, nu = 0.25, L = 2, h = 1, t = 1, P = 30) written as a
+// version-15 program laid out its files (each set its six values alone, no set option
+// words, load records of one node each): File > Open takes it and Solve > Solve gives
+// u = P x / (E h t) and v = -nu P y / (E h t) at every node.
+TEST_F(OlderRecordVersions, AStripOfVersion15OpensFromTheFileMenuAndSolves) {
+    openByMenu(modelPath("plane-stress-strip-surface-records-14.mtr"), "plane-stress-strip-surface-records-14.mtr");
+    const double E = 1000.0, nu = 0.25, P = 30.0;
+    OldBodyBytes image;
+    image.version = 15;
+    image.propertyValues = {{E, E, nu, 1.0, 0.0, 0.0}};
+    std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+    ASSERT_TRUE(image.write());
+    const std::string name = "strip-body-15.mtr";
+    std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(testSettingsFolder() + "/" + name, name);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.modelFileVersion, 15);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    ASSERT_EQ(modelTables.nodeCount, 13);
+    saveScreenshot(mainFrameWindow, "body-strip-15-opened");
+    solveByMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_LT(n->firstDof + 1, count);
+        // The element library's Gauss points carry seven decimals.
+        EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / E, 1e-6 * P * 2 / E) << "node " << i;
+        EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * 2 / E) << "node " << i;
+    }
+    saveScreenshot(mainFrameWindow, "body-strip-15-solved");
 }
 
 }  // namespace

@@ -1,0 +1,630 @@
+// Model files of versions 14 to 24: no magic and no section directory, a pre-magic
+// header of offsets, a header section of switches, counts and settings, and one body in
+// which every kind of record follows the one before in a fixed order. Versions up to 21
+// keep their body in little-endian order whatever the file's mark says; the switches, the
+// counts, the view, the working planes, the node reals and the element list follow it.
+// Every count, length and index is checked: a file that breaks one is refused.
+#include "model/model_file_reader.h"
+
+#include "analysis/analysis_control.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/connectivity_sets.h"
+#include "attributes/element_types.h"
+#include "attributes/field_conditions.h"
+#include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
+#include "geometry/geometry_kernel.h"
+#include "graphics/stored_views.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/attribute_set_sections.h"
+#include "model/buffered_file_stream.h"
+#include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/property_set_sections.h"
+#include "model/working_plane_section.h"
+#include "platform/file_primitives.h"
+#include "platform/memory_blocks.h"
+#include "results/member_diagrams.h"
+
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+bool oldBodyMarkSwap = false;
+
+MarkedByteOrder::MarkedByteOrder() : kept(modelFileState.modelFileByteSwap) {
+    if (isRawOldBody()) modelFileState.modelFileByteSwap = oldBodyMarkSwap;
+}
+MarkedByteOrder::~MarkedByteOrder() { modelFileState.modelFileByteSwap = kept; }
+
+bool isRawOldBody() {
+    const int16_t v = modelFileState.modelFileVersion;
+    return v >= 2 && v <= lastRawBodyVersion;
+}
+
+namespace {
+
+// The counts of the header section, in the order the body uses them.
+struct OldCounts {
+    int32_t nodes, elements, boundarySets, propertySets, loadSets, fieldSets, secondFieldSets;
+    int32_t volumes, surfaces, curves, points, entities, connectivitySets, workingPlanes;
+};
+
+// Header words of the pre-magic header that the body reader uses.
+int32_t legacyWords[sectionDirectoryCapacity];
+
+bool readShort(int16_t* value) { return readShorts(value, 1); }
+
+Node* oldNodeAt(int32_t position) {
+    return position >= 0 && position < modelTables.nodeCount ? modelTables.nodeTable[position] : nullptr;
+}
+
+// A set index of the file: negative is none; one past its table is damage.
+template <typename T>
+bool setAt(int32_t position, T* const* table, int32_t count, T** out) {
+    *out = nullptr;
+    if (position < 0) return true;
+    if (position >= count) return false;
+    *out = table[position];
+    return true;
+}
+
+bool boundarySetOf(int32_t position, BoundarySet** out) {
+    return setAt(position, attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, out);
+}
+bool fieldSetOf(int32_t position, FieldConditionSet** out) {
+    return setAt(position, fieldConditionTables[0].sets, fieldConditionTables[0].count, out);
+}
+bool propertySetOf(int32_t position, PropertySet** out) {
+    return setAt(position, attributeSetTables.propertySetTable, (int32_t)attributeSetTables.propertySetCount, out);
+}
+bool connectivitySetOf(int32_t position, ConnectivitySet** out) {
+    return setAt(position, connectivitySetTable, (int32_t)connectivitySetCount, out);
+}
+
+// ---- Pre-magic header and header section ---------------------------------------------
+
+// Byte 0 the mark, then 100 int32 words: the version, the header section, the body, the
+// view and the end of the model data.
+bool readLegacyHeader() {
+    seekFileFromStart(modelFileHandle, 1);
+    if (readFileBytes(modelFileHandle, legacyWords, 4 * sectionDirectoryCapacity) != 0) return false;
+    if (modelFileState.modelFileByteSwap) reverseValueBytes(legacyWords, sectionDirectoryCapacity, 4);
+    const int32_t size = getModelFileSize();
+    int32_t* w = legacyWords;
+    if (w[10] == 0) w[10] = size;
+    const int32_t end = w[10], headerEnd = 1 + 4 * sectionDirectoryCapacity;
+    if (end < headerEnd || end > size || w[1] < headerEnd || w[1] >= end || w[2] < headerEnd || w[2] >= end ||
+        w[8] < 0 || w[8] > end || (w[8] > 0 && w[8] < headerEnd))
+        return false;
+    ModelFileState& f = modelFileState;
+    f.modelDirectorySize = sectionDirectoryCapacity;
+    f.sectionEndSlot = sectionDirectoryCapacity - 1;
+    std::memset(f.modelSectionDirectory, 0, sizeof f.modelSectionDirectory);
+    f.modelSectionDirectory[slotModelHeader] = w[1];
+    f.modelSectionDirectory[slotNodes] = w[2];
+    f.modelSectionDirectory[slotViewState] = w[8];
+    f.modelSectionDirectory[f.sectionEndSlot] = end;
+    // The stored results of these files lie in a layout of their own: they open unsolved.
+    f.modelReleaseStamp = -1;
+    f.realsStoredAsDoubles = true;
+    resultArea.resultDirectorySize = 0;
+    resultArea.resultAreaStart = end;
+    solutionState = coupledSolutionState = 1;
+    return true;
+}
+
+bool isCount(int32_t value) { return value >= 0 && value <= INT16_MAX; }
+
+// 30 int32: the structural kind, the counts and the switches of the model.
+bool readOldCounts(OldCounts* c) {
+    int32_t w[30];
+    {
+        MarkedByteOrder marked;
+        if (!readLongs(w, 30)) return false;
+    }
+    const int16_t v = modelFileState.modelFileVersion;
+    AnalysisSettings& a = analysisSettings;
+    if (getAnalysisFamilyOfKind((int16_t)w[0]) != analysisStructural || w[0] != (int16_t)w[0]) return false;
+    a.structuralKind = a.activeAnalysisKind = (int16_t)w[0];
+    a.fieldKind = kindNone;
+    a.coupled = 0;
+    a.coupledPass = structuralPass;
+    setAnalysisKindParameters(a.activeAnalysisKind, &a.analysisFamily, &a.modelClass);
+    c->nodes = w[7], c->elements = w[8], c->boundarySets = w[9], c->propertySets = w[10];
+    c->loadSets = w[11], c->fieldSets = w[12], c->secondFieldSets = w[13];
+    int k = 17;
+    c->volumes = a.modelClass == modelVolume ? w[k++] : 0;
+    c->surfaces = w[k++];
+    c->curves = w[k++];
+    c->points = w[k++];
+    a.dynamic = w[k++] != 0;
+    c->entities = w[k++];
+    int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
+    options[8] = (int16_t)(w[k] < 1 || w[k] > INT16_MAX ? 1 : w[k]);
+    k++;
+    c->connectivitySets = v <= 15 ? 0 : w[k];
+    k++;
+    c->workingPlanes = v <= 16 ? 0 : w[k];
+    for (int32_t n : {c->nodes, c->elements, c->boundarySets, c->propertySets, c->loadSets, c->fieldSets,
+                      c->volumes, c->surfaces, c->curves, c->points, c->entities, c->connectivitySets,
+                      c->workingPlanes})
+        if (!isCount(n)) return false;
+    // These bodies hold no records for second-field sets.
+    if (c->secondFieldSets != 0) return false;
+    resultArea.resultBlockHeaderWordCount = 4;
+    return true;
+}
+
+// The 30 reals of the settings: the load-symbol scales, in the places of the versions
+// up to 26 (the seventh and eighth scales came later).
+bool readOldSettingsReals() {
+    double r[30];
+    if (!readReals(r, 30)) return false;
+    double* v = modelFileState.storedAnalysisSettings.loadSymbolSettings;
+    std::memcpy(v, r, 6 * sizeof(double));
+    std::memcpy(v + 8, r + 6, 22 * sizeof(double));
+    v[6] = v[7] = 1.0;
+    if (v[9] > 1e+50) v[9] = 0;
+    return true;
+}
+
+// ---- Body ---------------------------------------------------------------------------
+
+bool createOldSetRecords(const OldCounts& c) {
+    if (!fitsInModelData((int64_t)c.boundarySets + c.fieldSets + c.propertySets + c.connectivitySets, 2)) return false;
+    for (int32_t i = 0; i < c.boundarySets; i++) appendBoundarySet();
+    for (int32_t i = 0; i < c.propertySets; i++) createPropertySet(0, 0);
+    const int32_t fieldCounts[3] = {c.fieldSets, 0, 0};
+    return createFieldConditionSetRecords(fieldCounts) && createConnectivityAndMotionSetRecords(c.connectivitySets, 0);
+}
+
+// Mark word, node flag, boundary set, field condition set, the coordinates.
+bool readOldNodes(int32_t count) {
+    if (!fitsInModelData(count, 8 + 8 * CoordinateCount)) return false;
+    if (count > 0) ensureNodeTableCapacity(count - 1);
+    for (int32_t i = 0; i < count; i++) {
+        Node* node = createNodeRecord();
+        node->index = i;
+        modelTables.nodeTable[modelTables.nodeCount++] = node;
+        int16_t words[4];
+        if (!readShorts(words, 4) || !readReals(node->coordinates, CoordinateCount)) return false;
+        node->editMark = words[0];
+        node->queryFlag = words[1] != 0;
+        if (!boundarySetOf(words[2], &node->boundarySet) || !fieldSetOf(words[3], &node->fieldSetA)) return false;
+    }
+    return true;
+}
+
+// Up to 18 the flags and values of the DOFs per node, then six of each; from 16 the
+// option word, a byte up to 20.
+bool readOldBoundarySets() {
+    const int16_t v = modelFileState.modelFileVersion;
+    const int32_t directions = v <= 18 ? dofLayout.dofPerNode : 6;
+    if (directions < 1 || directions > 6) return false;
+    for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++) {
+        BoundarySet* set = attributeSetTables.boundarySetTable[i];
+        std::strcpy(set->name, "No Label");
+        uint8_t flags[6];
+        double values[6];
+        if (!readRawBytes(flags, directions) || !readReals(values, directions)) return false;
+        for (int k = 0; k < 7; k++) {
+            set->dofFree[k] = k < directions ? flags[k] != 0 : 1;
+            set->dofValue[k] = k < directions ? values[k] : 0.0;
+        }
+        if (v >= 21) {
+            int16_t option;
+            if (!readShort(&option)) return false;
+            set->localDirections = option != 0;
+        } else if (v >= 16) {
+            uint8_t option;
+            if (!readRawBytes(&option, 1)) return false;
+            set->localDirections = option != 0;
+        }
+    }
+    return true;
+}
+
+bool readOldFieldConditionSets() {
+    for (int32_t i = 0; i < fieldConditionTables[0].count; i++) {
+        FieldConditionSet* set = fieldConditionTables[0].sets[i];
+        std::strcpy(set->name, "No Label");
+        if (!readShort(&set->kind) || !readReals(set->values, 2)) return false;
+    }
+    return true;
+}
+
+bool readOldConnectivitySets() {
+    for (int16_t i = 0; i < connectivitySetCount; i++) {
+        uint8_t flags[2];
+        if (!readRawBytes(flags, 2)) return false;
+        connectivitySetTable[i]->endRelease[startReleased] = flags[0] != 0;
+        connectivitySetTable[i]->endRelease[endReleased] = flags[1] != 0;
+    }
+    return true;
+}
+
+// Up to version 17 a set is its values alone, as many as every set of the model has, with
+// the analysis kind as its type. No word of these files gives that number: it is the
+// length of the kind's positional list, which is what these programs stored.
+bool readOldInlinePropertySets() {
+    const int16_t type = analysisSettings.activeAnalysisKind;
+    const int16_t count = positionalListLength(type);
+    if (count <= 0 && attributeSetTables.propertySetCount > 0) return false;
+    if (!fitsInModelData(attributeSetTables.propertySetCount, 8LL * count)) return false;
+    for (int16_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+        PropertySet* set = attributeSetTables.propertySetTable[i];
+        double values[storedValueListLength] = {};
+        if (!readReals(values, count)) return false;
+        std::strcpy(set->name, "No Label");
+        set->itemCount = count;
+        set->elementType = type;
+        set->materialModel = materialLinearElastic;
+        set->optionFlagA = 1;
+        set->sectionShape = -1;
+        // No orthotropy yet.
+        set->choiceFlag = 1;
+        storePropertyValues(set, values, 0, modelFileState.modelFileVersion);
+    }
+    return true;
+}
+
+// The drawing settings, the grid frame, the zoom, the view angles and the pans; the
+// orientation is made from the angles.
+bool readOldViewBlock() {
+    MarkedByteOrder marked;
+    StoredView view = {};
+    double frame[9];
+    if (!readShorts(&view.gridPitch, 1) || !readReals(&view.gridScale, 1) || !readReals(frame, 9) ||
+        !readReals(&view.zoom, 1) || !readReals(view.angles, 3) || !readReals(view.pans, 2))
+        return false;
+    makeRotationFromAngles(view.angles, view.orientation);
+    pendingModelView = view;
+    modelViewPending = true;
+    return true;
+}
+
+// One element of a curve, surface or volume mesh: the mark word, the node count, two
+// words not read and, from 24, the field condition set; then the node indices.
+bool readOldElement(int32_t dimension, Element** out) {
+    int16_t words[5] = {0, 0, 0, 0, -1};
+    const bool fieldWord = modelFileState.modelFileVersion >= 24;
+    if (!readShorts(words, fieldWord ? 5 : 4)) return false;
+    if (words[1] < 1 || words[1] > 27 || !fitsInModelData(words[1], 4)) return false;
+    Element* element = createElementRecord(words[1], dimension);
+    element->markWord = words[0];
+    bool sound = fieldSetOf(words[4], &element->fieldSetA);
+    for (int32_t k = 0; sound && k < words[1]; k++) {
+        int32_t position;
+        sound = readLongs(&position, 1) && (element->nodes[k] = oldNodeAt(position)) != nullptr;
+    }
+    // Only a whole element goes to its owner, which frees it with itself.
+    if (!sound) {
+        destroyElementRecord(element);
+        return false;
+    }
+    *out = element;
+    return true;
+}
+
+// A curve segment: the head, the end points, the nodes, the line elements, the
+// definition points, the first and third direction vectors, three reals and the
+// continuation word.
+bool readOldCurveSegment(Curve* s, int32_t* partner, bool* more) {
+    const int16_t v = modelFileState.modelFileVersion;
+    int16_t head[8];
+    if (!readShorts(head, 8)) return false;
+    const int32_t nodes = head[5], lines = head[6], controls = head[7];
+    if (nodes < 0 || lines < 0 || controls < 0 ||
+        !fitsInModelData(1, 4 + 4LL * nodes + 12LL * lines + 8LL * CoordinateCount * (controls + 2) + 26))
+        return false;
+    s->createdFlag = head[0] != 0;
+    s->displayFlags[5] = 1;
+    s->hideable = 1;
+    if (v >= 22) {
+        if (!boundarySetOf(head[1], &s->boundarySet) || !fieldSetOf(head[2], &s->fieldSetA)) return false;
+    } else if (!fieldSetOf(head[1], &s->fieldSetA)) {
+        return false;
+    }
+    *partner = v >= 19 ? head[3] : -1;
+    s->kind = head[4];
+    int16_t ends[2];
+    if (!readShorts(ends, 2)) return false;
+    for (int k = 0; k < 2; k++) {
+        if (ends[k] >= modelTables.pointCount) return false;
+        s->endPoints[k] = ends[k] >= 0 ? modelTables.pointTable[ends[k]] : nullptr;
+    }
+    s->nodeCount = (int16_t)nodes;
+    s->nodes = allocateArray<Node*>(nodes);
+    for (int32_t i = 0; i < nodes; i++) {
+        int32_t position;
+        if (!readLongs(&position, 1) || !(s->nodes[i] = oldNodeAt(position))) return false;
+    }
+    s->lineElements = allocateArray<Element*>(lines);
+    for (int32_t i = 0; i < lines; i++) {
+        if (!readOldElement(1, &s->lineElements[i])) return false;
+        s->lineElementCount = (int16_t)(i + 1);
+    }
+    s->controlPointCount = (int16_t)controls;
+    allocateCurveControlPoints(s);
+    for (int32_t i = 0; i < controls; i++)
+        if (!readReals(s->controlPoints[i], CoordinateCount)) return false;
+    int16_t continuation;
+    if (!readReals(s->geometry[0], CoordinateCount) || !readReals(s->geometry[2], CoordinateCount) ||
+        !readReals(s->geometryValues, 3) || !readShort(&continuation))
+        return false;
+    *more = continuation != 0;
+    return true;
+}
+
+bool readOldCurves(int32_t count) {
+    if (!fitsInModelData(count, 2)) return false;
+    if (count > 0) ensureCurveTableCapacity(count - 1);
+    std::vector<int32_t> partners((size_t)count, -1);
+    for (int32_t c = 0; c < count; c++) {
+        int16_t present;
+        // A slot left empty would be a hole in the table that no part of the program takes.
+        if (!readShort(&present) || present == 0) return false;
+        Curve* s = createCurveRecord();
+        appendCurve(s);
+        bool more = true;
+        for (bool first = true; more; first = false) {
+            if (!first) {
+                Curve* next = createCurveRecord();
+                s->next = next;
+                s = next;
+            }
+            int32_t partner;
+            if (!readOldCurveSegment(s, &partner, &more)) return false;
+            if (first) partners[(size_t)c] = partner;
+        }
+    }
+    for (int32_t c = 0; c < count; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) s->index = c;
+    // Partners are paired segment by segment, both ways; a chain paired already keeps its own.
+    for (int32_t c = 0; c < count; c++) {
+        const int32_t p = partners[(size_t)c];
+        if (p >= count) return false;
+        Curve* head = modelTables.curveTable[c];
+        if (p < 0 || p == c || head->linkedCurve || modelTables.curveTable[p]->linkedCurve) continue;
+        for (Curve *a = head, *b = modelTables.curveTable[p]; a && b; a = a->next, b = b->next) {
+            a->linkedCurve = b;
+            b->linkedCurve = a;
+        }
+    }
+    return true;
+}
+
+// The owner's nodes are the nodes its elements use, in node-table order.
+Node** collectUsedNodes(Element* const* elements, int32_t count, int32_t* nodeCount) {
+    std::vector<uint8_t> marks((size_t)modelTables.nodeCount, 0);
+    int32_t marked = 0;
+    for (int32_t i = 0; i < count; i++)
+        for (int32_t k = 0; k < elements[i]->nodeCount; k++) {
+            const int32_t n = elements[i]->nodes[k]->index;
+            if (!marks[(size_t)n]) marks[(size_t)n] = 1, marked++;
+        }
+    Node** nodes = allocateArray<Node*>(marked);
+    int32_t at = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (marks[(size_t)i]) nodes[at++] = modelTables.nodeTable[i];
+    *nodeCount = marked;
+    return nodes;
+}
+
+// Heads of all surface meshes (state, field set, two words not read, element and edge
+// counts, curve count, two values), their edges and curves; then their elements.
+bool readOldSurfaceMeshes(int32_t count) {
+    if (!fitsInModelData(count, 18)) return false;
+    if (count > 0) ensureSurfaceMeshTableCapacity(count - 1);
+    for (int32_t i = 0; i < count; i++) {
+        SurfaceMesh* surface = createSurfaceMeshRecord();
+        appendSurfaceMesh(surface);
+        surface->index = (int16_t)i;
+    }
+    std::vector<int32_t> elementCounts((size_t)count, 0);
+    for (int32_t i = 0; i < count; i++) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
+        int16_t head[9];
+        if (!readShorts(head, 9)) return false;
+        const int32_t elements = head[4], edges = head[5], curves = head[6];
+        if (elements < 0 || edges < 0 || curves < 0 || !fitsInModelData(1, 8LL * edges + 2LL * curves + 12LL * elements))
+            return false;
+        surface->isStandalone = 1;
+        surface->visible = surface->shown = surface->hideable = 1;
+        surface->meshState[0] = (uint8_t)head[0];
+        surface->styleWord = head[7];
+        surface->splitCode = head[8];
+        if (!fieldSetOf(head[1], &surface->fieldSetA)) return false;
+        elementCounts[(size_t)i] = elements;
+        surface->edges = allocateArray<SurfaceEdge*>(edges);
+        for (int32_t e = 0; e < edges; e++) {
+            int32_t ends[2];
+            if (!readLongs(ends, 2)) return false;
+            surface->edges[e] = createSurfaceEdgeRecord(oldNodeAt(ends[0]), oldNodeAt(ends[1]));
+            surface->edgeCount = e + 1;
+            if (!surface->edges[e]->nodes[0] || !surface->edges[e]->nodes[1]) return false;
+        }
+        surface->curves = allocateArray<Curve*>(curves);
+        for (int32_t k = 0; k < curves; k++) {
+            int16_t position;
+            if (!readShort(&position) || position < 0 || position >= modelTables.curveCount) return false;
+            surface->curves[surface->curveCount++] = modelTables.curveTable[position];
+        }
+    }
+    for (int32_t i = 0; i < count; i++) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
+        const int32_t elements = elementCounts[(size_t)i];
+        surface->elements = allocateArray<Element*>(elements);
+        for (int32_t e = 0; e < elements; e++) {
+            if (!readOldElement(2, &surface->elements[e])) return false;
+            surface->elementCount = e + 1;
+        }
+        surface->nodes = collectUsedNodes(surface->elements, elements, &surface->nodeCount);
+    }
+    return true;
+}
+
+// Volume heads (four words, the first field set word 1, a value, the element count, int16
+// up to 18, the surface count and two values) with their surfaces; then their elements.
+bool readOldVolumeMeshes(int32_t count) {
+    if (!fitsInModelData(count, 16)) return false;
+    std::vector<int32_t> elementCounts((size_t)count, 0);
+    for (int32_t i = 0; i < count; i++) {
+        VolumeMesh* volume = createVolumeMeshRecord();
+        appendVolumeMesh(volume);
+        volume->index = (int16_t)i;
+        volume->visible = volume->hideable = 1;
+        int16_t head[5];
+        int32_t elements = 0;
+        int16_t narrow, tail[3];
+        if (!readShorts(head, 5)) return false;
+        if (modelFileState.modelFileVersion >= 19) {
+            if (!readLongs(&elements, 1)) return false;
+        } else if (!readShort(&narrow)) {
+            return false;
+        } else {
+            elements = narrow;
+        }
+        if (!readShorts(tail, 3)) return false;
+        const int32_t surfaces = tail[0];
+        if (elements < 0 || surfaces < 0 || !fitsInModelData(1, 2LL * surfaces + 12LL * elements)) return false;
+        if (!fieldSetOf(head[1], &volume->fieldSetA)) return false;
+        volume->colourWord = head[4];
+        elementCounts[(size_t)i] = elements;
+        volume->surfaces = allocateArray<SurfaceMesh*>(surfaces);
+        for (int32_t k = 0; k < surfaces; k++) {
+            int16_t position;
+            if (!readShort(&position) || position < 0 || position >= modelTables.surfaceMeshCount) return false;
+            volume->surfaces[k] = modelTables.surfaceMeshTable[position];
+            volume->surfaceCount = (int16_t)(k + 1);
+            volume->surfaces[k]->isStandalone = 0;
+        }
+    }
+    for (int32_t i = 0; i < count; i++) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        const int32_t elements = elementCounts[(size_t)i];
+        volume->elements = allocateArray<Element*>(elements);
+        for (int32_t e = 0; e < elements; e++) {
+            if (!readOldElement(3, &volume->elements[e])) return false;
+            volume->elementCount = e + 1;
+        }
+        volume->nodes = collectUsedNodes(volume->elements, elements, &volume->nodeCount);
+    }
+    return true;
+}
+
+// The analysis elements: each names its owner (1 curve, 2 surface mesh, 3 volume mesh)
+// and its place there, with its property set and its connectivity or field set.
+bool readOldElementList(int32_t count) {
+    MarkedByteOrder marked;
+    if (!fitsInModelData(count, 20)) return false;
+    std::vector<Element*> table((size_t)count, nullptr);
+    std::unordered_set<const Element*> listed;
+    const bool members = modelHasBeamOrTrussMembers();
+    for (int32_t i = 0; i < count; i++) {
+        int32_t place;
+        int16_t w[8];
+        if (!readLongs(&place, 1) || !readShorts(w, 8)) return false;
+        const int32_t nodes = (uint8_t)w[6];
+        if (!fitsInModelData(nodes, 4)) return false;
+        for (int32_t k = 0; k < nodes; k++) {
+            int32_t dropped;
+            if (!readLongs(&dropped, 1)) return false;
+        }
+        Element* const* list = nullptr;
+        int32_t listCount = 0;
+        if (w[0] == 1 && w[1] >= 0 && w[1] < modelTables.curveCount) {
+            list = modelTables.curveTable[w[1]]->lineElements, listCount = modelTables.curveTable[w[1]]->lineElementCount;
+        } else if (w[0] == 2 && w[1] >= 0 && w[1] < modelTables.surfaceMeshCount) {
+            list = modelTables.surfaceMeshTable[w[1]]->elements, listCount = modelTables.surfaceMeshTable[w[1]]->elementCount;
+        } else if (w[0] == 3 && w[1] >= 0 && w[1] < modelTables.volumeMeshCount) {
+            list = modelTables.volumeMeshTable[w[1]]->elements, listCount = modelTables.volumeMeshTable[w[1]]->elementCount;
+        }
+        if (!list || place < 0 || place >= listCount) return false;
+        Element* element = list[place];
+        // An element listed twice would be one record under two table places.
+        if (!listed.insert(element).second) return false;
+        table[(size_t)i] = element;
+        element->index = i;
+        element->markWord = w[5];
+        if (!propertySetOf(w[2], &element->propertySet)) return false;
+        if (members) {
+            if (!connectivitySetOf(w[3], &element->connectivitySet)) return false;
+            element->fieldSetA = nullptr;
+        } else if (!fieldSetOf(w[3], &element->fieldSetA)) {
+            return false;
+        }
+    }
+    setElementTable(table.data(), count);
+    return true;
+}
+
+// The body of versions 18 to 24 at header word 2.
+bool readOldBody(const OldCounts& c) {
+    const int16_t v = modelFileState.modelFileVersion;
+    if (!createOldSetRecords(c) || !readOldNodes(c.nodes) || !readOldBoundarySets() || !readOldFieldConditionSets())
+        return false;
+    bool unsupported = false;
+    const AnalysisSettings& a = analysisSettings;
+    // From 18 each set begins with its value count and type, as the short layout of the
+    // later files does.
+    if (!(v >= 18 ? readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
+                                         a.analysisFamily, a.activeAnalysisKind, &unsupported)
+                  : readOldInlinePropertySets()) ||
+        unsupported || !readOldConnectivitySets() || !readPointSection(c.points))
+        return false;
+    // The view stands where header word 8 says, or right here when it is 0.
+    int32_t here = 0;
+    getBufferedPosition(&here);
+    if (legacyWords[8] == 0) modelFileState.modelSectionDirectory[slotViewState] = legacyWords[8] = here;
+    if (setBufferedPosition(legacyWords[8]) != legacyWords[8] || !readOldViewBlock()) return false;
+    {
+        MarkedByteOrder marked;
+        if (c.workingPlanes > 0 && !readWorkingPlaneSection(c.workingPlanes)) return false;
+        for (int32_t i = 0; v >= 23 && i < modelTables.nodeCount; i++)
+            if (!readReals(&modelTables.nodeTable[i]->extraValue, 1)) return false;
+    }
+    if (!readOldCurves(c.curves)) return false;
+    if (c.entities > 0) {
+        readerNotice("The model holds surface primitives, which this version of the program cannot read yet.");
+        return false;
+    }
+    if (!readOldSurfaceMeshes(c.surfaces) || !readOldVolumeMeshes(c.volumes) || !readOldElementList(c.elements))
+        return false;
+    return readLoadSection(c.loadSets, 0);
+}
+
+}  // namespace
+
+bool readOldModelVersion() {
+    if (!readLegacyHeader()) return false;
+    CoordinateCount = 3;
+    oldBodyMarkSwap = modelFileState.modelFileByteSwap;
+    const bool raw = isRawOldBody();
+    const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    if (!beginBufferedRead(modelFileHandle, 0, end)) {
+        endBufferedTransfer();
+        return false;
+    }
+    OldCounts counts = {};
+    // The switches and counts follow the mark; the settings behind them lie as the body does.
+    if (raw) modelFileState.modelFileByteSwap = false;
+    bool sound = setBufferedPosition(legacyWords[1]) == legacyWords[1];
+    {
+        MarkedByteOrder marked;
+        sound = sound && readOptionSwitches();
+    }
+    sound = sound && readOldCounts(&counts) && readOldSettingsReals() && readIntegrationScheme();
+    resolveAnalysisKind();
+    sound = sound && setBufferedPosition(legacyWords[2]) == legacyWords[2] && readOldBody(counts);
+    modelFileState.modelFileByteSwap = oldBodyMarkSwap;
+    sound = endBufferedTransfer() && sound;
+    if (!sound) return false;
+    assignNodeDofCountsAllStages();
+    computeMaxDofCountsAllStages();
+    return true;
+}

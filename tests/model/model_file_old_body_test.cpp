@@ -1,0 +1,256 @@
+// Model files of versions 14 to 24, written from the tables as those programs laid them
+// out (no magic, one body of records): each version opens with what its records kept and
+// solves to the closed form; damaged ones are refused and the open model stays.
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/model/old_body_bytes.h"
+
+#include "tests/support/test_support.h"
+
+#include "analysis/solver_status.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "graphics/stored_views.h"
+#include "model/model_file_reader.h"
+#include "model/model_records.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+class OldBodyFiles : public SolvedModel {
+protected:
+    // Writes the tables as the version and empties them, as the user's open model would be
+    // replaced; the image is kept for the damaged variants.
+    std::string writeAs(OldBodyBytes& image, int32_t version, bool otherOrder) {
+        image.version = version;
+        image.otherOrder = otherOrder;
+        EXPECT_TRUE(image.write());
+        const std::string file = folder + "/old-body-" + std::to_string(version) + ".mtr";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << image.bytes;
+        clearModelTables();
+        resetModelFileState();
+        return file;
+    }
+    static void putFile(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+struct VersionRow {
+    int32_t version;
+    bool otherOrder;
+};
+const VersionRow bodyVersions[] = {{18, false}, {19, false}, {20, false}, {21, false}, {21, true},
+                                   {22, false}, {23, false}, {24, false}, {24, true},  {22, true}};
+
+// A truss bar (E = 2e5, A = 0.01, L = 2) fixed at one end and pulled by P = 30 at the
+// other on a roller: each version reads its switches, counts, sets, curve with its line
+// element, element list, view and load record, and the bar stretches by P L / (E A). A
+// version-21 file of the other byte order keeps its body in little-endian order.
+TEST_F(OldBodyFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    for (const VersionRow& row : bodyVersions) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        TearDown();
+        SetUp();
+        useKind(elementPlaneStress);
+        Node *fixed = node(0, 0), *end = node(L, 0);
+        end->extraValue = 4.5;
+        Curve* bar = edge({fixed, end});
+        bar->geometry[0][0] = 1.0, bar->geometry[2][2] = -1.0, bar->geometryValues[1] = 0.125;
+        PropertySet* set = material(elementTruss2d, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        bar->lineElements[0]->propertySet = set;
+        BoundarySet* held = support(3);
+        fixed->boundarySet = held;
+        end->boundarySet = support(2);
+        held->localDirections = 1;
+        held->dofFree[2] = 0;
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        OldBodyBytes image;
+        image.propertyValues = {{E, A, 0.0, 0.0}};
+        image.solverSetting = solverSparse;
+        image.optionFlags[1] = image.optionFlags[19] = 1;
+        image.symbolScales[0] = 2.0, image.symbolScales[6] = 7.25, image.symbolScales[7] = 9.5;
+        image.scheme[0] = 2, image.scheme[4] = 3;
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[0], solverSparse);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[8], 3);
+        EXPECT_EQ(modelFileState.analysisOptionFlags[1], 1);
+        EXPECT_EQ(modelFileState.analysisOptionFlags[19], 1);
+        // The seventh and eighth scales came later: the values stood two places earlier.
+        const double* scales = modelFileState.storedAnalysisSettings.loadSymbolSettings;
+        EXPECT_EQ(scales[0], 2.0);
+        EXPECT_EQ(scales[6], 1.0);
+        EXPECT_EQ(scales[7], 1.0);
+        EXPECT_EQ(scales[8], 7.25);
+        EXPECT_EQ(scales[9], 9.5);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.integrationScheme[0], 2);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.integrationScheme[8], 3);
+        ASSERT_TRUE(modelViewPending);
+        EXPECT_EQ(pendingModelView.zoom, 1.5);
+        EXPECT_EQ(pendingModelView.pans[0], 12.0);
+        EXPECT_EQ(pendingModelView.pans[1], -3.0);
+        EXPECT_EQ(pendingModelView.gridPitch, 5);
+
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        EXPECT_EQ(modelTables.nodeTable[1]->coordinates[0], L);
+        // Node reals came with 23.
+        EXPECT_EQ(modelTables.nodeTable[1]->extraValue, row.version >= 23 ? 4.5 : 0.0);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        const BoundarySet* readHeld = attributeSetTables.boundarySetTable[0];
+        EXPECT_EQ(modelTables.nodeTable[0]->boundarySet, readHeld);
+        EXPECT_EQ(readHeld->dofFree[0], 0);
+        EXPECT_EQ(readHeld->dofFree[1], 0);
+        EXPECT_EQ(attributeSetTables.boundarySetTable[1]->dofFree[0], 1);
+        EXPECT_EQ(attributeSetTables.boundarySetTable[1]->dofFree[1], 0);
+        // The option word came with 16; up to 18 a set kept the DOFs of a node only.
+        EXPECT_EQ(readHeld->localDirections, 1);
+        EXPECT_EQ(readHeld->dofFree[2], row.version <= 18 ? 1 : 0);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        const PropertySet* readSet = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(readSet->elementType, elementTruss2d);
+        EXPECT_EQ(readSet->parameters.modulusX[0], E);
+        EXPECT_EQ(readSet->parameters.sectionArea[0], A);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* read = modelTables.curveTable[0];
+        ASSERT_EQ(read->lineElementCount, 1);
+        EXPECT_EQ(read->next, nullptr);
+        EXPECT_EQ(read->geometry[0][0], 1.0);
+        EXPECT_EQ(read->geometry[2][2], -1.0);
+        EXPECT_EQ(read->geometryValues[1], 0.125);
+        // Curves kept a boundary set from 22.
+        EXPECT_EQ(read->boundarySet, nullptr);
+        ASSERT_EQ(modelTables.elementCount, 1);
+        EXPECT_EQ(modelTables.elementTable[0], read->lineElements[0]);
+        EXPECT_EQ(modelTables.elementTable[0]->propertySet, readSet);
+        ASSERT_EQ(loadSetCount, 1);
+        EXPECT_EQ(loadSetTable[0]->loadKind, loadNodalForce);
+        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.nodeTable[1]);
+        EXPECT_EQ(loadSetTable[0]->values[0], P);
+        EXPECT_NE(solutionState, statusSolved);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
+// A strip of two eight-node quadrilaterals in a surface mesh, pulled at its end by loads
+// of several nodes (one record a node in these files): the mesh's node list is the nodes
+// its elements use in node-table order, the set is isotropic (before 18 its six values
+// alone, of the analysis kind's type), and the strip stretches uniformly, u = P x / E,
+// v = -nu P y / E.
+TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesUniformly) {
+    const double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
+    for (const VersionRow& row : {VersionRow{14, false}, VersionRow{15, false}, VersionRow{17, true},
+                                  VersionRow{18, false}, VersionRow{21, false}, VersionRow{24, true}}) {
+        SCOPED_TRACE(row.version);
+        TearDown();
+        SetUp();
+        buildPulledStrip(E, nu, P, L);
+        OldBodyBytes image;
+        image.propertyValues = {{E, E, nu, 1.0, 0.0, 0.0}};
+        // The output switches of the model: the displacements among them.
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* strip = modelTables.surfaceMeshTable[0];
+        ASSERT_EQ(strip->elementCount, 2);
+        ASSERT_EQ(strip->nodeCount, 13);
+        for (int32_t i = 0; i < 13; i++) EXPECT_EQ(strip->nodes[i], modelTables.nodeTable[i]) << i;
+        EXPECT_EQ(loadSetCount, 3);
+        // The sets of these files knew no orthotropy.
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->choiceFlag, 1);
+        EXPECT_EQ(set->elementType, elementPlaneStress);
+        EXPECT_EQ(set->parameters.poissonXY[0], nu);
+        EXPECT_EQ(set->parameters.thickness[0], 1.0);
+        expectStripStretchedUniformly(E, nu, P, L);
+    }
+}
+
+// Damaged files of these versions are refused with the damaged-header notice and the
+// model that was open stays: counts past the data, a set or node index outside its
+// table (the element half read is freed), an element list naming no element of its
+// owner, a file cut short, header offsets outside the file.
+TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
+    useKind(elementPlaneStress);
+    Node *fixed = node(0, 0), *end = node(2, 0);
+    Curve* bar = edge({fixed, end});
+    bar->lineElements[0]->propertySet = material(elementTruss2d, 2.0e5, 0.0);
+    fixed->boundarySet = support(3);
+    load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, {end});
+    OldBodyBytes image;
+    image.propertyValues = {{2.0e5, 0.01, 0.0, 0.0}};
+    image.version = 24;
+    ASSERT_TRUE(image.write());
+    const std::string sound = image.bytes;
+    const std::string file = folder + "/damaged-old-body.mtr";
+    putFile(file, sound);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    auto word = [&](int k) {
+        int32_t v;
+        std::memcpy(&v, &sound[1 + 4 * (size_t)k], 4);
+        return v;
+    };
+    const size_t counts = (size_t)word(1) + 60, body = (size_t)word(2);
+    auto put32 = [](std::string& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto put16 = [](std::string& b, size_t at, int16_t v) { std::memcpy(&b[at], &v, 2); };
+    struct Row {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    // The element list is the last record before the load record (6 words, 4 reals, 1 word).
+    const size_t loadRecord = sound.size() - 24 - 32 - 2;
+    const size_t elementList = loadRecord - (4 + 16 + 8);
+    const Row rows[] = {
+        {"node count past the data", [&](std::string& b) { put32(b, counts + 4 * 7, 30000); }},
+        {"negative curve count", [&](std::string& b) { put32(b, counts + 4 * 18, -1); }},
+        {"boundary set index outside the table", [&](std::string& b) { put16(b, body + 4, 7); }},
+        // The view block (130 bytes) and the node reals (16) lie before the curve, whose
+        // line element's first node index follows its head, end points and nodes (40 bytes).
+        {"line element node outside the nodes", [&](std::string& b) { put32(b, (size_t)word(8) + 130 + 16 + 40, 99); }},
+        {"element list naming a second element of the curve", [&](std::string& b) { put32(b, elementList, 1); }},
+        {"element list naming curve 3", [&](std::string& b) { put16(b, elementList + 6, 3); }},
+        {"file cut inside the body", [&](std::string& b) { b.resize(body + 30); put32(b, 1 + 40, 0); }},
+        {"end of the model data past the file", [&](std::string& b) { put32(b, 1 + 40, (int32_t)b.size() + 10); }},
+        {"body offset inside the header", [&](std::string& b) { put32(b, 1 + 8, 12); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = sound;
+        row.damage(bytes);
+        putFile(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(modelTables.nodeCount, 2);
+        EXPECT_EQ(modelTables.curveCount, 1);
+        EXPECT_EQ(modelFileState.modelFileVersion, 24);
+    }
+    // Geometry entities are not read yet: a file that holds them says so and stays unread.
+    std::string bytes = sound;
+    put32(bytes, counts + 4 * 21, 1);
+    putFile(file, bytes);
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(readModelFile(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The model holds surface primitives, which this version of the program cannot read yet.");
+    EXPECT_EQ(modelTables.nodeCount, 2);
+}
+
+}  // namespace

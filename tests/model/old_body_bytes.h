@@ -1,0 +1,250 @@
+// The model in the tables written as a program of the versions 14 to 24 laid out its
+// files: a byte-order mark and 100 header words, the header section (option switches,
+// counts, settings reals, integration scheme) and one body of records in a fixed order.
+// Up to version 21 the body lies in little-endian order whatever the mark says; the
+// switches, counts, view, working planes, node reals and element list follow the mark.
+// Words the readers must pass over hold values no reader may take.
+#pragma once
+
+#include "attributes/attribute_set_tables.h"
+#include "attributes/boundary_sets.h"
+#include "attributes/loads.h"
+#include "attributes/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct OldBodyBytes {
+    int32_t version = 24;
+    bool otherOrder = false;        // the file of a machine of the other byte order
+    // The positional value list of each property set, in table order.
+    std::vector<std::vector<double>> propertyValues;
+    // The settings the header section carries.
+    int16_t solverSetting = 0;
+    int16_t optionFlags[30] = {};   // option words 0 to 21 that the switches keep
+    double symbolScales[30] = {};   // in the places of the versions up to 26
+    int16_t scheme[30] = {};
+    std::string bytes;
+
+    // Writes the image; false when the model holds what these files cannot.
+    bool write() {
+        bytes.assign(1 + 4 * 100, '\0');
+        bytes[0] = otherOrder ? 0 : 1;
+        const int32_t headerAt = (int32_t)bytes.size();
+        writeHeaderSection();
+        const int32_t bodyAt = (int32_t)bytes.size();
+        int32_t viewAt = 0;
+        if (!writeBody(&viewAt)) return false;
+        int32_t words[100];
+        for (int k = 0; k < 100; k++) words[k] = 9000 + k;
+        words[0] = version, words[1] = headerAt, words[2] = bodyAt, words[8] = viewAt;
+        words[10] = (int32_t)bytes.size();
+        // No stored results.
+        for (int k : {11, 12, 13, 14, 15, 16, 17, 19, 22, 23, 24, 25}) words[k] = 0;
+        std::string head;
+        for (int32_t w : words) head += encode(w, true);
+        bytes.replace(1, head.size(), head);
+        return true;
+    }
+
+private:
+    template <typename T>
+    std::string encode(T value, bool typed) const {
+        char b[sizeof(T)];
+        std::memcpy(b, &value, sizeof b);
+        // Up to version 21 the body ignores the mark.
+        if (otherOrder && (typed || version > 21)) std::reverse(b, b + sizeof b);
+        return std::string(b, sizeof b);
+    }
+    void s16(int32_t v, bool typed = false) { bytes += encode<int16_t>((int16_t)v, typed); }
+    void s32(int32_t v, bool typed = false) { bytes += encode<int32_t>(v, typed); }
+    void real(double v, bool typed = false) { bytes += encode<double>(v, typed); }
+    void byte(int32_t v) { bytes += (char)(uint8_t)v; }
+
+    template <typename T>
+    static int32_t positionOf(T* const* table, int32_t count, const T* item) {
+        for (int32_t i = 0; i < count; i++)
+            if (table[i] == item) return i;
+        return -1;
+    }
+    static int32_t nodeIndex(const Node* n) { return positionOf(modelTables.nodeTable, modelTables.nodeCount, n); }
+
+    // Elements of the analysis, by owner: curve line elements (head segments), surface
+    // mesh elements, volume mesh elements.
+    struct Entry {
+        int16_t ownerKind, owner;
+        int32_t place;
+        const Element* element;
+    };
+    std::vector<Entry> elementList() const {
+        std::vector<Entry> list;
+        for (int32_t c = 0; c < modelTables.curveCount; c++) {
+            const Curve* s = modelTables.curveTable[c];
+            for (int32_t i = 0; i < s->lineElementCount; i++) list.push_back({1, (int16_t)c, i, s->lineElements[i]});
+        }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            for (int32_t i = 0; i < s->elementCount; i++) list.push_back({2, (int16_t)m, i, s->elements[i]});
+        }
+        for (int32_t m = 0; m < modelTables.volumeMeshCount; m++) {
+            const VolumeMesh* s = modelTables.volumeMeshTable[m];
+            for (int32_t i = 0; i < s->elementCount; i++) list.push_back({3, (int16_t)m, i, s->elements[i]});
+        }
+        return list;
+    }
+
+    // One record per load target: these files keep one target in each load set.
+    int32_t loadRecordCount() const {
+        int32_t n = 0;
+        for (int16_t i = 0; i < loadSetCount; i++) n += std::max<int32_t>(1, loadSetTable[i]->objectCount);
+        return n;
+    }
+
+    void writeHeaderSection() {
+        // The switches: word 0 the solver, 8 to 15 option words 0 to 7, then 15, 16, 19,
+        // 18 and 21, the four output flags in 21 to 24.
+        int16_t sw[30];
+        for (int k = 0; k < 30; k++) sw[k] = (int16_t)(7000 + k);
+        sw[0] = solverSetting;
+        for (int k = 0; k < 8; k++) sw[8 + k] = optionFlags[k];
+        const int later[][2] = {{16, 15}, {17, 16}, {18, 19}, {19, 18}, {20, 21}};
+        for (const auto& p : later) sw[p[0]] = optionFlags[p[1]];
+        for (int k = 0; k < 4; k++) sw[21 + k] = 0;
+        for (int16_t w : sw) s16(w, true);
+        const bool volume = analysisSettings.modelClass == modelVolume;
+        int32_t counts[30];
+        for (int k = 0; k < 30; k++) counts[k] = 6000 + k;
+        counts[0] = analysisSettings.structuralKind;
+        counts[7] = modelTables.nodeCount;
+        counts[8] = (int32_t)elementList().size();
+        counts[9] = attributeSetTables.boundarySetCount;
+        counts[10] = attributeSetTables.propertySetCount;
+        counts[11] = loadRecordCount();
+        counts[12] = 0, counts[13] = 0, counts[14] = 0, counts[16] = modelTables.surfaceMeshCount;
+        int k = 17;
+        if (volume) counts[k++] = modelTables.volumeMeshCount;
+        counts[k++] = modelTables.surfaceMeshCount;
+        counts[k++] = modelTables.curveCount;
+        counts[k++] = modelTables.pointCount;
+        counts[k++] = 0;   // not dynamic
+        counts[k++] = 0;   // geometry entities
+        counts[k++] = 3;   // result steps kept
+        counts[k++] = 0;   // connectivity sets
+        counts[k++] = 0;   // working planes
+        for (int32_t w : counts) s32(w, true);
+        for (double r : symbolScales) real(r);
+        for (int16_t w : scheme) s16(w);
+    }
+
+    bool writeBody(int32_t* viewAt) {
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            s16(-7), s16(0);
+            s16(positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, n->boundarySet));
+            s16(-1);
+            for (int c = 0; c < 3; c++) real(n->coordinates[c]);
+        }
+        const int32_t directions = version <= 18 ? dofLayout.dofPerNode : 6;
+        for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++) {
+            const BoundarySet* b = attributeSetTables.boundarySetTable[i];
+            for (int k = 0; k < directions; k++) byte(b->dofFree[k]);
+            for (int k = 0; k < directions; k++) real(b->dofValue[k]);
+            if (version >= 21) s16(b->localDirections);
+            else if (version >= 16) byte(b->localDirections);
+        }
+        if ((int32_t)propertyValues.size() != attributeSetTables.propertySetCount) return false;
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
+            const std::vector<double>& values = propertyValues[(size_t)i];
+            const int16_t type = attributeSetTables.propertySetTable[i]->elementType;
+            // Before 18 a set was its values alone, of the analysis kind's type.
+            if (version < 18 && type != analysisSettings.structuralKind) return false;
+            if (version >= 18) s16((int16_t)values.size()), s16(type);
+            for (double v : values) real(v);
+        }
+        for (int32_t i = 0; i < modelTables.pointCount; i++)
+            for (int c = 0; c < 3; c++) real(modelTables.pointTable[i]->coordinates[c]);
+        // The view, a little further on: its offset is header word 8.
+        for (int k = 0; k < 6; k++) byte(0x5A);
+        *viewAt = (int32_t)bytes.size();
+        s16(5, true), real(0.25, true);
+        for (int k = 0; k < 9; k++) real(k == 0 || k == 4 || k == 8 ? 1.0 : 0.0, true);
+        real(1.5, true);
+        real(0.5, true), real(0.25, true), real(0.0, true);
+        real(12.0, true), real(-3.0, true);
+        if (version >= 23)
+            for (int32_t i = 0; i < modelTables.nodeCount; i++) real(modelTables.nodeTable[i]->extraValue, true);
+        for (int32_t c = 0; c < modelTables.curveCount; c++) {
+            s16(1);
+            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) writeCurveSegment(s);
+        }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            s16(1), s16(-1), s16(-5), s16(-5), s16(s->elementCount), s16(s->edgeCount);
+            s16(s->curveCount), s16(s->styleWord), s16(s->splitCode);
+            for (int32_t e = 0; e < s->edgeCount; e++) s32(nodeIndex(s->edges[e]->nodes[0])), s32(nodeIndex(s->edges[e]->nodes[1]));
+            for (int16_t k = 0; k < s->curveCount; k++)
+                s16(positionOf(modelTables.curveTable, modelTables.curveCount, s->curves[k]));
+        }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            for (int32_t e = 0; e < s->elementCount; e++) writeElement(s->elements[e]);
+        }
+        if (modelTables.volumeMeshCount > 0) return false;
+        // The element list, with the node indices the readers pass over.
+        for (const Entry& e : elementList()) {
+            s32(e.place, true);
+            const int32_t set = positionOf(attributeSetTables.propertySetTable,
+                                           (int32_t)attributeSetTables.propertySetCount, e.element->propertySet);
+            s16(e.ownerKind, true), s16(e.owner, true), s16(set, true), s16(-1, true), s16(-3, true), s16(e.element->markWord, true);
+            s16(0x7700 | e.element->nodeCount, true), s16(-3, true);
+            for (int k = 0; k < e.element->nodeCount; k++) s32(nodeIndex(e.element->nodes[k]), true);
+        }
+        for (int16_t i = 0; i < loadSetCount; i++) {
+            const LoadSet* set = loadSetTable[i];
+            if (set->dynamicState != loadStatic || set->loadKind > 5) return false;
+            for (int32_t t = 0; t < std::max<int32_t>(1, set->objectCount); t++) {
+                int32_t target = -1;
+                if (set->objectCount > 0) {
+                    if (set->objectKind != loadObjectNodes) return false;
+                    target = nodeIndex(static_cast<const Node*>(set->objects[t]));
+                }
+                s32(set->objectKind), s32(set->loadKind), s32(set->direction), s32(target), s32(0), s32(0);
+                for (double v : set->values) real(v);
+                if (version >= 15) s16(set->locationMode);
+            }
+        }
+        return true;
+    }
+
+    // The element records inside curves and meshes: 24 keeps the field set word.
+    void writeElement(const Element* e) {
+        s16(e->markWord), s16(e->nodeCount), s16(-9), s16(-9);
+        if (version >= 24) s16(-1);
+        for (int k = 0; k < e->nodeCount; k++) s32(nodeIndex(e->nodes[k]));
+    }
+
+    void writeCurveSegment(const Curve* s) {
+        const int32_t set = positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, s->boundarySet);
+        s16(1);
+        if (version >= 22) s16(set), s16(-1);
+        else s16(-1), s16(1234);
+        s16(version >= 19 && s->linkedCurve ? positionOf(modelTables.curveTable, modelTables.curveCount, s->linkedCurve) : -1);
+        s16(s->kind), s16(s->nodeCount), s16(s->lineElementCount), s16(s->controlPointCount);
+        for (const ModelPoint* p : s->endPoints) s16(positionOf(modelTables.pointTable, modelTables.pointCount, p));
+        for (int32_t i = 0; i < s->nodeCount; i++) s32(nodeIndex(s->nodes[i]));
+        for (int32_t i = 0; i < s->lineElementCount; i++) writeElement(s->lineElements[i]);
+        for (int32_t i = 0; i < s->controlPointCount; i++)
+            for (int c = 0; c < 3; c++) real(s->controlPoints[i][c]);
+        for (int c = 0; c < 3; c++) real(s->geometry[0][c]);
+        for (int c = 0; c < 3; c++) real(s->geometry[2][c]);
+        for (int c = 0; c < 3; c++) real(s->geometryValues[c]);
+        s16(s->next ? 1 : 0);
+    }
+};
