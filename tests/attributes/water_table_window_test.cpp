@@ -51,6 +51,13 @@
 
 namespace {
 
+// What a dialog item shows, as the user reads it.
+std::string shownText(WindowRef d, int16_t item) {
+    char shown[256] = "";
+    getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
+    return std::string(shown);
+}
+
 constexpr double gammaW = 10.0;
 
 class WaterTableWindow : public QuietSolvesInFrame {
@@ -703,18 +710,11 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
     };
     static Seen seen;
     seen = Seen();
-    auto text = [](WindowRef d, int16_t item) {
-        char shown[256] = "";
-        getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
-        return std::string(shown);
-    };
-    static std::string (*textOf)(WindowRef, int16_t);
-    textOf = text;
     setModalDialogObserver([](WindowRef d, uint16_t number) {
         if (number != 166) return;
         ++seen.openings;
-        seen.step = textOf(d, analysisSourceStepEdit);
-        seen.label = textOf(d, analysisSourceFileLabel);
+        seen.step = shownText(d, analysisSourceStepEdit);
+        seen.label = shownText(d, analysisSourceFileLabel);
         seen.stageLive = isWindowEnabled(getDialogItem(d, analysisSourceStageEdit));
         seen.stepLive = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
         if (seen.cancel) {
@@ -722,9 +722,9 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
             return;
         }
         typeIntoDialogItem(d, analysisSourceStepEdit, "0");
-        seen.afterLow = textOf(d, analysisSourceStepEdit);
+        seen.afterLow = shownText(d, analysisSourceStepEdit);
         typeIntoDialogItem(d, analysisSourceStepEdit, "7");
-        seen.afterHigh = textOf(d, analysisSourceStepEdit);
+        seen.afterHigh = shownText(d, analysisSourceStepEdit);
         typeIntoDialogItem(d, analysisSourceStepEdit, "2");
         pressDialogItem(d, itemOk);
     });
@@ -867,18 +867,13 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     seen = Seen();
     auto stageTwoStepTwo = [](WindowRef d, uint16_t number) {
         if (number != 166) return;
-        auto textOf = [d](int16_t item) {
-            char shown[256] = "";
-            getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
-            return std::string(shown);
-        };
         ++seen.openings;
-        seen.stage = textOf(analysisSourceStageEdit);
-        seen.step = textOf(analysisSourceStepEdit);
+        seen.stage = shownText(d, analysisSourceStageEdit);
+        seen.step = shownText(d, analysisSourceStepEdit);
         seen.stageLive = isWindowEnabled(getDialogItem(d, analysisSourceStageEdit));
         seen.stepLive = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
         typeIntoDialogItem(d, analysisSourceStageEdit, "2");
-        seen.stepOfStage2 = textOf(analysisSourceStepEdit);
+        seen.stepOfStage2 = shownText(d, analysisSourceStepEdit);
         seen.stepLiveInStage2 = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
         typeIntoDialogItem(d, analysisSourceStepEdit, "2");
         pressDialogItem(d, itemOk);
@@ -988,14 +983,9 @@ TEST_F(WaterTableWindow, AStagedSourceWithoutStepListsOfItsStagesGivesEachStages
         typedStage = c.stage;
         setModalDialogObserver([](WindowRef d, uint16_t number) {
             if (number != 166) return;
-            auto textOf = [d](int16_t item) {
-                char shown[256] = "";
-                getItemWindowText(getDialogItem(d, item), shown, sizeof shown);
-                return std::string(shown);
-            };
             ++seen.openings;
-            seen.stage = textOf(analysisSourceStageEdit);
-            seen.step = textOf(analysisSourceStepEdit);
+            seen.stage = shownText(d, analysisSourceStageEdit);
+            seen.step = shownText(d, analysisSourceStepEdit);
             seen.stageLive = isWindowEnabled(getDialogItem(d, analysisSourceStageEdit));
             seen.stepLive = isWindowEnabled(getDialogItem(d, analysisSourceStepEdit));
             typeIntoDialogItem(d, analysisSourceStageEdit, typedStage);

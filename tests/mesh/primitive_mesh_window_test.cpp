@@ -44,48 +44,79 @@ void clickNear(double x, double y) {
 
 constexpr double pi = 3.141592653589793;
 
-// Every node 1 from the axis, only the rims' sides free, V - E + F = 0, and unrolled about
-// each element's first node the tube covers 2 pi R H = 8 pi.
-void expectWholeTube(const SurfacePrimitive* cylinder, const SurfaceMesh* tube) {
-    ASSERT_GT(tube->elementCount, 0);
+// What surface meshes on the cylinder of radius 1 and height 4 (y from 2 to 6) cover
+// together: the area unrolled about each element's first node, V - E + F of their union,
+// the sides only one element has and the nodes on the rims. Every node lies 1 from the
+// axis, no side has more than two elements and all elements face one way.
+struct TubeCover {
+    double area = 0;
+    int64_t euler = 0;
+    int meshes = 0;
+    int freeSides = 0, rimNodes = 0;
+};
+
+TubeCover coverOf(const SurfacePrimitive* cylinder, const std::vector<const SurfaceMesh*>& meshes) {
+    TubeCover cover;
     std::set<const Node*> nodes;
     std::map<std::pair<const Node*, const Node*>, int> sides;
+    int64_t faces = 0;
     SurfacePrimitive* kept = currentSurfacePrimitive;
     setCurrentSurfacePrimitive(const_cast<SurfacePrimitive*>(cylinder));
-    double area = 0;
-    for (int32_t e = 0; e < tube->elementCount; ++e) {
-        const Element* element = tube->elements[e];
-        ASSERT_EQ(element->nodeCount, 3);
-        double uv0[2], xy[3][2];
-        findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, uv0);
-        for (int k = 0; k < 3; ++k) {
-            const Node* a = element->nodes[k];
-            const Node* b = element->nodes[(k + 1) % 3];
-            nodes.insert(a);
-            ++sides[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
-            double uv[2];
-            findSurfacePrimitiveParameters(cylinder, a->coordinates, uv);
-            double u = uv[0] - uv0[0];
-            u -= std::round(u);
-            xy[k][0] = 2 * pi * u, xy[k][1] = 4 * uv[1];
+    for (const SurfaceMesh* mesh : meshes) {
+        ++cover.meshes;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            const int n = element->nodeCount;
+            double uv0[2];
+            findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, uv0);
+            std::vector<std::array<double, 2>> xy;
+            for (int k = 0; k < n; ++k) {
+                const Node* a = element->nodes[k];
+                const Node* b = element->nodes[(k + 1) % n];
+                nodes.insert(a);
+                ++sides[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+                double uv[2];
+                findSurfacePrimitiveParameters(cylinder, a->coordinates, uv);
+                double u = uv[0] - uv0[0];
+                u -= std::round(u);
+                xy.push_back({2 * pi * u, 4 * uv[1]});
+            }
+            double twice = 0;
+            for (int k = 0; k < n; ++k)
+                twice += xy[k][0] * xy[(k + 1) % n][1] - xy[(k + 1) % n][0] * xy[k][1];
+            EXPECT_GT(twice, -1e-12) << "all elements of the meshes face one way";
+            cover.area += std::fabs(twice) / 2;
+            ++faces;
         }
-        area += std::fabs((xy[1][0] - xy[0][0]) * (xy[2][1] - xy[0][1]) - (xy[2][0] - xy[0][0]) * (xy[1][1] - xy[0][1])) / 2;
     }
     setCurrentSurfacePrimitive(kept);
-    EXPECT_NEAR(area, 8 * pi, 1e-9);
-    int rim = 0;
     for (const Node* n : nodes) {
         EXPECT_NEAR(std::hypot(n->coordinates[0] - 3, n->coordinates[2]), 1, 1e-9);
-        rim += std::fabs(n->coordinates[1] - 2) < 1e-9 || std::fabs(n->coordinates[1] - 6) < 1e-9;
+        cover.rimNodes += std::fabs(n->coordinates[1] - 2) < 1e-9 || std::fabs(n->coordinates[1] - 6) < 1e-9;
     }
-    int once = 0;
     for (const auto& [side, count] : sides) {
         EXPECT_LE(count, 2);
-        once += count == 1;
+        cover.freeSides += count == 1;
     }
-    EXPECT_EQ(once, rim);
-    const int64_t v = static_cast<int64_t>(nodes.size()), e = static_cast<int64_t>(sides.size());
-    EXPECT_EQ(v - e + tube->elementCount, 0);
+    cover.euler = static_cast<int64_t>(nodes.size()) - static_cast<int64_t>(sides.size()) + faces;
+    return cover;
+}
+
+TubeCover coverOfMeshes(const SurfacePrimitive* cylinder) {
+    std::vector<const SurfaceMesh*> meshes(modelTables.surfaceMeshTable,
+                                           modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    return coverOf(cylinder, meshes);
+}
+
+// The whole tube in one mesh of triangles: unrolled it covers 2 pi R H = 8 pi, only the
+// rims' sides are free and V - E + F = 0.
+void expectWholeTube(const SurfacePrimitive* cylinder, const SurfaceMesh* tube) {
+    ASSERT_GT(tube->elementCount, 0);
+    for (int32_t e = 0; e < tube->elementCount; ++e) ASSERT_EQ(tube->elements[e]->nodeCount, 3);
+    const TubeCover cover = coverOf(cylinder, {tube});
+    EXPECT_NEAR(cover.area, 8 * pi, 1e-9);
+    EXPECT_EQ(cover.freeSides, cover.rimNodes);
+    EXPECT_EQ(cover.euler, 0);
 }
 
 class PrimitiveMeshWindow : public GridPicksView {
@@ -225,53 +256,6 @@ TEST_F(PrimitiveMeshWindow, CurvesOffThePickedPrimitiveAreRefusedAndPickedAgain)
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-}
-
-// What the surface meshes on the cylinder of radius 1 and height 4 cover together: the
-// area unrolled about each element's first node, V - E + F of their union, the free sides.
-struct TubeCover {
-    double area = 0;
-    int64_t euler = 0;
-    int meshes = 0;
-};
-
-TubeCover coverOfMeshes(const SurfacePrimitive* cylinder) {
-    TubeCover cover;
-    std::set<const Node*> nodes;
-    std::map<std::pair<const Node*, const Node*>, int> sides;
-    int64_t faces = 0;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
-        ++cover.meshes;
-        for (int32_t e = 0; e < mesh->elementCount; ++e) {
-            const Element* element = mesh->elements[e];
-            const int n = element->nodeCount;
-            double uv0[2];
-            findSurfacePrimitiveParameters(cylinder, element->nodes[0]->coordinates, uv0);
-            std::vector<std::array<double, 2>> xy;
-            for (int k = 0; k < n; ++k) {
-                const Node* a = element->nodes[k];
-                const Node* b = element->nodes[(k + 1) % n];
-                nodes.insert(a);
-                ++sides[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
-                double uv[2];
-                findSurfacePrimitiveParameters(cylinder, a->coordinates, uv);
-                double u = uv[0] - uv0[0];
-                u -= std::round(u);
-                xy.push_back({2 * pi * u, 4 * uv[1]});
-            }
-            double twice = 0;
-            for (int k = 0; k < n; ++k)
-                twice += xy[k][0] * xy[(k + 1) % n][1] - xy[(k + 1) % n][0] * xy[k][1];
-            EXPECT_GT(twice, -1e-12) << "all elements of the meshes face one way";
-            cover.area += std::fabs(twice) / 2;
-            ++faces;
-        }
-    }
-    for (const Node* n : nodes) EXPECT_NEAR(std::hypot(n->coordinates[0] - 3, n->coordinates[2]), 1, 1e-9);
-    for (const auto& [side, count] : sides) EXPECT_LE(count, 2);
-    cover.euler = static_cast<int64_t>(nodes.size()) - static_cast<int64_t>(sides.size()) + faces;
-    return cover;
 }
 
 ModelPoint* pointAt(double x, double y, double z) {

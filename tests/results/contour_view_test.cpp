@@ -260,7 +260,24 @@ protected:
     QuadraticMesh strip;
 };
 
-class StretchedStrip : public ResultsInFrame<SolvedPulledStrip> {};
+class StretchedStrip : public ResultsInFrame<SolvedPulledStrip> {
+protected:
+    // Solved from the menu, the deformed shape at its fine factor 0.5 and the view zoomed
+    // out for the stretched end; the nodes' coordinates before a drawing moves them.
+    std::vector<std::array<double, 3>> solveForDeformedShape() {
+        solveFromMenu();
+        DisplayScaleFactors.deformedFineFactor = 0.5;
+        DisplayScaleFactors.deformedStepFactor = 1.0;
+        zoomOutOneStep();
+        pumpFor(30);
+        std::vector<std::array<double, 3>> undeformed;
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            const double* c = modelTables.nodeTable[i]->coordinates;
+            undeformed.push_back({c[0], c[1], c[2]});
+        }
+        return undeformed;
+    }
+};
 
 TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStoredValues) {
     for (int32_t i = 0; i < 7; ++i) EXPECT_TRUE(postItemState(i) & menuEntryGrayed) << "item " << i + 1;
@@ -1828,17 +1845,7 @@ TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
 TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeformedOne) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
-    solveFromMenu();
-    DisplayScaleFactors.deformedFineFactor = 0.5;
-    DisplayScaleFactors.deformedStepFactor = 1.0;
-    // Room for the stretched end beside the fitted strip.
-    zoomOutOneStep();
-    pumpFor(30);
-    std::vector<std::array<double, 3>> undeformed;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const double* c = modelTables.nodeTable[i]->coordinates;
-        undeformed.push_back({c[0], c[1], c[2]});
-    }
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
     const double strain = P / (E * h);
     const double diagonal = strain * std::hypot(L, nu * h);
     const double R = 0.2 * L / diagonal * 0.5;
@@ -1949,16 +1956,7 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
 TEST_F(StretchedStrip, WithoutMixingTheTwoShapesShareOneHiddenLinePicture) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
-    solveFromMenu();
-    DisplayScaleFactors.deformedFineFactor = 0.5;
-    DisplayScaleFactors.deformedStepFactor = 1.0;
-    zoomOutOneStep();
-    pumpFor(30);
-    std::vector<std::array<double, 3>> undeformed;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        const double* c = modelTables.nodeTable[i]->coordinates;
-        undeformed.push_back({c[0], c[1], c[2]});
-    }
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
     const double strain = P / (E * h);
     const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
     struct Case {
