@@ -6,6 +6,8 @@
 // file is opened or previewed (the edition's model files cannot be read yet).
 #include "greenhouse/greenhouse_setup_dialog.h"
 
+#include "greenhouse/design_worksheet.h"
+
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
@@ -299,7 +301,13 @@ int16_t handleProjectSetupCommand(WindowRef dialog, int16_t control, int16_t not
             projectSetupPicture = frameTypeOne() ? 2781 : 2783;
         }
         break;
-    case worksheetButton: reportCommandNotAvailable("Preliminary Design Worksheet"); break;
+    case worksheetButton:
+        // The worksheet sizes a single house of the choices made so far.
+        simpleArchHouse = s.spanCount == 1 && s.houseVariant == 0;
+        showWindow(dialog, showHide);
+        if (openDesignWorksheet(dialog)) return 1;
+        showWindow(dialog, showNormal);
+        break;
     case recentList: result = handleRecentListCommand(dialog, notification); break;
     case openSelectedButton:
         if (recentListSelection < 0) break;

@@ -1,0 +1,535 @@
+// The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
+// unit costs typed in, the estimates recomputed after every command, the choices given to
+// the greenhouse definition on O.K.
+// LEAST: English labels only (the region text and the Korean area unit follow the Korean
+// mode); pictures are numbered, not drawn; "Print" is not built.
+#include "greenhouse/design_worksheet.h"
+
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/region_table.h"
+#include "greenhouse/sunshine_panel.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+DesignWorksheet designWorksheet;
+int16_t worksheetLengthCheckPicture = 0;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Captions of their own (above 500: the worksheet's numbers stop at 106).
+enum : int16_t {
+    capWidth = 501, capLength, capHeight, capTotalArea, capVolume, capRidges, capRidgeWidth, capPlantArea,
+    capRafters, capInterval, capSidePurlins, capRoofPurlins, capTotalLength, capPurlinTotal, capRafterSection,
+    capPurlinSection, capDiameter, capThickness, capRafterLength, capPurlinLength, capPipeLength, capPipeWeight,
+    capRoofArea, capSideArea, capFrontBack, capCoverArea, capPipeUnitCost, capVinylUnitCost, capPipeCost,
+    capVinylCost, capCostSum, groupSize = 540, groupPlanting, groupStructure, groupPipes, groupEstimates, groupCosts
+};
+
+constexpr int16_t col1 = 6, col2 = 150, col3 = 296;
+constexpr DialogItemTemplate worksheetItems[] = {
+    {itemHeadline, itemStaticText, "Preliminary Design Worksheet", 6, 4, 240, 12, 0},
+    {groupSize, itemGroupBox, "House Size", col1, 18, 138, 96, 0},
+    {capWidth, itemStaticText, "Width", col1 + 6, 32, 60, 9, 0},
+    {wsWidth, itemEdit, "", col1 + 70, 30, 60, 12, 0},
+    {capLength, itemStaticText, "Length", col1 + 6, 46, 60, 9, 0},
+    {wsLength, itemEdit, "", col1 + 70, 44, 60, 12, 0},
+    {capHeight, itemStaticText, "Height", col1 + 6, 60, 60, 9, 0},
+    {wsHeight, itemEdit, "", col1 + 70, 58, 60, 12, 0},
+    {capTotalArea, itemStaticText, "Total area", col1 + 6, 76, 50, 9, 0},
+    {wsTotalArea, itemStaticText, "", col1 + 56, 76, 36, 9, 0},
+    {wsAreaInLocalUnit, itemStaticText, "", col1 + 92, 76, 32, 9, 0},
+    {wsAreaUnitClose, itemStaticText, "", col1 + 126, 76, 6, 9, 0},
+    {capVolume, itemStaticText, "Volume", col1 + 6, 90, 50, 9, 0},
+    {wsVolume, itemStaticText, "", col1 + 56, 90, 60, 9, 0},
+    {groupPlanting, itemGroupBox, "Planting", col1, 118, 138, 82, 0},
+    {capRidges, itemStaticText, "No. of ridges", col1 + 6, 132, 60, 9, 0},
+    {wsRidgeCount, itemEdit, "", col1 + 70, 130, 60, 12, 0},
+    {capRidgeWidth, itemStaticText, "Ridge width", col1 + 6, 146, 60, 9, 0},
+    {wsRidgeWidth, itemEdit, "", col1 + 70, 144, 60, 12, 0},
+    {capPlantArea, itemStaticText, "Planting area", col1 + 6, 162, 60, 9, 0},
+    {wsPlantArea, itemStaticText, "", col1 + 70, 162, 60, 9, 0},
+    {wsRatioCaption, itemStaticText, "Ratio", col1 + 6, 176, 60, 9, 0},
+    {wsPlantRatio, itemStaticText, "", col1 + 70, 176, 40, 9, 0},
+    {wsRatioUnit, itemStaticText, "%", col1 + 112, 176, 12, 9, 0},
+    {wsFullPlantingPicture, itemPicture, "", col1 + 6, 186, 120, 10, 0},
+    {groupStructure, itemGroupBox, "Structure", col2, 18, 140, 100, 0},
+    {capRafters, itemStaticText, "No. of rafters", col2 + 6, 32, 70, 9, 0},
+    {wsRafterCount, itemEdit, "", col2 + 80, 30, 54, 12, 0},
+    {capInterval, itemStaticText, "Rafter interval", col2 + 6, 46, 70, 9, 0},
+    {wsRafterInterval, itemEdit, "", col2 + 80, 44, 54, 12, 0},
+    {capSidePurlins, itemStaticText, "No of side purlins", col2 + 6, 60, 70, 9, 0},
+    {wsSidePurlins, itemEdit, "", col2 + 80, 58, 54, 12, 0},
+    {capRoofPurlins, itemStaticText, "No. of roof purlins", col2 + 6, 74, 70, 9, 0},
+    {wsRoofPurlins, itemEdit, "", col2 + 80, 72, 54, 12, 0},
+    {capTotalLength, itemStaticText, "Total length", col2 + 6, 90, 60, 9, 0},
+    {wsTotalLength, itemStaticText, "", col2 + 70, 90, 44, 9, 0},
+    {wsLengthCheckPicture, itemPicture, "", col2 + 118, 88, 16, 12, 0},
+    {capPurlinTotal, itemStaticText, "Total No. purlines", col2 + 6, 104, 70, 9, 0},
+    {wsPurlinTotal, itemStaticText, "", col2 + 80, 104, 40, 9, 0},
+    {groupPipes, itemGroupBox, "Pipes", col2, 122, 140, 78, 0},
+    {capRafterSection, itemStaticText, "Rafter", col2 + 6, 136, 36, 9, 0},
+    {wsRafterSectionCombo, itemComboBox, "", col2 + 44, 134, 90, 80, 0},
+    {capPurlinSection, itemStaticText, "Purlin", col2 + 6, 152, 36, 9, 0},
+    {wsPurlinSectionCombo, itemComboBox, "", col2 + 44, 150, 90, 80, 0},
+    {capDiameter, itemStaticText, "D x t (mm)", col2 + 6, 168, 40, 9, 0},
+    {wsRafterD, itemEdit, "", col2 + 48, 166, 40, 12, 0},
+    {wsRafterT, itemEdit, "", col2 + 92, 166, 40, 12, 0},
+    {capThickness, itemStaticText, "D x t (mm)", col2 + 6, 184, 40, 9, 0},
+    {wsPurlinD, itemEdit, "", col2 + 48, 182, 40, 12, 0},
+    {wsPurlinT, itemEdit, "", col2 + 92, 182, 40, 12, 0},
+    {groupEstimates, itemGroupBox, "Estimates", col3, 18, 144, 124, 0},
+    {capRafterLength, itemStaticText, "Total length of rafters", col3 + 6, 30, 84, 9, 0},
+    {wsRafterLength, itemStaticText, "", col3 + 92, 30, 46, 9, 0},
+    {capPurlinLength, itemStaticText, "Total length of purlins", col3 + 6, 42, 84, 9, 0},
+    {wsPurlinLength, itemStaticText, "", col3 + 92, 42, 46, 9, 0},
+    {capPipeLength, itemStaticText, "Total length of pipes", col3 + 6, 54, 84, 9, 0},
+    {wsPipeLength, itemStaticText, "", col3 + 92, 54, 46, 9, 0},
+    {capPipeWeight, itemStaticText, "Total weight of pipes", col3 + 6, 66, 84, 9, 0},
+    {wsPipeWeight, itemStaticText, "", col3 + 92, 66, 46, 9, 0},
+    {capRoofArea, itemStaticText, "Roof area", col3 + 6, 82, 84, 9, 0},
+    {wsRoofArea, itemStaticText, "", col3 + 92, 82, 46, 9, 0},
+    {capSideArea, itemStaticText, "Side area", col3 + 6, 94, 84, 9, 0},
+    {wsSideArea, itemStaticText, "", col3 + 92, 94, 46, 9, 0},
+    {capFrontBack, itemStaticText, "Front and back", col3 + 6, 106, 84, 9, 0},
+    {wsFrontBackArea, itemStaticText, "", col3 + 92, 106, 46, 9, 0},
+    {capCoverArea, itemStaticText, "Total cover area", col3 + 6, 118, 84, 9, 0},
+    {wsCoverArea, itemStaticText, "", col3 + 92, 118, 46, 9, 0},
+    {groupCosts, itemGroupBox, "Costs", col3, 146, 144, 76, 0},
+    {capPipeUnitCost, itemStaticText, "Pipes unit cost", col3 + 6, 160, 70, 9, 0},
+    {wsPipeUnitCost, itemEdit, "", col3 + 80, 158, 58, 12, 0},
+    {capVinylUnitCost, itemStaticText, "Vinyl unit cost", col3 + 6, 174, 70, 9, 0},
+    {wsVinylUnitCost, itemEdit, "", col3 + 80, 172, 58, 12, 0},
+    {capPipeCost, itemStaticText, "Pipes", col3 + 6, 188, 60, 9, 0},
+    {wsPipeCost, itemStaticText, "", col3 + 70, 188, 68, 9, 0},
+    {capVinylCost, itemStaticText, "Vinyl cover", col3 + 6, 198, 60, 9, 0},
+    {wsVinylCost, itemStaticText, "", col3 + 70, 198, 68, 9, 0},
+    {capCostSum, itemStaticText, "Sum", col3 + 6, 208, 60, 9, 0},
+    {wsCostSum, itemStaticText, "", col3 + 70, 208, 68, 9, 0},
+    {wsSetRegion, itemPushButton, "Set Region", col1, 208, 60, 14, 0},
+    {wsRegionText, itemStaticText, "", col1 + 66, 211, 120, 9, 0},
+    {wsPrint, itemPushButton, "Print", col1, 228, 60, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 320, 228, 56, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 382, 228, 56, 14, 0},
+};
+const DialogTemplate worksheetTemplates[] = {
+    {designWorksheetDialog, "Preliminary Design Worksheet", 446, 248, worksheetItems,
+     (int32_t)(sizeof worksheetItems / sizeof worksheetItems[0]), nullptr}};
+DialogTemplateTable worksheetTemplateTable(worksheetTemplates, 1);
+
+// The text of a field the worksheet writes, without its edit notice coming back.
+void showText(WindowRef dialog, int16_t item, const char* text) {
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setDialogItemText(dialog, item, text);
+    messageSuppressionFlag = kept;
+}
+void showReal(WindowRef dialog, int16_t item, double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", value);
+    showText(dialog, item, text);
+}
+void showInt(WindowRef dialog, int16_t item, int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    showText(dialog, item, text);
+}
+void showQuantity(WindowRef dialog, int16_t item, double value) {
+    char text[40];
+    formatQuantity(value, text);
+    showText(dialog, item, text);
+}
+void showCost(WindowRef dialog, int16_t item, double value) {
+    char text[40];
+    formatCost(value, text);
+    showText(dialog, item, text);
+}
+
+bool readReal(WindowRef dialog, int16_t item, double* value) {
+    double read = 0;
+    if (!getDialogItemReal(dialog, item, &read) || !std::isfinite(read)) return false;
+    *value = read;
+    return true;
+}
+bool readCount(WindowRef dialog, int16_t item, int16_t* value) {
+    int32_t read = 0;
+    if (!getDialogItemInt(dialog, item, &read) || read < -32768 || read > 32767) return false;
+    *value = (int16_t)read;
+    return true;
+}
+
+// kg per (mm2 of section x frame unit of length).
+double pipeWeightFactor() {
+    const double metres = metresPerLengthUnit(houseSetup.lengthUnit);
+    const double unitWeight = steelUnitWeightKnPerCubicMetre * 1000.0 * metres * metres * metres;   // N per unit3
+    return unitWeight / 9.8 * 0.001 * 0.001;
+}
+
+int16_t purlinLineCount(const DesignWorksheet& s) { return (int16_t)(2 * (s.sidePurlins + s.roofPurlins) + 3); }
+
+void updateWorksheetAreaVolume(WindowRef dialog) {
+    const DesignWorksheet& s = designWorksheet;
+    const double area = s.width * s.length;
+    showQuantity(dialog, wsTotalArea, area);
+    if (greenhouseKoreanTexts) {
+        const double perLocalUnit[3] = {3.3, 33000, 3300000};
+        char number[40], text[44];
+        formatQuantity(area / perLocalUnit[houseSetup.lengthUnit >= 0 && houseSetup.lengthUnit <= 2
+                                                ? houseSetup.lengthUnit : 0], number);
+        std::snprintf(text, sizeof text, "(%s", number);
+        showText(dialog, wsAreaInLocalUnit, text);
+    } else {
+        showText(dialog, wsAreaInLocalUnit, "");
+    }
+    showQuantity(dialog, wsVolume, s.sectionArea * s.length);
+}
+
+void updateWorksheetPlanting(WindowRef dialog) {
+    const DesignWorksheet& s = designWorksheet;
+    const double plantArea = s.ridgeCount * s.ridgeWidth * s.length;
+    showQuantity(dialog, wsPlantArea, plantArea);
+    const double ratio = plantArea / (s.width * s.length);
+    if (ratio >= 1.0) {
+        showDialogItem(dialog, wsFullPlantingPicture);
+        hideDialogItem(dialog, wsRatioCaption);
+        hideDialogItem(dialog, wsPlantRatio);
+        hideDialogItem(dialog, wsRatioUnit);
+    } else {
+        showQuantity(dialog, wsPlantRatio, ratio * 100);
+        showDialogItem(dialog, wsRatioCaption);
+        showDialogItem(dialog, wsPlantRatio);
+        showDialogItem(dialog, wsRatioUnit);
+        hideDialogItem(dialog, wsFullPlantingPicture);
+    }
+}
+
+void updateWorksheetTotalLength(WindowRef dialog) {
+    const DesignWorksheet& s = designWorksheet;
+    showQuantity(dialog, wsTotalLength, (s.rafterCount - 1) * s.rafterInterval);
+}
+
+void updateWorksheetLengthCheck(WindowRef) {
+    const DesignWorksheet& s = designWorksheet;
+    const double spanned = (s.rafterCount - 1) * s.rafterInterval;
+    const bool agree = !(std::fabs(spanned - s.length) > 0.001 * spanned);
+    worksheetLengthCheckPicture = agree ? (greenhouseKoreanTexts ? 3594 : 3595) : (greenhouseKoreanTexts ? 3598 : 3599);
+}
+
+void updateWorksheetPurlinTotal(WindowRef dialog) { showInt(dialog, wsPurlinTotal, purlinLineCount(designWorksheet)); }
+
+void updateWorksheetEstimates(WindowRef dialog) {
+    const DesignWorksheet& s = designWorksheet;
+    const double w = pipeWeightFactor();
+    const double rafterLength = s.rafterCount * s.archLength;
+    const double purlinLength = purlinLineCount(s) * s.length;
+    showQuantity(dialog, wsRafterLength, rafterLength);
+    showQuantity(dialog, wsPurlinLength, purlinLength);
+    showQuantity(dialog, wsPipeLength, rafterLength + purlinLength);
+    const double weight = pi * (s.rafterD - s.rafterT) * s.rafterT * rafterLength * w +
+                          pi * (s.purlinD - s.purlinT) * s.purlinT * purlinLength * w;
+    showQuantity(dialog, wsPipeWeight, weight);
+    const double roof = (s.archLength - s.height) * s.length, side = s.height * s.length;
+    const double frontBack = 2 * s.sectionArea, cover = roof + side + frontBack;
+    showQuantity(dialog, wsRoofArea, roof);
+    showQuantity(dialog, wsSideArea, side);
+    showQuantity(dialog, wsFrontBackArea, frontBack);
+    showQuantity(dialog, wsCoverArea, cover);
+    const double pipeCost = s.pipeUnitCost * weight, vinylCost = s.vinylUnitCost * cover;
+    showCost(dialog, wsPipeCost, pipeCost);
+    showCost(dialog, wsVinylCost, vinylCost);
+    showCost(dialog, wsCostSum, pipeCost + vinylCost);
+}
+
+const char* otherSectionText() { return "Other"; }
+
+void fillSectionCombo(WindowRef dialog, int16_t item, const SectionSpec* choices, int16_t count) {
+    WindowRef combo = getDialogItem(dialog, item);
+    if (!combo) return;
+    clearControlStrings(combo);
+    char text[64];
+    for (int16_t k = 0; k < count; ++k) {
+        std::snprintf(text, sizeof text, "%g x %g", choices[k].dimensions[0], choices[k].dimensions[2]);
+        addControlString(combo, text);
+    }
+    addControlString(combo, otherSectionText());
+}
+
+void fillWorksheetSectionCombos(WindowRef dialog) {
+    fillSectionCombo(dialog, wsRafterSectionCombo, mainFrameSectionChoices, mainFrameSectionChoiceCount);
+    fillSectionCombo(dialog, wsPurlinSectionCombo, purlinSectionChoices, purlinSectionChoiceCount);
+}
+
+void matchSection(WindowRef dialog, int16_t item, const SectionSpec* choices, int16_t count, double d, double t) {
+    int16_t entry = count;   // "Other"
+    for (int16_t k = 0; k < count; ++k)
+        if (std::fabs(choices[k].dimensions[0] - d) < 1e-5 && std::fabs(choices[k].dimensions[2] - t) < 1e-5) {
+            entry = k;
+            break;
+        }
+    const uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    setControlSelection(getDialogItem(dialog, item), entry);
+    messageSuppressionFlag = kept;
+}
+void matchWorksheetRafterSection(WindowRef dialog) {
+    matchSection(dialog, wsRafterSectionCombo, mainFrameSectionChoices, mainFrameSectionChoiceCount,
+                 designWorksheet.rafterD, designWorksheet.rafterT);
+}
+void matchWorksheetPurlinSection(WindowRef dialog) {
+    matchSection(dialog, wsPurlinSectionCombo, purlinSectionChoices, purlinSectionChoiceCount,
+                 designWorksheet.purlinD, designWorksheet.purlinT);
+}
+
+// A chosen list entry gives its pipe to the worksheet; "Other" changes nothing.
+void selectSection(WindowRef dialog, int16_t item, const SectionSpec* choices, int16_t count, double* d, double* t,
+                   int16_t dItem, int16_t tItem) {
+    const int32_t entry = getControlSelection(getDialogItem(dialog, item));
+    if (entry < 0 || entry >= count) return;
+    *d = choices[entry].dimensions[0];
+    *t = choices[entry].dimensions[2];
+    showReal(dialog, dItem, *d);
+    showReal(dialog, tItem, *t);
+}
+void selectWorksheetRafterSection(WindowRef dialog) {
+    selectSection(dialog, wsRafterSectionCombo, mainFrameSectionChoices, mainFrameSectionChoiceCount,
+                  &designWorksheet.rafterD, &designWorksheet.rafterT, wsRafterD, wsRafterT);
+}
+void selectWorksheetPurlinSection(WindowRef dialog) {
+    selectSection(dialog, wsPurlinSectionCombo, purlinSectionChoices, purlinSectionChoiceCount,
+                  &designWorksheet.purlinD, &designWorksheet.purlinT, wsPurlinD, wsPurlinT);
+}
+
+void showRegionText(WindowRef dialog) {
+    const RegionSubzone* row = chosenRegion();
+    showText(dialog, wsRegionText, row ? row->name : "Region not specified");
+}
+
+void runRegionChoice(WindowRef dialog) {
+    showWindow(dialog, showHide);
+    if (chooseRegion(dialog) && regionIndex >= 0 && subzoneIndex >= 0) showRegionText(dialog);
+    showWindow(dialog, showNormal);
+}
+
+intptr_t designWorksheetProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
+    switch (message) {
+    case msgInitDialog: initDesignWorksheet(window); return 1;
+    case msgCommand: {
+        if (messageSuppressionFlag) return 1;
+        const int16_t result = handleDesignWorksheetCommand(window, (int16_t)(word & 0xffff), (int16_t)(word >> 16));
+        if (result != 0) endDialog(window, result);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void formatQuantity(double value, char* text) {
+    const char* form = value > 1000 ? "%.0f" : value > 100 ? "%.1f" : value > 1 ? "%.2f" : value > 0.1 ? "%.3f"
+                                                                     : value > 0.001 ? "%.4f" : "%.5f";
+    char fixed[40], general[40];
+    std::snprintf(fixed, sizeof fixed, form, value);
+    std::snprintf(general, sizeof general, "%g", value);
+    std::strcpy(text, std::strlen(general) < std::strlen(fixed) ? general : fixed);
+}
+
+void formatCost(double value, char* text) {
+    const double whole = std::trunc(value);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.0f", std::fabs(whole));
+    const size_t n = std::strlen(digits);
+    size_t at = 0;
+    if (whole < 0) text[at++] = '-';
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && (n - k) % 3 == 0) text[at++] = ',';
+        text[at++] = digits[k];
+    }
+    text[at] = 0;
+}
+
+void computeWorksheetArch(DesignWorksheet& s) {
+    const double r = 0.5 * s.width, h = s.height;
+    if (h >= r) {
+        s.archLength = 2 * (h - r) + pi * r;
+        s.sectionArea = s.width * (h - r) + 0.5 * pi * r * r;
+        return;
+    }
+    const double R = (r * r + h * h) / (2 * h);
+    const double a = std::asin(r / R);
+    s.archLength = 2 * R * a;
+    s.sectionArea = R * R * a - (R - h) * r;
+}
+
+void initDesignWorksheet(WindowRef dialog) {
+    DesignWorksheet& s = designWorksheet;
+    s.window = dialog;
+    if (greenhouseKoreanTexts) showText(dialog, wsAreaUnitClose, ")");
+    s.ridgeCount = 10;
+    s.pipeUnitCost = greenhouseUnitCosts[unitCostPipes];
+    s.vinylUnitCost = greenhouseUnitCosts[unitCostVinyl];
+    const double b = 0.9 * defaultSimpleArchBaseWidth / s.ridgeCount;
+    const double step = b > 5 ? 20 : b > 1 ? 50 : b > 0.5 ? 100 : b > 0.1 ? 200 : 500;
+    s.ridgeWidth = (int16_t)std::trunc(b * step) / step;
+    const double f = 1.0 / metresPerLengthUnit(houseSetup.lengthUnit);
+    // The simple arch house's defaults, or those of the other houses.
+    const bool simple = simpleArchHouse != 0;
+    s.rafterCount = simple ? 11 : 22;
+    s.sidePurlins = simple ? 1 : 2;
+    s.roofPurlins = 3;
+    s.rafterInterval = 1.0 * f;
+    s.width = (simple ? 6.0 : 5.4) * f;
+    s.height = (simple ? 3.3 : 4.4) * f;
+    s.length = (s.rafterCount - 1) * s.rafterInterval;
+    s.rafterD = s.purlinD = 22.2;
+    s.rafterT = s.purlinT = 1.2;
+    computeWorksheetArch(s);
+    showReal(dialog, wsWidth, s.width);
+    showReal(dialog, wsLength, s.length);
+    showReal(dialog, wsHeight, s.height);
+    showInt(dialog, wsRidgeCount, s.ridgeCount);
+    showReal(dialog, wsRidgeWidth, s.ridgeWidth);
+    showInt(dialog, wsRafterCount, s.rafterCount);
+    showReal(dialog, wsRafterInterval, s.rafterInterval);
+    showInt(dialog, wsSidePurlins, s.sidePurlins);
+    showInt(dialog, wsRoofPurlins, s.roofPurlins);
+    showReal(dialog, wsPipeUnitCost, s.pipeUnitCost);
+    showReal(dialog, wsVinylUnitCost, s.vinylUnitCost);
+    updateWorksheetAreaVolume(dialog);
+    updateWorksheetPlanting(dialog);
+    updateWorksheetTotalLength(dialog);
+    updateWorksheetLengthCheck(dialog);
+    updateWorksheetPurlinTotal(dialog);
+    fillWorksheetSectionCombos(dialog);
+    matchWorksheetRafterSection(dialog);
+    matchWorksheetPurlinSection(dialog);
+    showReal(dialog, wsRafterD, s.rafterD);
+    showReal(dialog, wsRafterT, s.rafterT);
+    showReal(dialog, wsPurlinD, s.purlinD);
+    showReal(dialog, wsPurlinT, s.purlinT);
+    showRegionText(dialog);
+    updateWorksheetEstimates(dialog);
+}
+
+int16_t handleDesignWorksheetCommand(WindowRef dialog, int16_t control, int16_t notification) {
+    DesignWorksheet& s = designWorksheet;
+    const bool edited = notification == (int16_t)notifyEditChange;
+    switch (control) {
+    case itemOk: return 1;
+    case itemCancel: return -1;
+    case wsWidth: case wsHeight:
+        if (!edited || !readReal(dialog, control, control == wsWidth ? &s.width : &s.height)) return 0;
+        computeWorksheetArch(s);
+        updateWorksheetAreaVolume(dialog);
+        break;
+    case wsLength:
+        if (!edited || !readReal(dialog, control, &s.length)) return 0;
+        // One rafter spans no length: the interval stays.
+        if (s.rafterCount > 1) {
+            s.rafterInterval = s.length / (s.rafterCount - 1);
+            showReal(dialog, wsRafterInterval, s.rafterInterval);
+        }
+        computeWorksheetArch(s);
+        updateWorksheetAreaVolume(dialog);
+        updateWorksheetTotalLength(dialog);
+        updateWorksheetLengthCheck(dialog);
+        break;
+    case wsRidgeCount:
+        if (!edited || !readCount(dialog, control, &s.ridgeCount)) return 0;
+        updateWorksheetPlanting(dialog);
+        break;
+    case wsRidgeWidth:
+        if (!edited || !readReal(dialog, control, &s.ridgeWidth)) return 0;
+        updateWorksheetPlanting(dialog);
+        break;
+    case wsRafterCount: {
+        int16_t count = 0;
+        if (!edited || !readCount(dialog, control, &count) || count <= 0) return 0;
+        s.rafterCount = count;
+        updateWorksheetTotalLength(dialog);
+        updateWorksheetLengthCheck(dialog);
+        break;
+    }
+    case wsRafterInterval:
+        if (!edited || !readReal(dialog, control, &s.rafterInterval)) return 0;
+        updateWorksheetTotalLength(dialog);
+        updateWorksheetLengthCheck(dialog);
+        break;
+    case wsSidePurlins: case wsRoofPurlins:
+        if (!edited || !readCount(dialog, control, control == wsSidePurlins ? &s.sidePurlins : &s.roofPurlins))
+            return 0;
+        updateWorksheetPurlinTotal(dialog);
+        break;
+    case wsRafterSectionCombo:
+        if (notification != (int16_t)notifySelectionChange) return 0;
+        selectWorksheetRafterSection(dialog);
+        break;
+    case wsPurlinSectionCombo:
+        if (notification != (int16_t)notifySelectionChange) return 0;
+        selectWorksheetPurlinSection(dialog);
+        break;
+    case wsRafterD: case wsRafterT:
+        if (!edited || !readReal(dialog, control, control == wsRafterD ? &s.rafterD : &s.rafterT)) return 0;
+        matchWorksheetRafterSection(dialog);
+        break;
+    case wsPurlinD: case wsPurlinT:
+        if (!edited || !readReal(dialog, control, control == wsPurlinD ? &s.purlinD : &s.purlinT)) return 0;
+        matchWorksheetPurlinSection(dialog);
+        break;
+    case wsPipeUnitCost: case wsVinylUnitCost:
+        if (!edited || !readReal(dialog, control, control == wsPipeUnitCost ? &s.pipeUnitCost : &s.vinylUnitCost))
+            return 0;
+        break;
+    case wsPrint: reportCommandNotAvailable("Printing the worksheet"); return 0;
+    case wsSetRegion: runRegionChoice(dialog); break;
+    default: return 0;
+    }
+    updateWorksheetEstimates(dialog);
+    return 0;
+}
+
+int32_t openDesignWorksheet(WindowRef owner) {
+    leaveCurrentCommand(worksheetCommandCode);
+    toolState[wordCurrentCommand] = worksheetCommandCode;
+    const int16_t keptRegion = regionIndex, keptSubzone = subzoneIndex;
+    const int16_t keptApplied[2] = {appliedRegionIndex, appliedSubzoneIndex};
+    const double keptSite[6] = {windSpeed, snowDepth, siteLatitude, siteLongitude, regionWindSpeed, regionSnowDepth};
+    const intptr_t ended = runModalDialog(designWorksheetDialog, owner, designWorksheetProc);
+    designWorksheet.window = nullptr;
+    finishCommandExit();
+    if (ended != 1) {
+        // The region chosen in the worksheet goes with it, and so do its loads and place.
+        regionIndex = keptRegion, subzoneIndex = keptSubzone;
+        appliedRegionIndex = keptApplied[0], appliedSubzoneIndex = keptApplied[1];
+        windSpeed = keptSite[0], snowDepth = keptSite[1], siteLatitude = keptSite[2];
+        siteLongitude = keptSite[3], regionWindSpeed = keptSite[4], regionSnowDepth = keptSite[5];
+        return 0;
+    }
+    const DesignWorksheet& s = designWorksheet;
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.rafterCount = s.rafterCount;
+    d.sidePurlinsPerSide = s.sidePurlins;
+    d.archPurlinsPerSide = s.roofPurlins;
+    d.rafterInterval = d.inputRafterInterval = s.rafterInterval;
+    d.rafterSection = {pipeSectionShape, {s.rafterD, s.rafterD, s.rafterT, 0}};
+    d.purlinSection = {pipeSectionShape, {s.purlinD, s.purlinD, s.purlinT, 0}};
+    d.baseWidth = d.inputBaseWidth = s.width;
+    d.crestWidth = d.inputCrestWidth = s.ridgeCount * s.ridgeWidth;
+    d.sideHeight = d.inputSideHeight = 0.5 * s.height;
+    d.crestHeight = d.inputCrestHeight = s.height;
+    const double e = 0.5 * (s.width - d.crestWidth), g = 0.5 * s.height;
+    const double b = std::asin(e / std::sqrt(e * e + g * g));
+    d.roofArcRadius = d.inputRoofArcRadius = 0.5 * d.crestWidth / std::sin(pi / 2 - b);
+    if (regionIndex >= 0 && subzoneIndex >= 0) applySubzone(regionIndex, subzoneIndex);
+    greenhouseBusy = 1;
+    return 1;
+}

@@ -1,0 +1,48 @@
+// The greenhouse definition and its defaults.
+#include "greenhouse/greenhouse_definition.h"
+
+GreenhouseDefinition greenhouseDefinition;
+uint8_t greenhouseBusy = 0;
+double greenhouseUnitCosts[4] = {2000, 3000, 50, 360};
+int16_t mainFrameSectionChoiceCount = 0, purlinSectionChoiceCount = 0;
+SectionSpec mainFrameSectionChoices[sectionChoiceCapacity], purlinSectionChoices[sectionChoiceCapacity];
+
+namespace {
+
+SectionSpec pipe(double diameter, double thickness) {
+    return {pipeSectionShape, {diameter, diameter, thickness, 0}};
+}
+
+const double builtInPipes[][2] = {{19.1, 1.2}, {22.2, 1.2}, {22.2, 1.5}, {25.4, 1.2}, {25.4, 1.5},
+                                  {31.8, 1.5}, {31.8, 1.7}, {42.2, 2.1}, {48.1, 2.1}};
+constexpr int16_t builtInPipeCount = (int16_t)(sizeof builtInPipes / sizeof builtInPipes[0]);
+
+}  // namespace
+
+double metresPerLengthUnit(int16_t unit) { return unit == 1 ? 0.01 : unit == 2 ? 0.001 : 1.0; }
+
+void resetGreenhouseDefinition() {
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d = {};
+    d.rafterCount = 11, d.sidePurlinsPerSide = 1, d.archPurlinsPerSide = 3;
+    d.rafterInterval = d.inputRafterInterval = 1.0;
+    d.baseWidth = d.inputBaseWidth = defaultSimpleArchBaseWidth;
+    d.crestWidth = d.inputCrestWidth = 5.4;
+    d.sideHeight = d.inputSideHeight = 1.5;
+    d.crestHeight = d.inputCrestHeight = 3.3;
+    d.roofArcRadius = d.inputRoofArcRadius = 3.0;
+    d.rafterSection = d.purlinSection = pipe(22.2, 1.2);
+    greenhouseBusy = 0;
+    greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
+    greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;
+    // The built-in pipes stand in for the lists of the defaults file, which is not read yet.
+    mainFrameSectionChoiceCount = purlinSectionChoiceCount = builtInPipeCount;
+    for (int16_t k = 0; k < builtInPipeCount; ++k)
+        mainFrameSectionChoices[k] = purlinSectionChoices[k] = pipe(builtInPipes[k][0], builtInPipes[k][1]);
+}
+
+namespace {
+struct DefinitionAtStart {
+    DefinitionAtStart() { resetGreenhouseDefinition(); }
+} definitionAtStart;
+}  // namespace

@@ -1,0 +1,331 @@
+// The preliminary design worksheet: its number texts, the arch of its house and the
+// worksheet itself, opened from the launch's "New Project" dialog of the greenhouse edition.
+#include <gtest/gtest.h>
+
+#include "greenhouse/design_worksheet.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/region_table.h"
+#include "greenhouse/sunshine_panel.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "shell/recent_files.h"
+#include "shell/tool_state.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+TEST(WorksheetTexts, QuantitiesTakeTheShorterFormAndCostsTheirCommaGroups) {
+    struct Case {
+        double value;
+        const char* quantity;
+        const char* cost;
+    };
+    const Case cases[] = {
+        {60, "60", "60"},                    // "%g" shorter than "60.00"
+        {159.3716694, "159.4", "159"},       // one decimal above 100
+        {12345.6, "12346", "12,345"},        // no decimals above 1000; cut, not rounded
+        {0.5, "0.5", "0"},
+        {0.0123456, "0.0123", "0"},          // four decimals above 0.001, shorter than "%g"
+        {1e-7, "1e-07", "0"},
+        {1234567.89, "1234568", "1,234,567"},
+        {-1234.5, "-1234.5", "-1,234"},
+        {999.99, "1000.0", "999"},
+    };
+    for (const Case& c : cases) {
+        char text[40];
+        formatQuantity(c.value, text);
+        EXPECT_STREQ(text, c.quantity) << c.value;
+        formatCost(c.value, text);
+        EXPECT_STREQ(text, c.cost) << c.value;
+    }
+}
+
+// A house as tall as half its width has walls of no height: both forms give a half circle.
+TEST(WorksheetArch, WallsUnderAHalfCircleOrASegmentOfOneCircle) {
+    struct Case {
+        double width, height, length, area;
+    };
+    const double a = std::asin(0.8);   // width 8, height 2: a circle of radius 5 through the eaves
+    const Case cases[] = {
+        {6, 3.3, 0.6 + 3 * pi, 6 * 0.3 + 4.5 * pi},
+        {6, 3, 3 * pi, 4.5 * pi},
+        {6, 3 - 1e-9, 3 * pi, 4.5 * pi},
+        {8, 2, 10 * a, 25 * a - 3 * 4},
+    };
+    for (const Case& c : cases) {
+        DesignWorksheet s{};
+        s.width = c.width, s.height = c.height;
+        computeWorksheetArch(s);
+        EXPECT_NEAR(s.archLength, c.length, 1e-8) << c.width << " x " << c.height;
+        EXPECT_NEAR(s.sectionArea, c.area, 1e-8) << c.width << " x " << c.height;
+    }
+}
+
+std::string itemText(WindowRef dialog, int32_t item) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+double itemNumber(WindowRef dialog, int32_t item) {
+    std::string text = itemText(dialog, item);
+    std::string digits;
+    for (char c : text)
+        if (c != ',' && c != '(') digits += c;
+    return std::strtod(digits.c_str(), nullptr);
+}
+// A shown quantity against its hand value, to the digits the text keeps.
+#define EXPECT_SHOWN(dialog, item, value) \
+    EXPECT_NEAR(itemNumber(dialog, item), value, 0.0051 * std::fabs(value) / 10 + 0.0051) << "item " << item
+
+std::function<void(WindowRef)> answerNewProject, answerWorksheet, answerRegion;
+void answerDialogs(WindowRef dialog, uint16_t number) {
+    if (number == greenhouseNewProjectTemplate && answerNewProject) answerNewProject(dialog);
+    if (number == designWorksheetDialog && answerWorksheet) answerWorksheet(dialog);
+    if (number == regionSelectionDialog && answerRegion) answerRegion(dialog);
+}
+
+void type(WindowRef d, int16_t item, const char* text) {
+    ASSERT_TRUE(typeIntoDialogItem(d, item, text)) << "item " << item;
+    pumpFor(50);
+}
+
+// Kilograms of a pipe of diameter and wall (mm) over a length in metres: steel 78.5 kN/m3.
+double pipeKilograms(double diameter, double wall, double length) {
+    return pi * (diameter - wall) * wall * 1e-6 * length * 78500 / 9.8;
+}
+
+// The defaults the worksheet opens with for a simple arch house in m, looked over.
+void checkOpeningWorksheet(WindowRef d) {
+    EXPECT_EQ(itemText(d, itemHeadline), "Preliminary Design Worksheet");
+    EXPECT_EQ(toolState[wordCurrentCommand], worksheetCommandCode);
+    EXPECT_EQ(itemText(d, wsWidth), "6");
+    EXPECT_EQ(itemText(d, wsLength), "10");
+    EXPECT_EQ(itemText(d, wsHeight), "3.3");
+    EXPECT_EQ(itemText(d, wsRidgeCount), "10");
+    EXPECT_EQ(itemText(d, wsRidgeWidth), "0.54") << "0.9 x 6 / 10 cut to hundredths";
+    EXPECT_EQ(itemText(d, wsRafterCount), "11");
+    EXPECT_EQ(itemText(d, wsRafterInterval), "1");
+    EXPECT_EQ(itemText(d, wsPipeUnitCost), "2000");
+    EXPECT_EQ(itemText(d, wsVinylUnitCost), "3000");
+    EXPECT_EQ(itemText(d, wsTotalArea), "60");
+    EXPECT_EQ(itemText(d, wsAreaInLocalUnit), "(18.18") << "60 m2 over 3.3 m2 to the local unit";
+    EXPECT_EQ(itemText(d, wsAreaUnitClose), ")");
+    // Walls 0.3 under a half circle of radius 3.
+    const double arch = 0.6 + 3 * pi, section = 1.8 + 4.5 * pi;
+    EXPECT_EQ(itemText(d, wsVolume), "159.4");
+    EXPECT_SHOWN(d, wsVolume, section * 10);
+    EXPECT_EQ(itemText(d, wsPlantArea), "54");
+    EXPECT_EQ(itemText(d, wsPlantRatio), "90");
+    EXPECT_EQ(itemText(d, wsTotalLength), "10");
+    EXPECT_EQ(worksheetLengthCheckPicture, 3594);
+    EXPECT_EQ(itemText(d, wsPurlinTotal), "11");
+    EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 1) << "22.2 x 1.2";
+    EXPECT_EQ(itemText(d, wsRegionText), "Region not specified");
+    EXPECT_SHOWN(d, wsRafterLength, 11 * arch);
+    EXPECT_SHOWN(d, wsPurlinLength, 110);
+    const double kg = pipeKilograms(22.2, 1.2, 11 * arch) + pipeKilograms(22.2, 1.2, 110);
+    EXPECT_SHOWN(d, wsPipeWeight, kg);
+    const double cover = (arch - 3.3) * 10 + 33 + 2 * section;
+    EXPECT_SHOWN(d, wsCoverArea, cover);
+    EXPECT_SHOWN(d, wsPipeCost, std::trunc(2000 * kg));
+    EXPECT_SHOWN(d, wsCostSum, std::trunc(2000 * kg + 3000 * cover));
+}
+
+// A house 8 wide, 2 high and 12 long under one circle of radius 5, 13 rafters of 31.8 x 1.5,
+// 2 + 4 purlins a side of 30 x 1.2 (no list entry), five ridges; 강원도/강릉 as the region.
+void fillWorksheet(WindowRef d) {
+    type(d, wsWidth, "8");
+    type(d, wsHeight, "2");
+    type(d, wsLength, "12");
+    EXPECT_EQ(itemText(d, wsRafterInterval), "1.2") << "12 over ten intervals";
+    EXPECT_EQ(itemText(d, wsTotalLength), "12");
+    EXPECT_EQ(worksheetLengthCheckPicture, 3594);
+    type(d, wsRafterCount, "13");
+    EXPECT_SHOWN(d, wsTotalLength, 14.4);
+    EXPECT_EQ(worksheetLengthCheckPicture, 3598) << "13 rafters at 1.2 overrun 12";
+    type(d, wsRafterCount, "0");
+    EXPECT_EQ(designWorksheet.rafterCount, 13) << "no rafters refused";
+    EXPECT_EQ(worksheetLengthCheckPicture, 3598);
+    type(d, wsRafterCount, "13");
+    type(d, wsRidgeCount, "5");
+    type(d, wsRidgeWidth, "1.6");
+    EXPECT_TRUE(isWindowVisible(getDialogItem(d, wsFullPlantingPicture))) << "5 x 1.6 x 12 covers 8 x 12";
+    EXPECT_FALSE(isWindowVisible(getDialogItem(d, wsPlantRatio)));
+    type(d, wsRidgeWidth, "1.2");
+    EXPECT_FALSE(isWindowVisible(getDialogItem(d, wsFullPlantingPicture)));
+    EXPECT_EQ(itemText(d, wsPlantRatio), "75");
+    type(d, wsSidePurlins, "2");
+    type(d, wsRoofPurlins, "4");
+    EXPECT_EQ(itemText(d, wsPurlinTotal), "15");
+    type(d, wsRafterD, "31.8");
+    type(d, wsRafterT, "1.5");
+    EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 5) << "31.8 x 1.5";
+    type(d, wsPurlinD, "30");
+    EXPECT_EQ(getControlSelection(getDialogItem(d, wsPurlinSectionCombo)), mainFrameSectionChoiceCount)
+        << "no entry of 30 x 1.2: Other";
+    type(d, wsPipeUnitCost, "1500");
+    type(d, wsPipeUnitCost, "15x");
+    EXPECT_EQ(designWorksheet.pipeUnitCost, 15) << "a text that does not convert is ignored";
+    type(d, wsPipeUnitCost, "1500");
+
+    const double a = std::asin(0.8), arch = 10 * a, section = 25 * a - 12;
+    EXPECT_SHOWN(d, wsTotalArea, 96);
+    EXPECT_SHOWN(d, wsVolume, 12 * section);
+    EXPECT_SHOWN(d, wsRafterLength, 13 * arch);
+    EXPECT_SHOWN(d, wsPurlinLength, 180);
+    EXPECT_SHOWN(d, wsPipeLength, 13 * arch + 180);
+    const double kg = pipeKilograms(31.8, 1.5, 13 * arch) + pipeKilograms(30, 1.2, 180);
+    EXPECT_SHOWN(d, wsPipeWeight, kg);
+    const double roof = (arch - 2) * 12, cover = roof + 24 + 2 * section;
+    EXPECT_SHOWN(d, wsRoofArea, roof);
+    EXPECT_SHOWN(d, wsSideArea, 24);
+    EXPECT_SHOWN(d, wsFrontBackArea, 2 * section);
+    EXPECT_SHOWN(d, wsCoverArea, cover);
+    EXPECT_SHOWN(d, wsPipeCost, std::trunc(1500 * kg));
+    EXPECT_SHOWN(d, wsVinylCost, std::trunc(3000 * cover));
+    EXPECT_SHOWN(d, wsCostSum, std::trunc(1500 * kg + 3000 * cover));
+    EXPECT_NE(itemText(d, wsVinylCost).find(','), std::string::npos) << itemText(d, wsVinylCost);
+
+    answerRegion = [](WindowRef r) {
+        ASSERT_TRUE(chooseComboEntryByKeys(r, regionGroupListItem, "강원도"));
+        pumpUntil([] { return regionIndex == 1; }, 3000);
+        ASSERT_TRUE(clickDialogItem(r, regionFirstSubzoneItem));
+        pumpUntil([] { return windSpeed == 38; }, 3000);
+        ASSERT_TRUE(pressDialogItem(r, itemOk));
+    };
+    ASSERT_TRUE(clickDialogItem(d, wsSetRegion));
+    pumpUntil([] { return isWindowVisible(designWorksheet.window) && regionIndex == 1; }, 5000);
+    pumpFor(100);
+    EXPECT_EQ(itemText(d, wsRegionText), "강릉");
+}
+
+struct GreenhouseLaunch {
+    GreenhouseLaunch() {
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        resetGreenhouseDefinition();
+        resetGreenhouseHouseSetup();
+        resetRegionChoice();
+    }
+    ~GreenhouseLaunch() {
+        setModalDialogObserver(nullptr);
+        answerNewProject = answerWorksheet = answerRegion = nullptr;
+        shutDownProgram();
+        resetRegionChoice();
+        resetGreenhouseDefinition();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+};
+
+// From "New Project" at launch, "Worksheet": the defaults and estimates of a simple arch
+// house, then values typed and the estimates followed against the closed forms; O.K. gives
+// the house to the definition and starts the project. Opened again from "New Project",
+// changes and a region chosen are all dropped by Cancel, and the dialog comes back.
+TEST(DesignWorksheet, TheWorksheetSizesTheHouseAndOkGivesItToTheDefinition) {
+    REQUIRE_WINDOW_SYSTEM();
+    GreenhouseLaunch launch;
+    static int worksheets;
+    worksheets = 0;
+    answerNewProject = [](WindowRef d) {
+        EXPECT_EQ(itemText(d, 31), "Worksheet");
+        ASSERT_TRUE(pressDialogItem(d, 31));
+        pumpFor(200);
+        // No worksheet came: the dialog is closed, so that the launch goes on.
+        if (worksheets == 0 && isWindowVisible(d)) sendMessage(d, msgClose, 0, 0);
+    };
+    answerWorksheet = [](WindowRef d) {
+        ++worksheets;
+        checkOpeningWorksheet(d);
+        fillWorksheet(d);
+        saveScreenshot(d, "greenhouse-design-worksheet");
+        ASSERT_TRUE(pressDialogItem(d, itemOk));
+    };
+    setModalDialogObserver(answerDialogs);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(worksheets, 1);
+    EXPECT_EQ(projectSetupDialog, nullptr) << "O.K. of the worksheet starts the project";
+    EXPECT_EQ(designWorksheet.window, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+    EXPECT_EQ(toolState[wordLastCommand], worksheetCommandCode);
+    const GreenhouseDefinition& g = greenhouseDefinition;
+    EXPECT_EQ(g.rafterCount, 13);
+    EXPECT_EQ(g.sidePurlinsPerSide, 2);
+    EXPECT_EQ(g.archPurlinsPerSide, 4);
+    EXPECT_DOUBLE_EQ(g.rafterInterval, 1.2);
+    EXPECT_DOUBLE_EQ(g.inputRafterInterval, 1.2);
+    EXPECT_DOUBLE_EQ(g.rafterSection.dimensions[0], 31.8);
+    EXPECT_DOUBLE_EQ(g.rafterSection.dimensions[2], 1.5);
+    EXPECT_DOUBLE_EQ(g.purlinSection.dimensions[0], 30);
+    EXPECT_DOUBLE_EQ(g.purlinSection.dimensions[2], 1.2);
+    EXPECT_DOUBLE_EQ(g.inputBaseWidth, 8);
+    EXPECT_NEAR(g.inputCrestWidth, 6, 1e-12);
+    EXPECT_DOUBLE_EQ(g.inputSideHeight, 1);
+    EXPECT_DOUBLE_EQ(g.inputCrestHeight, 2);
+    // Eaves 1 in and 1 up from the crest's ends: the roof leans at 45°, radius 3 / cos 45°.
+    EXPECT_NEAR(g.inputRoofArcRadius, 3 * std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(g.roofArcRadius, 3 * std::sqrt(2.0), 1e-12);
+    EXPECT_EQ(greenhouseBusy, 1);
+    EXPECT_EQ(appliedRegionIndex, 1);
+    EXPECT_EQ(appliedSubzoneIndex, 0);
+    EXPECT_NEAR(siteLatitude, 37.81, 1e-5);
+
+    // Cancel: width and a region of another group typed and chosen, then all dropped.
+    const GreenhouseDefinition before = greenhouseDefinition;
+    static bool shownAgain;
+    shownAgain = false;
+    answerNewProject = [](WindowRef d) {
+        ASSERT_TRUE(pressDialogItem(d, 31));
+        pumpFor(100);
+        shownAgain = isWindowVisible(d);
+        ASSERT_TRUE(pressDialogItem(d, itemOk));
+    };
+    answerWorksheet = [](WindowRef d) {
+        ++worksheets;
+        EXPECT_EQ(itemText(d, wsRegionText), "강릉") << "the chosen region";
+        type(d, wsWidth, "9");
+        // One rafter spans no length: a length typed then leaves the interval as it was.
+        type(d, wsRafterCount, "1");
+        type(d, wsLength, "5");
+        EXPECT_EQ(itemText(d, wsRafterInterval), "1");
+        EXPECT_DOUBLE_EQ(designWorksheet.rafterInterval, 1);
+        answerRegion = [](WindowRef r) {
+            ASSERT_TRUE(chooseComboEntryByKeys(r, regionGroupListItem, "제주도"));
+            pumpUntil([] { return regionIndex == 8; }, 3000);
+            ASSERT_TRUE(clickDialogItem(r, regionFirstSubzoneItem));
+            pumpFor(100);
+            ASSERT_TRUE(pressDialogItem(r, itemOk));
+        };
+        ASSERT_TRUE(clickDialogItem(d, wsSetRegion));
+        pumpUntil([] { return isWindowVisible(designWorksheet.window) && regionIndex == 8; }, 5000);
+        EXPECT_EQ(regionIndex, 8);
+        ASSERT_TRUE(pressDialogItem(d, itemCancel));
+    };
+    EXPECT_EQ(showNewProjectDialog(), 1);
+    EXPECT_EQ(worksheets, 2);
+    EXPECT_TRUE(shownAgain) << "New Project comes back after Cancel";
+    EXPECT_EQ(regionIndex, 1);
+    EXPECT_EQ(subzoneIndex, 0);
+    EXPECT_EQ(appliedRegionIndex, 1);
+    EXPECT_NEAR(siteLatitude, 37.81, 1e-5);
+    EXPECT_EQ(windSpeed, 38);
+    EXPECT_DOUBLE_EQ(greenhouseDefinition.inputBaseWidth, before.inputBaseWidth);
+    EXPECT_EQ(greenhouseDefinition.rafterCount, before.rafterCount);
+    EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+}  // namespace
