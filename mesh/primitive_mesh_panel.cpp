@@ -4,11 +4,13 @@
 // the boundary curves are picked with the curve tool and set by the panel's button, then
 // the primitive is picked and Generate meshes the part of it the curves bound. Each part
 // becomes surface meshes of its own.
-// LEAST: the help pictures, the preview and the preset element size are still to come.
+// In region mode the view shows the part Generate would mesh in light blue.
+// LEAST: the help pictures and the preset element size are still to come.
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/primitive_region_preview.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
@@ -100,6 +102,7 @@ void afterRegionPick(WindowRef panel) {
     // Only a click on the primitive says where the region is; a window pick does not.
     chosenPrimitive = picked.size() == 1 && picked[0] == currentSurfacePrimitive ? picked[0] : nullptr;
     freePrimitiveRegions();
+    endPrimitiveRegionPreview();
     if (chosenPrimitive) {
         std::vector<Curve*> curves = curvesOnPrimitive(chosenPrimitive);
         if (curves.empty()) {
@@ -112,6 +115,7 @@ void afterRegionPick(WindowRef panel) {
         collectPrimitiveMeshLoops(primitivePartToMesh);
         showLines(panel, "", "", "");
         enableDefaultButton(panel);
+        drawPrimitiveRegionPreview();
         return;
     }
     showLines(panel, "1. Click a region on the primitive.", "2. Click \"Generate Mesh\" button.", "");
@@ -197,7 +201,10 @@ bool generatePrimitiveRegionMesh() {
 }
 
 // The pick marker goes with the panel, while the panel still counts as open.
-void cleanUpPrimitivePanel(int16_t) { movePrimitivePickMarker(PixelPoint{-10000, -10000}); }
+void cleanUpPrimitivePanel(int16_t) {
+    movePrimitivePickMarker(PixelPoint{-10000, -10000});
+    endPrimitiveRegionPreview();
+}
 
 MeshCommandPanel primitivePanel = {meshAutoPrimitive, primitivePanelTemplate, "Auto Mesh(Primitive)", toolSelectCurve, false,
                                    false, initialisePrimitivePanel, nullptr, afterPick, cleanUpPrimitivePanel, nullptr};
@@ -220,6 +227,7 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
             boundaryCurves.clear();
             chosenPrimitive = nullptr;
             freePrimitiveRegions();
+            endPrimitiveRegionPreview();
             clearPrimitiveSelection();
             selectTool(mode == 0 ? toolSelectSurface : toolSelectCurve);
         }
@@ -229,6 +237,7 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
             runMeshGeneration(&primitivePanel, generatePrimitiveRegionMesh, nullptr);
             // The region is clicked afresh for the next mesh.
             freePrimitiveRegions();
+            endPrimitiveRegionPreview();
             clearPrimitiveSelection();
             setCurrentSurfacePrimitive(nullptr);
         }
