@@ -22,6 +22,7 @@
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -482,6 +483,44 @@ INSTANTIATE_TEST_SUITE_P(Parts, RegionPreviewWindow,
                          ::testing::Values(PreviewCase{"inside", 15, true, false}, PreviewCase{"outside", 16, false, true},
                                            PreviewCase{"all", 17, true, true}),
                          [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
+
+// The two "?" buttons open their help pictures (the parts to mesh, and the ways of choosing
+// what is meshed) while the panel steps aside; "Close" brings the panel back.
+struct SeenPrimitiveHelp {
+    uint16_t number;
+    int32_t dark;
+    bool panelVisible;
+};
+std::vector<SeenPrimitiveHelp> seenPrimitiveHelp;
+
+void readPrimitiveHelp(WindowRef dialog, uint16_t number) {
+    seenPrimitiveHelp.push_back({number, darkPicturePixels(dialog, 2), isWindowVisible(activeMeshPanel)});
+    EXPECT_EQ(itemText(dialog, 1), "Close");
+    saveScreenshot(dialog, ("primitive-mesh-help-" + std::to_string(number)).c_str());
+    clickDialogItem(dialog, 1);
+}
+
+TEST_F(PrimitiveMeshWindow, TheQuestionButtonsShowTheirHelpPicturesAndTheClosedHelpBringsThePanelBack) {
+    WindowRef panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    seenPrimitiveHelp.clear();
+    setModalDialogObserver(readPrimitiveHelp);
+    for (int16_t item : {14, 20}) {
+        EXPECT_EQ(itemText(panel, item), "?");
+        EXPECT_TRUE(clickDialogItem(panel, item));
+        pumpFor(50);
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(seenPrimitiveHelp.size(), 2u);
+    EXPECT_EQ(seenPrimitiveHelp[0].number, 292);
+    EXPECT_EQ(seenPrimitiveHelp[1].number, 291);
+    for (const SeenPrimitiveHelp& seen : seenPrimitiveHelp) {
+        EXPECT_GT(seen.dark, 200) << seen.number;
+        EXPECT_FALSE(seen.panelVisible) << seen.number;
+    }
+    EXPECT_TRUE(isWindowVisible(panel));
+    EXPECT_EQ(activeMeshPanel, panel);
+}
 
 // The panel marks where the pick hit the primitive: a green cross over the view, on the
 // window only; a click beside every primitive takes it off, and so does closing the panel.
