@@ -135,6 +135,16 @@ SurfacePrimitive* pickPrimitiveAtPoint(PixelPoint point) {
     return result;
 }
 
+bool findPrimitiveParametersAtPixel(const SurfacePrimitive* primitive, PixelPoint point, double parameters[2]) {
+    pickState.bestPickDistance = pickState.pickTolerance;
+    search.target[0] = point.x;
+    search.target[1] = point.y;
+    if (!testPrimitiveAtTarget(primitive)) return false;
+    parameters[0] = search.hitParameters[0];
+    parameters[1] = search.hitParameters[1];
+    return true;
+}
+
 SurfacePrimitive* pickPrimitiveAtCursor() {
     pickState.bestPickDistance = pickState.pickTolerance;
     // The pointer of the press, as the node and curve picks read it.

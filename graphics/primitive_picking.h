@@ -21,6 +21,8 @@ SurfacePrimitive* pickPrimitiveAtPoint(PixelPoint point);
 // mode (1: a 9 by 9 grid of the primitive's parameter square wholly inside; 2: a line of
 // that grid meets the rectangle); -1 when none does.
 int32_t pickPrimitiveInRectangle(const PixelRect& rect, uint8_t mode);
+// The parameters of the primitive's point under the window pixel; false when it is not hit there.
+bool findPrimitiveParametersAtPixel(const SurfacePrimitive* primitive, PixelPoint point, double parameters[2]);
 // Whether the primitive is hit at the current target; its best hit is kept for the caller.
 bool testPrimitiveAtTarget(const SurfacePrimitive* primitive);
 bool refinePrimitivePick(const SurfacePrimitive* primitive, double uFrom, double uTo, double vFrom, double vTo,

@@ -8,6 +8,7 @@
 // built, so nobody is told of a pick; the surface-primitive tool (12) selects by
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
+#include "graphics/primitive_region_preview.h"
 
 #include "graphics/hover_feedback.h"
 
@@ -942,6 +943,10 @@ void redrawSelectedCurvesHighlight(uint8_t restore) {
 
 // Light-blue areas with black outlines: the area first, so the outline stays on top.
 void redrawSelectedPrimitivesHighlight(uint8_t restore) {
+    if (primitiveRegionPreviewShown && previewPrimitive == currentSurfacePrimitive && isTool(toolSelectSurface)) {
+        drawPrimitiveRegionPreview();
+        return;
+    }
     if (!isTool(toolSelectSurface) || !beginHighlight(restore)) return;
     selectLightBluePen();
     setLightBlueFillBrush();

@@ -4,11 +4,14 @@
 // the boundary curves are picked with the curve tool and set by the panel's button, then
 // the primitive is picked and Generate meshes the part of it the curves bound. Each part
 // becomes surface meshes of its own.
-// LEAST: the help pictures, the preview and the preset element size are still to come.
+// In region mode the view shows the part Generate would mesh in light blue.
+// The "?" buttons show help pictures of the parts to mesh and of the two modes.
+// LEAST: the preset element size is still to come.
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/hover_feedback.h"
+#include "graphics/primitive_region_preview.h"
 #include "graphics/selection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
@@ -21,7 +24,12 @@
 #include "platform/dialog_templates.h"
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "platform/sketch_strokes.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/window_wrappers.h"
 #include "shell/tool_state.h"
 
@@ -35,7 +43,8 @@ uint8_t primitiveObjectMode = 0;
 namespace {
 
 constexpr uint16_t primitivePanelTemplate = 598;
-constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemInside = 15,
+constexpr int16_t itemGenerate = 1, itemTria3 = 2, itemQuad4 = 3, itemTria6 = 4, itemQuad8 = 5, itemPartHelp = 14,
+                  itemModeHelp = 20, itemInside = 15,
                   itemOutside = 16, itemAll = 17, itemRegionMode = 21, itemCurveMode = 22, itemFirstLine = 27,
                   itemSecondLine = 28, itemThirdLine = 29;
 
@@ -47,17 +56,96 @@ const DialogItemTemplate primitivePanelItems[] = {
     {itemInside, itemRadioButton, "Inside", 6, 22, 50, 10, itemStyleGroup},
     {itemOutside, itemRadioButton, "Outside", 60, 22, 50, 10, 0},
     {itemAll, itemRadioButton, "All", 114, 22, 24, 10, 0},
-    {itemRegionMode, itemRadioButton, "Region on primitive surface", 6, 36, 166, 10, itemStyleGroup},
+    {itemPartHelp, itemPushButton, "?", 154, 21, 14, 12, 0},
+    {itemRegionMode, itemRadioButton, "Region on primitive surface", 6, 36, 144, 10, itemStyleGroup},
+    {itemModeHelp, itemPushButton, "?", 154, 35, 14, 12, 0},
     {itemCurveMode, itemRadioButton, "Primitive surface + boundary curves", 6, 48, 166, 10, 0},
     {itemFirstLine, itemStaticText, "", 6, 64, 166, 10, 0},
     {itemSecondLine, itemStaticText, "", 6, 76, 166, 10, 0},
     {itemThirdLine, itemStaticText, "", 6, 88, 166, 10, 0},
     {itemGenerate, itemDefaultButton, "Set Boundary Curve", 90, 102, 78, 14, 0},
 };
+// The help pictures of the "?" buttons: the parts to mesh and the two ways of choosing
+// what is meshed, as sketches drawn when the dialog opens.
+constexpr uint16_t modeHelpTemplate = 291, partHelpTemplate = 292;
+constexpr int16_t helpPicture = 2, pictureWidth = 200, pictureHeight = 96;
+const DialogItemTemplate primitiveHelpItems[] = {
+    {helpPicture, itemPicture, "", 6, 6, pictureWidth, pictureHeight, 0},
+    {1, itemDefaultButton, "Close", 80, pictureHeight + 12, 50, 14, 0},
+};
+intptr_t primitiveHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
 const DialogTemplate primitivePanelTemplates[] = {
     {primitivePanelTemplate, "Auto Mesh(Primitive)", 174, 122, DIALOG_ITEMS(primitivePanelItems), nullptr},
+    {modeHelpTemplate, "Help", 212, pictureHeight + 32, DIALOG_ITEMS(primitiveHelpItems), primitiveHelpProc},
+    {partHelpTemplate, "Help", 212, pictureHeight + 32, DIALOG_ITEMS(primitiveHelpItems), primitiveHelpProc},
 };
-DialogTemplateTable primitivePanelTemplateTable(primitivePanelTemplates, 1);
+DialogTemplateTable primitivePanelTemplateTable(primitivePanelTemplates, 3);
+
+// A square primitive unrolled with a closed curve on it; the part to mesh hatched.
+void sketchPart(int32_t left, int32_t top, int32_t size, bool inside, bool outside, const char* label) {
+    const int32_t cx = left + size / 2, cy = top + size / 2, r = size / 4;
+    sketchBox(left, top, left + size, top + size);
+    for (int32_t y = top + 3; y < top + size; y += 4) {
+        const int32_t dy = y - cy;
+        const int32_t half = std::abs(dy) < r ? static_cast<int32_t>(std::sqrt(double(r * r - dy * dy))) : -1;
+        if (half < 0) {
+            if (outside) sketchLine(left + 1, y, left + size - 1, y);
+            continue;
+        }
+        if (outside) sketchLine(left + 1, y, cx - half, y), sketchLine(cx + half, y, left + size - 1, y);
+        if (inside) sketchLine(cx - half, y, cx + half, y);
+    }
+    for (int k = 0; k < 48; ++k) {
+        const double a = k * 3.141592653589793 / 24, b = (k + 1) * 3.141592653589793 / 24;
+        sketchLine(cx + int32_t(r * std::cos(a)), cy + int32_t(r * std::sin(a)), cx + int32_t(r * std::cos(b)),
+                   cy + int32_t(r * std::sin(b)));
+    }
+    drawTextAt(left + 2, top + size + 14, label);
+}
+
+void drawPartHelp(int32_t width, int32_t height) {
+    const int32_t size = std::min(width / 3 - 16, height - 24);
+    sketchPart(8, 4, size, true, false, "Inside");
+    sketchPart(8 + width / 3, 4, size, false, true, "Outside");
+    sketchPart(8 + 2 * width / 3, 4, size, true, true, "All");
+}
+
+// Left: a click inside a region; right: the boundary curves picked, then the primitive.
+void drawModeHelp(int32_t width, int32_t height) {
+    const int32_t size = std::min(width / 2 - 24, height - 24);
+    sketchPart(12, 4, size, true, false, "");
+    const int32_t cx = 12 + size / 2, cy = 4 + size / 2;
+    sketchLine(cx - 4, cy - 4, cx + 4, cy + 4);
+    sketchLine(cx - 4, cy + 4, cx + 4, cy - 4);
+    const int32_t left = width / 2 + 12;
+    sketchPart(left, 4, size, true, false, "");
+    drawTextAt(left + size / 2 - size / 4 - 10, 4 + size / 2 + 4, "1");
+    drawTextAt(left + size / 2 + size / 4 + 4, 4 + size / 2 + 4, "2");
+}
+
+BitmapRef shownHelpPicture = nullptr;
+
+intptr_t primitiveHelpProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        const bool part = getDialogTemplateNumber(dialog) == partHelpTemplate;
+        shownHelpPicture = drawSketchBitmap(dialogUnitsToPixelsX(pictureWidth), dialogUnitsToPixelsY(pictureHeight),
+                                            part ? drawPartHelp : drawModeHelp);
+        if (shownHelpPicture) setDialogItemBitmap(dialog, helpPicture, shownHelpPicture);
+        return 1;
+    }
+    if (message == msgCommand && !messageSuppressionFlag && (int16_t)(word & 0xffff) == 1) endDialog(dialog, 1);
+    return message == msgCommand;
+}
+
+// The panel steps aside while its help is shown.
+void showPrimitiveHelp(WindowRef panel, uint16_t dialog) {
+    withdrawWindow(panel);
+    runModalDialog(dialog, programFrameWindow(), nullptr);
+    if (shownHelpPicture) deleteGdiObject(shownHelpPicture);
+    shownHelpPicture = nullptr;
+    showWindow(panel, showNormal);
+}
 
 // The boundary curves set by the button, kept while the primitive is picked.
 std::vector<Curve*> boundaryCurves;
@@ -100,6 +188,7 @@ void afterRegionPick(WindowRef panel) {
     // Only a click on the primitive says where the region is; a window pick does not.
     chosenPrimitive = picked.size() == 1 && picked[0] == currentSurfacePrimitive ? picked[0] : nullptr;
     freePrimitiveRegions();
+    endPrimitiveRegionPreview();
     if (chosenPrimitive) {
         std::vector<Curve*> curves = curvesOnPrimitive(chosenPrimitive);
         if (curves.empty()) {
@@ -112,6 +201,7 @@ void afterRegionPick(WindowRef panel) {
         collectPrimitiveMeshLoops(primitivePartToMesh);
         showLines(panel, "", "", "");
         enableDefaultButton(panel);
+        drawPrimitiveRegionPreview();
         return;
     }
     showLines(panel, "1. Click a region on the primitive.", "2. Click \"Generate Mesh\" button.", "");
@@ -197,14 +287,19 @@ bool generatePrimitiveRegionMesh() {
 }
 
 // The pick marker goes with the panel, while the panel still counts as open.
-void cleanUpPrimitivePanel(int16_t) { movePrimitivePickMarker(PixelPoint{-10000, -10000}); }
+void cleanUpPrimitivePanel(int16_t) {
+    movePrimitivePickMarker(PixelPoint{-10000, -10000});
+    endPrimitiveRegionPreview();
+}
 
 MeshCommandPanel primitivePanel = {meshAutoPrimitive, primitivePanelTemplate, "Auto Mesh(Primitive)", toolSelectCurve, false,
                                    false, initialisePrimitivePanel, nullptr, afterPick, cleanUpPrimitivePanel, nullptr};
 
 void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notification) {
     if (notification != notifyClicked) return;
-    if (item >= itemTria3 && item <= itemQuad8) {
+    if (item == itemPartHelp || item == itemModeHelp) {
+        showPrimitiveHelp(panel, item == itemPartHelp ? partHelpTemplate : modeHelpTemplate);
+    } else if (item >= itemTria3 && item <= itemQuad8) {
         autoMeshElementShape = item == itemQuad4 || item == itemQuad8 ? autoShapeQuadrilaterals : autoShapeTriangles;
         autoMeshElementOrder = item <= itemQuad4 ? 1 : 2;
         checkRadioButton(panel, itemTria3, itemQuad8, item);
@@ -220,6 +315,7 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
             boundaryCurves.clear();
             chosenPrimitive = nullptr;
             freePrimitiveRegions();
+            endPrimitiveRegionPreview();
             clearPrimitiveSelection();
             selectTool(mode == 0 ? toolSelectSurface : toolSelectCurve);
         }
@@ -229,6 +325,7 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
             runMeshGeneration(&primitivePanel, generatePrimitiveRegionMesh, nullptr);
             // The region is clicked afresh for the next mesh.
             freePrimitiveRegions();
+            endPrimitiveRegionPreview();
             clearPrimitiveSelection();
             setCurrentSurfacePrimitive(nullptr);
         }

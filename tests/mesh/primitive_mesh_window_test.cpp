@@ -22,6 +22,7 @@
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -410,6 +411,99 @@ TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
             EXPECT_GT(y, 4 - 1e-9);
             EXPECT_LT(y, 6 + 1e-9);
         }
+}
+
+// While the panel is open a click on the tube shows the part Generate would mesh light
+// blue over the drawing: the front patch alone for "Inside", the tube less the patch for
+// "Outside" (the patch white), all of it for "All". Seen along z the patch covers x from
+// 2 to 4 and y from 3 to 5.
+struct PreviewCase {
+    const char* name;
+    int16_t item;
+    bool patchBlue, restBlue;
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
+
+class RegionPreviewWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(RegionPreviewWindow, PaintsThePartToMeshLightBlueAboutTheClickedRegion) {
+    const PreviewCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    drawFrontPatch();
+    WindowRef panel = openAndClickRegion(cylinder, c.item, 4);
+    ASSERT_NE(panel, nullptr);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, (std::string("primitive-region-preview-") + c.name).c_str());
+    const Picture window = windowPicture(currentViewWindow);
+    const ColorRef lightBlue = rgbColor(159, 159, 255), white = rgbColor(255, 255, 255);
+    // The share of the 9 by 9 pixels about a model point's pixel in the colour.
+    auto share = [&](double x, double y, ColorRef colour) {
+        const PixelPoint p = pixelOfModelPoint(x, y);
+        int n = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) n += window.at(p.x + dx, p.y + dy) == colour;
+        return n / 81.0;
+    };
+    for (auto [x, y] : {std::pair{3.5, 4.0}, std::pair{2.5, 4.4}}) {
+        EXPECT_EQ(share(x, y, lightBlue) > 0.6, c.patchBlue) << x << ", " << y;
+        EXPECT_EQ(share(x, y, lightBlue) == 0, !c.patchBlue) << x << ", " << y;
+        if (c.item == 16) {
+            EXPECT_GT(share(x, y, white), 0.6) << x << ", " << y;
+        }
+    }
+    for (auto [x, y] : {std::pair{3.5, 2.5}, std::pair{2.5, 5.5}}) {
+        EXPECT_EQ(share(x, y, lightBlue) > 0.6, c.restBlue) << x << ", " << y;
+        EXPECT_EQ(share(x, y, lightBlue) == 0, !c.restBlue) << x << ", " << y;
+    }
+    // Beside the tube nothing is painted.
+    EXPECT_EQ(share(5, 4, lightBlue), 0);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RegionPreviewWindow,
+                         ::testing::Values(PreviewCase{"inside", 15, true, false}, PreviewCase{"outside", 16, false, true},
+                                           PreviewCase{"all", 17, true, true}),
+                         [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
+
+// The two "?" buttons open their help pictures (the parts to mesh, and the ways of choosing
+// what is meshed) while the panel steps aside; "Close" brings the panel back.
+struct SeenPrimitiveHelp {
+    uint16_t number;
+    int32_t dark;
+    bool panelVisible;
+};
+std::vector<SeenPrimitiveHelp> seenPrimitiveHelp;
+
+void readPrimitiveHelp(WindowRef dialog, uint16_t number) {
+    seenPrimitiveHelp.push_back({number, darkPicturePixels(dialog, 2), isWindowVisible(activeMeshPanel)});
+    EXPECT_EQ(itemText(dialog, 1), "Close");
+    saveScreenshot(dialog, ("primitive-mesh-help-" + std::to_string(number)).c_str());
+    clickDialogItem(dialog, 1);
+}
+
+TEST_F(PrimitiveMeshWindow, TheQuestionButtonsShowTheirHelpPicturesAndTheClosedHelpBringsThePanelBack) {
+    WindowRef panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    seenPrimitiveHelp.clear();
+    setModalDialogObserver(readPrimitiveHelp);
+    for (int16_t item : {14, 20}) {
+        EXPECT_EQ(itemText(panel, item), "?");
+        EXPECT_TRUE(clickDialogItem(panel, item));
+        pumpFor(50);
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(seenPrimitiveHelp.size(), 2u);
+    EXPECT_EQ(seenPrimitiveHelp[0].number, 292);
+    EXPECT_EQ(seenPrimitiveHelp[1].number, 291);
+    for (const SeenPrimitiveHelp& seen : seenPrimitiveHelp) {
+        EXPECT_GT(seen.dark, 200) << seen.number;
+        EXPECT_FALSE(seen.panelVisible) << seen.number;
+    }
+    EXPECT_TRUE(isWindowVisible(panel));
+    EXPECT_EQ(activeMeshPanel, panel);
 }
 
 // The panel marks where the pick hit the primitive: a green cross over the view, on the
