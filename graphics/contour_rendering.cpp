@@ -50,6 +50,7 @@
 #include "results/contours_animation.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/section_mesh.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -950,42 +951,104 @@ void cutFacesByCrossPlanes(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, 
     faces.swap(kept);
 }
 
+// The section of the contoured volume elements by one plane, from the section mesh: every
+// element the plane crosses split into tetrahedra and cut, its vertices shared with its
+// neighbours and valued from the nodes; per-corner values cut each element on its own.
+// `height` gives each node's height above the plane and fills its current coordinates
+// (the plane frame or a copy of the coordinates); `toModel` gives the section vertices
+// their model coordinates. Each triangle is handed to `take` turned to like's normal.
+struct SectionValueSource {
+    const std::unordered_map<const Node*, int32_t>* nodeSlot;
+    bool atNodes;
+    std::unordered_map<const Element*, int32_t> firsts;
+};
+
+double contourValueAt(int32_t at) { return at >= 0 && at < contourValueCount ? contourValues[at] : 0.0; }
+
+bool takeContouredElement(const Element* e, void* context) {
+    if (!e->contourFlag) return false;
+    auto* source = static_cast<SectionValueSource*>(context);
+    if (source->atNodes) return true;
+    auto first = source->firsts.find(e);
+    int32_t from = first == source->firsts.end() ? -1 : first->second;
+    for (int32_t m = 0; m < e->nodeCount; ++m)
+        sectionNodeData(e->nodes[m]).resultValue = from < 0 ? 0.0 : contourValueAt(from + m);
+    // Values of one element's corners are its own: its cut shares no vertex.
+    sectionMeshTables.firstVertexMark = sectionMeshTables.nodeCount;
+    return true;
+}
+
+template <typename Height, typename ToModel, typename Take>
+void forEachSectionTriangle(const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes,
+                            const double normal[3], Height height, ToModel toModel, Take take) {
+    std::vector<std::array<double, 3>> screens((size_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        std::copy(node->screenCoordinates, node->screenCoordinates + 3, screens[(size_t)i].data());
+    }
+    beginSectionMesh();
+    SectionValueSource source{&nodeSlot, atNodes, {}};
+    for (int32_t i = 0, running = 0; i < modelTables.elementCount; running += modelTables.elementTable[i++]->nodeCount)
+        source.firsts[modelTables.elementTable[i]] = running;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        auto slot = nodeSlot.find(node);
+        double value = atNodes && slot != nodeSlot.end() ? contourValueAt(slot->second) : 0.0;
+        setSectionNodeValues(node, height(node), value);
+    }
+    cutVolumeElementsByClipPlane(nullptr, takeContouredElement, &source);
+    toModel();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        std::copy(screens[(size_t)i].begin(), screens[(size_t)i].end(), modelTables.nodeTable[i]->screenCoordinates);
+    const SectionMeshTables& t = sectionMeshTables;
+    for (int32_t f = 0; f < t.faceCount; ++f) {
+        const RenderFace* face = static_cast<const RenderFace*>(t.faces[f]);
+        SectionPoint polygon[sectionPolygonRoom];
+        for (int j = 0; j < 3; ++j) {
+            std::copy(face->vertices[j]->coordinates, face->vertices[j]->coordinates + 3, polygon[j].coordinates);
+            polygon[j].value = sectionNodeData(face->vertices[j]).resultValue;
+            polygon[j].distance = 0;
+        }
+        double u[3], v[3], w[3];
+        for (int m = 0; m < 3; ++m) {
+            u[m] = polygon[1].coordinates[m] - polygon[0].coordinates[m];
+            v[m] = polygon[2].coordinates[m] - polygon[0].coordinates[m];
+        }
+        computeCrossProduct(u, v, w);
+        if (computeDotProduct3(w, normal) < 0) std::swap(polygon[1], polygon[2]);
+        take(polygon, (int16_t)3);
+    }
+    beginSectionMesh();
+}
+
 // The cut of every contoured volume element by each shown plane, where the other planes
 // lay it open, banded by the values carried from the element's nodes.
 void addCrossPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
                          const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n) {
-    std::vector<int32_t> firsts((size_t)modelTables.elementCount);
-    for (int32_t i = 0, running = 0; i < modelTables.elementCount; ++i) {
-        firsts[(size_t)i] = running;
-        running += modelTables.elementTable[i]->nodeCount;
-    }
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         double position = CrossPlanes.crossPlanePositions[k];
         bool square = isCrossPlaneUntilted(k);
         RenderFace like{};
         for (int j = 0; j < 3; ++j) like.normal[j] = crossPlaneViewerSide(k) * CrossPlanes.crossPlaneNormals[k][j];
-        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-            const Element* e = modelTables.elementTable[i];
-            if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
-            double values[8];
-            for (int32_t m = 0; m < e->nodeCount; ++m) {
-                e->nodes[m]->workValue = square ? e->nodes[m]->coordinates[k] - position
-                                                : crossPlaneDistance(k, e->nodes[m]->coordinates);
-                auto slot = nodeSlot.find(e->nodes[m]);
-                int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : firsts[(size_t)i] + m;
-                values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
-            }
-            if (!isElementCutAtLevel(e, 0.0)) continue;
-            SectionPoint polygon[sectionPolygonRoom];
-            int16_t count = buildElementCutPolygon(e, 0.0, polygon, values);
+        // The cut is made on copies of the coordinates.
+        auto height = [&](Node* node) {
+            std::copy(node->coordinates, node->coordinates + 3, node->screenCoordinates);
+            return square ? node->coordinates[k] - position : crossPlaneDistance(k, node->coordinates);
+        };
+        auto toModel = [] {
+            const SectionMeshTables& t = sectionMeshTables;
+            for (int32_t i = 0; i < t.nodeCount; ++i)
+                std::copy(t.nodes[i]->screenCoordinates, t.nodes[i]->screenCoordinates + 3, t.nodes[i]->coordinates);
+        };
+        forEachSectionTriangle(nodeSlot, atNodes, like.normal, height, toModel, [&](SectionPoint* polygon, int16_t count) {
             for (int16_t j = 0; j < 3 && count > 0; ++j)
                 if (j != k && isCrossPlaneShown(j))
                     count = clipPolygonByCrossPlane(polygon, count, j, crossPlaneViewerSide(j));
             // An untilted plane's points lie exactly at its coordinate.
             for (int16_t m = 0; square && m < count; ++m) polygon[m].coordinates[k] = position;
             addFanFaces(cut, like, polygon, count, faces, n);
-        }
+        });
     }
 }
 
@@ -1093,26 +1156,21 @@ void cutFacesByClipPlane(std::vector<RenderFace*>& faces, CrossPlaneCut& cut, in
     faces.swap(kept);
 }
 
-// The cut of every contoured volume element, banded by the values of its nodes.
+// The cut of every contoured volume element, banded by the values of its nodes; the cut
+// is made in the plane's frame.
 void addClipPlaneSlices(std::vector<RenderFace*>& faces, CrossPlaneCut& cut,
                         const std::unordered_map<const Node*, int32_t>& nodeSlot, bool atNodes, int16_t n,
                         double removedSide) {
     RenderFace like{};
     for (int j = 0; j < 3; ++j) like.normal[j] = removedSide * ClippingPlane.normal[j];
-    for (int32_t i = 0, first = 0; i < modelTables.elementCount; first += modelTables.elementTable[i++]->nodeCount) {
-        const Element* e = modelTables.elementTable[i];
-        if (!e->contourFlag || e->nodeCount < 4 || e->nodeCount > 8) continue;
-        double values[8];
-        for (int32_t m = 0; m < e->nodeCount; ++m) {
-            e->nodes[m]->workValue = clipPlaneDistance(e->nodes[m]->coordinates);
-            auto slot = nodeSlot.find(e->nodes[m]);
-            int32_t at = atNodes ? (slot == nodeSlot.end() ? -1 : slot->second) : first + m;
-            values[m] = at >= 0 && at < contourValueCount ? contourValues[at] : 0.0;
-        }
-        if (!isElementCutAtLevel(e, 0.0)) continue;
-        SectionPoint polygon[sectionPolygonRoom];
-        addFanFaces(cut, like, polygon, buildElementCutPolygon(e, 0.0, polygon, values), faces, n);
-    }
+    setClipPlaneFrame();
+    auto height = [](Node* node) {
+        transformPointToClipPlaneFrame(node->coordinates, node->screenCoordinates);
+        return node->screenCoordinates[2];
+    };
+    auto toModel = [] { transformPointsFromPlaneFrame(0, sectionMeshTables.nodeCount); };
+    forEachSectionTriangle(nodeSlot, atNodes, like.normal, height, toModel,
+                           [&](SectionPoint* polygon, int16_t count) { addFanFaces(cut, like, polygon, count, faces, n); });
 }
 
 // The lines of the mesh (kind 1) or outline (kind 11) boundary styles: the edges of the

@@ -9,6 +9,9 @@
 #include "graphics/render_faces.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
+#include "model/analysis_kind.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
@@ -541,5 +544,49 @@ void transformPointsFromPlaneFrame(int32_t first, int32_t end) {
         for (int j = 0; j < 3; ++j) v->screenCoordinates[j] -= clipPlaneFrameOffset[j];
         for (int j = 0; j < 3; ++j) q[j] = v->screenCoordinates[j];
         for (int j = 0; j < 3; ++j) v->coordinates[j] = PlaneFrame[0][j] * q[0] + PlaneFrame[1][j] * q[1] + PlaneFrame[2][j] * q[2];
+    }
+}
+
+int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter filter, void* context) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]) modelTables.nodeTable[i]->index = i;
+    bool anySelected = false;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) anySelected = anySelected || modelTables.volumeMeshTable[v]->selected;
+    const Stage* stage = analysisSettings.staged ? currentStage : nullptr;
+    int32_t added = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || volume->kindCode == 902 || (anySelected && !volume->selected)) continue;
+        if (stage && !stageHoldsVolumeMesh(stage, volume)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* element = volume->elements[e];
+            if (!element || (filter && !filter(element, context))) continue;
+            int32_t above = 0;
+            for (int32_t k = 0; k < element->nodeCount; ++k) above += sectionNodeData(element->nodes[k]).isoValue > 0.0;
+            if (above == 0 || above == element->nodeCount) continue;
+            int16_t count = splitElementIntoSectionTetrahedra(element);
+            for (int16_t t = 0; t < count; ++t) added += cutTetrahedronAtLevel(surface, TetraWorkList.tetrahedra[t], 0.0);
+        }
+    }
+    return added;
+}
+
+void attachSectionVertexData() {
+    SectionMeshTables& t = sectionMeshTables;
+    reserveAuxiliaryVertexList(-1);
+    reserveAuxiliaryVertexList(t.nodeCount);
+    RenderFaceListRecord& list = renderFaceList;
+    for (int32_t i = 0; i < t.nodeCount; ++i) {
+        t.nodes[i]->index = i;
+        AuxiliaryVertex* record = allocateArray<AuxiliaryVertex>(1);
+        *record = AuxiliaryVertex{};
+        list.auxiliaryVertices[list.auxiliaryVertexCount++] = record;
+    }
+    for (int32_t f = 0; f < t.faceCount; ++f) {
+        RenderFace* face = static_cast<RenderFace*>(t.faces[f]);
+        for (int k = 0; k < 3; ++k) {
+            int32_t at = face->vertices[k] ? face->vertices[k]->index : -1;
+            face->auxiliaryVertices[k] = at >= 0 && at < t.nodeCount ? list.auxiliaryVertices[at] : nullptr;
+        }
     }
 }

@@ -103,3 +103,19 @@ void interpolateSplitVertex(Node* node);
 
 // Section vertices first to end - 1: the model point of their plane-frame coordinates.
 void transformPointsFromPlaneFrame(int32_t first, int32_t end);
+
+// Asked of each element before the cut, after its volume was taken: false leaves it out.
+// It may set the values of the element's nodes and the first-vertex mark.
+typedef bool (*SectionElementFilter)(const Element* element, void* context);
+// Numbers the model nodes by table position, then cuts at level 0 every element the plane
+// crosses (some but not all of its nodes' isoValue above 0) into section faces linked to
+// surface: the elements of the selected volume meshes, of every one when none is selected,
+// of the current stage's only in a staged model, interface volumes never. The caller sets
+// the nodes' current coordinates and isoValue (their height above the plane). Returns the
+// faces added.
+int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter filter = nullptr,
+                                     void* context = nullptr);
+// The vertex-data list of the face list made again with one zeroed record per section
+// vertex; the vertices numbered by table position and each section face linked to the
+// records of its three vertices.
+void attachSectionVertexData();

@@ -81,6 +81,7 @@
 #include "shell/view_menu.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/model_builders.h"
+#include "attributes/integration_scheme.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "results/clipping_plane.h"
@@ -3434,9 +3435,13 @@ namespace {
 class SolvedBars : public SolvedModel {
 protected:
     static constexpr double delta = 0.006, length = 6.0;
+    // Set before SetUp: the bars are made of 20-node bricks.
+    static inline bool quadraticBars = false;
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementSolid);
+        // Full integration: the reduced rule leaves a bar one brick thick unstable.
+        if (quadraticBars) integrationScheme.hexa20 = 27;
         PropertySet* set = material(elementSolid, 1000.0, 0.25);
         const double held[3] = {delta, 0, 0};
         BoundarySet* end = support(1), *pulled = support(1, held);
@@ -3451,7 +3456,8 @@ protected:
         // The far bar first: its faces come first in the model's tables.
         for (int b = 1; b >= 0; --b) {
             const std::array<double, 3>& origin = origins[(size_t)b];
-            VolumeMesh* bar = brickBlock(origin.data(), (int)length, set, nullptr);
+            VolumeMesh* bar = quadraticBars ? quadraticBrickBlock(origin.data(), (int)length, set, nullptr)
+                                            : brickBlock(origin.data(), (int)length, set, nullptr);
             bars.push_back(bar);
             for (int32_t k = 0; k < bar->nodeCount; ++k) {
                 Node* n = bar->nodes[k];
@@ -5913,6 +5919,56 @@ TEST_F(SolidContours, ACustomPlaneOnASlantBandsItsCutByTheValueAtEachPoint) {
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// The bars of 20-node bricks, pulled as before, so that u = delta x / 6 at every node.
+class QuadraticSolidContours : public SolidContours {
+protected:
+    void SetUp() override {
+        quadraticBars = true;
+        SolidContours::SetUp();
+    }
+    void TearDown() override {
+        SolidContours::TearDown();
+        quadraticBars = false;
+    }
+};
+
+// The software contour cut of 20-node bricks by Clipping > "Custom Plane..." through
+// (3, 0, 0), (4, 1, 0) and (3, 0, 1), the plane x - y = 3: the cut bricks are split into
+// tetrahedra and cut, so at points of the plane inside the near bar the band is
+// floor(x / 0.6), and a tenth of a band each side of the boundary x = 3.6 bands 5 and 6.
+TEST_F(QuadraticSolidContours, ACustomPlaneCutsTheQuadraticBricksInSoftwareBandedByTheValueAtEachPoint) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("quadratic-cut-names"));
+    ASSERT_EQ(bars[0]->elements[0]->nodeCount, 20);
+    ASSERT_FALSE(isOpenGlDrawing());
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    contour(21, "quadratic-cut-across");
+    setModalDialogObserver(answerContourOrCustomPlane);
+    customAnswer = CustomPlaneAnswer{{"3", "0", "0", "4", "1", "0", "3", "0", "1"}, itemOk, {}, false};
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Clipping", "Custom Plane..."));
+    pumpUntil([] { return customAnswer.opened; }, 5000);
+    pumpFor(100);
+    ASSERT_TRUE(customAnswer.opened);
+    EXPECT_NEAR(ClippingPlane.normal[0] + ClippingPlane.normal[1], 0, 1e-12);
+    Picture picture = contour(21, "quadratic-cut-software");
+    ASSERT_EQ(displayedObjectScope, 2);
+    for (double x : {3.12, 3.3, 3.48, 3.72, 3.9}) {
+        const int16_t band = (int16_t)std::floor(x / 0.6);
+        for (double z : {0.25, 0.5, 0.75}) {
+            const double q[3] = {x, x - 3, z};
+            auto p = pixelOf(q);
+            EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10))) << "x " << x << ", z " << z;
+        }
+    }
+    const double below[3] = {3.54, 0.54, 0.5}, above[3] = {3.66, 0.66, 0.5};
+    auto lo = pixelOf(below), hi = pixelOf(above);
+    ASSERT_GE(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 3.0);
+    EXPECT_TRUE(picture.near(lo[0], lo[1], 1, bandColour(5, 10))) << "below the boundary";
+    EXPECT_TRUE(picture.near(hi[0], hi[1], 1, bandColour(6, 10))) << "above the boundary";
+    setModalDialogObserver(answerDialog);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
 }
 

@@ -6,6 +6,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
+#include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
 #include "results/section_mesh.h"
 #include "tests/model/model_fixture.h"
@@ -415,6 +416,108 @@ TEST_F(SectionMesh, ElementFacesTriangulateWithTheirEdgesFlaggedAndDiagonalsNot)
         }
         EXPECT_EQ(edges, c.edges);
         EXPECT_EQ(diagonals, c.diagonals);
+    }
+}
+
+// A 2 x 2 x 2 cube of 20-node bricks as one volume mesh, cut by the tilted plane
+// z = 0.3 + 0.4 x in its frame: the cut is the 1 x sqrt(1.16) rectangle (corners
+// (0, y, 0.3) and (1, y, 0.7)), crossing the lattice at x = 0.5, z = 0.5. Every vertex lies
+// on the plane with the linear field's value there; a second, interface volume over the
+// same bricks and an element left out by the filter add nothing. Each section vertex gets
+// one zeroed vertex-data record, linked from the faces that use it.
+TEST_F(SectionMesh, ACubeOfQuadraticBricksIsCutIntoTheRectangleOfTheTiltedPlane) {
+    std::map<std::array<int, 3>, Node*> lattice;
+    auto at = [&](int i, int j, int k) {
+        Node*& n = lattice[{i, j, k}];
+        if (!n) {
+            double p[3] = {0.25 * i, 0.25 * j, 0.25 * k};
+            n = addNodeAt(p);
+        }
+        return n;
+    };
+    // The 20 nodes of the brick with its low corner at lattice (2i, 2j, 2k).
+    const int ring[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    const int risers[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    std::vector<Element*> bricks;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                std::vector<Node*> nodes;
+                for (auto& r : ring) nodes.push_back(at(2 * i + r[0], 2 * j + r[1], 2 * k));
+                for (auto& r : risers) nodes.push_back(at(2 * i + r[0], 2 * j + r[1], 2 * k + 1));
+                for (auto& r : ring) nodes.push_back(at(2 * i + r[0], 2 * j + r[1], 2 * k + 2));
+                bricks.push_back(solid(nodes));
+            }
+    // An extra brick far away, crossed too, that the filter refuses.
+    std::vector<Point> far;
+    for (const Point& r : referenceNodes(20)) far.push_back({r[0], r[1] + 5, r[2]});
+    for (const Point& p : far) addNodeAt(p.data());
+    std::vector<Node*> farNodes(modelTables.nodeTable + modelTables.nodeCount - 20, modelTables.nodeTable + modelTables.nodeCount);
+    Element* refused = solid(farNodes);
+    bricks.push_back(refused);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = -7;
+
+    std::vector<VolumeMesh*> volumes;
+    for (int16_t kind : {0, 902}) {
+        VolumeMesh* volume = createVolumeMeshRecord();
+        volume->kindCode = kind;
+        volume->elementCount = (int32_t)bricks.size();
+        volume->elements = allocateArray<Element*>(volume->elementCount);
+        std::copy(bricks.begin(), bricks.end(), volume->elements);
+        appendVolumeMesh(volume);
+        volumes.push_back(volume);
+    }
+    const double length = std::sqrt(1.16);
+    ClippingPlane.normal[0] = -0.4 / length, ClippingPlane.normal[1] = 0, ClippingPlane.normal[2] = 1 / length;
+    ClippingPlane.point[0] = 0, ClippingPlane.point[1] = 0, ClippingPlane.point[2] = 0.3;
+    setClipPlaneFrame();
+    transformNodesToPlaneFrame();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        setSectionNodeValues(n, n->screenCoordinates[2], linearField(n->coordinates));
+    }
+    auto notRefused = [](const Element* e, void* context) { return e != static_cast<Element*>(context); };
+    int32_t added = cutVolumeElementsByClipPlane(nullptr, notRefused, refused);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
+    transformPointsFromPlaneFrame(0, sectionMeshTables.nodeCount);
+    attachSectionVertexData();
+
+    ASSERT_EQ(added, sectionMeshTables.faceCount);
+    double area = 0;
+    for (int32_t f = 0; f < sectionMeshTables.faceCount; ++f) {
+        const RenderFace* face = static_cast<const RenderFace*>(sectionMeshTables.faces[f]);
+        EXPECT_NE(face->element, refused);
+        area += triangleArea(face->vertices[0]->coordinates, face->vertices[1]->coordinates, face->vertices[2]->coordinates);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_NE(face->auxiliaryVertices[k], nullptr);
+            EXPECT_EQ(face->auxiliaryVertices[k], renderFaceList.auxiliaryVertices[face->vertices[k]->index]);
+        }
+    }
+    EXPECT_NEAR(area, length, 1e-12);
+    const int32_t vertices = sectionMeshTables.nodeCount;
+    ASSERT_EQ(renderFaceList.auxiliaryVertexCount, vertices);
+    for (int32_t i = 0; i < vertices; ++i) {
+        const Node* v = sectionMeshTables.nodes[i];
+        const double* x = v->coordinates;
+        EXPECT_EQ(v->index, i);
+        EXPECT_EQ(renderFaceList.auxiliaryVertices[i]->useCount, 0);
+        EXPECT_NEAR(x[2], 0.3 + 0.4 * x[0], 1e-12) << i;
+        EXPECT_NEAR(sectionNodeData(v).resultValue, linearField(x), 1e-12) << i;
+        EXPECT_TRUE(x[0] > -1e-12 && x[0] < 1 + 1e-12 && x[1] > -1e-12 && x[1] < 1 + 1e-12) << i;
+        for (int32_t k = 0; k < i; ++k)
+            EXPECT_FALSE(isSamePoint(x, sectionMeshTables.nodes[k]->coordinates, 1e-9)) << i << " and " << k;
+    }
+    const Point corners[4] = {{0, 0, 0.3}, {1, 0, 0.7}, {1, 1, 0.7}, {0, 1, 0.3}};
+    for (const Point& p : corners) {
+        bool found = false;
+        for (int32_t i = 0; i < vertices; ++i) found = found || isSamePoint(p.data(), sectionMeshTables.nodes[i]->coordinates, 1e-12);
+        EXPECT_TRUE(found) << p[0] << " " << p[1] << " " << p[2];
+    }
+    reserveAuxiliaryVertexList(-1);
+    for (VolumeMesh* volume : volumes) {
+        freeBlock(volume->elements);
+        volume->elements = nullptr;
+        volume->elementCount = 0;
     }
 }
 
