@@ -203,14 +203,36 @@ bool materialDirectionTriad(const LibraryElement* element, const double directio
 
 }  // namespace
 
-bool getMaterialXDirection(const PropertySet* set, double direction[3]) {
-    if (!set) return false;
-    const double* v = set->materialLocalAxes;
+namespace {
+
+// Three typed values as a unit direction; zero, the no-value marker and non-finite
+// values leave it unset.
+bool typedDirection(const double* v, double direction[3]) {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(v[i]) || std::fabs(v[i]) >= 1e29) return false;
     double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (length < shortestDivisor) return false;
     for (int i = 0; i < 3; ++i) direction[i] = v[i] / length;
+    return true;
+}
+
+}  // namespace
+
+bool getMaterialXDirection(const PropertySet* set, double direction[3]) {
+    return set && typedDirection(set->materialLocalAxes, direction);
+}
+
+bool getSolidMaterialAxes(const PropertySet* set, double triad[3][3]) {
+    if (!set || set->elementType != elementSolid) return false;
+    double X[3], A[3];
+    if (!typedDirection(set->materialLocalAxes, X) || !typedDirection(set->materialLocalAxes + 3, A)) return false;
+    double Z[3] = {X[1] * A[2] - X[2] * A[1], X[2] * A[0] - X[0] * A[2], X[0] * A[1] - X[1] * A[0]};
+    double length = std::sqrt(dot3(Z, Z));
+    // A second direction along the first spans no plane.
+    if (length < 1e-6) return false;
+    for (double& v : Z) v /= length;
+    double Y[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
+    setRows(triad, X, Y, Z);
     return true;
 }
 
@@ -229,6 +251,7 @@ void computeElementLocalAxes(const LibraryElement* element, const PropertySet* s
     if (isPlateOrShellSet(set) && getMaterialXDirection(set, direction) &&
         materialDirectionTriad(element, direction, set->elementType == elementPlate, triad))
         return;
+    if (getSolidMaterialAxes(set, triad)) return;
     if (set && !set->choiceFlag) {
         double z = set->parameters.orthotropyAngle[0] * piValue / 180.0;
         double y = set->parameters.orthotropyAngle2[0] * piValue / 180.0;
@@ -304,6 +327,8 @@ bool isMaterialAxisRotationNeeded(const PropertySet* set, const LocalAxisSet* ax
     if (isMaterialIsotropic(set, 0)) return false;
     double direction[3];
     if ((!axes || !axes->complete) && isPlateOrShellSet(set) && getMaterialXDirection(set, direction)) return true;
+    double triad[3][3];
+    if ((!axes || !axes->complete) && getSolidMaterialAxes(set, triad)) return true;
     if (!axes || !axes->complete)
         return std::fabs(set->parameters.orthotropyAngle[0]) >= negligibleAngle ||
                std::fabs(set->parameters.orthotropyAngle2[0]) >= negligibleAngle;

@@ -18,6 +18,10 @@ void computeElementLocalAxes(const LibraryElement* element, const PropertySet* s
 // The set's material X direction (its first three material local coordinates) as a unit
 // vector; false when they are unset (zero, no value) or not finite.
 bool getMaterialXDirection(const PropertySet* set, double direction[3]);
+// A solid set's material axes (rows X, Y, Z in model axes) from its typed X direction
+// (Xx, Xy, Xz) and a direction in their X-Y plane (XAx, XAy, XAz); false unless both are
+// set and span a plane.
+bool getSolidMaterialAxes(const PropertySet* set, double triad[3][3]);
 // The one default triad of a straight line: X along it, Y horizontal; a vertical line
 // gets X = (0, 0, s), Y = (0, s, 0), Z = (-1, 0, 0), s the sign of its rise.
 void computeLineTriad(const double start[3], const double end[3], double triad[3][3]);

@@ -9,6 +9,7 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 AnalysisDataSource analysisDataSource;
@@ -169,10 +170,11 @@ bool chooseAnalysisDataStep(const char* path, bool seepageOfSameMesh, SourceStep
         showNotice("Failed to locate the nonlinear analysis data.");
         return false;
     }
-    if (steps.list < 0 || steps.stepCounts.empty()) return true;
     AnalysisDataSource& s = analysisDataSource;
     s = AnalysisDataSource{};
     s.analysisDataFileName = path;
+    s.sourceComponentCount = (int16_t)std::clamp<int32_t>(steps.componentCount, 0, INT16_MAX);
+    if (steps.list < 0 || steps.stepCounts.empty()) return true;
     s.staged = steps.list == stageStepList;
     s.stagesKeepSteps = s.staged && steps.stagesKeepSteps;
     if (s.staged) {

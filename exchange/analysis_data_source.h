@@ -18,6 +18,9 @@ struct AnalysisDataSource {
     int32_t sourceStepIndex = 0, sourceLastStepIndex = 0;
     bool stagesKeepSteps = false;
     std::vector<int32_t> sourceStageSteps;   // step count of each stage (staged runs)
+    // Values per node of the source's runs, as its first section keeps them; an import
+    // that takes another count uses its own model's.
+    int16_t sourceComponentCount = 0;
 };
 extern AnalysisDataSource analysisDataSource;
 extern int16_t importStageIndex;

@@ -464,6 +464,23 @@ int16_t resultAreaMark(FILE* file, int32_t position) {
     return !readWords(file, header, 30) || (uint32_t)header[29] != modelFileMagic ? 1 : 2;
 }
 
+// Where another model file's result area begins. A file whose first section names a
+// second family (a coupled model's) may keep at the usual place a marked block whose
+// word 28 gives the position of the result area in use; a block pointing nowhere else
+// is that area itself. *moved tells that the area was looked for elsewhere.
+int32_t resultAreaInUse(FILE* file, int32_t position, int32_t secondKind, bool* moved) {
+    *moved = false;
+    if (getAnalysisFamilyOfKind((int16_t)secondKind) == analysisFamilyNone) return position;
+    int32_t size = 0;
+    if (getFileSize(file, &size) || position <= 0 || position >= size) return position;
+    int32_t header[30] = {};
+    seekFileFromStart(file, position);
+    if (!readWords(file, header, 30) || (uint32_t)header[29] != modelFileMagic) return position;
+    if (header[28] == 0 || header[28] == position) return position;
+    *moved = true;
+    return header[28];
+}
+
 // Opens another model file of the same model, reads its step header and catalogues, runs
 // the reader over it and puts back everything of the open model's result area that the
 // reading overwrote. *solved tells whether the file holds results of this model.
@@ -489,12 +506,17 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     const int32_t keptStep = currentResultStep;
     const CurrentResultStepRecord keptRecord = CurrentResultStep;
 
-    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh, facts ? facts->summary : nullptr);
+    int32_t summary[modelSummaryWords] = {};
+    const bool sameModel = readDirectoryOfRewrittenFile(file, seepageOfSameMesh, summary);
+    bool moved = false;
+    if (sameModel) a.resultAreaStart = resultAreaInUse(file, a.resultAreaStart, summary[1], &moved);
     *solved = sameModel && readStepResultHeader(file, a.resultAreaStart, a.stepResultHeader);
     if (facts) {
+        std::memcpy(facts->summary, summary, sizeof summary);
         facts->ofThisModel = sameModel;
         int16_t mark = sameModel && !*solved ? resultAreaMark(file, a.resultAreaStart) : 0;
-        facts->unmarked = mark == 1;
+        // A pointer to no result area is as good as none.
+        facts->unmarked = mark == 1 || (moved && mark == 0);
         facts->unreadable = mark == 2;
     }
     // A seepage source keeps its runs in the field family's table, whatever this model's is.
@@ -542,6 +564,7 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
     steps->ofThisModel = facts.ofThisModel;
     steps->unmarked = facts.unmarked;
     steps->unreadable = facts.unreadable;
+    steps->componentCount = facts.summary[58];
     return read;
 }
 

@@ -63,6 +63,7 @@ struct SourceStepCatalogue {
     bool unmarked = false;            // bytes stand behind its model where no result area begins
     bool unreadable = false;          // its result area's catalogues cannot be read
     bool stepsMissing = false;        // a run of increments or time steps that stored none
+    int32_t componentCount = 0;       // values per node of its runs (its largest node DOF count)
 };
 // One stored step of such a file: the kind, the 0-based stage (staged runs) and step.
 struct SourceStep {

@@ -3,9 +3,11 @@
 #include "analysis/analysis_control.h"
 #include "analysis/constitutive_elastic.h"
 #include "analysis/continuum_elements.h"
+#include "analysis/element_axes.h"
 #include "analysis/element_matrix_file.h"
 #include "analysis/element_preparation.h"
 #include "analysis/element_record_buffer.h"
+#include "analysis/point_recovery.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
@@ -330,6 +332,89 @@ TEST_F(ContinuumElements, PatchOfDistortedElementsPassesTheConstantStrainTest) {
                     EXPECT_NEAR(stress, expected[r], 1e-9 * E * 1e-3);
                 }
             }
+        }
+    }
+}
+
+// An orthotropic box (E1, E2, E3 and shear moduli G12, G23, G31 in its material axes, no
+// Poisson effect) strained as by a uniaxial stress S along the model x. With R the rows of
+// the material axes, that stress is S R_i0 R_j0 in them; the compliance makes it strains,
+// and laid back into the model axes (R' e R) they give the linear displacement field the
+// element's nodes carry. The recovered stress is (S, 0, 0, 0, 0, 0), in the material axes
+// the turned tensor, and 1/2 u'Ku is 1/2 S ex times the volume.
+TEST_F(ContinuumElements, TurnedSolidMaterialAxesRecoverTheUniaxialStressOfTheirStrains) {
+    const double E1 = 2000, E2 = 500, E3 = 800, G12 = 300, G23 = 150, G31 = 250, S = 3.0;
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const std::vector<Point3> box = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0},
+                                     {0, 0, 1.5}, {2, 0, 1.5}, {2, 1, 1.5}, {0, 1, 1.5}};
+    struct Case {
+        const char* name;
+        double angle;
+        double axes[6];   // Xx, Xy, Xz, XAx, XAy, XAz
+        double R[3][3];
+    } cases[] = {
+        {"angle of orthotropy about Z", 30.0, {0, 0, 0, 0, 0, 0}, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}},
+        {"X and a perpendicular direction", 0.0, {2 * c, 2 * s, 0, -s, c, 0}, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}},
+        {"X and a leaning direction of the X-Y plane", 0.0, {c, s, 0, 0, 3, 0}, {{c, s, 0}, {-s, c, 0}, {0, 0, 1}}},
+        {"turned about the model y", 0.0, {c, 0, -s, 0, 1, 0}, {{c, 0, -s}, {0, 1, 0}, {s, 0, c}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        double material[3][3], strain[3][3] = {};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) material[i][j] = S * k.R[i][0] * k.R[j][0];
+        const double moduli[3] = {E1, E2, E3};
+        double local[3][3];
+        for (int i = 0; i < 3; ++i) local[i][i] = material[i][i] / moduli[i];
+        local[0][1] = local[1][0] = material[0][1] / G12 / 2;
+        local[1][2] = local[2][1] = material[1][2] / G23 / 2;
+        local[2][0] = local[0][2] = material[2][0] / G31 / 2;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) strain[a][b] += k.R[i][a] * local[i][j] * k.R[j][b];
+
+        PropertySet set = elasticSet(elementSolid, E1, 0.0);
+        set.choiceFlag = 0;
+        PropertyParameters& p = set.parameters;
+        p.modulusY[0] = E2, p.modulusZ[0] = E3;
+        p.shearModulusXY[0] = G12, p.shearModulusYZ[0] = G23, p.shearModulusZX[0] = G31;
+        p.orthotropyAngle[0] = k.angle;
+        for (int i = 0; i < 6; ++i) set.materialLocalAxes[i] = k.axes[i];
+        clearConstitutiveCache();
+        TestElement e(&set, box);
+
+        double triad[3][3];
+        computeElementLocalAxes(&e.element, &set, triad);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(triad[i][j], k.R[i][j], 1e-12) << i << ", " << j;
+
+        ASSERT_EQ(computeElementMatrices(&e.element, 0), 24);
+        std::vector<double> K = unpackElementMatrix(24), u;
+        for (const Point3& x : box)
+            for (int a = 0; a < 3; ++a) u.push_back(strain[a][0] * x[0] + strain[a][1] * x[1] + strain[a][2] * x[2]);
+        double energy = 0.0;
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j) energy += 0.5 * u[i] * K[i * 24 + j] * u[j];
+        EXPECT_NEAR(energy, 0.5 * S * strain[0][0] * 3.0, 1e-9 * S * std::fabs(strain[0][0]));
+
+        // Element order: ex, ey, ez, gxy, gyz, gzx.
+        const double engineering[6] = {strain[0][0],     strain[1][1],     strain[2][2],
+                                       2 * strain[0][1], 2 * strain[1][2], 2 * strain[2][0]};
+        double stress[10] = {};
+        computeElasticPointStress(&e.element, 0, engineering, stress);
+        for (int r = 0; r < 6; ++r) EXPECT_NEAR(stress[r], r == 0 ? S : 0.0, 1e-9 * S) << "component " << r;
+
+        double T[6][6];
+        buildStressTransformMatrix(triad, T);
+        // The transform's order: xx, yy, zz, yz, zx, xy.
+        const double inModelOrder[6] = {stress[0], stress[1], stress[2], stress[4], stress[5], stress[3]};
+        const double expected[6] = {material[0][0], material[1][1], material[2][2],
+                                    material[1][2], material[2][0], material[0][1]};
+        for (int r = 0; r < 6; ++r) {
+            double sum = 0.0;
+            for (int j = 0; j < 6; ++j) sum += T[r][j] * inModelOrder[j];
+            EXPECT_NEAR(sum, expected[r], 1e-9 * S) << "material component " << r;
         }
     }
 }

@@ -441,6 +441,80 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_TRUE(enabled(waterTableAssign));
 }
 
+// A source whose first section names a second family, as a coupled model's does, may keep
+// its result area elsewhere: the marked block where it usually begins then gives its
+// position in word 28. Copies of the solved seepage source (heads 4 - x / 2) with the
+// result area appended behind the model and the block left in place spoilt (its skip
+// word past the end of the file): followed, the pointer gives each element node
+// gamma_w (h - y). A pointer to a block without the mark, or past the file, cannot be
+// imported; a source naming no second family keeps its own block and fails on it.
+TEST_F(WaterTableWindow, ACoupledSourcesResultAreaIsFoundWhereItsFirstBlockPoints) {
+    const std::string folder = testArtifactPath("water-table-coupled-source");
+    const std::string source = solvedSeepageModel("water-table-coupled-source", 4.0, 2.0);
+    ASSERT_TRUE(std::filesystem::exists(source));
+    const int32_t resultsAt = resultArea.resultAreaStart, summaryAt = modelFileState.modelSectionDirectory[slotModelHeader];
+    ASSERT_GT(resultsAt, summaryAt);
+    const int32_t size = (int32_t)std::filesystem::file_size(source);
+    // The copy: the result area from its start to the end of the file appended, so that
+    // every offset it keeps still points at the blocks where they lie.
+    struct Change { int32_t at, value; };
+    auto redirected = [&](const char* name, int32_t secondKind, std::vector<Change> changes) {
+        const std::string to = folder + "/" + name;
+        std::filesystem::copy_file(source, to, std::filesystem::copy_options::overwrite_existing);
+        FILE* file = fopen(to.c_str(), "r+b");
+        EXPECT_NE(file, nullptr);
+        if (!file) return to;
+        std::vector<char> area((size_t)(size - resultsAt));
+        EXPECT_EQ(fseek(file, resultsAt, SEEK_SET), 0);
+        EXPECT_EQ(fread(area.data(), 1, area.size(), file), area.size());
+        EXPECT_EQ(fseek(file, 0, SEEK_END), 0);
+        EXPECT_EQ(fwrite(area.data(), 1, area.size(), file), area.size());
+        // The case's own changes come last.
+        changes.insert(changes.begin(), {{summaryAt + 4 * 1, secondKind},
+                                         {resultsAt + 4 * 28, size},
+                                         {resultsAt + 4 * 6, INT32_MAX / 2}});
+        for (const Change& c : changes) {
+            EXPECT_EQ(fseek(file, c.at, SEEK_SET), 0);
+            EXPECT_EQ(fwrite(&c.value, 4, 1, file), 1u);
+        }
+        EXPECT_EQ(fclose(file), 0);
+        return to;
+    };
+    const std::string coupled = redirected("coupled.mtr", elementPlaneStrain, {});
+    const std::string toUnmarked = redirected("to-unmarked.mtr", elementPlaneStrain, {{size + 4 * 29, 0}});
+    const std::string pastTheEnd = redirected("past-the-end.mtr", elementPlaneStrain, {{resultsAt + 4 * 28, 3 * size}});
+    const std::string uncoupled = redirected("uncoupled.mtr", kindNone, {});
+    plainStrainSoil(20.0);
+
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableImportRadio);
+    for (const auto& [file, told] : {std::pair<std::string, const char*>{toUnmarked, "Data cannot be imported."},
+                                     {pastTheEnd, "Data cannot be imported."},
+                                     {uncoupled, "Failed to locate the analysis data."}}) {
+        EXPECT_EQ(importFrom(file), std::vector<std::string>{told}) << file;
+        EXPECT_FALSE(waterTableDefined);
+    }
+
+    std::vector<std::string> boxes = importFrom(coupled);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(waterTableDefined);
+    // One total head per node of a plane seepage run.
+    EXPECT_EQ(analysisDataSource.sourceComponentCount, 1);
+    saveScreenshot(mainFrameWindow, "water-table-coupled-source");
+    leaveCurrentCommand(commandNone);
+    ASSERT_TRUE(transferPorePressuresToElements());
+    int32_t slots = 0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
+            const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
+            for (int k = 0; k < element->nodeCount; ++k, ++slots) {
+                const double* x = element->nodes[k]->coordinates;
+                EXPECT_NEAR(slotPressure(element, k), gammaW * (4.0 - x[0] / 2 - x[1]), 1e-6) << x[0] << ", " << x[1];
+            }
+        }
+    EXPECT_EQ(slots, 32);
+}
+
 // A laterally confined column of saturated unit weight 20, the water table typed at its
 // top (y = 2) and assigned: solved from the menu under its own weight, the stored pore
 // pressure at depth d is gamma_w d and the effective vertical stress sigma + p (tension
