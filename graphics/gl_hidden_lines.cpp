@@ -23,6 +23,8 @@
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "graphics/volume_front_drawing.h"
+#include "mesh/volume_front.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
@@ -471,6 +473,11 @@ void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces) {
 }
 
 void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
+    // The mesher's live front stands for the model; no OpenGL frame is opened for it.
+    if (tetraMesherDisplayActive) {
+        drawTetraMesherFront();
+        return;
+    }
     beginViewDrawing(&ViewCanvas, true);
     beginGlFrame(1, !overlayPassActive);
     drawViewLogo(backgroundTitleShown);

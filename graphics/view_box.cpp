@@ -412,6 +412,9 @@ void turnViewToFacePoint() {
                    (q[3][i] * cross.s + q[2][i] * (1 - cross.s)) * (1 - cross.t);
         d[i] = p - ViewBox.boxCentre[i];
     }
+    // With a teaching view active the turn goes to its picture; the main view keeps its own.
+    const bool teaching = isTeachingViewActive();
+    double (*target)[3] = teaching ? secondaryViewState.orientation : ViewState.orientation;
     double length = computeGuardedSquareRoot(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     double lengthXz = computeGuardedSquareRoot(d[0] * d[0] + d[2] * d[2]);
     double yaw, pitch;
@@ -420,9 +423,10 @@ void turnViewToFacePoint() {
         yaw = d[0] > 0 ? 2 * pi - a : a;
         const double angles[3] = {0, yaw * 57.29577951, 0};
         for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
-        makeRotationFromAngles(angles, ViewState.orientation);
+        makeRotationFromAngles(angles, target);
         double turned[3];
-        rotateToView(d, turned, 3);
+        if (teaching) rotateToSecondaryView(d, turned, 3);
+        else rotateToView(d, turned, 3);
         pitch = computeGuardedArcCosine(turned[2] / length);
         if (turned[1] < 0) pitch = 2 * pi - pitch;
     } else {
@@ -430,13 +434,13 @@ void turnViewToFacePoint() {
         yaw = 0;
         pitch = d[1] < 0 ? pi / 2 : 3 * pi / 2;
     }
-    makeAxisRotationMatrix(yaw, 1, ViewState.orientation);
+    makeAxisRotationMatrix(yaw, 1, target);
     double tilt[3][3];
     makeAxisRotationMatrix(pitch, 0, tilt);
-    multiplyMatrix3InPlace(tilt, ViewState.orientation);
-    extractViewAngles(ViewState.orientation, ViewState.viewAngles);
+    multiplyMatrix3InPlace(tilt, target);
+    extractViewAngles(target, ViewState.viewAngles);
     roundAnglesToTenths(ViewState.viewAngles);
-    makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+    makeRotationFromAngles(ViewState.viewAngles, target);
     updateScaledViewMatrix();
     keepModelCentreFixedOnScreen();
     setPixelOrthoProjection();
@@ -654,6 +658,11 @@ void pressRotateTool() {
 
 void leaveFaceTurnMode() {
     closeCoordinateInputBox();
+    if (isTeachingViewActive()) {
+        updateSecondaryViewMatrix();
+        resetCoordinateBar();
+        return;
+    }
     updateScaledViewMatrix();
     keepModelCentreFixedOnScreen();
     setPixelOrthoProjection();

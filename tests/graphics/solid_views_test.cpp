@@ -39,6 +39,8 @@
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "graphics/view_slots.h"
+#include "graphics/volume_front_drawing.h"
+#include "mesh/volume_front.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -72,6 +74,7 @@
 #include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
+#include "teaching/adaptive_process.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -156,6 +159,24 @@ void pressCtrlInTheView(bool (*turned)()) {
     simulateKey(vkControl);
     pumpUntil(turned, 3000);
     pumpFor(80);
+}
+
+// Whether a window point lies in the convex polygon of the screen points, or within the
+// margin of pixels outside it.
+static bool liesInConvexPolygon(const std::vector<std::array<double, 2>>& corners, double x, double y,
+                                double margin) {
+    const size_t n = corners.size();
+    double turning = 0;
+    for (size_t i = 0; i < n; ++i) turning += corners[i][0] * corners[(i + 1) % n][1] - corners[i][1] * corners[(i + 1) % n][0];
+    if (std::fabs(turning) < 1e-9) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const std::array<double, 2>& a = corners[i];
+        const std::array<double, 2>& b = corners[(i + 1) % n];
+        double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        double side = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / length;
+        if ((turning > 0 ? side : -side) < -margin) return false;
+    }
+    return true;
 }
 
 class SolidView : public ViewFixture {
@@ -1281,6 +1302,68 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     EXPECT_EQ(cubeLockMode, 0);
 }
 
+// While a teaching window draws through the secondary view, the face pick turns that
+// view and leaves the main one as it was: a double click on the middle of the side x = 2
+// or x = 0 turns the secondary orientation so that the side faces the viewer, y stays
+// up, and on leaving the tool a point goes to the secondary window at the position
+// projected here by hand with that orientation, the secondary scale, origin and pan.
+TEST_F(SolidView, TheFacePickTurnsTheTeachingViewAndKeepsTheMainView) {
+    openBlocks({{{0, 0, 0}, 2}}, "face-pick-teaching.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    ASSERT_EQ(cubeLockMode, 2);
+    // Only whether the teaching window exists is read.
+    static int standIn = 0;
+    struct TeachingBack {
+        ~TeachingBack() { adaptiveProcessWindow = nullptr; }
+    } back;
+    saveViewForSecondary();
+    adaptiveProcessWindow = reinterpret_cast<WindowRef>(&standIn);
+    ASSERT_TRUE(isTeachingViewActive());
+    secondaryViewState.scale = 40;
+    const double origin[3] = {1, 0.5, 0.5}, pan[2] = {300, 200};
+    for (int k = 0; k < 3; ++k) secondaryViewState.origin[k] = origin[k];
+    for (int k = 0; k < 2; ++k) secondaryViewState.pan[k] = pan[k];
+    double mainBefore[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &mainBefore[0][0]);
+
+    bool right = ViewBox.faces[1].front == 1;
+    ASSERT_TRUE(right || ViewBox.faces[3].front == 1);
+    PixelPoint middle = pixelOf(right ? 2.0 : 0.0, 0.5, 0.5);
+    simulateDoubleClick(currentViewWindow, middle.x, middle.y);
+    static double awaited;
+    awaited = right ? 1.0 : -1.0;
+    pumpUntil([] { return std::fabs(awaited * secondaryViewState.orientation[0][2] - 1.0) < 1e-3; }, 3000);
+    pumpFor(50);
+    // Rows are model axes, columns right, up and toward the viewer: x toward the viewer
+    // (or away for the side x = 0), y up, z to the left (right) as right x up = toward.
+    const double sign = right ? 1.0 : -1.0;
+    // The click lands on a whole pixel and the angles are rounded to tenths of a degree.
+    const double hand[3][3] = {{0, 0, sign}, {0, 1, 0}, {-sign, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(secondaryViewState.orientation[i][j], hand[i][j], 3e-3) << i << j;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(ViewState.orientation[i][j], mainBefore[i][j]) << "main " << i << j;
+
+    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    const double point[3] = {2, 1.01, 0.26};
+    int32_t window[2];
+    projectPointToSecondaryWindow(point, window);
+    // x = trunc(-sign (0.26 - 0.5) 40 + 300) = 309 or 290; y = trunc(-(1.01 - 0.5) 40 + 200) = 179.
+    EXPECT_EQ(window[0], right ? 309 : 290);
+    EXPECT_EQ(window[1], 179);
+}
+
 // A right drag from the trackball pad into the view leaves a copy of the cube floating
 // where the button comes up, its axes running on beyond the cube (the X axis, at zero
 // angles, from 16 to 32 px right of the centre, 16 px down); full redraws keep it, and a
@@ -2042,30 +2125,15 @@ TEST_F(SolidView, TheHiddenLineAndShadedPicturesDrawTheShownGridPlane) {
         Picture with = capture(std::string(c.name) + "-with-grid.png");
         // The plane z = grid origin over the grid box, projected; a pixel counts as on it
         // within 2 pixels of its outline.
-        double quad[4][2];
+        std::vector<std::array<double, 2>> quad;
         const double corners[4][2] = {{gridBox[0][0], gridBox[0][1]}, {gridBox[1][0], gridBox[0][1]},
                                       {gridBox[1][0], gridBox[1][1]}, {gridBox[0][0], gridBox[1][1]}};
         for (int i = 0; i < 4; ++i) {
             double p[3] = {corners[i][0], corners[i][1], gridBox[2][2]}, s[3];
             projectPointToScreen(p, s, 3);
-            quad[i][0] = s[0], quad[i][1] = s[1];
+            quad.push_back({s[0], s[1]});
         }
-        double turning = 0;
-        for (int i = 0; i < 4; ++i) {
-            const double* a = quad[i];
-            const double* b = quad[(i + 1) % 4];
-            turning += a[0] * b[1] - a[1] * b[0];
-        }
-        auto onPlane = [&](int32_t x, int32_t y) {
-            for (int i = 0; i < 4; ++i) {
-                const double* a = quad[i];
-                const double* b = quad[(i + 1) % 4];
-                double length = std::hypot(b[0] - a[0], b[1] - a[1]);
-                double side = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / length;
-                if ((turning > 0 ? side : -side) < -2) return false;
-            }
-            return true;
-        };
+        auto onPlane = [&](int32_t x, int32_t y) { return liesInConvexPolygon(quad, x, y, 2); };
         PixelRect r;
         getWindowContentRect(&r, currentViewWindow);
         int32_t changedOnPlane = 0, changedOff = 0;
@@ -6994,4 +7062,143 @@ TEST_F(SolidView, FreeSettingDragsMoveCornersAndEdgesAlongTheBoxAndADoubleClickR
         EXPECT_EQ(toolState[wordClipPlaneEdges + i], i);
         EXPECT_EQ(clipPlaneCorners[i][0], 2.0) << i;
     }
+}
+
+// With the tetrahedral mesher's front shown live, the OpenGL hidden-line picture that
+// Graphic > "Hidden Removed" asks for is the front alone: a tetrahedron on four corners
+// of the brick block, the edges of the face being built on red, the others blue, an edge
+// hidden where both its faces turn away from the viewer (the viewer's direction taken
+// from the orientation here), and the block's own edges gone.
+TEST_F(SolidView, TheOpenGlHiddenLineRedrawShowsTheLiveMesherFrontInPlaceOfTheModel) {
+    openBlocks({{{0, 0, 0}, 2}}, "front-over-bricks.mtr");
+    ASSERT_TRUE(glContextReady);
+    struct FrontBack {
+        ~FrontBack() {
+            tetraMesherDisplayActive = 0;
+            freeVolumeFront();
+        }
+    } back;
+    turnTo(30, 40, 0);
+    if (!openGlOn) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    }
+    pumpFor(30);
+    ASSERT_EQ(openGlOn, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    Picture model = capture("mesher-front-model.png");
+
+    auto nodeAt = [](double x, double y, double z) -> Node* {
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+            const double* c = modelTables.nodeTable[n]->coordinates;
+            if (std::fabs(c[0] - x) + std::fabs(c[1] - y) + std::fabs(c[2] - z) < 1e-9) return modelTables.nodeTable[n];
+        }
+        return nullptr;
+    };
+    Node* corners[4] = {nodeAt(0, 0, 0), nodeAt(2, 0, 0), nodeAt(0, 1, 0), nodeAt(0, 0, 1)};
+    for (Node* c : corners) ASSERT_NE(c, nullptr);
+    const int faceCorners[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    for (const auto& f : faceCorners) {
+        Node* nodes[3] = {corners[f[0]], corners[f[1]], corners[f[2]]};
+        linkFaceEdges(createFrontFace(nodes));
+    }
+    volumeFront.frontNodes.assign(corners, corners + 4);
+    volumeFront.currentFace = volumeFront.frontFaces[0];
+    ASSERT_EQ(volumeFront.frontEdges.size(), 6u);
+    tetraMesherDisplayActive = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture front = capture("mesher-front.png");
+    Picture shown = windowPicture(currentViewWindow);
+
+    // The direction toward the viewer in model axes, and the outward normal of a face.
+    double toViewer[3];
+    for (int i = 0; i < 3; ++i) toViewer[i] = ViewState.orientation[i][2];
+    double centre[3] = {};
+    for (Node* c : corners)
+        for (int i = 0; i < 3; ++i) centre[i] += c->coordinates[i] / 4;
+    auto turnedToViewer = [&](const int f[3]) {
+        const double* a = corners[f[0]]->coordinates;
+        const double* b = corners[f[1]]->coordinates;
+        const double* c = corners[f[2]]->coordinates;
+        double u[3], v[3], n[3];
+        for (int i = 0; i < 3; ++i) u[i] = b[i] - a[i], v[i] = c[i] - a[i];
+        n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+        double out = 0, facing = 0;
+        for (int i = 0; i < 3; ++i) out += n[i] * (a[i] - centre[i]), facing += n[i] * toViewer[i];
+        return out > 0 ? facing > 0 : facing < 0;
+    };
+    auto hueNear = [](const Picture& p, const double s[3], int channel) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                uint16_t rgb[3];
+                ColorRef c = p.at((int32_t)s[0] + dx, (int32_t)s[1] + dy);
+                if (c == invalidColor) continue;
+                splitColorRef(c, &rgb[0], &rgb[1], &rgb[2]);
+                int own = rgb[channel], a = rgb[(channel + 1) % 3], b = rgb[(channel + 2) % 3];
+                if (own > 150 && a + 60 < own && b + 60 < own) return true;
+            }
+        return false;
+    };
+    int hiddenEdges = 0;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            SCOPED_TRACE(testing::Message() << "edge " << a << "-" << b);
+            bool visible = false;
+            for (const auto& f : faceCorners) {
+                int on = 0;
+                for (int k = 0; k < 3; ++k) on += f[k] == a || f[k] == b;
+                if (on == 2 && turnedToViewer(f)) visible = true;
+            }
+            bool ofCurrent = a != 3 && b != 3;   // the current face holds corners 0, 1, 2
+            int seen = 0;
+            const double at[3] = {0.3, 0.5, 0.7};
+            for (double t : at) {
+                double p[3], s[3];
+                for (int i = 0; i < 3; ++i)
+                    p[i] = corners[a]->coordinates[i] + t * (corners[b]->coordinates[i] - corners[a]->coordinates[i]);
+                projectPointToScreen(p, s, 3);
+                bool red = hueNear(front, s, 0), blue = hueNear(front, s, 2);
+                if (visible) {
+                    EXPECT_TRUE(ofCurrent ? red : blue) << "at " << t;
+                    EXPECT_TRUE(hueNear(shown, s, ofCurrent ? 0 : 2)) << "window at " << t;
+                }
+                seen += red || blue;
+            }
+            if (!visible) {
+                ++hiddenEdges;
+                EXPECT_LE(seen, 1) << "a hidden edge is not drawn";
+            }
+        }
+    EXPECT_GE(hiddenEdges, 1);
+
+    // Outside the projected tetrahedron the block's edges are gone; 3 pixels of margin take
+    // the truncation of the drawn lines and the pixel around each sample.
+    double sc[4][3];
+    for (int k = 0; k < 4; ++k) projectPointToScreen(corners[k]->coordinates, sc[k], 3);
+    auto insideTriangle = [&](double x, double y, int i, int j, int k) {
+        return liesInConvexPolygon({{sc[i][0], sc[i][1]}, {sc[j][0], sc[j][1]}, {sc[k][0], sc[k][1]}}, x, y, 3);
+    };
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    int32_t changedOutside = 0, frontColouredOutside = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            bool inside = false;
+            for (const auto& f : faceCorners) inside = inside || insideTriangle(x, y, f[0], f[1], f[2]);
+            if (inside) continue;
+            changedOutside += model.at(x, y) != front.at(x, y);
+            const double s[3] = {(double)x, (double)y, 0};
+            frontColouredOutside += hueNear(front, s, 0) || hueNear(front, s, 2);
+        }
+    EXPECT_GT(changedOutside, 100) << "the block's edges are not drawn";
+    EXPECT_EQ(frontColouredOutside, 0);
+
+    // Without the live display the same menu item draws the block again.
+    tetraMesherDisplayActive = 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    Picture again = capture("mesher-front-model-again.png");
+    EXPECT_EQ(again.pixelsFarFrom(model, again.at(r.left + 1, r.top + 1)), 0);
 }
