@@ -18,6 +18,9 @@
 #include "shell/recent_files.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
 
 GreenhouseHouseSetup houseSetup = {-1, 1, 0, 1, 0, 2};
 int16_t savedHouseSetup[4] = {};
@@ -39,8 +42,8 @@ enum : int16_t {
     radioSingleRoof = 34, radioDoubleRoof = 35
 };
 
-const DialogItemTemplate setupItems[] = {
-    {itemHeadline, itemStaticText, "Project Setup", 6, 4, 200, 12, 0},
+// The house, unit and picture controls both dialogs share, where they stand.
+const DialogItemTemplate houseItems[] = {
     {groupHouseType, itemGroupBox, "Green House Type", 6, 18, 204, 112, 0},
     {groupSingle, itemGroupBox, "Single", 12, 28, 94, 52, 0},
     {radioSimpleArch, itemRadioButton, "Simple Arch Type", 18, 38, 84, 10, itemStyleGroup},
@@ -64,10 +67,21 @@ const DialogItemTemplate setupItems[] = {
     {radioSectionMillimetre, itemRadioButton, "mm", 176, 158, 26, 10, 0},
     {pictureItem, itemPicture, "", 216, 18, 120, 112, 0},
     {worksheetPicture, itemPicture, "", 216, 134, 40, 24, 0},
-    {worksheetButton, itemPushButton, "User Sheet", 260, 138, 76, 14, 0},
-    {itemOk, itemDefaultButton, "O.K.", 216, 166, 56, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 280, 166, 56, 14, 0},
 };
+
+std::vector<DialogItemTemplate> withHouseItems(const DialogItemTemplate& headline,
+                                               std::initializer_list<DialogItemTemplate> own) {
+    std::vector<DialogItemTemplate> items{headline};
+    items.insert(items.end(), std::begin(houseItems), std::end(houseItems));
+    items.insert(items.end(), own);
+    return items;
+}
+
+const std::vector<DialogItemTemplate> setupItems = withHouseItems(
+    {itemHeadline, itemStaticText, "Project Setup", 6, 4, 200, 12, 0},
+    {{worksheetButton, itemPushButton, "User Sheet", 260, 138, 76, 14, 0},
+     {itemOk, itemDefaultButton, "O.K.", 216, 166, 56, 14, 0},
+     {itemCancel, itemPushButton, "Cancel", 280, 166, 56, 14, 0}});
 
 enum : int16_t {
     previewPicture = 25, groupExisting = 26, recentCaption = 27, recentList = 28, openSelectedButton = 29,
@@ -75,46 +89,22 @@ enum : int16_t {
 };
 
 // The set-up's controls where they stand in "Project Setup", the existing projects to the right.
-const DialogItemTemplate newProjectItems[] = {
+const std::vector<DialogItemTemplate> newProjectItems = withHouseItems(
     {itemHeadline, itemStaticText, "New Project", 6, 4, 200, 12, 0},
-    {groupHouseType, itemGroupBox, "Green House Type", 6, 18, 204, 112, 0},
-    {groupSingle, itemGroupBox, "Single", 12, 28, 94, 52, 0},
-    {radioSimpleArch, itemRadioButton, "Simple Arch Type", 18, 38, 84, 10, itemStyleGroup},
-    {radioProppedArch, itemRadioButton, "Propped Arch Type", 18, 50, 84, 10, 0},
-    {radioThreeQuarter, itemRadioButton, "Three Quarter Type", 18, 62, 84, 10, 0},
-    {groupMultiple, itemGroupBox, "Multiple", 112, 28, 92, 52, 0},
-    {spanCombo, itemComboBox, "", 118, 38, 40, 80, 0},
-    {radioSingleRoof, itemRadioButton, "Single Roof", 118, 54, 80, 10, itemStyleGroup},
-    {radioDoubleRoof, itemRadioButton, "Double Roof", 118, 66, 80, 10, 0},
-    {groupTypes, itemGroupBox, "Types", 12, 86, 192, 38, 0},
-    {radioTenMulti, itemRadioButton, "10-Multi-1", 18, 100, 80, 10, itemStyleGroup},
-    {radioTwelveMulti, itemRadioButton, "12-Multi-1", 112, 100, 80, 10, 0},
-    {groupUnit, itemGroupBox, "Unit", 6, 134, 204, 48, 0},
-    {groupFrameUnit, itemGroupBox, "Frame Dimension", 12, 144, 94, 32, 0},
-    {radioFrameMetre, itemRadioButton, "m", 18, 158, 24, 10, itemStyleGroup},
-    {19, itemRadioButton, "cm", 46, 158, 26, 10, 0},
-    {radioFrameMillimetre, itemRadioButton, "mm", 76, 158, 26, 10, 0},
-    {groupSectionUnit, itemGroupBox, "Section Dimension", 112, 144, 92, 32, 0},
-    {radioSectionMetre, itemRadioButton, "m", 118, 158, 24, 10, itemStyleGroup},
-    {22, itemRadioButton, "cm", 146, 158, 26, 10, 0},
-    {radioSectionMillimetre, itemRadioButton, "mm", 176, 158, 26, 10, 0},
-    {pictureItem, itemPicture, "", 216, 18, 120, 112, 0},
-    {worksheetPicture, itemPicture, "", 216, 134, 40, 24, 0},
-    {worksheetButton, itemPushButton, "Worksheet", 260, 138, 76, 14, 0},
-    {itemOk, itemDefaultButton, "Start", 216, 166, 120, 14, 0},
-    {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 150, 178, 0},
-    {recentCaption, itemStaticText, "Recently created file(s)", 350, 16, 138, 10, 0},
-    {recentList, itemListBox, "", 350, 28, 138, 62, 0},
-    {previewPicture, itemPicture, "", 350, 94, 138, 50, 0},
-    {openSelectedButton, itemPushButton, "Open the selected", 350, 148, 138, 14, 0},
-    {searchFileButton, itemPushButton, "Search File", 350, 164, 138, 14, 0},
-};
+    {{worksheetButton, itemPushButton, "Worksheet", 260, 138, 76, 14, 0},
+     {itemOk, itemDefaultButton, "Start", 216, 166, 120, 14, 0},
+     {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 150, 178, 0},
+     {recentCaption, itemStaticText, "Recently created file(s)", 350, 16, 138, 10, 0},
+     {recentList, itemListBox, "", 350, 28, 138, 62, 0},
+     {previewPicture, itemPicture, "", 350, 94, 138, 50, 0},
+     {openSelectedButton, itemPushButton, "Open the selected", 350, 148, 138, 14, 0},
+     {searchFileButton, itemPushButton, "Search File", 350, 164, 138, 14, 0}});
 
 const DialogTemplate setupTemplates[] = {
-    {greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems,
-     (int32_t)(sizeof setupItems / sizeof setupItems[0]), nullptr},
-    {greenhouseNewProjectTemplate, "New Project", 500, 188, newProjectItems,
-     (int32_t)(sizeof newProjectItems / sizeof newProjectItems[0]), nullptr}};
+    {greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems.data(),
+     (int32_t)setupItems.size(), nullptr},
+    {greenhouseNewProjectTemplate, "New Project", 500, 188, newProjectItems.data(),
+     (int32_t)newProjectItems.size(), nullptr}};
 DialogTemplateTable setupTemplateTable(setupTemplates, 2);
 
 bool newProjectRun = false;
