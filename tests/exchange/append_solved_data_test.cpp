@@ -177,7 +177,24 @@ TEST_F(AppendingData, ANodalFieldReadFromATextFileIsStoredAndContoured) {
     pumpFor(100);
     EXPECT_EQ(ContourLevels.valueMin, a + c * 2.0);
     EXPECT_EQ(ContourLevels.valueMax, a + b * 4.0);
-    saveScreenshot(mainFrameWindow, "append-solved-data-contour");
+    std::string shot = saveScreenshot(mainFrameWindow, "append-solved-data-contour");
+    // Just inside the lowest corner the lowest band, inside the highest the top one, and
+    // halfway along the bottom edge (field 5.5, band 5 of 10 over 0 to 9.5) the middle one.
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto colourAt = [&](double x, double y) {
+        double p[3] = {x, y, 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return picture.at(w[0], w[1]);
+    };
+    auto band = [](int16_t k) {
+        uint8_t rgb[3];
+        contourBandColour(k, 10, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    };
+    EXPECT_EQ(colourAt(0.03, 1.97), band(0)) << shot;
+    EXPECT_EQ(colourAt(3.97, 0.03), band(9)) << shot;
+    EXPECT_EQ(colourAt(2.0, 0.03), band(5)) << shot;
     EXPECT_EQ(modelTables.elementCount, (int32_t)plate.elements.size()) << "the drawn element list";
 }
 
