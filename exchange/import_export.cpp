@@ -3,4 +3,3 @@
 #include "exchange/import_export.h"
 
 void initDxfReader() {}
-void initAppendSolvedData() {}

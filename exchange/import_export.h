@@ -4,4 +4,3 @@
 #include <cstdint>
 
 void initDxfReader();
-void initAppendSolvedData();

@@ -130,11 +130,11 @@ void shadeContourFaces(std::vector<RenderFace*>& faces) {
     for (size_t i = 0; i < faces.size(); ++i) faces[i]->intensity = computeVertexShadeLevel(&records[i]);
 }
 
-// Node values are kept in the order of the nodes with degrees of freedom.
+// Node values are kept in the order of the nodes that carry them.
 std::unordered_map<const Node*, int32_t> contourNodeSlots() {
     std::unordered_map<const Node*, int32_t> nodeSlot;
     for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i]->dofCount > 0) nodeSlot[modelTables.nodeTable[i]] = k++;
+        if (nodeHasLoadedValue(modelTables.nodeTable[i])) nodeSlot[modelTables.nodeTable[i]] = k++;
     return nodeSlot;
 }
 

@@ -630,6 +630,10 @@ void resultLocationOfItem(int32_t item) {
     }
 }
 
+bool nodeHasLoadedValue(const Node* node) {
+    return node->dofCount > 0 || currentResultSelector == evaluateAppendedScalar;
+}
+
 int32_t countElementNodes() {
     int32_t total = 0;
     for (int32_t i = 0; i < modelTables.elementCount; i++) total += modelTables.elementTable[i]->nodeCount;

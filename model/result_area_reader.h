@@ -83,6 +83,9 @@ bool readResultGroupOfModelFile(const char* path, int32_t group, std::vector<dou
                                 bool seepageOfSameMesh = false, const SourceStep* step = nullptr,
                                 bool* stepLocated = nullptr);
 void resultLocationOfItem(int32_t item);
+// Whether the loaded nodal values give the node one: results of a run are stored for the
+// nodes with degrees of freedom, appended outside data for every node of the node table.
+bool nodeHasLoadedValue(const Node* node);
 int32_t countElementNodes();
 void numberElementResultOffsets();
 

@@ -409,7 +409,7 @@ void computeContourValueRange(int32_t count) {
         markContourVisibleElements();
         std::unordered_map<const Node*, int32_t> slot;
         for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
-            if (modelTables.nodeTable[i]->dofCount > 0) slot[modelTables.nodeTable[i]] = k++;
+            if (nodeHasLoadedValue(modelTables.nodeTable[i])) slot[modelTables.nodeTable[i]] = k++;
         std::vector<uint8_t> counted((size_t)std::max(count, 1), 0);
         for (int32_t i = 0; i < modelTables.elementCount; ++i) {
             const Element* e = modelTables.elementTable[i];

@@ -478,7 +478,18 @@ const ResultItem* resultItemAt(int16_t number) {
 
 int32_t resultItemNameWidth() { return modelFileState.modelFileVersion <= 124 ? 20 : 60; }
 
+bool (*givenResultItemListsWriter)(FILE* file, int32_t* counts) = nullptr;
+
 bool writeResultItemLists(FILE* file) {
+    if (givenResultItemListsWriter) {
+        long at = ftell(file);
+        if (at < 0) return false;
+        resultItemListStart = (int32_t)at;
+        bool written = givenResultItemListsWriter(file, storedResultItemCounts);
+        long end = ftell(file);
+        storedResultItemBlockSize = written && end >= at ? (int32_t)(end - at) : 0;
+        return written && end >= 0;
+    }
     // The Cam-clay groups are listed by the materials the run's elements use.
     detectCamClayElements();
     resultGroupBoundaryCount = 0;

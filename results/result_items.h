@@ -53,6 +53,9 @@ const ResultItem* resultItemAt(int16_t number);
 int32_t resultItemNameWidth();
 // Writes the six lists at the file's position; false when the bytes did not reach it.
 bool writeResultItemLists(FILE* file);
+// When set, the six lists are the writer's own (lists kept item by item, as appended
+// outside data keeps them) in place of the lists built from the analysis; it sets the counts.
+extern bool (*givenResultItemListsWriter)(FILE* file, int32_t* counts);
 bool readStoredResultItemList(FILE* file, int32_t listStart, int16_t kind, int16_t domain, const int32_t* counts,
                               bool vectors);
 bool loadResultItemsFromFile();

@@ -3,6 +3,7 @@
 // Items of later subsystems say plainly that they are not there.
 #include "shell/file_menu.h"
 
+#include "exchange/append_solved_data.h"
 #include "exchange/staged_model_export.h"
 #include "exchange/text_output_items.h"
 
@@ -192,7 +193,7 @@ void saveAsByMenu() {
     showModelUnderItsFile();
 }
 
-// Appending solved data is not built; the models it can never take are said so first.
+// The models whose results cannot take appended items are said so first.
 void appendSolvedDataByMenu() {
     leaveCurrentCommand(commandAppendSolvedData);
     const AnalysisSettings& s = analysisSettings;
@@ -204,12 +205,7 @@ void appendSolvedDataByMenu() {
         showNotice("This version of Quadrivel does not support appending data to solved multi-step models.");
         return;
     }
-    // Outside values are laid on the nodes and elements of surface or volume meshes.
-    if (modelTables.surfaceMeshCount == 0 && modelTables.volumeMeshCount == 0) {
-        showNotice("No modelling data to apply");
-        return;
-    }
-    reportCommandNotAvailable("Append Solved Data");
+    appendSolvedData();
 }
 
 void exportByMenu() {

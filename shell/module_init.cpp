@@ -15,6 +15,7 @@
 #include "attributes/property_model.h"
 #include "attributes/property_set_records.h"
 #include "attributes/property_sets.h"
+#include "exchange/append_solved_data.h"
 #include "exchange/import_export.h"
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_solvers.h"

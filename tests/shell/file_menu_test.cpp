@@ -589,8 +589,7 @@ TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
 namespace {
 
 // Append Solved Data on the models it can never take says why, and changes nothing: a
-// staged model, a solved multi-step one, one without meshes; on the others it says plainly
-// that it is not there yet.
+// staged model, a solved multi-step one, one without meshes.
 TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
@@ -602,7 +601,6 @@ TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
         {1, 0, 0, 1, "This version of Quadrivel does not support appending data to multi-stage models."},
         {0, 1, 0, 2, "This version of Quadrivel does not support appending data to solved multi-step models."},
         {0, 0, 1, 2, "This version of Quadrivel does not support appending data to solved multi-step models."},
-        {0, 1, 0, 1, "Append Solved Data is not available in this version of the program yet."},
     };
     const AnalysisSettings kept = analysisSettings;
     int16_t keptState = solutionState;

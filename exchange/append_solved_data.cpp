@@ -1,0 +1,587 @@
+// File > Append Solved Data...: dialog 167 and the rewriting of the model file's result
+// area with each appended item. The model file always holds the current state: every
+// change is written into a work file beside it that then changes places with it, and the
+// state at the dialog's opening is kept in a second file for Cancel.
+#include "exchange/append_solved_data.h"
+
+#include "analysis/analysis_control.h"
+#include "model/companion_files.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/work_lists.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/font_cache.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/program_hooks.h"
+#include "platform/window_system.h"
+#include "results/result_items.h"
+#include "results/result_menus.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int16_t appendSolvedDataKind = appendNodalData;
+uint8_t appendSolvedDataBinary = 0;
+std::vector<StoredResultItemEntry> storedResultItemLists[6];
+int16_t displacementGroup = -1;
+
+void initAppendSolvedData() {
+    appendSolvedDataKind = appendNodalData;
+    appendSolvedDataBinary = 0;
+}
+
+namespace {
+
+enum : int16_t {
+    appendDialog = 167,
+    itemShowExample = 3,
+    itemAppendNewItem = 4,
+    itemRemoveSelected = 5,
+    itemTextOutSelected = 6,
+    itemNodalData = 7,
+    itemMultipleData = 12,
+    itemTextFormat = 13,
+    itemBinaryFormat = 14,
+    itemScalarList = 15,
+    itemScalarLabel = 16,
+    itemKindLabel = 17,
+    itemFormatLabel = 18,
+    itemVectorLabel = 20,
+    itemVectorList = 21
+};
+
+const DialogItemTemplate appendItems[] = {
+    {itemKindLabel, itemStaticText, "Data Type", 10, 6, 80, 10, 0},
+    {itemNodalData, itemRadioButton, "Nodal data", 10, 18, 90, 12, itemStyleGroup},
+    {8, itemRadioButton, "Element data", 10, 32, 90, 12, 0},
+    {9, itemRadioButton, "Element nodal data", 10, 46, 90, 12, 0},
+    {10, itemRadioButton, "Nodal vector", 10, 60, 90, 12, 0},
+    {11, itemRadioButton, "Element vector", 10, 74, 90, 12, 0},
+    {itemMultipleData, itemRadioButton, "Multiple data", 10, 88, 90, 12, 0},
+    {itemFormatLabel, itemStaticText, "File Format", 10, 106, 80, 10, 0},
+    {itemTextFormat, itemRadioButton, "Text", 10, 118, 44, 12, itemStyleGroup},
+    {itemBinaryFormat, itemRadioButton, "Binary", 56, 118, 44, 12, 0},
+    {itemScalarLabel, itemStaticText, "Scalar Data Item", 110, 6, 120, 10, 0},
+    {itemScalarList, itemListBox, "", 110, 18, 130, 56, 0},
+    {itemVectorLabel, itemStaticText, "Vector Data Item", 110, 78, 120, 10, 0},
+    {itemVectorList, itemListBox, "", 110, 90, 130, 44, 0},
+    {itemShowExample, itemPushButton, "Show Example", 250, 18, 90, 14, 0},
+    {itemAppendNewItem, itemPushButton, "Append New Item", 250, 36, 90, 14, 0},
+    {itemRemoveSelected, itemPushButton, "Remove Selected Item", 250, 54, 90, 14, 0},
+    {itemTextOutSelected, itemPushButton, "Text Out Selected Item", 250, 72, 90, 14, 0},
+    {itemOk, itemDefaultButton, "Save", 250, 102, 90, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 250, 120, 90, 14, 0},
+};
+
+intptr_t appendSolvedDataDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    if (message == msgInitDialog) {
+        raiseWindow(dialog);
+        handleAppendSolvedDataCommand(dialog, -1);
+        applyHeadlineFont(dialog);
+        return 1;
+    }
+    if (message != msgCommand) return 0;
+    int32_t result = handleAppendSolvedDataCommand(dialog, (int16_t)(word & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+const DialogTemplate appendTemplates[] = {
+    {appendDialog, "Append Solved Data", 350, 142, appendItems, (int32_t)(sizeof appendItems / sizeof appendItems[0]),
+     appendSolvedDataDialogProc},
+};
+DialogTemplateTable appendTemplateTable(appendTemplates, 1);
+
+// Where the dialog's lists stand: the scalar and vector selections (-1 none), the
+// changed flag, and the directory and lists 1 and 4 as they were at the opening.
+struct AppendDialogState {
+    int32_t scalarSelection = -1, vectorSelection = -1;
+    bool changed = false, backupTaken = false;
+    int32_t directory[resultDirectoryCapacity] = {};
+    std::vector<StoredResultItemEntry> lists[2];
+};
+AppendDialogState dialogState;
+
+// The temporary element list of a model without an analysis element list: the elements
+// of the volume meshes, else of the surface meshes.
+std::vector<Element*> temporaryElements;
+
+void prepareAppendElementList(bool on) {
+    temporaryElements.clear();
+    if (!on || modelTables.elementCount > 0) return;
+    const ModelTables& t = modelTables;
+    for (int32_t v = 0; v < t.volumeMeshCount; ++v)
+        for (int32_t i = 0; t.volumeMeshTable[v] && i < t.volumeMeshTable[v]->elementCount; ++i)
+            if (t.volumeMeshTable[v]->elements[i]) temporaryElements.push_back(t.volumeMeshTable[v]->elements[i]);
+    if (!temporaryElements.empty()) return;
+    for (int32_t m = 0; m < t.surfaceMeshCount; ++m)
+        for (int32_t i = 0; t.surfaceMeshTable[m] && i < t.surfaceMeshTable[m]->elementCount; ++i)
+            if (t.surfaceMeshTable[m]->elements[i]) temporaryElements.push_back(t.surfaceMeshTable[m]->elements[i]);
+}
+
+int32_t elementListCount() {
+    return modelTables.elementCount > 0 ? modelTables.elementCount : (int32_t)temporaryElements.size();
+}
+
+int32_t elementNodeCount() {
+    int32_t total = 0;
+    if (modelTables.elementCount > 0)
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) total += modelTables.elementTable[i]->nodeCount;
+    else
+        for (const Element* e : temporaryElements) total += e->nodeCount;
+    return total;
+}
+
+std::string folderOf(const char* path) {
+    std::string p = path;
+    size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+std::string workFilePath() { return folderOf(modelFilePath) + "Quadrivel_Back.mtr"; }
+std::string extraFilePath() { return folderOf(modelFilePath) + "Quadrivel_Extra.mtr"; }
+
+bool copyBytes(FILE* from, int32_t at, FILE* to, int32_t length) {
+    if (length <= 0) return true;
+    if (std::fseek(from, at, SEEK_SET) != 0) return false;
+    char buffer[65536];
+    while (length > 0) {
+        size_t n = length < (int32_t)sizeof buffer ? (size_t)length : sizeof buffer;
+        if (std::fread(buffer, 1, n, from) != n || std::fwrite(buffer, 1, n, to) != n) return false;
+        length -= (int32_t)n;
+    }
+    return true;
+}
+
+bool copyWholeFile(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    std::fseek(in, 0, SEEK_END);
+    long size = std::ftell(in);
+    bool sound = size >= 0 && copyBytes(in, 0, out, (int32_t)size);
+    sound = std::fclose(out) == 0 && sound;
+    std::fclose(in);
+    return sound;
+}
+
+// The two files change places by name, so that neither is ever half written.
+bool exchangeFileContents(const std::string& a, const std::string& b) {
+    std::string parked = b + ".swap";
+    if (std::rename(b.c_str(), parked.c_str()) != 0) return false;
+    if (std::rename(a.c_str(), b.c_str()) != 0) {
+        std::rename(parked.c_str(), b.c_str());
+        return false;
+    }
+    return std::rename(parked.c_str(), a.c_str()) == 0;
+}
+
+int32_t nameWidth() { return resultItemNameWidth(); }
+
+bool writeGivenLists(FILE* file, int32_t* counts) {
+    int32_t width = nameWidth();
+    for (int k = 0; k < 6; ++k) {
+        counts[k] = (int32_t)storedResultItemLists[k].size();
+        for (const StoredResultItemEntry& e : storedResultItemLists[k]) {
+            char name[61] = {};
+            std::strncpy(name, e.name, (size_t)width);
+            int32_t codes[3] = {e.group, e.component, e.evaluation};
+            if (std::fwrite(name, 1, (size_t)width, file) != (size_t)width || std::fwrite(codes, 4, 3, file) != 3)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool anyGroupStored() {
+    if (resultArea.resultDirectorySize == 0) return false;
+    for (int32_t i = 0; i < resultDirectoryCapacity - 1; ++i)
+        if (resultArea.resultDirectory[i] > 0) return true;
+    return false;
+}
+
+int32_t firstFreeSlot() {
+    if (resultArea.resultDirectorySize == 0) return 0;
+    for (int32_t i = 0; i < resultDirectoryCapacity - 1; ++i)
+        if (resultArea.resultDirectory[i] == 0) return i;
+    return -1;
+}
+
+// The result area of the model file read again into memory after a change.
+void rereadResultArea() {
+    FILE* file = std::fopen(modelFilePath, "rb");
+    if (!file) return;
+    int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    resultArea.resultAreaStart = start;
+    if (readStepResultHeader(file, start, resultArea.stepResultHeader))
+        readResultDirectory(file, resultArea.firstStepDataOffset);
+    std::fclose(file);
+}
+
+// Lists 1 to 6 as the file keeps them; empty when it holds no group.
+bool loadStoredResultItems() {
+    for (auto& list : storedResultItemLists) list.clear();
+    rereadResultArea();
+    if (firstFreeSlot() < 0) {
+        showNoticeFormat("The number of data items exceeds the limit, %d.", (int)resultDirectoryCapacity);
+        return false;
+    }
+    if (!anyGroupStored()) return true;
+    FILE* file = std::fopen(modelFilePath, "rb");
+    if (!file) return false;
+    int32_t width = nameWidth();
+    bool sound = std::fseek(file, resultItemListStart, SEEK_SET) == 0;
+    for (int k = 0; k < 6 && sound; ++k) {
+        for (int32_t i = 0; i < storedResultItemCounts[k] && sound; ++i) {
+            StoredResultItemEntry e = {};
+            int32_t codes[3];
+            sound = std::fread(e.name, 1, (size_t)width, file) == (size_t)width && std::fread(codes, 4, 3, file) == 3;
+            e.group = codes[0], e.component = codes[1], e.evaluation = codes[2];
+            if (sound) storedResultItemLists[k].push_back(e);
+        }
+    }
+    std::fclose(file);
+    return sound;
+}
+
+void fillItemList(WindowRef dialog, int16_t item, const std::vector<StoredResultItemEntry>& list, size_t from) {
+    WindowRef box = getDialogItem(dialog, item);
+    if (from == 0) clearControlStrings(box);
+    for (size_t i = from; i < list.size(); ++i) addControlString(box, list[i].name);
+}
+
+void clearSelections(WindowRef dialog) {
+    dialogState.scalarSelection = dialogState.vectorSelection = -1;
+    setControlSelection(getDialogItem(dialog, itemScalarList), -1);
+    setControlSelection(getDialogItem(dialog, itemVectorList), -1);
+}
+
+void enableSelectionButtons(WindowRef dialog, bool on) {
+    for (int16_t item : {itemRemoveSelected, itemTextOutSelected}) {
+        if (on) enableDialogItem(dialog, item);
+        else disableDialogItem(dialog, item);
+    }
+}
+
+void takeOpeningBackup() {
+    dialogState.changed = false;
+    dialogState.backupTaken = copyWholeFile(modelFilePath, extraFilePath());
+    std::memcpy(dialogState.directory, resultArea.resultDirectory, sizeof dialogState.directory);
+    dialogState.lists[0] = storedResultItemLists[0];
+    dialogState.lists[1] = storedResultItemLists[3];
+}
+
+void restoreOpeningBackup() {
+    if (!dialogState.changed || !dialogState.backupTaken) return;
+    storedResultItemLists[0] = dialogState.lists[0];
+    storedResultItemLists[3] = dialogState.lists[1];
+    exchangeFileContents(extraFilePath(), modelFilePath);
+    std::memcpy(resultArea.resultDirectory, dialogState.directory, sizeof dialogState.directory);
+    rereadResultArea();
+}
+
+// Solved while either shown list holds an entry; the result menus follow a change.
+void updateAppendedSolutionState() {
+    int16_t state = storedResultItemLists[0].empty() && storedResultItemLists[3].empty() ? 1 : 2;
+    if (state == solutionState) return;
+    solutionState = state;
+    updateResultMenus();
+}
+
+int32_t evaluationOfKind(int16_t kind) {
+    return kind <= appendElementNodalData ? evaluateAppendedScalar
+           : kind == appendNodalVector    ? evaluateNodeVectors
+                                          : evaluateElementVectors;
+}
+
+int32_t entityOfKind(int16_t kind) {
+    switch (kind) {
+    case appendNodalData: case appendNodalVector: return resultAtNodes;
+    case appendElementData: case appendElementVector: return resultAtElements;
+    default: return resultAtElementNodes;
+    }
+}
+
+bool containsDispl(const char* title) {
+    std::string t = title;
+    for (char& c : t) c = (char)std::tolower((unsigned char)c);
+    return t.find("displ") != std::string::npos;
+}
+
+// The title of a text item: the rest of the code's line, or the next line when that is empty.
+std::string readTitleLine(FILE* file) {
+    auto line = [file]() {
+        std::string s;
+        int c;
+        while ((c = std::fgetc(file)) != EOF && c != '\n') s += (char)c;
+        while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        size_t lead = s.find_first_not_of(" \t");
+        return lead == std::string::npos ? std::string() : s.substr(lead);
+    };
+    std::string title = line();
+    if (title.empty()) title = line();
+    if (title.size() > 255) title.resize(255);
+    return title;
+}
+
+}  // namespace
+
+int32_t appendedValueCount(int16_t kind) {
+    switch (kind) {
+    case appendNodalData: return modelTables.nodeCount;
+    case appendElementData: return elementListCount();
+    case appendElementNodalData: return elementNodeCount();
+    case appendNodalVector: return coordinateCount * modelTables.nodeCount;
+    case appendElementVector: case appendElementNodeVector: return coordinateCount * elementListCount();
+    default: return -1;
+    }
+}
+
+bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, const double* values, int32_t count) {
+    int32_t slot = firstFreeSlot();
+    if (slot < 0) {
+        showNoticeFormat("The number of data items exceeds the limit, %d.", (int)resultDirectoryCapacity);
+        return false;
+    }
+    FILE* source = std::fopen(modelFilePath, "rb");
+    if (!source) return false;
+    const std::string work = workFilePath();
+    FILE* file = std::fopen(work.c_str(), "w+b");
+    if (!file) {
+        std::fclose(source);
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    bool sound = copyBytes(source, 0, file, start);
+    const bool groups = anyGroupStored();
+    int32_t directory[resultDirectoryCapacity] = {};
+    int32_t d0 = 0, b0 = 0, oldBlocks = 0;
+    if (groups) {
+        std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
+        d0 = resultArea.firstStepDataOffset;
+        b0 = d0 + resultDirectoryCapacity * 8;
+        oldBlocks = directory[resultDirectoryCapacity - 1] - b0;
+    } else {
+        displacementGroup = -1;
+    }
+    StoredResultItemEntry entry = {};
+    std::strncpy(entry.name, title, (size_t)nameWidth());
+    entry.group = slot, entry.component = 0, entry.evaluation = evaluation;
+    storedResultItemLists[kind <= appendElementNodalData ? 0 : 3].push_back(entry);
+    if (kind == appendNodalVector && containsDispl(title)) displacementGroup = (int16_t)slot;
+
+    // Header, step lists and the item lists; the directory follows them.
+    resultArea.resultAreaStart = start;
+    resultArea.resultBlocksStart = 0;
+    resultArea.stepResultHeader[19] = 0;
+    givenResultItemListsWriter = writeGivenLists;
+    sound = sound && writeResultArea(file);
+    givenResultItemListsWriter = nullptr;
+    const long d1 = std::ftell(file);
+    sound = sound && d1 > 0;
+    for (int32_t& at : directory)
+        if (groups && at > 0) at += (int32_t)d1 - d0;
+    std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
+    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = sound && copyBytes(source, b0, file, oldBlocks);
+    const long blockAt = std::ftell(file);
+    sound = sound && blockAt > 0;
+    resultArea.resultDirectory[slot] = (int32_t)blockAt;
+
+    const bool vectors = kind == appendNodalVector || kind == appendElementVector;
+    const int32_t dimension = analysisSettings.analysisDimension == 2 ? 2 : 3;
+    const int32_t entities = vectors ? count / coordinateCount : count;
+    const int32_t stored = vectors ? entities * dimension : count;
+    reserveResultBuffer(stored);
+    sound = sound && writeResultBlockHeader(file, 1, stored, 1, entityOfKind(kind)) &&
+            writeResultRangeTable(file, 1, false);
+    if (vectors) {
+        for (int32_t n = 0; n < entities; ++n) {
+            const double* v = values + (size_t)n * coordinateCount;
+            for (int32_t c = 0; c < dimension; ++c) setResultValue(n * dimension + c, v[c]);
+            double squares = 0;
+            for (int32_t c = 0; c < 3 && c < coordinateCount; ++c) squares += v[c] * v[c];
+            updateResultRange(0, std::sqrt(squares));
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            setResultValue(i, values[i]);
+            updateResultRange(0, values[i]);
+        }
+    }
+    sound = sound && writeResultValues(file, stored) && writeResultRangeTable(file, 1, true);
+    const long end = std::ftell(file);
+    sound = sound && end > 0;
+    resultArea.resultDirectory[resultDirectoryCapacity - 1] = (int32_t)end;
+    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = std::fclose(file) == 0 && sound;
+    std::fclose(source);
+    if (!sound || !exchangeFileContents(work, modelFilePath)) {
+        storedResultItemLists[kind <= appendElementNodalData ? 0 : 3].pop_back();
+        rereadResultArea();
+        showNotice("File error in saving the data!");
+        return false;
+    }
+    rereadResultArea();
+    return true;
+}
+
+bool appendSolvedDataFromFile() {
+    const bool binary = appendSolvedDataBinary != 0;
+    FILE* file = nullptr;
+    long length = 0;
+    if (binary) {
+        std::string path = chooseDataFile(42);
+        if (path.empty()) return false;
+        file = std::fopen(path.c_str(), "rb");
+        if (!file) return false;
+        std::fseek(file, 0, SEEK_END);
+        length = std::ftell(file);
+        std::fseek(file, 0, SEEK_SET);
+    } else {
+        file = openCompanionDataFile(41);
+        if (!file) return false;
+    }
+    const int32_t width = modelFileState.modelFileVersion <= 124 ? 20 : 60;
+    const int16_t dialogKind = appendSolvedDataKind;
+    std::vector<double> values;
+    int32_t appended = 0;
+    for (;;) {
+        int32_t code = 0;
+        if (binary) {
+            if (std::ftell(file) >= length || std::fread(&code, 4, 1, file) != 1) break;
+        } else if (std::fscanf(file, "%d", &code) != 1) {
+            break;
+        }
+        if (dialogKind != appendMultipleData && code != dialogKind) {
+            showNoticeFormat("Change the code of data type from %d to %d.", code, dialogKind);
+            break;
+        }
+        std::string title;
+        if (binary) {
+            char field[61] = {};
+            if (std::fread(field, 1, (size_t)width, file) != (size_t)width) break;
+            title = field;
+        } else {
+            title = readTitleLine(file);
+        }
+        const int32_t count = appendedValueCount((int16_t)code);
+        // A code no kind has stops the reading: its value count is unknown.
+        if (count < 0) break;
+        if ((int32_t)values.size() < count) values.resize((size_t)count, 0.0);
+        bool short_ = false;
+        if (binary) {
+            short_ = std::fread(values.data(), 8, (size_t)count, file) != (size_t)count;
+        } else {
+            for (int32_t i = 0; i < count && !short_; ++i) short_ = std::fscanf(file, "%lf", &values[(size_t)i]) != 1;
+        }
+        if (short_ && !askYesNo("Insufficient data. Is it O.K. to append?")) break;
+        if (dialogKind != appendMultipleData && !short_) {
+            double extra;
+            bool excess = binary ? std::ftell(file) < length : std::fscanf(file, "%lf", &extra) == 1;
+            if (excess && !askYesNo("Excessive data. Is it O.K. to append?")) break;
+        }
+        if (!appendSolvedDataItem((int16_t)code, evaluationOfKind((int16_t)code), title.c_str(), values.data(), count))
+            break;
+        ++appended;
+        if (short_) break;
+    }
+    std::fclose(file);
+    return appended > 0;
+}
+
+int32_t handleAppendSolvedDataCommand(WindowRef dialog, int16_t item) {
+    int32_t result = 0;
+    switch (item) {
+    case -1: {
+        uint8_t kept = messageSuppressionFlag;
+        messageSuppressionFlag = 1;
+        int16_t kindItem = appendSolvedDataKind == appendMultipleData ? itemMultipleData
+                                                                      : (int16_t)(itemNodalData + appendSolvedDataKind - 1);
+        checkRadioButton(dialog, itemNodalData, itemMultipleData, kindItem);
+        checkRadioButton(dialog, itemTextFormat, itemBinaryFormat, appendSolvedDataBinary ? itemBinaryFormat : itemTextFormat);
+        enableSelectionButtons(dialog, false);
+        if (loadStoredResultItems()) {
+            clearSelections(dialog);
+            takeOpeningBackup();
+            fillItemList(dialog, itemScalarList, storedResultItemLists[0], 0);
+            fillItemList(dialog, itemVectorList, storedResultItemLists[3], 0);
+        }
+        messageSuppressionFlag = kept;
+        return 0;
+    }
+    case itemOk: result = 1; break;
+    case itemCancel: result = -1; break;
+    case itemAppendNewItem: {
+        const size_t scalars = storedResultItemLists[0].size(), vectors = storedResultItemLists[3].size();
+        if (appendSolvedDataFromFile()) {
+            fillItemList(dialog, itemScalarList, storedResultItemLists[0], scalars);
+            fillItemList(dialog, itemVectorList, storedResultItemLists[3], vectors);
+            clearSelections(dialog);
+            dialogState.changed = true;
+            enableSelectionButtons(dialog, false);
+        }
+        break;
+    }
+    case itemShowExample:
+    case itemRemoveSelected:
+    case itemTextOutSelected:
+        showNoticeFormat("%s is not available in this version of the program yet.",
+                         item == itemShowExample ? "Show Example" : item == itemRemoveSelected ? "Remove Selected Item"
+                                                                                               : "Text Out Selected Item");
+        break;
+    case itemScalarList:
+    case itemVectorList: {
+        int32_t line = getControlSelection(getDialogItem(dialog, item));
+        dialogState.scalarSelection = item == itemScalarList ? line : -1;
+        dialogState.vectorSelection = item == itemVectorList ? line : -1;
+        if (item == itemScalarList) setControlSelection(getDialogItem(dialog, itemVectorList), -1);
+        else setControlSelection(getDialogItem(dialog, itemScalarList), -1);
+        enableSelectionButtons(dialog, line >= 0);
+        break;
+    }
+    case itemTextFormat: appendSolvedDataBinary = 0; break;
+    case itemBinaryFormat: appendSolvedDataBinary = 1; break;
+    default:
+        if (item >= itemNodalData && item < itemMultipleData) appendSolvedDataKind = (int16_t)(item - itemNodalData + 1);
+        else if (item == itemMultipleData) appendSolvedDataKind = appendMultipleData;
+        break;
+    }
+    updateAppendedSolutionState();
+    return result;
+}
+
+void appendSolvedData() {
+    if (modelTables.surfaceMeshCount == 0 && modelTables.volumeMeshCount == 0) {
+        showNotice("No modelling data to apply");
+        return;
+    }
+    prepareAppendElementList(true);
+    intptr_t answer = runModalDialog(appendDialog, programFrameWindow(), appendSolvedDataDialogProc);
+    if (answer != 1) {
+        restoreOpeningBackup();
+        updateAppendedSolutionState();
+    } else if (modelTables.elementCount == 0 && isSolutionAvailable() && !temporaryElements.empty()) {
+        // The result views draw the elements of the element list: the values kept were
+        // laid on the temporary one, which stays the model's list from here.
+        setElementTable(temporaryElements.data(), (int32_t)temporaryElements.size());
+    }
+    prepareAppendElementList(false);
+}

@@ -1,0 +1,271 @@
+// File > "Append Solved Data...": values of another program read into the model file as
+// result groups and shown like results of a run.
+#include <gtest/gtest.h>
+#include "tests/support/running_frame.h"
+#include "analysis/analysis_control.h"
+#include "exchange/append_solved_data.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_reader.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/dialog_items.h"
+#include "platform/file_references.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "platform/window_system.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "platform/drawing_targets.h"
+#include "results/contours_animation.h"
+#include "results/result_items.h"
+#include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/user_input.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The field a + b x + c y that the outside program "computed" at the nodes.
+constexpr double a = 1.5, b = 2.0, c = -0.75;
+double field(const Node* n) { return a + b * n->coordinates[0] + c * n->coordinates[1]; }
+
+class MeshedPlate : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        plate = quadraticMesh(material(0, 2.0e5, 0.3, 1.0), 0.0, 4.0, 0.0, 2.0, 4, 2);
+    }
+    QuadraticMesh plate;
+};
+
+std::function<void(WindowRef, uint16_t)> answer;
+
+// The Open dialog of the data file answered with this path; its filters kept.
+std::string chosenFile, shownFilters;
+void chooseDataFileInDialog(bool, const char* filters, FileDialogAnswer* reply) {
+    shownFilters = filters ? filters : "";
+    reply->accept = true;
+    reply->path = chosenFile.c_str();
+    reply->filterIndex = 1;
+}
+void observe(WindowRef dialog, uint16_t number) {
+    if (answer) answer(dialog, number);
+}
+
+class AppendingData : public InRunningFrame<MeshedPlate> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<MeshedPlate>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        setModalDialogObserver(observe);
+        setFileDialogResponder(chooseDataFileInDialog);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        setFileDialogResponder(nullptr);
+        answer = nullptr;
+        InRunningFrame<MeshedPlate>::TearDown();
+        openGlOn = 1;
+    }
+    std::string dataFile(const std::string& name, const std::string& text) {
+        std::string file = path().substr(0, path().find_last_of('/') + 1) + name;
+        std::ofstream(file) << text;
+        return file;
+    }
+    // One nodal item of the linear field, titled, at full precision.
+    static std::string nodalItem(const char* title) {
+        std::ostringstream s;
+        s.precision(17);
+        s << "1 " << title << "\n";
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) s << field(modelTables.nodeTable[i]) << "\n";
+        return s.str();
+    }
+    static std::vector<std::string> listLines(WindowRef dialog, int16_t item) {
+        std::vector<std::string> lines;
+        char text[128];
+        WindowRef box = getDialogItem(dialog, item);
+        for (int32_t i = 0; i < getControlStringCount(box); ++i) {
+            getControlString(box, i, text, sizeof text);
+            lines.push_back(text);
+        }
+        return lines;
+    }
+    static std::string bytesOf(const char* file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// The dialog opens with nodal text data and empty lists; Append New Item reads the file of
+// the field at the nodes; Save keeps it in the model file; the values read back exactly and
+// the contour shows them between the field's extremes.
+TEST_F(AppendingData, ANodalFieldReadFromATextFileIsStoredAndContoured) {
+    ASSERT_EQ(solutionState, 1);
+    std::string file = dataFile("field.txt", "41\n" + nodalItem("Linear field"));
+    std::vector<std::string> scalars;
+    bool opened = false, kindChecked = false, textChecked = false, selectionButtonsOff = false;
+    answer = [&](WindowRef dialog, uint16_t number) {
+        if (number == 167) {
+            opened = true;
+            kindChecked = getButtonCheckState(getDialogItem(dialog, 7)) == 1;
+            textChecked = getButtonCheckState(getDialogItem(dialog, 13)) == 1;
+            selectionButtonsOff = !isWindowEnabled(getDialogItem(dialog, 5)) && !isWindowEnabled(getDialogItem(dialog, 6));
+            EXPECT_TRUE(listLines(dialog, 15).empty());
+            chosenFile = file;
+            ASSERT_TRUE(pressDialogItem(dialog, 4));
+            EXPECT_NE(shownFilters.find("Appending text data files"), std::string::npos) << shownFilters;
+            scalars = listLines(dialog, 15);
+            saveScreenshot(dialog, "append-solved-data-dialog");
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        } else if (number == 650) {
+            WindowRef items = getDialogItem(dialog, 4);
+            char text[128] = {};
+            getControlString(items, 0, text, sizeof text);
+            EXPECT_STREQ(text, "Linear field");
+            setControlSelection(items, 0);
+            sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        } else {
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        }
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+    pumpFor(100);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(kindChecked && textChecked && selectionButtonsOff);
+    EXPECT_EQ(scalars, std::vector<std::string>{"Linear field"});
+    EXPECT_EQ(solutionState, 2);
+
+    // The stored list entry and the group, read back from the model file.
+    ASSERT_EQ(storedResultItemCounts[0], 1);
+    ASSERT_TRUE(loadResultItemsFromFile());
+    const ResultItem* item = resultItemAt(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->name, "Linear field");
+    EXPECT_EQ(item->dataGroup, 0);
+    EXPECT_EQ(item->evaluationCode, evaluateAppendedScalar);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(item->dataGroup, 0, 1, item->evaluationCode, &count));
+    ASSERT_EQ(count, modelTables.nodeCount);
+    EXPECT_EQ(currentResultLocation, resultAtNodes);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(getResultValue(i), field(modelTables.nodeTable[i])) << "node " << i;
+
+    // Its range is the field's at the corners: lowest at (0, 2), highest at (4, 0).
+    double lowest = 0, highest = 0;
+    ASSERT_TRUE(readStoredComponentRange(0, 0, &lowest, &highest));
+    EXPECT_EQ(lowest, a + c * 2.0);
+    EXPECT_EQ(highest, a + b * 4.0);
+
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 0));   // Contour...
+    pumpFor(100);
+    EXPECT_EQ(ContourLevels.valueMin, a + c * 2.0);
+    EXPECT_EQ(ContourLevels.valueMax, a + b * 4.0);
+    std::string shot = saveScreenshot(mainFrameWindow, "append-solved-data-contour");
+    // Just inside the lowest corner the lowest band, inside the highest the top one, and
+    // halfway along the bottom edge (field 5.5, band 5 of 10 over 0 to 9.5) the middle one.
+    Picture picture = Picture::of(ViewCanvas.dc);
+    auto colourAt = [&](double x, double y) {
+        double p[3] = {x, y, 0};
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return picture.at(w[0], w[1]);
+    };
+    auto band = [](int16_t k) {
+        uint8_t rgb[3];
+        contourBandColour(k, 10, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    };
+    EXPECT_EQ(colourAt(0.03, 1.97), band(0)) << shot;
+    EXPECT_EQ(colourAt(3.97, 0.03), band(9)) << shot;
+    EXPECT_EQ(colourAt(2.0, 0.03), band(5)) << shot;
+    EXPECT_EQ(modelTables.elementCount, (int32_t)plate.elements.size()) << "the drawn element list";
+}
+
+// Cancel gives back the model file as the dialog found it, byte for byte, and no results.
+TEST_F(AppendingData, CancelAfterAnAppendPutsTheModelFileBack) {
+    const std::string before = bytesOf(modelFilePath);
+    std::string file = dataFile("field.txt", "41\n" + nodalItem("Linear field"));
+    size_t grown = 0;
+    answer = [&](WindowRef dialog, uint16_t number) {
+        if (number != 167) return;
+        chosenFile = file;
+        ASSERT_TRUE(pressDialogItem(dialog, 4));
+        grown = bytesOf(modelFilePath).size();
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+    pumpFor(100);
+    EXPECT_GT(grown, before.size() + 8 * (size_t)modelTables.nodeCount);
+    EXPECT_TRUE(bytesOf(modelFilePath) == before);
+    EXPECT_EQ(solutionState, 1);
+    EXPECT_TRUE(storedResultItemLists[0].empty());
+}
+
+// The reading by the dialog's kind: a table of files and what each appends and says.
+TEST_F(AppendingData, TheDialogsKindDecidesWhatAFileAppends) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        std::string text;
+        const char* question;         // the button clicked on the question, or null for none
+        const char* notice;           // the notice expected, or null
+        std::vector<std::string> appended;
+    };
+    const std::string two = "41\n" + nodalItem("First") + nodalItem("Second");
+    const Case cases[] = {
+        {"only the code", appendNodalData, "41\n", nullptr, nullptr, {}},
+        {"two items, nodal mode, excess declined", appendNodalData, two, "No", nullptr, {}},
+        {"two items, nodal mode, excess accepted", appendNodalData, two, "Yes", nullptr, {"First"}},
+        {"two items, multiple data", appendMultipleData, two, nullptr, nullptr, {"First", "Second"}},
+        {"kind mismatch", appendElementData, two, nullptr, "Change the code of data type from 1 to 2.", {}},
+        {"short item declined", appendNodalData, "41\n1 Short\n1.0 2.0\n", "No", nullptr, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string file = dataFile("items.txt", k.text);
+        std::vector<std::string> appended;
+        std::string said;
+        answer = [&](WindowRef dialog, uint16_t number) {
+            if (number != 167) return;
+            clickDialogButton(getDialogItem(dialog, k.kind == appendMultipleData ? 12 : 6 + k.kind));
+            {
+                chosenFile = file;
+                std::unique_ptr<MessageBoxClick> box;
+                if (k.question) box.reset(new MessageBoxClick(k.question));
+                else if (k.notice) box.reset(new MessageBoxClick("OK"));
+                ASSERT_TRUE(pressDialogItem(dialog, 4));
+                if (box) said = box->text();
+            }
+            appended = listLines(dialog, 15);
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+        pumpFor(100);
+        EXPECT_EQ(appended, k.appended);
+        if (k.notice) EXPECT_EQ(said, k.notice);
+        if (k.question)
+            EXPECT_EQ(said, std::string(k.text.find("Short") != std::string::npos ? "Insufficient" : "Excessive") +
+                                " data. Is it O.K. to append?");
+        EXPECT_EQ(solutionState, 1) << "Cancel takes every appended item away";
+    }
+    appendSolvedDataKind = appendNodalData;
+}
+
+}  // namespace
