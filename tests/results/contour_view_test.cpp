@@ -3545,6 +3545,23 @@ protected:
         contourBandColour(band, n, rgb);
         return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
     }
+    // The cut of the plane x - y = 3 through the near bar: band floor(x / 0.6) at points of
+    // the plane inside the bar, and a tenth of a band each side of x = 3.6 bands 5 and 6.
+    static void expectSlantCutBands(const Picture& picture) {
+        for (double x : {3.12, 3.3, 3.48, 3.72, 3.9}) {
+            const int16_t band = (int16_t)std::floor(x / 0.6);
+            for (double z : {0.25, 0.5, 0.75}) {
+                const double q[3] = {x, x - 3, z};
+                auto p = pixelOf(q);
+                EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10))) << "x " << x << ", z " << z;
+            }
+        }
+        const double below[3] = {3.54, 0.54, 0.5}, above[3] = {3.66, 0.66, 0.5};
+        auto lo = pixelOf(below), hi = pixelOf(above);
+        ASSERT_GE(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 3.0);
+        EXPECT_TRUE(picture.near(lo[0], lo[1], 1, bandColour(5, 10))) << "below the boundary";
+        EXPECT_TRUE(picture.near(hi[0], hi[1], 1, bandColour(6, 10))) << "above the boundary";
+    }
     // Points over the open part of each cut of the orthogonal planes through p, the corner
     // toward the viewer taken away, away from the cuts' edges and from the band boundaries
     // of u = delta x / 6 (band floor(x / 0.6) of ten), with their band.
@@ -5902,19 +5919,7 @@ TEST_F(SolidContours, ACustomPlaneOnASlantBandsItsCutByTheValueAtEachPoint) {
     EXPECT_NEAR(ClippingPlane.normal[2], 0, 1e-12);
     Picture picture = contour(21, "slant-cut-opengl");
     ASSERT_EQ(displayedObjectScope, 2);
-    for (double x : {3.12, 3.3, 3.48, 3.72, 3.9}) {
-        const int16_t band = (int16_t)std::floor(x / 0.6);
-        for (double z : {0.25, 0.5, 0.75}) {
-            const double q[3] = {x, x - 3, z};
-            auto p = pixelOf(q);
-            EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10))) << "x " << x << ", z " << z;
-        }
-    }
-    const double below[3] = {3.54, 0.54, 0.5}, above[3] = {3.66, 0.66, 0.5};
-    auto lo = pixelOf(below), hi = pixelOf(above);
-    ASSERT_GE(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 3.0);
-    EXPECT_TRUE(picture.near(lo[0], lo[1], 1, bandColour(5, 10))) << "below the boundary";
-    EXPECT_TRUE(picture.near(hi[0], hi[1], 1, bandColour(6, 10))) << "above the boundary";
+    expectSlantCutBands(picture);
     setModalDialogObserver(answerDialog);
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
@@ -5954,19 +5959,7 @@ TEST_F(QuadraticSolidContours, ACustomPlaneCutsTheQuadraticBricksInSoftwareBande
     EXPECT_NEAR(ClippingPlane.normal[0] + ClippingPlane.normal[1], 0, 1e-12);
     Picture picture = contour(21, "quadratic-cut-software");
     ASSERT_EQ(displayedObjectScope, 2);
-    for (double x : {3.12, 3.3, 3.48, 3.72, 3.9}) {
-        const int16_t band = (int16_t)std::floor(x / 0.6);
-        for (double z : {0.25, 0.5, 0.75}) {
-            const double q[3] = {x, x - 3, z};
-            auto p = pixelOf(q);
-            EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(band, 10))) << "x " << x << ", z " << z;
-        }
-    }
-    const double below[3] = {3.54, 0.54, 0.5}, above[3] = {3.66, 0.66, 0.5};
-    auto lo = pixelOf(below), hi = pixelOf(above);
-    ASSERT_GE(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 3.0);
-    EXPECT_TRUE(picture.near(lo[0], lo[1], 1, bandColour(5, 10))) << "below the boundary";
-    EXPECT_TRUE(picture.near(hi[0], hi[1], 1, bandColour(6, 10))) << "above the boundary";
+    expectSlantCutBands(picture);
     setModalDialogObserver(answerDialog);
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
