@@ -235,6 +235,21 @@ protected:
     }
     static bool enabled(int16_t item) { return isWindowEnabled(getDialogItem(waterTableWindow, item)); }
     static double slotPressure(const Element* e, int k) { return e->nodalPorePressures ? e->nodalPorePressures[k] : NAN; }
+    // What the run hands the elements from the imported source of heads 4 - x/2: the pore
+    // pressure gamma_w (4 - x/2 - y) at each of the 32 element-node slots.
+    static void expectSourcePressuresInElements() {
+        ASSERT_TRUE(transferPorePressuresToElements());
+        int32_t slots = 0;
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
+                const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
+                for (int k = 0; k < element->nodeCount; ++k, ++slots) {
+                    const double* x = element->nodes[k]->coordinates;
+                    EXPECT_NEAR(slotPressure(element, k), gammaW * (4.0 - x[0] / 2 - x[1]), 1e-6) << x[0] << ", " << x[1];
+                }
+            }
+        EXPECT_EQ(slots, 32);
+    }
     // Import through the window from the file; the boxes shown, in order.
     static std::vector<std::string> importFrom(const std::string& path) {
         FileDialogTyping typing(path);
@@ -418,17 +433,7 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     // What the run hands the elements.
     leaveCurrentCommand(commandNone);
     EXPECT_EQ(waterTableWindow, nullptr);
-    ASSERT_TRUE(transferPorePressuresToElements());
-    int32_t slots = 0;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
-            const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
-            for (int k = 0; k < element->nodeCount; ++k, ++slots) {
-                const double* x = element->nodes[k]->coordinates;
-                EXPECT_NEAR(slotPressure(element, k), gammaW * (4.0 - x[0] / 2 - x[1]), 1e-6) << x[0] << ", " << x[1];
-            }
-        }
-    EXPECT_EQ(slots, 32);
+    expectSourcePressuresInElements();
 
     // Opened again it shows the record; Delete takes the water table off.
     ASSERT_NO_FATAL_FAILURE(openWindow());
@@ -502,17 +507,7 @@ TEST_F(WaterTableWindow, ACoupledSourcesResultAreaIsFoundWhereItsFirstBlockPoint
     EXPECT_EQ(analysisDataSource.sourceComponentCount, 1);
     saveScreenshot(mainFrameWindow, "water-table-coupled-source");
     leaveCurrentCommand(commandNone);
-    ASSERT_TRUE(transferPorePressuresToElements());
-    int32_t slots = 0;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e) {
-            const Element* element = modelTables.surfaceMeshTable[s]->elements[e];
-            for (int k = 0; k < element->nodeCount; ++k, ++slots) {
-                const double* x = element->nodes[k]->coordinates;
-                EXPECT_NEAR(slotPressure(element, k), gammaW * (4.0 - x[0] / 2 - x[1]), 1e-6) << x[0] << ", " << x[1];
-            }
-        }
-    EXPECT_EQ(slots, 32);
+    expectSourcePressuresInElements();
 }
 
 // A laterally confined column of saturated unit weight 20, the water table typed at its
