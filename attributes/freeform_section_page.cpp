@@ -1,10 +1,12 @@
-// The freeform page of the section dialog: straight lines and rectangles drawn on the
-// canvas (snapped to the grid) or typed, chained into the section's loops.
+// The freeform page of the section dialog: straight lines, circles, ellipses and
+// rectangles drawn on the canvas (snapped to the grid) or typed, chained into the
+// section's loops; the canvas pans, zooms and fits the drawing.
 #include "attributes/freeform_section_page.h"
 
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "geometry/curve_construction.h"
 #include "geometry/vector_math.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_item_count.h"
@@ -37,15 +39,21 @@ const DialogItemTemplate freeformItems[] = {
     {7, itemRadioButton, "Standard sections", 100, 20, 90, 10, itemStyleDisabled},
     {8, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, 0},
     {freeformLineTool, itemRadioButton, "Create a straight line", 6, 36, 100, 10, itemStyleGroup},
-    {freeformRectangleTool, itemRadioButton, "Create a rectangle", 6, 48, 100, 10, 0},
-    {92, itemStaticText, "X", 6, 66, 12, 10, 0},
-    {freeformXEdit, itemEdit, "", 20, 64, 80, 12, 0},
-    {93, itemStaticText, "Y", 6, 82, 12, 10, 0},
-    {freeformYEdit, itemEdit, "", 20, 80, 80, 12, 0},
-    {freeformEnterButton, itemPushButton, "Enter", 6, 98, 46, 14, 0},
-    {freeformUndoButton, itemPushButton, "Undo", 56, 98, 46, 14, 0},
-    {91, itemStaticText, "Grid Scale", 6, 120, 50, 10, 0},
-    {freeformGridEdit, itemEdit, "", 56, 118, 46, 12, 0},
+    {freeformCircleTool, itemRadioButton, "Create a circle", 6, 47, 100, 10, 0},
+    {freeformEllipseTool, itemRadioButton, "Create an ellipse", 6, 58, 100, 10, 0},
+    {freeformRectangleTool, itemRadioButton, "Create a rectangle", 6, 69, 100, 10, 0},
+    {freeformPanTool, itemRadioButton, "Pan image", 6, 80, 100, 10, 0},
+    {92, itemStaticText, "X", 6, 96, 12, 10, 0},
+    {freeformXEdit, itemEdit, "", 20, 94, 80, 12, 0},
+    {93, itemStaticText, "Y", 6, 111, 12, 10, 0},
+    {freeformYEdit, itemEdit, "", 20, 109, 80, 12, 0},
+    {freeformEnterButton, itemPushButton, "Enter", 6, 126, 46, 14, 0},
+    {freeformUndoButton, itemPushButton, "Undo", 56, 126, 46, 14, 0},
+    {91, itemStaticText, "Grid Scale", 6, 148, 50, 10, 0},
+    {freeformGridEdit, itemEdit, "", 56, 146, 46, 12, 0},
+    {freeformZoomOutButton, itemPushButton, "Zoom out", 6, 166, 46, 14, 0},
+    {freeformZoomInButton, itemPushButton, "Zoom in", 56, 166, 46, 14, 0},
+    {freeformFitButton, itemPushButton, "Fit", 6, 184, 96, 14, 0},
     {freeformCanvasItem, itemCanvas, "", 110, 36, 180, 180, 0},
     {42, itemStaticText, "Section Constants", 300, 36, 90, 10, 0},
     CONSTANT(43, freeformCentroidZValue, "z\xcc\x84 =", 0), CONSTANT(44, freeformCentroidYValue, "y\xcc\x84 =", 1),
@@ -67,7 +75,8 @@ const DialogTemplate freeformTemplate[] = {
     {freeformSectionDialog, "Section Properties", 400, 286, DIALOG_ITEMS(freeformItems), nullptr}};
 DialogTemplateTable freeformTemplates(freeformTemplate, 1);
 
-constexpr int16_t toolLine = 1, toolRectangle = 5;
+constexpr int16_t toolLine = 1, toolCircle = 2, toolEllipse = 3, toolRectangle = 5, toolPan = 99;
+constexpr double zoomStep = 1.41421356237;
 constexpr double gridPixels = 20.0;   // pixels per grid step on an empty canvas
 
 // A drawn curve: its points (indices into the point table) in drawing order; a rectangle
@@ -86,6 +95,9 @@ struct FreeformPage {
     int16_t tool = toolLine, orientation = 0;
     double spacing = 0.05, scale = gridPixels / 0.05, pan[2] = {0, 0};
     bool valid = false;
+    bool panning = false;   // a drag of the canvas is under way
+    int32_t dragStart[2] = {0, 0};
+    double panStart[2] = {0, 0};
     FreeformSectionConstants constants{};
     OffscreenImage image{};
 };
@@ -165,15 +177,22 @@ PixelPoint toPixel(const std::array<double, 2>& p) {
     return PixelPoint{(int32_t)std::lround(page.pan[0] + p[0] * page.scale), (int32_t)std::lround(page.pan[1] - p[1] * page.scale)};
 }
 
-// The outline filling 80 per cent of the canvas; the grid step from its size.
-void fitCanvasToOutline() {
-    const PixelRect r = canvasRect();
-    const double W = r.right - r.left, H = r.bottom - r.top;
-    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+// The box of every drawn point; false with nothing drawn.
+bool drawingExtent(double low[2], double high[2]) {
+    low[0] = low[1] = 1e29, high[0] = high[1] = -1e29;
     for (const DrawnCurve& c : page.curves)
         for (int16_t id : c.points)
             for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], page.points[id][a]), high[a] = std::max(high[a], page.points[id][a]);
-    if (page.curves.empty() || W <= 0 || H <= 0) {
+    return !page.curves.empty();
+}
+
+// The outline filling 80 per cent of the canvas, centred; an empty canvas has its origin
+// in the middle.
+void fitCanvasToOutline() {
+    const PixelRect r = canvasRect();
+    const double W = r.right - r.left, H = r.bottom - r.top;
+    double low[2], high[2];
+    if (!drawingExtent(low, high) || W <= 0 || H <= 0) {
         page.scale = gridPixels / page.spacing;
         page.pan[0] = W * 0.5, page.pan[1] = H * 0.5;
         return;
@@ -183,7 +202,12 @@ void fitCanvasToOutline() {
     page.scale = 0.8 / e;
     page.pan[0] = W * 0.5 - (low[0] + high[0]) * 0.5 * page.scale;
     page.pan[1] = H * 0.5 + (low[1] + high[1]) * 0.5 * page.scale;
-    // The step nearest the size's mantissa among 1, 2, 5 and 10, one tenth of the size.
+}
+
+// The grid step nearest the outline's mantissa among 1, 2, 5 and 10, a tenth of its size.
+void chooseGridSpacing() {
+    double low[2], high[2];
+    if (!drawingExtent(low, high)) return;
     const double s = std::max(high[0] - low[0], high[1] - low[1]), b = std::log10(s / 10.0);
     double k = std::trunc(b);
     if (b < 0) k -= 1;
@@ -191,7 +215,15 @@ void fitCanvasToOutline() {
     double step = 1.0;
     for (double candidate : {2.0, 5.0, 10.0})
         if (std::fabs(mantissa - candidate) < std::fabs(mantissa - step)) step = candidate;
-    page.spacing = step * std::pow(10.0, k);
+    if (s > 0) page.spacing = step * std::pow(10.0, k);
+}
+
+// Zooms by the factor about the canvas centre, which stays where it is.
+void zoomCanvas(double factor) {
+    const PixelRect r = canvasRect();
+    const double centre[2] = {(r.right - r.left) * 0.5, (r.bottom - r.top) * 0.5};
+    for (int a = 0; a < 2; ++a) page.pan[a] = centre[a] + (page.pan[a] - centre[a]) * factor;
+    page.scale *= factor;
 }
 
 void showSpacing() {
@@ -266,11 +298,43 @@ void afterEdit() {
     drawCanvas();
 }
 
+// A whole ellipse of semi-axes a along z and b along y about the centre, sampled as the
+// curve tools sample a full turn, starting on the z axis and closing on its first point.
+void addEllipse(const std::array<double, 2>& centre, double a, double b) {
+    const int32_t count = roundPointCount(2 * piValue) - 1;
+    DrawnCurve round;
+    for (int32_t i = 0; i < count; ++i) {
+        const double t = 2 * piValue * i / count;
+        const double p[2] = {centre[0] + a * std::cos(t), centre[1] + b * std::sin(t)};
+        round.points.push_back(pointAt(p));
+    }
+    round.points.push_back(round.points.front());
+    page.curves.push_back(round);
+}
+
 // The next point of the current tool: lines chain from point to point until the chain
-// comes back to its start; a rectangle takes two opposite corners.
+// comes back to its start; a rectangle takes two opposite corners; a circle its centre
+// and a point on it; an ellipse its centre and a corner of its box.
 void enterPoint(const double p[2]) {
     if (!(std::isfinite(p[0]) && std::isfinite(p[1]))) return;
+    if (page.tool == toolPan) return;
     const int16_t id = pointAt(p);
+    if (page.tool == toolCircle || page.tool == toolEllipse) {
+        if (page.pending.empty()) {
+            page.pending.push_back(id);
+            afterEdit();
+            return;
+        }
+        const std::array<double, 2> c = page.points[page.pending[0]];
+        const double dz = p[0] - c[0], dy = p[1] - c[1];
+        page.pending.clear();
+        const double a = page.tool == toolCircle ? std::hypot(dz, dy) : std::fabs(dz);
+        const double b = page.tool == toolCircle ? a : std::fabs(dy);
+        if (a > 0 && b > 0) addEllipse(c, a, b);
+        else beepWarning();
+        afterEdit();
+        return;
+    }
     if (page.tool == toolRectangle) {
         if (page.pending.empty()) {
             page.pending.push_back(id);
@@ -317,11 +381,43 @@ void undoLast() {
     afterEdit();
 }
 
-void pressCanvas(intptr_t position) {
+// The pointer in the canvas's pixels; false outside the canvas.
+bool canvasPixel(intptr_t position, int32_t* x, int32_t* y) {
+    PixelRect canvas;
+    getDialogItemClientRect(freeformPageDialog, freeformCanvasItem, &canvas);
+    *x = lowWordSigned(position) - canvas.left, *y = highWordSigned(position) - canvas.top;
+    return *x >= 0 && *y >= 0 && *x < canvas.right - canvas.left && *y < canvas.bottom - canvas.top;
+}
+
+// The pan tool's drag, or a drag with the right button whatever the tool: the drawing
+// follows the pointer until the button is released.
+void startPanning(int32_t x, int32_t y) {
+    page.panning = true;
+    page.dragStart[0] = x, page.dragStart[1] = y;
+    page.panStart[0] = page.pan[0], page.panStart[1] = page.pan[1];
+}
+
+void dragCanvas(intptr_t position, uintptr_t buttons) {
+    if (!page.panning) return;
+    if (!(buttons & (mouseKeyLeft | mouseKeyRight))) {
+        page.panning = false;
+        return;
+    }
     PixelRect canvas;
     getDialogItemClientRect(freeformPageDialog, freeformCanvasItem, &canvas);
     const int32_t x = lowWordSigned(position) - canvas.left, y = highWordSigned(position) - canvas.top;
-    if (x < 0 || y < 0 || x >= canvas.right - canvas.left || y >= canvas.bottom - canvas.top) return;
+    page.pan[0] = page.panStart[0] + (x - page.dragStart[0]);
+    page.pan[1] = page.panStart[1] + (y - page.dragStart[1]);
+    drawCanvas();
+}
+
+void pressCanvas(intptr_t position) {
+    int32_t x, y;
+    if (!canvasPixel(position, &x, &y)) return;
+    if (page.tool == toolPan) {
+        startPanning(x, y);
+        return;
+    }
     // Points land on the grid.
     const double z = (x - page.pan[0]) / page.scale, v = (page.pan[1] - y) / page.scale;
     const double p[2] = {std::round(z / page.spacing) * page.spacing, std::round(v / page.spacing) * page.spacing};
@@ -340,12 +436,11 @@ void changeGridScale() {
     afterEdit();
 }
 
-void chooseTool(int16_t tool) {
+void chooseTool(int16_t tool, int16_t radio) {
     page.tool = tool;
     page.pending.clear();
     page.chainStart = -1;
-    checkRadioButton(freeformPageDialog, freeformLineTool, freeformRectangleTool,
-                     tool == toolLine ? freeformLineTool : freeformRectangleTool);
+    checkRadioButton(freeformPageDialog, freeformLineTool, freeformPanTool, radio);
     drawCanvas();
 }
 
@@ -366,7 +461,7 @@ void initFreeformPage(WindowRef dialog) {
     FillingPage filling;
     setItemHeadlineFont(dialog, itemHeadline);
     checkRadioButton(dialog, 6, 8, 8);
-    checkRadioButton(dialog, freeformLineTool, freeformRectangleTool, freeformLineTool);
+    checkRadioButton(dialog, freeformLineTool, freeformPanTool, freeformLineTool);
     checkRadioButton(dialog, 55, 60, (int16_t)(55 + page.orientation));
     // Linear members never reach their plastic moduli.
     if (page.set && (page.set->materialModel == 1 || page.set->materialModel == 25))
@@ -374,6 +469,7 @@ void initFreeformPage(WindowRef dialog) {
             hideDialogItem(dialog, item);
     loadStoredLoops(page.set);
     fitCanvasToOutline();
+    chooseGridSpacing();
     showSpacing();
     rebuildOutline();
     showConstants();
@@ -405,6 +501,19 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         pressCanvas(lng);
         return 0;
     }
+    if (message == msgRightButtonDown) {
+        int32_t x, y;
+        if (canvasPixel(lng, &x, &y)) startPanning(x, y);
+        return 0;
+    }
+    if (message == msgMouseMove) {
+        dragCanvas(lng, word);
+        return 0;
+    }
+    if (message == msgLeftButtonUp || message == msgRightButtonUp) {
+        page.panning = false;
+        return 0;
+    }
     if (message != msgCommand || messageSuppressionFlag) return message == msgCommand;
     const int16_t item = (int16_t)(word & 0xffff);
     const uint16_t notification = (uint16_t)(word >> 16);
@@ -420,8 +529,14 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         return 1;
     case itemCancel: endDialog(dialog, -1); return 1;
     case 6: endDialog(dialog, 2); return 1;
-    case freeformLineTool: chooseTool(toolLine); return 1;
-    case freeformRectangleTool: chooseTool(toolRectangle); return 1;
+    case freeformLineTool: chooseTool(toolLine, item); return 1;
+    case freeformCircleTool: chooseTool(toolCircle, item); return 1;
+    case freeformEllipseTool: chooseTool(toolEllipse, item); return 1;
+    case freeformRectangleTool: chooseTool(toolRectangle, item); return 1;
+    case freeformPanTool: chooseTool(toolPan, item); return 1;
+    case freeformZoomInButton: zoomCanvas(zoomStep); drawCanvas(); return 1;
+    case freeformZoomOutButton: zoomCanvas(1 / zoomStep); drawCanvas(); return 1;
+    case freeformFitButton: fitCanvasToOutline(); drawCanvas(); return 1;
     case freeformEnterButton: {
         double p[2];
         if (!getDialogItemReal(dialog, freeformXEdit, &p[0]) || !getDialogItemReal(dialog, freeformYEdit, &p[1]) ||

@@ -1,9 +1,11 @@
 // The "User-defined freeform section" page of the section dialog (1528): the section
-// drawn on a canvas with straight lines and rectangles, by clicks on the grid or typed
-// points, its loops and constants rebuilt after every edit.
+// drawn on a canvas with straight lines, circles, ellipses and rectangles, by clicks on
+// the grid or typed points, its loops and constants rebuilt after every edit; the canvas
+// pans (the pan tool, or a right-button drag), zooms by steps of the square root of 2
+// about its centre and fits the drawing into 80 per cent of itself.
 // LEAST: the page draws with tools of its own rather than the main view's curve tools;
-// circles, ellipses, curves, selection, reshaping, panning, zoom, import, export, the
-// dimension lines, units and reinforcement are not built.
+// arcs, curves, selection, reshaping, import, export, the dimension lines, units and
+// reinforcement are not built.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,9 @@ struct SectionConstants;
 constexpr uint16_t freeformSectionDialog = 1528;
 enum : int16_t {
     freeformCanvasItem = 19, freeformXEdit = 11, freeformYEdit = 12, freeformGridEdit = 13,
-    freeformEnterButton = 94, freeformUndoButton = 95, freeformLineTool = 31, freeformRectangleTool = 35,
+    freeformEnterButton = 94, freeformUndoButton = 95, freeformLineTool = 31, freeformCircleTool = 32,
+    freeformEllipseTool = 33, freeformRectangleTool = 35, freeformPanTool = 38, freeformZoomOutButton = 39,
+    freeformZoomInButton = 40, freeformFitButton = 41,
     freeformCentroidZValue = 20, freeformCentroidYValue = 21, freeformAreaValue = 22, freeformTorsionValue = 23,
     freeformInertiaZValue = 24, freeformInertiaYValue = 25, freeformElasticZValue = 26,
     freeformElasticYValue = 27, freeformPlasticZValue = 28, freeformPlasticYValue = 29

@@ -37,12 +37,6 @@ void setBufferCount(int32_t count) {
     growCurvePointBuffer();
 }
 
-// Points per turn of arcs and ellipses: about 80 per half turn, at least 6.
-int32_t roundPointCount(double sweep) {
-    int32_t count = std::abs((int32_t)(sweep * 80.0 / piValue)) + 1;
-    return count < 6 ? 6 : count;
-}
-
 void fillRound(const double* centre, double a, double b, double sweep, double from = 0) {
     int32_t count = roundPointCount(sweep);
     setBufferCount(count);
@@ -55,6 +49,11 @@ void fillRound(const double* centre, double a, double b, double sweep, double fr
 }
 
 }  // namespace
+
+int32_t roundPointCount(double sweep) {
+    int32_t count = std::abs((int32_t)(sweep * 80.0 / piValue)) + 1;
+    return count < 6 ? 6 : count;
+}
 
 void tessellatePointCurve(const Curve* curve) {
     if (curve->controlPointCount < 1) return;

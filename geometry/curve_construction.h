@@ -10,6 +10,9 @@
 struct Curve;
 struct ModelPoint;
 
+// Display points of an arc or ellipse of the sweep (radians): about 80 per half turn,
+// at least 6, both ends included.
+int32_t roundPointCount(double sweep);
 void tessellatePointCurve(const Curve* curve);
 void tessellateLineCurve(const Curve* curve);
 // About 80 points per half turn, at least 6, from the start point about the centre.

@@ -203,9 +203,9 @@ double untaperedSectionValue(const Element* element, const PropertySet* set, int
     case componentBendingStressZ: return bendingStress(p, code, diagramValueAt(element, code, s), u, v);
     case componentShearStressXY:
     case componentShearStressXZ: {
-        // V Q / (I b) with the outline's Q / b: the freeform sections' factors.
+        // V Q / (I b) with the section's Q / b.
         double factors[6];
-        if (!computeFreeformSectionFactors(set, factors)) return 0.0;
+        if (!computeMemberSectionFactors(set, factors)) return 0.0;
         const bool xy = code == componentShearStressXY;
         const double I = xy ? p.inertiaZ[0] : p.inertiaY[0];
         return I != 0 ? diagramValueAt(element, code, s) * factors[xy ? 0 : 1] / I : 0.0;
@@ -372,10 +372,15 @@ bool countsForSectionRange(const Element* element) {
     return false;
 }
 
-// The shear stresses read the first moments of a freeform outline; other sections have none yet.
+bool hasShearFactors(const PropertySet* set) {
+    double factors[6];
+    return set && computeMemberSectionFactors(set, factors);
+}
+
+// The shear stresses read the first moments of the section's outline.
 bool anyMemberHasShearFactors() {
     for (int32_t e = 0; e < lineElementCount && numberedLineElements; ++e)
-        if (hasFreeformSection(getPropertySetInCurrentStage(numberedLineElements[e]))) return true;
+        if (hasShearFactors(getPropertySetInCurrentStage(numberedLineElements[e]))) return true;
     return false;
 }
 
@@ -407,7 +412,7 @@ void widenRange(double value, double* max, double* min) {
 // The member's contribution; false when it has none (no outline for a fibre stress).
 bool widenByMember(const Element* element, double* max, double* min) {
     const int16_t code = currentMemberComponent;
-    if (isShearStress(code) && !hasFreeformSection(getPropertySetInCurrentStage(element))) return false;
+    if (isShearStress(code) && !hasShearFactors(getPropertySetInCurrentStage(element))) return false;
     double axes[3][3], L = 0;
     if (!computeLineElementGeometry(element, axes, &L) || L <= 0) return false;
     double xs[512];
@@ -541,7 +546,7 @@ void chooseMemberComponent(int16_t position) {
     int16_t keptChoice = memberComponentChoice, keptComponent = currentMemberComponent;
     memberComponentChoice = position;
     setMemberComponentFromChoice();
-    // Shear stresses need the first moments of a freeform outline: without one a reading
+    // Shear stresses need the first moments of a section outline: without one a reading
     // of 0 would pass for a result.
     if (isShearStress(currentMemberComponent) && !anyMemberHasShearFactors()) {
         memberComponentChoice = keptChoice;

@@ -409,6 +409,101 @@ int16_t shapeOutline(int16_t shape, const double* d, SectionOutline* o) {
     }
 }
 
+// Each axis's first moment of the part beyond the centroidal axis and the section's width
+// on that axis, by the shape's closed forms (the first pair serves shear along y).
+bool shapeShearFactors(int16_t shape, const double* d, double width[2], double moment[2]) {
+    switch (shape) {
+    case shapeCircle:
+        width[0] = width[1] = 2 * d[0];
+        moment[0] = moment[1] = 0.666667 * d[0] * d[0] * d[0];
+        return true;
+    case shapeEllipse:
+        width[0] = 2 * d[0], width[1] = 2 * d[1];
+        moment[0] = 0.666667 * d[0] * d[1] * d[1], moment[1] = 0.666667 * d[0] * d[0] * d[1];
+        return true;
+    case shapeRectangle:
+        width[0] = d[0], width[1] = d[1];
+        moment[0] = 0.125 * d[0] * d[1] * d[1], moment[1] = 0.125 * d[0] * d[0] * d[1];
+        return true;
+    case shapeTrapezoid: {
+        const double b1 = d[0], b2 = d[1], h = d[2], e = h * 0.33333333 * (2 * b2 + b1) / (b1 + b2);
+        const double s = e / h, bc = (1 - s) * b1 + s * b2, m = (b2 - b1) / 2;
+        width[0] = bc, width[1] = h;
+        moment[0] = bc * e * e * 0.5 + (b1 - bc) * e * e * 0.3333333;
+        moment[1] = 0.125 * b1 * b1 * h + m * h * 0.5 * (b1 * 0.5 + m * 0.3333333);
+        return true;
+    }
+    case shapeTriangle: {
+        const double b = d[0], h = d[1], e = h * 0.33333333;
+        width[0] = 0.666666 * b, width[1] = h;
+        moment[0] = (h - e) * (h - e) * 0.666666 * b * 0.1666666, moment[1] = b * b * h / 24;
+        return true;
+    }
+    case shapeTee: {
+        const double B = d[0], H = d[1], tw = d[2], tf = d[3];
+        const double area = B * H - (B - tw) * (H - tf), e = (B * H * H - (B - tw) * (H - tf) * (H - tf)) * 0.5 / area;
+        if (H - tf <= e) width[0] = B, moment[0] = (H - e) * (H - e) * B * 0.5;
+        else width[0] = tw, moment[0] = tw * e * e * 0.5;
+        width[1] = H, moment[1] = 0.125 * (tf * B * B + (H - tf) * tw * tw);
+        return true;
+    }
+    case shapeChannel: {
+        const double B = d[0], H = d[1], t = d[2], tb = d[3];
+        const double area = B * H - (B - 2 * t) * (H - tb);
+        const double e = H - (B * H * H - (B - 2 * t) * (H - tb) * (H - tb)) * 0.5 / area;
+        if (tb <= e) width[0] = 2 * t, moment[0] = t * (H - e) * (H - e);
+        else width[0] = B, moment[0] = B * e * e * 0.5;
+        width[1] = tb, moment[1] = 0.125 * (B * B * H - (H - tb) * (B - 2 * t) * (B - 2 * t));
+        return true;
+    }
+    case shapeIBeam: {
+        const double B = d[0], H = d[1], tw = d[2], tf = d[3];
+        width[0] = tw, width[1] = H;
+        moment[0] = 0.125 * (B * H * H - (H - 2 * tf) * (H - 2 * tf) * (B - tw));
+        moment[1] = 0.125 * ((H - 2 * tf) * tw * tw + 2 * tf * B * B);
+        return true;
+    }
+    case shapeIVariant: {
+        const double B1 = d[0], B2 = d[1], H = d[2], tw = d[3], tf1 = d[4], tf2 = d[5], hw = H - tf1 - tf2;
+        const double e = (B1 * tf1 * tf1 / 2 + B2 * tf2 * (H - tf2 / 2) + hw * tw * (tf1 + hw / 2)) / (B1 * tf1 + B2 * tf2 + hw * tw);
+        width[0] = tw, width[1] = H;
+        moment[0] = 0.5 * B1 * e * e - 0.5 * (e - tf1) * (e - tf1) * (B1 - tw);
+        moment[1] = 0.125 * (hw * tw * tw + tf1 * B1 * B1 + tf2 * B2 * B2);
+        return true;
+    }
+    case shapeAngle: {
+        const double B = d[0], H = d[1], t1 = d[2], t2 = d[3];
+        const double area = B * H - (B - t1) * (H - t2);
+        const double c = ((H - t2) * t1 * t1 + t2 * B * B) * 0.5 / area, e = (H * H * t1 + t2 * t2 * (B - t1)) * 0.5 / area;
+        if (t2 <= e) width[0] = t1, moment[0] = 0.5 * t1 * (H - e) * (H - e);
+        else width[0] = B, moment[0] = 0.5 * B * e * e;
+        if (t1 <= c) width[1] = t2, moment[1] = 0.5 * t2 * (B - c) * (B - c);
+        else width[1] = H, moment[1] = 0.5 * H * c * c;
+        return true;
+    }
+    case shapeHollowCircle:
+    case shapeGreenhousePipe: {
+        const double r = d[0], ri = d[0] - d[1];
+        width[0] = width[1] = 2 * d[1];
+        moment[0] = moment[1] = 0.666667 * (r * r * r - ri * ri * ri);
+        return true;
+    }
+    case shapeHollowEllipse: {
+        const double a = d[0], b = d[1], ai = a - d[2], bi = b - d[2];
+        width[0] = width[1] = 2 * d[2];
+        moment[0] = 0.666667 * (a * b * b - ai * bi * bi), moment[1] = 0.666667 * (a * a * b - ai * ai * bi);
+        return true;
+    }
+    case shapeHollowRectangle: {
+        const double w = d[0], h = d[1], wi = w - 2 * d[2], hi = h - 2 * d[3];
+        width[0] = 2 * d[2], width[1] = 2 * d[3];
+        moment[0] = 0.125 * (w * h * h - wi * hi * hi), moment[1] = 0.125 * (w * w * h - wi * wi * hi);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void orientSectionPoint(int16_t orientation, double p[2]) {
@@ -447,6 +542,22 @@ void computeSectionReferenceOffset(const PropertySet* set, double offset[2]) {
     const double total = bare + added;
     if (total == 0.0) return;
     for (int a = 0; a < 2; ++a) offset[a] = moment[a] / total;
+}
+
+namespace {
+int16_t placedShapeOutline(const PropertySet* set, int16_t shape, const double* values, SectionOutline* o);
+}
+
+bool computeMemberSectionFactors(const PropertySet* set, double factors[6]) {
+    if (!set) return false;
+    if (hasFreeformSection(set)) return computeFreeformSectionFactors(set, factors);
+    // Only a shape of the section's own: the square or circle drawn for a section without
+    // one has no first moments to go with the set's I.
+    if (set->sectionMode != 0 || set->sectionShape < 0) return false;
+    SectionOutline outline;
+    if (!placedShapeOutline(set, set->sectionShape, set->sectionValues, &outline)) return false;
+    std::copy(outline.factors, outline.factors + 6, factors);
+    return true;
 }
 
 bool computeFreeformSectionFactors(const PropertySet* set, double factors[6]) {
@@ -536,8 +647,18 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
         return 0;
     }
     if (values == substitute && substitute[0] <= 0.0) return 0;
+    return placedShapeOutline(set, shape, values, o);
+}
+
+namespace {
+
+// The shape's outline about its centroid, less a reinforced section's reference offset and
+// turned by the set's orientation, with its shear factors.
+int16_t placedShapeOutline(const PropertySet* set, int16_t shape, const double* values, SectionOutline* o) {
     int16_t kind = shapeOutline(shape, values, o);
     if (kind == 0) return 0;
+    double width[2] = {0, 0}, moment[2] = {0, 0};
+    shapeShearFactors(shape, values, width, moment);
     // A reinforced section bends about the centroid of its bars and concrete together.
     double reference[2];
     computeSectionReferenceOffset(set, reference);
@@ -552,12 +673,22 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
         orientSectionPoint(orientation, o->outer[j]);
         if (o->hollow) orientSectionPoint(orientation, o->inner[j]);
     }
+    double pair[2] = {width[0] != 0 ? moment[0] / width[0] : 0.0, width[1] != 0 ? moment[1] / width[1] : 0.0};
+    orientSectionPoint(orientation, pair);
+    o->factors[0] = std::fabs(pair[0]), o->factors[1] = std::fabs(pair[1]);
+    // The extremes start from the centroid, so that the range always holds it.
+    for (int k = 2; k < 6; ++k) o->factors[k] = 0.0;
+    for (int16_t j = 0; j < o->pointCount; ++j)
+        for (int a = 0; a < 2; ++a)
+            o->factors[2 + a] = std::min(o->factors[2 + a], o->outer[j][a]), o->factors[4 + a] = std::max(o->factors[4 + a], o->outer[j][a]);
     // A flip mirrors the outline: the caps' triangles turn back to their first sense.
     if (orientation == 1 || orientation == 2)
         for (int16_t t = 0; t < o->triangleCount; ++t) std::swap(o->triangles[t][1], o->triangles[t][2]);
     o->mirrored = orientation == 1 || orientation == 2;
     return kind;
 }
+
+}  // namespace
 
 bool isFrameDeformedShapeShown() {
     if (!isLineElementModel() || !lineElementResults.allocated) return false;

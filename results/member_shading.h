@@ -19,6 +19,9 @@ struct SectionOutline {
     int16_t pointCount = 0, triangleCount = 0;
     bool hollow = false, fan = false;   // fan: solid round caps around a centre point
     bool mirrored = false;              // flipped by its orientation: the walls turn the other way
+    // Q / b of each centroidal axis (the first serves shear along y), turned and made
+    // absolute, then the outer ring's smallest and largest coordinates.
+    double factors[6] = {0, 0, 0, 0, 0, 0};
 };
 // A section point turned by the section's orientation code: 1 flips vertically, 2
 // horizontally, 3 and 4 turn a quarter left and right, 5 a half.
@@ -39,6 +42,10 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 // and y of the outer loop about the centroid. All turned by the orientation. False
 // without loops or with a loop crossing a centroidal line 100 times (with a notice).
 bool computeFreeformSectionFactors(const PropertySet* set, double factors[6]);
+// The same for any member section: a freeform section's from its loops, a geometric one's
+// from its own shape's closed forms (whatever stands in for it in the drawing); false for
+// a section without a shape of its own.
+bool computeMemberSectionFactors(const PropertySet* set, double factors[6]);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or
 // the deformed-shape diagram.

@@ -440,3 +440,179 @@ TEST_F(SectionedCantilever, ATeeDrawnInTheFreeformFormCarriesTheCantileverAndIts
     EXPECT_NEAR(std::fabs(topFibre), P * L * (0.6 - teeBar) / teeInertia, 1e-9 * P * L / teeInertia);
     EXPECT_NEAR(foot, -topFibre * teeBar / (0.6 - teeBar), 1e-9 * P * L / teeInertia);
 }
+
+namespace {
+
+// Round outlines in the freeform form are the curve tools' full turns, n = 160 sides
+// inscribed in the circle: a regular polygon of circumradius r has
+// A = n r^2 sin(t) / 2 and I = n r^4 sin(t) (2 + cos(t)) / 24 about any centroidal axis,
+// t = 2 pi / n, within 3e-4 of pi r^2 and pi r^4 / 4. An ellipse is the circle's
+// polygon stretched by a along z and b along y.
+constexpr int roundSides = 160;
+const double roundTurn = 2 * pi / roundSides;
+const double polygonArea = roundSides * std::sin(roundTurn) / 2;
+const double polygonInertia = roundSides * std::sin(roundTurn) * (2 + std::cos(roundTurn)) / 24;
+
+struct RoundSeen {
+    bool shown = false;
+    double circleArea = 0, circleIz = 0, circleIy = 0, ellipseArea = 0, ellipseIz = 0, ellipseIy = 0;
+    int32_t width = 0, height = 0;
+    int32_t darkBeforeFit = -1, fitLeft = 0, fitRight = 0, fitTop = 0, fitBottom = 0;
+    FreeformCanvasView fitted{}, zoomedIn{}, zoomedBack{}, panned{}, rightPanned{}, zoomedAbout{};
+};
+RoundSeen roundSeen;
+
+double shownValue(WindowRef dialog, int16_t item) {
+    const std::string text = itemText(dialog, item);
+    return text.empty() ? 0.0 : std::stod(text);
+}
+
+void typePoint(WindowRef dialog, double z, double y) {
+    char a[32], b[32];
+    snprintf(a, sizeof a, "%g", z);
+    snprintf(b, sizeof b, "%g", y);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformXEdit, a));
+    ASSERT_TRUE(typeIntoDialogItem(dialog, freeformYEdit, b));
+    ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
+}
+
+// The box of the outline's dark pixels inside the canvas's frame; the count of them.
+int32_t darkBox(WindowRef dialog, const char* name, int32_t box[4], int32_t* width, int32_t* height) {
+    const std::vector<uint8_t> grey = dialogItemGreyLevels(dialog, freeformCanvasItem, name, width);
+    *height = *width > 0 ? (int32_t)grey.size() / *width : 0;
+    box[0] = box[1] = 1 << 30, box[2] = box[3] = -1;
+    int32_t dark = 0;
+    for (int32_t y = 3; y < *height - 3; ++y)
+        for (int32_t x = 3; x < *width - 3; ++x)
+            if (grey[(size_t)(y * *width + x)] < 80) {
+                ++dark;
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+            }
+    return dark;
+}
+
+void dragOnCanvas(WindowRef dialog, int32_t x, int32_t y, int32_t dx, int32_t dy, uint32_t button) {
+    WindowRef canvas = getDialogItem(dialog, freeformCanvasItem);
+    ASSERT_TRUE(simulateMousePress(canvas, x, y, button));
+    pumpFor(40);
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(simulateMouseMove(canvas, x + dx * step / 4, y + dy * step / 4, button));
+        pumpFor(30);
+    }
+    ASSERT_TRUE(simulateMouseRelease(canvas, x + dx, y + dy, button));
+    pumpFor(40);
+}
+
+void drawRounds(WindowRef dialog, uint16_t number) {
+    if (number == sectionPropertiesDialog) {
+        pumpFor(100);
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    if (number != freeformSectionDialog) return;
+    RoundSeen& seen = roundSeen;
+    seen.shown = true;
+    pumpFor(150);
+    // A circle by its centre and a point on it, r = 0.1.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformCircleTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 0.06, 0.08);
+    pumpFor(60);
+    seen.circleArea = shownValue(dialog, freeformAreaValue);
+    seen.circleIz = shownValue(dialog, freeformInertiaZValue);
+    seen.circleIy = shownValue(dialog, freeformInertiaYValue);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    // An ellipse by its centre and a corner of its box, a = 0.2 along z, b = 0.1 along y.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformEllipseTool));
+    typePoint(dialog, 0.5, 0.5);
+    typePoint(dialog, 0.3, 0.6);
+    pumpFor(60);
+    seen.ellipseArea = shownValue(dialog, freeformAreaValue);
+    seen.ellipseIz = shownValue(dialog, freeformInertiaZValue);
+    seen.ellipseIy = shownValue(dialog, freeformInertiaYValue);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformUndoButton));
+    // A circle of radius 5 typed on a canvas 0.05 a grid step is far outside it until the
+    // fit button brings it back.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformCircleTool));
+    typePoint(dialog, 0, 0);
+    typePoint(dialog, 5, 0);
+    pumpFor(60);
+    int32_t box[4];
+    seen.darkBeforeFit = darkBox(dialog, "freeform-round-off-canvas", box, &seen.width, &seen.height);
+    ASSERT_TRUE(pressDialogItem(dialog, freeformFitButton));
+    pumpFor(60);
+    seen.fitted = freeformCanvasView();
+    darkBox(dialog, "freeform-round-fitted", box, &seen.width, &seen.height);
+    seen.fitLeft = box[0], seen.fitTop = box[1], seen.fitRight = box[2], seen.fitBottom = box[3];
+    ASSERT_TRUE(pressDialogItem(dialog, freeformZoomInButton));
+    seen.zoomedIn = freeformCanvasView();
+    ASSERT_TRUE(pressDialogItem(dialog, freeformZoomOutButton));
+    seen.zoomedBack = freeformCanvasView();
+    // The pan tool drags with the left button, any tool with the right.
+    ASSERT_TRUE(pressDialogItem(dialog, freeformPanTool));
+    dragOnCanvas(dialog, 60, 60, 30, -15, simulatedLeft);
+    seen.panned = freeformCanvasView();
+    ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+    dragOnCanvas(dialog, 100, 100, -10, 20, simulatedRight);
+    seen.rightPanned = freeformCanvasView();
+    ASSERT_TRUE(pressDialogItem(dialog, freeformZoomInButton));
+    seen.zoomedAbout = freeformCanvasView();
+    saveScreenshot(dialog, "freeform-round-zoomed");
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, CirclesAndEllipsesDrawnInTheFreeformFormAndTheCanvasFitsZoomsAndPans) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    roundSeen = RoundSeen();
+    setModalDialogObserver(drawRounds);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(roundSeen.shown);
+    const RoundSeen& s = roundSeen;
+
+    // The shown constants carry six digits.
+    const double r = 0.1, a = 0.2, b = 0.1, digits = 1e-5;
+    EXPECT_NEAR(s.circleArea, polygonArea * r * r, digits * s.circleArea);
+    EXPECT_NEAR(s.circleIz, polygonInertia * r * r * r * r, digits * s.circleIz);
+    EXPECT_NEAR(s.circleIy, s.circleIz, digits * s.circleIz);
+    EXPECT_NEAR(s.circleArea, pi * r * r, 3e-4 * pi * r * r);
+    EXPECT_NEAR(s.circleIz, pi * r * r * r * r / 4, 6e-4 * pi * r * r * r * r / 4);
+    EXPECT_NEAR(s.ellipseArea, polygonArea * a * b, digits * s.ellipseArea);
+    EXPECT_NEAR(s.ellipseIz, polygonInertia * a * b * b * b, digits * s.ellipseIz);
+    EXPECT_NEAR(s.ellipseIy, polygonInertia * a * a * a * b, digits * s.ellipseIy);
+    EXPECT_NEAR(s.ellipseIz, pi * a * b * b * b / 4, 6e-4 * pi * a * b * b * b / 4);
+
+    // Fitting: 0.8 of the smaller side over the diameter 10, the centre in the middle, and
+    // the drawn outline spanning that much of the canvas.
+    EXPECT_EQ(s.darkBeforeFit, 0) << "the typed circle lies off the canvas before the fit";
+    ASSERT_GT(s.width, 0);
+    const double side = std::min(s.width, s.height);
+    EXPECT_NEAR(s.fitted.scale, 0.8 * side / 10.0, 1e-9 * s.fitted.scale);
+    EXPECT_NEAR(s.fitted.pan[0], s.width * 0.5, 1e-9);
+    EXPECT_NEAR(s.fitted.pan[1], s.height * 0.5, 1e-9);
+    EXPECT_NEAR(s.fitRight - s.fitLeft, 0.8 * side, 3.0);
+    EXPECT_NEAR(s.fitBottom - s.fitTop, 0.8 * side, 3.0);
+    EXPECT_NEAR((s.fitLeft + s.fitRight) * 0.5, s.width * 0.5, 2.0);
+
+    // Zoom by the square root of 2 about the canvas centre, and back.
+    EXPECT_NEAR(s.zoomedIn.scale, s.fitted.scale * std::sqrt(2.0), 1e-9 * s.fitted.scale);
+    EXPECT_NEAR(s.zoomedIn.pan[0], s.fitted.pan[0], 1e-9);
+    EXPECT_NEAR(s.zoomedBack.scale, s.fitted.scale, 1e-9 * s.fitted.scale);
+    // Panning follows the pointer exactly, then a zoom keeps the canvas centre in place.
+    EXPECT_NEAR(s.panned.pan[0], s.zoomedBack.pan[0] + 30, 1e-9);
+    EXPECT_NEAR(s.panned.pan[1], s.zoomedBack.pan[1] - 15, 1e-9);
+    EXPECT_NEAR(s.rightPanned.pan[0], s.panned.pan[0] - 10, 1e-9);
+    EXPECT_NEAR(s.rightPanned.pan[1], s.panned.pan[1] + 20, 1e-9);
+    EXPECT_EQ(s.rightPanned.scale, s.panned.scale);
+    for (int k = 0; k < 2; ++k) {
+        const double centre = (k == 0 ? s.width : s.height) * 0.5;
+        EXPECT_NEAR(s.zoomedAbout.pan[k], centre + (s.rightPanned.pan[k] - centre) * std::sqrt(2.0), 1e-6);
+    }
+}

@@ -254,6 +254,65 @@ TEST_F(SectionPoints, AFreeformRectangleCarriesOneAndAHalfTimesTheMeanShear) {
     currentMemberComponent = componentAxialForce;
 }
 
+// Simple beams under w with geometric sections, each carrying its textbook shear stress at
+// the centroid of the quarter point (V = w L / 4): a rectangle 1.5 V / A, a solid circle
+// 4 V / 3A, a pipe V Q / (I 2t) with Q = 2 (r^3 - ri^3) / 3 (2 V / A as the wall thins),
+// an I shape V Q / (I tw) with Q of the flange and the half web above the axis.
+TEST_F(SectionPoints, GeometricSectionsCarryTheirTextbookShearStressesAtTheCentroid) {
+    useKind(elementFrame2d);
+    const double pi = 3.14159265358979323846;
+    const double r = 0.1, t = 0.002, ri = r - t;
+    const double B = 0.2, H = 0.3, tw = 0.01, tf = 0.015;
+    const double pipeArea = pi * (r * r - ri * ri), pipeInertia = pi * (r * r * r * r - ri * ri * ri * ri) / 4;
+    const double iArea = B * H - (B - tw) * (H - 2 * tf);
+    const double iInertia = (B * H * H * H - (B - tw) * (H - 2 * tf) * (H - 2 * tf) * (H - 2 * tf)) / 12;
+    const double iFirstMoment = B * tf * (H - tf) / 2 + tw * (H / 2 - tf) * (H / 2 - tf) / 2;
+    const double V = w * L / 4;
+    struct Case {
+        const char* what;
+        int16_t shape;
+        std::vector<double> dimensions;
+        double area, inertia, tau;
+    };
+    const Case cases[] = {
+        {"rectangle 0.1 x 0.2", shapeRectangle, {0.1, 0.2}, 0.02, 0.1 * 0.008 / 12, 1.5 * V / 0.02},
+        {"solid circle r 0.1", shapeCircle, {r}, pi * r * r, pi * r * r * r * r / 4, 4 * V / (3 * pi * r * r)},
+        {"pipe r 0.1, wall 0.002", shapeHollowCircle, {r, t}, pipeArea, pipeInertia,
+         V * (2 * (r * r * r - ri * ri * ri) / 3) / (pipeInertia * 2 * t)},
+        {"I 0.2 x 0.3, web 0.01, flanges 0.015", shapeIBeam, {B, H, tw, tf}, iArea, iInertia,
+         V * iFirstMoment / (iInertia * tw)},
+    };
+    std::vector<Curve*> beams;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        PropertySet* set = section(E, c.area, c.inertia);
+        set->sectionMode = 0;
+        set->sectionShape = c.shape;
+        for (size_t d = 0; d < c.dimensions.size(); ++d) set->sectionValues[d] = c.dimensions[d];
+        Node *a = node(0, 2.0 * (double)k), *e = node(L, 2.0 * (double)k);
+        beams.push_back(members({a, e}, set));
+        a->boundarySet = support(3);
+        e->boundarySet = support(2);
+        load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beams.back())});
+    }
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    currentMemberComponent = componentShearStressXY;
+    const double centre[3] = {0.0, 0.0, 0.25};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        // The section's own rounded two thirds (0.666667) is 5e-7 off.
+        EXPECT_NEAR(std::fabs(evaluateMemberSectionValue(memberOf(beams[k]), centre)), c.tau, 1e-6 * c.tau) << c.what;
+    }
+    EXPECT_NEAR(cases[2].tau, 2 * V / pipeArea, 0.01 * cases[2].tau) << "a thin pipe carries twice the mean shear";
+    double top = 0, bottom = 0;
+    computeMemberComponentRange(&top, &bottom);
+    // The range over all beams peaks at the pipe's supports, where V = w L / 2.
+    const double pipePeak = cases[2].tau * 2;
+    EXPECT_NEAR(std::max(std::fabs(top), std::fabs(bottom)), pipePeak, 1e-5 * pipePeak);
+    currentMemberComponent = componentAxialForce;
+}
+
 // A section's bars: the first bar that holds the point is found, a round bar within half its
 // diameter, a rectangular one within half its width and half its height (the rims outside);
 // the centres are taken from the reference point and turned by the section's orientation.
@@ -1256,7 +1315,7 @@ protected:
     void showPanelAtMidSpan(void (*beforeDoubleClick)()) {
         // Tool panels outside the main window (the Screen preference), clear of its bars.
         screenPreferences.modelessDialogPosition = 0;
-        answer().component = "Bending Stress";
+        answer().component = panelComponent;
         answer().clicks = {29};
         chooseContour(614, 11);
         ASSERT_EQ(solutionState, statusSolved);
@@ -1307,6 +1366,7 @@ protected:
         pumpFor(50);
     }
     static int32_t orientation() { return frameSectionQuarterTurns * 4 + frameSectionFlipX * 2 + frameSectionFlipY; }
+    const char* panelComponent = "Bending Stress";
     WindowRef canvas = nullptr;
     PixelRect area{};
     double m = 0.0;
@@ -1366,6 +1426,24 @@ TEST_F(FrameSectionPanelView, APressReadsTheFibreStressOfThePixelAndTheTipShowsT
     hoverInDrawing(pixelAt(0.5, -(c * frameSectionScale + 4)));
     EXPECT_STREQ(frameSectionTipTexts[3], "");
     EXPECT_EQ(frameSectionTipRect.left, -1000);
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// The shear stress of the cantilever's rectangle, picked from the frame result contour and
+// read by presses in the panel: V Q / (I b) with Q / b = h^2 / 8 of the rectangle and
+// V = P all along, the same at every point of the section.
+TEST_F(FrameSectionPanelView, ARectangleReadsItsShearStressFromTheFirstMomentOfItsHalf) {
+    panelComponent = "Shear Stress";
+    openAtMidSpan();
+    const double expected = P * (sectionDepth * sectionDepth / 8) / I;
+    const double c = sectionDepth / 2;
+    for (double fraction : {0.0, 0.6, -0.8}) {
+        SCOPED_TRACE(testing::Message() << "v = " << fraction << " c");
+        const std::string text = pressInDrawing(pixelAt(0.5, -fraction * c * frameSectionScale));
+        EXPECT_NEAR(std::fabs(std::atof(text.c_str())), expected, 1e-4 * expected) << text;
+    }
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-shear.png").c_str());
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
