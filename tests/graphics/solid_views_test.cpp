@@ -181,6 +181,13 @@ static bool liesInConvexPolygon(const std::vector<std::array<double, 2>>& corner
 
 class SolidView : public ViewFixture {
 protected:
+    // A click in the middle of the trackball pad with the modifier (Alt: the edge lock,
+    // Ctrl: the face pick).
+    static void clickTrackballPadMiddle(uint32_t modifiers) {
+        PixelRect pad;
+        getClientRect(trackballPad, &pad);
+        simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, modifiers);
+    }
     void TearDown() override {
         ViewState.perspectiveOn = 0;
         displayedObjectScope = 0;
@@ -1174,9 +1181,7 @@ TEST_F(SolidView, TheRotateToolDrawsTheViewBoxWithoutTheEdgesAtItsFarthestCorner
     auto alongY = [&](int from) { return pixelOf(corners[from][0], 0.5, corners[from][2]); };
     EXPECT_FALSE(blueNear(windowPicture(currentViewWindow), quarterAlong(nearest)));
 
-    PixelRect pad;
-    getClientRect(trackballPad, &pad);
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    clickTrackballPadMiddle(simulatedAlt);
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     redrawGraphicView(-1, false, false);
@@ -1190,7 +1195,7 @@ TEST_F(SolidView, TheRotateToolDrawsTheViewBoxWithoutTheEdgesAtItsFarthestCorner
     for (const ViewBoxFace& f : ViewBox.faces) frontFaces += f.front;
     EXPECT_EQ(frontFaces, 3);
 
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    clickTrackballPadMiddle(simulatedAlt);
     pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     pumpFor(50);
@@ -1208,9 +1213,7 @@ TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheViewAboutItsAxisKeepingTheEdgeUnde
     redrawGraphicView(0, true, true);
     pumpFor(50);
     chooseTool(toolSelectCurve);
-    PixelRect pad;
-    getClientRect(trackballPad, &pad);
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    clickTrackballPadMiddle(simulatedAlt);
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     ASSERT_EQ(cubeLockMode, 1);
@@ -1264,7 +1267,7 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     chooseTool(toolSelectCurve);
     PixelRect pad;
     getClientRect(trackballPad, &pad);
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    clickTrackballPadMiddle(simulatedControl);
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     EXPECT_EQ(cubeLockMode, 2);
@@ -1289,13 +1292,13 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
     EXPECT_NEAR(ViewState.viewAngles[1], right ? 270.0 : 90.0, 0.11);
     capture("face-pick-turned.png");
 
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    clickTrackballPadMiddle(simulatedControl);
     pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(cubeLockMode, 0);
 
     // A model opened while the face pick is on starts the rotate tool free again.
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    clickTrackballPadMiddle(simulatedControl);
     pumpUntil([] { return cubeLockMode == 2; }, 3000);
     ASSERT_EQ(cubeLockMode, 2);
     openBlocks({{{0, 0, 0}, 1}}, "face-pick-reopened.mtr");
@@ -1314,9 +1317,7 @@ TEST_F(SolidView, TheFacePickTurnsTheTeachingViewAndKeepsTheMainView) {
     redrawGraphicView(0, true, true);
     pumpFor(50);
     chooseTool(toolSelectCurve);
-    PixelRect pad;
-    getClientRect(trackballPad, &pad);
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    clickTrackballPadMiddle(simulatedControl);
     pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
     ASSERT_EQ(cubeLockMode, 2);
@@ -1353,7 +1354,7 @@ TEST_F(SolidView, TheFacePickTurnsTheTeachingViewAndKeepsTheMainView) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_EQ(ViewState.orientation[i][j], mainBefore[i][j]) << "main " << i << j;
 
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedControl);
+    clickTrackballPadMiddle(simulatedControl);
     pumpUntil([] { return toolState[wordCurrentTool] == toolSelectCurve; }, 3000);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     const double point[3] = {2, 1.01, 0.26};
@@ -5000,9 +5001,7 @@ TEST_F(SolidView, DraggingABoxEdgeInTheAerialViewTurnsTheMainView) {
 
     // While the Aerial View is open an Alt-click on the trackball pad starts no box tool.
     chooseTool(toolSelectCurve);
-    PixelRect pad;
-    getClientRect(trackballPad, &pad);
-    simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, simulatedAlt);
+    clickTrackballPadMiddle(simulatedAlt);
     pumpFor(150);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     EXPECT_EQ(cubeLockMode, 0);
