@@ -17,6 +17,8 @@
 #include "model/work_lists.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/file_primitives.h"
+#include "platform/file_references.h"
 #include "platform/font_cache.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
@@ -183,13 +185,11 @@ bool copyWholeFile(const std::string& from, const std::string& to) {
 
 // The two files change places by name, so that neither is ever half written.
 bool exchangeFileContents(const std::string& a, const std::string& b) {
-    std::string parked = b + ".swap";
-    if (std::rename(b.c_str(), parked.c_str()) != 0) return false;
-    if (std::rename(a.c_str(), b.c_str()) != 0) {
-        std::rename(parked.c_str(), b.c_str());
-        return false;
-    }
-    return std::rename(parked.c_str(), a.c_str()) == 0;
+    std::string first = a, second = b;
+    FileSpec one = {}, other = {};
+    one.path = first.data();
+    other.path = second.data();
+    return exchangeFiles(one, other) == 0;
 }
 
 int32_t nameWidth() { return resultItemNameWidth(); }
