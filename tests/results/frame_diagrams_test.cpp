@@ -1296,7 +1296,9 @@ TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMe
         productVariant = step.variant;
         if (step.windowOpen && !frameDiagramView)
             frameDiagramView = createWindow("AuxWindow", "Frame Diagram", windowStyleOverlapped, 0, 0, 200, 200, nullptr, nullptr);
-        if (step.windowOpen) ASSERT_NE(frameDiagramView, nullptr);
+        if (step.windowOpen) {
+            ASSERT_NE(frameDiagramView, nullptr);
+        }
         chooseDiagram(2, false);
         ASSERT_EQ(solutionState, statusSolved);
         EXPECT_EQ(shownAt(0.0, moments[1]), step.atB);
@@ -2504,13 +2506,14 @@ protected:
 
 TEST_F(UnsupportedFrameView, TheMomentDiagramOfAFrameThatSwaysOnRollersIsRefusedWithANotice) {
     // The solver's own notice of the singular system comes first.
-    MessageBoxClick singular("OK", 8000), refused("OK", 8000);
+    static MessageBoxClicks* boxes;
+    MessageBoxClicks answers("OK", 2, 30000);
+    boxes = &answers;
     chooseDiagram(2, false);
-    pumpProgramUntil([] { return false; }, 300);
-    EXPECT_TRUE(refused.answered());
-    EXPECT_NE((singular.text() + refused.text()).find("Unstable structure! Check connectivities and attributes."),
-              std::string::npos)
-        << singular.text() << " / " << refused.text();
+    pumpProgramUntil([] { return boxes->allAnswered(); }, 30000);
+    ASSERT_EQ(answers.texts().size(), 2u);
+    EXPECT_NE(answers.texts()[1].find("Unstable structure! Check connectivities and attributes."), std::string::npos)
+        << answers.texts()[0] << " / " << answers.texts()[1];
     EXPECT_FALSE(isChecked(2));
     EXPECT_LT(diagramDisplayOrder.order[2], 0);
 }
@@ -2609,14 +2612,15 @@ protected:
 TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDiagramIsRefused) {
     int16_t state = solutionState;
     // Both boxes can be slow to come up on a loaded display: wait for the second one's answer.
-    MessageBoxClick first("OK", 30000), second("OK", 30000);
-    static const MessageBoxClick* last;
-    last = &second;
+    static MessageBoxClicks* boxes;
+    MessageBoxClicks answers("OK", 2, 30000);
+    boxes = &answers;
     chooseDiagram(2, false);
-    pumpProgramUntil([] { return last->answered(); }, 30000);
-    EXPECT_EQ(first.text(), "There are no elements assigned with material properties!");
-    EXPECT_NE(second.text().find("Unstable structure! Check connectivities and attributes."), std::string::npos)
-        << second.text();
+    pumpProgramUntil([] { return boxes->allAnswered(); }, 30000);
+    ASSERT_EQ(answers.texts().size(), 2u);
+    EXPECT_EQ(answers.texts()[0], "There are no elements assigned with material properties!");
+    EXPECT_NE(answers.texts()[1].find("Unstable structure! Check connectivities and attributes."), std::string::npos)
+        << answers.texts()[1];
     EXPECT_EQ(solutionState, state);
     EXPECT_FALSE(lineElementResults.allocated);
     EXPECT_FALSE(isChecked(2));

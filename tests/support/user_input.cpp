@@ -249,6 +249,32 @@ void MessageBoxClick::poll(void* self) {
     if (--answer->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
 }
 
+MessageBoxClicks::MessageBoxClicks(const char* buttonLabel, int32_t count, int32_t waitMilliseconds)
+    : label_(buttonLabel ? buttonLabel : ""), count_(count), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
+    liveAnswers.push_back(this);
+    scheduleSimulatedInput(pollMilliseconds, poll, this);
+}
+
+MessageBoxClicks::~MessageBoxClicks() { forget(this); }
+
+void MessageBoxClicks::poll(void* self) {
+    if (!isLive(self)) return;
+    auto* answers = static_cast<MessageBoxClicks*>(self);
+    char text[1024];
+    bool shown = getShownMessageBoxText(text, sizeof text);
+    // The box just clicked can stay on screen for a while: it is not the next one.
+    if (answers->waitingForClose_ && (!shown || answers->clicked_ != text)) answers->waitingForClose_ = false;
+    PixelRect r;
+    if (!answers->waitingForClose_ && shown && getMessageBoxButtonScreenRect(answers->label_.c_str(), &r) &&
+        simulateClickAtCentreOf(r)) {
+        answers->clicked_ = text;
+        answers->texts_.push_back(text);
+        answers->waitingForClose_ = true;
+        if (answers->allAnswered()) return;
+    }
+    if (--answers->attemptsLeft_ > 0) scheduleSimulatedInput(pollMilliseconds, poll, self);
+}
+
 FileDialogTyping::FileDialogTyping(const std::string& path, int32_t waitMilliseconds)
     : path_(path), attemptsLeft_(waitMilliseconds / pollMilliseconds) {
     liveAnswers.push_back(this);

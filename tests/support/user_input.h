@@ -94,6 +94,25 @@ private:
     bool live_ = true;
 };
 
+// Answers the next boxes one after another with the button of the label, each box once:
+// after a click it waits for that box to go before it takes the next, so the texts keep
+// the order the program showed them in (two MessageBoxClick pollers may take two boxes
+// in either order, or the same box twice).
+class MessageBoxClicks {
+public:
+    MessageBoxClicks(const char* buttonLabel, int32_t count, int32_t waitMilliseconds = 30000);
+    ~MessageBoxClicks();
+    bool allAnswered() const { return (int32_t)texts_.size() >= count_; }
+    const std::vector<std::string>& texts() const { return texts_; }
+
+private:
+    static void poll(void* self);
+    std::string label_, clicked_;
+    std::vector<std::string> texts_;
+    int32_t count_, attemptsLeft_;
+    bool waitingForClose_ = false;
+};
+
 // Types the path into the next modal file dialog's name field and presses Return.
 class FileDialogTyping {
 public:
