@@ -418,7 +418,6 @@ void drawSurfacePlotView() {
     if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     drawContourScaleOverlay(1);
     resultOverlayFlag = 1;
-    presentMainViewImage();
 }
 
 bool surfacePlotPointAtPixel(int32_t x, int32_t y, double* value, double point[3]) {
