@@ -383,6 +383,26 @@ TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClic
     clickInView(ViewState.windowRect.left + 3, ViewState.windowRect.bottom - 3);
     pumpFor(60);
     EXPECT_EQ(contourLevelValue, last);
+
+    // A wheel zoom draws the plot again at the new scale: a lifted node keeps its colour
+    // at its new pixel.
+    const Node* node = beam.at(4, 6);
+    double nodeValues[4];
+    ASSERT_GE(contourValuesAtNode(node, nodeValues, 4), 1);
+    const double top[3] = {node->coordinates[0], node->coordinates[1], m * nodeValues[0]};
+    int32_t before[2], after[2];
+    projectPointToWindow(top, before);
+    turnWheelInView(before[0], before[1] + 40, 120);
+    pumpFor(60);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    projectPointToWindow(top, after);
+    ASSERT_GT(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]), 5) << "the zoom moved nothing";
+    const Picture zoomed = Picture::of(ViewCanvas.dc);
+    const int16_t band = hundredthBand(nodeValues[0]);
+    bool banded = false;
+    for (int16_t k = (int16_t)std::max(0, band - 1); k <= std::min(99, band + 1); ++k)
+        banded = banded || zoomed.near(after[0], after[1], 1, bandColour(k, 100));
+    EXPECT_TRUE(banded) << saveScreenshot(mainFrameWindow, "surface-plot-zoomed");
 }
 
 TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused) {
