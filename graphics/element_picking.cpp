@@ -7,6 +7,7 @@
 #include "graphics/render_faces.h"
 #include "model/model_records.h"
 #include "platform/keys_and_time.h"
+#include "results/member_section_results.h"
 
 namespace {
 
@@ -94,4 +95,32 @@ RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3])
             return face;
     }
     return nullptr;
+}
+
+RenderFace* findFrontSurfacePlotFaceAtPoint(const int16_t point[2], double weights[3]) {
+    const double p[2] = {(double)point[0], (double)point[1]};
+    double bestDepth = -1e29;
+    RenderFace* found = nullptr;
+    for (int32_t f = 0; f < surfacePlotFaceList.faceCount; ++f) {
+        RenderFace* face = surfacePlotFaceList.faces[f];
+        const double* a = face->vertices[0]->screenCoordinates;
+        const double* b = face->vertices[1]->screenCoordinates;
+        const double* c = face->vertices[2]->screenCoordinates;
+        double w[3];
+        if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
+        double depth = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
+        if (depth <= bestDepth) continue;
+        bestDepth = depth;
+        found = face;
+        for (int k = 0; k < 3; ++k) weights[k] = w[k];
+    }
+    return found;
+}
+
+bool evaluatePlotValueAtPoint(const int16_t point[2], double* value) {
+    double w[3];
+    const RenderFace* face = findFrontSurfacePlotFaceAtPoint(point, w);
+    if (!face || memberSectionMode) return false;
+    *value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+    return true;
 }

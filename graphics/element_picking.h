@@ -20,3 +20,11 @@ bool hitTestElementAtScreenPoint(const int32_t point[2], const Element* element,
 // holds it. Null when none; weights receive the point's area coordinates in the face.
 RenderFace* findFrontRenderFaceAtScreenPoint(const int16_t point[2], double weights[3]);
 RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3]);
+
+// The nearest face of the surface plot under a window pixel (no bounds test), with the
+// pixel's area coordinates in it; null when none.
+RenderFace* findFrontSurfacePlotFaceAtPoint(const int16_t point[2], double weights[3]);
+// The value of the surface plot under a window pixel, interpolated over that face's
+// vertex values; false off the plot, and in member-section mode, whose sections the plot
+// does not evaluate.
+bool evaluatePlotValueAtPoint(const int16_t point[2], double* value);

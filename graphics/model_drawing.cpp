@@ -36,6 +36,7 @@
 #include "results/deformed_shape.h"
 #include "results/member_diagrams.h"
 #include "results/sections_isosurfaces.h"
+#include "results/surface_plot.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -183,11 +184,18 @@ void contours(bool rebuild) {
     drawContourView(rebuild);
 }
 
+// The plot's lifted faces follow the view: drawn again from the prepared values.
+void surfacePlot() {
+    route("drawSurfacePlotView");
+    drawSurfacePlotView();
+}
+
 void afterViewChange() {
     if (DisplayMode == displayContours && glDrawing() && isDisplayOptionOn(3)) return contours(false);
     switch (DisplayMode) {
+    case displaySurfacePlot: return surfacePlot();
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
-    case displaySurfacePlot: case displayVectors: case displayOutline: case displayBrokenMesh:
+    case displayVectors: case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
         if (glDrawing()) openGlView();
         else snapshot();
@@ -249,6 +257,7 @@ void currentMode(bool rebuild) {
         // A view change (a pan, a zoom) keeps the contour instead of the bare model.
         if (isDisplayOptionOn(3)) return contours(rebuild);
         break;
+    case displaySurfacePlot: return surfacePlot();
     default:
         break;
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 RenderFaceListRecord renderFaceList = {};
+SurfacePlotFaceList surfacePlotFaceList = {nullptr, 0};
 RenderFaceListRecord sectionFaceList = {};
 RenderFaceListRecord selectedSurfaceFaceList = {};
 int16_t sectionFaceListBuilder = 0;

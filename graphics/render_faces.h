@@ -67,6 +67,13 @@ extern RenderFaceListRecord sectionFaceList;
 // The faces of the selected surface meshes with their own centre nodes, apart from the
 // current list; the next build or its release frees them.
 extern RenderFaceListRecord selectedSurfaceFaceList;
+// The faces of the shown surface plot, source plane first, then the lifted surface; the
+// plot owns them and empties the list when it lets them go.
+struct SurfacePlotFaceList {
+    RenderFace** faces;
+    int32_t faceCount;
+};
+extern SurfacePlotFaceList surfacePlotFaceList;
 // Who built the kept list: 0 the shaded or contour render, sectionFacesOfCutViews the cut
 // views (their bare faces); back to 0 when the list is released.
 constexpr int16_t sectionFacesOfCutViews = 1;

@@ -15,6 +15,7 @@
 #include "results/member_section_results.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
+#include "results/surface_plot.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
@@ -101,7 +102,7 @@ void probeAt(PixelPoint p) {
     double value, point[3];
     bool onModel = false;
     if (contourScaleShown && isOnContourScale(p.x, p.y) && getContourScaleValueAt(p.x, p.y, &value)) {
-    } else if (contourPointAtPixel(p.x, p.y, &value, point)) {
+    } else if (contourPointAtPixel(p.x, p.y, &value, point) || surfacePlotPointAtPixel(p.x, p.y, &value, point)) {
         onModel = true;
     } else {
         // Off the object every label goes.
@@ -125,7 +126,8 @@ void probeAt(PixelPoint p) {
 
 bool findProbeValueAt(int32_t x, int32_t y, double* value) {
     if (contourScaleShown && isOnContourScale(x, y) && getContourScaleValueAt(x, y, value)) return true;
-    return contourValueAtPixel(x, y, value);
+    double point[3];
+    return contourValueAtPixel(x, y, value) || surfacePlotPointAtPixel(x, y, value, point);
 }
 
 void drawProbeValueOnScale() {

@@ -655,7 +655,6 @@ bool refreshContourView() {
 
 void initFramePlayer() { framePlayerRunning = 0; }
 void resetVectorDisplay() {}
-void resetSurfacePlotting() {}
 void resetContourDisplayState() {
     valuesPrepared = 0;
     releaseResultZoneMasks();

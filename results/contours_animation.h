@@ -143,6 +143,5 @@ bool refreshContourView();
 void initFramePlayer();
 void resetResultItemSelection();
 void resetVectorDisplay();
-void resetSurfacePlotting();
 void resetContourDisplayState();
 void stepFramePlayer();

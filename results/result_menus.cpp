@@ -1,7 +1,7 @@
 // The result view menus: the post-processing menu's items and their states, and the
 // contour scale item kept in step with the legend.
-// LEAST: of the post-processing menu only the contour, deformed shape, step window, mode
-// shape and scale items and Save As Text run; the other result views say plainly that they are not there.
+// LEAST: of the post-processing menu only the contour, surface plot, deformed shape, step
+// window, mode shape and scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
 #include "results/contour_option_file.h"
 
@@ -32,6 +32,7 @@
 #include "results/result_reports.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "results/surface_plot.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -169,6 +170,7 @@ void runPostprocessingCommand(int16_t position) {
         }
         break;
     // Heat and seepage menus open the Nodal Value window from the item itself.
+    case 5: runSurfacePlotCommand(); break;
     case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;
     case 15: openModeShapeControl(); break;

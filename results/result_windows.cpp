@@ -477,7 +477,8 @@ bool loadCurrentResultStep() {
             return loadResultStep(list, currentResultStep < resultArea.resultStepCatalogue[list].count ? currentResultStep : 0);
     return resultArea.resultDirectorySize > 0;
 }
-void drawSurfacePlotOverlay() {}
+// The legend over a repainted surface plot, as over a contour.
+void drawSurfacePlotOverlay() { drawContourScaleOverlay(0); }
 
 bool isSectionPixelDarker(int32_t, int32_t, ColorRef) { return false; }
 

@@ -53,6 +53,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/contours_animation.h"
+#include "results/surface_plot.h"
 #include "results/member_diagrams.h"
 #include "results/result_reports.h"
 #include "results/unit_system.h"

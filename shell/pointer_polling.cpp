@@ -9,6 +9,7 @@
 // over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
 #include "results/contour_probe.h"
+#include "results/surface_plot.h"
 
 #include "attributes/boundary_window.h"
 #include "geometry/curve_drawing_feedback.h"
@@ -148,7 +149,8 @@ int16_t hoverPickInView(PixelPoint screenPoint, bool quiet) {
     if (tool == toolMarkContour) {
         // The bar keeps the last value read while the pointer is off the bands.
         double value;
-        if (contourValueAtPixel(p.x, p.y, &value)) {
+        double point[3];
+        if (contourValueAtPixel(p.x, p.y, &value) || surfacePlotPointAtPixel(p.x, p.y, &value, point)) {
             contourLevelValue = value;
             writeCoordinateValues();
         }

@@ -1,0 +1,438 @@
+// The surface plot of a plane model: the model's faces carry the item's values and a
+// copy of them is lifted toward the viewer by those values; both are drawn in 100
+// continuous contour bands, nearest face per pixel, into the main view image.
+// LEAST: plane models only (a volume model's section plot says it is not there); the
+// renderings chosen in the dialog are kept but the faces are drawn unlit in their band
+// colours; no step browser or load-case viewer opens with the plot.
+#include "results/surface_plot.h"
+
+#include "analysis/analysis_control.h"
+#include "geometry/point_in_shape.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/element_picking.h"
+#include "graphics/model_drawing.h"
+#include "graphics/model_line_redraws.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/cursors.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/program_hooks.h"
+#include "results/contours_animation.h"
+#include "results/member_section_results.h"
+#include "results/result_items.h"
+#include "results/result_menus.h"
+#include "results/result_windows.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_view_image.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+SurfacePlotSettingsRecord SurfacePlotSettings = {2, 4, 1.0, 0.0};
+int16_t plotLiftSign = 1;
+
+namespace {
+
+constexpr uint16_t surfacePlottingDialog = 654;
+constexpr int16_t surfacePlotCommand = -316;
+constexpr int16_t plotBandCount = 100;
+enum : int16_t {
+    itemItems = 4, itemPlottedFirst = 5, itemPlottedLast = 8, itemSourceFirst = 9, itemSourceLast = 12,
+    itemSourceNone = 13, itemHeightScale = 14, itemDatum = 15
+};
+
+const DialogItemTemplate surfacePlotItems[] = {
+    {20, itemStaticText, "Item", 8, 9, 30, 10, 0},
+    {itemItems, itemComboBox, "", 40, 7, 170, 120, 0},
+    {21, itemGroupBox, "Plotted Surface Rendering", 6, 26, 100, 66, 0},
+    {itemPlottedFirst, itemRadioButton, "Wireframe", 12, 38, 90, 10, itemStyleGroup},
+    {6, itemRadioButton, "Opaque shading", 12, 50, 90, 10, 0},
+    {7, itemRadioButton, "Transparent shading", 12, 62, 90, 10, 0},
+    {itemPlottedLast, itemRadioButton, "Contour", 12, 74, 90, 10, 0},
+    {22, itemGroupBox, "Source Plane Rendering", 112, 26, 100, 78, 0},
+    {itemSourceFirst, itemRadioButton, "Wireframe", 118, 38, 90, 10, itemStyleGroup},
+    {10, itemRadioButton, "Opaque shading", 118, 50, 90, 10, 0},
+    {11, itemRadioButton, "Transparent shading", 118, 62, 90, 10, 0},
+    {itemSourceLast, itemRadioButton, "Contour", 118, 74, 90, 10, 0},
+    {itemSourceNone, itemRadioButton, "None", 118, 86, 90, 10, 0},
+    {23, itemStaticText, "Height Scale", 8, 114, 60, 10, 0},
+    {itemHeightScale, itemEdit, "", 70, 112, 50, 12, 0},
+    {24, itemStaticText, "Datum", 8, 130, 60, 10, 0},
+    {itemDatum, itemEdit, "", 70, 128, 50, 12, 0},
+    {itemOk, itemDefaultButton, "OK", 112, 150, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 164, 150, 46, 14, 0},
+};
+intptr_t surfacePlottingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+const DialogTemplate surfacePlotTemplates[] = {
+    {surfacePlottingDialog, "Surface Plotting", 218, 170, surfacePlotItems,
+     (int32_t)(sizeof surfacePlotItems / sizeof surfacePlotItems[0]), surfacePlottingDialogProc},
+};
+DialogTemplateTable surfacePlotTemplateTable(surfacePlotTemplates, 1);
+
+SurfacePlotSettingsRecord keptSettings = {2, 4, 1.0, 0.0};
+int16_t keptCurrentItem = 1;
+// Putting a value into a field sends its own command, which must not be read as typed.
+bool filling = false;
+
+// The faces and vertices of the shown plot: the source plane's, then the lifted ones.
+struct PlotFaces {
+    std::vector<Node> vertices;
+    std::vector<RenderFace> faces;
+    std::vector<RenderFace*> list;
+} plot;
+
+void releasePlotFaces() {
+    surfacePlotFaceList = {nullptr, 0};
+    plot = PlotFaces{};
+}
+
+intptr_t surfacePlottingDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        filling = true;
+        initSurfacePlotDialog(dialog);
+        filling = false;
+        return 1;
+    }
+    if (message != msgCommand || filling) return 0;
+    int32_t result = handleSurfacePlotCommand(dialog, (int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+// The element's corner values as the contour reads them; the serendipity centre of an
+// eight-node element in slot 8.
+void elementValues(const Element* e, double values[9]) {
+    readElementContourValues(&e, 1, values);
+    if (e->nodeCount != 8) return;
+    values[8] = 0.0;
+    for (int i = 0; i < 8; ++i) values[8] += (i % 2 == 0 ? -0.25 : 0.5) * values[i];
+}
+
+// The source faces of the contoured elements, their vertices one per node and value
+// (values kept per element node differ between elements at one node).
+void buildSourceFaces(std::vector<Node>& vertices, std::vector<RenderFace>& faces) {
+    markContourVisibleElements();
+    int32_t vertexRoom = 0, faceRoom = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag) continue;
+        vertexRoom += e->nodeCount + 1;
+        faceRoom += 8;
+    }
+    vertices.reserve((size_t)vertexRoom);
+    faces.reserve((size_t)faceRoom);
+    std::map<std::pair<const Node*, double>, Node*> made;
+    auto vertexOf = [&](const Node* node, const double coordinates[3], double value) {
+        if (node) {
+            auto found = made.find({node, value});
+            if (found != made.end()) return found->second;
+        }
+        vertices.push_back(Node{});
+        Node* v = &vertices.back();
+        std::copy(coordinates, coordinates + 3, v->coordinates);
+        projectPointToScreen(v->coordinates, v->screenCoordinates, 3);
+        v->workValue = value;
+        v->index = -1;
+        if (node) made[{node, value}] = v;
+        return v;
+    };
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        Element* e = modelTables.elementTable[i];
+        if (!e->contourFlag) continue;
+        int8_t triangles[8][3];
+        int16_t count = getElementFaceTriangles(e, triangles);
+        if (count == 0) continue;
+        double values[9];
+        elementValues(e, values);
+        double centre[3] = {0, 0, 0};
+        if (e->nodeCount == 8)
+            for (int k = 0; k < 3; ++k)
+                for (int n = 0; n < 8; ++n) centre[k] += (n % 2 == 0 ? -0.25 : 0.5) * e->nodes[n]->coordinates[k];
+        Node* centreVertex = nullptr;
+        for (int16_t t = 0; t < count; ++t) {
+            faces.push_back(RenderFace{});
+            RenderFace& f = faces.back();
+            f.element = e;
+            for (int c = 0; c < 3; ++c) {
+                int8_t at = triangles[t][c];
+                if (at == 8) {
+                    if (!centreVertex) centreVertex = vertexOf(nullptr, centre, values[8]);
+                    f.vertices[c] = centreVertex;
+                } else {
+                    f.vertices[c] = vertexOf(e->nodes[at], e->nodes[at]->coordinates, values[at]);
+                }
+            }
+        }
+    }
+}
+
+// Each face painted where it is the nearest so far, in the band colour of the value
+// interpolated at the pixel.
+void paintPlotFaces(const std::vector<RenderFace*>& faces) {
+    const double* levels = ContourLevels.levels;
+    std::vector<std::array<uint8_t, 3>> colours(plotBandCount);
+    for (int16_t k = 0; k < plotBandCount; ++k) contourBandColour(k, plotBandCount, colours[(size_t)k].data());
+    const PixelRect& r = ViewState.windowRect;
+    const int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    std::vector<double> depth((size_t)width * (size_t)height, -1e300);
+    for (const RenderFace* f : faces) {
+        const double* a = f->vertices[0]->screenCoordinates;
+        const double* b = f->vertices[1]->screenCoordinates;
+        const double* c = f->vertices[2]->screenCoordinates;
+        int32_t x0 = std::max<int32_t>(r.left, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
+        int32_t x1 = std::min<int32_t>(r.right - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
+        int32_t y0 = std::max<int32_t>(r.top, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
+        int32_t y1 = std::min<int32_t>(r.bottom - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const double p[2] = {(double)x, (double)y};
+                double w[3];
+                if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
+                double z = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
+                double& kept = depth[(size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left)];
+                if (z <= kept) continue;
+                kept = z;
+                double v = w[0] * f->vertexValues[0] + w[1] * f->vertexValues[1] + w[2] * f->vertexValues[2];
+                const std::array<uint8_t, 3>& rgb = colours[(size_t)contourBandOfValue(v, levels, plotBandCount)];
+                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+            }
+    }
+}
+
+void drawPlanePlot() {
+    ContourSettingsRecord& s = ContourSettings;
+    const int16_t keptBands = s.bandCount;
+    const ContourLevelsRecord keptLevels = ContourLevels;
+    // The plane's normal is z: lifted toward the viewer.
+    plotLiftSign = ViewState.orientation[2][2] > 0 ? 1 : -1;
+    s.bandCount = plotBandCount;
+    computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels, plotBandCount);
+    projectAllNodesToScreen();
+    releasePlotFaces();
+    std::vector<Node> vertices;
+    std::vector<RenderFace> faces;
+    buildSourceFaces(vertices, faces);
+    const int32_t sourceFaces = (int32_t)faces.size(), sourceVertices = (int32_t)vertices.size();
+    plot.vertices.resize((size_t)sourceVertices * 2);
+    plot.faces.resize((size_t)sourceFaces * 2);
+    std::copy(vertices.begin(), vertices.end(), plot.vertices.begin());
+    // The faces move into the plot's own block: their vertices follow.
+    for (int32_t f = 0; f < sourceFaces; ++f) {
+        plot.faces[(size_t)f] = faces[(size_t)f];
+        for (Node*& v : plot.faces[(size_t)f].vertices) v = &plot.vertices[(size_t)(v - vertices.data())];
+    }
+    std::vector<RenderFace*> sourceList((size_t)sourceFaces);
+    std::vector<Node*> sourceVertexList((size_t)sourceVertices);
+    for (int32_t f = 0; f < sourceFaces; ++f) sourceList[(size_t)f] = &plot.faces[(size_t)f];
+    for (int32_t v = 0; v < sourceVertices; ++v) sourceVertexList[(size_t)v] = &plot.vertices[(size_t)v];
+    buildPlottedSurfaceFaces(sourceList.data(), sourceVertexList.data(), sourceFaces, sourceVertices,
+                             plot.faces.data() + sourceFaces, plot.vertices.data() + sourceVertices);
+    for (size_t v = 0; v < plot.vertices.size(); ++v) {
+        Node& n = plot.vertices[v];
+        projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
+    }
+    plot.list.resize(plot.faces.size());
+    for (size_t f = 0; f < plot.faces.size(); ++f) {
+        RenderFace& face = plot.faces[f];
+        for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
+        plot.list[f] = &face;
+    }
+    computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
+    surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
+    beginViewDrawing(&ViewCanvas, true);
+    drawViewLogo(false);
+    paintPlotFaces(plot.list);
+    endViewDrawing(&ViewCanvas);
+    s.bandCount = keptBands;
+    ContourLevels = keptLevels;
+}
+
+}  // namespace
+
+void resetSurfacePlotSettings() { SurfacePlotSettings = {2, 4, 1.0, 0.0}; }
+
+void resetSurfacePlotting() {
+    resetSurfacePlotSettings();
+    releasePlotFaces();
+}
+
+double buildPlottedSurfaceFaces(RenderFace* const* sourceFaces, Node* const* sourceVertices, int32_t faceCount,
+                                int32_t vertexCount, RenderFace* plottedFaces, Node* plottedVertices) {
+    double extent = 0.0;
+    if (vertexCount > 0)
+        for (int k = 0; k < 3; ++k) {
+            double lo = sourceVertices[0]->coordinates[k], hi = lo;
+            for (int32_t v = 1; v < vertexCount; ++v) {
+                lo = std::min(lo, sourceVertices[v]->coordinates[k]);
+                hi = std::max(hi, sourceVertices[v]->coordinates[k]);
+            }
+            extent = std::max(extent, hi - lo);
+        }
+    double lowest = 0.0, highest = 0.0;
+    for (int32_t v = 0; v < vertexCount; ++v) {
+        double value = sourceVertices[v]->workValue;
+        if (v == 0 || value < lowest) lowest = value;
+        if (v == 0 || value > highest) highest = value;
+    }
+    const double span = highest - lowest;
+    const double m = span >= 1e-29 ? extent / span * SurfacePlotSettings.heightScale * 0.5 : 1.0;
+    std::map<const Node*, Node*> copyOf;
+    for (int32_t v = 0; v < vertexCount; ++v) {
+        const Node* source = sourceVertices[v];
+        Node& lifted = plottedVertices[v];
+        lifted = *source;
+        lifted.workLink = const_cast<Node*>(source);
+        // A constant has no hills: the datum alone lifts it, wherever the value lies.
+        const double rise = span >= 1e-29 ? m * source->workValue : 0.0;
+        lifted.coordinates[2] += plotLiftSign * (rise + SurfacePlotSettings.datum);
+        copyOf[source] = &lifted;
+    }
+    for (int32_t f = 0; f < faceCount; ++f) {
+        plottedFaces[f] = *sourceFaces[f];
+        for (Node*& v : plottedFaces[f].vertices) {
+            auto found = copyOf.find(v);
+            v = found != copyOf.end() ? found->second : nullptr;
+        }
+    }
+    return m;
+}
+
+bool showSurfacePlotDialog() {
+    return runModalDialog(surfacePlottingDialog, currentViewWindow, surfacePlottingDialogProc) == itemOk;
+}
+
+void revertSurfacePlotDialog() {
+    SurfacePlotSettings = keptSettings;
+    ContourSettings.currentItem = keptCurrentItem;
+}
+
+void initSurfacePlotDialog(WindowRef dialog) {
+    const SurfacePlotSettingsRecord& s = SurfacePlotSettings;
+    keptSettings = s;
+    keptCurrentItem = ContourSettings.currentItem;
+    checkRadioButton(dialog, itemPlottedFirst, itemPlottedLast, itemPlottedFirst + s.plottedRendering - 1);
+    checkRadioButton(dialog, itemSourceFirst, itemSourceNone,
+                     s.sourceRendering == 0 ? itemSourceNone : itemSourceFirst + s.sourceRendering - 1);
+    setDialogItemReal(dialog, itemHeightScale, s.heightScale);
+    setDialogItemReal(dialog, itemDatum, s.datum);
+    fillSurfacePlotCombo(dialog);
+}
+
+void fillSurfacePlotCombo(WindowRef dialog) {
+    WindowRef items = getDialogItem(dialog, itemItems);
+    clearControlStrings(items);
+    if (!fillContourItemCatalogue()) return;
+    renamePlateResultItems();
+    ContourSettings.currentItem = ContourSettings.surfacePlotItem;
+    for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount; ++i)
+        addControlString(items, resultItemCatalogue.items[i].name);
+    int16_t& current = ContourSettings.currentItem;
+    if (current < 1 || current > resultItemCatalogue.resultItemCount) current = 1;
+    setControlSelection(items, current - 1);
+}
+
+int32_t handleSurfacePlotCommand(WindowRef dialog, int16_t control, int16_t notification) {
+    SurfacePlotSettingsRecord& s = SurfacePlotSettings;
+    switch (control) {
+    case itemItems:
+        if (notification == notifySelectionChange)
+            ContourSettings.currentItem = (int16_t)(getControlSelection(getDialogItem(dialog, itemItems)) + 1);
+        return 0;
+    case itemHeightScale: case itemDatum: {
+        double value = 0.0;
+        if (getDialogItemReal(dialog, control, &value) && std::isfinite(value))
+            (control == itemHeightScale ? s.heightScale : s.datum) = value;
+        return 0;
+    }
+    case itemSourceNone: s.sourceRendering = 0; return 0;
+    case itemOk: {
+        // What the field holds now decides: a text that is no number is refused too.
+        double typed = 0.0;
+        if (getDialogItemReal(dialog, itemHeightScale, &typed) && std::isfinite(typed)) s.heightScale = typed;
+        else s.heightScale = 0.0;
+        if (!(s.heightScale > 0.0)) {
+            showInformationNotice("Invalid Setting!                               The scale should be greater than zero.");
+            return 0;
+        }
+        ContourSettings.surfacePlotItem = ContourSettings.currentItem;
+        return itemOk;
+    }
+    case itemCancel: return -1;
+    default:
+        if (control >= itemPlottedFirst && control <= itemPlottedLast) s.plottedRendering = (int16_t)(control - 4);
+        else if (control >= itemSourceFirst && control <= itemSourceLast) s.sourceRendering = (int16_t)(control - 8);
+        return 0;
+    }
+}
+
+void runSurfacePlotCommand() {
+    if (!isSolutionAvailable()) return;
+    // The model's own items, not the member sections.
+    const uint8_t section = memberSectionMode;
+    memberSectionMode = 0;
+    if (!showSurfacePlotDialog()) {
+        revertSurfacePlotDialog();
+        memberSectionMode = section;
+        return;
+    }
+    if (analysisSettings.modelClass == modelVolume) {
+        reportCommandNotAvailable("The surface plot of a volume model");
+        return;
+    }
+    ContourSettings.currentItem = ContourSettings.surfacePlotItem;
+    valuesPrepared = 0;
+    if (!prepareContourValues()) return;
+    showSurfacePlot();
+}
+
+void showSurfacePlot() {
+    DisplayMode = displaySurfacePlot;
+    leaveCurrentCommand(surfacePlotCommand);
+    toolState[wordCurrentCommand] = surfacePlotCommand;
+    showWaitCursor();
+    showContourScaleIfEnabled();
+    drawSurfacePlotView();
+    showArrowCursor();
+}
+
+void drawSurfacePlotView() {
+    DisplayMode = displaySurfacePlot;
+    if (contourValueCount <= 0) return;
+    drawPlanePlot();
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
+    drawContourScaleOverlay(1);
+    resultOverlayFlag = 1;
+}
+
+bool surfacePlotPointAtPixel(int32_t x, int32_t y, double* value, double point[3]) {
+    if (DisplayMode != displaySurfacePlot) return false;
+    const int16_t p[2] = {(int16_t)x, (int16_t)y};
+    double w[3];
+    const RenderFace* face = findFrontSurfacePlotFaceAtPoint(p, w);
+    if (!face || !evaluatePlotValueAtPoint(p, value)) return false;
+    // The lifted vertices name their source: the point on the model's plane.
+    for (int k = 0; k < 3; ++k) {
+        point[k] = 0.0;
+        for (int j = 0; j < 3; ++j) {
+            const Node* v = face->vertices[j]->workLink ? face->vertices[j]->workLink : face->vertices[j];
+            point[k] += w[j] * v->coordinates[k];
+        }
+    }
+    return true;
+}

@@ -1,0 +1,442 @@
+// The surface plot: the lifted copy of the plane's faces, its hit test and value under a
+// pixel, and the plot of the solved cantilever shown from Postpro > "Surface Plot...",
+// its lifted stresses seen where the hand-lifted points project and read by a click.
+#include <gtest/gtest.h>
+
+#include "tests/support/running_frame.h"
+
+#include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/element_picking.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_targets.h"
+#include "platform/menus.h"
+#include "platform/tool_bar_controls.h"
+#include "results/contour_probe.h"
+#include "results/contours_animation.h"
+#include "results/member_section_results.h"
+#include "results/result_windows.h"
+#include "results/surface_plot.h"
+#include "shell/coordinate_bar.h"
+#include "shell/frame_window.h"
+#include "shell/main_loop.h"
+#include "shell/main_view_image.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_button_states.h"
+#include "shell/tool_state.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- The lifted faces -------------------------------------------------------------
+
+// One source triangle (0,0), (4,0), (0,2) in the plane z = 0: its extent is 4.
+struct LiftCase {
+    const char* name;
+    double values[3];
+    double scale, datum;
+    int16_t sign;
+    double m;            // extent / span x scale x 0.5, worked by hand
+    double heights[3];   // the lifted third coordinates
+};
+
+TEST(PlottedSurfaceFaces, EachVertexRisesByItsValueTimesTheHeightFactorPlusTheDatum) {
+    const LiftCase cases[] = {
+        // span 8: m = 4 / 8 x 0.5
+        {"scale 1", {-2, 0, 6}, 1.0, 0.0, 1, 0.25, {-0.5, 0.0, 1.5}},
+        {"scale 2 and a negative datum lowers the whole", {-2, 0, 6}, 2.0, -1.0, 1, 0.5, {-2.0, -1.0, 2.0}},
+        {"lifted to the other side", {-2, 0, 6}, 1.0, 0.5, -1, 0.25, {0.0, -0.5, -2.0}},
+        // No span: m is 1 and only the datum lifts.
+        {"a constant", {3, 3, 3}, 1.0, 0.2, 1, 1.0, {0.2, 0.2, 0.2}},
+    };
+    const SurfacePlotSettingsRecord kept = SurfacePlotSettings;
+    const int16_t keptSign = plotLiftSign;
+    for (const LiftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node source[3] = {};
+        const double xy[3][2] = {{0, 0}, {4, 0}, {0, 2}};
+        Node* vertices[3];
+        for (int j = 0; j < 3; ++j) {
+            source[j].coordinates[0] = xy[j][0];
+            source[j].coordinates[1] = xy[j][1];
+            source[j].workValue = c.values[j];
+            vertices[j] = &source[j];
+        }
+        RenderFace face = {};
+        for (int j = 0; j < 3; ++j) face.vertices[j] = &source[j];
+        RenderFace* faces[1] = {&face};
+        SurfacePlotSettings.heightScale = c.scale;
+        SurfacePlotSettings.datum = c.datum;
+        plotLiftSign = c.sign;
+        RenderFace plotted[1];
+        Node lifted[3];
+        EXPECT_DOUBLE_EQ(buildPlottedSurfaceFaces(faces, vertices, 1, 3, plotted, lifted), c.m);
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(plotted[0].vertices[j], &lifted[j]) << j;
+            EXPECT_DOUBLE_EQ(lifted[j].coordinates[0], xy[j][0]);
+            EXPECT_DOUBLE_EQ(lifted[j].coordinates[1], xy[j][1]);
+            EXPECT_NEAR(lifted[j].coordinates[2], c.heights[j], 1e-12) << j;
+            EXPECT_EQ(lifted[j].workValue, c.values[j]);
+        }
+        // The source stays where it was.
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(source[j].coordinates[2], 0.0);
+    }
+    SurfacePlotSettings = kept;
+    plotLiftSign = keptSign;
+}
+
+// ---- The face under a pixel ---------------------------------------------------------
+
+// Three faces in window pixels: A far (depth 1) with values 0, 10, 20 over (0,0), (10,0),
+// (0,10); B near (depth 5) and constant 100 over the corner (0,0), (4,0), (0,4); C nearer
+// still (depth 10) but degenerate, its corners on the line x = y.
+class PlotFacesUnderPixels : public testing::Test {
+protected:
+    void SetUp() override {
+        const double a[3][3] = {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}}, b[3][3] = {{0, 0, 5}, {4, 0, 5}, {0, 4, 5}},
+                     c[3][3] = {{0, 0, 10}, {5, 5, 10}, {10, 10, 10}};
+        const double values[3][3] = {{0, 10, 20}, {100, 100, 100}, {1000, 1000, 1000}};
+        const double (*corners[3])[3] = {a, b, c};
+        for (int f = 0; f < 3; ++f) {
+            faces[f] = RenderFace{};
+            for (int j = 0; j < 3; ++j) {
+                nodes[f][j] = Node{};
+                for (int k = 0; k < 3; ++k) nodes[f][j].screenCoordinates[k] = corners[f][j][k];
+                faces[f].vertices[j] = &nodes[f][j];
+                faces[f].vertexValues[j] = values[f][j];
+            }
+            list[f] = &faces[f];
+        }
+        kept = surfacePlotFaceList;
+        surfacePlotFaceList = {list, 3};
+    }
+    void TearDown() override {
+        surfacePlotFaceList = kept;
+        memberSectionMode = 0;
+    }
+    Node nodes[3][3];
+    RenderFace faces[3];
+    RenderFace* list[3];
+    SurfacePlotFaceList kept;
+};
+
+TEST_F(PlotFacesUnderPixels, TheNearestFaceGivesTheValueInterpolatedByTheAreaCoordinates) {
+    struct Probe {
+        int16_t x, y;
+        bool hit;
+        double value;
+    } probes[] = {
+        {1, 1, true, 100.0},     // in A and B: B is nearer
+        {2, 3, true, 8.0},       // A alone: 0.5 x 0 + 0.2 x 10 + 0.3 x 20
+        {5, 5, true, 15.0},      // on A's long edge and on C's line: C contains nothing
+        {20, 20, false, 0.0},    // off every face
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+        const int16_t at[2] = {p.x, p.y};
+        double value = -1;
+        ASSERT_EQ(evaluatePlotValueAtPoint(at, &value), p.hit);
+        if (p.hit) {
+            EXPECT_NEAR(value, p.value, 1e-12);
+        }
+    }
+    double w[3];
+    const int16_t at[2] = {2, 3};
+    EXPECT_EQ(findFrontSurfacePlotFaceAtPoint(at, w), &faces[0]);
+    EXPECT_NEAR(w[0], 0.5, 1e-12);
+    EXPECT_NEAR(w[1], 0.2, 1e-12);
+    EXPECT_NEAR(w[2], 0.3, 1e-12);
+    // Member sections are not evaluated on the plot's faces.
+    memberSectionMode = 1;
+    double value;
+    EXPECT_FALSE(evaluatePlotValueAtPoint(at, &value));
+}
+
+// ---- The plot of the solved cantilever ---------------------------------------------
+
+constexpr double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, P = 10.0;
+constexpr double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
+double stressX(double x, double y) { return P * (L - x) * y / inertia; }
+
+// The dialog's answer: the item, the height scale typed, then its button.
+struct PlotAnswer {
+    const char* item = "Normal Stress X";
+    const char* scale = "1";
+    const char* datum = nullptr;
+    int16_t radio = 0;               // a rendering radio clicked first when set
+    int16_t button = itemOk;
+    bool refusedFirst = false;       // O.K. with the scale 0 first
+    std::vector<std::string> boxes;  // the notices shown while it was open
+    bool opened = false;
+};
+PlotAnswer answer;
+
+void answerPlotDialog(WindowRef dialog, uint16_t number) {
+    if (number != 654) {
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        return;
+    }
+    answer.opened = true;
+    WindowRef items = getDialogItem(dialog, 4);
+    for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+        char text[128];
+        getControlString(items, i, text, sizeof text);
+        if (std::string(text) != answer.item) continue;
+        setControlSelection(items, i);
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+    }
+    if (answer.radio) clickDialogButton(getDialogItem(dialog, answer.radio));
+    AnsweredMessageBoxes boxes(answerOk);
+    if (answer.refusedFirst) {
+        replaceDialogFieldText(dialog, 14, "0");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+        EXPECT_TRUE(isWindowVisible(dialog)) << "O.K. with the scale 0 closed the dialog";
+    }
+    replaceDialogFieldText(dialog, 14, answer.scale);
+    if (answer.datum) replaceDialogFieldText(dialog, 15, answer.datum);
+    clickDialogButton(getDialogItem(dialog, answer.button));
+    for (const RecordedBox& box : boxes.boxes()) answer.boxes.push_back(box.title + ": " + box.text);
+}
+
+class SolvedCantilever : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* set = material(0, E, nu, 1.0);
+        beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
+        BoundarySet* plane = support(1);
+        for (Node* n : beam.column(0)) n->boundarySet = plane;
+        beam.at(0, 4)->boundarySet = support(3);
+        load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(40), 3)});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
+    }
+    QuadraticMesh beam;
+};
+
+class CantileverSurfacePlot : public InRunningFrame<SolvedCantilever> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<SolvedCantilever>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        answer = PlotAnswer{};
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        InRunningFrame<SolvedCantilever>::TearDown();
+        openGlOn = 1;
+    }
+    void solveFromMenu() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerPlotDialog);
+    }
+    // "Mark contour" chosen with the item: the contour shown and the probe current.
+    void markContourOfStressX() {
+        PixelRect button = toolButtonRect(toolMarkContour);
+        ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolMarkContour), (button.left + button.right) / 2,
+                                  (button.top + button.bottom) / 2));
+        ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+        ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Normal Stress X"));
+        pumpFor(150);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(toolState[wordCurrentTool], toolMarkContour);
+    }
+    // Tilted back about x: the plane's normal leans toward the viewer, up the window.
+    static void tiltView() {
+        const double angles[3] = {-60, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    static void choosePlot() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+        pumpFor(60);
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    // The band of a value among 100 even bands of the item's range.
+    static int16_t hundredthBand(double value) {
+        const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        return (int16_t)std::clamp((int)std::floor((value - lo) / (hi - lo) * 100), 0, 99);
+    }
+};
+
+// Nodes inside the beam by grid position (x = i / 4, y = j / 8 - 1/2), each lifted by
+// the value the contour gives it: these points are the plotted surface's own vertices.
+struct LiftedNode {
+    int i, j;
+};
+constexpr LiftedNode liftedNodes[] = {{4, 6}, {4, 2}, {12, 6}, {20, 1}};
+
+TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClickReadsIt) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    drawContourView(true);
+    presentMainViewImage();
+    pumpFor(30);
+    const Picture flat = Picture::of(ViewCanvas.dc);
+    const ColorRef background = flat.at(5, ViewState.windowRect.bottom - 5);
+
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_TRUE(answer.opened);
+    EXPECT_TRUE(answer.boxes.empty());
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    EXPECT_EQ(ContourSettings.surfacePlotItem, 1);
+    // The normal z leans toward the viewer: cos 60 in the view's depth column (k = 0.01745329).
+    EXPECT_NEAR(ViewState.orientation[2][2], 0.5, 1e-6);
+    EXPECT_EQ(plotLiftSign, 1);
+    // 80 eight-node elements cut into 8 triangles each, once flat and once lifted.
+    EXPECT_EQ(surfacePlotFaceList.faceCount, 2 * 80 * 8);
+    // The item's range is the stored nodal stresses': about +-P L (h/2) / I at the root.
+    const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+    EXPECT_NEAR(hi, bending, 0.03 * bending);
+    EXPECT_NEAR(lo, -bending, 0.03 * bending);
+    // Height factor: extent 10 over the span, times scale 1 and one half.
+    const double m = L / (hi - lo) * 0.5;
+    std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-stress-x");
+    const Picture lifted = Picture::of(ViewCanvas.dc);
+    DcRef windowDc = getWindowDc(currentViewWindow);
+    const Picture shown = Picture::of(windowDc);
+    releaseDc(windowDc);
+
+    for (const LiftedNode& at : liftedNodes) {
+        const Node* node = beam.at(at.i, at.j);
+        const double x = node->coordinates[0], y = node->coordinates[1];
+        SCOPED_TRACE(testing::Message() << "node at (" << x << ", " << y << ") " << shot);
+        double nodeValues[4];
+        ASSERT_GE(contourValuesAtNode(node, nodeValues, 4), 1);
+        const double v = nodeValues[0];
+        EXPECT_NEAR(v, stressX(x, y), 0.02 * bending);
+        const double top[3] = {x, y, m * v}, base[3] = {x, y, 0.0};
+        int32_t p[2], q[2];
+        projectPointToWindow(top, p);
+        projectPointToWindow(base, q);
+        // Lifted toward the viewer, i.e. up the window for a positive value.
+        if (std::fabs(v) > 0.2 * bending) {
+            EXPECT_EQ(p[1] < q[1], v > 0) << "lifted " << p[1] << " base " << q[1];
+            EXPECT_GT(std::abs(p[1] - q[1]), 20);
+        }
+        // The plot's colour of the value there, within a band for the pixel's truncation,
+        // where the flat picture shows no beam when the point rises far from it.
+        const int16_t band = hundredthBand(v);
+        bool banded = false;
+        for (int16_t k = (int16_t)std::max(0, band - 1); k <= std::min(99, band + 1); ++k)
+            banded = banded || lifted.near(p[0], p[1], 1, bandColour(k, 100));
+        EXPECT_TRUE(banded) << "pixel (" << p[0] << ", " << p[1] << ") band " << band;
+        EXPECT_EQ(shown.at(p[0], p[1]), lifted.at(p[0], p[1]));
+        if (std::abs(p[1] - q[1]) > 40) {
+            EXPECT_EQ(flat.at(p[0], p[1]), background);
+        }
+        // A click of the probe there reads the lifted surface's value.
+        const double before = contourLevelValue;
+        clickInView(p[0], p[1]);
+        pumpFor(60);
+        EXPECT_NE(contourLevelValue, before);
+        EXPECT_NEAR(contourLevelValue, v, 0.01 * bending);
+        EXPECT_NEAR(contourLevelValue, stressX(x, y), 0.03 * bending);
+        EXPECT_EQ(probeValue, contourLevelValue);
+        char text[64] = "";
+        ASSERT_GE(getBarItemText(coordinateBarWindow(), firstValueField, text, sizeof text), 0);
+        EXPECT_NEAR(std::atof(text), contourLevelValue, 1e-3 * bending) << text;
+    }
+    saveScreenshot(mainFrameWindow, "surface-plot-probe");
+    // Off the plot the value stays.
+    const double last = contourLevelValue;
+    clickInView(ViewState.windowRect.left + 3, ViewState.windowRect.bottom - 3);
+    pumpFor(60);
+    EXPECT_EQ(contourLevelValue, last);
+
+    // A wheel zoom draws the plot again at the new scale: a lifted node keeps its colour
+    // at its new pixel.
+    const Node* node = beam.at(4, 6);
+    double nodeValues[4];
+    ASSERT_GE(contourValuesAtNode(node, nodeValues, 4), 1);
+    const double top[3] = {node->coordinates[0], node->coordinates[1], m * nodeValues[0]};
+    int32_t before[2], after[2];
+    projectPointToWindow(top, before);
+    turnWheelInView(before[0], before[1] + 40, 120);
+    pumpFor(60);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    projectPointToWindow(top, after);
+    ASSERT_GT(std::abs(after[0] - before[0]) + std::abs(after[1] - before[1]), 5) << "the zoom moved nothing";
+    const Picture zoomed = Picture::of(ViewCanvas.dc);
+    const int16_t band = hundredthBand(nodeValues[0]);
+    bool banded = false;
+    for (int16_t k = (int16_t)std::max(0, band - 1); k <= std::min(99, band + 1); ++k)
+        banded = banded || zoomed.near(after[0], after[1], 1, bandColour(k, 100));
+    EXPECT_TRUE(banded) << saveScreenshot(mainFrameWindow, "surface-plot-zoomed");
+}
+
+TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    // Cancel after every setting changed.
+    answer.radio = 13;
+    answer.scale = "3";
+    answer.datum = "-2";
+    answer.button = itemCancel;
+    const SurfacePlotSettingsRecord before = SurfacePlotSettings;
+    ASSERT_EQ(before.plottedRendering, 2);
+    ASSERT_EQ(before.sourceRendering, 4);
+    ASSERT_EQ(before.heightScale, 1.0);
+    ASSERT_EQ(before.datum, 0.0);
+    const int16_t displayBefore = DisplayMode;
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_TRUE(answer.opened);
+    EXPECT_EQ(SurfacePlotSettings.plottedRendering, before.plottedRendering);
+    EXPECT_EQ(SurfacePlotSettings.sourceRendering, before.sourceRendering);
+    EXPECT_EQ(SurfacePlotSettings.heightScale, before.heightScale);
+    EXPECT_EQ(SurfacePlotSettings.datum, before.datum);
+    EXPECT_EQ(DisplayMode, displayBefore);
+
+    // O.K. with 0 is refused with the notice; 2 then goes through and the plot is shown.
+    answer = PlotAnswer{};
+    answer.refusedFirst = true;
+    answer.scale = "2";
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_EQ(answer.boxes.size(), 1u);
+    EXPECT_EQ(answer.boxes[0],
+              "Notice: Invalid Setting!                               The scale should be greater than zero.");
+    EXPECT_EQ(SurfacePlotSettings.heightScale, 2.0);
+    EXPECT_EQ(DisplayMode, displaySurfacePlot);
+    saveScreenshot(mainFrameWindow, "surface-plot-scale-2");
+}
+
+}  // namespace
