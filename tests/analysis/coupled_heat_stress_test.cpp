@@ -137,8 +137,9 @@ TEST_F(CoupledHeatStress, BarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     EXPECT_EQ(g.elements[0]->propertySet->elementType, elementPlaneStress);
 }
 
-// A square plate of shells (2 x 2, t = 0.1) in a 3-D model whose plane heat sets hold it
-// at the rise by its outline: left free in its plane it stretches by a dT without stress,
+// A square plate of shells (2 x 2, t = 0.1) in a 3-D model whose plane heat sets take
+// the rise from its outline (held there, or by convection from air at the rise along
+// it, when free): left free in its plane it stretches by a dT without stress,
 // u = a dT x, v = a dT y; held at its edges along their normals it carries the biaxial
 // -E a dT / (1 - nu) with no shear. Rotations and the deflection are held throughout.
 TEST_F(CoupledHeatStress, AShellPlateExpandsFreelyOrCarriesTheBiaxialStressWhenHeld) {
@@ -178,7 +179,9 @@ TEST_F(CoupledHeatStress, AShellPlateExpandsFreelyOrCarriesTheBiaxialStressWhenH
         for (int j = 0; j < cells; ++j) outline.push_back(at(cells, j));
         for (int i = cells; i > 0; --i) outline.push_back(at(i, cells));
         for (int j = cells; j >= 0; --j) outline.push_back(at(0, j));
-        edgeWith(outline, appendFieldConditionSet(0, heatTemperature, reference + rise));
+        // The free plate's outline gives heat to air at the rise instead: the same uniform rise.
+        edgeWith(outline, held ? appendFieldConditionSet(0, heatTemperature, reference + rise)
+                               : appendFieldConditionSet(0, heatConvection, 5.0, reference + rise));
         for (int j = 0; j <= cells; ++j)
             for (int i = 0; i <= cells; ++i) {
                 int mask = outOfPlane;
