@@ -1,6 +1,7 @@
-// Shells with heat sets of their own in a 3-D heat run: four-node surface elements of
-// "Plane heat" sets conduct in their own plane, whichever way the plane lies, and share
-// their nodes' temperatures with the bricks they touch.
+// Shells with heat sets of their own in a 3-D heat run: four- and eight-node surface
+// elements of "Plane heat" sets conduct in their own plane, whichever way the plane lies,
+// share their nodes' temperatures with the bricks they touch, and give heat to the air
+// from their face or along their edge lines.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -294,7 +295,8 @@ TEST_F(ShellHeatMenu, SolveFromTheMenuHeatsTheFinFromTheBlock) {
 // Assign > "Boundary Condition (Heat)", the kind "Convection" with h and Ta typed, the tip
 // edge picked in the view and assigned; then Solve > Solve, and the temperatures read
 // from the Nodal Value window over the temperature contour, against the linear
-// T = T0 + (Tt - T0) s / L of the tip's heat balance, s from the root.
+// T = T0 + (Tt - T0) s / L of the tip's heat balance, s from the root. The model is of
+// shells alone, so Solve > Solve is offered without any volume.
 void acceptContourDialog(WindowRef dialog, uint16_t number) {
     if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
 }
@@ -327,8 +329,10 @@ TEST_F(ShellHeatMenu, ConvectionAssignedToTheTipEdgeInTheWindowCoolsTheFin) {
     EXPECT_EQ(currentFieldSet->kind, heatConvection);
     ASSERT_TRUE(replaceDialogFieldText(fieldWindow, fieldFirstValue, "4"));
     ASSERT_TRUE(replaceDialogFieldText(fieldWindow, fieldSecondValue, "20"));
-    selectTool(toolSelectCurve);
-    pumpFor(50);
+    // Surfaces are the window's pick in 3-D; the curve tool is the user's choice.
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     redrawModelView();
     const double* a = tip->nodes[0]->screenCoordinates;
     const double* b = tip->nodes[1]->screenCoordinates;
