@@ -201,6 +201,14 @@ void detectShellsInSolidModel() {
     }
 }
 
+static bool hasPlaneHeatSet() {
+    for (int16_t s = 0; s < attributeSetTables.propertySetCount; ++s) {
+        const PropertySet* set = attributeSetTables.propertySetTable[s];
+        if (set && set->elementType == elementPlaneHeat) return true;
+    }
+    return false;
+}
+
 bool hasModelForAnalysisKind() {
     bool meshes = modelTables.surfaceMeshCount > 0, volumes = modelTables.volumeMeshCount > 0,
          curves = modelTables.curveCount > 0, nodes = modelTables.nodeCount > 0;
@@ -214,7 +222,9 @@ bool hasModelForAnalysisKind() {
         return nodes && curves && supports && sets;
     case elementPlaneHeat: case elementAxisymmetricHeat: case elementPlaneSeepage: case elementAxisymmetricSeepage:
         return meshes && sets;
-    case elementVolumeHeat: case elementVolumeSeepage: return volumes && sets;
+    // Shells of plane heat sets conduct in a 3-D heat model without any volume.
+    case elementVolumeHeat: return (volumes || (meshes && hasPlaneHeatSet())) && sets;
+    case elementVolumeSeepage: return volumes && sets;
     case elementLineHeat: return curves && sets;
     default: return false;
     }

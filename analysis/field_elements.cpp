@@ -353,8 +353,8 @@ void computeSeepageInterfaceConductance() {
 
 void orderQuadraticSide(const double* const points[3], int16_t order[3]) {
     auto gap = [&](int a, int b) {
-        double dx = points[a][0] - points[b][0], dy = points[a][1] - points[b][1];
-        return dx * dx + dy * dy;
+        double dx = points[a][0] - points[b][0], dy = points[a][1] - points[b][1], dz = points[a][2] - points[b][2];
+        return dx * dx + dy * dy + dz * dz;
     };
     // The two nodes farthest apart are the ends.
     double d01 = gap(0, 1), d02 = gap(0, 2), d12 = gap(1, 2);
@@ -377,12 +377,12 @@ void integrateQuadraticSide(const double* const points[3], const int16_t order[3
         // Along the side: end, middle, end.
         const double N[3] = {t * (t - 1) / 2, 1 - t * t, t * (t + 1) / 2};
         const double dN[3] = {t - 0.5, -2 * t, t + 0.5};
-        double dx = 0.0, dy = 0.0, r = 0.0;
+        double dx = 0.0, dy = 0.0, dz = 0.0, r = 0.0;
         for (int k = 0; k < 3; ++k) {
             const double* p = points[order[k]];
-            dx += dN[k] * p[0], dy += dN[k] * p[1], r += N[k] * p[0];
+            dx += dN[k] * p[0], dy += dN[k] * p[1], dz += dN[k] * p[2], r += N[k] * p[0];
         }
-        double w = weight[g] * std::sqrt(dx * dx + dy * dy) * (axisymmetric ? twoPi * r : 1.0);
+        double w = weight[g] * std::sqrt(dx * dx + dy * dy + dz * dz) * (axisymmetric ? twoPi * r : 1.0);
         for (int a = 0; a < 3; ++a) {
             integrals[order[a]] += N[a] * w;
             for (int b = 0; b < 3; ++b) products[order[a]][order[b]] += N[a] * N[b] * w;
@@ -390,12 +390,15 @@ void integrateQuadraticSide(const double* const points[3], const int16_t order[3
     }
 }
 
-void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h) {
+void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h,
+                         bool alongEdge) {
     const PropertySet* set = element->propertySet;
     if (!set || count < 2) return;
     auto at = [&](int16_t k) { return element->nodes[positions[k]].coordinates; };
-    // A shell of a 3-D model gives heat from its face, as the load side takes it.
-    bool overFace = set->elementType == elementVolumeHeat || isSurfaceHeatElement(element);
+    // A shell of a 3-D model gives heat from its face, or along an edge line, as the
+    // load side takes it.
+    bool shell = isSurfaceHeatElement(element);
+    bool overFace = set->elementType == elementVolumeHeat || (shell && !alongEdge);
     if (!overFace && (set->elementType == elementPlaneHeat || set->elementType == elementAxisymmetricHeat)) {
         bool ring = set->elementType == elementAxisymmetricHeat;
         if (count == 3) {
@@ -414,7 +417,9 @@ void addConvectionMatrix(const LibraryElement* element, const int16_t* positions
         for (int16_t k = 0; k + 1 < count; ++k) {
             const double* A = at(k);
             const double* B = at((int16_t)(k + 1));
-            double L = std::sqrt((B[0] - A[0]) * (B[0] - A[0]) + (B[1] - A[1]) * (B[1] - A[1]));
+            // A shell's edge may run along z.
+            double dz = shell ? B[2] - A[2] : 0.0;
+            double L = std::sqrt((B[0] - A[0]) * (B[0] - A[0]) + (B[1] - A[1]) * (B[1] - A[1]) + dz * dz);
             int16_t a = positions[k], b = positions[k + 1];
             double aa, bb, ab;
             if (ring) {

@@ -43,8 +43,10 @@ double getElementMeanTemperature(const Element* element);
 double scaleFieldConductivityMatrix(LibraryElement* element, const PropertySet* set, SetElasticMatrices* scaled);
 // Convection over a boundary chain of the element (positions in its node list) with
 // coefficient h, added to the packed matrix: segments of plane and axisymmetric
-// elements, the face of a volume element.
-void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h);
+// elements, the face of a volume element; a shell of a 3-D model over its face, or
+// along the line of one of its edges when alongEdge (per unit thickness, as it conducts).
+void addConvectionMatrix(const LibraryElement* element, const int16_t* positions, int16_t count, double h,
+                         bool alongEdge = false);
 // A three-node side of a plane or axisymmetric element: which of the three is the end
 // pair (order[0], order[2]) and which the middle (order[1]); then the integrals of
 // Ni Nj and of Ni along the quadratic side (times 2 pi r in axisymmetric models).

@@ -194,16 +194,27 @@ bool sidePositions(const Element* element, Node* const* nodes, int32_t count, in
     return true;
 }
 
-void recordSides(Node* const* nodes, int32_t count, const FieldConditionSet* set, std::vector<ConvectionSide>& out) {
+// A shell of a 3-D heat model: an element of a plane heat set.
+bool isShellOfVolumeModel(const Element* element) {
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    return set && set->elementType == elementPlaneHeat;
+}
+
+// The sides along the given nodes; along a line in a 3-D model only shells take one,
+// since there the line is an edge of theirs and of no brick face.
+void recordSides(Node* const* nodes, int32_t count, const FieldConditionSet* set, std::vector<ConvectionSide>& out,
+                 bool alongEdge = false) {
     if (count < 2 || count > 9) return;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
+        if (alongEdge && !isShellOfVolumeModel(element)) continue;
         ConvectionSide side{};
         if (!sidePositions(element, nodes, count, side.positions)) continue;
         side.element = element;
         side.count = (int16_t)count;
         side.h = set->values[0];
         side.ambient = set->values[1];
+        side.alongEdge = alongEdge;
         out.push_back(side);
     }
 }
@@ -280,6 +291,10 @@ void collectConvectionSides() {
                 if (set) recordSides(mesh->elements[e]->nodes, mesh->elements[e]->nodeCount, set, sides);
             }
         }
+        forEachCurveEntry([&](Curve* curve, Element* entry) {
+            const FieldConditionSet* set = entrySet(curve, entry, isHeatConvection);
+            if (set) recordSides(entry->nodes, entry->nodeCount, set, sides, true);
+        });
     }
     convectionSideCount = (int32_t)sides.size();
     if (convectionSideCount > 0) {
@@ -298,7 +313,8 @@ void freeConvectionSides() {
 void addElementConvectionSides(const LibraryElement* element) {
     for (int32_t s = 0; s < convectionSideCount; ++s)
         if (convectionSides[s].element == element->links)
-            addConvectionMatrix(element, convectionSides[s].positions, convectionSides[s].count, convectionSides[s].h);
+            addConvectionMatrix(element, convectionSides[s].positions, convectionSides[s].count, convectionSides[s].h,
+                                convectionSides[s].alongEdge);
 }
 
 void buildHeatFluxVector() {
@@ -331,7 +347,7 @@ void buildHeatFluxVector() {
         const ConvectionSide& side = convectionSides[s];
         Node* nodes[9];
         for (int16_t k = 0; k < side.count; ++k) nodes[k] = side.element->nodes[side.positions[k]];
-        if (analysisSettings.modelClass == modelVolume) {
+        if (analysisSettings.modelClass == modelVolume && !side.alongEdge) {
             Element face{};
             face.nodes = nodes;
             face.nodeCount = (int8_t)side.count;

@@ -25,13 +25,15 @@ bool isNodeValuePrescribed(const Node* node);
 double getPrescribedNodeValue(const Node* node);
 
 // A side of an element exposed to convection: its nodes along the side, as positions
-// in the element's node list.
+// in the element's node list. alongEdge: a line on a shell's edge in a 3-D model, whose
+// other sides are faces.
 struct ConvectionSide {
     const Element* element;
     int16_t positions[9];
     int16_t count;
     double h;
     double ambient;
+    bool alongEdge;
 };
 extern ConvectionSide* convectionSides;
 extern int32_t convectionSideCount;

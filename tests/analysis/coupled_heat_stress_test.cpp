@@ -137,6 +137,86 @@ TEST_F(CoupledHeatStress, BarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     EXPECT_EQ(g.elements[0]->propertySet->elementType, elementPlaneStress);
 }
 
+// A square plate of shells (2 x 2, t = 0.1) in a 3-D model whose plane heat sets take
+// the rise from its outline (held there, or by convection from air at the rise along
+// it, when free): left free in its plane it stretches by a dT without stress,
+// u = a dT x, v = a dT y; held at its edges along their normals it carries the biaxial
+// -E a dT / (1 - nu) with no shear. Rotations and the deflection are held throughout.
+TEST_F(CoupledHeatStress, AShellPlateExpandsFreelyOrCarriesTheBiaxialStressWhenHeld) {
+    const double a = 2.0, biaxial = -modulus * expansion * rise / (1.0 - poisson);
+    constexpr int cells = 2, outOfPlane = 4 | 8 | 16 | 32;
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "free");
+        clearModelTables();
+        clearFieldConditionTables();
+        analysisSettings.structuralKind = elementShell;
+        analysisSettings.fieldKind = elementVolumeHeat;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        PropertySet* steel = material(elementShell, modulus, poisson, 0.1);
+        steel->parameters.thermalExpansion[0] = steel->parameters.thermalExpansion[1] = expansion;
+        PropertySet* heat = createSecondFieldPropertySet(elementPlaneHeat, 1);
+        heat->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            heat->parameters.conductivityX[v] = heat->parameters.conductivityY[v] = conductivity;
+            heat->parameters.conductivityZ[v] = conductivity;
+            heat->parameters.specificHeat[v] = heat->parameters.unitWeight[v] = 1.0;
+            heat->parameters.thickness[v] = 0.1;
+        }
+        std::vector<Node*> grid;
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i) grid.push_back(node(a * i / cells, a * j / cells, 0.0));
+        auto at = [&](int i, int j) { return grid[(size_t)j * (cells + 1) + i]; };
+        std::vector<Element*> shells;
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                shells.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, steel, 2));
+                shells.back()->secondFieldPropertySet = heat;
+            }
+        surfaceOf(shells);
+        std::vector<Node*> outline;
+        for (int i = 0; i < cells; ++i) outline.push_back(at(i, 0));
+        for (int j = 0; j < cells; ++j) outline.push_back(at(cells, j));
+        for (int i = cells; i > 0; --i) outline.push_back(at(i, cells));
+        for (int j = cells; j >= 0; --j) outline.push_back(at(0, j));
+        // The free plate's outline gives heat to air at the rise instead: the same uniform rise.
+        edgeWith(outline, held ? appendFieldConditionSet(0, heatTemperature, reference + rise)
+                               : appendFieldConditionSet(0, heatConvection, 5.0, reference + rise));
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i) {
+                int mask = outOfPlane;
+                if (held) {
+                    if (i == 0 || i == cells) mask |= 1;
+                    if (j == 0 || j == cells) mask |= 2;
+                } else {
+                    if (i == 0 && j == 0) mask |= 1 | 2;
+                    if (i == cells && j == 0) mask |= 2;
+                }
+                at(i, j)->boundarySet = support(mask);
+            }
+        referenceTemperature = reference;
+        coupledRun = 1;
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(coupledSolutionState, statusSolved);
+        for (Node* n : grid) {
+            std::vector<double> u = nodeValues(resultNodalValues, n, 3);
+            for (int d = 0; d < 2; ++d)
+                EXPECT_NEAR(u[d], held ? 0.0 : expansion * rise * n->coordinates[d], 1e-9 * expansion * rise);
+            EXPECT_NEAR(u[2], 0.0, 1e-12);
+        }
+        std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1),
+                            txy = component(resultStresses, 2);
+        ASSERT_FALSE(sx.empty());
+        const double tolerance = 1e-6 * modulus * expansion * rise;
+        for (size_t k = 0; k < sx.size(); ++k) {
+            EXPECT_NEAR(sx[k], held ? biaxial : 0.0, tolerance) << k;
+            EXPECT_NEAR(sy[k], held ? biaxial : 0.0, tolerance) << k;
+            EXPECT_NEAR(txy[k], 0.0, tolerance) << k;
+        }
+    }
+}
+
 // A von Mises steel in load increments: the points take the free expansion of each
 // increment's share of the rise from their strain. The free strip still expands without
 // stress; the held bar carries -E a dT while that stays below the yield stress, and the

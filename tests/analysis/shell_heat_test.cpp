@@ -1,19 +1,34 @@
-// Shells with heat sets of their own in a 3-D heat run: four-node surface elements of
-// "Plane heat" sets conduct in their own plane, whichever way the plane lies, and share
-// their nodes' temperatures with the bricks they touch.
+// Shells with heat sets of their own in a 3-D heat run: four- and eight-node surface
+// elements of "Plane heat" sets conduct in their own plane, whichever way the plane lies,
+// share their nodes' temperatures with the bricks they touch, and give heat to the air
+// from their face or along their edge lines.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_control.h"
+#include "attributes/field_condition_window.h"
+#include "attributes/attribute_windows.h"
+#include "graphics/model_drawing.h"
 #include "model/result_groups.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "results/nodal_value_window.h"
+#include "shell/analysis_menus.h"
+#include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/tool_state.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,22 +41,40 @@ using Vec = std::array<double, 3>;
 template <typename Model>
 class ShellHeatModels : public Model {
 protected:
-    // A strip of n x 1 four-node shells from origin along run (length L) and across
-    // (width w); its nodes by (i, j).
+    // A strip of n x 1 shells of four or eight nodes from origin along run (length L) and
+    // across (width w); its nodes by (i, j) on the grid of corner (and middle) positions.
     struct Strip {
-        int n;
+        int n, order;
         std::vector<Node*> nodes;
         std::vector<Element*> elements;
-        Node* at(int i, int j) const { return nodes[(size_t)j * (n + 1) + i]; }
-        std::vector<Node*> end(int i) const { return {at(i, 0), at(i, 1)}; }
+        int columns() const { return order == 8 ? 2 * n + 1 : n + 1; }
+        int rows() const { return order == 8 ? 3 : 2; }
+        Node* at(int i, int j) const { return nodes[(size_t)j * columns() + i]; }
+        // The nodes across at column i, and along at row j (null middles left out).
+        std::vector<Node*> end(int i) const {
+            std::vector<Node*> out;
+            for (int j = 0; j < rows(); ++j) out.push_back(at(i, j));
+            return out;
+        }
+        std::vector<Node*> side(int j) const {
+            std::vector<Node*> out;
+            for (int i = 0; i < columns(); ++i) out.push_back(at(i, j));
+            return out;
+        }
+        int perSegment() const { return order == 8 ? 3 : 2; }
     };
     static Strip strip(PropertySet* set, const Vec& origin, const Vec& run, const Vec& across, int n,
-                       const std::vector<Node*>& shared = {}) {
-        Strip s{n, {}, {}};
-        for (int j = 0; j <= 1; ++j)
-            for (int i = 0; i <= n; ++i) {
+                       const std::vector<Node*>& shared = {}, int order = 4) {
+        Strip s{n, order, {}, {}};
+        for (int j = 0; j < s.rows(); ++j)
+            for (int i = 0; i < s.columns(); ++i) {
+                if (order == 8 && i % 2 == 1 && j == 1) {
+                    s.nodes.push_back(nullptr);
+                    continue;
+                }
+                double a = (double)i / (s.columns() - 1), b = (double)j / (s.rows() - 1);
                 Vec p;
-                for (int d = 0; d < 3; ++d) p[d] = origin[d] + run[d] * i / n + across[d] * j;
+                for (int d = 0; d < 3; ++d) p[d] = origin[d] + run[d] * a + across[d] * b;
                 Node* found = nullptr;
                 for (Node* m : shared)
                     if (std::fabs(m->coordinates[0] - p[0]) + std::fabs(m->coordinates[1] - p[1]) +
@@ -49,8 +82,16 @@ protected:
                         found = m;
                 s.nodes.push_back(found ? found : Model::node(p[0], p[1], p[2]));
             }
-        for (int i = 0; i < n; ++i)
-            s.elements.push_back(Model::elementOf({s.at(i, 0), s.at(i + 1, 0), s.at(i + 1, 1), s.at(i, 1)}, set, 2));
+        for (int e = 0; e < n; ++e) {
+            int i = order == 8 ? 2 * e : e, last = order == 8 ? 2 : 1;
+            if (order == 8)
+                s.elements.push_back(Model::elementOf({s.at(i, 0), s.at(i + 1, 0), s.at(i + 2, 0), s.at(i + 2, 1),
+                                                       s.at(i + 2, 2), s.at(i + 1, 2), s.at(i, 2), s.at(i, 1)},
+                                                      set, 2));
+            else
+                s.elements.push_back(
+                    Model::elementOf({s.at(i, 0), s.at(i + 1, 0), s.at(i + 1, last), s.at(i, last)}, set, 2));
+        }
         Model::surfaceOf(s.elements);
         return s;
     }
@@ -60,7 +101,7 @@ protected:
     // whose top edge is held at T2. The block is at T1 throughout and the fin conducts
     // upward only: T = T1 + (T2 - T1)(z - 0.5), the flux k (T1 - T2) along z.
     std::vector<Node*> block;
-    Strip fin{0, {}, {}};
+    Strip fin{0, 4, {}, {}};
     void buildBlockWithFin(int n) {
         useFieldKind(elementVolumeHeat);
         PropertySet* brick = Model::fieldMaterial(elementVolumeHeat, conductivity);
@@ -128,7 +169,7 @@ TEST_F(ShellHeat, AStripBetweenTwoTemperaturesConductsLinearlyWhicheverWayItLies
         const Vec origin{0.5, -0.25, 1.0};
         Strip st = strip(fieldMaterial(elementPlaneHeat, conductivity), origin, k.run, k.across, 6);
         edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T1));
-        edgeWith(st.end(st.n), appendFieldConditionSet(0, heatTemperature, T2));
+        edgeWith(st.end(st.columns() - 1), appendFieldConditionSet(0, heatTemperature, T2));
         solve();
         ASSERT_EQ(solutionState, statusSolved);
         Vec unit{k.run[0] / L, k.run[1] / L, k.run[2] / L};
@@ -167,6 +208,72 @@ TEST_F(ShellHeat, AnUprightFinUnderConvectionFromItsFaceFollowsTheHyperbolicCosi
     }
 }
 
+// A fin of shells held at T0 along its root edge, insulated along its sides, giving heat
+// to air at Ta from its tip edge alone: per unit thickness and width the heat conducted
+// k (T0 - Tt) / L leaves the tip as h (Tt - Ta), and T runs linearly from T0 to
+// Tt = (k T0 / L + h Ta) / (k / L + h), which both element orders hold to round-off
+// (1e-8 of T0). Lying in the XY plane, upright with its tip edge along z, and leaning.
+TEST_F(ShellHeat, AFinUnderConvectionAtItsTipEdgeLosesWhatItConducts) {
+    const double L = 2.0, w = 0.5, h = 4.0, T0 = 100.0, Ta = 20.0, c = std::cos(0.5), s = std::sin(0.5),
+                 cb = std::cos(0.7), sb = std::sin(0.7);
+    const double tip = (conductivity * T0 / L + h * Ta) / (conductivity / L + h);
+    struct Case {
+        const char* name;
+        Vec run, across;
+    } cases[] = {
+        {"in the XY plane", {L, 0, 0}, {0, w, 0}},
+        {"upright, its tip edge along z", {L, 0, 0}, {0, 0, w}},
+        {"leaning both ways", {L * c, 0, L * s}, {-w * s * sb, w * cb, w * c * sb}},
+    };
+    for (int order : {4, 8})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << ", " << order << " nodes");
+            clearModelTables();
+            clearFieldConditionTables();
+            useFieldKind(elementVolumeHeat);
+            const Vec origin{0.5, -0.25, 1.0};
+            Strip st = strip(fieldMaterial(elementPlaneHeat, conductivity), origin, k.run, k.across, 5, {}, order);
+            edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T0), st.perSegment());
+            edgeWith(st.end(st.columns() - 1), appendFieldConditionSet(0, heatConvection, h, Ta), st.perSegment());
+            solve();
+            ASSERT_EQ(solutionState, statusSolved);
+            Vec unit{k.run[0] / L, k.run[1] / L, k.run[2] / L};
+            for (Node* p : st.nodes) {
+                if (!p) continue;
+                EXPECT_NEAR(value(p), T0 + (tip - T0) * along(p, origin, unit) / L, 1e-8 * T0);
+            }
+        }
+}
+
+// A long thin fin of shells held at T0 at its root, insulated at its tip, giving heat to
+// air at Ta along both of its long edges: per unit thickness k w T'' = 2 h (T - Ta), so
+// T - Ta = (T0 - Ta) cosh(m (L - x)) / cosh(m L) with m = sqrt(2 h / (k w)); the width is
+// small enough (h w / 2k = 0.005) that T hardly varies across it.
+TEST_F(ShellHeat, AThinFinUnderConvectionAlongItsEdgesFollowsTheFinEquation) {
+    const double L = 1.0, w = 0.05, h = 0.5, T0 = 100.0, Ta = 20.0;
+    const double m = std::sqrt(2 * h / (conductivity * w));
+    for (int order : {4, 8}) {
+        SCOPED_TRACE(testing::Message() << order << " nodes");
+        clearModelTables();
+        clearFieldConditionTables();
+        useFieldKind(elementVolumeHeat);
+        Strip st = strip(fieldMaterial(elementPlaneHeat, conductivity), {0, 0, 0}, {0, L, L}, {w, 0, 0}, 40, {}, order);
+        edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T0), st.perSegment());
+        FieldConditionSet* air = appendFieldConditionSet(0, heatConvection, h, Ta);
+        edgeWith(st.side(0), air, st.perSegment());
+        edgeWith(st.side(st.rows() - 1), air, st.perSegment());
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (Node* p : st.nodes) {
+            if (!p) continue;
+            double x = p->coordinates[2] * std::sqrt(2.0);
+            EXPECT_NEAR(value(p) - Ta, (T0 - Ta) * std::cosh(m * (L * std::sqrt(2.0) - x)) / std::cosh(m * L * std::sqrt(2.0)),
+                        0.002 * (T0 - Ta))
+                << x;
+        }
+    }
+}
+
 // The same block and fin solved from the Solve menu of the running program.
 class ShellHeatMenu : public ShellHeatModels<InRunningFrame<FieldModel>> {};
 
@@ -182,6 +289,98 @@ TEST_F(ShellHeatMenu, SolveFromTheMenuHeatsTheFinFromTheBlock) {
     ASSERT_EQ(solutionState, statusSolved);
     saveScreenshot(mainFrameWindow, "shell-heat-fin-solved");
     expectBlockAndFinSolved(4);
+}
+
+// The fin whose tip loses heat to the air, the convection given as a user gives it:
+// Assign > "Boundary Condition (Heat)", the kind "Convection" with h and Ta typed, the tip
+// edge picked in the view and assigned; then Solve > Solve, and the temperatures read
+// from the Nodal Value window over the temperature contour, against the linear
+// T = T0 + (Tt - T0) s / L of the tip's heat balance, s from the root. The model is of
+// shells alone, so Solve > Solve is offered without any volume.
+void acceptContourDialog(WindowRef dialog, uint16_t number) {
+    if (number == 650) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(ShellHeatMenu, ConvectionAssignedToTheTipEdgeInTheWindowCoolsTheFin) {
+    useFieldKind(elementVolumeHeat);
+    const double L = 2.0, w = 0.5, h = 4.0, T0 = 100.0, Ta = 20.0;
+    const double tipTemperature = (conductivity * T0 / L + h * Ta) / (conductivity / L + h);
+    // The root at x = L, the tip at x = 0, at the view's left, clear of the window.
+    Strip st = strip(fieldMaterial(elementPlaneHeat, conductivity), {L, 0, 0}, {-L, 0, 0}, {0, w, 0}, 4);
+    edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T0));
+    // The tip as a drawn line, which the pick tool finds.
+    appendCurve(createLineCurveBetween(st.at(st.columns() - 1, 0), st.at(st.columns() - 1, 1)));
+    openSavedModelInView();
+    // The tables are the reopened file's: the tip curve is the one at x = 0.
+    static Curve* tip;
+    tip = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (curve->nodeCount == 2 && curve->nodes[0]->coordinates[0] == 0.0 && curve->nodes[1]->coordinates[0] == 0.0)
+            tip = curve;
+    }
+    ASSERT_NE(tip, nullptr);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Heat)"));
+    ASSERT_TRUE(pumpProgramUntil([] { return fieldWindow != nullptr; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(fieldWindow, fieldKindCombo, "Convection"));
+    pumpFor(100);
+    ASSERT_NE(currentFieldSet, nullptr);
+    EXPECT_EQ(currentFieldSet->kind, heatConvection);
+    ASSERT_TRUE(replaceDialogFieldText(fieldWindow, fieldFirstValue, "4"));
+    ASSERT_TRUE(replaceDialogFieldText(fieldWindow, fieldSecondValue, "20"));
+    // Surfaces are the window's pick in 3-D; the curve tool is the user's choice.
+    EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
+    clickToolBarButton(toolSelectCurve);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
+    redrawModelView();
+    const double* a = tip->nodes[0]->screenCoordinates;
+    const double* b = tip->nodes[1]->screenCoordinates;
+    clickInView((int32_t)std::lround((a[0] + b[0]) / 2), (int32_t)std::lround((a[1] + b[1]) / 2));
+    ASSERT_TRUE(pumpProgramUntil([] { return tip->selected != 0; }, 3000));
+    ASSERT_TRUE(clickDialogItem(fieldWindow, attributeAssign));
+    pumpFor(150);
+    ASSERT_NE(tip->fieldSetA, nullptr);
+    EXPECT_EQ(tip->fieldSetA->kind, heatConvection);
+    EXPECT_EQ(tip->fieldSetA->values[0], h);
+    EXPECT_EQ(tip->fieldSetA->values[1], Ta);
+    saveScreenshot(mainFrameWindow, "shell-heat-tip-convection-assigned");
+    activateWindowForInput(fieldWindow);
+    simulateKey(vkEscape);
+    ASSERT_TRUE(pumpProgramUntil([] { return fieldWindow == nullptr; }, 3000));
+
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramUntil([] { return solutionState == statusSolved; }, 30000);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+
+    acceptRunOptionsAsTheyOpen(false);
+    installAnalysisMenus();
+    updateMenuStates();
+    setModalDialogObserver(acceptContourDialog);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values"));
+    ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+    ASSERT_TRUE(chooseComboEntryByKeys(nodalValueWindow, nodalModeCombo, "Contour value"));
+    pumpFor(30);
+    EXPECT_EQ(nodalValueMode, 3);
+    for (int32_t number = 1; number <= modelTables.nodeCount; ++number) {
+        ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(number).c_str()));
+        pumpFor(50);
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, nodalFirstValueLabel, text);
+        std::string label = text;
+        ASSERT_EQ(label.rfind("f = ", 0), 0u) << label;
+        double x = modelTables.nodeTable[number - 1]->coordinates[0];
+        EXPECT_NEAR(std::atof(label.c_str() + 4), T0 + (tipTemperature - T0) * (L - x) / L, 1e-3) << "node " << number;
+    }
+    saveScreenshot(mainFrameWindow, "shell-heat-tip-convection-solved");
+    setModalDialogObserver(nullptr);
+    closeNodalValueWindow(0);
 }
 
 }  // namespace
