@@ -54,6 +54,7 @@
 #include "platform/product_variants.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
+#include "results/phreatic_surface.h"
 #include "results/result_reports.h"
 #include "results/unit_system.h"
 #include "results/result_views.h"
@@ -293,6 +294,7 @@ void prepareShellForModel() {
     RUN(refreshLayerPaletteAfterLoad());
     RUN(resetResultItemSelection());
     RUN(resetContourSettings());
+    RUN(resetSeepageResultModule());
     RUN(resetMeshedCurveDisplay());
     RUN(freeSectionMeshTables());
     RUN(freeAuxiliaryMeshTables());
