@@ -1,6 +1,6 @@
-// The water table of a 3-D solid model drawn over the view of the running program (the
-// window opened by the Assign menu's handler): one brick 2 x 1 x 1 (x, y, z; gravity
-// along z), seen from above. An elevation is drawn as the rectangle at
+// The water table of a 3-D solid model drawn over the view of the running program
+// (Assign > "Water Table"): one brick 2 x 1 x 1 (x, y, z; gravity along z), seen from
+// above. An elevation is drawn as the rectangle at
 // its level over the model's x and y ranges widened by 5 per cent at both ends; a picked
 // surface mesh as its element edges with a 20-pixel tick from its node of largest x.
 #include <gtest/gtest.h>
@@ -36,6 +36,8 @@ protected:
         InRunningFrame<SolvedModel>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         useKind(elementSolid);
+        // The standard edition's stress models take a water table as geotechnical ones.
+        analysisSettings.geotechnical = 1;
         analysisSettings.gravityDirection = 2;
         PropertySet* solid = material(elementSolid, 1000.0, 0.0);
         // Corners in the brick's order: the face z = 0, then z = 1.
@@ -64,7 +66,7 @@ protected:
         installAnalysisMenus();
         updateMenuStates();
         relabelAttributeMenuItems();
-        handleAssignMenu(3);   // Assign > Water Table
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Water Table"));
         ASSERT_TRUE(pumpUntil([] { return waterTableWindow != nullptr; }, 3000));
     }
     void TearDown() override {
