@@ -754,7 +754,9 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
     bool boundaries = boundariesShown || (window && activeAttributeWindow == boundaryConditionPanel);
     bool loads = loadsShown || (window && activeAttributeWindow == loadConditionPanel);
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
-    bool waterTable = isWaterTableOverlayShown();
+    // What the model pass drew into the view image is there already.
+    bool drawnInScene = takeWaterTableOverlayDrawn();
+    bool waterTable = !drawnInScene && isWaterTableOverlayShown();
     if (!boundaries && !loads && !properties && !waterTable) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {

@@ -1,8 +1,6 @@
 // The water-table overlay of the view, in window pixels over the projected model: the
 // level line and label, the listed objects with the water-level mark at their right end,
 // and the zero-pressure lines of imported pore pressures.
-// LEAST: the phreatic part is drawn as a line only; its area fill belongs to the phreatic
-// surface display, which is not built.
 #include "attributes/water_table_overlay.h"
 
 #include "analysis/seepage_slope.h"
@@ -29,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+uint8_t waterTableOverlayDrawn = 0;
 
 namespace {
 
@@ -165,13 +165,14 @@ void drawWaterLevelSymbol(const double anchor[3]) {
     }
 }
 
-void drawElementPhreaticPart(const Element* element, const double* values) {
+void drawElementPhreaticPart(const Element* element, const double* values, bool areaFill) {
     int16_t n = element ? element->nodeCount : 0;
     if (n < 3 || !values || isBarrierOrUnassignedProperty(element, 1)) return;
     double s = values[0] >= 0.0 ? 1.0 : -1.0;
     bool crossing = false;
     for (int16_t k = 0; k < n; ++k) crossing = crossing || values[k] * s < 0.0;
-    if (!crossing) return;
+    // Without a crossing only a wholly saturated element is filled.
+    if (!crossing && (!areaFill || s < 0.0)) return;
     struct Vertex {
         double x, y, w;
     };
@@ -197,23 +198,37 @@ void drawElementPhreaticPart(const Element* element, const double* values) {
             triangles[count][0] = vertex(0), triangles[count][1] = vertex((int16_t)(k * step)),
             triangles[count++][2] = vertex((int16_t)((k + 1) * step));
     }
+    auto pixel = [](const Vertex& v) { return PixelPoint{(int32_t)v.x, (int32_t)v.y}; };
     for (int t = 0; t < count; ++t) {
         Vertex* p = triangles[t];
         std::sort(p, p + 3, [](const Vertex& a, const Vertex& b) { return a.w < b.w; });
         int dry = 0;
         for (int k = 0; k < 3; ++k) dry += p[k].w <= 0.0;
-        if (dry == 0 || dry == 3) continue;
+        if (dry == 3) continue;
+        if (dry == 0) {
+            if (!areaFill) continue;
+            PixelPoint all[3] = {pixel(p[0]), pixel(p[1]), pixel(p[2])};
+            fillPolygonAlternate(all, 3);
+            continue;
+        }
         // Where the value is 0 on the edge from the dry vertex a to the wet vertex b.
-        auto cross = [](const Vertex& a, const Vertex& b, int32_t out[2]) {
+        auto cross = [](const Vertex& a, const Vertex& b) {
             double t = b.w - a.w < 1e-29 ? 1.0 : b.w / (b.w - a.w);
-            out[0] = (int32_t)(t * a.x + (1 - t) * b.x);
-            out[1] = (int32_t)(t * a.y + (1 - t) * b.y);
+            return PixelPoint{(int32_t)(t * a.x + (1 - t) * b.x), (int32_t)(t * a.y + (1 - t) * b.y)};
         };
-        int32_t a[2], b[2];
-        if (dry == 1) cross(p[0], p[1], a), cross(p[0], p[2], b);
-        else cross(p[0], p[2], a), cross(p[1], p[2], b);
-        moveToPoint(a[0], a[1]);
-        lineToPoint(b[0], b[1]);
+        PixelPoint a, b;
+        if (dry == 1) a = cross(p[0], p[1]), b = cross(p[0], p[2]);
+        else a = cross(p[0], p[2]), b = cross(p[1], p[2]);
+        if (areaFill) {
+            // The wet side: the two crossings with the two wet vertices, or with the one.
+            PixelPoint wet[4] = {b, a, pixel(p[1]), pixel(p[2])};
+            PixelPoint tip[3] = {a, b, pixel(p[2])};
+            if (dry == 1) fillPolygonAlternate(wet, 4);
+            else fillPolygonAlternate(tip, 3);
+            continue;
+        }
+        moveToPoint(a.x, a.y);
+        lineToPoint(b.x, b.y);
     }
 }
 
@@ -227,7 +242,7 @@ void drawImportedPorePressureElements(const double* pressures, int32_t count) {
     visitMeshElements(
         [](Element* element, void* context) {
             auto* w = static_cast<Walk*>(context);
-            if (analysisSettings.analysisDimension != 3) drawElementPhreaticPart(element, w->pressures + w->at);
+            if (analysisSettings.analysisDimension != 3) drawElementPhreaticPart(element, w->pressures + w->at, false);
             w->at += element->nodeCount;
         },
         &walk);
@@ -257,9 +272,17 @@ void redrawWaterTableWindow(int16_t kind) {
     if (!isWaterTableOverlayShown()) return;
     if (kind == 1) {
         drawWaterTableOverlay();
+        // Only the view image keeps it for the overlay pass that follows the scene.
+        if (OutputTarget == outputToCanvas) waterTableOverlayDrawn = 1;
         return;
     }
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     drawWaterTableOverlay();
     copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+bool takeWaterTableOverlayDrawn() {
+    bool drawn = waterTableOverlayDrawn != 0;
+    waterTableOverlayDrawn = 0;
+    return drawn;
 }

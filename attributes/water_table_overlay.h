@@ -7,10 +7,17 @@
 
 struct Element;
 
+// Set when the model pass drew the water table into the view image, so that the overlay
+// pass after it does not draw it again.
+extern uint8_t waterTableOverlayDrawn;
+
 // kind 2: the view redrawn with the overlay of the open window; kinds 0 and 1: the
 // overlay of the record in force while the window is closed and View > "Show Water Table"
-// is on (0 into the view image and presented, 1 into the present target).
+// is on (0 into the view image and presented, 1 into the present target, from the model
+// pass).
 void redrawWaterTableWindow(int16_t kind);
+// Whether the model pass drew the water table since the last call; clears the mark.
+bool takeWaterTableOverlayDrawn();
 // True when a redraw's overlay pass draws the water table: the window open, or its
 // display switch on in a structural model with a water table.
 bool isWaterTableOverlayShown();
@@ -23,6 +30,7 @@ void drawWaterLevelSymbol(const double anchor[3]);
 // from the pressures of the record's import (one per element node in mesh order).
 void drawImportedPorePressureElements(const double* pressures, int32_t count);
 // The line where the element's nodal values (one per node, nodes at their screen
-// positions) cross 0, over the element's triangles; barrier and unassigned elements
-// are passed over.
-void drawElementPhreaticPart(const Element* element, const double* values);
+// positions) cross 0, over the element's triangles; with areaFill the part where they
+// are above 0 filled in the current brush instead. Barrier and unassigned elements are
+// passed over.
+void drawElementPhreaticPart(const Element* element, const double* values, bool areaFill);

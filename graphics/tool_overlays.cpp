@@ -5,11 +5,13 @@
 #include "graphics/tool_overlays.h"
 
 #include "attributes/attribute_windows.h"
+#include "attributes/water_table_overlay.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/relative_lines.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
+#include "graphics/gl_frame.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -91,6 +93,11 @@ void drawMemberDiagramOverlay() {}
 void drawMemberDiagramsInScene() {
     if (frameWorkMode == 3 && isMemberDiagramActive()) drawMemberDiagramPass();
 }
-// The attribute display switches have no symbols to draw until the attribute windows exist.
-void drawShownAttributeOverlays() {}
+// The water table of View > "Show Water Table" goes into the scene itself, so that a
+// picture drawn without the overlay pass (a print, the deformed shape) carries it; the
+// other attribute symbols come with the overlay pass. An OpenGL frame's read-back covers
+// what the window layer draws inside it: the overlay pass draws the water table then.
+void drawShownAttributeOverlays() {
+    if (!isGlFrameOpen()) redrawWaterTableWindow(1);
+}
 void drawGeometryLinkLines() {}

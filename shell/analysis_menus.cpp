@@ -16,6 +16,7 @@
 #include "model/model_tables.h"
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
+#include "results/phreatic_surface.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "model/analysis_kind.h"
@@ -392,7 +393,11 @@ void handleBubbleMenu(int16_t position) {
     checkMenuEntry(menu, 0, position == 1);
     checkMenuEntry(menu, 1, position == 2);
 }
-void handleSeepageResultMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+void handleSeepageResultMenu(int16_t position) {
+    // "Phreatic Surface"; flow paths and discharge are not built yet.
+    if (position == 1) runSeepageResultCommand(1);
+    else reportChosenItemNotAvailable(position);
+}
 void handleSlopeStabilityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void closeTravelingLoadPanel(int16_t) { finishCommandExit(); }

@@ -55,6 +55,7 @@
 #include "results/contours_animation.h"
 #include "results/surface_plot.h"
 #include "results/member_diagrams.h"
+#include "results/phreatic_surface.h"
 #include "results/result_reports.h"
 #include "results/unit_system.h"
 #include "results/result_views.h"
@@ -294,6 +295,7 @@ void prepareShellForModel() {
     RUN(refreshLayerPaletteAfterLoad());
     RUN(resetResultItemSelection());
     RUN(resetContourSettings());
+    RUN(resetSeepageResultModule());
     RUN(resetMeshedCurveDisplay());
     RUN(freeSectionMeshTables());
     RUN(freeAuxiliaryMeshTables());

@@ -5,6 +5,7 @@
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
 
+#include "attributes/water_table_overlay.h"
 #include "geometry/usage_marks.h"
 #include "graphics/camera_view.h"
 #include "graphics/aerial_view.h"
@@ -270,6 +271,11 @@ void handleShowAssignmentMenu(int16_t position) {
     on = on ? 0 : 1;
     if (position == 5) fieldBoundaryShown = on;
     checkMenuItemAt(getBoundSubmenu(menuShowAssignment), position, on != 0);
+    // A water table turned on is drawn over the view as it stands.
+    if (position == 5 && on && isWaterTableOverlayShown()) {
+        redrawWaterTableWindow(0);
+        return;
+    }
     redrawView();
 }
 

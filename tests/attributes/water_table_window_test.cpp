@@ -2,8 +2,10 @@
 // (4 x 2 unit cells): the pore pressures and gradients of a solved seepage model of the
 // same mesh imported through it (the stored step chosen in the source dialog), a typed
 // elevation giving the pore pressures of a column under its own weight, the water table
-// drawn over the view, the stage copies Assign and Delete write, and an unticked "Apply
-// water table for solution" in a stage and in a model saved and opened again.
+// drawn over the view (also from View > "Show Water Table", in the model and over its
+// deformed shape), the stage copies Assign and Delete write, an unticked "Apply water
+// table for solution" in a stage and in a model saved and opened again; and the phreatic
+// surface display of the solved seepage model (Postpro > Seepage > "Phreatic Surface").
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -34,10 +36,12 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/window_system.h"
+#include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/menu_table.h"
 #include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -713,6 +717,80 @@ TEST_F(WaterTableWindow, AnAssignedElevationIsDrawnOnItsRowAcrossTheWidenedModel
     handleShowAssignmentMenu(5);
 }
 
+// Closed, the window leaves an assigned elevation to View > Show Assignment > "Show Water
+// Table": turned on, it is drawn over the view as it stands, and every redraw, through
+// OpenGL and without it, draws it once more; the window opened again draws its own.
+TEST_F(WaterTableWindow, AShownWaterTableIsDrawnWithTheModel) {
+    constexpr double level = 1.5;
+    plainStrainSoil(20.0);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "1.5");
+    pumpFor(100);
+    press(waterTableWindow, waterTableAssign);
+    ASSERT_TRUE(waterTableDefined);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    const int32_t row = rowOf(level), middle = columnOf(2.0);
+    ASSERT_NE(capture("water-table-before-shown.png").at(middle, row), blue());
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Show Water Table"));
+    ASSERT_TRUE(pumpUntil([] { return fieldBoundaryShown != 0; }, 3000));
+    pumpFor(100);
+    EXPECT_EQ(capture("water-table-shown-over-the-view.png").at(middle, row), blue());
+    for (uint8_t gl : {1, 0}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "window drawing");
+        openGlOn = gl;
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(gl ? "water-table-shown-redrawn.png" : "water-table-shown-redrawn-without-opengl.png");
+        EXPECT_EQ(p.at(middle, row), blue());
+        EXPECT_EQ(p.at(columnOf(-0.1), row), blue());
+        EXPECT_NE(p.at(middle, row - 3), blue());
+    }
+    openGlOn = 1;
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    pumpFor(100);
+    EXPECT_EQ(capture("water-table-shown-window-open.png").at(middle, row), blue());
+    leaveCurrentCommand(commandNone);
+    handleShowAssignmentMenu(5);
+}
+
+// The deformed shape of the column solved under an elevation of 1.5, drawn by Postpro >
+// Deformed Shape > Display without the attribute windows' overlay pass, carries the water
+// table of View > "Show Water Table" on its row: the model pass draws it.
+TEST_F(WaterTableWindow, AShownWaterTableIsDrawnOverTheDeformedShape) {
+    constexpr double level = 1.5;
+    plainStrainSoil(20.0);
+    confineColumnUnderItsWeight();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "1.5");
+    pumpFor(100);
+    press(waterTableWindow, waterTableAssign);
+    leaveCurrentCommand(commandNone);
+    solveSaved("water-table-deformed-column");
+    ASSERT_EQ(solutionState, statusSolved);
+    installAnalysisMenus();
+    updateMenuStates();
+    handleShowAssignmentMenu(5);
+    ASSERT_TRUE(fieldBoundaryShown);
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    setModalDialogObserver([](WindowRef dialog, uint16_t) {
+        if (WindowRef button = getDialogItem(dialog, itemOk)) clickDialogButton(button);
+    });
+    bool chosen = chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                            menuHandleById(menuDeformedShape), "Display");
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayDeformedShape; }, 5000));
+    pumpFor(100);
+    Picture p = capture("water-table-over-the-deformed-shape.png");
+    for (double x : {0.5, 2.0, 3.5}) EXPECT_TRUE(p.near(columnOf(x), rowOf(level), 1, blue())) << "x = " << x;
+    handleShowAssignmentMenu(5);
+}
+
 // A picked curve along the top (y = 2) made the water table: drawn in the blue pen with a
 // tick of 20 px from its right end (x = 4) and the mark halfway along the tick.
 TEST_F(WaterTableWindow, APickedCurveIsDrawnWithItsTickAndMark) {
@@ -1178,3 +1256,111 @@ TEST_F(WaterTableWindow, AnUntickedWaterTableStaysUntickedWhenSavedAndReopened) 
 }
 
 }  // namespace
+
+namespace {
+
+// What the test answers in "Phreatic Surface Display": a rendering (item 3 "Curve", 4
+// "Area fill"), a colour (11 "Gray", 12 "Blue"), "Outline" for the model, and when a
+// listing path is given, that path typed into the file field and "Text" pressed.
+struct PhreaticAnswer {
+    int16_t renderingItem, colorItem;
+    std::string listing;
+};
+PhreaticAnswer phreaticAnswer;
+
+void answerPhreaticDialog(WindowRef dialog, uint16_t number) {
+    if (number != 656) return;
+    for (int16_t item : {phreaticAnswer.renderingItem, phreaticAnswer.colorItem, (int16_t)8})
+        clickDialogButton(getDialogItem(dialog, item));
+    if (!phreaticAnswer.listing.empty()) {
+        typeIntoDialogItem(dialog, 14, phreaticAnswer.listing.c_str());
+        clickDialogButton(getDialogItem(dialog, 13));
+    }
+    saveScreenshot(dialog, "phreatic-surface-dialog");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+class PhreaticSurfaceDisplay : public WaterTableWindow {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        WaterTableWindow::TearDown();
+    }
+    static void showFromMenu(const PhreaticAnswer& answer) {
+        phreaticAnswer = answer;
+        setModalDialogObserver(answerPhreaticDialog);
+        EXPECT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                              "Phreatic Surface"));
+        setModalDialogObserver(nullptr);
+        pumpFor(100);
+    }
+};
+
+}  // namespace
+
+// The steady seepage between heads 2 (x = 0) and 1 (x = 4) over the 4 x 2 mesh has the
+// pore pressure gamma_w (2 - x/4 - y): Postpro > Seepage > "Phreatic Surface" with "Area
+// fill" fills the saturated region below the line y = 2 - x/4 in blue and leaves the
+// part above it white; with "Curve" in "Gray" only the line itself is drawn, in silver.
+// The points are worked out by hand from the view's scale, 0.1 or more off every
+// element edge and diagonal. "Text" writes the line's crossings with the element edges:
+// x = 0, 1, 2, 3, 4 with h = 2 - x/4.
+TEST_F(PhreaticSurfaceDisplay, TheSaturatedPartIsFilledBelowTheZeroPressureLine) {
+    solvedSeepageModel("phreatic-surface-source", 2.0, 1.0);
+    // The result menus of a seepage project, as its set-up installs them.
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    const std::string listing = testArtifactPath("phreatic-curve.txt");
+    std::filesystem::remove(listing);
+    struct Point {
+        double x, y;
+    };
+    const Point below[] = {{0.3, 0.6}, {1.3, 1.4}, {2.6, 0.3}, {3.7, 0.6}};
+    const Point above[] = {{0.6, 1.95}, {2.3, 1.7}, {3.4, 1.6}, {3.7, 1.3}};
+    struct Case {
+        const char* name;
+        int16_t renderingItem, colorItem;
+        ColorRef fill, line;
+        bool filled;
+    } cases[] = {
+        {"phreatic-area-fill.png", 4, 12, stockBrushColor(brushPureBlue), stockPenColor(penBlue1), true},
+        {"phreatic-curve-gray.png", 3, 11, stockBrushColor(brushSilver), stockPenColor(penSilver1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        redrawModelView();
+        pumpFor(50);
+        showFromMenu({c.renderingItem, c.colorItem, c.filled ? listing : std::string()});
+        EXPECT_EQ(DisplayMode, displayPhreaticSurface);
+        Picture p = capture(c.name);
+        auto drawn = [&](const Point& at) {
+            ColorRef shown = p.at(columnOf(at.x), rowOf(at.y));
+            return shown == c.fill || shown == c.line;
+        };
+        for (const Point& at : below) EXPECT_EQ(drawn(at), c.filled) << at.x << ", " << at.y;
+        for (const Point& at : above) EXPECT_FALSE(drawn(at)) << at.x << ", " << at.y;
+        for (double x : {0.5, 1.4, 2.5, 3.6}) {
+            bool near = p.near(columnOf(x), rowOf(2.0 - x / 4), 1, c.line) || p.near(columnOf(x), rowOf(2.0 - x / 4), 1, c.fill);
+            EXPECT_TRUE(near) << "on the line at x = " << x;
+        }
+    }
+
+    FILE* file = fopen(listing.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    char line[128];
+    std::vector<std::string> head;
+    for (int i = 0; i < 5 && fgets(line, sizeof line, file); ++i) head.push_back(line);
+    EXPECT_EQ(head, (std::vector<std::string>{"    ****  Phreatic Curve ****\n", "\n", "        x              h\n",
+                                              "  ------------   ------------\n", "\n"}));
+    std::vector<std::pair<double, double>> points;
+    double x = 0, h = 0;
+    while (fgets(line, sizeof line, file))
+        if (sscanf(line, "%lf %lf", &x, &h) == 2) points.emplace_back(x, h);
+    fclose(file);
+    ASSERT_EQ(points.size(), (size_t)5);
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].first, (double)i, 1e-4);
+        EXPECT_NEAR(points[i].second, 2.0 - points[i].first / 4, 1e-4);
+    }
+}
