@@ -444,7 +444,78 @@ double zoneMaskTintAt(int32_t x, int32_t y) {
     return tint;
 }
 
-void paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
+namespace {
+
+// The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
+// zero in the frame (white where at most 0, grey above) and read back into the view
+// image; the depth buffer keeps only the nearest face at each pixel.
+void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes) {
+    projectAllNodesToScreen();
+    std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
+    std::vector<ContourPatch> patches = contourPatches();
+    struct Fan {
+        const Element* element;
+        std::vector<Corner> ring;
+    };
+    std::vector<Fan> fans;
+    size_t triangles = 0, centreCount = 0;
+    for (const ContourPatch& patch : patches) {
+        fans.push_back({patch.element, {}});
+        contourRing(patch, nodeSlot, atNodes, fans.back().ring, values, count);
+        bool plain = patch.element->nodeCount == 3;
+        triangles += plain ? 1 : (size_t)patch.element->nodeCount;
+        centreCount += plain ? 0 : 1;
+    }
+    const int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    beginViewDrawing(&ViewCanvas, true);
+    beginGlFrame(1, 0);
+    // The element centres are made once the frame has centred the node coordinates.
+    std::vector<Node> centres(centreCount);
+    std::vector<RenderFace> records(triangles);
+    std::vector<RenderFace*> faces;
+    faces.reserve(triangles);
+    auto addFace = [&](Node* a, double va, Node* b, double vb, Node* c, double vc) {
+        RenderFace& f = records[faces.size()];
+        f = RenderFace{};
+        Node* corner[3] = {a, b, c};
+        const double key[3] = {va, vb, vc};
+        for (int j = 0; j < 3; ++j) {
+            f.vertices[j] = corner[j];
+            f.vertexLevels[j] = key[j];
+        }
+        faces.push_back(&f);
+    };
+    size_t centreAt = 0;
+    for (const Fan& fan : fans) {
+        const Element* e = fan.element;
+        const std::vector<Corner>& ring = fan.ring;
+        if (e->nodeCount == 3) {
+            addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            continue;
+        }
+        Node& middle = centres[centreAt++];
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            for (int m = 0; m < 3; ++m) middle.coordinates[m] += e->nodes[k]->coordinates[m] / e->nodeCount;
+        double centre = centreValue(ring, e->nodeCount);
+        for (size_t k = 0; k < ring.size(); ++k) {
+            size_t next = (k + 1) % ring.size();
+            addFace(&middle, centre, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+        }
+    }
+    drawFacesSplitAtZero(faces.data(), (int32_t)faces.size());
+    endGlFrame(nullptr, glFrameCopy);
+    endViewDrawing(&ViewCanvas);
+    OutputTarget = keptTarget;
+}
+
+}  // namespace
+
+bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
+    if (isOpenGlDrawing() && !isGlFrameOpen()) {
+        paintZoneMaskImageGl(values, count, atNodes);
+        return true;
+    }
     projectAllNodesToScreen();
     // Drawn into the view image only: the window never shows a mask.
     const int16_t keptTarget = OutputTarget;
@@ -488,6 +559,7 @@ void paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
     }
     endViewDrawing(&ViewCanvas);
     OutputTarget = keptTarget;
+    return false;
 }
 
 int32_t contourValuesAtNode(const Node* node, double* out, int32_t capacity) {
@@ -1286,6 +1358,9 @@ void tintZoneMaskPixels(const std::vector<RenderFace*>& faces) {
             if (tint == 0.0) continue;
             const uint8_t* p = pixels + pixelOffsetInCapture(px, py);
             uint8_t rgb[3] = {p[2], p[1], p[0]};
+            // A mask read back from OpenGL is white, the zone's tone, wherever the frame drew no
+            // face: along the faces' edges only the picture tells whether one was drawn.
+            if (maskPixelLayout.zoneWhite && isBackgroundColor(rgb)) continue;
             tintRgbColour(rgb, tint);
             setPixelRgb(px, py, rgb[0], rgb[1], rgb[2]);
         }

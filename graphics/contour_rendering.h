@@ -50,4 +50,6 @@ double zoneMaskTintAt(int32_t x, int32_t y);
 // A zone image in the main view image: the contoured faces split as the picture splits
 // them, left in the background colour where the value interpolated from the element
 // corners is at most 0 and grey elsewhere; values as the contour values are kept.
-void paintZoneMaskImage(const double* values, int32_t count, bool atNodes);
+// With OpenGL the frame splits the faces and the zone is white whatever the background:
+// the result says so.
+bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes);

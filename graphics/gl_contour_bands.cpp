@@ -4,7 +4,9 @@
 // software passes light them.
 // Band lines and element edges are drawn in their line styles over the bands.
 // Faces without results (the model colour's shading code) are drawn in the face pen.
-// LEAST: OpenGL's own lighting and the two-tone faces are not built.
+// Two-tone faces split the picture at a value of zero: white where it is at most 0, grey
+// above, for the zone masks of the result view.
+// LEAST: OpenGL's own lighting is not built.
 #include "graphics/gl_contour_bands.h"
 
 #include "graphics/band_polygons.h"
@@ -225,4 +227,82 @@ void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit, int16_
     glNewList(sectionFaceDisplayList, GL_COMPILE);
     drawFaces(faces, count, lit, bandLineStyle, edgeLineStyle, clearFirst);
     glEndList();
+}
+
+namespace {
+
+// The grey of the part above zero; the rest of a face stays in the white of the clear.
+constexpr float splitGrey = 0.5f;
+
+void drawTriangleGl(const double* a, const double* b, const double* c) {
+    glBegin(GL_TRIANGLES);
+    glVertex3dv(a);
+    glVertex3dv(b);
+    glVertex3dv(c);
+    glEnd();
+}
+
+}  // namespace
+
+void drawFaceSplitAtZero(const RenderFace* face) {
+    const double* C[3];
+    double K[3];
+    for (int j = 0; j < 3; ++j) {
+        C[j] = face->vertices[j]->coordinates;
+        K[j] = face->vertexLevels[j];
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2 - i; ++j)
+            if (K[j] > K[j + 1]) {
+                std::swap(K[j], K[j + 1]);
+                std::swap(C[j], C[j + 1]);
+            }
+    // A value of exactly 0 belongs to the zone, as in the software masks: the elements
+    // set to 0 (no property, a seepage face) must read as such.
+    if (K[0] > 0.0) {
+        glDepthMask(GL_TRUE);
+        glColor3f(splitGrey, splitGrey, splitGrey);
+        drawTriangleGl(C[0], C[1], C[2]);
+        return;
+    }
+    glDepthMask(GL_FALSE);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawTriangleGl(C[0], C[1], C[2]);
+    glColor3f(splitGrey, splitGrey, splitGrey);
+    double A[3], B[3];
+    if (K[1] > 0.0) {
+        // K0 <= 0 < K1 <= K2: the zero line runs from edge 0-1 to edge 0-2.
+        mix(C[0], C[1], K[1] / (K[1] - K[0]), A);
+        mix(C[0], C[2], K[2] / (K[2] - K[0]), B);
+        glBegin(GL_QUADS);
+        glVertex3dv(A);
+        glVertex3dv(B);
+        glVertex3dv(C[2]);
+        glVertex3dv(C[1]);
+        glEnd();
+    } else if (K[2] > 0.0) {
+        // K0 <= K1 <= 0 < K2: from edge 0-2 to edge 1-2.
+        mix(C[0], C[2], K[2] / (K[2] - K[0]), A);
+        mix(C[1], C[2], K[2] / (K[2] - K[1]), B);
+        drawTriangleGl(A, B, C[2]);
+    }
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    drawTriangleGl(C[0], C[1], C[2]);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void drawFacesSplitAtZero(RenderFace* const* faces, int32_t count) {
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_LIGHTING);
+    for (int32_t f = 0; f < count; ++f) drawFaceSplitAtZero(faces[f]);
+    glDepthMask(GL_TRUE);
+    glFlush();
 }

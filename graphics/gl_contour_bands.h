@@ -32,3 +32,7 @@ constexpr uint32_t sectionFaceDisplayList = 2;
 // Deletes the list and compiles drawRenderFacesGl of the faces into it.
 void compileSectionFacesList(RenderFace** faces, int32_t count, bool lit = false, int16_t bandLineStyle = 0,
                              int16_t edgeLineStyle = 0, bool clearFirst = false);
+// Two-tone faces keyed by their colour positions: white where the key is at most 0, grey
+// (0.5) above, the line between them at the key's zero. The frame is cleared white first.
+void drawFaceSplitAtZero(const RenderFace* face);
+void drawFacesSplitAtZero(RenderFace* const* faces, int32_t count);

@@ -38,7 +38,7 @@ bool isPlasticZoneMaskApplicable() {
 
 uint8_t* waterLevelMask = nullptr;
 uint8_t* plasticZoneMask = nullptr;
-MaskPixelLayout maskPixelLayout = {4, 0, 0};
+MaskPixelLayout maskPixelLayout = {4, 0, 0, false};
 
 int32_t getMaskPixelOffset(int32_t x, int32_t y) {
     const MaskPixelLayout& m = maskPixelLayout;
@@ -52,13 +52,15 @@ bool isZoneMaskPixel(const uint8_t* mask, int32_t x, int32_t y) {
     int32_t offset = getMaskPixelOffset(x, y);
     if (offset < 0) return false;
     const uint8_t rgb[3] = {mask[offset + 2], mask[offset + 1], mask[offset]};
+    if (maskPixelLayout.zoneWhite) return rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
     return isBackgroundColor(rgb);
 }
 
-void captureZoneMask(uint8_t** slot) {
+void captureZoneMask(uint8_t** slot, bool zoneWhite) {
     releaseZoneMask(slot);
     *slot = captureViewPixels(&ViewCanvas);
     if (!*slot) return;
+    maskPixelLayout.zoneWhite = zoneWhite;
     maskPixelLayout.bytesPerPixel = capturedBytesPerPixel;
     maskPixelLayout.bytesPerRow = capturedRowBytes;
     maskPixelLayout.byteCount = capturedRowBytes * getBitmapHeight(ViewCanvas.bitmap);

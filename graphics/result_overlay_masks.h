@@ -21,6 +21,7 @@ extern uint8_t* plasticZoneMask;
 // Both masks share the layout of the last capture.
 struct MaskPixelLayout {
     int32_t bytesPerPixel, bytesPerRow, byteCount;
+    bool zoneWhite;   // read back from an OpenGL frame: the zone is white, not the background
 };
 extern MaskPixelLayout maskPixelLayout;
 // -1 outside the captured image.
@@ -28,5 +29,5 @@ int32_t getMaskPixelOffset(int32_t x, int32_t y);
 // The mask exists and the pixel lies in its zone.
 bool isZoneMaskPixel(const uint8_t* mask, int32_t x, int32_t y);
 // The main view image captured as a mask; the previous one of that slot is freed.
-void captureZoneMask(uint8_t** slot);
+void captureZoneMask(uint8_t** slot, bool zoneWhite = false);
 void releaseZoneMask(uint8_t** slot);

@@ -112,8 +112,8 @@ void leaveOutSeepageFaceElements(std::vector<double>& values) {
 }
 
 void drawAndCapture(const ZoneValues& zone, uint8_t** slot) {
-    paintZoneMaskImage(zone.values.data(), (int32_t)zone.values.size(), false);
-    captureZoneMask(slot);
+    bool zoneWhite = paintZoneMaskImage(zone.values.data(), (int32_t)zone.values.size(), false);
+    captureZoneMask(slot, zoneWhite);
 }
 
 void dropMask(ZoneValues& zone, uint8_t** slot) {

@@ -68,11 +68,11 @@ int8_t classifyFaceSide(const Element* e) {
     return below == 0 ? 1 : above == 0 ? -1 : 0;
 }
 
-// The work of one command.
+// The work of one command. The nodes it makes, on the plane and at lattice midpoints,
+// gather in the section mesh's new-node list with their parents beside them
+// (sectionNodeData) and join the node table once every volume is cut.
 struct SliceWork {
     std::vector<Node*> onPlaneNodes;    // model nodes on the plane before the cut
-    std::vector<Node*> newNodes;
-    std::unordered_map<const Node*, std::pair<const Node*, const Node*>> parents;   // of new nodes
     struct Generated {
         Element* element;
         int8_t side;
@@ -82,19 +82,25 @@ struct SliceWork {
 };
 SliceWork work;
 
-// The node at plane-frame point q: a model node on the plane or a node made by this
-// command that lies there, else a new node made from a and b.
-Node* findOrCreateSliceNode(const double q[3], Node* a, Node* b) {
+// The node at plane-frame point q, t of the way from a to b: a model node on the plane or
+// a node this command made there, else a new one in the new-node list.
+Node* findOrCreateSliceNode(const double q[3], Node* a, Node* b, double t) {
     for (Node* n : work.onPlaneNodes)
         if (coincide(n->screenCoordinates, q)) return n;
-    for (Node* n : work.newNodes)
-        if (coincide(n->screenCoordinates, q)) return n;
-    double p[3];
-    transformPointFromClipPlaneFrame(q, p);
-    Node* n = addNodeAt(p);
+    const SectionMeshTables& list = sectionMeshTables;
+    for (int32_t i = 0; i < list.newNodeCount; ++i)
+        if (coincide(list.newNodes[i]->screenCoordinates, q)) return list.newNodes[i];
+    Node* n = createNewListNode();
     for (int j = 0; j < 3; ++j) n->screenCoordinates[j] = q[j];
-    work.newNodes.push_back(n);
-    work.parents[n] = {a, b};
+    sectionNodeData(n) = SectionNodeData{{a, b}, t, 0.0, 0.0, 0};
+    transformPointFromClipPlaneFrame(q, n->coordinates);
+    return n;
+}
+
+// A node of the new-node list takes its model position at once: the pieces are oriented
+// by their volumes while the cut goes on.
+Node* placeInModelFrame(Node* n) {
+    if (sectionNodeData(n).parents[0]) transformPointFromClipPlaneFrame(n->screenCoordinates, n->coordinates);
     return n;
 }
 
@@ -107,26 +113,30 @@ Node* intersectEdgeWithSlicePlane(Node* a, Node* b) {
     double q[3];
     for (int j = 0; j < 2; ++j) q[j] = (1 - t) * a->screenCoordinates[j] + t * b->screenCoordinates[j];
     q[2] = 0;
-    return findOrCreateSliceNode(q, a, b);
-}
-
-// The lattice points of quadratic shapes and the centres of their faces: one node for
-// each point, shared by the elements around it.
-Node* findOrCreateSliceMidpoint(Node* a, Node* b) {
-    double q[3];
-    for (int j = 0; j < 3; ++j) q[j] = 0.5 * (a->screenCoordinates[j] + b->screenCoordinates[j]);
-    return findOrCreateSliceNode(q, a, b);
+    return findOrCreateSliceNode(q, a, b, t);
 }
 
 // The new node made from a and b, in either order; null when there is none.
 Node* newNodeOfParents(const Node* a, const Node* b) {
-    for (Node* n : work.newNodes) {
-        auto found = work.parents.find(n);
-        if (found == work.parents.end()) continue;
-        auto [p, q] = found->second;
-        if ((p == a && q == b) || (p == b && q == a)) return n;
+    const SectionMeshTables& list = sectionMeshTables;
+    for (int32_t i = 0; i < list.newNodeCount; ++i) {
+        const SectionNodeData& d = sectionNodeData(list.newNodes[i]);
+        if ((d.parents[0] == a && d.parents[1] == b) || (d.parents[0] == b && d.parents[1] == a)) return list.newNodes[i];
     }
     return nullptr;
+}
+
+// The nodes the command made become model nodes, numbered after the model's own; the
+// list no longer owns them.
+void appendNewNodesToNodeTable() {
+    SectionMeshTables& list = sectionMeshTables;
+    ensureNodeTableCapacity(modelTables.nodeCount + list.newNodeCount);
+    for (int32_t i = 0; i < list.newNodeCount; ++i) {
+        Node* n = list.newNodes[i];
+        n->index = modelTables.nodeCount;
+        modelTables.nodeTable[modelTables.nodeCount++] = n;
+    }
+    list.newNodeCount = 0;
 }
 
 double tetrahedronVolume(const Node* a, const Node* b, const Node* c, const Node* d) {
@@ -297,7 +307,7 @@ std::vector<std::vector<Node*>> triangulateSurfaceElementForSlicing(const Elemen
         // midpoint of its first pair of opposite mid-side nodes.
         Node* c = newNodeOfParents(n[1], n[5]);
         if (!c) c = newNodeOfParents(n[3], n[7]);
-        if (!c) c = findOrCreateSliceMidpoint(n[1], n[5]);
+        if (!c) c = placeInModelFrame(findOrCreateMidpointNode(n[1], n[5]));
         return {{n[0], n[1], n[7]}, {n[1], c, n[7]}, {n[1], n[2], n[3]}, {n[1], n[3], c},
                 {n[5], n[6], n[7]}, {n[5], n[7], c}, {n[3], n[5], c}, {n[3], n[4], n[5]}};
     }
@@ -709,13 +719,15 @@ int16_t splitElementForSlicing(const Element* element, Node* tetrahedra[40][4]) 
     case 10: table = quadraticTetrahedronSplit, count = 8; break;
     case 15:
         std::copy(nodes, nodes + 15, lattice);
-        for (int k = 0; k < 3; ++k) lattice[15 + k] = findOrCreateSliceMidpoint(nodes[quadraticWedgeCentres[k][0]], nodes[quadraticWedgeCentres[k][1]]);
+        for (int k = 0; k < 3; ++k) lattice[15 + k] = placeInModelFrame(
+                findOrCreateMidpointNode(nodes[quadraticWedgeCentres[k][0]], nodes[quadraticWedgeCentres[k][1]]));
         nodes = lattice, table = wedgeLatticeSplit, count = 24;
         break;
     case 20:
         std::copy(nodes, nodes + 20, lattice);
         for (int k = 0; k < 7; ++k)
-            lattice[20 + k] = findOrCreateSliceMidpoint(nodes[quadraticHexahedronCentres[k][0]], nodes[quadraticHexahedronCentres[k][1]]);
+            lattice[20 + k] = placeInModelFrame(
+                findOrCreateMidpointNode(nodes[quadraticHexahedronCentres[k][0]], nodes[quadraticHexahedronCentres[k][1]]));
         nodes = lattice, table = hexahedronLatticeSplit, count = 40;
         break;
     default: return 0;
@@ -786,8 +798,12 @@ void sliceVolumesByClipPlane() {
     transformNodesToPlaneFrame();
     const int32_t modelNodeCount = modelTables.nodeCount;
     work = SliceWork();
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (sideOf(modelTables.nodeTable[i]) == 0) work.onPlaneNodes.push_back(modelTables.nodeTable[i]);
+    beginSectionMesh();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        sectionNodeData(n).side = sideOf(n);
+        if (sideOf(n) == 0) work.onPlaneNodes.push_back(n);
+    }
     // The cut splits the sides of the picked volumes only: a neighbour left uncut keeps its
     // side whole and closed.
     separateSharedSurfacesOfPickedVolumes();
@@ -814,6 +830,8 @@ void sliceVolumesByClipPlane() {
         // The analysis element list named the elements that were cut; the next run lists them afresh.
         setElementTable(nullptr, 0);
     }
+    appendNewNodesToNodeTable();
+    beginSectionMesh();
     transformNodeRangeFromPlaneFrame(modelNodeCount, modelTables.nodeCount);
     work = SliceWork();
     nodeParity.clear();

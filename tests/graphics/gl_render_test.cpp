@@ -325,6 +325,92 @@ TEST_F(GlContext, FacesWithoutResultsTakeTheFacePenAndClearingFirstLeavesOnlyThe
     shadingGray = 1;
 }
 
+// Two-tone faces in a 64 x 48 frame with unit matrices: white where the key is at most 0,
+// grey (0.5) above, the line between at the key's zero. The triangle (-0.9, -0.9),
+// (0.9, -0.9), (-0.9, 0.9) with keys k0, k1, k2 has k = k0 + (k1 - k0) s + (k2 - k0) t,
+// s = (x + 0.9) / 1.8, t = (y + 0.9) / 1.8, by which each sample point's tone is told.
+// Overlapping faces show the nearer one's tone whichever is drawn first.
+TEST_F(GlContext, FacesSplitAtZeroAreWhiteWhereTheirKeyIsAtMostZeroAndGreyAbove) {
+    auto pixel = [](int x, int y) {
+        uint8_t rgb[3];
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return (int)rgb[0] * 1000000 + rgb[1] * 1000 + rgb[2];
+    };
+    const int white = 255255255;
+    auto isGrey = [](int c) { return c == 127127127 || c == 128128128; };
+    auto toneAt = [&](double x, double y) { return pixel((int)((x + 1) * 32), (int)((y + 1) * 24)); };
+    auto keyAt = [](const double k[3], double x, double y) {
+        return k[0] + (k[1] - k[0]) * (x + 0.9) / 1.8 + (k[2] - k[0]) * (y + 0.9) / 1.8;
+    };
+    auto frame = [] {
+        beginGlFrame(1, 0);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    };
+    Node corners[6]{};
+    const double at[6][3] = {{-0.9, -0.9, 0}, {0.9, -0.9, 0}, {-0.9, 0.9, 0},
+                             {-0.2, -0.95, -0.5}, {0.95, -0.95, -0.5}, {0.95, 0.2, -0.5}};
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 3; ++k) corners[i].coordinates[k] = at[i][k];
+    const struct {
+        const char* name;
+        double keys[3];
+    } cases[] = {{"all below zero", {-3, -1, -2}},  {"all above zero", {0.5, 2, 1}},  {"all at zero", {0, 0, 0}},
+                 {"one corner below", {-1, 3, 3}},   {"two corners below", {-2, -1, 3}}, {"one corner at zero", {0, 2, 2}},
+                 {"two corners at zero", {0, 0, 4}}};
+    const double samples[][2] = {{-0.8, -0.8}, {-0.6, -0.55}, {-0.3, -0.7}, {-0.7, -0.3}, {0.3, -0.7}, {-0.7, 0.3},
+                                 {-0.1, -0.1}, {0.5, -0.8},   {-0.8, 0.5},  {-0.45, -0.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFace face{};
+        for (int j = 0; j < 3; ++j) {
+            face.vertices[j] = &corners[j];
+            face.vertexLevels[j] = c.keys[j];
+        }
+        RenderFace* list[1] = {&face};
+        frame();
+        drawFacesSplitAtZero(list, 1);
+        EXPECT_EQ(toneAt(0.95, 0.95), white) << "outside the face: the clear";
+        for (const auto& p : samples) {
+            double k = keyAt(c.keys, p[0], p[1]);
+            // Within 3 pixels of the zero line the sample says nothing.
+            double gx = (c.keys[1] - c.keys[0]) / 1.8 / 32, gy = (c.keys[2] - c.keys[0]) / 1.8 / 24;
+            double perPixel = std::hypot(gx, gy);
+            if (perPixel > 0 && std::fabs(k) / perPixel < 3.0) continue;
+            int tone = toneAt(p[0], p[1]);
+            if (k > 0) EXPECT_TRUE(isGrey(tone)) << p[0] << ", " << p[1] << ": " << tone;
+            else EXPECT_EQ(tone, white) << p[0] << ", " << p[1];
+        }
+        endGlFrame(nullptr, glFrameCopy);
+    }
+    // A face nearer the viewer (z = -0.5) over the corner of the first, in both orders and tones.
+    for (double nearKey : {-1.0, 1.0})
+        for (bool nearFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "near key " << nearKey << (nearFirst ? ", near first" : ", far first"));
+            RenderFace far{}, nearer{};
+            for (int j = 0; j < 3; ++j) {
+                far.vertices[j] = &corners[j];
+                far.vertexLevels[j] = -nearKey;
+                nearer.vertices[j] = &corners[3 + j];
+                nearer.vertexLevels[j] = nearKey;
+            }
+            RenderFace* list[2] = {nearFirst ? &nearer : &far, nearFirst ? &far : &nearer};
+            frame();
+            drawFacesSplitAtZero(list, 2);
+            int overlap = toneAt(0.1, -0.75), farOnly = toneAt(-0.7, -0.7);
+            if (nearKey > 0) {
+                EXPECT_TRUE(isGrey(overlap)) << overlap;
+                EXPECT_EQ(farOnly, white);
+            } else {
+                EXPECT_EQ(overlap, white);
+                EXPECT_TRUE(isGrey(farOnly)) << farOnly;
+            }
+            endGlFrame(nullptr, glFrameCopy);
+        }
+}
+
 // Against the plane x = c through three unit bricks along x, an element's clip state counts
 // its nodes strictly on the kept side (x < c when the plane's normal has a depth component
 // of 0 or more, x > c otherwise): 1 for none, -1 for all, 0 between; a brick with a face on

@@ -3595,6 +3595,7 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
     };
     const std::vector<Case> cases = {
         {"x = 1.3 through the second brick", "1.3", 1.3, 2.7, 1.3, {0, 0.2, 0.5, 0.8, 1}},
+        {"x = 1.5 through the second brick's centre", "1.5", 1.5, 2.5, 1.5, {0, 0.5, 1}},
         {"x = 2 between bricks", "", 2.0, 2.0, 2.0, {0, 0.5, 1}},
     };
     for (const Case& c : cases) {
@@ -3620,8 +3621,8 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
         pumpUntil([] { return modelTables.volumeMeshCount == 2; }, 3000);
         ASSERT_EQ(modelTables.volumeMeshCount, 2);
         pumpFor(50);
-        saveWindowImage(currentViewWindow,
-                        testArtifactPath(*c.typed ? "clip-object-quadratic-1.3.png" : "clip-object-quadratic-2.png").c_str());
+        const std::string shot = std::string("clip-object-quadratic-") + (*c.typed ? c.typed : "2") + ".png";
+        saveWindowImage(currentViewWindow, testArtifactPath(shot.c_str()).c_str());
         VolumeMesh *above = modelTables.volumeMeshTable[0], *below = modelTables.volumeMeshTable[1];
         SurfaceMesh* cut = sharedSurface(above, below);
         ASSERT_NE(cut, nullptr);
@@ -3668,11 +3669,15 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
         EXPECT_EQ(pieces > 0, through);
         EXPECT_EQ(crossed->nodeCount, 20) << "the cut brick is kept for its pieces";
 
-        // New nodes: the cut brick's seven centres, the rest on the plane within the square.
-        std::set<std::array<long, 3>> centres;
+        // New nodes: the cut brick's seven centres, the rest on the plane within the square;
+        // the centres on the plane are the cut's nodes there too, and no two new nodes meet.
+        std::set<std::array<long, 3>> centres, madeAt;
         int32_t offPlane = 0;
         for (int32_t i = nodesBefore; i < modelTables.nodeCount; ++i) {
             const double* p = modelTables.nodeTable[i]->coordinates;
+            EXPECT_EQ(modelTables.nodeTable[i]->index, i);
+            EXPECT_TRUE(madeAt.insert({std::lround(p[0] * 1e6), std::lround(p[1] * 1e6), std::lround(p[2] * 1e6)}).second)
+                << p[0] << ", " << p[1] << ", " << p[2];
             if (std::fabs(p[0] - c.x) < 1e-12) {
                 offPlane += p[1] < -1e-12 || p[1] > 1 + 1e-12 || p[2] < -1e-12 || p[2] > 1 + 1e-12;
                 continue;
@@ -3685,7 +3690,8 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
         if (through)
             for (auto q : {std::array<double, 3>{1, 0.5, 0.5}, {2, 0.5, 0.5}, {1.5, 0, 0.5}, {1.5, 1, 0.5}, {1.5, 0.5, 0},
                            {1.5, 0.5, 1}, {1.5, 0.5, 0.5}})
-                expectedCentres.insert({std::lround(q[0] * 1e6), std::lround(q[1] * 1e6), std::lround(q[2] * 1e6)});
+                if (std::fabs(q[0] - c.x) > 1e-12)
+                    expectedCentres.insert({std::lround(q[0] * 1e6), std::lround(q[1] * 1e6), std::lround(q[2] * 1e6)});
         EXPECT_EQ(centres, expectedCentres);
         if (!through) {
             EXPECT_EQ(modelTables.nodeCount, nodesBefore);

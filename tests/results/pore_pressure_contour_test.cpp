@@ -19,6 +19,7 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/gl_view.h"
 #include "graphics/render_switches.h"
 #include "graphics/result_overlay_masks.h"
 #include "graphics/view_projection.h"
@@ -115,6 +116,7 @@ protected:
     Grid column;
     // The undrained block of the test below, solved from the Solve menu under a constant water level.
     void solveUndrainedBlockUnderWaterLevel(double surcharge = q);
+    void checkDimmingAboveTheWaterLevel(bool openGl);
     // Post-processing > Contour... with "Excess Pore Press" chosen.
     void contourOfExcessPressure() {
         dialogScript = [](WindowRef dialog, uint16_t number) {
@@ -284,14 +286,24 @@ TEST_F(ConsolidationContour, UndrainedExcessPressureContourRunsFromTheDryTopToTh
 }
 
 // "Dim Above Water Level" over the pore-pressure contour of the block under its water
-// level at y = -0.5: the hydrostatic pressure (suction in the capillary zone) is at most 0
-// above the level, so there each band pixel
+// level at y = -0.5: the hydrostatic pressure (suction in the capillary zone, 0 above it)
+// is at most 0 above the level, so there each band pixel
 // is faded toward white by the percent (40: 102 + 0.6 c of each channel c), and below it
 // the picture is the plain one pixel for pixel; unticked, the whole picture is the plain one.
-TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveTheProjectedLevelOnly) {
+// With Graphic > Use OpenGL the mask itself is the frame's two-tone picture: white down to
+// the level, grey (0.5) below it.
+void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
     // A surcharge small enough that its excess pressure leaves the zero of the pressure at the level.
     solveUndrainedBlockUnderWaterLevel(1e-6 * q);
     if (HasFatalFailure()) return;
+    if (openGl) {
+        // Drawn without OpenGL as the window tests begin; the menu switches it on.
+        openGlOn = 0;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(30);
+        ASSERT_TRUE(isOpenGlDrawing());
+    }
+    const std::string mode = openGl ? "-opengl" : "";
     static bool dim;
     dialogScript = [](WindowRef dialog, uint16_t number) {
         if (number != contourDialog) {
@@ -314,12 +326,12 @@ TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveThePro
     if (HasFatalFailure()) return;
     EXPECT_EQ(waterLevelMask, nullptr);
     Picture plain = Picture::of(ViewCanvas.dc);
-    saveScreenshot(mainFrameWindow, "water-level-dimming-off");
+    saveScreenshot(mainFrameWindow, ("water-level-dimming-off" + mode).c_str());
     contourWith(true);
     if (HasFatalFailure()) return;
     ASSERT_NE(waterLevelMask, nullptr);
     Picture shown = Picture::of(ViewCanvas.dc);
-    saveScreenshot(mainFrameWindow, "water-level-dimming-on");
+    saveScreenshot(mainFrameWindow, ("water-level-dimming-on" + mode).c_str());
 
     // The block and the level where the view projects them.
     double box[4] = {1e30, 1e30, -1e30, -1e30}, line = 0;
@@ -368,6 +380,27 @@ TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveThePro
     EXPECT_GT(below, 1000);
     EXPECT_EQ(wrongAbove, 0);
     EXPECT_EQ(wrongBelow, 0);
+    if (openGl) {
+        // Every column of the block turns from white to grey within a pixel of the level.
+        int32_t columns = 0, misplaced = 0, wrongTone = 0;
+        for (int32_t x = (int32_t)box[0] + 2; x < (int32_t)box[2] - 1; ++x, ++columns) {
+            int32_t firstGrey = -1;
+            for (int32_t y = (int32_t)box[1] + 1; y < (int32_t)box[3]; ++y) {
+                int32_t at = getMaskPixelOffset(x, y);
+                ASSERT_GE(at, 0);
+                const uint8_t* p = waterLevelMask + at;
+                bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                bool grey = p[0] >= 127 && p[0] <= 128 && p[1] == p[0] && p[2] == p[0];
+                wrongTone += !white && !grey;
+                if (grey && firstGrey < 0) firstGrey = y;
+                if (std::fabs(y - line) > 1.5) wrongTone += white != (y < line);
+            }
+            misplaced += std::fabs(firstGrey - line) > 1.5;
+        }
+        EXPECT_GT(columns, 100);
+        EXPECT_EQ(misplaced, 0);
+        EXPECT_EQ(wrongTone, 0);
+    }
 
     contourWith(false);
     if (HasFatalFailure()) return;
@@ -377,6 +410,15 @@ TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveThePro
     for (int32_t y = 0; y < plain.height(); ++y)
         for (int32_t x = 0; x < plain.width(); ++x) differing += again.at(x, y) != plain.at(x, y);
     EXPECT_EQ(differing, 0);
+    if (openGl) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveTheProjectedLevelOnly) {
+    checkDimmingAboveTheWaterLevel(false);
+}
+
+TEST_F(ConsolidationContour, WithOpenGlTheWaterLevelMaskTurnsFromWhiteToGreyAtTheProjectedLevel) {
+    checkDimmingAboveTheWaterLevel(true);
 }
 
 void ConsolidationContour::solveUndrainedBlockUnderWaterLevel(double surcharge) {
