@@ -7,6 +7,7 @@
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "attributes/section_library.h"
 #include "graphics/display_filters.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
@@ -551,12 +552,30 @@ int16_t placedShapeOutline(const PropertySet* set, int16_t shape, const double* 
 bool computeMemberSectionFactors(const PropertySet* set, double factors[6]) {
     if (!set) return false;
     if (hasFreeformSection(set)) return computeFreeformSectionFactors(set, factors);
+    if (set->sectionMode == sectionModeStandard) return computeStandardSectionFactors(set, factors);
     // Only a shape of the section's own: the square or circle drawn for a section without
     // one has no first moments to go with the set's I.
     if (set->sectionMode != 0 || set->sectionShape < 0) return false;
     SectionOutline outline;
     if (!placedShapeOutline(set, set->sectionShape, set->sectionValues, &outline)) return false;
     std::copy(outline.factors, outline.factors + 6, factors);
+    return true;
+}
+
+bool computeStandardSectionFactors(const PropertySet* set, double factors[6]) {
+    const int16_t shape = set->sectionShape, count = sectionDimensionCount(shape);
+    if (shape < 0 || shape >= sectionShapeCount || count == 0) return false;
+    for (int16_t k = 0; k < count; ++k)
+        if (!(set->sectionValues[k] > 0.0)) return false;
+    if (!areShapeDimensionsReasonable(shape, set->sectionValues)) return false;
+    // The dimensions are in the section's unit; they must still describe the set's section.
+    const double f = sectionLengthFactor(set->sectionLengthUnit);
+    const double area = set->parameters.sectionArea[0];
+    const double shapeArea = computeShapeConstants(shape, set->sectionValues).area * f * f;
+    if (!(area > 0.0) || std::fabs(shapeArea - area) > 0.1 * area) return false;
+    SectionOutline outline;
+    if (!placedShapeOutline(set, shape, set->sectionValues, &outline)) return false;
+    for (int k = 0; k < 6; ++k) factors[k] = outline.factors[k] * (k < 2 ? f * f : f);
     return true;
 }
 
