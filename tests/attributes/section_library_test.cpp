@@ -3,8 +3,12 @@
 // catalogue row's dimensions describe.
 #include <gtest/gtest.h>
 
+#include "attributes/freeform_sections.h"
+#include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "attributes/section_library.h"
+#include "results/member_shading.h"
+#include "results/unit_system.h"
 #include "tests/support/test_support.h"
 
 #include <cstdio>
@@ -175,6 +179,59 @@ TEST(SectionLibraryShapes, ARowIsTheShapeItsLabelsNameWhoseAreaItHas) {
         EXPECT_EQ(matchLibraryRowShape(c.table, 0), c.shape);
     }
     EXPECT_EQ(matchLibraryRowShape(cases[0].table, 1), -1) << "no such row";
+}
+
+}  // namespace
+
+namespace {
+
+struct FactorCase {
+    const char* what;
+    int16_t lengthUnit, shape, orientation;
+    double scale;         // dimensions given in metres times this
+    double areaFactor;    // the set's area over the shape's
+    bool carried;
+};
+
+// An I of B 0.125, H 0.25, web 0.006 and flanges 0.009 m stored with a standard section:
+// Q / b about z is the half I's first moment over the web, B tf (H - tf) / 2 + tw (H/2 -
+// tf)^2 / 2 over tw, in the model's metres whatever the section's unit.
+TEST(StandardSectionFactors, ACatalogueIShearsByItsHalfsFirstMomentInTheModelsUnits) {
+    const double B = 0.125, H = 0.25, tw = 0.006, tf = 0.009;
+    const double zOverB = (B * tf * (H - tf) / 2 + tw * (H / 2 - tf) * (H / 2 - tf) / 2) / tw;
+    const double yOverB = ((H - 2 * tf) * tw * tw + 2 * tf * B * B) / 8 / H;
+    const double area = 2 * B * tf + (H - 2 * tf) * tw;
+    const FactorCase cases[] = {
+        {"metres", 0, shapeIBeam, 0, 1.0, 1.0, true},
+        {"millimetres", 2, shapeIBeam, 0, 1000.0, 1.0, true},
+        {"a rolled section's 5 % more area", 2, shapeIBeam, 0, 1000.0, 1.05, true},
+        {"Rotate Left exchanges the axes", 0, shapeIBeam, 3, 1.0, 1.0, true},
+        {"an area a fifth off is another section", 0, shapeIBeam, 0, 1.0, 1.2, false},
+        {"millimetres taken for metres", 0, shapeIBeam, 0, 1000.0, 1.0, false},
+        {"no shape named", 0, 0, 0, 0.0, 1.0, false},
+    };
+    const UnitSystem kept = currentUnitSystem;
+    currentUnitSystem.unitsOn = 1, currentUnitSystem.lengthUnit = 0;
+    for (const FactorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertySet set{};
+        set.sectionMode = sectionModeStandard;
+        set.sectionShape = c.shape;
+        set.sectionLengthUnit = c.lengthUnit;
+        set.directionCode = (uint16_t)c.orientation;
+        const double d[4] = {B, H, tw, tf};
+        for (int k = 0; k < 4; ++k) set.sectionValues[k] = d[k] * c.scale;
+        set.parameters.sectionArea[0] = area * c.areaFactor;
+        double factors[6] = {0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(computeMemberSectionFactors(&set, factors), c.carried);
+        if (!c.carried) continue;
+        const bool turned = c.orientation == 3;
+        EXPECT_NEAR(factors[turned ? 1 : 0], zOverB, 1e-12);
+        EXPECT_NEAR(factors[turned ? 0 : 1], yOverB, 1e-12);
+        EXPECT_NEAR(factors[2], turned ? -H / 2 : -B / 2, 1e-12) << "the outline's extremes";
+        EXPECT_NEAR(factors[5], turned ? B / 2 : H / 2, 1e-12);
+    }
+    currentUnitSystem = kept;
 }
 
 }  // namespace
