@@ -1,7 +1,7 @@
 // Frame and truss members in the shaded views: each member's section outline swept
 // along it, over its deflected line while a deformed shape is shown, closed by end caps
-// (a freeform section's loops are open tubes), handed to the render face list as extra
-// faces. The same solids carry the colour field of a member component.
+// (a freeform section's loops are tubes, closed by its area at the member's free ends),
+// handed to the render face list as extra faces. The same solids carry the colour field of a member component.
 #pragma once
 
 #include <cstdint>
