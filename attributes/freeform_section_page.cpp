@@ -6,6 +6,7 @@
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "attributes/standard_section_page.h"
 #include "geometry/curve_construction.h"
 #include "geometry/vector_math.h"
 #include "platform/device_contexts.h"
@@ -36,7 +37,7 @@ namespace {
 const DialogItemTemplate freeformItems[] = {
     {itemHeadline, itemStaticText, "Section Properties", 6, 4, 390, 12, itemStyleCentred},
     {6, itemRadioButton, "Geometric shapes", 6, 20, 90, 10, itemStyleGroup},
-    {7, itemRadioButton, "Standard sections", 100, 20, 90, 10, itemStyleDisabled},
+    {7, itemRadioButton, "Standard sections", 100, 20, 90, 10, 0},
     {8, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, 0},
     {freeformLineTool, itemRadioButton, "Create a straight line", 6, 36, 100, 10, itemStyleGroup},
     {freeformCircleTool, itemRadioButton, "Create a circle", 6, 47, 100, 10, 0},
@@ -528,7 +529,18 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         if (acceptOutline()) endDialog(dialog, 1);
         return 1;
     case itemCancel: endDialog(dialog, -1); return 1;
-    case 6: endDialog(dialog, 2); return 1;
+    case 6:
+        requestedSectionType = 0;
+        endDialog(dialog, 2);
+        return 1;
+    case 7:
+        if (prepareStandardSectionLibrary(page.set)) {
+            requestedSectionType = 1;
+            endDialog(dialog, 2);
+        } else {
+            checkRadioButton(dialog, 6, 8, 8);
+        }
+        return 1;
     case freeformLineTool: chooseTool(toolLine, item); return 1;
     case freeformCircleTool: chooseTool(toolCircle, item); return 1;
     case freeformEllipseTool: chooseTool(toolEllipse, item); return 1;

@@ -8,6 +8,7 @@
 struct PropertySet;
 
 constexpr int16_t sectionModeFreeform = 2;   // PropertySet::sectionMode of a freeform section
+constexpr int16_t sectionModeStandard = 1;   // a catalogue section of the standard library
 constexpr int16_t freeformLoopLimit = 20;
 
 // The set's loops: outlineCount loops, outlineSizes[k] points each, all points one after

@@ -5,6 +5,8 @@
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "attributes/section_library.h"
+#include "attributes/standard_section_page.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -30,7 +33,7 @@ namespace {
 const DialogItemTemplate sectionItems[] = {
     {itemHeadline, itemStaticText, "Section Properties", 6, 4, 300, 12, itemStyleCentred},
     {sectionGeometricRadio, itemRadioButton, "Geometric shapes", 6, 20, 90, 10, itemStyleGroup},
-    {sectionStandardRadio, itemRadioButton, "Standard sections", 100, 20, 90, 10, itemStyleDisabled},
+    {sectionStandardRadio, itemRadioButton, "Standard sections", 100, 20, 90, 10, 0},
     {sectionFreeformRadio, itemRadioButton, "User-defined freeform section", 194, 20, 112, 10, 0},
     {40, itemStaticText, "Section Shapes", 6, 36, 100, 10, 0},
     {sectionShapeList, itemListBox, "", 6, 46, 100, 130, 0},
@@ -169,8 +172,15 @@ int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t n
         }
         return 1;
     case itemCancel: return -1;
-    // The freeform form is a dialog of its own: this one closes to open it.
-    case sectionFreeformRadio: return 2;
+    // The other forms are dialogs of their own: this one closes to open them.
+    case sectionFreeformRadio: requestedSectionType = 2; return 2;
+    case sectionStandardRadio:
+        if (prepareStandardSectionLibrary(currentPropertySet)) {
+            requestedSectionType = 1;
+            return 2;
+        }
+        checkRadioButton(dialog, sectionGeometricRadio, sectionFreeformRadio, sectionGeometricRadio);
+        return 0;
     default: return 0;
     }
 }
@@ -224,18 +234,62 @@ intptr_t editFreeformSection(PropertySet* set) {
     return result;
 }
 
+// The standard form; the chosen row's constants, in the model's units, and the library's
+// names go into the set on O.K.; a row without area is refused without a word.
+intptr_t editStandardSection(PropertySet* set) {
+    int16_t orientation = set->sectionMode == sectionModeStandard && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+    int16_t row = 0;
+    intptr_t result = runStandardSectionPage(set, &orientation, &row);
+    if (result != 1) return result;
+    double values[libraryConstantCount];
+    bool present[libraryConstantCount];
+    orientedLibraryConstants(row, orientation, values, present);
+    if (!present[libraryArea] || values[libraryArea] < 1e-15) return 0;
+    const SectionLibrary& l = sectionLibrary;
+    const SectionTable& t = l.table;
+    if (set->sectionMode == sectionModeFreeform) releaseFreeformSectionLoops(set);
+    set->sectionMode = sectionModeStandard;
+    // The row's dimensions, where they name a geometric shape, give its shear factors; a
+    // row of no known shape keeps none (a shape code 0 with no dimensions).
+    const int16_t shape = matchLibraryRowShape(t, row);
+    const int16_t count = shape >= 0 ? sectionDimensionCount(shape) : 0;
+    set->sectionShape = shape >= 0 ? shape : 0;
+    for (int16_t k = 0; k < 6; ++k) set->sectionValues[k] = k < count ? t.dimensionColumns[k][row] : 0.0;
+    set->directionCode = (uint16_t)orientation;
+    set->sectionLengthUnit = t.lengthUnit;
+    set->sectionForceUnit = t.forceUnit;
+    const double f = sectionLengthFactor(t.lengthUnit), f3 = f * f * f, f4 = f3 * f;
+    PropertyParameters& p = set->parameters;
+    const std::pair<int16_t, ParameterPair*> written[] = {
+        {libraryInertiaY, &p.inertiaY}, {libraryInertiaZ, &p.inertiaZ}, {libraryTorsion, &p.torsionalConstant}};
+    setPair(p.sectionArea, values[libraryArea] * f * f);
+    for (auto [key, pair] : written)
+        if (present[key]) setPair(*pair, values[key] * f4);
+    if (present[libraryPlasticZ]) setPair(p.plasticModulus, values[libraryPlasticZ] * f3);
+    if (present[libraryPlasticY]) setPair(p.plasticModulusY, values[libraryPlasticY] * f3);
+    if (present[libraryWeight])
+        setPair(p.unitWeight, values[libraryWeight] / values[libraryArea] * sectionForceFactor(t.forceUnit) / f3);
+    const std::string* names[3] = {&l.folderNames[l.folderIndex], &l.tableNames[l.tableIndex], &t.sectionNames[row]};
+    for (int k = 0; k < 3; ++k) snprintf(set->sectionNames[k], sectionNameLength, "%s", names[k]->c_str());
+    return 1;
+}
+
 }  // namespace
 
 bool editFrameSection() {
     PropertySet* set = currentPropertySet;
     if (!set) return false;
-    // Each form closes with 2 when the user chooses the other.
-    bool freeform = set->sectionMode == sectionModeFreeform;
+    // Each form closes with 2 when the user chooses another, named by requestedSectionType.
+    int16_t type = set->sectionMode == sectionModeFreeform || set->sectionMode == sectionModeStandard ? set->sectionMode : 0;
+    sectionLibrary.folderNoticeShown = false;
+    // A standard section whose library cannot be listed is edited as a geometric shape.
+    if (type == sectionModeStandard && !prepareStandardSectionLibrary(set)) type = 0;
     for (int shown = 0; shown < 16; ++shown) {
-        if (freeform) {
-            intptr_t result = editFreeformSection(set);
+        sectionLibrary.folderNoticeShown = false;
+        if (type == sectionModeFreeform || type == sectionModeStandard) {
+            intptr_t result = type == sectionModeFreeform ? editFreeformSection(set) : editStandardSection(set);
             if (result != 2) return result == 1;
-            freeform = false;
+            type = requestedSectionType;
             continue;
         }
         editor = SectionEditor{};
@@ -247,7 +301,7 @@ bool editFrameSection() {
         intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
         editor.dialog = nullptr;
         if (result == 2) {
-            freeform = true;
+            type = requestedSectionType;
             continue;
         }
         if (result <= 0 || !editor.acceptable || editor.constants.area < 1e-15) return false;

@@ -1,8 +1,8 @@
 // The "Section Properties" dialog (527) of truss and frame property sets: a geometric
 // shape, its dimensions and orientation, and the constants they give; O.K. writes the
-// section and its constants into the current set.
-// LEAST: only the geometric shapes; the standard library, freeform sections, units,
-// reinforcement and the preview are not built.
+// section and its constants into the current set. Its radios switch to the standard
+// (1527) and freeform (1528) forms.
+// LEAST: units, reinforcement and the preview are not built.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "attributes/property_set_records.h"
 #include "model/model_records.h"
 #include "model/stage_window.h"
+#include "platform/cursors.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -39,6 +40,7 @@ uint8_t frameSectionFlipX = 0, frameSectionFlipY = 0;
 double lastReinforcementRatio = 1.0;
 char frameSectionProbeText[32] = "";
 char frameSectionTipTexts[4][64] = {"", "", "", ""};
+int16_t frameSectionTipState = -1;
 PixelRect frameSectionTipRect = {-1000, -1000, -1000, -1000};
 
 namespace {
@@ -221,6 +223,7 @@ void drawValueTip(void*) {
 void clearValueTip() {
     for (char* text : frameSectionTipTexts) text[0] = 0;
     frameSectionTipRect = {-1000, -1000, -1000, -1000};
+    frameSectionTipState = -1;
 }
 
 WindowRef canvasOfPanel() { return frameSectionPanel ? getDialogItem(frameSectionPanel, frameSectionCanvas) : nullptr; }
@@ -520,6 +523,11 @@ void hoverFrameSectionPanel(PixelPoint point) {
     else r.bottom = p.y - 10, r.top = r.bottom - 44;
     if (p.x + width + 15 > area.right) r.right = area.right, r.left = r.right - width;
     else r.left = p.x + 5, r.right = r.left + width;
+    // The pointer's arrow points from the tip's side towards the pointed place.
+    const bool below = r.top > p.y, left = (r.left + r.right) / 2 - 5 < p.x;
+    frameSectionTipState = (int16_t)((below ? 0 : 2) + (left ? 1 : 0));
+    if (below) left ? showYieldSurfLeftCursor() : showYieldSurfRightCursor();
+    else left ? showYieldSurfLeftDownCursor() : showYieldSurfRightDownCursor();
     presentFrameSectionPanel();
     drawCanvasOverlay(drawValueTip, nullptr);
 }

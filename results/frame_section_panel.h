@@ -32,6 +32,9 @@ extern double lastReinforcementRatio;        // of the bar under the last point 
 extern char frameSectionProbeText[32];
 extern char frameSectionTipTexts[4][64];
 extern PixelRect frameSectionTipRect;        // in the drawing; -1000 all round while none
+// Where the last tip stood from the pointer: 0 right and below, 1 left and below, 2 right
+// and above, 3 left and above (the pointer's arrow shape follows it); -1 while none.
+extern int16_t frameSectionTipState;
 
 // Opens (or raises) the panel and shows the element's section at the position. Under an
 // open step-browsing window the panel stands right-aligned 2 pixels below it.

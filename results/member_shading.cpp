@@ -7,6 +7,7 @@
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "attributes/section_library.h"
 #include "graphics/display_filters.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -244,8 +246,165 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     }
 }
 
+// The member elements that meet at each node, with their unit directions: a member end
+// where another runs on in line (|cos| 0.999 or more) is a joint inside one member and
+// takes no end face.
+std::unordered_map<const Node*, std::vector<std::pair<const Element*, std::array<double, 3>>>> memberEnds;
+
+bool isShadedMember(const Element* element);
+
+void collectMemberEnds() {
+    memberEnds.clear();
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve || !isCurveDisplayed(curve) || !isCurveShownInStageView(curve)) continue;
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) {
+            const Element* element = curve->lineElements[k];
+            if (!element || !isShadedMember(element)) continue;
+            const double* a = element->nodes[0]->coordinates;
+            const double* b = element->nodes[1]->coordinates;
+            std::array<double, 3> d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (length <= 0.0) continue;
+            for (double& x : d) x /= length;
+            for (int end = 0; end < 2; ++end) memberEnds[element->nodes[end]].push_back({element, d});
+        }
+    }
+}
+
+bool isFreeMemberEnd(const Element* element, int end) {
+    const auto found = memberEnds.find(element->nodes[end]);
+    if (found == memberEnds.end()) return true;
+    const std::array<double, 3>* own = nullptr;
+    for (const auto& [other, d] : found->second)
+        if (other == element) own = &d;
+    if (!own) return true;
+    for (const auto& [other, d] : found->second)
+        if (other != element && std::fabs(d[0] * (*own)[0] + d[1] * (*own)[1] + d[2] * (*own)[2]) >= 0.999) return false;
+    return true;
+}
+
+// The area inside a section's loops (even-odd, which is their nesting) as trapezoids
+// between the levels of the loops' corners: each band's inside intervals, bounded by
+// the two edges that cross it, cut at the band's lower and upper level. Corners are
+// (u, v) pairs; each trapezoid runs anticlockwise: lower left, lower right, upper right,
+// upper left.
+std::vector<std::array<double, 8>> sectionTrapezoids(const std::vector<std::vector<double>>& loops) {
+    std::vector<double> levels;
+    for (const std::vector<double>& ring : loops)
+        for (size_t j = 1; j < ring.size(); j += 2) levels.push_back(ring[j]);
+    std::sort(levels.begin(), levels.end());
+    std::vector<std::array<double, 8>> out;
+    for (size_t k = 0; k + 1 < levels.size(); ++k) {
+        const double y0 = levels[k], y1 = levels[k + 1];
+        if (y1 - y0 <= 1e-12 * (1.0 + std::fabs(y1))) continue;
+        const double ym = 0.5 * (y0 + y1);
+        // Each crossing edge at the middle of the band, with its u at both levels.
+        std::vector<std::array<double, 3>> crossings;
+        for (const std::vector<double>& ring : loops) {
+            const size_t n = ring.size() / 2;
+            for (size_t i = 0; i < n; ++i) {
+                const double* p = &ring[2 * i];
+                const double* q = &ring[2 * ((i + 1) % n)];
+                if ((p[1] < ym) == (q[1] < ym)) continue;
+                auto uAt = [&](double y) { return p[0] + (q[0] - p[0]) * (y - p[1]) / (q[1] - p[1]); };
+                crossings.push_back({uAt(ym), uAt(y0), uAt(y1)});
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t c = 0; c + 1 < crossings.size(); c += 2) {
+            const auto& l = crossings[c];
+            const auto& r = crossings[c + 1];
+            out.push_back({l[1], y0, r[1], y0, r[2], y1, l[2], y1});
+        }
+    }
+    return out;
+}
+
+// The trapezoids cut into triangles whose corners are shared wherever they meet, also
+// where a band's side is split by the corners of the band next to it (so that an outline
+// overlay sees no edge inside the face): corners as (u, v) pairs, three per triangle,
+// turning as the trapezoids do.
+std::vector<std::array<double, 6>> sectionFaceTriangles(const std::vector<std::array<double, 8>>& pieces) {
+    // Every corner's u at each level, from the bands below and above it.
+    std::map<double, std::vector<double>> atLevel;
+    for (const std::array<double, 8>& piece : pieces)
+        for (int j = 0; j < 4; ++j) atLevel[piece[2 * j + 1]].push_back(piece[2 * j]);
+    for (auto& [level, us] : atLevel) std::sort(us.begin(), us.end());
+    auto sidePoints = [&](double level, double from, double to) {
+        std::vector<double> side = {from};
+        for (double u : atLevel[level])
+            if (u > from && u < to && u - side.back() > 1e-12) side.push_back(u);
+        if (to - side.back() > 1e-12 || side.size() == 1) side.push_back(to);
+        return side;
+    };
+    std::vector<std::array<double, 6>> out;
+    for (const std::array<double, 8>& piece : pieces) {
+        const double y0 = piece[1], y1 = piece[5];
+        const std::vector<double> lower = sidePoints(y0, piece[0], piece[2]);
+        const std::vector<double> upper = sidePoints(y1, piece[6], piece[4]);
+        // A strip between the two sides: each step takes the next point of the side that
+        // lags behind, so that no triangle lies flat on one level.
+        size_t i = 0, j = 0;
+        while (i + 1 < lower.size() || j + 1 < upper.size()) {
+            const bool advanceLower =
+                j + 1 >= upper.size() ||
+                (i + 1 < lower.size() && (lower[i + 1] - piece[0]) * (piece[4] - piece[6]) <=
+                                             (upper[j + 1] - piece[6]) * (piece[2] - piece[0]));
+            if (advanceLower) {
+                if (lower[i + 1] - lower[i] > 0.0) out.push_back({lower[i], y0, lower[i + 1], y0, upper[j], y1});
+                ++i;
+            } else {
+                if (upper[j + 1] - upper[j] > 0.0) out.push_back({lower[i], y0, upper[j + 1], y1, upper[j], y1});
+                ++j;
+            }
+        }
+    }
+    return out;
+}
+
+// A freeform section's end faces where the member ends free: the section's area at the
+// end station, facing back along the member at its start and forward at its end.
+void buildFreeformEndFaces(Element* element, const std::vector<std::vector<double>>& loops, const double axes[3][3],
+                           double L, bool deformed) {
+    const std::vector<std::array<double, 6>> triangles = sectionFaceTriangles(sectionTrapezoids(loops));
+    if (triangles.empty()) return;
+    const PropertySet* set = element->propertySet;
+    const double scale = deformed ? deformedShapeScale() : 0.0;
+    const double* a = element->nodes[0]->coordinates;
+    const double* b = element->nodes[1]->coordinates;
+    for (int end = 0; end < 2; ++end) {
+        if (!isFreeMemberEnd(element, end)) continue;
+        const double t = end;
+        double axis[3], deflection[3] = {0, 0, 0}, taper[2];
+        if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+            deflection[0] = deflection[1] = deflection[2] = 0.0;
+        for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
+        computeTaperFactors(element, set, t, &taper[0], &taper[1]);
+        SurfaceMesh* cap = makeSurface(shadingCodeMembers, 0);
+        std::map<std::pair<double, double>, Node*> corners;
+        auto corner = [&](double u, double v) {
+            Node*& node = corners[{u, v}];
+            if (node) return node;
+            const double p[2] = {u * taper[0], v * taper[1]};
+            double offset[3], at[3];
+            sectionOffset(axes, p, offset);
+            for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
+            return node = makeVertex(at, element, p[0], p[1], t);
+        };
+        // The triangles turn anticlockwise in the section: the start's face takes them the
+        // other way round.
+        for (const std::array<double, 6>& tri : triangles) {
+            Node* q[3] = {corner(tri[0], tri[1]), corner(tri[2], tri[3]), corner(tri[4], tri[5])};
+            if (end == 0) makeFace(element, cap, q[0], q[2], q[1]);
+            else makeFace(element, cap, q[0], q[1], q[2]);
+        }
+    }
+}
+
 // A freeform section: each loop an open tube of its points about the centroid, turned by
-// the section's orientation and grown by the taper at each station; no caps.
+// the section's orientation and grown by the taper at each station, and its end faces at
+// the member's free ends.
 void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField) {
     const PropertySet* set = element->propertySet;
     double axes[3][3], L;
@@ -258,6 +417,7 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
     element->shadingCode = shadingCodeMembers;
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
+    std::vector<std::vector<double>> loops;
     for (int16_t loop = 0; loop < set->outlineCount; ++loop) {
         const double* points = freeformLoopPoints(set, loop);
         std::vector<double> ring;
@@ -268,6 +428,7 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
         }
         const int16_t corners = (int16_t)(ring.size() / 2);
         if (corners < 3) continue;
+        loops.push_back(ring);
         const std::vector<std::array<double, 2>> pieces =
             piecewiseRing(reinterpret_cast<const double(*)[2]>(ring.data()), corners, colourField ? 4 : 1);
         const int16_t m = (int16_t)pieces.size();
@@ -297,6 +458,7 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
             previous = current;
         }
     }
+    buildFreeformEndFaces(element, loops, axes, L, deformed);
 }
 
 bool isShadedMember(const Element* element) {
@@ -551,12 +713,30 @@ int16_t placedShapeOutline(const PropertySet* set, int16_t shape, const double* 
 bool computeMemberSectionFactors(const PropertySet* set, double factors[6]) {
     if (!set) return false;
     if (hasFreeformSection(set)) return computeFreeformSectionFactors(set, factors);
+    if (set->sectionMode == sectionModeStandard) return computeStandardSectionFactors(set, factors);
     // Only a shape of the section's own: the square or circle drawn for a section without
     // one has no first moments to go with the set's I.
     if (set->sectionMode != 0 || set->sectionShape < 0) return false;
     SectionOutline outline;
     if (!placedShapeOutline(set, set->sectionShape, set->sectionValues, &outline)) return false;
     std::copy(outline.factors, outline.factors + 6, factors);
+    return true;
+}
+
+bool computeStandardSectionFactors(const PropertySet* set, double factors[6]) {
+    const int16_t shape = set->sectionShape, count = sectionDimensionCount(shape);
+    if (shape < 0 || shape >= sectionShapeCount || count == 0) return false;
+    for (int16_t k = 0; k < count; ++k)
+        if (!(set->sectionValues[k] > 0.0)) return false;
+    if (!areShapeDimensionsReasonable(shape, set->sectionValues)) return false;
+    // The dimensions are in the section's unit; they must still describe the set's section.
+    const double f = sectionLengthFactor(set->sectionLengthUnit);
+    const double area = set->parameters.sectionArea[0];
+    const double shapeArea = computeShapeConstants(shape, set->sectionValues).area * f * f;
+    if (!(area > 0.0) || std::fabs(shapeArea - area) > 0.1 * area) return false;
+    SectionOutline outline;
+    if (!placedShapeOutline(set, shape, set->sectionValues, &outline)) return false;
+    for (int k = 0; k < 6; ++k) factors[k] = outline.factors[k] * (k < 2 ? f * f : f);
     return true;
 }
 
@@ -706,6 +886,7 @@ namespace {
 // Every shaded member's solid into the tables in use.
 void buildMemberSolids(bool colourField) {
     bool deformed = isFrameDeformedShapeShown();
+    collectMemberEnds();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
         // A hidden member, or one the stage view leaves out, takes no colour field.

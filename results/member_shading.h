@@ -1,7 +1,7 @@
 // Frame and truss members in the shaded views: each member's section outline swept
 // along it, over its deflected line while a deformed shape is shown, closed by end caps
-// (a freeform section's loops are open tubes), handed to the render face list as extra
-// faces. The same solids carry the colour field of a member component.
+// (a freeform section's loops are tubes, closed by its area at the member's free ends),
+// handed to the render face list as extra faces. The same solids carry the colour field of a member component.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +42,13 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 // and y of the outer loop about the centroid. All turned by the orientation. False
 // without loops or with a loop crossing a centroidal line 100 times (with a notice).
 bool computeFreeformSectionFactors(const PropertySet* set, double factors[6]);
+// The same for a standard section whose stored dimensions name a geometric shape (the
+// shape's closed forms, in the model's units): false unless that shape's area is within a
+// tenth of the set's.
+bool computeStandardSectionFactors(const PropertySet* set, double factors[6]);
 // The same for any member section: a freeform section's from its loops, a geometric one's
-// from its own shape's closed forms (whatever stands in for it in the drawing); false for
-// a section without a shape of its own.
+// from its own shape's closed forms (whatever stands in for it in the drawing), a standard
+// one's from the shape its catalogue dimensions name; false for a section without a shape.
 bool computeMemberSectionFactors(const PropertySet* set, double factors[6]);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or

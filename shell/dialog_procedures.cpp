@@ -114,7 +114,11 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
         dispatchTrackbarScroll((WindowRef)lng, lowWord(word));
         return 1;
     case msgMouseMove: {
-        if (window == frameSectionPanel) hoverFrameSectionPanel(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
+        if (window == frameSectionPanel) {
+            hoverFrameSectionPanel(PixelPoint{lowWordSigned(lng), highWordSigned(lng)});
+            // A value tip keeps the arrow its placement chose.
+            if (frameSectionTipState >= 0) return 1;
+        }
         PixelRect r;
         getClientRectOnScreen(window, &r);
         trackPointerHover(PixelPoint{r.left + lowWordSigned(lng), r.top + highWordSigned(lng)});

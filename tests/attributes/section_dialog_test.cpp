@@ -15,6 +15,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "attributes/section_dialog.h"
+#include "attributes/standard_section_page.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
@@ -26,9 +27,11 @@
 #include "shell/program_entry.h"
 #include "platform/input_simulation.h"
 #include "results/member_section_results.h"
+#include "results/member_shading.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -615,4 +618,162 @@ TEST_F(SectionedCantilever, CirclesAndEllipsesDrawnInTheFreeformFormAndTheCanvas
         const double centre = (k == 0 ? s.width : s.height) * 0.5;
         EXPECT_NEAR(s.zoomedAbout.pan[k], centre + (s.rightPanned.pan[k] - centre) * std::sqrt(2.0), 1e-6);
     }
+}
+
+namespace {
+
+// A section library below the start folder: one folder of one table of rolled I sections
+// in metres and kilonewtons, whose constants (with the fillets) lie a little above the
+// plain I's of their dimensions.
+struct RolledRow {
+    const char* name;
+    double B, H, tw, tf, r, A, Iz, Iy, J, W;
+};
+const RolledRow rolled[] = {
+    {"I200", 0.1, 0.2, 0.0055, 0.008, 0.012, 2.716e-3, 1.84e-5, 1.34e-6, 6.98e-8, 0.2132},
+    {"I250", 0.125, 0.25, 0.006, 0.009, 0.012, 3.697e-3, 3.96e-5, 2.94e-6, 7.7e-8, 0.2902},
+};
+const RolledRow& chosenRow = rolled[1];
+
+std::string writeSectionLibrary() {
+    const std::string start = testSettingsFolder() + "/library-start";
+    const std::string folder = start + "/SectionLibSteel";
+    std::filesystem::create_directories(folder);
+    FILE* file = fopen((folder + "/Rolled.txt").c_str(), "wb");
+    if (!file) return "";
+    fprintf(file, "None m kN\n5 B H t1 t2 r\n5 A IX IY J W\n2\n");
+    for (const RolledRow& row : rolled)
+        fprintf(file, "%s %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", row.name, row.B, row.H, row.tw,
+                row.tf, row.r, row.A, row.Iz, row.Iy, row.J, row.W);
+    fclose(file);
+    return start;
+}
+
+struct StandardSeen {
+    std::string missingNotice, folder, area, torsion, firstLabel, firstDimension, elasticZ;
+    int32_t sectionCount = 0, reopenedRow = -1;
+    bool stayedGeometric = false, standardShown = false, plasticHidden = false;
+} standardSeen;
+std::string libraryStart;
+
+void chooseRolledSection(WindowRef dialog, uint16_t number) {
+    pumpFor(100);
+    if (number == sectionPropertiesDialog) {
+        // No library below the start folder: the notice, and the form stays.
+        const std::string empty = testSettingsFolder() + "/no-library";
+        std::filesystem::create_directories(empty);
+        snprintf(startFolderPath, sizeof startFolderPath, "%s", empty.c_str());
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(pressDialogItem(dialog, sectionStandardRadio));
+            pumpFor(200);
+            if (!boxes.boxes().empty()) standardSeen.missingNotice = boxes.boxes()[0].text;
+        }
+        standardSeen.stayedGeometric = isWindowVisible(dialog) &&
+                                       getButtonCheckState(getDialogItem(dialog, sectionGeometricRadio)) == 1;
+        snprintf(startFolderPath, sizeof startFolderPath, "%s", libraryStart.c_str());
+        ASSERT_TRUE(pressDialogItem(dialog, sectionStandardRadio));
+        return;
+    }
+    ASSERT_EQ(number, standardSectionDialog);
+    standardSeen.standardShown = true;
+    standardSeen.folder = itemText(dialog, standardFolderList);
+    standardSeen.sectionCount = getControlStringCount(getDialogItem(dialog, standardSectionList));
+    standardSeen.plasticHidden = !isWindowVisible(getDialogItem(dialog, standardPlasticZValue));
+    ASSERT_TRUE(chooseComboEntryByKeys(dialog, standardSectionList, chosenRow.name));
+    for (int waited = 0; waited < 3000 && itemText(dialog, standardAreaValue) != "0.003697"; waited += 50) pumpFor(50);
+    standardSeen.area = itemText(dialog, standardAreaValue);
+    standardSeen.torsion = itemText(dialog, standardTorsionValue);
+    standardSeen.firstLabel = itemText(dialog, standardFirstDimensionLabel);
+    standardSeen.firstDimension = itemText(dialog, standardFirstDimension);
+    standardSeen.elasticZ = itemText(dialog, standardElasticZValue);
+    saveScreenshot(dialog, "standard-section-rolled");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+void reopenRolledSection(WindowRef dialog, uint16_t number) {
+    if (number != standardSectionDialog) {
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    pumpFor(100);
+    standardSeen.reopenedRow = getControlSelection(getDialogItem(dialog, standardSectionList));
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+// "Standard sections" without a library folder says so and stays on the geometric form;
+// with one, the standard form lists the table's sections, I250 chosen shows its catalogue
+// constants ("N/A" for a column the table lacks), and O.K. gives the set those constants,
+// the library's names and the shape its dimensions name. Solved from the menu, the tip
+// moves P L^3 / (3 E Iz) with the catalogue's Iz, and the shear stress at the neutral axis
+// is P Q / (Iz tw), Q the first moment of the half I of the catalogue's dimensions.
+TEST_F(SectionedCantilever, ARolledSectionFromTheLibraryCarriesTheCantileverAndItsShearAtTheNeutralAxis) {
+    libraryStart = writeSectionLibrary();
+    ASSERT_FALSE(libraryStart.empty());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    standardSeen = StandardSeen();
+    setModalDialogObserver(chooseRolledSection);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(standardSeen.missingNotice,
+              "No standard section library folders were found.  A sample section library folders can be downloaded "
+              "from  if necessary");
+    EXPECT_TRUE(standardSeen.stayedGeometric);
+    ASSERT_TRUE(standardSeen.standardShown);
+    EXPECT_EQ(standardSeen.folder, "SectionLibSteel");
+    EXPECT_EQ(standardSeen.sectionCount, 2);
+    EXPECT_TRUE(standardSeen.plasticHidden) << "a linear frame";
+    EXPECT_EQ(standardSeen.area, "0.003697");
+    EXPECT_EQ(standardSeen.torsion, "7.7e-08");
+    EXPECT_EQ(standardSeen.firstLabel, "B =");
+    EXPECT_EQ(standardSeen.firstDimension, "0.125 m");
+    EXPECT_EQ(standardSeen.elasticZ, "N/A");
+
+    const RolledRow& r = chosenRow;
+    ASSERT_EQ(set->sectionMode, sectionModeStandard);
+    EXPECT_STREQ(set->sectionNames[0], "SectionLibSteel");
+    EXPECT_STREQ(set->sectionNames[1], "Rolled");
+    EXPECT_STREQ(set->sectionNames[2], "I250");
+    EXPECT_EQ(set->sectionShape, shapeIBeam);
+    EXPECT_EQ(set->sectionValues[3], r.tf);
+    EXPECT_EQ(set->sectionValues[4], 0.0);
+    EXPECT_EQ(set->parameters.sectionArea[0], r.A);
+    EXPECT_EQ(set->parameters.inertiaZ[0], r.Iz);
+    EXPECT_EQ(set->parameters.inertiaY[0], r.Iy);
+    EXPECT_EQ(set->parameters.torsionalConstant[0], r.J);
+    EXPECT_NEAR(set->parameters.unitWeight[0], r.W / r.A, 1e-12 * r.W / r.A) << "weight per length over area";
+
+    // Opened again, the form shows the set's section; Cancel keeps it.
+    setModalDialogObserver(reopenRolledSection);
+    ASSERT_TRUE(clickDialogItem(window, 14));
+    pumpFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(standardSeen.reopenedRow, 1);
+    EXPECT_EQ(set->sectionMode, sectionModeStandard);
+    leaveCurrentCommand(commandNone);
+    pumpFor(100);
+
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const double* first = nodalDisplacementsOf(0);
+    const double* second = nodalDisplacementsOf(1);
+    const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+    EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * r.Iz), 1e-9 * P * L * L * L / (3 * E * r.Iz));
+    const double Q = r.B * r.tf * (r.H - r.tf) / 2 + r.tw * (r.H / 2 - r.tf) * (r.H / 2 - r.tf) / 2;
+    const double expected = P * Q / (r.Iz * r.tw);
+    const Element* member = numberedLineElements[0];
+    currentMemberComponent = componentShearStressXY;
+    for (double s : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "s = " << s);
+        const double centre[3] = {0.0, 0.0, s};
+        EXPECT_NEAR(std::fabs(evaluateMemberSectionValue(member, centre)), expected, 1e-9 * expected);
+    }
+    currentMemberComponent = componentAxialForce;
 }

@@ -5,6 +5,8 @@
 // V = w (L/2 - x); a bar pulled by P carries N = P.
 #include <gtest/gtest.h>
 
+#include "platform/cursors.h"
+
 #include <filesystem>
 #include <tuple>
 
@@ -1394,11 +1396,18 @@ TEST_F(FrameSectionPanelView, APressReadsTheFibreStressOfThePixelAndTheTipShowsT
     // Beside the section (a pixel 3 beyond its side) nothing is read.
     EXPECT_EQ(pressInDrawing(pixelAt(half * frameSectionScale + 3, 0.5)), "");
 
+    // The pointer's arrow shows which way the tip lies: right of the pointer's place while
+    // the tip's middle less 5 is (also when the tip is pushed back from the right edge),
+    // below or above it.
     struct Hover {
         double u, v;          // section point, as fractions of the half width and half depth
         bool below, leftOfPointer;
+        int16_t state, cursor;
     };
-    const Hover hovers[] = {{-0.8, 0.6, true, true}, {0.8, 0.6, true, false}, {-0.8, -0.9, false, true}};
+    const Hover hovers[] = {{-0.8, 0.6, true, true, 0, cursorYieldSurfRight},
+                            {0.8, 0.6, true, false, 0, cursorYieldSurfRight},
+                            {-0.8, -0.9, false, true, 2, cursorYieldSurfRightDown},
+                            {0.8, -0.9, false, false, 2, cursorYieldSurfRightDown}};
     for (const Hover& h : hovers) {
         SCOPED_TRACE(testing::Message() << "u = " << h.u << ", v = " << h.v);
         const PixelPoint p = pixelAt(h.u * half * frameSectionScale, -h.v * c * frameSectionScale);
@@ -1421,11 +1430,14 @@ TEST_F(FrameSectionPanelView, APressReadsTheFibreStressOfThePixelAndTheTipShowsT
         if (h.leftOfPointer) EXPECT_EQ(r.left, p.x + 5);
         else EXPECT_EQ(r.right, area.right);
         EXPECT_GT(r.right - r.left, 10);
+        EXPECT_EQ(frameSectionTipState, h.state);
+        EXPECT_EQ(getShownCursor(), CursorSet[h.cursor]);
     }
     // Off the section the tip goes.
     hoverInDrawing(pixelAt(0.5, -(c * frameSectionScale + 4)));
     EXPECT_STREQ(frameSectionTipTexts[3], "");
     EXPECT_EQ(frameSectionTipRect.left, -1000);
+    EXPECT_EQ(frameSectionTipState, -1);
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
