@@ -530,7 +530,9 @@ bool intersectSelectedCurves(bool quiet) {
     if (IntersectionPointList.count == 0 && !forcing) return false;
 
     bool done = false, failed = false;
-    beginModelChangeRecord();
+    // Inside a caller's recorded change the cuts become part of it.
+    const bool nested = isRecordingModelChange();
+    if (!nested) beginModelChangeRecord();
     if (!IntersectionSettings.pointOnly) {
         for (Curve* c : picked) moveToEndOfCurveTable(c);
         const int32_t first = modelTables.curveCount - (int32_t)picked.size();
@@ -562,7 +564,7 @@ bool intersectSelectedCurves(bool quiet) {
         }
     }
     if (done) removeDegenerateCurves();
-    endModelChangeRecord();
+    if (!nested) endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
     if (quiet) return done;
     if (done) {
@@ -581,10 +583,41 @@ bool curvesCrossAnywhere(const Curve* a, const Curve* b) {
     return IntersectionPointList.count > before;
 }
 
+namespace {
+
+bool isOnePolyline(const Curve* c) { return !c->next && (c->kind == curveSegmented || c->kind == curvePolyline); }
+
+// Two new polylines are cut where their segments cross; their pieces go to the end of the
+// table, so the search starts again until no pair crosses inside either.
+bool splitNewPolylinesAtCrossings(int32_t first) {
+    bool done = false;
+    for (int32_t rounds = 0; rounds < 10000; ++rounds) {
+        bool cut = false;
+        for (int32_t i = first; i < modelTables.curveCount && !cut; ++i)
+            for (int32_t j = i + 1; j < modelTables.curveCount && !cut; ++j) {
+                Curve* a = modelTables.curveTable[i];
+                Curve* b = modelTables.curveTable[j];
+                if (isOnePolyline(a) && isOnePolyline(b)) cut = intersectPolylineCurves(a, b);
+            }
+        if (!cut) break;
+        done = true;
+    }
+    return done;
+}
+
+}  // namespace
+
 bool splitNewCurvesAtCrossings(int32_t first) {
     IntersectionPointList.count = 0;
     if (first < 0) first = 0;
     if (first >= modelTables.curveCount) return false;
+    const bool nested = isRecordingModelChange();
+    if (!nested) beginModelChangeRecord();
+    // New polylines meet within five times the tolerance.
+    const GeometryToleranceSettings before = GeometryTolerance;
+    GeometryTolerance.absolute = 5 * tol();
+    bool polylinesCut = splitNewPolylinesAtCrossings(first);
+    GeometryTolerance = before;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = i >= first ? 1 : 0;
     collectSelectedCurves();
     std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
@@ -594,11 +627,11 @@ bool splitNewCurvesAtCrossings(int32_t first) {
     // New curves meet within five times the tolerance along the longest of them.
     GeometryTolerance.relative = scale > 0 ? 5 * tol() / scale : tol();
     for (size_t i = 0; i < picked.size(); ++i)
-        for (size_t j = i + 1; j < picked.size(); ++j) intersectCurvePair(picked[i], picked[j]);
+        for (size_t j = i + 1; j < picked.size(); ++j)
+            if (!isOnePolyline(picked[i]) || !isOnePolyline(picked[j])) intersectCurvePair(picked[i], picked[j]);
     GeometryTolerance = saved;
 
-    bool done = false, failed = false;
-    beginModelChangeRecord();
+    bool done = polylinesCut, failed = false;
     for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
         const double* x = IntersectionPointList.points[p];
         std::vector<Curve*> offered(modelTables.curveTable + first, modelTables.curveTable + modelTables.curveCount);
@@ -613,7 +646,7 @@ bool splitNewCurvesAtCrossings(int32_t first) {
         done = true;
     }
     if (done) removeDegenerateCurves();
-    endModelChangeRecord();
+    if (!nested) endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
     return done;
 }
