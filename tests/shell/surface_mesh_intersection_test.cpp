@@ -17,9 +17,12 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +65,25 @@ double areaOf(const Element* e) {
         sum[2] += u[0] * v[1] - u[1] * v[0];
     }
     return 0.5 * std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+}
+
+// The length of the element sides that only one element of the mesh has: its outline when
+// the elements meet node to node.
+double outlineLengthOf(const SurfaceMesh* s) {
+    std::map<std::pair<const Node*, const Node*>, int> uses;
+    for (int32_t e = 0; e < s->elementCount; ++e)
+        for (int k = 0; k < s->elements[e]->nodeCount; ++k) {
+            const Node* a = s->elements[e]->nodes[k];
+            const Node* b = s->elements[e]->nodes[(k + 1) % s->elements[e]->nodeCount];
+            ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+        }
+    double length = 0;
+    for (const auto& [side, n] : uses)
+        if (n == 1)
+            length += std::hypot(side.first->coordinates[0] - side.second->coordinates[0],
+                                 side.first->coordinates[1] - side.second->coordinates[1],
+                                 side.first->coordinates[2] - side.second->coordinates[2]);
+    return length;
 }
 
 double areaOf(const SurfaceMesh* s) {
@@ -142,15 +164,15 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
 
     // The parts: A's two sides and B whole, the areas of each by hand; every new node on the
     // line. A's side is told from B's by its normal.
-    std::vector<double> areasOfA;
-    double areaOfB = 0;
+    std::vector<std::pair<double, double>> areasOfA;   // area, outline
+    double areaOfB = 0, outlineOfB = 0;
     std::set<const Node*> lineNodesOfA, lineNodesOfB;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
         bool inA = true;
         for (int32_t k = 0; k < part->nodeCount; ++k) inA = inA && std::fabs(part->nodes[k]->coordinates[2]) < 1e-12;
-        if (inA) areasOfA.push_back(areaOf(part));
-        else areaOfB += areaOf(part);
+        if (inA) areasOfA.push_back({areaOf(part), outlineLengthOf(part)});
+        else areaOfB += areaOf(part), outlineOfB += outlineLengthOf(part);
         for (int32_t k = 0; k < part->nodeCount; ++k) {
             const Node* n = part->nodes[k];
             if (original.count(n)) continue;
@@ -160,9 +182,14 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
         for (int32_t k = 0; k < part->elementCount; ++k) EXPECT_GT(areaOf(part->elements[k]), 1e-6) << "no sliver";
     }
     ASSERT_EQ(areasOfA.size(), 2u);
-    EXPECT_NEAR(std::fmin(areasOfA[0], areasOfA[1]), 1.3 * 4, 1e-9);
-    EXPECT_NEAR(std::fmax(areasOfA[0], areasOfA[1]), 2.7 * 4, 1e-9);
+    std::sort(areasOfA.begin(), areasOfA.end());
+    EXPECT_NEAR(areasOfA[0].first, 1.3 * 4, 1e-9);
+    EXPECT_NEAR(areasOfA[1].first, 2.7 * 4, 1e-9);
     EXPECT_NEAR(areaOfB, 5.0 * 2.0, 1e-9);
+    // Node to node: no side is left hanging inside, so the outlines are the rectangles'.
+    EXPECT_NEAR(areasOfA[0].second, 2 * (1.3 + 4), 1e-9);
+    EXPECT_NEAR(areasOfA[1].second, 2 * (2.7 + 4), 1e-9);
+    EXPECT_NEAR(outlineOfB, 2 * (5.0 + 2.0), 1e-9);
     // On A the line meets 5 of its edges and 4 of its diagonals, and 3 upright edges and 3
     // diagonals of B (y = 0.65, 1.9, 3.15 and 0.775, 2.025, 3.275).
     EXPECT_EQ(lineNodesOfA.size(), 15u);
