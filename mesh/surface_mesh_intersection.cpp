@@ -12,7 +12,6 @@
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
-#include "mesh/closed_surface.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
