@@ -18,6 +18,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "mesh/curve_division.h"
+#include "mesh/surface_mesh_intersection.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -40,7 +41,8 @@
 #include <cstdlib>
 #include <vector>
 
-IntersectionSettingsRecord IntersectionSettings = {0, 0, 1};
+IntersectionSettingsRecord IntersectionSettings = {0, 0, 1, 0.8, 0, 45, 1};
+double surfaceMeshIntersectionPrecision = 0;
 IntersectionPointListRecord IntersectionPointList = {nullptr, 0, 0};
 WindowRef intersectionPanel = nullptr;
 
@@ -49,7 +51,9 @@ namespace {
 constexpr int16_t commandIntersect = -210;
 constexpr uint16_t intersectionDialog = 409;
 constexpr int16_t itemIntersect = 1, itemKind = 2, itemPrecision = 4, itemEnforced = 5, itemPointOnly = 6,
-                  itemBoxPrecisionLabel = 7, itemBoxPrecision = 8, itemLevelsLabel = 9, itemLevels = 10;
+                  itemBoxPrecisionLabel = 7, itemBoxPrecision = 8, itemLevelsLabel = 9, itemLevels = 10,
+                  itemDensityLabel = 11, itemDensity = 12, itemSharpBend = 13, itemSharpAngle = 14, itemDegrees = 15,
+                  itemExtendRegion = 16;
 constexpr int16_t kindCurve = 1, kindSurfaceMesh = 2, kindSurfacePrimitive = 3;
 
 const DialogItemTemplate intersectionItems[] = {
@@ -62,10 +66,16 @@ const DialogItemTemplate intersectionItems[] = {
     {itemBoxPrecision, itemEdit, "", 84, 36, 50, 12, 0},
     {itemLevelsLabel, itemStaticText, "Primitive Precision", 6, 54, 76, 10, 0},
     {itemLevels, itemEdit, "", 84, 52, 50, 12, 0},
-    {itemIntersect, itemDefaultButton, "Intersect", 50, 70, 40, 14, 0},
+    {itemDensityLabel, itemStaticText, "Mesh Density Factor", 6, 38, 76, 10, 0},
+    {itemDensity, itemEdit, "", 84, 36, 50, 12, 0},
+    {itemSharpBend, itemCheckBox, "Aware Sharp Bents over", 6, 54, 90, 10, 0},
+    {itemSharpAngle, itemEdit, "", 98, 52, 24, 12, 0},
+    {itemDegrees, itemStaticText, "Deg", 124, 54, 14, 10, 0},
+    {itemExtendRegion, itemCheckBox, "Extend Remesh Region", 6, 68, 128, 10, 0},
+    {itemIntersect, itemDefaultButton, "Intersect", 50, 82, 40, 14, 0},
 };
 const DialogTemplate intersectionTemplates[] = {
-    {intersectionDialog, "Intersect", 140, 90, DIALOG_ITEMS(intersectionItems), nullptr},
+    {intersectionDialog, "Intersect", 140, 102, DIALOG_ITEMS(intersectionItems), nullptr},
 };
 DialogTemplateTable intersectionTemplateTable(intersectionTemplates, 1);
 
@@ -466,6 +476,11 @@ int16_t pickToolOfKind(int16_t kind) {
 }
 
 double& precisionOfKind(int16_t kind) {
+    if (kind == kindSurfaceMesh) {
+        // Until typed, the surface-mesh precision is the absolute tolerance.
+        if (surfaceMeshIntersectionPrecision <= 0) surfaceMeshIntersectionPrecision = GeometryTolerance.absolute;
+        return surfaceMeshIntersectionPrecision;
+    }
     return kind == kindSurfacePrimitive ? primitiveIntersectionPrecision : GeometryTolerance.absolute;
 }
 
@@ -485,7 +500,12 @@ void showIntersectionFields() {
     for (int16_t item : {itemEnforced, itemPointOnly}) show(item, kind == kindCurve);
     for (int16_t item : {itemBoxPrecisionLabel, itemBoxPrecision, itemLevelsLabel, itemLevels})
         show(item, kind == kindSurfacePrimitive);
+    for (int16_t item = itemDensityLabel; item <= itemExtendRegion; ++item) show(item, kind == kindSurfaceMesh);
     showRealItem(itemPrecision, precisionOfKind(kind));
+    showRealItem(itemDensity, IntersectionSettings.meshDensityFactor);
+    showRealItem(itemSharpAngle, IntersectionSettings.sharpBendAngle);
+    setCheckBox(intersectionPanel, itemSharpBend, IntersectionSettings.sharpBendAware != 0);
+    setCheckBox(intersectionPanel, itemExtendRegion, IntersectionSettings.extendRemeshRegion != 0);
     showRealItem(itemBoxPrecision, primitivePrecision);
     char text[16];
     std::snprintf(text, sizeof text, "%d", (int)primitiveSubdivisionLevels);
@@ -530,7 +550,9 @@ bool intersectSelectedCurves(bool quiet) {
     if (IntersectionPointList.count == 0 && !forcing) return false;
 
     bool done = false, failed = false;
-    beginModelChangeRecord();
+    // Inside a caller's recorded change the cuts become part of it.
+    const bool nested = isRecordingModelChange();
+    if (!nested) beginModelChangeRecord();
     if (!IntersectionSettings.pointOnly) {
         for (Curve* c : picked) moveToEndOfCurveTable(c);
         const int32_t first = modelTables.curveCount - (int32_t)picked.size();
@@ -562,7 +584,7 @@ bool intersectSelectedCurves(bool quiet) {
         }
     }
     if (done) removeDegenerateCurves();
-    endModelChangeRecord();
+    if (!nested) endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
     if (quiet) return done;
     if (done) {
@@ -581,10 +603,41 @@ bool curvesCrossAnywhere(const Curve* a, const Curve* b) {
     return IntersectionPointList.count > before;
 }
 
+namespace {
+
+bool isOnePolyline(const Curve* c) { return !c->next && (c->kind == curveSegmented || c->kind == curvePolyline); }
+
+// Two new polylines are cut where their segments cross; their pieces go to the end of the
+// table, so the search starts again until no pair crosses inside either.
+bool splitNewPolylinesAtCrossings(int32_t first) {
+    bool done = false;
+    for (int32_t rounds = 0; rounds < 10000; ++rounds) {
+        bool cut = false;
+        for (int32_t i = first; i < modelTables.curveCount && !cut; ++i)
+            for (int32_t j = i + 1; j < modelTables.curveCount && !cut; ++j) {
+                Curve* a = modelTables.curveTable[i];
+                Curve* b = modelTables.curveTable[j];
+                if (isOnePolyline(a) && isOnePolyline(b)) cut = intersectPolylineCurves(a, b);
+            }
+        if (!cut) break;
+        done = true;
+    }
+    return done;
+}
+
+}  // namespace
+
 bool splitNewCurvesAtCrossings(int32_t first) {
     IntersectionPointList.count = 0;
     if (first < 0) first = 0;
     if (first >= modelTables.curveCount) return false;
+    const bool nested = isRecordingModelChange();
+    if (!nested) beginModelChangeRecord();
+    // New polylines meet within five times the tolerance.
+    const GeometryToleranceSettings before = GeometryTolerance;
+    GeometryTolerance.absolute = 5 * tol();
+    bool polylinesCut = splitNewPolylinesAtCrossings(first);
+    GeometryTolerance = before;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = i >= first ? 1 : 0;
     collectSelectedCurves();
     std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
@@ -594,11 +647,11 @@ bool splitNewCurvesAtCrossings(int32_t first) {
     // New curves meet within five times the tolerance along the longest of them.
     GeometryTolerance.relative = scale > 0 ? 5 * tol() / scale : tol();
     for (size_t i = 0; i < picked.size(); ++i)
-        for (size_t j = i + 1; j < picked.size(); ++j) intersectCurvePair(picked[i], picked[j]);
+        for (size_t j = i + 1; j < picked.size(); ++j)
+            if (!isOnePolyline(picked[i]) || !isOnePolyline(picked[j])) intersectCurvePair(picked[i], picked[j]);
     GeometryTolerance = saved;
 
-    bool done = false, failed = false;
-    beginModelChangeRecord();
+    bool done = polylinesCut, failed = false;
     for (int32_t p = 0; p < IntersectionPointList.count; ++p) {
         const double* x = IntersectionPointList.points[p];
         std::vector<Curve*> offered(modelTables.curveTable + first, modelTables.curveTable + modelTables.curveCount);
@@ -613,7 +666,7 @@ bool splitNewCurvesAtCrossings(int32_t first) {
         done = true;
     }
     if (done) removeDegenerateCurves();
-    endModelChangeRecord();
+    if (!nested) endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
     return done;
 }
@@ -627,7 +680,7 @@ void intersectSelectedObjects() {
     purgeDiscardedCurves();
     purgeDiscardedSurfacePrimitives();
     if (kind == kindSurfaceMesh) {
-        reportCommandNotAvailable("Surface mesh intersection");
+        intersectSelectedSurfaceMeshes();
     } else if (kind == kindSurfacePrimitive) {
         collectSelectedPrimitives();
         if (pickedPrimitiveCount == 2) {
@@ -708,8 +761,21 @@ void handleIntersectionPanelCommand(int16_t item, int16_t code) {
         break;
     }
     case itemPrecision:
-        if (getDialogItemReal(intersectionPanel, itemPrecision, &value) && value > 0)
+        if (getDialogItemReal(intersectionPanel, itemPrecision, &value) && value > 0) {
             precisionOfKind(IntersectionSettings.objectKind) = value;
+            if (IntersectionSettings.objectKind == kindSurfaceMesh) GeometryTolerance.absolute = value;
+        }
+        break;
+    case itemDensity:
+        if (getDialogItemReal(intersectionPanel, itemDensity, &value) && value > 0)
+            IntersectionSettings.meshDensityFactor = value;
+        break;
+    case itemSharpAngle:
+        if (getDialogItemReal(intersectionPanel, itemSharpAngle, &value)) IntersectionSettings.sharpBendAngle = value;
+        break;
+    case itemSharpBend: IntersectionSettings.sharpBendAware = isCheckBoxChecked(intersectionPanel, itemSharpBend); break;
+    case itemExtendRegion:
+        IntersectionSettings.extendRemeshRegion = isCheckBoxChecked(intersectionPanel, itemExtendRegion);
         break;
     case itemBoxPrecision:
         if (getDialogItemReal(intersectionPanel, itemBoxPrecision, &value) && value > 0) primitivePrecision = value;

@@ -12,7 +12,15 @@ struct IntersectionSettingsRecord {
     uint8_t enforced;    // "Enforced (no tolerance limit)"
     uint8_t pointOnly;   // "Get point only (no curve split)"
     int16_t objectKind;  // 1 "Curve", 2 "Surface Mesh", 3 "Surface Primitive"
+    // The surface-mesh kind's fields.
+    double meshDensityFactor;      // "Mesh Density Factor"
+    uint8_t sharpBendAware;        // "Aware Sharp Bents over"
+    double sharpBendAngle;         // beside it, degrees
+    uint8_t extendRemeshRegion;    // "Extend Remesh Region"
 };
+// "Intersection Precision" of the surface-mesh kind; 0 until set, then the absolute
+// tolerance follows it.
+extern double surfaceMeshIntersectionPrecision;
 extern IntersectionSettingsRecord IntersectionSettings;
 
 // The crossings found by the last intersection, three coordinates each.

@@ -10,10 +10,12 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/primitive_maps.h"
+#include "geometry/segment_intersections.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "mesh/curve_division.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -767,10 +769,10 @@ void updatePrimitiveCurveList(SurfacePrimitive* primitive, const std::vector<Lis
                 break;
             }
     }
-    freeBlock(primitive->boundaryCurves);
-    primitive->boundaryCurves = allocateArray<Curve*>((int32_t)std::max<size_t>(1, kept.size()));
-    for (size_t i = 0; i < kept.size(); ++i) primitive->boundaryCurves[i] = kept[i];
-    primitive->boundaryCurveCount = (int16_t)kept.size();
+    Curve** list = allocateArray<Curve*>((int32_t)std::max<size_t>(1, kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) list[i] = kept[i];
+    replaceArrayRecorded(reinterpret_cast<void**>(&primitive->boundaryCurves), list);
+    setRecorded(primitive->boundaryCurveCount, (int16_t)kept.size());
 }
 
 void appendToCurveList(SurfacePrimitive* primitive, int32_t first) {
@@ -783,9 +785,8 @@ void appendToCurveList(SurfacePrimitive* primitive, int32_t first) {
         grown[n + i] = modelTables.curveTable[first + i];
         grown[n + i]->onPrimitive = 1;
     }
-    freeBlock(primitive->boundaryCurves);
-    primitive->boundaryCurves = grown;
-    primitive->boundaryCurveCount = (int16_t)(n + added);
+    replaceArrayRecorded(reinterpret_cast<void**>(&primitive->boundaryCurves), grown);
+    setRecorded(primitive->boundaryCurveCount, (int16_t)(n + added));
 }
 
 double primitiveSize(const SurfacePrimitive* p) {
@@ -836,6 +837,8 @@ bool intersectSurfacePrimitives(SurfacePrimitive* a, SurfacePrimitive* b) {
         showNotice("The selected primitive surfaces do not intersect with each other.");
         return false;
     }
+    // One change from the first new curve to the last list entry: Edit > Undo takes it all back.
+    beginModelChangeRecord();
     const int32_t first = modelTables.curveCount;
     const double d = state.mergeDistance;
     // Two flat planes meet in one segment, elsewhere a lone segment is a stray.
@@ -869,11 +872,198 @@ bool intersectSurfacePrimitives(SurfacePrimitive* a, SurfacePrimitive* b) {
         IntersectionSettings.pointOnly = savedPointOnly;
         updatePrimitiveCurveList(a, entriesA);
         updatePrimitiveCurveList(b, entriesB);
-        // Undo would bring back curves the lists above no longer name.
-        forgetModelChange();
     }
+    endModelChangeRecord();
     redrawGraphicView(0, false, true);
     showArrowCursor();
     work = nullptr;
     return made;
+}
+
+namespace {
+
+bool isPolylineKind(int16_t kind) { return kind == curveSegmented || kind == curvePolyline; }
+
+bool isClosedPolyline(const Curve* c) {
+    const int32_t n = c->controlPointCount;
+    return n > 2 && (c->endPoints[0] == c->endPoints[1] ||
+                     isSamePoint(c->controlPoints[0], c->controlPoints[n - 1], GeometryTolerance.absolute));
+}
+
+// The curve leaves the table; a recorded change keeps it for Undo.
+void retireCurve(Curve* curve) {
+    int32_t at = 0;
+    const int32_t n = modelTables.curveCount;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
+    modelTables.curveCount = at;
+    if (!(isRecordingModelChange() && keepRemovedCurve(curve))) destroyCurve(curve);
+}
+
+using Coordinates = std::array<double, 3>;
+
+std::vector<Coordinates> controlPointsOf(const Curve* c) {
+    std::vector<Coordinates> points((size_t)c->controlPointCount);
+    for (int32_t i = 0; i < c->controlPointCount; ++i) copyCoordinates(c->controlPoints[i], points[(size_t)i].data());
+    return points;
+}
+
+// A crossing on one curve: its segment, the parameter along it and the point.
+struct PolylineCut {
+    int32_t segment;
+    double along;
+    Coordinates at;
+};
+
+bool cutOrder(const PolylineCut& x, const PolylineCut& y) {
+    return x.segment != y.segment ? x.segment < y.segment : x.along < y.along;
+}
+
+// The curve's control points with the crossings put in, a crossing within the tolerance of
+// a control point taking its place; the positions of the cuts, the ends of an open curve
+// left out. The curve itself is not changed.
+std::vector<int32_t> insertPolylineCuts(const Curve* c, std::vector<PolylineCut> cuts, bool closed,
+                                        std::vector<Coordinates>& out) {
+    const double tolerance = GeometryTolerance.absolute;
+    std::vector<Coordinates> points = controlPointsOf(c);
+    const int32_t last = (int32_t)points.size() - 1;
+    std::vector<bool> cutAtPoint(points.size(), false);
+    std::vector<PolylineCut> inner;
+    for (const PolylineCut& cut : cuts) {
+        int32_t at = -1;
+        if (isSamePoint(points[(size_t)cut.segment].data(), cut.at.data(), tolerance)) at = cut.segment;
+        else if (isSamePoint(points[(size_t)cut.segment + 1].data(), cut.at.data(), tolerance)) at = cut.segment + 1;
+        if (at < 0) {
+            inner.push_back(cut);
+            continue;
+        }
+        // At an end an open curve stays whole; a closed one is cut at its closing point.
+        if (closed && at == last) at = 0;
+        if (!closed && (at == 0 || at == last)) continue;
+        points[(size_t)at] = cut.at;
+        if (closed && at == 0) points[(size_t)last] = cut.at;
+        cutAtPoint[(size_t)at] = true;
+    }
+    std::sort(inner.begin(), inner.end(), cutOrder);
+    out.clear();
+    std::vector<int32_t> positions;
+    size_t next = 0;
+    for (int32_t i = 0; i <= last; ++i) {
+        if (cutAtPoint[(size_t)i]) positions.push_back((int32_t)out.size());
+        out.push_back(points[(size_t)i]);
+        for (; next < inner.size() && inner[next].segment == i; ++next) {
+            positions.push_back((int32_t)out.size());
+            out.push_back(inner[next].at);
+        }
+    }
+    return positions;
+}
+
+// The pieces of the curve, as its points give them, between the positions (sorted, no
+// repeats); each takes the curve's kind and layer and a link back to it.
+int32_t splitPolylinePointsAt(Curve* curve, const std::vector<Coordinates>& points, const std::vector<int32_t>& cuts,
+                              bool closed) {
+    const int32_t count = (int32_t)points.size();
+    // A closed curve is not cut where it already closes.
+    if (cuts.empty() || (closed && cuts.size() == 1 && cuts[0] == 0)) return 0;
+    std::vector<std::vector<Coordinates>> pieces;
+    auto stretch = [&](int32_t from, int32_t to) {
+        std::vector<Coordinates> piece;
+        if (to <= from) {
+            // Through the end of a closed curve, whose last point repeats its first.
+            for (int32_t i = from; i < count - 1; ++i) piece.push_back(points[(size_t)i]);
+            for (int32_t i = 0; i <= to; ++i) piece.push_back(points[(size_t)i]);
+        } else {
+            for (int32_t i = from; i <= to; ++i) piece.push_back(points[(size_t)i]);
+        }
+        pieces.push_back(piece);
+    };
+    if (closed) {
+        stretch(cuts.back(), cuts.front());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) stretch(cuts[k], cuts[k + 1]);
+    } else {
+        stretch(0, cuts.front());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) stretch(cuts[k], cuts[k + 1]);
+        stretch(cuts.back(), count - 1);
+    }
+    const int32_t link = ensureSplitSerial(curve);
+    ModelPoint* start = curve->endPoints[0];
+    if (closed) {
+        double at[3];
+        copyCoordinates(pieces.front().front().data(), at);
+        start = findOrAddPoint(at);
+    }
+    ModelPoint* const closing = start;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const std::vector<Coordinates>& piece = pieces[k];
+        Curve* made = createCurveRecord();
+        made->kind = curve->kind;
+        made->layer = curve->layer;
+        made->splitFrom = link;
+        resizeCurveControlPoints(made, (int32_t)piece.size());
+        for (size_t i = 0; i < piece.size(); ++i) copyCoordinates(piece[i].data(), made->controlPoints[i]);
+        made->endPoints[0] = start;
+        if (k + 1 == pieces.size()) {
+            made->endPoints[1] = closed ? closing : curve->endPoints[1];
+        } else {
+            double at[3];
+            copyCoordinates(piece.back().data(), at);
+            made->endPoints[1] = findOrAddPoint(at);
+        }
+        setRecorded(made->endPoints[1]->inUse, (int32_t)1);
+        start = made->endPoints[1];
+        appendCurve(made);
+    }
+    return (int32_t)pieces.size();
+}
+
+}  // namespace
+
+int32_t splitPolylineCurveAt(Curve* curve, const int32_t* positions, int32_t n, bool closed) {
+    const int32_t count = curve->controlPointCount;
+    std::vector<int32_t> cuts;
+    for (int32_t k = 0; k < n; ++k)
+        if (positions[k] >= 0 && positions[k] < count && (closed || (positions[k] > 0 && positions[k] < count - 1)))
+            cuts.push_back(closed && positions[k] == count - 1 ? 0 : positions[k]);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return splitPolylinePointsAt(curve, controlPointsOf(curve), cuts, closed);
+}
+
+bool intersectPolylineCurves(Curve* a, Curve* b) {
+    if (!a || !b || a == b || a->next || b->next || !isPolylineKind(a->kind) || !isPolylineKind(b->kind)) return false;
+    if (a->controlPointCount < 2 || b->controlPointCount < 2) return false;
+    const double tolerance = GeometryTolerance.absolute;
+    std::vector<PolylineCut> onA, onB;
+    std::vector<Coordinates> found;
+    for (int32_t i = 0; i + 1 < a->controlPointCount; ++i)
+        for (int32_t j = 0; j + 1 < b->controlPointCount; ++j) {
+            double pa[3], pb[3], ta, tb;
+            const double gap = computeClosestPointsOfSegments(a->controlPoints[i], a->controlPoints[i + 1],
+                                                              b->controlPoints[j], b->controlPoints[j + 1], pa, pb, &ta, &tb);
+            if (gap > tolerance) continue;
+            Coordinates x = {(pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2, (pa[2] + pb[2]) / 2};
+            // Two segments meeting at a shared control point give the crossing once.
+            bool again = false;
+            for (const Coordinates& y : found) again = again || isSamePoint(x.data(), y.data(), tolerance);
+            if (again) continue;
+            found.push_back(x);
+            onA.push_back({i, ta, x});
+            onB.push_back({j, tb, x});
+        }
+    if (found.empty()) return false;
+    bool cut = false;
+    // A divided curve keeps its nodes where they are.
+    for (auto [curve, cuts] : {std::pair<Curve*, std::vector<PolylineCut>*>{a, &onA}, {b, &onB}}) {
+        if (countCurveChainNodes(curve) > 2) continue;
+        const bool closed = isClosedPolyline(curve);
+        std::vector<Coordinates> points;
+        const std::vector<int32_t> positions = insertPolylineCuts(curve, *cuts, closed, points);
+        if (splitPolylinePointsAt(curve, points, positions, closed) > 0) {
+            retireCurve(curve);
+            cut = true;
+        }
+    }
+    return cut;
 }

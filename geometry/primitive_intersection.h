@@ -17,3 +17,17 @@ extern int16_t primitiveSubdivisionLevels;
 double computePrimitiveMergeDistance(const SurfacePrimitive* a, const SurfacePrimitive* b);
 // True when crossing curves were made. A flat plane should come second.
 bool intersectSurfacePrimitives(SurfacePrimitive* a, SurfacePrimitive* b);
+
+struct Curve;
+
+// The pieces of a one-segment polyline between the control points at the positions (any
+// order, ends and repeats ignored): for a closed curve one piece per position, the first
+// running through the curve's end; otherwise one more. They are appended to the curve
+// table, linked back to the curve, which stays where it is. The number of pieces made.
+int32_t splitPolylineCurveAt(Curve* curve, const int32_t* positions, int32_t n, bool closed);
+// Cuts two one-segment polylines where they cross within the absolute tolerance: each
+// crossing of two of their segments becomes a control point of both, at the middle of the
+// two closest points, and both are cut there, their pieces following each other at the
+// end of the curve table in place of the curve. A crossing at an end of a curve leaves that
+// curve whole, and so does a division (more than its two end nodes). True when any cut.
+bool intersectPolylineCurves(Curve* a, Curve* b);

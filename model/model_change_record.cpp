@@ -66,6 +66,13 @@ void freeDivision(const DivisionArrays& d) {
     freeBlock(d.elements);
 }
 
+// An array a list field held before the change and the one it holds after.
+struct ReplacedArray {
+    void** slot;
+    void* before;
+    void* after;
+};
+
 enum class ChangeState { none, recording, done, undone };
 
 ChangeState state = ChangeState::none;
@@ -77,6 +84,7 @@ std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
 std::vector<BoundarySet*> appendedSets;
 std::vector<ReplacedDivision> replacedDivisions;
+std::vector<ReplacedArray> replacedArrays;
 // Every record either state holds or the change kept: freeing one of them ends the change.
 std::unordered_set<const void*> namedRecords;
 uint32_t stepClock = 0;
@@ -210,6 +218,7 @@ void clearChange() {
     keptSegments.clear();
     appendedSets.clear();
     replacedDivisions.clear();
+    replacedArrays.clear();
     namedRecords.clear();
 }
 
@@ -239,6 +248,7 @@ struct SetAsideChange {
     std::vector<Curve*> keptCurves, keptSegments;
     std::vector<BoundarySet*> appendedSets;
     std::vector<ReplacedDivision> replacedDivisions;
+    std::vector<ReplacedArray> replacedArrays;
     std::unordered_set<const void*> namedRecords;
     uint32_t changeStamp = 0, recordedStamp = 0;
 } setAside;
@@ -255,6 +265,7 @@ void swapWithSetAside() {
     keptSegments.swap(setAside.keptSegments);
     appendedSets.swap(setAside.appendedSets);
     replacedDivisions.swap(setAside.replacedDivisions);
+    replacedArrays.swap(setAside.replacedArrays);
     namedRecords.swap(setAside.namedRecords);
     std::swap(changeStamp, setAside.changeStamp);
     std::swap(recordedStamp, setAside.recordedStamp);
@@ -347,6 +358,24 @@ bool keepReplacedDivision(Curve* segment) {
     return true;
 }
 
+void replaceArrayRecorded(void** slot, void* fresh) {
+    if (state != ChangeState::recording) {
+        freeBlock(*slot);
+        *slot = fresh;
+        return;
+    }
+    auto again = std::find_if(replacedArrays.begin(), replacedArrays.end(),
+                              [slot](const ReplacedArray& r) { return r.slot == slot; });
+    if (again != replacedArrays.end()) {
+        // An array this change made itself belongs to neither state.
+        freeBlock(*slot);
+    } else {
+        recordBytesBefore(slot, sizeof *slot);
+        replacedArrays.push_back({slot, *slot, nullptr});
+    }
+    *slot = fresh;
+}
+
 // The sets the change appended stand where Undo parked them, behind the live ones.
 static bool appendedSetsParked() {
     const AttributeSetTables& a = attributeSetTables;
@@ -366,6 +395,7 @@ bool endModelChangeRecord() {
     bool changed = !runs.empty() || !tablesMatch(first);
     for (ByteRun& run : runs) run.after.assign(run.address, run.address + run.before.size());
     for (ReplacedDivision& r : replacedDivisions) r.after = divisionOf(r.segment);
+    for (ReplacedArray& r : replacedArrays) r.after = *r.slot;
     state = ChangeState::done;
     if (!undoable || !changed) {
         forgetModelChange();
@@ -439,6 +469,7 @@ void forgetModelChange() {
     std::vector<Node*> nodes = std::move(keptNodes);
     std::vector<Curve*> curves = std::move(keptCurves), segments = std::move(keptSegments);
     std::vector<ReplacedDivision> divisions = std::move(replacedDivisions);
+    std::vector<ReplacedArray> arrays = std::move(replacedArrays);
     // Sets the change appended stay with the table, live or parked for its purge; parked,
     // they no longer name the sides freed below.
     if (undone && appendedSetsParked())
@@ -446,6 +477,7 @@ void forgetModelChange() {
     clearChange();
     // The segments live on in the current state, with the arrays of that state.
     for (const ReplacedDivision& r : divisions) freeDivision(undone ? r.after : r.before);
+    for (const ReplacedArray& r : arrays) freeBlock(undone ? r.after : r.before);
     // Only records out of every table the current state holds are freed; the tables and
     // the redirected references never name them.
     const TableImage& now = undone ? before : after;

@@ -66,6 +66,10 @@ void keepAppendedBoundarySet(BoundarySet* set);
 // and emptied; false when not recording, and the caller frees them. What the state left
 // behind no longer holds is freed when the change is forgotten.
 bool keepReplacedDivision(Curve* segment);
+// The array in slot (a list of pointers outside the tables) gives way to fresh. While
+// recording, the old array is kept for Undo and the one the state left behind no longer
+// holds is freed with the change; otherwise the old one is freed at once.
+void replaceArrayRecorded(void** slot, void* fresh);
 // The change did something Undo cannot take back: it ends as a plain edit.
 void markModelChangeNotUndoable();
 // Ends the recording; true when the change can be undone.

@@ -3,11 +3,13 @@
 // the outlines it ends on and joins both primitives' curve lists.
 #include <gtest/gtest.h>
 
+#include "geometry/curve_chain_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_intersection.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -26,6 +28,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,10 @@ bool inList(const SurfacePrimitive* p, const Curve* c) {
     for (int16_t i = 0; i < p->boundaryCurveCount; ++i)
         if (p->boundaryCurves[i] == c) return true;
     return false;
+}
+
+std::vector<Curve*> listOf(const SurfacePrimitive* p) {
+    return std::vector<Curve*>(p->boundaryCurves, p->boundaryCurves + p->boundaryCurveCount);
 }
 
 std::vector<Curve*> curvesOfKind(int16_t kind) {
@@ -122,6 +130,8 @@ TEST_F(PrimitiveIntersection, TheCrossingOfAPatchAndAPlaneCutsThePatchOutlineAtI
     SurfacePrimitive* square = make(primitiveBezierPatch, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
     for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) modelTables.surfacePrimitiveTable[i]->selected = 0;
     ASSERT_EQ(modelTables.curveCount, 8);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + 8);
+    const std::vector<Curve*> planeList = listOf(plane), squareList = listOf(square);
     redrawGraphicView(0, true, true);
     pumpFor(50);
 
@@ -152,6 +162,19 @@ TEST_F(PrimitiveIntersection, TheCrossingOfAPatchAndAPlaneCutsThePatchOutlineAtI
     expectCrossingOfSquareAndSlantedPlane(square, plane);
     EXPECT_EQ(toolState[wordLastCommand], -210);
     saveScreenshot(mainFrameWindow, "intersect-patch-and-plane");
+
+    // Edit > Undo takes the whole intersection back, curves and both lists; Redo makes it again.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 8; }, 5000));
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + 8), curvesBefore);
+    EXPECT_EQ(listOf(plane), planeList);
+    EXPECT_EQ(listOf(square), squareList);
+    EXPECT_EQ(endsAt({1.1, 0, 0}), 0);
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "intersect-patch-and-plane-undone");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount == 11; }, 5000));
+    expectCrossingOfSquareAndSlantedPlane(square, plane);
 
     // The curve pick tool from the tool bar turns the panel to curves.
     clickToolBarButton(toolSelectCurve);
@@ -214,3 +237,100 @@ TEST_F(PrimitiveIntersection, PrimitivesThatDoNotMeetGetTheNoticeAndNoCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-segment polyline through the points; closed ones end on their first point.
+Curve* makePolyline(const std::vector<Point>& points, bool closed) {
+    Curve* c = createCurveRecord();
+    c->kind = curveSegmented;
+    resizeCurveControlPoints(c, (int32_t)points.size());
+    for (size_t i = 0; i < points.size(); ++i) copyCoordinates(points[i].data(), c->controlPoints[i]);
+    c->endPoints[0] = findOrAddPoint(c->controlPoints[0]);
+    c->endPoints[1] = closed ? c->endPoints[0] : findOrAddPoint(c->controlPoints[points.size() - 1]);
+    appendCurve(c);
+    return c;
+}
+
+double lengthOf(const Curve* c) {
+    double length = 0;
+    for (int32_t i = 0; i + 1 < c->controlPointCount; ++i)
+        length += std::hypot(c->controlPoints[i + 1][0] - c->controlPoints[i][0],
+                             c->controlPoints[i + 1][1] - c->controlPoints[i][1],
+                             c->controlPoints[i + 1][2] - c->controlPoints[i][2]);
+    return length;
+}
+
+struct PolylineCrossingCase {
+    const char* name;
+    std::vector<Point> a, b;
+    bool aClosed;
+    std::vector<Point> crossings;   // by hand
+    int piecesOfA, piecesOfB;       // 1: left whole
+};
+
+}  // namespace
+
+// Two polylines are cut where their segments cross, not only at their control points: the
+// pieces of each meet in one point at the crossing and add up to the curve's length.
+TEST_F(PrimitiveIntersection, TwoPolylinesAreCutWhereTheirSegmentsCross) {
+    const PolylineCrossingCase cases[] = {
+        // y = x - 2 meets x = 3 inside a segment of each.
+        {"inside segments", {{0, 0, 0}, {2, 0, 0}, {4, 2, 0}}, {{3, -1, 0}, {3, 3, 0}}, false, {{3, 1, 0}}, 2, 2},
+        // Both pass through (2, 2), a control point of each.
+        {"at control points", {{0, 0, 0}, {2, 2, 0}, {4, 0, 0}}, {{2, 0, 0}, {2, 2, 0}, {2, 4, 0}}, false, {{2, 2, 0}}, 2, 2},
+        // b ends on a: a is cut, b stays whole.
+        {"end on the other", {{0, 0, 0}, {2, 0, 0}, {4, 2, 0}}, {{1, -1, 0}, {1, 0, 0}}, false, {{1, 0, 0}}, 2, 1},
+        // The square loop is crossed by x = 2 at (2, 0) and (2, 4).
+        {"closed loop", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}}, {{2, -1, 0}, {2, 5, 0}}, true,
+         {{2, 0, 0}, {2, 4, 0}}, 2, 3},
+        // Skew in space: (1, 1, 0) on a, b passing 1 above it.
+        {"apart", {{0, 0, 0}, {2, 2, 0}}, {{0, 2, 1}, {2, 0, 1}}, false, {}, 1, 1},
+    };
+    for (const PolylineCrossingCase& k : cases) {
+        const int32_t before = modelTables.curveCount;
+        Curve* a = makePolyline(k.a, k.aClosed);
+        Curve* b = makePolyline(k.b, false);
+        const double lengthA = lengthOf(a), lengthB = lengthOf(b);
+        // Traced by their serials: a curve that leaves the table is freed.
+        const int32_t serialA = ensureSplitSerial(a), serialB = ensureSplitSerial(b);
+        const bool crossed = intersectPolylineCurves(a, b);
+        EXPECT_EQ(crossed, !k.crossings.empty()) << k.name;
+        EXPECT_EQ(findCurveBySplitSerial(serialA) != nullptr, k.piecesOfA == 1) << k.name;
+        EXPECT_EQ(findCurveBySplitSerial(serialB) != nullptr, k.piecesOfB == 1) << k.name;
+        EXPECT_EQ(modelTables.curveCount, before + k.piecesOfA + k.piecesOfB) << k.name;
+        for (auto [serial, pieces, length] : {std::tuple<int32_t, int, double>{serialA, k.piecesOfA, lengthA},
+                                              {serialB, k.piecesOfB, lengthB}}) {
+            if (pieces == 1) continue;
+            int made = 0;
+            double sum = 0;
+            for (int32_t i = before; i < modelTables.curveCount; ++i) {
+                const Curve* c = modelTables.curveTable[i];
+                if (!descendsFromSplitSerial(c, serial)) continue;
+                ++made;
+                sum += lengthOf(c);
+                for (int32_t e = 0; e < 2; ++e) {
+                    const double* x = e ? c->controlPoints[c->controlPointCount - 1] : c->controlPoints[0];
+                    for (int m = 0; m < 3; ++m) EXPECT_EQ(c->endPoints[e]->coordinates[m], x[m]) << k.name;
+                }
+            }
+            EXPECT_EQ(made, pieces) << k.name;
+            EXPECT_NEAR(sum, length, 1e-12) << k.name;
+        }
+        // Every cut piece ends at a crossing or at an end of its curve, and the crossing is one point.
+        for (const Point& x : k.crossings) {
+            const ModelPoint* shared = nullptr;
+            int ends = 0;
+            for (int32_t i = before; i < modelTables.curveCount; ++i)
+                for (const ModelPoint* e : modelTables.curveTable[i]->endPoints)
+                    if (std::hypot(e->coordinates[0] - x[0], e->coordinates[1] - x[1], e->coordinates[2] - x[2]) < 1e-12) {
+                        if (shared) {
+                            EXPECT_EQ(e, shared) << k.name;
+                        }
+                        shared = e;
+                        ++ends;
+                    }
+            EXPECT_GE(ends, k.piecesOfB == 1 ? 3 : 4) << k.name;
+        }
+    }
+}

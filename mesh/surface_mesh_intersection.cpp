@@ -1,0 +1,674 @@
+// Surface meshes cut where they cross. Every pair of selected meshes is intersected facet
+// by facet (a triangle is its own facet, a quadrilateral two, split along its first
+// diagonal): where an edge of one facet passes through the other a crossing point is made,
+// shared by every facet pair that finds it, and two points give one segment. The segments
+// chain into polyline curves. Each crossed facet is then split along its segments and its
+// pieces triangulated; facets beside it take the points on their common edge too, so the
+// cut stays conforming and the pieces cover the facet exactly. Each mesh is finally
+// divided into the parts that the crossing lines separate, each a new surface mesh.
+#include "mesh/surface_mesh_intersection.h"
+
+#include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
+#include "graphics/model_drawing.h"
+#include "graphics/selection.h"
+#include "mesh/mesh_edges.h"
+#include "mesh/mesh_menus.h"
+#include "mesh/surface_meshing.h"
+#include "model/model_change_record.h"
+#include "model/model_purge.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_table.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+#include "platform/notices.h"
+#include "shell/document_commands.h"
+#include "shell/command_dispatch.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+Vec sub(const double* a, const double* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+double distance(const double* a, const double* b) { return norm(sub(a, b)); }
+
+// One flat facet of an element: its three nodes in the element's turning sense.
+struct Facet {
+    Element* element;
+    Node* corners[3];
+    double low[3], high[3];
+};
+
+std::vector<Facet> facetsOf(const SurfaceMesh* mesh) {
+    std::vector<Facet> facets;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        Element* element = mesh->elements[e];
+        Node** n = element->nodes;
+        std::vector<std::array<Node*, 3>> corners;
+        if (element->nodeCount == 3) corners.push_back({n[0], n[1], n[2]});
+        else if (element->nodeCount == 4) corners.push_back({n[0], n[1], n[2]}), corners.push_back({n[0], n[2], n[3]});
+        for (const auto& c : corners) {
+            Facet f{element, {c[0], c[1], c[2]}, {1e29, 1e29, 1e29}, {-1e29, -1e29, -1e29}};
+            for (Node* node : c)
+                for (int k = 0; k < 3; ++k) {
+                    f.low[k] = std::fmin(f.low[k], node->coordinates[k]);
+                    f.high[k] = std::fmax(f.high[k], node->coordinates[k]);
+                }
+            facets.push_back(f);
+        }
+    }
+    return facets;
+}
+
+// The crossing points of the current command, each made a node once it is used.
+struct CrossingPoint {
+    Vec at;
+    Node* node;
+};
+
+struct CrossingSegment {
+    int32_t first, second;
+    int32_t facet[2];   // in the facet lists of the pair's two meshes
+};
+
+struct MeshPair {
+    SurfaceMesh* mesh[2];
+    std::vector<Facet> facets[2];
+    std::vector<CrossingSegment> segments;
+};
+
+struct CutWork {
+    std::vector<CrossingPoint> points;
+    std::vector<MeshPair> pairs;
+    double tolerance = 0;
+};
+
+CutWork* work = nullptr;
+
+// A point within the tolerance of one made before is that one; at a facet corner it is
+// the corner's node.
+int32_t pointAt(const Vec& x, const Facet* near[2]) {
+    for (size_t i = 0; i < work->points.size(); ++i)
+        if (distance(work->points[i].at.data(), x.data()) <= work->tolerance) return (int32_t)i;
+    CrossingPoint p{x, nullptr};
+    for (int m = 0; m < 2 && !p.node; ++m)
+        for (Node* corner : near[m]->corners)
+            if (distance(corner->coordinates, x.data()) <= work->tolerance) {
+                p.node = corner;
+                p.at = {corner->coordinates[0], corner->coordinates[1], corner->coordinates[2]};
+                break;
+            }
+    work->points.push_back(p);
+    return (int32_t)work->points.size() - 1;
+}
+
+// Where the edge a-b passes through the facet, within the tolerance of its plane and its
+// outline.
+bool edgeThroughFacet(const double* a, const double* b, const Facet& t, Vec& x) {
+    const double tol = work->tolerance;
+    const double* c0 = t.corners[0]->coordinates;
+    Vec normal = cross(sub(t.corners[1]->coordinates, c0), sub(t.corners[2]->coordinates, c0));
+    const double twiceArea = norm(normal);
+    if (twiceArea < 1e-300) return false;
+    for (double& v : normal) v /= twiceArea;
+    const double da = dot(normal, sub(a, c0)), db = dot(normal, sub(b, c0));
+    if (std::fabs(da) <= tol && std::fabs(db) <= tol) return false;   // in the plane: no single point
+    if ((da > tol && db > tol) || (da < -tol && db < -tol)) return false;
+    const double f = std::fabs(da) <= tol ? 0 : std::fabs(db) <= tol ? 1 : da / (da - db);
+    for (int k = 0; k < 3; ++k) x[k] = a[k] + f * (b[k] - a[k]);
+    // Inside the outline: on the inner side of every edge, within the tolerance.
+    for (int i = 0; i < 3; ++i) {
+        const double* p = t.corners[i]->coordinates;
+        const double* q = t.corners[(i + 1) % 3]->coordinates;
+        const Vec edge = sub(q, p);
+        const Vec inward = cross(normal, edge);
+        const double length = norm(edge);
+        if (length < 1e-300) return false;
+        if (dot(inward, sub(x.data(), p)) / length < -tol) return false;
+    }
+    return true;
+}
+
+void intersectFacetPair(MeshPair& pair, int32_t i, int32_t j) {
+    const Facet& p = pair.facets[0][(size_t)i];
+    const Facet& q = pair.facets[1][(size_t)j];
+    const double tol = work->tolerance;
+    for (int k = 0; k < 3; ++k)
+        if (p.low[k] > q.high[k] + tol || q.low[k] > p.high[k] + tol) return;
+    std::vector<Vec> found;
+    auto add = [&](const Vec& x) {
+        for (const Vec& y : found)
+            if (distance(x.data(), y.data()) <= tol) return;
+        found.push_back(x);
+    };
+    Vec x;
+    for (int e = 0; e < 3; ++e) {
+        if (edgeThroughFacet(q.corners[e]->coordinates, q.corners[(e + 1) % 3]->coordinates, p, x)) add(x);
+        if (edgeThroughFacet(p.corners[e]->coordinates, p.corners[(e + 1) % 3]->coordinates, q, x)) add(x);
+    }
+    if (found.size() < 2) return;
+    // Points in a line: the two farthest apart bound the segment.
+    size_t a = 0, b = 1;
+    for (size_t s = 0; s < found.size(); ++s)
+        for (size_t t = s + 1; t < found.size(); ++t)
+            if (distance(found[s].data(), found[t].data()) > distance(found[a].data(), found[b].data())) a = s, b = t;
+    const Facet* near[2] = {&p, &q};
+    const int32_t first = pointAt(found[a], near), second = pointAt(found[b], near);
+    if (first == second) return;
+    pair.segments.push_back({first, second, {i, j}});
+}
+
+// 0.001 of the smallest facet of the two meshes, by the largest side of its box.
+double toleranceOf(const std::vector<Facet>& a, const std::vector<Facet>& b) {
+    double smallest = 1e29;
+    for (const auto* list : {&a, &b})
+        for (const Facet& f : *list) {
+            double side = 0;
+            for (int k = 0; k < 3; ++k) side = std::fmax(side, f.high[k] - f.low[k]);
+            smallest = std::fmin(smallest, side);
+        }
+    return 0.001 * smallest;
+}
+
+// Elements with a node of the other mesh meet it along a common curve and are never cut.
+std::vector<Facet> facetsApartFrom(const SurfaceMesh* mesh, const SurfaceMesh* other) {
+    std::set<const Node*> shared(other->nodes, other->nodes + other->nodeCount);
+    for (int32_t e = 0; e < other->elementCount; ++e)
+        for (int8_t k = 0; k < other->elements[e]->nodeCount; ++k) shared.insert(other->elements[e]->nodes[k]);
+    std::vector<Facet> kept;
+    for (const Facet& f : facetsOf(mesh)) {
+        bool touches = false;
+        for (int8_t k = 0; k < f.element->nodeCount; ++k) touches = touches || shared.count(f.element->nodes[k]);
+        if (!touches) kept.push_back(f);
+    }
+    return kept;
+}
+
+// The segments of a pair chained into polylines: open chains from their ends, then loops.
+void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves) {
+    std::map<int32_t, std::vector<size_t>> at;
+    for (size_t s = 0; s < segments.size(); ++s) at[segments[s].first].push_back(s), at[segments[s].second].push_back(s);
+    std::vector<bool> used(segments.size(), false);
+    auto walk = [&](int32_t start) {
+        std::vector<int32_t> chain{start};
+        for (int32_t here = start;;) {
+            size_t next = segments.size();
+            for (size_t s : at[here])
+                if (!used[s]) {
+                    next = s;
+                    break;
+                }
+            if (next == segments.size()) break;
+            used[next] = true;
+            here = segments[next].first == here ? segments[next].second : segments[next].first;
+            chain.push_back(here);
+            if (here == start) break;
+        }
+        return chain;
+    };
+    std::vector<std::vector<int32_t>> chains;
+    for (auto& [point, list] : at)
+        if (list.size() == 1) {
+            bool free = !used[list[0]];
+            if (free) chains.push_back(walk(point));
+        }
+    for (size_t s = 0; s < segments.size(); ++s)
+        if (!used[s]) chains.push_back(walk(segments[s].first));
+    for (const std::vector<int32_t>& chain : chains) {
+        if (chain.size() < 2 || (int32_t)chain.size() > controlPointLimit) continue;
+        Curve* curve = createCurveRecord();
+        curve->kind = curveSegmented;
+        resizeCurveControlPoints(curve, (int32_t)chain.size());
+        for (size_t i = 0; i < chain.size(); ++i)
+            copyCoordinates(work->points[(size_t)chain[i]].at.data(), curve->controlPoints[i]);
+        double first[3], last[3];
+        copyCoordinates(curve->controlPoints[0], first);
+        copyCoordinates(curve->controlPoints[chain.size() - 1], last);
+        curve->endPoints[0] = findOrAddPoint(first);
+        curve->endPoints[1] = chain.front() == chain.back() ? curve->endPoints[0] : findOrAddPoint(last);
+        appendCurve(curve);
+        curves.push_back(curve);
+    }
+}
+
+// ---- The cut of one mesh --------------------------------------------------------------
+
+using EdgeKey = std::pair<const Node*, const Node*>;
+EdgeKey keyOf(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+
+struct PlaneFrame {
+    Vec origin, u, v;
+    std::array<double, 2> of(const Node* n) const {
+        const Vec d = sub(n->coordinates, origin.data());
+        return {dot(d, u), dot(d, v)};
+    }
+};
+
+PlaneFrame frameOf(const Facet& f) {
+    const double* c0 = f.corners[0]->coordinates;
+    Vec u = sub(f.corners[1]->coordinates, c0);
+    Vec n = cross(u, sub(f.corners[2]->coordinates, c0));
+    const double lu = norm(u), ln = norm(n);
+    for (int k = 0; k < 3; ++k) u[k] /= lu, n[k] /= ln;
+    return {{c0[0], c0[1], c0[2]}, u, cross(n, u)};
+}
+
+double twiceSignedArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Ear clipping of a polygon that turns anticlockwise in the frame; points lying on a
+// straight stretch of its outline become corners of the triangles beside them.
+void triangulatePolygon(std::vector<Node*> polygon, const PlaneFrame& frame, double tol,
+                        std::vector<std::array<Node*, 3>>& out) {
+    while (polygon.size() > 3) {
+        const size_t n = polygon.size();
+        size_t ear = n;
+        double bestArea = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const auto a = frame.of(polygon[(i + n - 1) % n]), b = frame.of(polygon[i]), c = frame.of(polygon[(i + 1) % n]);
+            const double area = twiceSignedArea(a, b, c);
+            if (area <= tol * tol) continue;
+            bool empty = true;
+            for (size_t k = 0; k < n && empty; ++k) {
+                if (k == i || k == (i + 1) % n || k == (i + n - 1) % n) continue;
+                const auto p = frame.of(polygon[k]);
+                empty = !(twiceSignedArea(a, b, p) >= -tol * tol && twiceSignedArea(b, c, p) >= -tol * tol &&
+                          twiceSignedArea(c, a, p) >= -tol * tol);
+            }
+            // The fullest ear keeps the triangles from going thin.
+            if (empty && area > bestArea) ear = i, bestArea = area;
+        }
+        if (ear == n) return;   // nothing clips: left as it stands
+        out.push_back({polygon[(ear + n - 1) % n], polygon[ear], polygon[(ear + 1) % n]});
+        polygon.erase(polygon.begin() + (ptrdiff_t)ear);
+    }
+    if (polygon.size() == 3) out.push_back({polygon[0], polygon[1], polygon[2]});
+}
+
+struct MeshCut {
+    SurfaceMesh* mesh;
+    std::vector<Facet> facets;
+    std::map<const Element*, std::vector<size_t>> facetsOfElement;
+    std::map<size_t, std::vector<std::pair<Node*, Node*>>> segmentsOfFacet;
+    std::map<EdgeKey, std::vector<Node*>> pointsOnEdge;
+    std::set<EdgeKey> cutEdges;
+    std::vector<Curve*> curves;
+};
+
+Node* nodeOfPoint(int32_t index) {
+    CrossingPoint& p = work->points[(size_t)index];
+    if (!p.node) p.node = addNodeAt(p.at.data());
+    return p.node;
+}
+
+// The corner edge a point lies on (within the tolerance), none for a corner or the inside.
+bool edgeOfPoint(const Facet& f, const Node* point, EdgeKey& key) {
+    for (Node* corner : f.corners)
+        if (corner == point) return false;
+    for (int i = 0; i < 3; ++i) {
+        const double* a = f.corners[i]->coordinates;
+        const double* b = f.corners[(i + 1) % 3]->coordinates;
+        const Vec ab = sub(b, a);
+        const double t = dot(sub(point->coordinates, a), ab) / dot(ab, ab);
+        if (t <= 0 || t >= 1) continue;
+        Vec foot;
+        for (int k = 0; k < 3; ++k) foot[k] = a[k] + t * ab[k];
+        if (distance(foot.data(), point->coordinates) <= work->tolerance) {
+            key = keyOf(f.corners[i], f.corners[(i + 1) % 3]);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The facet's outline with the points on its edges, anticlockwise.
+std::vector<Node*> outlineOf(const MeshCut& cut, const Facet& f) {
+    std::vector<Node*> outline;
+    for (int i = 0; i < 3; ++i) {
+        Node* a = f.corners[i];
+        Node* b = f.corners[(i + 1) % 3];
+        outline.push_back(a);
+        auto on = cut.pointsOnEdge.find(keyOf(a, b));
+        if (on == cut.pointsOnEdge.end()) continue;
+        std::vector<Node*> points = on->second;
+        const Vec ab = sub(b->coordinates, a->coordinates);
+        std::sort(points.begin(), points.end(), [&](const Node* p, const Node* q) {
+            return dot(sub(p->coordinates, a->coordinates), ab) < dot(sub(q->coordinates, a->coordinates), ab);
+        });
+        outline.insert(outline.end(), points.begin(), points.end());
+    }
+    return outline;
+}
+
+// Paths of the facet's segments from one point to another, longest runs first.
+std::vector<std::vector<Node*>> pathsOf(const std::vector<std::pair<Node*, Node*>>& segments) {
+    std::map<Node*, std::vector<size_t>> at;
+    for (size_t s = 0; s < segments.size(); ++s) at[segments[s].first].push_back(s), at[segments[s].second].push_back(s);
+    std::vector<bool> used(segments.size(), false);
+    std::vector<std::vector<Node*>> paths;
+    auto walk = [&](Node* start) {
+        std::vector<Node*> path{start};
+        for (Node* here = start;;) {
+            size_t next = segments.size();
+            for (size_t s : at[here])
+                if (!used[s]) {
+                    next = s;
+                    break;
+                }
+            if (next == segments.size()) break;
+            used[next] = true;
+            here = segments[next].first == here ? segments[next].second : segments[next].first;
+            path.push_back(here);
+        }
+        return path;
+    };
+    for (auto& [node, list] : at)
+        if (list.size() == 1 && !used[list[0]]) paths.push_back(walk(node));
+    for (size_t s = 0; s < segments.size(); ++s)
+        if (!used[s]) paths.push_back(walk(segments[s].first));
+    return paths;
+}
+
+// The facet's pieces: its outline split by every path that runs from one outline point to
+// another, each piece triangulated.
+std::vector<std::array<Node*, 3>> piecesOfFacet(MeshCut& cut, size_t index) {
+    const Facet& f = cut.facets[index];
+    std::vector<std::vector<Node*>> polygons{outlineOf(cut, f)};
+    auto found = cut.segmentsOfFacet.find(index);
+    if (found != cut.segmentsOfFacet.end())
+        for (const std::vector<Node*>& path : pathsOf(found->second)) {
+            if (path.size() < 2 || path.front() == path.back()) continue;
+            for (size_t p = 0; p < polygons.size(); ++p) {
+                std::vector<Node*>& polygon = polygons[p];
+                auto i = std::find(polygon.begin(), polygon.end(), path.front());
+                auto j = std::find(polygon.begin(), polygon.end(), path.back());
+                if (i == polygon.end() || j == polygon.end()) continue;
+                const size_t n = polygon.size(), a = (size_t)(i - polygon.begin()), b = (size_t)(j - polygon.begin());
+                // A path along the outline cuts nothing.
+                if (path.size() == 2 && ((a + 1) % n == b || (b + 1) % n == a)) break;
+                std::vector<Node*> one, two;
+                for (size_t k = a;; k = (k + 1) % n) {
+                    one.push_back(polygon[k]);
+                    if (k == b) break;
+                }
+                for (size_t k = path.size() - 2; k >= 1; --k) one.push_back(path[k]);
+                for (size_t k = b;; k = (k + 1) % n) {
+                    two.push_back(polygon[k]);
+                    if (k == a) break;
+                }
+                for (size_t k = 1; k + 1 < path.size(); ++k) two.push_back(path[k]);
+                polygon = one;
+                polygons.push_back(two);
+                for (size_t k = 0; k + 1 < path.size(); ++k) cut.cutEdges.insert(keyOf(path[k], path[k + 1]));
+                break;
+            }
+        }
+    const PlaneFrame frame = frameOf(f);
+    std::vector<std::array<Node*, 3>> triangles;
+    for (const std::vector<Node*>& polygon : polygons) triangulatePolygon(polygon, frame, work->tolerance, triangles);
+    return triangles;
+}
+
+// The element sets that a new element takes over from the one it was cut from.
+void takeElementSets(const Element* from, Element* to) {
+    to->propertySet = from->propertySet;
+    to->secondFieldPropertySet = from->secondFieldPropertySet;
+    to->localAxisSet = from->localAxisSet;
+    if (from->stagePropertySets && stageCount > 0) {
+        if (!to->stagePropertySets) to->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+        std::copy(from->stagePropertySets, from->stagePropertySets + stageCount, to->stagePropertySets);
+    }
+}
+
+void removeSurfaceMeshFromTable(SurfaceMesh* mesh) {
+    int32_t at = 0;
+    const int32_t n = modelTables.surfaceMeshCount;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.surfaceMeshTable[i] != mesh) modelTables.surfaceMeshTable[at++] = modelTables.surfaceMeshTable[i];
+    for (int32_t i = at; i < n; ++i) modelTables.surfaceMeshTable[i] = nullptr;
+    modelTables.surfaceMeshCount = at;
+    for (int32_t i = 0; i < at; ++i) modelTables.surfaceMeshTable[i]->index = (int16_t)i;
+}
+
+// The new elements of the mesh, split into the parts the cut edges separate; each part
+// becomes a surface mesh in the mesh's place.
+void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& elements, const std::vector<const Element*>& from) {
+    std::map<EdgeKey, std::vector<size_t>> sides;
+    for (size_t e = 0; e < elements.size(); ++e)
+        for (size_t k = 0; k < elements[e].size(); ++k)
+            sides[keyOf(elements[e][k], elements[e][(k + 1) % elements[e].size()])].push_back(e);
+    std::vector<int32_t> part(elements.size(), -1);
+    int32_t parts = 0;
+    for (size_t start = 0; start < elements.size(); ++start) {
+        if (part[start] >= 0) continue;
+        std::vector<size_t> stack{start};
+        part[start] = parts;
+        while (!stack.empty()) {
+            const size_t e = stack.back();
+            stack.pop_back();
+            for (size_t k = 0; k < elements[e].size(); ++k) {
+                const EdgeKey side = keyOf(elements[e][k], elements[e][(k + 1) % elements[e].size()]);
+                if (cut.cutEdges.count(side)) continue;
+                for (size_t other : sides[side])
+                    if (part[other] < 0) part[other] = parts, stack.push_back(other);
+            }
+        }
+        ++parts;
+    }
+    std::vector<Curve*> bounding(cut.mesh->curves, cut.mesh->curves + cut.mesh->curveCount);
+    bounding.insert(bounding.end(), cut.curves.begin(), cut.curves.end());
+    SurfaceMesh* old = cut.mesh;
+    for (int32_t p = 0; p < parts; ++p) {
+        std::vector<Node*> nodes;
+        std::vector<int8_t> sizes;
+        std::vector<const Element*> like;
+        for (size_t e = 0; e < elements.size(); ++e)
+            if (part[e] == p) {
+                nodes.insert(nodes.end(), elements[e].begin(), elements[e].end());
+                sizes.push_back((int8_t)elements[e].size());
+                like.push_back(from[e]);
+            }
+        SurfaceMesh* made = makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), like.data(),
+                                                      bounding.data(), (int32_t)bounding.size());
+        if (made) made->layer = old->layer;
+    }
+    removeSurfaceMeshFromTable(old);
+    destroySurfaceMesh(old);
+}
+
+// Cuts the mesh along the segments its pairs found in it; false when none runs through it.
+bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
+    MeshCut cut;
+    cut.mesh = mesh;
+    cut.curves = std::move(curves);
+    cut.facets = facetsOf(mesh);
+    std::map<std::pair<const Element*, std::array<const Node*, 3>>, size_t> facetIndex;
+    for (size_t i = 0; i < cut.facets.size(); ++i) {
+        const Facet& f = cut.facets[i];
+        facetIndex[{f.element, {f.corners[0], f.corners[1], f.corners[2]}}] = i;
+        cut.facetsOfElement[f.element].push_back(i);
+    }
+    for (MeshPair& pair : work->pairs)
+        for (int m = 0; m < 2; ++m) {
+            if (pair.mesh[m] != mesh) continue;
+            for (const CrossingSegment& s : pair.segments) {
+                const Facet& f = pair.facets[m][(size_t)s.facet[m]];
+                const size_t index = facetIndex[{f.element, {f.corners[0], f.corners[1], f.corners[2]}}];
+                cut.segmentsOfFacet[index].push_back({nodeOfPoint(s.first), nodeOfPoint(s.second)});
+            }
+        }
+    if (cut.segmentsOfFacet.empty()) return false;
+    // Points on an edge go to every facet on it, so that the facets beside a cut one meet it
+    // at the same nodes.
+    for (auto& [index, segments] : cut.segmentsOfFacet)
+        for (auto& [a, b] : segments)
+            for (Node* point : {a, b}) {
+                EdgeKey key;
+                if (!edgeOfPoint(cut.facets[index], point, key)) continue;
+                std::vector<Node*>& on = cut.pointsOnEdge[key];
+                if (std::find(on.begin(), on.end(), point) == on.end()) on.push_back(point);
+            }
+    std::vector<std::vector<Node*>> elements;
+    std::vector<const Element*> from;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        Element* element = mesh->elements[e];
+        const std::vector<size_t>& facets = cut.facetsOfElement[element];
+        bool touched = false;
+        for (size_t i : facets) {
+            touched = touched || cut.segmentsOfFacet.count(i);
+            for (int k = 0; k < 3; ++k)
+                touched = touched || cut.pointsOnEdge.count(keyOf(cut.facets[i].corners[k], cut.facets[i].corners[(k + 1) % 3]));
+        }
+        if (!touched) {
+            elements.emplace_back(element->nodes, element->nodes + element->nodeCount);
+            from.push_back(element);
+            continue;
+        }
+        for (size_t i : facets)
+            for (const auto& t : piecesOfFacet(cut, i)) {
+                elements.push_back({t[0], t[1], t[2]});
+                from.push_back(element);
+            }
+    }
+    replaceByParts(cut, elements, from);
+    return true;
+}
+
+bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
+    for (int32_t e = 0; e < mesh->elementCount; ++e)
+        if (mesh->elements[e]->nodeCount != 3 && mesh->elements[e]->nodeCount != 4) return false;
+    return mesh->elementCount > 0;
+}
+
+}  // namespace
+
+SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* elementSizes, int32_t count,
+                                       const Element* const* likeElements, Curve* const* curves, int32_t curveCount) {
+    if (count <= 0) return nullptr;
+    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    ensurePickedCurveListCapacity(std::max<int32_t>(1, curveCount));
+    for (int32_t c = 0; c < curveCount; ++c) pickedCurveList[c] = curves[c];
+    pickedCurveCount = (int16_t)curveCount;
+    SurfaceMesh* surface = startSurfaceMeshForPickedCurves();
+    MeshWorkLists& lists = meshWorkLists;
+    std::vector<Node*> distinct;
+    std::set<const Node*> seen;
+    std::vector<Element*> made;
+    std::set<EdgeKey> sides;
+    std::vector<std::pair<Node*, Node*>> edges;
+    Node* const* at = nodes;
+    for (int32_t e = 0; e < count; ++e) {
+        const int32_t n = elementSizes[e];
+        Element* element = createElementRecord(n, 2);
+        element->generationMark = 1;
+        for (int32_t k = 0; k < n; ++k) {
+            Node* node = at[k];
+            element->nodes[k] = node;
+            if (seen.insert(node).second) distinct.push_back(node);
+            Node* next = at[(k + 1) % n];
+            if (sides.insert(keyOf(node, next)).second) edges.push_back({node, next});
+        }
+        at += n;
+        made.push_back(element);
+    }
+    lists.surfaceNodeCount = lists.surfaceNodeCapacity = (int32_t)distinct.size();
+    lists.surfaceNodes = allocateArray<Node*>(lists.surfaceNodeCount);
+    std::copy(distinct.begin(), distinct.end(), lists.surfaceNodes);
+    lists.surfaceElementCount = lists.surfaceElementCapacity = count;
+    lists.surfaceElements = allocateArray<Element*>(count);
+    std::copy(made.begin(), made.end(), lists.surfaceElements);
+    lists.edgeCount = lists.edgeCapacity = (int32_t)edges.size();
+    lists.edges = allocateArray<SurfaceEdge*>(lists.edgeCount);
+    for (size_t i = 0; i < edges.size(); ++i) lists.edges[i] = createSurfaceEdgeRecord(edges[i].first, edges[i].second);
+    if (!commitGeneratedSurfaceMesh(1)) {
+        discardMeshWorkLists();
+        removeEmptySurfaceMeshes();
+        surface = nullptr;
+    } else {
+        collectSurfaceMeshElementTriples(surface);
+        assignBoundaryCurvesFromPicked(surface);
+        for (int32_t e = 0; likeElements && e < count; ++e)
+            if (likeElements[e]) takeElementSets(likeElements[e], surface->elements[e]);
+        for (int16_t c = 0; c < surface->curveCount; ++c) surface->curves[c]->inUse = 1;
+    }
+    ensurePickedCurveListCapacity(std::max<int32_t>(1, (int32_t)picked.size()));
+    std::copy(picked.begin(), picked.end(), pickedCurveList);
+    pickedCurveCount = (int16_t)picked.size();
+    return surface;
+}
+
+bool intersectSelectedSurfaceMeshes() {
+    if (stageCount > 1) {
+        showNotice("Surface intersection is not allowed for a model with multiple stages.");
+        return false;
+    }
+    collectSelectedSurfaces();
+    std::vector<SurfaceMesh*> meshes(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+    if (meshes.size() < 2) {
+        showNotice("No intersecting surface meshes");
+        return false;
+    }
+    for (SurfaceMesh* mesh : meshes)
+        if (!hasOnlyLinearElements(mesh)) {
+            reportCommandNotAvailable("Intersection of quadratic surface meshes");
+            return false;
+        }
+    CutWork state;
+    work = &state;
+    for (size_t j = 0; j < meshes.size(); ++j)
+        for (size_t k = j + 1; k < meshes.size(); ++k) {
+            MeshPair pair;
+            pair.mesh[0] = meshes[j];
+            pair.mesh[1] = meshes[k];
+            pair.facets[0] = facetsApartFrom(meshes[j], meshes[k]);
+            pair.facets[1] = facetsApartFrom(meshes[k], meshes[j]);
+            if (pair.facets[0].empty() || pair.facets[1].empty()) continue;
+            // One tolerance for the whole command keeps the points of every pair comparable.
+            const double tol = toleranceOf(pair.facets[0], pair.facets[1]);
+            state.tolerance = state.tolerance > 0 ? std::fmin(state.tolerance, tol) : tol;
+            state.pairs.push_back(std::move(pair));
+        }
+    for (MeshPair& pair : state.pairs)
+        for (int32_t i = 0; i < (int32_t)pair.facets[0].size(); ++i)
+            for (int32_t k = 0; k < (int32_t)pair.facets[1].size(); ++k) intersectFacetPair(pair, i, k);
+    bool any = false;
+    for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();
+    if (!any) {
+        work = nullptr;
+        showNotice("The selected surface meshes do not intersect.");
+        return false;
+    }
+    // The model changes under every record Edit > Undo could take back.
+    forgetModelChange();
+    forgetMeshSteps();
+    std::map<SurfaceMesh*, std::vector<Curve*>> curvesOf;
+    for (const MeshPair& pair : state.pairs) {
+        std::vector<Curve*> made;
+        makeCurvesOfSegments(pair.segments, made);
+        for (SurfaceMesh* mesh : pair.mesh) curvesOf[mesh].insert(curvesOf[mesh].end(), made.begin(), made.end());
+    }
+    for (SurfaceMesh* mesh : meshes)
+        if (curvesOf.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
+    compactNodeTable();
+    work = nullptr;
+    toolState[wordLastCommand] = -210;
+    modelModifiedFlag = 1;
+    redrawGraphicView(0, false, true);
+    return true;
+}

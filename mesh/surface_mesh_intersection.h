@@ -1,0 +1,21 @@
+// Edit > Intersect on surface meshes: the lines where the selected meshes cross become
+// polyline curves, and each mesh is cut along them, its crossed facets split so that the
+// lines run along element edges, into the separate meshes on either side.
+#pragma once
+
+#include <cstdint>
+
+struct Curve;
+struct Element;
+struct Node;
+struct SurfaceMesh;
+
+// The command on the selected surface meshes; true when any was cut. Refusals and "do
+// not intersect" are notices.
+bool intersectSelectedSurfaceMeshes();
+
+// A new standalone surface mesh of the elements, each of elementSizes[i] (3 or 4) nodes
+// listed one after the other in nodes; bounded by those of the curves whose nodes all lie
+// on it. Each element takes the property sets of likeElements[i] when that is given.
+SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* elementSizes, int32_t count,
+                                       const Element* const* likeElements, Curve* const* curves, int32_t curveCount);
