@@ -256,4 +256,22 @@ TEST_F(SphereRegionMeshing, TheTemplateClosesTheSphereAtTheBoundarySpacing) {
     }
 }
 
+// A boundary so coarse that the band along it takes every template element leaves no gap
+// to fill: the outside, and the inside of two such loops, say so and make nothing.
+TEST_F(SphereRegionMeshing, ABoundaryTooCoarseForTheTemplateIsRefusedWithItsNotice) {
+    for (int16_t part : {2, 1}) {
+        SCOPED_TRACE(part == 2 ? "outside of one loop" : "inside of two loops");
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        addLatitudeCircle(pi / 3, 3);
+        if (part == 1) addLatitudeCircle(pi / 3, 3, true);
+        ReportRecorder reports;
+        EXPECT_FALSE(meshPrimitiveRegion(part));
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{"Curve division is too coarse for mesh generation.  "
+                                                              "Increase the number of division on the curve and try again."});
+        EXPECT_TRUE(primitiveMeshBatches.empty());
+    }
+}
+
 }  // namespace
