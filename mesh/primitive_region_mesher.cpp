@@ -716,6 +716,18 @@ namespace {
 // An inner mid-side node on the surface half way between its corners' parameters, the
 // periodic ones the short way round.
 void placeMidSideNode(const SurfacePrimitive* primitive, const RegionNode* a, RegionNode* middle, const RegionNode* b) {
+    if (primitive->kind == primitiveSphere) {
+        // Half way along the great circle, in space: the parameters fold at the poles and
+        // the seam, and lose digits near the poles.
+        double centre[3], sum[3];
+        getSurfacePrimitiveOrigin(primitive, centre);
+        for (int c = 0; c < 3; ++c) sum[c] = a->coordinates[c] + b->coordinates[c] - 2 * centre[c];
+        const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+        if (length > 0) {
+            for (int c = 0; c < 3; ++c) middle->coordinates[c] = centre[c] + primitive->radius1 * sum[c] / length;
+            return;
+        }
+    }
     double pa[2], pb[2];
     findSurfacePrimitiveParameters(primitive, a->coordinates, pa);
     findSurfacePrimitiveParameters(primitive, b->coordinates, pb);

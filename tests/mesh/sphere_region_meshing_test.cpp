@@ -274,4 +274,37 @@ TEST_F(SphereRegionMeshing, ABoundaryTooCoarseForTheTemplateIsRefusedWithItsNoti
     }
 }
 
+// Quadratic elements: every inner mid-side node stands half way along the great circle
+// between its corners, also across the seam of the longitude and beside the poles.
+TEST_F(SphereRegionMeshing, QuadraticElementsKeepTheirMidSideNodesHalfWayAlongTheGreatCircle) {
+    for (int16_t part : {1, 2}) {
+        SCOPED_TRACE(part == 1 ? "cap" : "rest");
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        autoMeshElementShape = autoShapeQuadrilaterals;
+        autoMeshElementOrder = 2;
+        addLatitudeCircle(pi / 4, 24);
+        ASSERT_TRUE(meshPrimitiveRegion(part));
+        ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+        int checked = 0;
+        for (const RegionElement* e : primitiveMeshBatches[0].elements) {
+            ASSERT_EQ(e->nodeCount % 2, 0);
+            ASSERT_GE(e->nodeCount, 6);
+            for (int k = 1; k < e->nodeCount; k += 2) {
+                const double* a = e->nodes[k - 1]->coordinates;
+                const double* m = e->nodes[k]->coordinates;
+                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                const double sum[3] = {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+                const double length = std::hypot(sum[0], sum[1], sum[2]);
+                // Curve mid-side nodes sit on the circle of latitude, not on the great circle.
+                if (std::fabs(a[2] - radius * std::cos(pi / 4)) < 1e-9 && std::fabs(b[2] - a[2]) < 1e-9) continue;
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[c], radius * sum[c] / length, 1e-9);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
 }  // namespace
