@@ -771,7 +771,8 @@ bool meshSphereRegionByPart(std::vector<BoundaryChain*>& chains, int16_t partCod
         loops = formLoopsAndOpenPaths(chains);
     }
     prepareMeshWorkLists();
-    const bool meshed = meshRegionWithWrappingLoops(loops);
+    // An open path bounds nothing: no elements, no mesh.
+    const bool meshed = meshRegionWithWrappingLoops(loops) && !regionMeshLists.elements.empty();
     if (meshed && !failed()) commitPrimitiveRegionMesh();
     return meshed;
 }

@@ -307,4 +307,15 @@ TEST_F(SphereRegionMeshing, QuadraticElementsKeepTheirMidSideNodesHalfWayAlongTh
     }
 }
 
+// An open arc on the sphere bounds no region: "Inside" makes no mesh and says nothing
+// itself (the panel then reports the failed triangulation).
+TEST_F(SphereRegionMeshing, AnOpenArcBoundsNoRegion) {
+    addLatitudeCircle(pi / 4, 12);
+    regionCurves[0].nodes.pop_back();
+    ReportRecorder reports;
+    EXPECT_FALSE(meshPrimitiveRegion(1));
+    EXPECT_TRUE(primitiveMeshBatches.empty());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
+
 }  // namespace
