@@ -39,12 +39,6 @@ void setChainNodes(BoundaryChain* chain, const std::vector<RegionNode*>& nodes) 
     }
 }
 
-BoundaryChain* chainOfNodes(const std::vector<RegionNode*>& nodes) {
-    BoundaryChain* chain = createBoundaryChain();
-    setChainNodes(chain, nodes);
-    return chain;
-}
-
 void forEachLoopChain(BoundaryChain* loop, const auto& visit) {
     BoundaryChain* chain = loop;
     do {
@@ -54,6 +48,12 @@ void forEachLoopChain(BoundaryChain* loop, const auto& visit) {
 }
 
 }  // namespace
+
+BoundaryChain* chainOfNodes(const std::vector<RegionNode*>& nodes) {
+    BoundaryChain* chain = createBoundaryChain();
+    setChainNodes(chain, nodes);
+    return chain;
+}
 
 std::vector<RegionNode*> collectChainNodes(const BoundaryChain* chain) {
     std::vector<RegionNode*> nodes{chain->startNode};

@@ -14,6 +14,8 @@ struct RegionPolygon;
 std::vector<BoundaryChain*> buildBoundaryChains(std::vector<RegionCurve>& curves);
 BoundaryChain* reverseBoundaryChain(BoundaryChain* chain);
 BoundaryChain* linkChains(BoundaryChain* a, BoundaryChain* b);
+// A new chain through the nodes in order, the inner ones linked as its run.
+BoundaryChain* chainOfNodes(const std::vector<RegionNode*>& nodes);
 // The nodes of a chain from its start node to its end node.
 std::vector<RegionNode*> collectChainNodes(const BoundaryChain* chain);
 bool findClosedLoop(std::vector<BoundaryChain*>& chains, BoundaryChain* current, BoundaryChain* start);

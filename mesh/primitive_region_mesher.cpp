@@ -16,7 +16,9 @@
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/region_subdivision.h"
+#include "mesh/sphere_region_meshing.h"
 #include "model/model_records.h"
+#include "platform/reporting.h"
 
 #include <algorithm>
 #include <array>
@@ -347,6 +349,11 @@ void meshLoopsByPrimitiveKind(std::vector<BoundaryChain*>& chains) {
         currentSurfacePrimitive = primitive;
     } else if (primitive->kind == primitiveTorus) {
         meshTorusRegion(all);
+    } else if (primitive->kind == primitiveSphere) {
+        // The projection plane measures plain distances.
+        currentSurfacePrimitive = nullptr;
+        meshSphereRegion(all);
+        currentSurfacePrimitive = primitive;
     }
     restoreBoundaryParameters(all);
 }
@@ -709,6 +716,18 @@ namespace {
 // An inner mid-side node on the surface half way between its corners' parameters, the
 // periodic ones the short way round.
 void placeMidSideNode(const SurfacePrimitive* primitive, const RegionNode* a, RegionNode* middle, const RegionNode* b) {
+    if (primitive->kind == primitiveSphere) {
+        // Half way along the great circle, in space: the parameters fold at the poles and
+        // the seam, and lose digits near the poles.
+        double centre[3], sum[3];
+        getSurfacePrimitiveOrigin(primitive, centre);
+        for (int c = 0; c < 3; ++c) sum[c] = a->coordinates[c] + b->coordinates[c] - 2 * centre[c];
+        const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+        if (length > 0) {
+            for (int c = 0; c < 3; ++c) middle->coordinates[c] = centre[c] + primitive->radius1 * sum[c] / length;
+            return;
+        }
+    }
     double pa[2], pb[2];
     findSurfacePrimitiveParameters(primitive, a->coordinates, pa);
     findSurfacePrimitiveParameters(primitive, b->coordinates, pb);
@@ -720,6 +739,42 @@ void placeMidSideNode(const SurfacePrimitive* primitive, const RegionNode* a, Re
     if (periodicU && half[0] < 0) half[0] += 1;
     if (periodicV && half[1] < 0) half[1] += 1;
     mapCurrentPrimitivePoint(half, middle->coordinates);
+}
+
+}  // namespace
+
+namespace {
+
+// The notice says why; the run stops without another.
+void tooCoarseForOverlay() {
+    reportNotice("Curve division is too coarse for mesh generation.  Increase the number of division on the curve and try again.");
+    regionMeshAbortFlag = 1;
+}
+
+// Several chains and the whole rest go over a template; a single loop of a narrow neck
+// is meshed in its own projection, as is a wide one the template could not take.
+bool meshSphereRegionByPart(std::vector<BoundaryChain*>& chains, int16_t partCode) {
+    if (partCode == 2) {
+        if (meshSphereRegionByOverlay(chains, 2) || failed()) return true;
+        tooCoarseForOverlay();
+        return false;
+    }
+    if (chains.size() > 1) {
+        // The caps a loop bounds alone go; what lies between the loops stays.
+        if (meshSphereRegionByOverlay(chains, 2) || failed()) return true;
+        tooCoarseForOverlay();
+        return false;
+    }
+    std::vector<BoundaryChain*> loops = formLoopsAndOpenPaths(chains);
+    if (!loops.empty() && measureLoopNeckChord(loops.front()) > 1.6) {
+        if (meshSphereRegionByOverlay(chains, 1) || failed()) return true;
+        loops = formLoopsAndOpenPaths(chains);
+    }
+    prepareMeshWorkLists();
+    // An open path bounds nothing: no elements, no mesh.
+    const bool meshed = meshRegionWithWrappingLoops(loops) && !regionMeshLists.elements.empty();
+    if (meshed && !failed()) commitPrimitiveRegionMesh();
+    return meshed;
 }
 
 }  // namespace
@@ -773,6 +828,8 @@ bool meshPrimitiveRegion(int16_t partCode) {
         meshCylinderBands(paths, holes, buildCylinderRimLoops(paths, meanSpacingOf(entries), rimLoops));
     } else if (partCode == 2 && kind == primitiveTorus) {
         meshTorusOutside(chains);
+    } else if (kind == primitiveSphere) {
+        meshed = meshSphereRegionByPart(chains, partCode);
     } else {
         meshed = false;
     }
@@ -802,14 +859,49 @@ bool meshPrimitiveRegion(int16_t partCode) {
     return true;
 }
 
+namespace {
+
+// On a sphere the parameters fold at the poles: the elements are tested in the projection
+// about the click, where it stands at the origin, those within a quarter turn only.
+bool isClickedPointOnSphereMesh(const SurfacePrimitive* primitive) {
+    SphereProjection projection;
+    setUpSphereProjection(pickedPrimitiveParameter, &projection);
+    for (const RegionElement* e : primitiveMeshBatches.back().elements) {
+        const int32_t step = e->nodeCount >= 6 ? 2 : 1;
+        std::vector<std::array<double, 2>> corners;
+        bool near = true;
+        for (int32_t k = 0; k < e->nodeCount && near; k += step) {
+            double uv[2], plane[2];
+            findSurfacePrimitiveParameters(primitive, e->nodes[k]->coordinates, uv);
+            projectSphereParameter(projection, uv, plane);
+            near = plane[0] * plane[0] + plane[1] * plane[1] < 0.25;
+            corners.push_back({plane[0], plane[1]});
+        }
+        if (!near) continue;
+        bool positive = false, negative = false;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const auto& a = corners[k];
+            const auto& b = corners[(k + 1) % corners.size()];
+            const double cross = a[0] * b[1] - a[1] * b[0];
+            positive = positive || cross > 1e-14;
+            negative = negative || cross < -1e-14;
+        }
+        if (!(positive && negative)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 uint8_t primitiveMeshSelectionMode = 1;
 double pickedPrimitiveParameter[2] = {0, 0};
 
 int testClickedPointOnNewMesh() {
     const SurfacePrimitive* primitive = currentSurfacePrimitive;
     if (!primitive || primitiveMeshBatches.empty()) return 2;
+    if (primitive->kind == primitiveSphere) return isClickedPointOnSphereMesh(primitive) ? 1 : 2;
     const bool periodicU = primitive->kind == primitiveCylinder || primitive->kind == primitiveTorus;
-    const bool periodicV = primitive->kind == primitiveTorus || primitive->kind == primitiveSphere;
+    const bool periodicV = primitive->kind == primitiveTorus;
     for (const RegionElement* e : primitiveMeshBatches.back().elements) {
         // Quadratic elements: the corners stand at the even places. The corners are
         // unwrapped about the first, and the click about it too: elements are small.

@@ -22,6 +22,7 @@
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"
+#include "tests/mesh/sphere_cover.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
@@ -309,7 +310,7 @@ protected:
     }
     // The panel opened from the menu, the region form chosen by its radio (after the other
     // one, so that the tool follows), the part by its radio, and a click on the tube.
-    WindowRef openAndClickRegion(SurfacePrimitive* cylinder, int16_t partItem, double clickY) {
+    WindowRef openAndClickRegion(SurfacePrimitive* cylinder, int16_t partItem, double clickY, double clickX = 3) {
         WindowRef panel = openPanel();
         EXPECT_NE(panel, nullptr);
         if (!panel) return nullptr;
@@ -325,7 +326,7 @@ protected:
         EXPECT_FALSE(isItemEnabled(panel, 1));
         EXPECT_TRUE(clickDialogItem(panel, partItem));
         pumpFor(30);
-        PixelPoint p = pixelOfModelPoint(3, clickY);
+        PixelPoint p = pixelOfModelPoint(clickX, clickY);
         clickInView(p.x, p.y);
         static SurfacePrimitive* awaited;
         awaited = cylinder;
@@ -573,5 +574,108 @@ TEST_F(PrimitiveMeshWindow, APickOfThePrimitiveIsMarkedInTheViewWhileThePanelIsO
     EXPECT_LT(primitivePickMarkerAt.x, -999);
     EXPECT_EQ(armsDrawn(again), 0);
 }
+
+// A sphere of radius 2 about (5, 5, 0), drawn with its tool, and the circle of latitude
+// 45 degrees from its north pole (z = sqrt 2) in two half circles. A click on the pole,
+// seen along z the middle of the circle: "Inside" meshes the cap, "Outside" the rest,
+// "All" both, the whole sphere. The cap's mesh stands on the spherical polygon of its
+// boundary nodes, whose area is worked out side by side (sphere_cover.h); the facets of
+// every mesh lie within their chord's reach of that area.
+struct SphereCase {
+    const char* name;
+    int16_t item;
+    int meshes;
+    long long euler;
+    bool cap, rest;
+};
+
+void PrintTo(const SphereCase& c, std::ostream* out) { *out << c.name; }
+
+class SphereRegionWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<SphereCase> {
+protected:
+    SurfacePrimitive* drawSphere() {
+        clickToolBarButton(toolSphere);
+        EXPECT_NE(spherePanel, nullptr);
+        if (!spherePanel) return nullptr;
+        EXPECT_TRUE(replaceDialogFieldText(spherePanel, 1, "2"));
+        pumpFor(30);
+        clickNear(5, 5);
+        clickToolBarButton(toolSelectNode);
+        EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+        if (modelTables.surfacePrimitiveCount != 1) return nullptr;
+        SurfacePrimitive* sphere = modelTables.surfacePrimitiveTable[0];
+        EXPECT_EQ(sphere->kind, primitiveSphere);
+        EXPECT_EQ(sphere->radius1, 2);
+        return sphere;
+    }
+    void drawLatitudeCircle() {
+        const double r = std::sqrt(2.0), z = std::sqrt(2.0);
+        ModelPoint* a = pointAt(5 + r, 5, z);
+        ModelPoint* b = pointAt(5 - r, 5, z);
+        addThreePointArc(a, pointAt(5, 5 + r, z), b);
+        addThreePointArc(b, pointAt(5, 5 - r, z), a);
+    }
+};
+
+TEST_P(SphereRegionWindow, MeshesTheCapTheRestOrTheWholeSphereFromThePanel) {
+    const SphereCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    drawLatitudeCircle();
+    WindowRef panel = openAndClickRegion(sphere, c.item, 5, 5);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, (std::string("primitive-region-sphere-") + c.name).c_str());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, c.meshes);
+    std::vector<Facet> facets;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            Facet f;
+            for (int k = 0; k < element->nodeCount; ++k) f.push_back({element->nodes[k], element->nodes[k]->coordinates});
+            facets.push_back(f);
+        }
+    }
+    const double centre[3] = {5, 5, 0};
+    const Cover cover = coverOfFacets(facets, centre, 2);
+    EXPECT_EQ(cover.offSphere, 0) << "every node at the radius";
+    EXPECT_EQ(cover.inward, 0) << "every facet faces out";
+    EXPECT_EQ(cover.crowdedSides, 0);
+    EXPECT_EQ(cover.euler, c.euler);
+    // The free sides run round the circle: each a step of longitude about the axis.
+    std::vector<double> steps;
+    for (const auto& [a, b] : cover.free) {
+        EXPECT_NEAR(a[2], std::sqrt(2.0), 1e-9);
+        double step = std::atan2(b[1] - 5, b[0] - 5) - std::atan2(a[1] - 5, a[0] - 5);
+        step -= 2 * pi * std::round(step / (2 * pi));
+        steps.push_back(std::fabs(step));
+    }
+    const double whole = 4 * pi * 4;
+    const double capPolygon = 4 * sphericalPolygonExcess(pi / 4, steps);
+    const double expected = c.cap && c.rest ? whole : c.cap ? capPolygon : whole - capPolygon;
+    EXPECT_LE(cover.area, expected * (1 + 1e-12));
+    EXPECT_GE(cover.area, expected * cover.planeRatio * (1 - 1e-12));
+    EXPECT_GT(cover.planeRatio, 0.99);
+    // The polygon falls short of the cap of the circle itself, 2 pi R^2 (1 - cos theta),
+    // by the sides' lunes only.
+    const double cap = 2 * pi * 4 * (1 - std::cos(pi / 4));
+    if (c.cap && !c.rest) {
+        EXPECT_LT(capPolygon, cap);
+        EXPECT_GT(capPolygon, 0.99 * cap);
+    }
+    for (const Facet& f : facets)
+        for (const FacetCorner& corner : f) {
+            if (!c.rest) EXPECT_GT(corner.at[2], std::sqrt(2.0) - 1e-9);
+            if (!c.cap) EXPECT_LT(corner.at[2], std::sqrt(2.0) + 1e-9);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, SphereRegionWindow,
+                         ::testing::Values(SphereCase{"cap", 15, 1, 1, true, false},
+                                           SphereCase{"rest", 16, 1, 1, false, true},
+                                           SphereCase{"whole", 17, 2, 2, true, true}),
+                         [](const ::testing::TestParamInfo<SphereCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

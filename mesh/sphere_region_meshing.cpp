@@ -1,0 +1,832 @@
+// Regions on a sphere. Parameters: u from the south pole (0) to the north pole (1), v the
+// longitude as a fraction of a turn. A region is meshed in the plane of an azimuthal
+// equidistant projection about a pole near its middle (the pole at the origin, its
+// antipode on the unit circle), so no seam or pole of the parameters is ever in the way.
+// The overlay meshing covers the sphere with a template first and keeps what lies clear
+// of the boundary on the chosen side; tests on the template are made in the projection
+// about each boundary node in turn, where only elements within a quarter turn count.
+#include "mesh/sphere_region_meshing.h"
+
+#include "geometry/primitive_maps.h"
+#include "geometry/primitive_working_plane.h"
+#include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
+#include "mesh/boundary_chains.h"
+#include "mesh/mesh_edges.h"
+#include "mesh/mesh_improvement.h"
+#include "mesh/primitive_region_mesher.h"
+#include "mesh/region_geometry.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_subdivision.h"
+#include "model/model_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+bool failed() { return multipleRegionsFlag || regionMeshAbortFlag; }
+
+// Set while the faces of the template are meshed.
+bool reshapeInProjection = false;
+
+double angleBetween(const RegionNode* a, const RegionNode* b) {
+    return computeSphereParameterAngle(a->coordinates, b->coordinates);
+}
+
+}  // namespace
+
+void setUpSphereProjection(const double* pole, SphereProjection* projection) {
+    buildPoleTransform(pole, projection->rotation);
+}
+
+// Through directions rather than the turned parameters: near the pole the arc sine of
+// those loses half the digits.
+void projectSphereParameter(const SphereProjection& projection, const double* parameters, double* plane) {
+    const double (&m)[3][3] = projection.rotation;
+    double d[3], r[3];
+    sphereParametersToDirection(parameters, d);
+    for (int j = 0; j < 3; ++j) r[j] = m[0][j] * d[0] + m[1][j] * d[1] + m[2][j] * d[2];
+    const double across = std::hypot(r[0], r[1]);
+    const double rho = std::atan2(across, r[2]) / piValue;
+    plane[0] = across > 0 ? rho * r[0] / across : 0;
+    plane[1] = across > 0 ? rho * r[1] / across : 0;
+}
+
+void unprojectSpherePoint(const SphereProjection& projection, const double* plane, double* parameters) {
+    const double (&m)[3][3] = projection.rotation;
+    double rho = computeGuardedSquareRoot(plane[0] * plane[0] + plane[1] * plane[1]);
+    const double angle = std::min(rho, 1.0) * piValue;
+    // At the centre the longitude is 0.
+    const double c = rho < 1e-6 ? 1 : plane[0] / rho, s = rho < 1e-6 ? 0 : plane[1] / rho;
+    const double r[3] = {std::sin(angle) * c, std::sin(angle) * s, std::cos(angle)};
+    double d[3];
+    for (int i = 0; i < 3; ++i) d[i] = m[i][0] * r[0] + m[i][1] * r[1] + m[i][2] * r[2];
+    sphereDirectionToParameters(d, parameters);
+}
+
+void computeSphereParameterMidpoint(const double* p, const double* q, double* out) {
+    double a[3], b[3], m[3];
+    sphereParametersToDirection(p, a);
+    sphereParametersToDirection(q, b);
+    for (int c = 0; c < 3; ++c) m[c] = a[c] + b[c];
+    const double length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    if (length < 1e-12) {
+        // Opposite points: any great circle through them; the one through a pole of the frame.
+        double e[3] = {0, 0, 1}, n[3];
+        if (std::fabs(a[2]) > 0.9) e[0] = 1, e[2] = 0;
+        computeUnitCrossProduct(a, e, n);
+        computeUnitCrossProduct(n, a, m);
+    } else {
+        for (double& c : m) c /= length;
+    }
+    sphereDirectionToParameters(m, out);
+}
+
+namespace {
+
+// The pole of the region: for each position the partner farthest round the loop against
+// its angle, the point half way between (or the pole of their great circle when the
+// loop's middle lies on it too), and of those the one whose farthest node is nearest.
+void chooseRegionPole(const RegionPolygon* polygon, double* pole) {
+    const int32_t n = polygon->nodeCount;
+    pole[0] = 1, pole[1] = 0;
+    if (n < 3) {
+        if (n > 0) pole[0] = polygon->nodes[0]->coordinates[0], pole[1] = polygon->nodes[0]->coordinates[1];
+        return;
+    }
+    std::vector<double> seg(static_cast<size_t>(n));
+    double total = 0;
+    for (int32_t s = 0; s < n; ++s)
+        total += seg[static_cast<size_t>(s)] = angleBetween(polygon->nodes[s], polygon->nodes[(s + 1) % n]);
+    std::vector<double> before(static_cast<size_t>(n) + 1, 0);
+    for (int32_t s = 0; s < n; ++s) before[static_cast<size_t>(s) + 1] = before[static_cast<size_t>(s)] + seg[static_cast<size_t>(s)];
+    std::unordered_map<const RegionNode*, std::vector<int32_t>> positions;
+    for (int32_t s = 0; s < n; ++s) positions[polygon->nodes[s]].push_back(s);
+    double bestRatio = -searchNone, smallestWorst = searchNone;
+    int32_t a = 0, b = 1;
+    for (int32_t i = 0; i + 2 < n; ++i) {
+        const std::vector<int32_t>& si = positions[polygon->nodes[i]];
+        for (int32_t k = i + 2; k < n; ++k) {
+            const std::vector<int32_t>& sk = positions[polygon->nodes[k]];
+            double smallest = searchNone;
+            int32_t lo = i, hi = k;
+            for (int32_t m : si)
+                for (int32_t q : sk) {
+                    const int32_t l = std::min(m, q), h = std::max(m, q);
+                    const double arc = before[static_cast<size_t>(h)] - before[static_cast<size_t>(l)];
+                    if (total - arc < smallest || arc < smallest) lo = l, hi = h, smallest = std::min(arc, total - arc);
+                }
+            const double chord = angleBetween(polygon->nodes[i], polygon->nodes[k]);
+            // Two positions of one place measure nothing.
+            if (chord < 1e-12) continue;
+            if (smallest / chord > bestRatio) bestRatio = smallest / chord, a = lo, b = hi;
+        }
+        double candidate[2];
+        const double* pa = polygon->nodes[a]->coordinates;
+        computeSphereParameterMidpoint(pa, polygon->nodes[b]->coordinates, candidate);
+        int32_t mid = b - a < 2 ? (a + b) / 2 : (a + b + n) / 2;
+        if (mid >= n) mid -= n;
+        if (mid < 0) mid = 0;
+        double da[3], db[3], dm[3], n1[3], n2[3];
+        sphereParametersToDirection(pa, da);
+        sphereParametersToDirection(polygon->nodes[b]->coordinates, db);
+        sphereParametersToDirection(polygon->nodes[mid]->coordinates, dm);
+        computeUnitCrossProduct(da, dm, n1);
+        computeUnitCrossProduct(db, dm, n2);
+        if (std::fabs(1 - std::fabs(n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2])) < 0.001) {
+            int32_t far = b;
+            if (computeSphereParameterAngle(pa, polygon->nodes[b]->coordinates) > 0.9 * piValue) far = (a + b) / 2;
+            double df[3], axis[3];
+            sphereParametersToDirection(polygon->nodes[far]->coordinates, df);
+            computeUnitCrossProduct(da, df, axis);
+            sphereDirectionToParameters(axis, candidate);
+        }
+        double worst = -searchNone;
+        for (int32_t s = 0; s < n; ++s) worst = std::max(worst, computeSphereParameterAngle(candidate, polygon->nodes[s]->coordinates));
+        if (worst < smallestWorst) smallestWorst = worst, pole[0] = candidate[0], pole[1] = candidate[1];
+    }
+}
+
+}  // namespace
+
+void meshSphereRegion(std::vector<BoundaryChain*>& chains) {
+    std::vector<BoundaryChain*> loops = formClosedLoops(chains);
+    if (loops.empty()) return;
+    markNodesOfChains(chains);
+    std::vector<RegionNode*> marked;
+    for (RegionNode* node : regionMeshLists.nodeTable)
+        if (node->junctionMark) marked.push_back(node);
+    BoundaryChain* outer = findOuterLoop(marked, loops);
+    if (!outer) outer = loops.front();
+    RegionPolygon* outline = buildLoopPolygon(outer);
+    double pole[2];
+    chooseRegionPole(outline, pole);
+    SphereProjection projection;
+    setUpSphereProjection(pole, &projection);
+    // The pole moves to the middle of the outline's box in the plane.
+    double low[2] = {searchNone, searchNone}, high[2] = {-searchNone, -searchNone};
+    std::unordered_set<const RegionNode*> seen;
+    for (int32_t s = 0; s < outline->nodeCount; ++s) {
+        if (!seen.insert(outline->nodes[s]).second) continue;
+        double plane[2];
+        projectSphereParameter(projection, outline->nodes[s]->coordinates, plane);
+        for (int c = 0; c < 2; ++c) low[c] = std::min(low[c], plane[c]), high[c] = std::max(high[c], plane[c]);
+    }
+    destroyRegionPolygon(outline);
+    const double centre[2] = {0.5 * (low[0] + high[0]), 0.5 * (low[1] + high[1])};
+    unprojectSpherePoint(projection, centre, pole);
+    setUpSphereProjection(pole, &projection);
+    markNodesOfChains(chains);
+    for (RegionNode* node : regionMeshLists.nodeTable)
+        if (node->junctionMark) {
+            double plane[2];
+            projectSphereParameter(projection, node->coordinates, plane);
+            node->coordinates[0] = plane[0], node->coordinates[1] = plane[1], node->coordinates[2] = 0;
+        }
+    const size_t firstNew = regionMeshLists.nodeTable.size();
+    std::vector<RegionElement*>& elements = regionMeshLists.elements;
+    const size_t firstElement = elements.size();
+    std::vector<RegionPolygon*> polygons = buildRegionPolygons(chains);
+    if (!failed())
+        for (RegionPolygon* p : polygons) {
+            subdivideRegionPolygon(p);
+            if (failed()) break;
+        }
+    for (RegionPolygon* p : polygons) destroyRegionPolygon(p);
+    // A template face's quadrilaterals with a straight corner are reshaped here, in the
+    // plane, among the face's own elements: the others stand at their parameters. A gap's
+    // are not: its border nodes would count as free there, not as the kept mesh's.
+    if (!failed() && reshapeInProjection && autoMeshElementShape != autoShapeTriangles) {
+        std::vector<RegionElement*> earlier(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(firstElement));
+        elements.erase(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(firstElement));
+        if (autoMeshElementShape == autoShapeMixed) splitObtuseQuads();
+        else reshapeObtuseQuads();
+        elements.insert(elements.begin(), earlier.begin(), earlier.end());
+    }
+    for (size_t i = firstNew; i < regionMeshLists.nodeTable.size(); ++i) {
+        RegionNode* node = regionMeshLists.nodeTable[i];
+        const double plane[2] = {node->coordinates[0], node->coordinates[1]};
+        unprojectSpherePoint(projection, plane, node->coordinates);
+        node->coordinates[2] = 0;
+    }
+}
+
+double measureLoopNeckChord(BoundaryChain* loop) {
+    RegionPolygon* polygon = buildLoopPolygon(loop);
+    computeSideLengths(polygon);
+    const int32_t n = polygon->nodeCount;
+    double total = 0;
+    for (int32_t s = 0; s < n; ++s) total += polygon->sideLengths[static_cast<size_t>(s)];
+    std::vector<std::array<double, 3>> directions(static_cast<size_t>(n));
+    for (int32_t s = 0; s < n; ++s) sphereParametersToDirection(polygon->nodes[s]->coordinates, directions[static_cast<size_t>(s)].data());
+    double bestRatio = 0, result = 0;
+    for (int32_t j = 0; j < n; ++j) {
+        double arc = polygon->sideLengths[static_cast<size_t>(j)];
+        for (int32_t k = j + 1; k < n; ++k) {
+            const double along = arc < 0.5 * total ? arc : total - arc;
+            const double chord = computeDistance(directions[static_cast<size_t>(j)].data(), directions[static_cast<size_t>(k)].data());
+            if (chord > 0 && along / chord > bestRatio) bestRatio = along / chord, result = chord;
+            arc += polygon->sideLengths[static_cast<size_t>(k)];
+        }
+    }
+    destroyRegionPolygon(polygon);
+    return result;
+}
+
+// ---- The template of the sphere ----
+
+void computeBoundarySpacingAtPoint(const std::vector<BoundaryChain*>& chains, const double* point, double* spacing) {
+    const RegionNode* nearest = nullptr;
+    double gap = searchNone;
+    for (const RegionNode* node : regionMeshLists.boundaryNodes) {
+        const double d = computeParameterDistance(point, node->coordinates, currentSurfacePrimitive);
+        if (d < gap) gap = d, nearest = node;
+    }
+    if (!nearest) return;
+    for (const BoundaryChain* chain : chains) {
+        if (!chain->firstRunNode) {
+            if (nearest == chain->startNode || nearest == chain->endNode) {
+                *spacing = computeNodeDistance(chain->startNode, chain->endNode);
+                return;
+            }
+            continue;
+        }
+        if (nearest == chain->startNode) {
+            *spacing = computeNodeDistance(chain->startNode, chain->firstRunNode);
+            return;
+        }
+        for (const RegionNode* at = chain->firstRunNode; at && at->chainNext; at = at->chainNext)
+            if (at == nearest) {
+                *spacing = computeNodeDistance(at, at->chainNext);
+                return;
+            }
+        if (nearest == chain->endNode) {
+            *spacing = computeNodeDistance(chain->endNode, chain->lastRunNode);
+            return;
+        }
+    }
+}
+
+namespace {
+
+struct TemplateTable {
+    const double (*vertices)[2];
+    const int (*edges)[2];
+    const int (*faces)[4];
+    int vertexCount, edgeCount, faceCount, cornersPerFace;
+};
+
+constexpr double sphereVertices[6][2] = {{0, 0}, {1, 0}, {0.5, 0}, {0.5, 0.25}, {0.5, 0.5}, {0.5, 0.75}};
+constexpr int sphereEdges[12][2] = {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3},
+                                    {1, 4}, {1, 5}, {2, 3}, {3, 4}, {4, 5}, {5, 2}};
+constexpr int sphereFaces[8][4] = {{0, 2, 3, 0}, {0, 3, 4, 0}, {0, 4, 5, 0}, {0, 5, 2, 0},
+                                   {1, 3, 2, 0}, {1, 4, 3, 0}, {1, 5, 4, 0}, {1, 2, 5, 0}};
+
+// The nodes strictly between A and B along their great circle, as many as the cut of the
+// two spacings gives.
+std::vector<RegionNode*> cutGreatCircle(RegionNode* a, RegionNode* b) {
+    int32_t divisions = 0;
+    makeCutNodes(a, b, &divisions, -1, false);
+    std::vector<RegionNode*> cut;
+    if (divisions < 2) return cut;
+    // The same count, placed along the arc: a straight cut in (u, v) leaves the great
+    // circle at the poles and runs the long way over the seam of v.
+    // Quadrilateral faces close only with an even count round each, so every edge takes one.
+    if (autoMeshElementShape == autoShapeQuadrilaterals && divisions % 2 == 1) ++divisions;
+    std::vector<RegionNode*> straight = makeCutNodes(a, b, &divisions, divisions, true);
+    double da[3], db[3];
+    sphereParametersToDirection(a->coordinates, da);
+    sphereParametersToDirection(b->coordinates, db);
+    const double whole = angleBetween(a, b), s = std::sin(whole);
+    // Each node keeps the fraction of the way it stood at on the straight cut.
+    const int axis = std::fabs(b->coordinates[1] - a->coordinates[1]) > std::fabs(b->coordinates[0] - a->coordinates[0]);
+    const double span = b->coordinates[axis] - a->coordinates[axis];
+    for (RegionNode* node : straight) {
+        const double t = span != 0 ? (node->coordinates[axis] - a->coordinates[axis]) / span : 0;
+        double d[3];
+        for (int c = 0; c < 3; ++c) d[c] = s > 1e-12 ? (std::sin((1 - t) * whole) * da[c] + std::sin(t * whole) * db[c]) / s : da[c];
+        sphereDirectionToParameters(d, node->coordinates);
+        node->coordinates[2] = 0;
+        cut.push_back(node);
+    }
+    return cut;
+}
+
+void buildTemplateMeshFromTable(const std::vector<BoundaryChain*>& chains, const TemplateTable& table) {
+    const int16_t keptMode = periodicDistanceMode;
+    periodicDistanceMode = 2;
+    std::vector<RegionNode*> vertices;
+    for (int i = 0; i < table.vertexCount; ++i) {
+        double spacing = 0;
+        computeBoundarySpacingAtPoint(chains, table.vertices[i], &spacing);
+        const double p[3] = {table.vertices[i][0], table.vertices[i][1], 0};
+        RegionNode* node = addRegionNode(p);
+        node->targetSpacing = spacing;
+        vertices.push_back(node);
+    }
+    std::vector<BoundaryChain*> edgeChains;
+    for (int e = 0; e < table.edgeCount; ++e) {
+        RegionNode* a = vertices[static_cast<size_t>(table.edges[e][0])];
+        RegionNode* b = vertices[static_cast<size_t>(table.edges[e][1])];
+        std::vector<RegionNode*> nodes{a};
+        std::vector<RegionNode*> cut = cutGreatCircle(a, b);
+        nodes.insert(nodes.end(), cut.begin(), cut.end());
+        nodes.push_back(b);
+        edgeChains.push_back(chainOfNodes(nodes));
+    }
+    // The faces' outlines stand among the boundary nodes while they are meshed.
+    std::vector<RegionNode*>& boundary = regionMeshLists.boundaryNodes;
+    const size_t boundaryCount = boundary.size();
+    for (int f = 0; f < table.faceCount && !failed(); ++f) {
+        std::vector<BoundaryChain*> face;
+        for (int k = 0; k < table.cornersPerFace; ++k) {
+            const int from = table.faces[f][k], to = table.faces[f][(k + 1) % table.cornersPerFace];
+            for (int e = 0; e < table.edgeCount; ++e)
+                if ((table.edges[e][0] == from && table.edges[e][1] == to) || (table.edges[e][0] == to && table.edges[e][1] == from)) {
+                    face.push_back(edgeChains[static_cast<size_t>(e)]);
+                    break;
+                }
+        }
+        // The links of the last face's loop would lead the mesher back into it.
+        for (BoundaryChain* chain : edgeChains) chain->previousChain = chain->nextChain = nullptr;
+        for (BoundaryChain* chain : face) {
+            std::vector<RegionNode*> own = collectChainNodes(chain);
+            boundary.insert(boundary.end(), own.begin(), own.end());
+        }
+        reshapeInProjection = true;
+        meshLoopsByPrimitiveKind(face);
+        reshapeInProjection = false;
+        boundary.resize(boundaryCount);
+    }
+    for (BoundaryChain* chain : edgeChains) delete chain;
+    periodicDistanceMode = keptMode;
+}
+
+}  // namespace
+
+void buildSphereTemplateMesh(const std::vector<BoundaryChain*>& chains) {
+    buildTemplateMeshFromTable(chains, TemplateTable{sphereVertices, sphereEdges, sphereFaces, 6, 12, 8, 3});
+}
+
+// ---- Classification of the template against the boundary ----
+
+namespace {
+
+// The projection about one boundary node; the template nodes' places in it go into
+// their frame coordinates.
+struct Chart {
+    SphereProjection projection;
+};
+
+void setUpChartAt(Chart& chart, const RegionNode* at) { setUpSphereProjection(at->coordinates, &chart.projection); }
+
+void placeInChart(const Chart& chart, RegionNode* node) {
+    projectSphereParameter(chart.projection, node->coordinates, node->frameCoordinates);
+    node->frameCoordinates[2] = 0;
+}
+
+// Only elements within a quarter turn of the chart's centre keep their shape in it.
+bool isElementInChart(const RegionElement* e) {
+    for (int32_t k = 0; k < e->nodeCount; ++k) {
+        const double* p = e->nodes[k]->frameCoordinates;
+        if (p[0] * p[0] + p[1] * p[1] >= 0.25) return false;
+    }
+    return true;
+}
+
+double crossOf(const double* o, const double* a, const double* b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+}
+
+// Inside or on a side, whichever way the element runs.
+bool isNodeInElementChart(const RegionNode* node, const RegionElement* e) {
+    if (!isElementInChart(e)) return false;
+    bool positive = false, negative = false;
+    for (int32_t k = 0; k < e->nodeCount; ++k) {
+        const double c = crossOf(e->nodes[k]->frameCoordinates, e->nodes[(k + 1) % e->nodeCount]->frameCoordinates,
+                                 node->frameCoordinates);
+        positive = positive || c > 1e-14;
+        negative = negative || c < -1e-14;
+    }
+    return !(positive && negative);
+}
+
+bool segmentsMeet(const double* a, const double* b, const double* c, const double* d) {
+    const double d1 = crossOf(a, b, c), d2 = crossOf(a, b, d), d3 = crossOf(c, d, a), d4 = crossOf(c, d, b);
+    return ((d1 >= 0 && d2 <= 0) || (d1 <= 0 && d2 >= 0)) && ((d3 >= 0 && d4 <= 0) || (d3 <= 0 && d4 >= 0)) &&
+           !(d1 == 0 && d2 == 0 && d3 == 0 && d4 == 0);
+}
+
+bool doesSegmentCrossElementChart(const RegionNode* a, const RegionNode* b, const RegionElement* e) {
+    if (!isElementInChart(e)) return false;
+    for (int32_t k = 0; k < e->nodeCount; ++k)
+        if (segmentsMeet(a->frameCoordinates, b->frameCoordinates, e->nodes[k]->frameCoordinates,
+                         e->nodes[(k + 1) % e->nodeCount]->frameCoordinates))
+            return true;
+    return isNodeInElementChart(b, e);
+}
+
+struct Component {
+    int32_t elements = 0;
+    bool singleLoop = true;
+    int32_t loopLabel = 0;
+};
+
+class Classifier {
+public:
+    Classifier(TemplateClassification& work, std::vector<BoundaryChain*>& chains, std::vector<BoundaryChain*>& loops)
+        : w(work), chains(chains), loops(loops), marks(work.elements.size(), 0) {}
+
+    void labelCutElements();
+    void propagateLabelsToNodes();
+    void findUncutComponents();
+    void discardComponents(bool singleLoop);
+    void widenCutBand();
+    void adjustBorderLabels();
+
+    std::vector<Component> components;
+
+private:
+    void labelAlongSegment(int32_t n, RegionNode* a, RegionNode* b, bool containing);
+
+    TemplateClassification& w;
+    std::vector<BoundaryChain*>& chains;
+    std::vector<BoundaryChain*>& loops;
+    std::vector<int32_t> marks;
+    std::unordered_map<const RegionNode*, int16_t> flags;
+};
+
+void Classifier::labelAlongSegment(int32_t n, RegionNode* a, RegionNode* b, bool containing) {
+    Chart chart;
+    setUpChartAt(chart, a);
+    placeInChart(chart, a);
+    for (RegionNode* node : w.nodes) placeInChart(chart, node);
+    if (containing)
+        for (size_t e = 0; e < w.elements.size(); ++e)
+            if (w.labels[e] == 0 && isNodeInElementChart(a, w.elements[e])) {
+                w.labels[e] = n;
+                break;
+            }
+    if (!b) return;
+    placeInChart(chart, b);
+    for (size_t e = 0; e < w.elements.size(); ++e)
+        if (w.labels[e] == 0 && doesSegmentCrossElementChart(a, b, w.elements[e])) w.labels[e] = n;
+}
+
+void Classifier::labelCutElements() {
+    w.labels.assign(w.elements.size(), 0);
+    for (RegionNode* node : w.nodes) node->workIndex = 0, node->workCount = 0, node->targetSpacing = 0;
+    for (RegionNode* node : regionMeshLists.boundaryNodes) node->workCount = 0, node->targetSpacing = 0;
+    for (BoundaryChain* chain : chains) chain->usedMark = 0;
+    int32_t n = 0;
+    for (BoundaryChain* loop : loops) {
+        RegionPolygon* polygon = buildLoopPolygon(loop);
+        computeSideLengths(polygon);
+        const int32_t count = polygon->nodeCount;
+        for (int32_t i = 0; i < count; ++i) {
+            RegionNode* node = polygon->nodes[i];
+            node->targetSpacing += polygon->sideLengths[static_cast<size_t>((i + count - 1) % count)] + polygon->sideLengths[static_cast<size_t>(i)];
+            node->workCount = static_cast<int16_t>(node->workCount + 2);
+        }
+        ++n;
+        for (BoundaryChain* c = loop; c; c = c->nextChain) {
+            c->usedMark = n;
+            if (c->nextChain == loop) break;
+        }
+        for (int32_t i = 0; i < count; ++i) labelAlongSegment(n, polygon->nodes[i], polygon->nodes[(i + 1) % count], true);
+        destroyRegionPolygon(polygon);
+    }
+    for (BoundaryChain* chain : chains) {
+        if (chain->inLoop) continue;
+        chain->usedMark = ++n;
+        std::vector<RegionNode*> nodes = collectChainNodes(chain);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            RegionNode* a = nodes[i];
+            RegionNode* b = i + 1 < nodes.size() ? nodes[i + 1] : nullptr;
+            if (i > 0) a->targetSpacing += computeNodeDistance(nodes[i - 1], a), a->workCount = static_cast<int16_t>(a->workCount + 1);
+            if (b) a->targetSpacing += computeNodeDistance(a, b), a->workCount = static_cast<int16_t>(a->workCount + 1);
+            labelAlongSegment(n, a, b, true);
+        }
+    }
+    for (RegionNode* node : regionMeshLists.boundaryNodes)
+        if (node->workCount != 0) node->targetSpacing /= node->workCount;
+    propagateLabelsToNodes();
+}
+
+void Classifier::propagateLabelsToNodes() {
+    for (RegionNode* node : w.nodes) node->workIndex = 0;
+    for (size_t e = 0; e < w.elements.size(); ++e)
+        if (w.labels[e] != 0)
+            for (int32_t k = 0; k < w.elements[e]->nodeCount; ++k) w.elements[e]->nodes[k]->workIndex = w.labels[e];
+    for (size_t e = 0; e < w.elements.size(); ++e)
+        if (w.labels[e] == 0)
+            for (int32_t k = 0; k < w.elements[e]->nodeCount; ++k) {
+                RegionNode* node = w.elements[e]->nodes[k];
+                if (node->workIndex > 0) node->workIndex = -node->workIndex;
+            }
+}
+
+void Classifier::findUncutComponents() {
+    for (size_t e = 0; e < w.elements.size(); ++e) marks[e] = w.labels[e] != 0 ? -1 : 0;
+    int32_t k = 0;
+    for (size_t seed = 0; seed < w.elements.size(); ++seed) {
+        if (marks[seed] != 0) continue;
+        marks[seed] = ++k;
+        std::unordered_set<const RegionNode*> reached;
+        for (int32_t j = 0; j < w.elements[seed]->nodeCount; ++j) reached.insert(w.elements[seed]->nodes[j]);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t e = 0; e < w.elements.size(); ++e) {
+                if (marks[e] != 0) continue;
+                const RegionElement* element = w.elements[e];
+                bool touches = false;
+                for (int32_t j = 0; j < element->nodeCount && !touches; ++j) touches = reached.count(element->nodes[j]) != 0;
+                if (!touches) continue;
+                marks[e] = k;
+                for (int32_t j = 0; j < element->nodeCount; ++j) reached.insert(element->nodes[j]);
+                changed = true;
+            }
+        }
+    }
+    components.assign(static_cast<size_t>(k), Component{});
+    std::vector<bool> scanned(static_cast<size_t>(k), true);
+    for (size_t e = 0; e < w.elements.size(); ++e) {
+        if (marks[e] <= 0) continue;
+        Component& c = components[static_cast<size_t>(marks[e] - 1)];
+        ++c.elements;
+        if (!scanned[static_cast<size_t>(marks[e] - 1)]) continue;
+        for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j) {
+            const int32_t label = w.elements[e]->nodes[j]->workIndex;
+            if (label >= 0) continue;
+            if (c.loopLabel == 0) {
+                c.loopLabel = label;
+            } else if (label != c.loopLabel) {
+                c.singleLoop = false;
+                scanned[static_cast<size_t>(marks[e] - 1)] = false;
+                break;
+            }
+        }
+    }
+    for (Component& c : components)
+        if (!c.singleLoop) c.loopLabel = 0;
+    if (components.size() == 2 && components[0].singleLoop && components[1].singleLoop)
+        components[components[0].elements > components[1].elements ? 0 : 1].singleLoop = false;
+}
+
+void Classifier::discardComponents(bool singleLoop) {
+    for (size_t e = 0; e < w.elements.size(); ++e) {
+        if (marks[e] <= 0 || components[static_cast<size_t>(marks[e] - 1)].singleLoop != singleLoop) continue;
+        w.labels[e] = -1;
+        for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j) w.elements[e]->nodes[j]->workIndex = 1;
+    }
+}
+
+void Classifier::widenCutBand() {
+    for (;;) {
+        bool cut = false;
+        for (RegionNode* node : w.nodes) {
+            if (node->workIndex >= 0) continue;
+            const int32_t n = -node->workIndex;
+            BoundaryChain* chain = nullptr;
+            for (BoundaryChain* c : chains)
+                if (c->usedMark == n) {
+                    chain = c;
+                    break;
+                }
+            if (!chain) continue;
+            const RegionNode* nearest = nullptr;
+            double gap = searchNone;
+            for (const RegionNode* at : collectChainNodes(chain)) {
+                const double d = computeNodeDistance(node, at);
+                if (d < gap) gap = d, nearest = at;
+            }
+            if (nearest && 2 * nearest->targetSpacing > gap) node->workIndex = n, cut = true;
+        }
+        if (!cut) return;
+        bool changed = false;
+        for (size_t e = 0; e < w.elements.size(); ++e) {
+            if (w.labels[e] != 0) continue;
+            for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j)
+                if (w.elements[e]->nodes[j]->workIndex > 0) {
+                    w.labels[e] = w.elements[e]->nodes[j]->workIndex;
+                    changed = true;
+                    break;
+                }
+        }
+        if (!changed) return;
+        propagateLabelsToNodes();
+    }
+}
+
+void Classifier::adjustBorderLabels() {
+    for (size_t e = 0; e < w.elements.size(); ++e) {
+        if (w.labels[e] != 0) continue;
+        const RegionElement* element = w.elements[e];
+        int32_t border = 0, last = 0;
+        for (int32_t j = 0; j < element->nodeCount; ++j)
+            if (element->nodes[j]->workIndex < 0) ++border, last = element->nodes[j]->workIndex;
+        const int32_t count = element->nodeCount;
+        const bool cut = (count == 3 && border == 3) || (count == 4 && border == 4) || (count == 6 && border >= 5) ||
+                         (count == 8 && border >= 6);
+        if (cut) w.labels[e] = -last;
+    }
+    for (size_t e = 0; e < w.elements.size(); ++e) {
+        if (w.labels[e] <= 0) continue;
+        bool allBorder = true;
+        for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j) allBorder = allBorder && w.elements[e]->nodes[j]->workIndex < 0;
+        if (allBorder) w.labels[e] = 0;
+    }
+    propagateLabelsToNodes();
+}
+
+// One gap: its border against the kept mesh and the loops that cut it.
+struct GapRegion {
+    BoundaryChain* border;
+    std::vector<int32_t> loopNumbers;
+};
+
+// The border of the elements marked 2 against the kept mesh as one chain, or none.
+BoundaryChain* buildGapBorderChain(const TemplateClassification& w, const std::vector<int32_t>& state,
+                                   std::unordered_map<const RegionNode*, int16_t>& flag) {
+    std::unordered_map<const RegionNode*, int32_t> users;
+    for (size_t e = 0; e < w.elements.size(); ++e) {
+        if (state[e] != 2) continue;
+        for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j)
+            if (flag[w.elements[e]->nodes[j]] < 0) ++users[w.elements[e]->nodes[j]];
+    }
+    std::vector<std::pair<RegionNode*, RegionNode*>> edges;
+    for (size_t e = 0; e < w.elements.size(); ++e) {
+        if (state[e] != 2) continue;
+        const RegionElement* element = w.elements[e];
+        const int32_t count = element->nodeCount;
+        for (int32_t k = 0; k < count; ++k) {
+            RegionNode* a = element->nodes[k];
+            RegionNode* b = element->nodes[(k + 1) % count];
+            RegionNode* c = element->nodes[(k + 2) % count];
+            if (flag[a] >= 0 || flag[b] >= 0) continue;
+            if (users[a] >= 2 && users[b] >= 2 && flag[c] < 0) continue;
+            edges.emplace_back(a, b);
+        }
+    }
+    if (edges.empty()) return nullptr;
+    // Linked backwards from the first edge's end: each edge ending at the start goes in front.
+    RegionNode* start = edges[0].first;
+    RegionNode* end = edges[0].second;
+    std::vector<RegionNode*> nodes{start, end};
+    std::vector<bool> used(edges.size(), false);
+    used[0] = true;
+    for (bool added = true; added && start != end;) {
+        added = false;
+        for (size_t i = 1; i < edges.size(); ++i)
+            if (!used[i] && edges[i].second == start) {
+                used[i] = true;
+                start = edges[i].first;
+                nodes.insert(nodes.begin(), start);
+                added = true;
+                if (start == end) break;
+            }
+    }
+    return chainOfNodes(nodes);
+}
+
+bool collectGapRegions(const TemplateClassification& w, std::vector<GapRegion>& gaps) {
+    std::vector<int32_t> state(w.elements.size());
+    for (size_t e = 0; e < w.elements.size(); ++e) state[e] = w.labels[e] > 0 ? 1 : w.labels[e] == -1 ? -1 : 0;
+    gaps.clear();
+    std::unordered_map<const RegionNode*, int16_t> flag;
+    auto unbordered = [&](const RegionElement* e) {
+        for (int32_t j = 0; j < e->nodeCount; ++j)
+            if (e->nodes[j]->workIndex >= 0) return true;
+        return false;
+    };
+    for (;;) {
+        size_t seed = w.elements.size();
+        for (size_t e = 0; e < w.elements.size(); ++e)
+            if (state[e] == 1 && unbordered(w.elements[e])) {
+                seed = e;
+                break;
+            }
+        if (seed == w.elements.size()) break;
+        state[seed] = 2;
+        GapRegion gap{nullptr, {w.labels[seed]}};
+        flag.clear();
+        for (int32_t j = 0; j < w.elements[seed]->nodeCount; ++j)
+            if (w.elements[seed]->nodes[j]->workIndex >= 0) flag[w.elements[seed]->nodes[j]] = 1;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t e = 0; e < w.elements.size(); ++e) {
+                if (state[e] != 1) continue;
+                const RegionElement* element = w.elements[e];
+                bool touches = false;
+                for (int32_t j = 0; j < element->nodeCount && !touches; ++j) {
+                    auto it = flag.find(element->nodes[j]);
+                    touches = it != flag.end() && it->second > 0;
+                }
+                if (!touches) continue;
+                state[e] = 2;
+                for (int32_t j = 0; j < element->nodeCount; ++j)
+                    if (element->nodes[j]->workIndex >= 0) flag[element->nodes[j]] = 1;
+                if (std::find(gap.loopNumbers.begin(), gap.loopNumbers.end(), w.labels[e]) == gap.loopNumbers.end())
+                    gap.loopNumbers.push_back(w.labels[e]);
+                changed = true;
+            }
+        }
+        flag.clear();
+        for (size_t e = 0; e < w.elements.size(); ++e)
+            if (state[e] == 2)
+                for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j) flag[w.elements[e]->nodes[j]] = 1;
+        for (size_t e = 0; e < w.elements.size(); ++e)
+            if (state[e] == 0)
+                for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j) {
+                    auto it = flag.find(w.elements[e]->nodes[j]);
+                    if (it != flag.end() && it->second > 0) it->second = -1;
+                }
+        gap.border = buildGapBorderChain(w, state, flag);
+        if (!gap.border) continue;
+        gaps.push_back(gap);
+        for (int32_t& s : state)
+            if (s == 2) s = -1;
+    }
+    return !gaps.empty();
+}
+
+}  // namespace
+
+void classifyTemplateAgainstBoundary(TemplateClassification& work, std::vector<BoundaryChain*>& chains,
+                                     std::vector<BoundaryChain*>& loops, int16_t partCode) {
+    Classifier classifier(work, chains, loops);
+    classifier.labelCutElements();
+    classifier.findUncutComponents();
+    classifier.discardComponents(partCode == 1 ? false : true);
+    classifier.widenCutBand();
+    classifier.adjustBorderLabels();
+}
+
+// ---- The overlay meshing ----
+
+namespace {
+
+// The template elements labelled for removal go, and with them the nodes only they used.
+void removeCutElements(TemplateClassification& w) {
+    std::vector<RegionElement*> kept;
+    for (size_t e = 0; e < w.elements.size(); ++e)
+        if (w.labels[e] == 0) kept.push_back(w.elements[e]);
+    w.elements = kept;
+    w.labels.assign(kept.size(), 0);
+    std::vector<RegionNode*> nodes;
+    for (RegionNode* node : w.nodes)
+        if (node->workIndex <= 0) nodes.push_back(node);
+    w.nodes = nodes;
+}
+
+}  // namespace
+
+bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t partCode) {
+    std::vector<BoundaryChain*> loops = formClosedLoops(chains);
+    std::vector<RegionNode*>& table = regionMeshLists.nodeTable;
+    const size_t before = table.size();
+    prepareMeshWorkLists();
+    buildSphereTemplateMesh(chains);
+    if (regionMeshAbortFlag) return false;
+    if (multipleRegionsFlag) return true;
+    TemplateClassification work;
+    work.elements = regionMeshLists.elements;
+    work.nodes.assign(table.begin() + static_cast<std::ptrdiff_t>(before), table.end());
+    classifyTemplateAgainstBoundary(work, chains, loops, partCode);
+    std::vector<GapRegion> gaps;
+    const bool found = collectGapRegions(work, gaps);
+    if (!found) {
+        // The template's records stay with the run; only the table forgets its nodes.
+        prepareMeshWorkLists();
+        table.resize(before);
+        return false;
+    }
+    removeCutElements(work);
+    regionMeshLists.elements = work.elements;
+    for (RegionNode* node : work.nodes) node->workIndex = 0, node->workCount = 0;
+    // The gaps' borders and the boundary they meet, meshed as regions of their own; the
+    // borders stand among the boundary nodes meanwhile.
+    std::vector<RegionNode*>& boundary = regionMeshLists.boundaryNodes;
+    const size_t boundaryCount = boundary.size();
+    for (GapRegion& gap : gaps) {
+        for (BoundaryChain* chain : chains) chain->previousChain = chain->nextChain = nullptr;
+        std::vector<BoundaryChain*> own{gap.border};
+        for (int32_t number : gap.loopNumbers)
+            for (BoundaryChain* chain : chains)
+                if (chain->usedMark == number) own.push_back(chain);
+        std::vector<RegionNode*> border = collectChainNodes(gap.border);
+        boundary.insert(boundary.end(), border.begin(), border.end());
+        meshLoopsByPrimitiveKind(own);
+        boundary.resize(boundaryCount);
+        if (failed()) break;
+    }
+    for (GapRegion& gap : gaps) delete gap.border;
+    if (regionMeshAbortFlag) return false;
+    if (multipleRegionsFlag) return true;
+    commitPrimitiveRegionMesh();
+    return true;
+}

@@ -1,0 +1,321 @@
+// Regions on a sphere: the projection about a pole, caps bounded by circles of latitude
+// meshed inside and out, the band between two caps, and the template of the whole sphere.
+// Areas are checked against the spherical polygon of the boundary nodes (sphere_cover.h).
+#include <gtest/gtest.h>
+
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
+#include "mesh/boundary_chains.h"
+#include "mesh/primitive_region_mesher.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/region_mesher.h"
+#include "mesh/sphere_region_meshing.h"
+#include "model/model_records.h"
+#include "tests/mesh/sphere_cover.h"
+#include "tests/support/report_recorder.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double radius = 2;
+
+// The regular N-gon on the circle at polar angle theta.
+double sphericalPolygonArea(double theta, int n) {
+    return radius * radius * sphericalPolygonExcess(theta, std::vector<double>(static_cast<size_t>(n), 2 * pi / n));
+}
+
+Cover coverOf(const std::vector<const std::vector<RegionElement*>*>& lists) {
+    std::vector<Facet> facets;
+    for (const auto* list : lists)
+        for (const RegionElement* e : *list) {
+            Facet f;
+            for (int k = 0; k < e->nodeCount; ++k) f.push_back({e->nodes[k], e->nodes[k]->coordinates});
+            facets.push_back(f);
+        }
+    const double centre[3] = {0, 0, 0};
+    return coverOfFacets(facets, centre, radius);
+}
+
+// The boundary's spacing on the circle at polar angle theta cut into n.
+double spacingOn(double theta, int n) { return radius * std::acos(1 - 2 * std::pow(std::sin(theta) * std::sin(pi / n), 2)); }
+
+// Within the facets' reach, and that reach a close one: no facet plane farther inside
+// than that of a facet four boundary spacings h across.
+void expectAreaWithin(const Cover& cover, double polygonArea, double h) {
+    EXPECT_LE(cover.area, polygonArea * (1 + 1e-12));
+    EXPECT_GE(cover.area, polygonArea * cover.planeRatio * (1 - 1e-12));
+    EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
+}
+
+class SphereRegionMeshing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        finishRegionMeshRun();
+        keptShape = autoMeshElementShape, keptOrder = autoMeshElementOrder;
+        autoMeshElementOrder = 1;
+        sphere.kind = primitiveSphere;
+        sphere.radius1 = radius;
+        sphere.axis[2] = 1;
+        setCurrentSurfacePrimitive(&sphere);
+    }
+    void TearDown() override {
+        setCurrentSurfacePrimitive(nullptr);
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        autoMeshElementShape = keptShape, autoMeshElementOrder = keptOrder;
+    }
+    // The circle at polar angle theta from the north pole (or from the south pole), n
+    // nodes on it, one closed curve.
+    void addLatitudeCircle(double theta, int n, bool south = false) {
+        RegionCurve curve{};
+        for (int k = 0; k < n; ++k) {
+            const double phi = 2 * pi * k / n;
+            const double p[3] = {radius * std::sin(theta) * std::cos(phi), radius * std::sin(theta) * std::sin(phi),
+                                 (south ? -radius : radius) * std::cos(theta)};
+            curve.nodes.push_back(createRegionNode(p));
+        }
+        curve.nodes.push_back(curve.nodes.front());
+        regionCurves.push_back(curve);
+    }
+    std::vector<const std::vector<RegionElement*>*> batches() const {
+        std::vector<const std::vector<RegionElement*>*> lists;
+        for (const PrimitiveMeshBatch& b : primitiveMeshBatches) lists.push_back(&b.elements);
+        return lists;
+    }
+    SurfacePrimitive sphere{};
+    int16_t keptShape = 1, keptOrder = 1;
+};
+
+double directionGap(const double* p, const double* q) {
+    double a[3], b[3];
+    sphereParametersToDirection(p, a);
+    sphereParametersToDirection(q, b);
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+TEST_F(SphereRegionMeshing, TheProjectionIsEquidistantFromItsPole) {
+    SphereProjection projection;
+    const double pole[2] = {0.7, 0.3};
+    setUpSphereProjection(pole, &projection);
+    double plane[2];
+    projectSphereParameter(projection, pole, plane);
+    EXPECT_NEAR(std::hypot(plane[0], plane[1]), 0, 1e-9);
+    double back[2];
+    unprojectSpherePoint(projection, plane, back);
+    EXPECT_LT(directionGap(back, pole), 1e-12);
+    // Points at an angle a from the pole lie a / pi from the origin, the antipode on the
+    // unit circle; each comes back to where it was.
+    const double points[][2] = {{0.2, 0.9}, {0.5, 0.0}, {0.95, 0.55}, {0.3, 0.8}, {0.0, 0.0}};
+    for (const auto& p : points) {
+        projectSphereParameter(projection, p, plane);
+        EXPECT_NEAR(std::hypot(plane[0], plane[1]), computeSphereParameterAngle(p, pole) / pi, 1e-12);
+        unprojectSpherePoint(projection, plane, back);
+        EXPECT_LT(directionGap(back, p), 1e-12);
+    }
+    const double antipode[2] = {0.3, 0.8};
+    projectSphereParameter(projection, antipode, plane);
+    EXPECT_NEAR(std::hypot(plane[0], plane[1]), 1, 1e-12);
+}
+
+// A circle of latitude at polar angle theta: "Inside" meshes the smaller part it bounds,
+// in its projection (or over the template when its neck is wide), "Outside" the rest over
+// the template; both together close the sphere.
+struct CapCase {
+    const char* name;
+    double theta;
+    int16_t shape;
+};
+
+void PrintTo(const CapCase& c, std::ostream* out) { *out << c.name; }
+
+class SphereCaps : public SphereRegionMeshing, public ::testing::WithParamInterface<CapCase> {};
+
+TEST_P(SphereCaps, InsideAndOutsideOfACircleOfLatitudeCoverTheirAreasAndCloseTheSphere) {
+    const CapCase& c = GetParam();
+    constexpr int n = 48;
+    autoMeshElementShape = c.shape;
+    std::vector<PrimitiveMeshBatch> parts[2];
+    for (int16_t part : {1, 2}) {
+        SCOPED_TRACE(part == 1 ? "inside" : "outside");
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        addLatitudeCircle(c.theta, n);
+        ReportRecorder reports;
+        ASSERT_TRUE(meshPrimitiveRegion(part));
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+        ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+        Cover cover = coverOf(batches());
+        const double north = sphericalPolygonArea(c.theta, n), south = 4 * pi * radius * radius - north;
+        const bool northInside = north < south;
+        expectAreaWithin(cover, (part == 1) == northInside ? north : south, spacingOn(c.theta, n));
+        EXPECT_EQ(cover.euler, 1);
+        EXPECT_EQ(cover.freeSides, n);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.offSphere, 0);
+        // Every node of the northern part lies above the circle's plane, of the other below.
+        const double level = radius * std::cos(c.theta);
+        for (const RegionElement* e : primitiveMeshBatches[0].elements)
+            for (int k = 0; k < e->nodeCount; ++k) {
+                const double z = e->nodes[k]->coordinates[2];
+                if ((part == 1) == northInside) EXPECT_GT(z, level - 1e-9);
+                else EXPECT_LT(z, level + 1e-9);
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SphereCaps,
+                         ::testing::Values(CapCase{"narrow_tria3", pi / 4, autoShapeTriangles},
+                                           CapCase{"narrow_quad4", pi / 4, autoShapeQuadrilaterals},
+                                           CapCase{"wide_tria3", 0.4 * pi, autoShapeTriangles},
+                                           CapCase{"beyond_the_equator_mixed", 0.6 * pi, autoShapeMixed}),
+                         [](const ::testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+
+// Two caps about the poles: "Inside" meshes the band between them over the template.
+TEST_F(SphereRegionMeshing, TheInsideOfTwoDisjointLoopsIsTheBandBetweenThem) {
+    constexpr int n = 40;
+    autoMeshElementShape = autoShapeTriangles;
+    addLatitudeCircle(pi / 4, n);
+    addLatitudeCircle(pi / 3, n, true);
+    ReportRecorder reports;
+    ASSERT_TRUE(meshPrimitiveRegion(1));
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+    Cover cover = coverOf(batches());
+    expectAreaWithin(cover, 4 * pi * radius * radius - sphericalPolygonArea(pi / 4, n) - sphericalPolygonArea(pi / 3, n),
+                     spacingOn(pi / 4, n));
+    EXPECT_EQ(cover.euler, 0);
+    EXPECT_EQ(cover.freeSides, 2 * n);
+    EXPECT_EQ(cover.crowdedSides, 0);
+    EXPECT_EQ(cover.inward, 0);
+    EXPECT_EQ(cover.offSphere, 0);
+    for (const RegionElement* e : primitiveMeshBatches[0].elements)
+        for (int k = 0; k < e->nodeCount; ++k) {
+            const double z = e->nodes[k]->coordinates[2];
+            EXPECT_LT(z, radius * std::cos(pi / 4) + 1e-9);
+            EXPECT_GT(z, -radius * std::cos(pi / 3) - 1e-9);
+        }
+}
+
+// The template of a boundary spaced h everywhere: every vertex takes h, and the eight
+// faces together close the sphere with no side shared by more than two elements.
+TEST_F(SphereRegionMeshing, TheTemplateClosesTheSphereAtTheBoundarySpacing) {
+    constexpr int n = 48;
+    for (int16_t shape : {autoShapeTriangles, autoShapeQuadrilaterals}) {
+        SCOPED_TRACE(shape == autoShapeTriangles ? "Tria 3" : "Quad 4");
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        autoMeshElementShape = shape;
+        addLatitudeCircle(pi / 4, n);
+        // The boundary in parameters, as the mesher holds it.
+        std::vector<RegionNode*>& boundary = regionMeshLists.boundaryNodes;
+        boundary.clear();
+        for (size_t k = 0; k + 1 < regionCurves[0].nodes.size(); ++k) {
+            RegionNode* node = regionCurves[0].nodes[k];
+            node->cornerMark = 1;
+            double uv[2];
+            findSurfacePrimitiveParameters(&sphere, node->coordinates, uv);
+            node->coordinates[0] = uv[0], node->coordinates[1] = uv[1], node->coordinates[2] = 0;
+            boundary.push_back(node);
+            regionMeshLists.nodeTable.push_back(node);
+        }
+        std::vector<BoundaryChain*> chains = buildBoundaryChains(regionCurves);
+        // Neighbours on the circle are an angle acos(1 - 2 sin^2(theta) sin^2(pi / n)) apart.
+        const double h = spacingOn(pi / 4, n);
+        for (const double* vertex : {std::array<double, 2>{0, 0}.data(), std::array<double, 2>{0.5, 0.75}.data()}) {
+            double spacing = -1;
+            computeBoundarySpacingAtPoint(chains, vertex, &spacing);
+            EXPECT_NEAR(spacing, h, 1e-9);
+        }
+        const size_t before = regionMeshLists.nodeTable.size();
+        buildSphereTemplateMesh(chains);
+        EXPECT_FALSE(multipleRegionsFlag || regionMeshAbortFlag);
+        for (size_t i = before; i < regionMeshLists.nodeTable.size(); ++i) {
+            RegionNode* node = regionMeshLists.nodeTable[i];
+            const double uv[2] = {node->coordinates[0], node->coordinates[1]};
+            mapCurrentPrimitivePoint(uv, node->coordinates);
+        }
+        Cover cover = coverOf({&regionMeshLists.elements});
+        expectAreaWithin(cover, 4 * pi * radius * radius, h);
+        EXPECT_EQ(cover.euler, 2);
+        EXPECT_EQ(cover.freeSides, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.offSphere, 0);
+        for (BoundaryChain* chain : chains) delete chain;
+    }
+}
+
+// A boundary so coarse that the band along it takes every template element leaves no gap
+// to fill: the outside, and the inside of two such loops, say so and make nothing.
+TEST_F(SphereRegionMeshing, ABoundaryTooCoarseForTheTemplateIsRefusedWithItsNotice) {
+    for (int16_t part : {2, 1}) {
+        SCOPED_TRACE(part == 2 ? "outside of one loop" : "inside of two loops");
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        addLatitudeCircle(pi / 3, 3);
+        if (part == 1) addLatitudeCircle(pi / 3, 3, true);
+        ReportRecorder reports;
+        EXPECT_FALSE(meshPrimitiveRegion(part));
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{"Curve division is too coarse for mesh generation.  "
+                                                              "Increase the number of division on the curve and try again."});
+        EXPECT_TRUE(primitiveMeshBatches.empty());
+    }
+}
+
+// Quadratic elements: every inner mid-side node stands half way along the great circle
+// between its corners, also across the seam of the longitude and beside the poles.
+TEST_F(SphereRegionMeshing, QuadraticElementsKeepTheirMidSideNodesHalfWayAlongTheGreatCircle) {
+    for (int16_t part : {1, 2}) {
+        SCOPED_TRACE(part == 1 ? "cap" : "rest");
+        finishPrimitiveRegionRun();
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        autoMeshElementShape = autoShapeQuadrilaterals;
+        autoMeshElementOrder = 2;
+        addLatitudeCircle(pi / 4, 24);
+        ASSERT_TRUE(meshPrimitiveRegion(part));
+        ASSERT_EQ(primitiveMeshBatches.size(), 1u);
+        int checked = 0;
+        for (const RegionElement* e : primitiveMeshBatches[0].elements) {
+            ASSERT_EQ(e->nodeCount % 2, 0);
+            ASSERT_GE(e->nodeCount, 6);
+            for (int k = 1; k < e->nodeCount; k += 2) {
+                const double* a = e->nodes[k - 1]->coordinates;
+                const double* m = e->nodes[k]->coordinates;
+                const double* b = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+                const double sum[3] = {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+                const double length = std::hypot(sum[0], sum[1], sum[2]);
+                // Curve mid-side nodes sit on the circle of latitude, not on the great circle.
+                if (std::fabs(a[2] - radius * std::cos(pi / 4)) < 1e-9 && std::fabs(b[2] - a[2]) < 1e-9) continue;
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[c], radius * sum[c] / length, 1e-9);
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
+// An open arc on the sphere bounds no region: "Inside" makes no mesh and says nothing
+// itself (the panel then reports the failed triangulation).
+TEST_F(SphereRegionMeshing, AnOpenArcBoundsNoRegion) {
+    addLatitudeCircle(pi / 4, 12);
+    regionCurves[0].nodes.pop_back();
+    ReportRecorder reports;
+    EXPECT_FALSE(meshPrimitiveRegion(1));
+    EXPECT_TRUE(primitiveMeshBatches.empty());
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
+
+}  // namespace
