@@ -337,9 +337,17 @@ bool readOldLoadRecord(bool* targetsDropped) {
     std::strcpy(set->name, "No Label");
     const int16_t version = modelFileState.modelFileVersion;
     // The bodies before 25 kept six words (the segment number without a spare), 25 to 27
-    // five (no segment number), later ones seven.
+    // five (no segment number), later ones seven. Up to 13 the words are 16-bit, and
+    // before 6 there were four (no element index or segment number).
     int32_t words[7] = {0, 0, 0, -1, 0, 0, 0};
-    if (!readLongs(words, version >= 28 ? 7 : version >= oldestFirstSeriesVersion ? 5 : 6)) return false;
+    if (version <= lastNarrowBodyVersion) {
+        int16_t narrow[6] = {};
+        const int32_t count = version < firstSixWordOldLoadVersion ? 4 : 6;
+        if (!readShorts(narrow, count)) return false;
+        for (int32_t k = 0; k < count; k++) words[k] = narrow[k];
+    } else if (!readLongs(words, version >= 28 ? 7 : version >= oldestFirstSeriesVersion ? 5 : 6)) {
+        return false;
+    }
     int32_t head[10] = {words[1]};
     convertOldLoadKind(head);
     if (head[0] < 0 || head[0] >= loadKindCount) return false;
@@ -352,6 +360,10 @@ bool readOldLoadRecord(bool* targetsDropped) {
         if (!readOldDynamicLoadValues(set)) return false;
     } else if (!readReals(set->values, 4) || (version >= 15 && !readShorts(&set->locationMode, 1))) {
         return false;
+    } else if (version < firstFourRealOldLoadVersion) {
+        // A fifth value these programs did not use.
+        double unused;
+        if (!readReals(&unused, 1)) return false;
     }
     std::memcpy(set->harmonicAmplitudes, set->values, sizeof set->values);
     set->timeSeriesScale = 1.0;

@@ -20,10 +20,25 @@ constexpr int16_t oldestCurrentLayoutVersion = 200;
 constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 126;
 // So do the versions 25 to 60 of the first series, with their own gates.
 constexpr int16_t oldestFirstSeriesVersion = 25, newestFirstSeriesVersion = 60;
-// The oldest version of the bodies without a section directory that the reader takes
-// (earlier ones keep no element list, so their elements have no property sets), and the
-// last whose body lies in little-endian order whatever the file's mark says.
-constexpr int16_t oldestOldBodyVersion = 14, lastRawBodyVersion = 21;
+// The oldest version of the bodies without a section directory that the reader takes,
+// and the last whose body lies in little-endian order whatever the file's mark says.
+constexpr int16_t oldestOldBodyVersion = 5, lastRawBodyVersion = 21;
+// Gates of the oldest bodies. Up to lastShortRecordVersion nodes, curve, element and
+// surface-mesh heads have layouts of their own and the element list is 16-bit; up to
+// lastShortCountsVersion the counts block is 30 int16 that also give the coordinates per
+// point and the values per property set; up to lastNarrowBodyVersion elements and edges
+// name their nodes, and load records their targets, in 16 bits, and versions above
+// lastShortRecordVersion keep no element list.
+constexpr int16_t lastShortRecordVersion = 11, lastShortCountsVersion = 12, lastNarrowBodyVersion = 13;
+// The settings reals and the integration scheme came with these versions.
+constexpr int16_t firstOldSettingsRealsVersion = 7, firstOldIntegrationSchemeVersion = 8;
+// Before these the short counts' geometry-entity and result-step words were not kept.
+constexpr int16_t firstOldEntityCountVersion = 9, firstOldResultStepCountVersion = 11;
+// Load records before the second of these had four words (no element index or segment),
+// and their values a fifth real before the first of them.
+constexpr int16_t firstFourRealOldLoadVersion = 7, firstSixWordOldLoadVersion = 6;
+// The third value of the volume records came with this version.
+constexpr int16_t firstOldVolumeValueCVersion = 10;
 // Before this version slot 10 held a block of 30 option switches in place of the analysis
 // options and option words, the load-symbol scales followed the working planes in slot 19,
 // and no other settings, stage or step sections were kept.

@@ -976,7 +976,7 @@ bool readModelFile() {
     } else if (v == 0 || v == 1) {
         notice("This version of file format is no longer supported!");
     } else if (isOlderReadableVersion(v)) {
-        // Versions below 14 keep no element list: their elements have no property sets.
+        // The bodies of versions 2 to 4 are not read yet.
         notice("Model files of this older format version cannot be read by this version of the program yet.");
     } else if (v > currentModelFileVersion && v < 10000) {
         notice(higherVersionMessage);

@@ -27,7 +27,7 @@ int32_t getModelFileSize();
 void setModelFileSize(int32_t size);
 bool readHeaderAndDirectory();
 bool readCurrentModelFile();
-// Files of versions 14 to 24, behind the pre-magic header: the header section and the
+// Files of versions 5 to 24, behind the pre-magic header: the header section and the
 // one body of records; false, after its notice where it has one, for a damaged file.
 bool readOldModelVersion();
 // The notice of a file the reader refuses, shown once.

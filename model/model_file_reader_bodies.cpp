@@ -1,4 +1,4 @@
-// Model files of versions 14 to 24: no magic and no section directory, a pre-magic
+// Model files of versions 5 to 24: no magic and no section directory, a pre-magic
 // header of offsets, a header section of switches, counts and settings, and one body in
 // which every kind of record follows the one before in a fixed order. Versions up to 21
 // keep their body in little-endian order whatever the file's mark says; the switches, the
@@ -51,12 +51,23 @@ namespace {
 struct OldCounts {
     int32_t nodes, elements, boundarySets, propertySets, loadSets, fieldSets, secondFieldSets;
     int32_t volumes, surfaces, curves, points, entities, connectivitySets, workingPlanes;
+    // Values per property set; the short counts give it, later files only the kind's list.
+    int32_t parameterCount;
 };
 
 // Header words of the pre-magic header that the body reader uses.
 int32_t legacyWords[sectionDirectoryCapacity];
 
 bool readShort(int16_t* value) { return readShorts(value, 1); }
+
+// A node index of an element or an edge: 16-bit up to 13, widened with its sign.
+bool readOldIndex(int32_t* value) {
+    if (modelFileState.modelFileVersion > lastNarrowBodyVersion) return readLongs(value, 1);
+    int16_t narrow;
+    if (!readShort(&narrow)) return false;
+    *value = narrow;
+    return true;
+}
 
 Node* oldNodeAt(int32_t position) {
     return position >= 0 && position < modelTables.nodeCount ? modelTables.nodeTable[position] : nullptr;
@@ -159,6 +170,48 @@ bool readOldCounts(OldCounts* c) {
     return true;
 }
 
+// 30 int16 up to version 12: the kind, the coordinates per point, the values per property
+// set and the counts, without connectivity sets or working planes.
+bool readOldShortCounts(OldCounts* c) {
+    int16_t w[30];
+    {
+        MarkedByteOrder marked;
+        if (!readShorts(w, 30)) return false;
+    }
+    const int16_t v = modelFileState.modelFileVersion;
+    AnalysisSettings& a = analysisSettings;
+    if (getAnalysisFamilyOfKind(w[0]) != analysisStructural) return false;
+    // Only plane and spatial points: any other value would misplace every real behind it.
+    if (w[1] != 2 && w[1] != 3) return false;
+    CoordinateCount = w[1];
+    a.structuralKind = a.activeAnalysisKind = w[0];
+    a.fieldKind = kindNone;
+    a.coupled = 0;
+    a.coupledPass = structuralPass;
+    setAnalysisKindParameters(a.activeAnalysisKind, &a.analysisFamily, &a.modelClass);
+    c->parameterCount = w[4];
+    if (c->parameterCount < 1 || c->parameterCount > storedValueListLength) return false;
+    c->nodes = w[7], c->elements = w[8], c->boundarySets = w[9], c->propertySets = w[10];
+    c->loadSets = w[11], c->fieldSets = w[12], c->secondFieldSets = w[13];
+    int k = 17;
+    c->volumes = a.modelClass == modelVolume ? w[k++] : 0;
+    c->surfaces = w[k++];
+    c->curves = w[k++];
+    c->points = w[k++];
+    a.dynamic = w[k++] != 0;
+    c->entities = v < firstOldEntityCountVersion ? 0 : w[k];
+    k++;
+    int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
+    options[8] = v < firstOldResultStepCountVersion || w[k] < 1 ? 1 : w[k];
+    c->connectivitySets = c->workingPlanes = 0;
+    for (int32_t n : {c->nodes, c->elements, c->boundarySets, c->propertySets, c->loadSets, c->fieldSets,
+                      c->volumes, c->surfaces, c->curves, c->points, c->entities})
+        if (!isCount(n)) return false;
+    if (c->secondFieldSets != 0) return false;
+    resultArea.resultBlockHeaderWordCount = 4;
+    return true;
+}
+
 // The 30 reals of the settings: the load-symbol scales, in the places of the versions
 // up to 26 (the seventh and eighth scales came later).
 bool readOldSettingsReals() {
@@ -182,19 +235,21 @@ bool createOldSetRecords(const OldCounts& c) {
     return createFieldConditionSetRecords(fieldCounts) && createConnectivityAndMotionSetRecords(c.connectivitySets, 0);
 }
 
-// Mark word, node flag, boundary set, field condition set, the coordinates.
+// Mark word, node flag, boundary set, field condition set (up to 11 one more word), the
+// coordinates.
 bool readOldNodes(int32_t count) {
+    const int32_t words = modelFileState.modelFileVersion <= lastShortRecordVersion ? 5 : 4;
     if (!fitsInModelData(count, 8 + 8 * CoordinateCount)) return false;
     if (count > 0) ensureNodeTableCapacity(count - 1);
     for (int32_t i = 0; i < count; i++) {
         Node* node = createNodeRecord();
         node->index = i;
         modelTables.nodeTable[modelTables.nodeCount++] = node;
-        int16_t words[4];
-        if (!readShorts(words, 4) || !readReals(node->coordinates, CoordinateCount)) return false;
-        node->editMark = words[0];
-        node->queryFlag = words[1] != 0;
-        if (!boundarySetOf(words[2], &node->boundarySet) || !fieldSetOf(words[3], &node->fieldSetA)) return false;
+        int16_t head[5];
+        if (!readShorts(head, words) || !readReals(node->coordinates, CoordinateCount)) return false;
+        node->editMark = head[0];
+        node->queryFlag = head[1] != 0;
+        if (!boundarySetOf(head[2], &node->boundarySet) || !fieldSetOf(head[3], &node->fieldSetA)) return false;
     }
     return true;
 }
@@ -248,11 +303,11 @@ bool readOldConnectivitySets() {
 }
 
 // Up to version 17 a set is its values alone, as many as every set of the model has, with
-// the analysis kind as its type. No word of these files gives that number: it is the
-// length of the kind's positional list, which is what these programs stored.
-bool readOldInlinePropertySets() {
+// the analysis kind as its type. Up to 12 the counts give that number; from 13 no word
+// does: it is the length of the kind's positional list, which is what these programs stored.
+bool readOldInlinePropertySets(int32_t parameterCount) {
     const int16_t type = analysisSettings.activeAnalysisKind;
-    const int16_t count = positionalListLength(type);
+    const int32_t count = parameterCount > 0 ? parameterCount : positionalListLength(type);
     if (count <= 0 && attributeSetTables.propertySetCount > 0) return false;
     if (!fitsInModelData(attributeSetTables.propertySetCount, 8LL * count)) return false;
     for (int16_t i = 0; i < attributeSetTables.propertySetCount; i++) {
@@ -260,7 +315,7 @@ bool readOldInlinePropertySets() {
         double values[storedValueListLength] = {};
         if (!readReals(values, count)) return false;
         std::strcpy(set->name, "No Label");
-        set->itemCount = count;
+        set->itemCount = (int16_t)count;
         set->elementType = type;
         set->materialModel = materialLinearElastic;
         set->optionFlagA = 1;
@@ -278,7 +333,8 @@ bool readOldViewBlock() {
     MarkedByteOrder marked;
     StoredView view = {};
     double frame[9];
-    if (!readShorts(&view.gridPitch, 1) || !readReals(&view.gridScale, 1) || !readReals(frame, 9) ||
+    if (!readShorts(&view.gridPitch, 1) || !readReals(&view.gridScale, 1) ||
+        !readReals(frame, CoordinateCount * CoordinateCount) ||
         !readReals(&view.zoom, 1) || !readReals(view.angles, 3) || !readReals(view.pans, 2))
         return false;
     makeRotationFromAngles(view.angles, view.orientation);
@@ -288,18 +344,19 @@ bool readOldViewBlock() {
 }
 
 // One element of a curve, surface or volume mesh: the mark word, the node count, two
-// words not read and, from 24, the field condition set; then the node indices.
+// words not read (up to 11 one) and, from 24, the field condition set; then the node
+// indices, 16-bit up to 13.
 bool readOldElement(int32_t dimension, Element** out) {
+    const int16_t v = modelFileState.modelFileVersion;
     int16_t words[5] = {0, 0, 0, 0, -1};
-    const bool fieldWord = modelFileState.modelFileVersion >= 24;
-    if (!readShorts(words, fieldWord ? 5 : 4)) return false;
+    if (!readShorts(words, v >= 24 ? 5 : v > lastShortRecordVersion ? 4 : 3)) return false;
     if (words[1] < 1 || words[1] > 27 || !fitsInModelData(words[1], 4)) return false;
     Element* element = createElementRecord(words[1], dimension);
     element->markWord = words[0];
     bool sound = fieldSetOf(words[4], &element->fieldSetA);
     for (int32_t k = 0; sound && k < words[1]; k++) {
         int32_t position;
-        sound = readLongs(&position, 1) && (element->nodes[k] = oldNodeAt(position)) != nullptr;
+        sound = readOldIndex(&position) && (element->nodes[k] = oldNodeAt(position)) != nullptr;
     }
     // Only a whole element goes to its owner, which frees it with itself.
     if (!sound) {
@@ -312,11 +369,15 @@ bool readOldElement(int32_t dimension, Element** out) {
 
 // A curve segment: the head, the end points, the nodes, the line elements, the
 // definition points, the first and third direction vectors, three reals and the
-// continuation word.
-bool readOldCurveSegment(Curve* s, int32_t* partner, bool* more) {
+// continuation word. Up to 11 the head has three words between the field set and the
+// kind, and the field set is the chain's: *fieldSet gets it.
+bool readOldCurveSegment(Curve* s, int32_t* partner, int32_t* fieldSet, bool* more) {
     const int16_t v = modelFileState.modelFileVersion;
-    int16_t head[8];
-    if (!readShorts(head, 8)) return false;
+    int16_t head[9];
+    const bool shortHead = v <= lastShortRecordVersion;
+    if (!readShorts(head, shortHead ? 9 : 8)) return false;
+    // The short head's words 5 to 8 in the places of the later head's 4 to 7.
+    if (shortHead) std::memmove(head + 4, head + 5, 4 * sizeof(int16_t));
     const int32_t nodes = head[5], lines = head[6], controls = head[7];
     if (nodes < 0 || lines < 0 || controls < 0 ||
         !fitsInModelData(1, 4 + 4LL * nodes + 12LL * lines + 8LL * CoordinateCount * (controls + 2) + 26))
@@ -324,9 +385,10 @@ bool readOldCurveSegment(Curve* s, int32_t* partner, bool* more) {
     s->createdFlag = head[0] != 0;
     s->displayFlags[5] = 1;
     s->hideable = 1;
+    *fieldSet = head[1];
     if (v >= 22) {
         if (!boundarySetOf(head[1], &s->boundarySet) || !fieldSetOf(head[2], &s->fieldSetA)) return false;
-    } else if (!fieldSetOf(head[1], &s->fieldSetA)) {
+    } else if (!shortHead && !fieldSetOf(head[1], &s->fieldSetA)) {
         return false;
     }
     *partner = v >= 19 ? head[3] : -1;
@@ -361,6 +423,7 @@ bool readOldCurveSegment(Curve* s, int32_t* partner, bool* more) {
 }
 
 bool readOldCurves(int32_t count) {
+    const int16_t v = modelFileState.modelFileVersion;
     if (!fitsInModelData(count, 2)) return false;
     if (count > 0) ensureCurveTableCapacity(count - 1);
     std::vector<int32_t> partners((size_t)count, -1);
@@ -377,9 +440,12 @@ bool readOldCurves(int32_t count) {
                 s->next = next;
                 s = next;
             }
-            int32_t partner;
-            if (!readOldCurveSegment(s, &partner, &more)) return false;
+            int32_t partner, fieldSet;
+            if (!readOldCurveSegment(s, &partner, &fieldSet, &more)) return false;
             if (first) partners[(size_t)c] = partner;
+            // Up to 11 the chain's field set stands in its last segment and goes to its head.
+            if (!more && v <= lastShortRecordVersion && !fieldSetOf(fieldSet, &modelTables.curveTable[c]->fieldSetA))
+                return false;
         }
     }
     for (int32_t c = 0; c < count; c++)
@@ -428,8 +494,12 @@ bool readOldSurfaceMeshes(int32_t count) {
     std::vector<int32_t> elementCounts((size_t)count, 0);
     for (int32_t i = 0; i < count; i++) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
-        int16_t head[9];
-        if (!readShorts(head, 9)) return false;
+        // Up to 11: the state, the field set, three words not read, the element and edge
+        // counts and a word not read; no curves and no values.
+        int16_t head[9] = {};
+        const bool shortHead = modelFileState.modelFileVersion <= lastShortRecordVersion;
+        if (!readShorts(head, shortHead ? 8 : 9)) return false;
+        if (shortHead) head[4] = head[5], head[5] = head[6], head[6] = head[7] = 0;
         const int32_t elements = head[4], edges = head[5], curves = head[6];
         if (elements < 0 || edges < 0 || curves < 0 || !fitsInModelData(1, 8LL * edges + 2LL * curves + 12LL * elements))
             return false;
@@ -443,7 +513,7 @@ bool readOldSurfaceMeshes(int32_t count) {
         surface->edges = allocateArray<SurfaceEdge*>(edges);
         for (int32_t e = 0; e < edges; e++) {
             int32_t ends[2];
-            if (!readLongs(ends, 2)) return false;
+            if (!readOldIndex(&ends[0]) || !readOldIndex(&ends[1])) return false;
             surface->edges[e] = createSurfaceEdgeRecord(oldNodeAt(ends[0]), oldNodeAt(ends[1]));
             surface->edgeCount = e + 1;
             if (!surface->edges[e]->nodes[0] || !surface->edges[e]->nodes[1]) return false;
@@ -478,10 +548,13 @@ bool readOldVolumeMeshes(int32_t count) {
         appendVolumeMesh(volume);
         volume->index = (int16_t)i;
         volume->visible = volume->hideable = 1;
-        int16_t head[5];
+        // Up to 11 the head has one word more, and the third value came with 10.
+        const int16_t v = modelFileState.modelFileVersion;
+        const int32_t headWords = v <= lastShortRecordVersion ? 6 : 5;
+        int16_t head[6];
         int32_t elements = 0;
-        int16_t narrow, tail[3];
-        if (!readShorts(head, 5)) return false;
+        int16_t narrow, tail[3] = {};
+        if (!readShorts(head, headWords)) return false;
         if (modelFileState.modelFileVersion >= 19) {
             if (!readLongs(&elements, 1)) return false;
         } else if (!readShort(&narrow)) {
@@ -489,11 +562,11 @@ bool readOldVolumeMeshes(int32_t count) {
         } else {
             elements = narrow;
         }
-        if (!readShorts(tail, 3)) return false;
+        if (!readShorts(tail, v < firstOldVolumeValueCVersion ? 2 : 3)) return false;
         const int32_t surfaces = tail[0];
         if (elements < 0 || surfaces < 0 || !fitsInModelData(1, 2LL * surfaces + 12LL * elements)) return false;
         if (!fieldSetOf(head[1], &volume->fieldSetA)) return false;
-        volume->colourWord = head[4];
+        volume->colourWord = head[headWords - 1];
         elementCounts[(size_t)i] = elements;
         volume->surfaces = allocateArray<SurfaceMesh*>(surfaces);
         for (int32_t k = 0; k < surfaces; k++) {
@@ -517,6 +590,45 @@ bool readOldVolumeMeshes(int32_t count) {
     return true;
 }
 
+// The element of an owner (1 curve, 2 surface mesh, 3 volume mesh) at its place there.
+Element* ownedElement(int16_t kind, int16_t owner, int32_t place) {
+    Element* const* list = nullptr;
+    int32_t listCount = 0;
+    if (kind == 1 && owner >= 0 && owner < modelTables.curveCount) {
+        list = modelTables.curveTable[owner]->lineElements, listCount = modelTables.curveTable[owner]->lineElementCount;
+    } else if (kind == 2 && owner >= 0 && owner < modelTables.surfaceMeshCount) {
+        list = modelTables.surfaceMeshTable[owner]->elements, listCount = modelTables.surfaceMeshTable[owner]->elementCount;
+    } else if (kind == 3 && owner >= 0 && owner < modelTables.volumeMeshCount) {
+        list = modelTables.volumeMeshTable[owner]->elements, listCount = modelTables.volumeMeshTable[owner]->elementCount;
+    }
+    return list && place >= 0 && place < listCount ? list[place] : nullptr;
+}
+
+// Up to 11 the list is 8 int16 an element (owner kind, place, owner, property set, field
+// set, three words not read) and its node indices, which the owner's element holds already.
+bool readOldShortElementList(int32_t count) {
+    MarkedByteOrder marked;
+    if (!fitsInModelData(count, 16)) return false;
+    std::vector<Element*> table((size_t)count, nullptr);
+    std::unordered_set<const Element*> listed;
+    for (int32_t i = 0; i < count; i++) {
+        int16_t w[8];
+        if (!readShorts(w, 8)) return false;
+        Element* element = ownedElement(w[0], w[2], w[1]);
+        // An element listed twice would be one record under two table places.
+        if (!element || !listed.insert(element).second) return false;
+        for (int32_t k = 0; k < element->nodeCount; k++) {
+            int16_t dropped;
+            if (!readShort(&dropped)) return false;
+        }
+        table[(size_t)i] = element;
+        element->index = i;
+        if (!propertySetOf(w[3], &element->propertySet) || !fieldSetOf(w[4], &element->fieldSetA)) return false;
+    }
+    setElementTable(table.data(), count);
+    return true;
+}
+
 // The analysis elements: each names its owner (1 curve, 2 surface mesh, 3 volume mesh)
 // and its place there, with its property set and its connectivity or field set.
 bool readOldElementList(int32_t count) {
@@ -535,19 +647,9 @@ bool readOldElementList(int32_t count) {
             int32_t dropped;
             if (!readLongs(&dropped, 1)) return false;
         }
-        Element* const* list = nullptr;
-        int32_t listCount = 0;
-        if (w[0] == 1 && w[1] >= 0 && w[1] < modelTables.curveCount) {
-            list = modelTables.curveTable[w[1]]->lineElements, listCount = modelTables.curveTable[w[1]]->lineElementCount;
-        } else if (w[0] == 2 && w[1] >= 0 && w[1] < modelTables.surfaceMeshCount) {
-            list = modelTables.surfaceMeshTable[w[1]]->elements, listCount = modelTables.surfaceMeshTable[w[1]]->elementCount;
-        } else if (w[0] == 3 && w[1] >= 0 && w[1] < modelTables.volumeMeshCount) {
-            list = modelTables.volumeMeshTable[w[1]]->elements, listCount = modelTables.volumeMeshTable[w[1]]->elementCount;
-        }
-        if (!list || place < 0 || place >= listCount) return false;
-        Element* element = list[place];
+        Element* element = ownedElement(w[0], w[1], place);
         // An element listed twice would be one record under two table places.
-        if (!listed.insert(element).second) return false;
+        if (!element || !listed.insert(element).second) return false;
         table[(size_t)i] = element;
         element->index = i;
         element->markWord = w[5];
@@ -563,7 +665,7 @@ bool readOldElementList(int32_t count) {
     return true;
 }
 
-// The body of versions 18 to 24 at header word 2.
+// The body at header word 2.
 bool readOldBody(const OldCounts& c) {
     const int16_t v = modelFileState.modelFileVersion;
     if (!createOldSetRecords(c) || !readOldNodes(c.nodes) || !readOldBoundarySets() || !readOldFieldConditionSets())
@@ -574,7 +676,7 @@ bool readOldBody(const OldCounts& c) {
     // later files does.
     if (!(v >= 18 ? readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
                                          a.analysisFamily, a.activeAnalysisKind, &unsupported)
-                  : readOldInlinePropertySets()) ||
+                  : readOldInlinePropertySets(c.parameterCount)) ||
         unsupported || !readOldConnectivitySets() || !readPointSection(c.points))
         return false;
     // The view stands where header word 8 says, or right here when it is 0.
@@ -593,7 +695,11 @@ bool readOldBody(const OldCounts& c) {
         readerNotice("The model holds surface primitives, which this version of the program cannot read yet.");
         return false;
     }
-    if (!readOldSurfaceMeshes(c.surfaces) || !readOldVolumeMeshes(c.volumes) || !readOldElementList(c.elements))
+    if (!readOldSurfaceMeshes(c.surfaces) || !readOldVolumeMeshes(c.volumes)) return false;
+    // 12 and 13 keep no element list: their elements stay out of the analysis until the
+    // user assigns them properties.
+    if (v <= lastShortRecordVersion ? !readOldShortElementList(c.elements)
+                                    : v > lastNarrowBodyVersion && !readOldElementList(c.elements))
         return false;
     return readLoadSection(c.loadSets, 0);
 }
@@ -618,11 +724,16 @@ bool readOldModelVersion() {
         MarkedByteOrder marked;
         sound = sound && readOptionSwitches();
     }
-    sound = sound && readOldCounts(&counts) && readOldSettingsReals() && readIntegrationScheme();
+    const int16_t v = modelFileState.modelFileVersion;
+    sound = sound && (v <= lastShortCountsVersion ? readOldShortCounts(&counts) : readOldCounts(&counts)) &&
+            (v < firstOldSettingsRealsVersion || readOldSettingsReals()) &&
+            (v < firstOldIntegrationSchemeVersion || readIntegrationScheme());
     resolveAnalysisKind();
     sound = sound && setBufferedPosition(legacyWords[2]) == legacyWords[2] && readOldBody(counts);
     modelFileState.modelFileByteSwap = oldBodyMarkSwap;
     sound = endBufferedTransfer() && sound;
+    // Plane points of the oldest files are read; the program keeps three coordinates.
+    CoordinateCount = 3;
     if (!sound) return false;
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();

@@ -144,6 +144,106 @@ TEST_F(OldBodyFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
     }
 }
 
+// The same bar in the oldest bodies, each version with what its records kept: 16-bit
+// counts up to 12 (with two coordinates a point where the row says so, and the values
+// per property set), no settings reals before 7, no integration scheme before 8, the
+// entity and result-step words not kept before 9 and 11, short node, curve and element
+// heads and a 16-bit element list up to 11, no element list in 12 and 13 (the bar's
+// element comes without its set, as the user then assigns it), four-word load records
+// before 6 and a fifth load value up to 6. Sets of these files take the analysis kind as
+// their type: the model is a plane truss. Every row stretches by P L / (E A).
+TEST_F(OldBodyFiles, ABarInTheOldestBodiesReadsWhatEachVersionKeptAndSolvesToPLOverEA) {
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+        int16_t coordinates;
+    };
+    const Row rows[] = {{5, false, 3}, {6, true, 3}, {7, false, 2}, {8, false, 3}, {9, true, 3},
+                        {10, false, 3}, {11, false, 2}, {11, true, 3}, {12, false, 2}, {12, true, 3}, {13, false, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : "") + ", " +
+                     std::to_string(row.coordinates) + " coordinates");
+        TearDown();
+        SetUp();
+        useKind(elementTruss2d);
+        Node *fixed = node(0, 0), *end = node(L, 0);
+        Curve* bar = edge({fixed, end});
+        bar->geometry[0][0] = 1.0, bar->geometryValues[1] = 0.125;
+        PropertySet* set = material(elementTruss2d, E, 0.0);
+        set->parameters.sectionArea[0] = A;
+        bar->lineElements[0]->propertySet = set;
+        bar->lineElements[0]->markWord = 3;
+        fixed->boundarySet = support(3);
+        end->boundarySet = support(2);
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+        OldBodyBytes image;
+        image.coordinateCount = row.coordinates;
+        image.propertyValues = {{E, A, 0.0, 0.0}};
+        // The output switches of the model: the displacements among them.
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        image.symbolScales[0] = 2.0;
+        image.scheme[0] = 2, image.scheme[4] = 3;
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        const int32_t v = row.version;
+        ASSERT_EQ(modelFileState.modelFileVersion, v);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementTruss2d);
+        EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
+        EXPECT_EQ(CoordinateCount, 3);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.loadSymbolSettings[0] == 2.0, v >= 7);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.integrationScheme[8] == 3, v >= 8);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[8], v >= 11 ? 3 : 1);
+        ASSERT_TRUE(modelViewPending);
+        EXPECT_EQ(pendingModelView.zoom, 1.5);
+        EXPECT_EQ(pendingModelView.pans[0], 12.0);
+        EXPECT_EQ(pendingModelView.pans[1], -3.0);
+
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        EXPECT_EQ(modelTables.nodeTable[1]->coordinates[0], L);
+        EXPECT_EQ(modelTables.nodeTable[1]->coordinates[2], 0.0);
+        ASSERT_EQ(attributeSetTables.boundarySetCount, 2);
+        EXPECT_EQ(modelTables.nodeTable[0]->boundarySet, attributeSetTables.boundarySetTable[0]);
+        EXPECT_EQ(modelTables.nodeTable[1]->boundarySet, attributeSetTables.boundarySetTable[1]);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        const PropertySet* readSet = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(readSet->itemCount, 4);
+        EXPECT_EQ(readSet->parameters.modulusX[0], E);
+        EXPECT_EQ(readSet->parameters.sectionArea[0], A);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* read = modelTables.curveTable[0];
+        ASSERT_EQ(read->nodeCount, 2);
+        EXPECT_EQ(read->nodes[1], modelTables.nodeTable[1]);
+        EXPECT_EQ(read->fieldSetA, nullptr);
+        EXPECT_EQ(read->geometry[0][0], 1.0);
+        EXPECT_EQ(read->geometryValues[1], 0.125);
+        ASSERT_EQ(read->lineElementCount, 1);
+        Element* element = read->lineElements[0];
+        EXPECT_EQ(element->markWord, 3);
+        EXPECT_EQ(element->nodes[1], modelTables.nodeTable[1]);
+        ASSERT_EQ(loadSetCount, 1);
+        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.nodeTable[1]);
+        EXPECT_EQ(loadSetTable[0]->values[0], P);
+        EXPECT_EQ(loadSetTable[0]->values[3], 0.0);
+        if (v <= 11) {
+            ASSERT_EQ(modelTables.elementCount, 1);
+            EXPECT_EQ(modelTables.elementTable[0], element);
+            EXPECT_EQ(element->propertySet, readSet);
+        } else {
+            EXPECT_EQ(modelTables.elementCount, 0);
+            EXPECT_EQ(element->propertySet, nullptr);
+            element->propertySet = attributeSetTables.propertySetTable[0];
+        }
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        expectBarEndStretchedBy(P * L / (E * A));
+    }
+}
+
 // A strip of two eight-node quadrilaterals in a surface mesh, pulled at its end by loads
 // of several nodes (one record a node in these files): the mesh's node list is the nodes
 // its elements use in node-table order, the set is isotropic (before 18 its six values
@@ -151,7 +251,8 @@ TEST_F(OldBodyFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
 // v = -nu P y / E.
 TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesUniformly) {
     const double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
-    for (const VersionRow& row : {VersionRow{14, false}, VersionRow{15, false}, VersionRow{17, true},
+    for (const VersionRow& row : {VersionRow{5, false}, VersionRow{11, true}, VersionRow{12, false}, VersionRow{13, true},
+                                  VersionRow{14, false}, VersionRow{15, false}, VersionRow{17, true},
                                   VersionRow{18, false}, VersionRow{21, false}, VersionRow{24, true}}) {
         SCOPED_TRACE(row.version);
         TearDown();
@@ -177,6 +278,11 @@ TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesU
         EXPECT_EQ(set->elementType, elementPlaneStress);
         EXPECT_EQ(set->parameters.poissonXY[0], nu);
         EXPECT_EQ(set->parameters.thickness[0], 1.0);
+        // 12 and 13 keep no element list: the elements take the set as the user assigns it.
+        for (int32_t e = 0; e < strip->elementCount; e++) {
+            EXPECT_EQ(strip->elements[e]->propertySet == set, row.version <= 11 || row.version >= 14) << e;
+            strip->elements[e]->propertySet = attributeSetTables.propertySetTable[0];
+        }
         expectStripStretchedUniformly(E, nu, P, L);
     }
 }

@@ -184,7 +184,7 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
     // The versions before 25 had no magic: such a version with it is a damaged header.
     const Row rows[] = {{true, 24, damagedHeaderMessage}, {true, 2, damagedHeaderMessage},
                         {true, 127, damagedHeaderMessage}, {true, 199, damagedHeaderMessage},
-                        {false, 13, older}, {false, 2, older},                 {false, 1, retired},
+                        {false, 4, older}, {false, 2, older},                 {false, 1, retired},
                         {false, 0, retired}, {false, -1, damagedHeaderMessage}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.version) + (row.magic ? " with the magic" : " in the oldest header"));

@@ -1,9 +1,13 @@
-// The model in the tables written as a program of the versions 14 to 24 laid out its
+// The model in the tables written as a program of the versions 5 to 24 laid out its
 // files: a byte-order mark and 100 header words, the header section (option switches,
 // counts, settings reals, integration scheme) and one body of records in a fixed order.
 // Up to version 21 the body lies in little-endian order whatever the mark says; the
 // switches, counts, view, working planes, node reals and element list follow the mark.
-// Words the readers must pass over hold values no reader may take.
+// Up to 12 the counts are 16-bit and give the coordinates per point and the values per
+// property set; up to 13 node indices of elements and edges and load records are 16-bit;
+// up to 11 nodes, curve, element and surface heads have a layout of their own and the
+// element list is 16-bit; 12 and 13 keep none. Words the readers must pass over hold
+// values no reader may take.
 #pragma once
 
 #include "attributes/attribute_set_tables.h"
@@ -24,6 +28,8 @@
 struct OldBodyBytes {
     int32_t version = 24;
     bool otherOrder = false;        // the file of a machine of the other byte order
+    int16_t coordinateCount = 3;    // up to 12 the counts may say 2: plane points
+    int16_t kind = -1;              // the analysis kind written; -1 the model's
     // The positional value list of each property set, in table order.
     std::vector<std::vector<double>> propertyValues;
     // The settings the header section carries.
@@ -67,6 +73,16 @@ private:
     void s32(int32_t v, bool typed = false) { bytes += encode<int32_t>(v, typed); }
     void real(double v, bool typed = false) { bytes += encode<double>(v, typed); }
     void byte(int32_t v) { bytes += (char)(uint8_t)v; }
+    // A node index of an element or an edge.
+    void index(int32_t v) {
+        if (version <= 13) s16(v);
+        else s32(v);
+    }
+    int16_t writtenKind() const { return kind >= 0 ? kind : analysisSettings.structuralKind; }
+    int32_t coordinates() const { return version <= 12 ? coordinateCount : 3; }
+    void point(const double* xyz, bool typed = false) {
+        for (int c = 0; c < coordinates(); c++) real(xyz[c], typed);
+    }
 
     template <typename T>
     static int32_t positionOf(T* const* table, int32_t count, const T* item) {
@@ -119,9 +135,45 @@ private:
         for (int k = 0; k < 4; k++) sw[21 + k] = 0;
         for (int16_t w : sw) s16(w, true);
         const bool volume = analysisSettings.modelClass == modelVolume;
+        if (version <= 12) {
+            writeShortCounts(volume);
+        } else {
+            writeCounts(volume);
+        }
+        if (version >= 7)
+            for (double r : symbolScales) real(r);
+        if (version >= 8)
+            for (int16_t w : scheme) s16(w);
+    }
+
+    void writeShortCounts(bool volume) {
+        int16_t counts[30];
+        for (int k = 0; k < 30; k++) counts[k] = (int16_t)(6000 + k);
+        counts[0] = writtenKind();
+        counts[1] = coordinateCount;
+        counts[4] = (int16_t)(propertyValues.empty() ? 4 : propertyValues[0].size());
+        counts[7] = (int16_t)modelTables.nodeCount;
+        counts[8] = (int16_t)elementList().size();
+        counts[9] = attributeSetTables.boundarySetCount;
+        counts[10] = attributeSetTables.propertySetCount;
+        counts[11] = (int16_t)loadRecordCount();
+        counts[12] = 0, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
+        int k = 17;
+        if (volume) counts[k++] = (int16_t)modelTables.volumeMeshCount;
+        counts[k++] = (int16_t)modelTables.surfaceMeshCount;
+        counts[k++] = (int16_t)modelTables.curveCount;
+        counts[k++] = (int16_t)modelTables.pointCount;
+        counts[k++] = 0;   // not dynamic
+        // Up to 8 the entity word was not kept, up to 10 the result steps.
+        counts[k++] = (int16_t)(version <= 8 ? 5 : 0);
+        counts[k++] = 3;
+        for (int16_t w : counts) s16(w, true);
+    }
+
+    void writeCounts(bool volume) {
         int32_t counts[30];
         for (int k = 0; k < 30; k++) counts[k] = 6000 + k;
-        counts[0] = analysisSettings.structuralKind;
+        counts[0] = writtenKind();
         counts[7] = modelTables.nodeCount;
         counts[8] = (int32_t)elementList().size();
         counts[9] = attributeSetTables.boundarySetCount;
@@ -139,8 +191,6 @@ private:
         counts[k++] = 0;   // connectivity sets
         counts[k++] = 0;   // working planes
         for (int32_t w : counts) s32(w, true);
-        for (double r : symbolScales) real(r);
-        for (int16_t w : scheme) s16(w);
     }
 
     bool writeBody(int32_t* viewAt) {
@@ -149,7 +199,8 @@ private:
             s16(-7), s16(0);
             s16(positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, n->boundarySet));
             s16(-1);
-            for (int c = 0; c < 3; c++) real(n->coordinates[c]);
+            if (version <= 11) s16(0x4d4d);
+            point(n->coordinates);
         }
         const int32_t directions = version <= 18 ? dofLayout.dofPerNode : 6;
         for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++) {
@@ -164,17 +215,16 @@ private:
             const std::vector<double>& values = propertyValues[(size_t)i];
             const int16_t type = attributeSetTables.propertySetTable[i]->elementType;
             // Before 18 a set was its values alone, of the analysis kind's type.
-            if (version < 18 && type != analysisSettings.structuralKind) return false;
+            if (version < 18 && type != writtenKind()) return false;
             if (version >= 18) s16((int16_t)values.size()), s16(type);
             for (double v : values) real(v);
         }
-        for (int32_t i = 0; i < modelTables.pointCount; i++)
-            for (int c = 0; c < 3; c++) real(modelTables.pointTable[i]->coordinates[c]);
+        for (int32_t i = 0; i < modelTables.pointCount; i++) point(modelTables.pointTable[i]->coordinates);
         // The view, a little further on: its offset is header word 8.
         for (int k = 0; k < 6; k++) byte(0x5A);
         *viewAt = (int32_t)bytes.size();
         s16(5, true), real(0.25, true);
-        for (int k = 0; k < 9; k++) real(k == 0 || k == 4 || k == 8 ? 1.0 : 0.0, true);
+        for (int k = 0; k < coordinates() * coordinates(); k++) real(k % (coordinates() + 1) == 0 ? 1.0 : 0.0, true);
         real(1.5, true);
         real(0.5, true), real(0.25, true), real(0.0, true);
         real(12.0, true), real(-3.0, true);
@@ -186,10 +236,16 @@ private:
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
-            s16(1), s16(-1), s16(-5), s16(-5), s16(s->elementCount), s16(s->edgeCount);
-            s16(s->curveCount), s16(s->styleWord), s16(s->splitCode);
-            for (int32_t e = 0; e < s->edgeCount; e++) s32(nodeIndex(s->edges[e]->nodes[0])), s32(nodeIndex(s->edges[e]->nodes[1]));
-            for (int16_t k = 0; k < s->curveCount; k++)
+            if (version <= 11) {
+                // No boundary curves and no values yet.
+                if (s->curveCount > 0) return false;
+                s16(1), s16(-1), s16(-5), s16(-5), s16(-5), s16(s->elementCount), s16(s->edgeCount), s16(-5);
+            } else {
+                s16(1), s16(-1), s16(-5), s16(-5), s16(s->elementCount), s16(s->edgeCount);
+                s16(s->curveCount), s16(s->styleWord), s16(s->splitCode);
+            }
+            for (int32_t e = 0; e < s->edgeCount; e++) index(nodeIndex(s->edges[e]->nodes[0])), index(nodeIndex(s->edges[e]->nodes[1]));
+            for (int16_t k = 0; k < s->curveCount && version > 11; k++)
                 s16(positionOf(modelTables.curveTable, modelTables.curveCount, s->curves[k]));
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
@@ -197,8 +253,18 @@ private:
             for (int32_t e = 0; e < s->elementCount; e++) writeElement(s->elements[e]);
         }
         if (modelTables.volumeMeshCount > 0) return false;
-        // The element list, with the node indices the readers pass over.
+        // The element list, with the node indices the readers pass over: 16-bit up to 11,
+        // none in 12 and 13.
         for (const Entry& e : elementList()) {
+            if (version > 11) break;
+            const int32_t set = positionOf(attributeSetTables.propertySetTable,
+                                           (int32_t)attributeSetTables.propertySetCount, e.element->propertySet);
+            s16(e.ownerKind, true), s16(e.place, true), s16(e.owner, true), s16(set, true), s16(-1, true);
+            s16(-3, true), s16(-3, true), s16(-3, true);
+            for (int k = 0; k < e.element->nodeCount; k++) s16(0x5eed, true);
+        }
+        for (const Entry& e : elementList()) {
+            if (version <= 13) break;
             s32(e.place, true);
             const int32_t set = positionOf(attributeSetTables.propertySetTable,
                                            (int32_t)attributeSetTables.propertySetCount, e.element->propertySet);
@@ -215,35 +281,48 @@ private:
                     if (set->objectKind != loadObjectNodes) return false;
                     target = nodeIndex(static_cast<const Node*>(set->objects[t]));
                 }
-                s32(set->objectKind), s32(set->loadKind), s32(set->direction), s32(target), s32(0), s32(0);
+                if (version > 13) {
+                    s32(set->objectKind), s32(set->loadKind), s32(set->direction), s32(target), s32(0), s32(0);
+                } else {
+                    s16(set->objectKind), s16(set->loadKind), s16(set->direction), s16(target);
+                    if (version >= 6) s16(0), s16(0);
+                }
                 for (double v : set->values) real(v);
+                // A fifth value up to 6, which no reader takes.
+                if (version <= 6) real(-1.0e6);
                 if (version >= 15) s16(set->locationMode);
             }
         }
         return true;
     }
 
-    // The element records inside curves and meshes: 24 keeps the field set word.
+    // The element records inside curves and meshes: 24 keeps the field set word, up to
+    // 11 one word follows the node count.
     void writeElement(const Element* e) {
-        s16(e->markWord), s16(e->nodeCount), s16(-9), s16(-9);
+        s16(e->markWord), s16(e->nodeCount), s16(-9);
+        if (version > 11) s16(-9);
         if (version >= 24) s16(-1);
-        for (int k = 0; k < e->nodeCount; k++) s32(nodeIndex(e->nodes[k]));
+        for (int k = 0; k < e->nodeCount; k++) index(nodeIndex(e->nodes[k]));
     }
 
     void writeCurveSegment(const Curve* s) {
         const int32_t set = positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, s->boundarySet);
         s16(1);
-        if (version >= 22) s16(set), s16(-1);
-        else s16(-1), s16(1234);
-        s16(version >= 19 && s->linkedCurve ? positionOf(modelTables.curveTable, modelTables.curveCount, s->linkedCurve) : -1);
+        if (version <= 11) {
+            // The chain's field set stands in its last segment.
+            s16(s->next ? 1234 : -1), s16(1234), s16(1234), s16(1234);
+        } else {
+            if (version >= 22) s16(set), s16(-1);
+            else s16(-1), s16(1234);
+            s16(version >= 19 && s->linkedCurve ? positionOf(modelTables.curveTable, modelTables.curveCount, s->linkedCurve) : -1);
+        }
         s16(s->kind), s16(s->nodeCount), s16(s->lineElementCount), s16(s->controlPointCount);
         for (const ModelPoint* p : s->endPoints) s16(positionOf(modelTables.pointTable, modelTables.pointCount, p));
         for (int32_t i = 0; i < s->nodeCount; i++) s32(nodeIndex(s->nodes[i]));
         for (int32_t i = 0; i < s->lineElementCount; i++) writeElement(s->lineElements[i]);
-        for (int32_t i = 0; i < s->controlPointCount; i++)
-            for (int c = 0; c < 3; c++) real(s->controlPoints[i][c]);
-        for (int c = 0; c < 3; c++) real(s->geometry[0][c]);
-        for (int c = 0; c < 3; c++) real(s->geometry[2][c]);
+        for (int32_t i = 0; i < s->controlPointCount; i++) point(s->controlPoints[i]);
+        point(s->geometry[0]);
+        point(s->geometry[2]);
         for (int c = 0; c < 3; c++) real(s->geometryValues[c]);
         s16(s->next ? 1 : 0);
     }

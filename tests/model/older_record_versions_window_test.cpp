@@ -4,16 +4,20 @@
 // opens and solves, one of 13 is refused. A truss set of an old material code in a
 // version-213 file opens with the current code and solves, and so does the same truss
 // rewritten as files of the series 100 to 126 and of the versions 31 to 60 wrote it, in
-// either byte order, and written as the programs of versions 18 to 24 laid out their files;
+// either byte order, and written as the programs of versions 5 to 24 laid out their files;
 // so does the strip written as version 15.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
+#include "analysis/line_elements.h"
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/element_types.h"
 #include "attributes/property_set_records.h"
+#include "graphics/model_drawing.h"
 #include "graphics/model_layers.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -23,7 +27,9 @@
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "results/member_diagrams.h"
 #include "results/unit_system.h"
+#include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
@@ -34,6 +40,7 @@
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <cmath>
 #include <cstdint>
@@ -435,6 +442,91 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions18To24OpenFromTheFileMenuAndSolv
         EXPECT_EQ(set->parameters.sectionArea[0], A);
         saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-opened").c_str());
         expectBarSolvedToStretch(u, L);
+        saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-solved").c_str());
+    }
+}
+
+// The truss bar written as the programs of versions 5 to 13 laid out their files (16-bit
+// counts, short records, plane points in two rows; a plane-truss analysis, whose type the
+// sets of these files take): File > Open takes each, and its axial force diagram, solved
+// by the program as it is asked for, gives P and the pulled end moved by P L / (E A).
+// Versions 12 and 13 kept no element list: the bar opens without its set, which the user
+// assigns from Assign > Element Property by clicking the bar, and then solves the same.
+TEST_F(OlderRecordVersions, TrussFilesOfVersions5To13OpenFromTheFileMenuAndSolve) {
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+        int16_t coordinates;
+    };
+    for (const Row row : {Row{5, false, 3}, Row{7, false, 2}, Row{9, true, 3}, Row{11, false, 3}, Row{12, true, 2},
+                          Row{13, false, 3}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        {
+            // The bar assigned in the row before is not kept.
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
+        }
+        OldBodyBytes image;
+        image.version = row.version;
+        image.otherOrder = row.otherOrder;
+        image.coordinateCount = row.coordinates;
+        // Sets of these files take the analysis kind as their type.
+        image.kind = elementTruss2d;
+        image.propertyValues = {{2.0e5, 0.01, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        ASSERT_TRUE(image.write());
+        const std::string name = "truss-body-" + std::to_string(row.version) + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+        EXPECT_EQ(set->elementType, elementTruss2d);
+        EXPECT_EQ(set->parameters.modulusX[0], E);
+        EXPECT_EQ(set->parameters.sectionArea[0], A);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        ASSERT_EQ(modelTables.curveTable[0]->lineElementCount, 1);
+        Element* bar = modelTables.curveTable[0]->lineElements[0];
+        saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-opened").c_str());
+        if (row.version >= 12) {
+            ASSERT_EQ(bar->propertySet, nullptr);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+            ASSERT_TRUE(pumpProgramUntil([] { return elementPropertyWindow != nullptr; }, 5000));
+            redrawModelView();
+            const double* a = modelTables.nodeTable[0]->screenCoordinates;
+            const double* b = modelTables.nodeTable[1]->screenCoordinates;
+            clickInView((int32_t)std::lround((a[0] + b[0]) / 2), (int32_t)std::lround((a[1] + b[1]) / 2));
+            pumpFor(200);
+            ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
+            pumpFor(200);
+            ASSERT_EQ(bar->propertySet, set);
+            leaveCurrentCommand(commandNone);
+            pumpFor(100);
+            ASSERT_EQ(elementPropertyWindow, nullptr);
+        } else {
+            ASSERT_EQ(bar->propertySet, set);
+        }
+        // A plane-truss analysis is solved by the line-element solver as its diagrams are
+        // asked for (Auto Solve is on for line models, Solve > Solve off).
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Axial Force Dia"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isSolutionAvailable(); }, 30000));
+        pumpFor(150);
+        ASSERT_NE(lineElementResults.nodalDisplacements, nullptr);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            EXPECT_NEAR(nodalDisplacementsOf(n->index)[0], u * n->coordinates[0] / L, 1e-12 * u) << "node " << i;
+            EXPECT_NEAR(nodalDisplacementsOf(n->index)[1], 0.0, 1e-15) << "node " << i;
+        }
+        int32_t forceLabels = 0;
+        for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+            forceLabels += diagramValueLabels[k].category == diagramForce && std::fabs(diagramValueLabels[k].value - P) < 1e-9 * P;
+        EXPECT_GE(forceLabels, 1);
         saveScreenshot(mainFrameWindow, ("body-truss-" + std::to_string(row.version) + "-solved").c_str());
     }
 }
