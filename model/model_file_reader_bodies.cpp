@@ -130,16 +130,10 @@ bool readLegacyHeader() {
 
 bool isCount(int32_t value) { return value >= 0 && value <= INT16_MAX; }
 
-// 30 int32: the structural kind, the counts and the switches of the model.
-bool readOldCounts(OldCounts* c) {
-    int32_t w[30];
-    {
-        MarkedByteOrder marked;
-        if (!readLongs(w, 30)) return false;
-    }
-    const int16_t v = modelFileState.modelFileVersion;
+// The kind and the counts both layouts keep in the same words; returns the word after
+// the dynamic switch.
+int takeOldKindAndCounts(const int32_t w[30], OldCounts* c) {
     AnalysisSettings& a = analysisSettings;
-    if (getAnalysisFamilyOfKind((int16_t)w[0]) != analysisStructural || w[0] != (int16_t)w[0]) return false;
     a.structuralKind = a.activeAnalysisKind = (int16_t)w[0];
     a.fieldKind = kindNone;
     a.coupled = 0;
@@ -153,13 +147,10 @@ bool readOldCounts(OldCounts* c) {
     c->curves = w[k++];
     c->points = w[k++];
     a.dynamic = w[k++] != 0;
-    c->entities = w[k++];
-    int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
-    options[8] = (int16_t)(w[k] < 1 || w[k] > INT16_MAX ? 1 : w[k]);
-    k++;
-    c->connectivitySets = v <= 15 ? 0 : w[k];
-    k++;
-    c->workingPlanes = v <= 16 ? 0 : w[k];
+    return k;
+}
+
+bool finishOldCounts(const OldCounts* c) {
     for (int32_t n : {c->nodes, c->elements, c->boundarySets, c->propertySets, c->loadSets, c->fieldSets,
                       c->volumes, c->surfaces, c->curves, c->points, c->entities, c->connectivitySets,
                       c->workingPlanes})
@@ -168,6 +159,26 @@ bool readOldCounts(OldCounts* c) {
     if (c->secondFieldSets != 0) return false;
     resultArea.resultBlockHeaderWordCount = 4;
     return true;
+}
+
+// 30 int32: the structural kind, the counts and the switches of the model.
+bool readOldCounts(OldCounts* c) {
+    int32_t w[30];
+    {
+        MarkedByteOrder marked;
+        if (!readLongs(w, 30)) return false;
+    }
+    const int16_t v = modelFileState.modelFileVersion;
+    if (getAnalysisFamilyOfKind((int16_t)w[0]) != analysisStructural || w[0] != (int16_t)w[0]) return false;
+    int k = takeOldKindAndCounts(w, c);
+    c->entities = w[k++];
+    int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
+    options[8] = (int16_t)(w[k] < 1 || w[k] > INT16_MAX ? 1 : w[k]);
+    k++;
+    c->connectivitySets = v <= 15 ? 0 : w[k];
+    k++;
+    c->workingPlanes = v <= 16 ? 0 : w[k];
+    return finishOldCounts(c);
 }
 
 // 30 int16 up to version 12: the kind, the coordinates per point, the values per property
@@ -179,37 +190,21 @@ bool readOldShortCounts(OldCounts* c) {
         if (!readShorts(w, 30)) return false;
     }
     const int16_t v = modelFileState.modelFileVersion;
-    AnalysisSettings& a = analysisSettings;
     if (getAnalysisFamilyOfKind(w[0]) != analysisStructural) return false;
     // Only plane and spatial points: any other value would misplace every real behind it.
     if (w[1] != 2 && w[1] != 3) return false;
     CoordinateCount = w[1];
-    a.structuralKind = a.activeAnalysisKind = w[0];
-    a.fieldKind = kindNone;
-    a.coupled = 0;
-    a.coupledPass = structuralPass;
-    setAnalysisKindParameters(a.activeAnalysisKind, &a.analysisFamily, &a.modelClass);
     c->parameterCount = w[4];
     if (c->parameterCount < 1 || c->parameterCount > storedValueListLength) return false;
-    c->nodes = w[7], c->elements = w[8], c->boundarySets = w[9], c->propertySets = w[10];
-    c->loadSets = w[11], c->fieldSets = w[12], c->secondFieldSets = w[13];
-    int k = 17;
-    c->volumes = a.modelClass == modelVolume ? w[k++] : 0;
-    c->surfaces = w[k++];
-    c->curves = w[k++];
-    c->points = w[k++];
-    a.dynamic = w[k++] != 0;
+    int32_t wide[30];
+    for (int i = 0; i < 30; ++i) wide[i] = w[i];
+    int k = takeOldKindAndCounts(wide, c);
     c->entities = v < firstOldEntityCountVersion ? 0 : w[k];
     k++;
     int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
     options[8] = v < firstOldResultStepCountVersion || w[k] < 1 ? 1 : w[k];
     c->connectivitySets = c->workingPlanes = 0;
-    for (int32_t n : {c->nodes, c->elements, c->boundarySets, c->propertySets, c->loadSets, c->fieldSets,
-                      c->volumes, c->surfaces, c->curves, c->points, c->entities})
-        if (!isCount(n)) return false;
-    if (c->secondFieldSets != 0) return false;
-    resultArea.resultBlockHeaderWordCount = 4;
-    return true;
+    return finishOldCounts(c);
 }
 
 // The 30 reals of the settings: the load-symbol scales, in the places of the versions
