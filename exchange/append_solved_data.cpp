@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "model/companion_files.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
@@ -24,9 +25,11 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/window_system.h"
+#include "platform/work_files.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -340,6 +343,146 @@ std::string readTitleLine(FILE* file) {
     return title;
 }
 
+
+// The selected entry: list 1 or list 4 and its place there; null when neither has one.
+const StoredResultItemEntry* selectedEntry() {
+    if (dialogState.scalarSelection >= 0 && dialogState.scalarSelection < (int32_t)storedResultItemLists[0].size())
+        return &storedResultItemLists[0][(size_t)dialogState.scalarSelection];
+    if (dialogState.vectorSelection >= 0 && dialogState.vectorSelection < (int32_t)storedResultItemLists[3].size())
+        return &storedResultItemLists[3][(size_t)dialogState.vectorSelection];
+    return nullptr;
+}
+
+// Takes the selected entry's group out of the model file: the entries of that group leave
+// lists 1 and 4, its block leaves the file and the blocks after it move up.
+bool removeSelectedSolvedDataItem() {
+    const StoredResultItemEntry* selected = selectedEntry();
+    if (!selected || !anyGroupStored()) return false;
+    const int32_t g = selected->group;
+    if (g < 0 || g >= resultDirectoryCapacity - 1) return false;
+    const std::vector<StoredResultItemEntry> kept[2] = {storedResultItemLists[0], storedResultItemLists[3]};
+    for (int k : {0, 3}) {
+        std::vector<StoredResultItemEntry>& list = storedResultItemLists[k];
+        list.erase(std::remove_if(list.begin(), list.end(), [g](const StoredResultItemEntry& e) { return e.group == g; }),
+                   list.end());
+    }
+    dialogState.scalarSelection = dialogState.vectorSelection = -1;
+    FILE* source = std::fopen(modelFilePath, "rb");
+    if (!source) return false;
+    const std::string work = workFilePath();
+    FILE* file = std::fopen(work.c_str(), "w+b");
+    if (!file) {
+        std::fclose(source);
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    bool sound = copyBytes(source, 0, file, start);
+    int32_t directory[resultDirectoryCapacity] = {};
+    std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
+    const int32_t b0 = resultArea.firstStepDataOffset + resultDirectoryCapacity * 8;
+    const int32_t last = resultDirectoryCapacity - 1, S = directory[g], E = directory[last];
+    int32_t N = E;
+    for (int32_t i = 0; i < last; ++i)
+        if (i != g && directory[i] > S && directory[i] < E) N = std::min(N, directory[i]);
+
+    resultArea.resultAreaStart = start;
+    resultArea.resultBlocksStart = 0;
+    resultArea.stepResultHeader[19] = 0;
+    givenResultItemListsWriter = writeGivenLists;
+    sound = sound && writeResultArea(file);
+    givenResultItemListsWriter = nullptr;
+    const long d1 = std::ftell(file);
+    sound = sound && d1 > 0 && S > 0;
+    const int32_t b1 = (int32_t)d1 + resultDirectoryCapacity * 8, shift = b1 - b0;
+    for (int32_t& at : directory) {
+        if (at == 0) continue;
+        if (at > S) at -= N - S;
+        at += shift;
+    }
+    directory[g] = 0;
+    std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
+    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = sound && copyBytes(source, b0, file, S - b0) && copyBytes(source, N, file, E - N);
+    const long end = std::ftell(file);
+    sound = sound && end > 0;
+    resultArea.resultDirectory[last] = (int32_t)end;
+    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = std::fclose(file) == 0 && sound;
+    std::fclose(source);
+    if (!sound || !exchangeFileContents(work, modelFilePath)) {
+        storedResultItemLists[0] = kept[0];
+        storedResultItemLists[3] = kept[1];
+        rereadResultArea();
+        showNotice("File error in saving the data!");
+        return false;
+    }
+    // A later item may take the freed slot: it is no longer the displacements.
+    if (displacementGroup == g) displacementGroup = -1;
+    rereadResultArea();
+    return true;
+}
+
+// The selected entry as a one-item data file that Append New Item reads back: "41", the
+// kind code, the name, then the values, a vector's components on one line.
+bool writeSelectedItemText(FILE* out) {
+    const StoredResultItemEntry* selected = selectedEntry();
+    if (!selected) return false;
+    const bool vector = dialogState.vectorSelection >= 0;
+    const int32_t g = selected->group;
+    if (g < 0 || g >= resultDirectoryCapacity - 1 || resultArea.resultDirectory[g] <= 0) return false;
+    FILE* file = std::fopen(modelFilePath, "rb");
+    if (!file) return false;
+    int32_t header[resultBlockHeaderWords];
+    bool sound = readResultBlockHeader(file, resultArea.resultDirectory[g], header) >= 0;
+    const int32_t count = header[1], entity = header[3];
+    sound = sound && count >= 0 && readResultValues(file, count) == 0;
+    std::fclose(file);
+    if (!sound || entity < resultAtNodes || entity > resultAtElementNodes) return false;
+    char name[61] = {};
+    std::strncpy(name, selected->name, (size_t)nameWidth());
+    sound = std::fprintf(out, "41\n%d\n%s\n", vector ? entity + 3 : entity, name) > 0;
+    if (!vector) {
+        for (int32_t i = 0; i < count && sound; ++i) sound = std::fprintf(out, "%g\n", getResultValue(i)) > 0;
+        return sound;
+    }
+    const int32_t entities = entity == resultAtNodes      ? modelTables.nodeCount
+                             : entity == resultAtElements ? elementListCount()
+                                                          : elementNodeCount();
+    const int32_t m = entities > 0 ? count / entities : 0;
+    for (int32_t n = 0; n < entities && sound; ++n) {
+        int32_t c = 0;
+        for (; c < m && c < coordinateCount; ++c) sound = sound && std::fprintf(out, "%g ", getResultValue(n * m + c)) > 0;
+        for (; c < coordinateCount; ++c) sound = sound && std::fputs("  0.0", out) >= 0;
+        sound = sound && std::fputc('\n', out) != EOF;
+    }
+    return sound;
+}
+
+// Text Out: the file is chosen in the Save dialog, written whole beside it, then put in
+// its place, so that a failed write leaves the chosen file as it was.
+void textOutSelectedItem() {
+    if (!selectedEntry()) return;
+    char name[1024] = {};
+    composeModelBasedFileName(".txt", name, sizeof name);
+    const char *filter = nullptr, *extension = nullptr;
+    getDataFileFilter(41, &filter, &extension);
+    std::string target = chooseFilePath(true, programFrameWindow(), filter, extension, name, 0);
+    if (target.empty()) return;
+    target = resolveSaveTarget(target.c_str());
+    std::string work;
+    FILE* out = createWorkFile(target, "Kes__Tre", "Kes__Tre.txt", &work);
+    if (!out) {
+        showNotice("Failure while creating the temporary file!");
+        return;
+    }
+    bool sound = writeSelectedItemText(out);
+    sound = std::fclose(out) == 0 && sound;
+    if (!sound || !replaceWithWorkFile(work, target)) {
+        std::remove(work.c_str());
+        showNotice("File error in saving the data!");
+    }
+}
 }  // namespace
 
 int32_t appendedValueCount(int16_t kind) {
@@ -541,12 +684,20 @@ int32_t handleAppendSolvedDataCommand(WindowRef dialog, int16_t item) {
         break;
     }
     case itemShowExample:
-    case itemRemoveSelected:
-    case itemTextOutSelected:
-        showNoticeFormat("%s is not available in this version of the program yet.",
-                         item == itemShowExample ? "Show Example" : item == itemRemoveSelected ? "Remove Selected Item"
-                                                                                               : "Text Out Selected Item");
+        showNoticeFormat("%s is not available in this version of the program yet.", "Show Example");
         break;
+    case itemRemoveSelected: {
+        if (!selectedEntry()) break;
+        bool removed = removeSelectedSolvedDataItem();
+        // The lines follow the lists, whether or not the file could be rewritten.
+        fillItemList(dialog, itemScalarList, storedResultItemLists[0], 0);
+        fillItemList(dialog, itemVectorList, storedResultItemLists[3], 0);
+        if (removed) dialogState.changed = true;
+        clearSelections(dialog);
+        enableSelectionButtons(dialog, false);
+        break;
+    }
+    case itemTextOutSelected: textOutSelectedItem(); break;
     case itemScalarList:
     case itemVectorList: {
         int32_t line = getControlSelection(getDialogItem(dialog, item));
