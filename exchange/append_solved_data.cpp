@@ -20,6 +20,9 @@
 #include "platform/dialog_templates.h"
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/sketch_strokes.h"
 #include "platform/font_cache.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
@@ -483,6 +486,136 @@ void textOutSelectedItem() {
         showNotice("File error in saving the data!");
     }
 }
+
+constexpr uint16_t exampleDialog = 168;
+constexpr int16_t examplePicture = 2, exampleTitle = 3, examplePictureWidth = 300, examplePictureHeight = 170;
+
+const DialogItemTemplate exampleItems[] = {
+    {examplePicture, itemPicture, "", 6, 22, examplePictureWidth, examplePictureHeight, 0},
+    {exampleTitle, itemStaticText, "", 6, 6, examplePictureWidth, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", examplePictureWidth / 2 - 19, examplePictureHeight + 28, 50, 14, 0},
+};
+
+// The example's title by the dialog's kind (0 multiple data, then 1 to 5) and format.
+const char* const exampleTitles[6][2] = {
+    {"Multiple Data (Text) Example", "Multiple Data (Binanary) Example"},
+    {"Nodal Data (Text) Example", "Nodal Data (Binanary) Example"},
+    {"Element Data (Text) Example", "Element Data (Binanary) Example"},
+    {"Element Nodal Data (Text) Example", "Element Nodal Data (Binanary) Example"},
+    {"Nodal Vector (Text) Example", "Nodal Vector (Binanary) Example"},
+    {"Element Vector (Text) Example", "Element Vector (Binanary) Example"},
+};
+
+int16_t exampleKind = appendNodalData;
+bool exampleBinary = false;
+BitmapRef examplePictureBitmap = nullptr;
+
+// One item of an example file for a mesh of 12 nodes and 9 elements, its fields labelled.
+struct ExampleItem {
+    int16_t code;
+    const char* title;
+    const char* values[3];   // the first lines of values; "..." follows them
+    const char* meaning;
+};
+const ExampleItem exampleItemsByKind[5] = {
+    {1, "Temperature", {"20.5", "21.25", "22.0"}, "nodal data: a value at each of the 12 nodes"},
+    {2, "Damage", {"0.12", "0.08", "0.3"}, "element data: a value for each of the 9 elements"},
+    {3, "Strain energy", {"1.1 1.2 1.0 0.9", "0.7 0.8 0.75", "1.3 1.25 1.2 1.1"},
+     "element by element: a value at each of its nodes"},
+    {4, "Displacement", {"0.01 -0.02 0.0", "0.015 -0.018 0.0", "0.02 -0.016 0.0"},
+     "nodal vectors: X, Y and Z (0.0 in 2-D) at each node"},
+    {5, "Flux", {"1.5 0.25 0.0", "1.25 0.5 0.0", "1.0 0.75 0.0"},
+     "element vectors: X, Y and Z (0.0 in 2-D) of each element"},
+};
+
+// The lines of one item in a text file, each labelled at the right; y moves down.
+void sketchTextItem(const ExampleItem& item, int32_t labelX, int32_t* y) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%d", item.code);
+    drawTextAt(8, *y, code);
+    drawTextAt(labelX, *y, "code of the kind");
+    *y += 13;
+    drawTextAt(8, *y, item.title);
+    drawTextAt(labelX, *y, "title of the popup menu item");
+    *y += 13;
+    int32_t first = *y;
+    for (const char* line : item.values) {
+        drawTextAt(8, *y, line);
+        *y += 13;
+    }
+    drawTextAt(8, *y, "...");
+    sketchLine(labelX - 8, first - 9, labelX - 8, *y);
+    drawTextAt(labelX, first + 13, item.meaning);
+    *y += 15;
+}
+
+// The same item as fields of a binary file: a box for each, marked with its width.
+void sketchBinaryItem(const ExampleItem& item, int32_t width, int32_t* y) {
+    int32_t x = 8;
+    auto field = [&](int32_t w, const char* text, const char* bytes) {
+        sketchBox(x, *y - 10, x + w, *y + 4);
+        drawTextAt(x + 3, *y, text);
+        drawTextAt(x + 3, *y + 15, bytes);
+        x += w + 4;
+    };
+    char code[8];
+    std::snprintf(code, sizeof code, "%d", item.code);
+    field(34, code, "4 bytes");
+    char titleWidth[16];
+    std::snprintf(titleWidth, sizeof titleWidth, "%d bytes", modelFileState.modelFileVersion <= 124 ? 20 : 60);
+    field(96, item.title, titleWidth);
+    for (int k = 0; k < 2 && x + 60 < width; ++k) field(52, k == 0 ? "value" : "value", "8 bytes");
+    drawTextAt(x, *y, "...");
+    drawTextAt(8, *y + 30, item.meaning);
+    *y += 46;
+}
+
+void drawSolvedDataExample(int32_t width, int32_t) {
+    std::vector<const ExampleItem*> items;
+    if (exampleKind == appendMultipleData) items = {&exampleItemsByKind[0], &exampleItemsByKind[3], &exampleItemsByKind[2]};
+    else if (exampleKind >= appendNodalData && exampleKind <= appendElementVector) items = {&exampleItemsByKind[exampleKind - 1]};
+    int32_t y = 14;
+    const int32_t labelX = width / 2 - 20;
+    if (!exampleBinary) {
+        drawTextAt(8, y, "41");
+        drawTextAt(labelX, y, "identifier of a text data file");
+        y += 15;
+    }
+    for (const ExampleItem* item : items) {
+        if (exampleBinary) sketchBinaryItem(*item, width, &y);
+        else sketchTextItem(*item, labelX, &y);
+    }
+}
+
+intptr_t solvedDataExampleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        int16_t kind = exampleKind >= 0 && exampleKind <= appendElementVector ? exampleKind : appendNodalData;
+        setDialogItemText(dialog, exampleTitle, exampleTitles[kind][exampleBinary ? 1 : 0]);
+        setItemHeadlineFont(dialog, exampleTitle);
+        if (examplePictureBitmap) setDialogItemBitmap(dialog, examplePicture, examplePictureBitmap);
+        return 1;
+    }
+    if (message == msgCommand && (word & 0xffff) == itemOk) endDialog(dialog, 1);
+    return 0;
+}
+
+const DialogTemplate exampleTemplates[] = {
+    {exampleDialog, "Solved Data Example", examplePictureWidth + 12, examplePictureHeight + 48, exampleItems,
+     (int32_t)(sizeof exampleItems / sizeof exampleItems[0]), solvedDataExampleProc},
+};
+DialogTemplateTable exampleTemplateTable(exampleTemplates, 1);
+
+// An example file of the dialog's kind and format, each part named.
+void showSolvedDataExample(WindowRef owner) {
+    exampleKind = appendSolvedDataKind;
+    exampleBinary = appendSolvedDataBinary != 0;
+    examplePictureBitmap = drawSketchBitmap(dialogUnitsToPixelsX(examplePictureWidth),
+                                            dialogUnitsToPixelsY(examplePictureHeight), drawSolvedDataExample);
+    runModalDialog(exampleDialog, owner, solvedDataExampleProc);
+    // The item keeps its own copy of the image.
+    if (examplePictureBitmap) deleteGdiObject(examplePictureBitmap);
+    examplePictureBitmap = nullptr;
+}
 }  // namespace
 
 int32_t appendedValueCount(int16_t kind) {
@@ -683,9 +816,7 @@ int32_t handleAppendSolvedDataCommand(WindowRef dialog, int16_t item) {
         }
         break;
     }
-    case itemShowExample:
-        showNoticeFormat("%s is not available in this version of the program yet.", "Show Example");
-        break;
+    case itemShowExample: showSolvedDataExample(dialog); break;
     case itemRemoveSelected: {
         if (!selectedEntry()) break;
         bool removed = removeSelectedSolvedDataItem();

@@ -1,7 +1,7 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation, the dialog's preview, the combined underlay, the rigid-body
-// exclusion of displayed parts and the line-model scale are still to come: without the
-// mixed image the deformed mesh is drawn alone, the wire frame in the chosen colour.
+// LEAST: the animation, the dialog's preview, the rigid-body exclusion of displayed parts
+// and the line-model scale are still to come; without the mixed image, pairs the one
+// picture does not draw show the deformed mesh alone.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"

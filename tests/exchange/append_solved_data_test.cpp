@@ -25,6 +25,7 @@
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/user_input.h"
 
 #include <cstdio>
@@ -358,6 +359,58 @@ TEST_F(AppendingData, TextOutWritesTheSelectedItemAndRemoveKeepsTheOthers) {
     for (int32_t i = 0; i < count; ++i) EXPECT_EQ(getResultValue(i), -field(modelTables.nodeTable[i])) << "node " << i;
     EXPECT_EQ(resultItemAt(2), nullptr);
     appendSolvedDataKind = appendNodalData;
+}
+
+// Show Example opens dialog 168 over the Append dialog with the example of the chosen kind
+// and format: its title line as tabled, a drawn picture, and O.K. back to the Append dialog.
+TEST_F(AppendingData, ShowExampleTitlesTheExampleOfTheChosenKindAndFormat) {
+    struct Case {
+        int16_t kindRadio, formatRadio;
+        const char* title;
+    };
+    const Case cases[] = {
+        {7, 13, "Nodal Data (Text) Example"},          {8, 14, "Element Data (Binanary) Example"},
+        {9, 13, "Element Nodal Data (Text) Example"}, {10, 14, "Nodal Vector (Binanary) Example"},
+        {11, 13, "Element Vector (Text) Example"},    {12, 14, "Multiple Data (Binanary) Example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string title, heading;
+        int32_t dark = 0;
+        bool backInAppend = false;
+        answer = [&](WindowRef dialog, uint16_t number) {
+            if (number == 168) {
+                char text[dialogTextCapacity] = {};
+                getDialogItemText(dialog, 3, text);
+                title = text;
+                getWindowTitle(dialog, text, sizeof text);
+                heading = text;
+                dark = darkPicturePixels(dialog, 2);
+                saveScreenshot(dialog, "append-solved-data-example");
+                clickDialogButton(getDialogItem(dialog, itemOk));
+                return;
+            }
+            if (number != 167) return;
+            clickDialogButton(getDialogItem(dialog, c.kindRadio));
+            clickDialogButton(getDialogItem(dialog, c.formatRadio));
+            {
+                MessageBoxClick notice("OK", 3000);   // none is expected
+                ASSERT_TRUE(pressDialogItem(dialog, 3));
+                pumpFor(40);
+                EXPECT_FALSE(notice.answered()) << notice.text();
+            }
+            backInAppend = isWindowVisible(dialog);
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+        pumpFor(100);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(heading, "Solved Data Example");
+        EXPECT_GT(dark, 300) << "a drawn example";
+        EXPECT_TRUE(backInAppend);
+    }
+    appendSolvedDataKind = appendNodalData;
+    appendSolvedDataBinary = 0;
 }
 
 }  // namespace
