@@ -7,6 +7,7 @@
 #include "analysis/analysis_control.h"
 #include "model/companion_files.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
@@ -19,14 +20,19 @@
 #include "platform/dialog_templates.h"
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/sketch_strokes.h"
 #include "platform/font_cache.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "platform/window_system.h"
+#include "platform/work_files.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -340,6 +346,276 @@ std::string readTitleLine(FILE* file) {
     return title;
 }
 
+
+// The selected entry: list 1 or list 4 and its place there; null when neither has one.
+const StoredResultItemEntry* selectedEntry() {
+    if (dialogState.scalarSelection >= 0 && dialogState.scalarSelection < (int32_t)storedResultItemLists[0].size())
+        return &storedResultItemLists[0][(size_t)dialogState.scalarSelection];
+    if (dialogState.vectorSelection >= 0 && dialogState.vectorSelection < (int32_t)storedResultItemLists[3].size())
+        return &storedResultItemLists[3][(size_t)dialogState.vectorSelection];
+    return nullptr;
+}
+
+// Takes the selected entry's group out of the model file: the entries of that group leave
+// lists 1 and 4, its block leaves the file and the blocks after it move up.
+bool removeSelectedSolvedDataItem() {
+    const StoredResultItemEntry* selected = selectedEntry();
+    if (!selected || !anyGroupStored()) return false;
+    const int32_t g = selected->group;
+    if (g < 0 || g >= resultDirectoryCapacity - 1) return false;
+    const std::vector<StoredResultItemEntry> kept[2] = {storedResultItemLists[0], storedResultItemLists[3]};
+    for (int k : {0, 3}) {
+        std::vector<StoredResultItemEntry>& list = storedResultItemLists[k];
+        list.erase(std::remove_if(list.begin(), list.end(), [g](const StoredResultItemEntry& e) { return e.group == g; }),
+                   list.end());
+    }
+    dialogState.scalarSelection = dialogState.vectorSelection = -1;
+    FILE* source = std::fopen(modelFilePath, "rb");
+    if (!source) return false;
+    const std::string work = workFilePath();
+    FILE* file = std::fopen(work.c_str(), "w+b");
+    if (!file) {
+        std::fclose(source);
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
+    bool sound = copyBytes(source, 0, file, start);
+    int32_t directory[resultDirectoryCapacity] = {};
+    std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
+    const int32_t b0 = resultArea.firstStepDataOffset + resultDirectoryCapacity * 8;
+    const int32_t last = resultDirectoryCapacity - 1, S = directory[g], E = directory[last];
+    int32_t N = E;
+    for (int32_t i = 0; i < last; ++i)
+        if (i != g && directory[i] > S && directory[i] < E) N = std::min(N, directory[i]);
+
+    resultArea.resultAreaStart = start;
+    resultArea.resultBlocksStart = 0;
+    resultArea.stepResultHeader[19] = 0;
+    givenResultItemListsWriter = writeGivenLists;
+    sound = sound && writeResultArea(file);
+    givenResultItemListsWriter = nullptr;
+    const long d1 = std::ftell(file);
+    sound = sound && d1 > 0 && S > 0;
+    const int32_t b1 = (int32_t)d1 + resultDirectoryCapacity * 8, shift = b1 - b0;
+    for (int32_t& at : directory) {
+        if (at == 0) continue;
+        if (at > S) at -= N - S;
+        at += shift;
+    }
+    directory[g] = 0;
+    std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
+    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = sound && copyBytes(source, b0, file, S - b0) && copyBytes(source, N, file, E - N);
+    const long end = std::ftell(file);
+    sound = sound && end > 0;
+    resultArea.resultDirectory[last] = (int32_t)end;
+    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = std::fclose(file) == 0 && sound;
+    std::fclose(source);
+    if (!sound || !exchangeFileContents(work, modelFilePath)) {
+        storedResultItemLists[0] = kept[0];
+        storedResultItemLists[3] = kept[1];
+        rereadResultArea();
+        showNotice("File error in saving the data!");
+        return false;
+    }
+    // A later item may take the freed slot: it is no longer the displacements.
+    if (displacementGroup == g) displacementGroup = -1;
+    rereadResultArea();
+    return true;
+}
+
+// The selected entry as a one-item data file that Append New Item reads back: "41", the
+// kind code, the name, then the values, a vector's components on one line.
+bool writeSelectedItemText(FILE* out) {
+    const StoredResultItemEntry* selected = selectedEntry();
+    if (!selected) return false;
+    const bool vector = dialogState.vectorSelection >= 0;
+    const int32_t g = selected->group;
+    if (g < 0 || g >= resultDirectoryCapacity - 1 || resultArea.resultDirectory[g] <= 0) return false;
+    FILE* file = std::fopen(modelFilePath, "rb");
+    if (!file) return false;
+    int32_t header[resultBlockHeaderWords];
+    bool sound = readResultBlockHeader(file, resultArea.resultDirectory[g], header) >= 0;
+    const int32_t count = header[1], entity = header[3];
+    sound = sound && count >= 0 && readResultValues(file, count) == 0;
+    std::fclose(file);
+    if (!sound || entity < resultAtNodes || entity > resultAtElementNodes) return false;
+    char name[61] = {};
+    std::strncpy(name, selected->name, (size_t)nameWidth());
+    sound = std::fprintf(out, "41\n%d\n%s\n", vector ? entity + 3 : entity, name) > 0;
+    if (!vector) {
+        for (int32_t i = 0; i < count && sound; ++i) sound = std::fprintf(out, "%g\n", getResultValue(i)) > 0;
+        return sound;
+    }
+    const int32_t entities = entity == resultAtNodes      ? modelTables.nodeCount
+                             : entity == resultAtElements ? elementListCount()
+                                                          : elementNodeCount();
+    const int32_t m = entities > 0 ? count / entities : 0;
+    for (int32_t n = 0; n < entities && sound; ++n) {
+        int32_t c = 0;
+        for (; c < m && c < coordinateCount; ++c) sound = sound && std::fprintf(out, "%g ", getResultValue(n * m + c)) > 0;
+        for (; c < coordinateCount; ++c) sound = sound && std::fputs("  0.0", out) >= 0;
+        sound = sound && std::fputc('\n', out) != EOF;
+    }
+    return sound;
+}
+
+// Text Out: the file is chosen in the Save dialog, written whole beside it, then put in
+// its place, so that a failed write leaves the chosen file as it was.
+void textOutSelectedItem() {
+    if (!selectedEntry()) return;
+    char name[1024] = {};
+    composeModelBasedFileName(".txt", name, sizeof name);
+    const char *filter = nullptr, *extension = nullptr;
+    getDataFileFilter(41, &filter, &extension);
+    std::string target = chooseFilePath(true, programFrameWindow(), filter, extension, name, 0);
+    if (target.empty()) return;
+    target = resolveSaveTarget(target.c_str());
+    std::string work;
+    FILE* out = createWorkFile(target, "Kes__Tre", "Kes__Tre.txt", &work);
+    if (!out) {
+        showNotice("Failure while creating the temporary file!");
+        return;
+    }
+    bool sound = writeSelectedItemText(out);
+    sound = std::fclose(out) == 0 && sound;
+    if (!sound || !replaceWithWorkFile(work, target)) {
+        std::remove(work.c_str());
+        showNotice("File error in saving the data!");
+    }
+}
+
+constexpr uint16_t exampleDialog = 168;
+constexpr int16_t examplePicture = 2, exampleTitle = 3, examplePictureWidth = 300, examplePictureHeight = 170;
+
+const DialogItemTemplate exampleItems[] = {
+    {examplePicture, itemPicture, "", 6, 22, examplePictureWidth, examplePictureHeight, 0},
+    {exampleTitle, itemStaticText, "", 6, 6, examplePictureWidth, 12, 0},
+    {itemOk, itemDefaultButton, "O.K.", examplePictureWidth / 2 - 19, examplePictureHeight + 28, 50, 14, 0},
+};
+
+// The example's title by the dialog's kind (0 multiple data, then 1 to 5) and format.
+const char* const exampleTitles[6][2] = {
+    {"Multiple Data (Text) Example", "Multiple Data (Binanary) Example"},
+    {"Nodal Data (Text) Example", "Nodal Data (Binanary) Example"},
+    {"Element Data (Text) Example", "Element Data (Binanary) Example"},
+    {"Element Nodal Data (Text) Example", "Element Nodal Data (Binanary) Example"},
+    {"Nodal Vector (Text) Example", "Nodal Vector (Binanary) Example"},
+    {"Element Vector (Text) Example", "Element Vector (Binanary) Example"},
+};
+
+int16_t exampleKind = appendNodalData;
+bool exampleBinary = false;
+BitmapRef examplePictureBitmap = nullptr;
+
+// One item of an example file for a mesh of 12 nodes and 9 elements, its fields labelled.
+struct ExampleItem {
+    int16_t code;
+    const char* title;
+    const char* values[3];   // the first lines of values; "..." follows them
+    const char* meaning;
+};
+const ExampleItem exampleItemsByKind[5] = {
+    {1, "Temperature", {"20.5", "21.25", "22.0"}, "nodal data: a value at each of the 12 nodes"},
+    {2, "Damage", {"0.12", "0.08", "0.3"}, "element data: a value for each of the 9 elements"},
+    {3, "Strain energy", {"1.1 1.2 1.0 0.9", "0.7 0.8 0.75", "1.3 1.25 1.2 1.1"},
+     "element by element: a value at each of its nodes"},
+    {4, "Displacement", {"0.01 -0.02 0.0", "0.015 -0.018 0.0", "0.02 -0.016 0.0"},
+     "nodal vectors: X, Y and Z (0.0 in 2-D) at each node"},
+    {5, "Flux", {"1.5 0.25 0.0", "1.25 0.5 0.0", "1.0 0.75 0.0"},
+     "element vectors: X, Y and Z (0.0 in 2-D) of each element"},
+};
+
+// The lines of one item in a text file, each labelled at the right; y moves down.
+void sketchTextItem(const ExampleItem& item, int32_t labelX, int32_t* y) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%d", item.code);
+    drawTextAt(8, *y, code);
+    drawTextAt(labelX, *y, "code of the kind");
+    *y += 13;
+    drawTextAt(8, *y, item.title);
+    drawTextAt(labelX, *y, "title of the popup menu item");
+    *y += 13;
+    int32_t first = *y;
+    for (const char* line : item.values) {
+        drawTextAt(8, *y, line);
+        *y += 13;
+    }
+    drawTextAt(8, *y, "...");
+    sketchLine(labelX - 8, first - 9, labelX - 8, *y);
+    drawTextAt(labelX, first + 13, item.meaning);
+    *y += 15;
+}
+
+// The same item as fields of a binary file: a box for each, marked with its width.
+void sketchBinaryItem(const ExampleItem& item, int32_t width, int32_t* y) {
+    int32_t x = 8;
+    auto field = [&](int32_t w, const char* text, const char* bytes) {
+        sketchBox(x, *y - 10, x + w, *y + 4);
+        drawTextAt(x + 3, *y, text);
+        drawTextAt(x + 3, *y + 15, bytes);
+        x += w + 4;
+    };
+    char code[8];
+    std::snprintf(code, sizeof code, "%d", item.code);
+    field(34, code, "4 bytes");
+    char titleWidth[16];
+    std::snprintf(titleWidth, sizeof titleWidth, "%d bytes", modelFileState.modelFileVersion <= 124 ? 20 : 60);
+    field(96, item.title, titleWidth);
+    for (int k = 0; k < 2 && x + 60 < width; ++k) field(52, k == 0 ? "value" : "value", "8 bytes");
+    drawTextAt(x, *y, "...");
+    drawTextAt(8, *y + 30, item.meaning);
+    *y += 46;
+}
+
+void drawSolvedDataExample(int32_t width, int32_t) {
+    std::vector<const ExampleItem*> items;
+    if (exampleKind == appendMultipleData) items = {&exampleItemsByKind[0], &exampleItemsByKind[3], &exampleItemsByKind[2]};
+    else if (exampleKind >= appendNodalData && exampleKind <= appendElementVector) items = {&exampleItemsByKind[exampleKind - 1]};
+    int32_t y = 14;
+    const int32_t labelX = width / 2 - 20;
+    if (!exampleBinary) {
+        drawTextAt(8, y, "41");
+        drawTextAt(labelX, y, "identifier of a text data file");
+        y += 15;
+    }
+    for (const ExampleItem* item : items) {
+        if (exampleBinary) sketchBinaryItem(*item, width, &y);
+        else sketchTextItem(*item, labelX, &y);
+    }
+}
+
+intptr_t solvedDataExampleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        int16_t kind = exampleKind >= 0 && exampleKind <= appendElementVector ? exampleKind : appendNodalData;
+        setDialogItemText(dialog, exampleTitle, exampleTitles[kind][exampleBinary ? 1 : 0]);
+        setItemHeadlineFont(dialog, exampleTitle);
+        if (examplePictureBitmap) setDialogItemBitmap(dialog, examplePicture, examplePictureBitmap);
+        return 1;
+    }
+    if (message == msgCommand && (word & 0xffff) == itemOk) endDialog(dialog, 1);
+    return 0;
+}
+
+const DialogTemplate exampleTemplates[] = {
+    {exampleDialog, "Solved Data Example", examplePictureWidth + 12, examplePictureHeight + 48, exampleItems,
+     (int32_t)(sizeof exampleItems / sizeof exampleItems[0]), solvedDataExampleProc},
+};
+DialogTemplateTable exampleTemplateTable(exampleTemplates, 1);
+
+// An example file of the dialog's kind and format, each part named.
+void showSolvedDataExample(WindowRef owner) {
+    exampleKind = appendSolvedDataKind;
+    exampleBinary = appendSolvedDataBinary != 0;
+    examplePictureBitmap = drawSketchBitmap(dialogUnitsToPixelsX(examplePictureWidth),
+                                            dialogUnitsToPixelsY(examplePictureHeight), drawSolvedDataExample);
+    runModalDialog(exampleDialog, owner, solvedDataExampleProc);
+    // The item keeps its own copy of the image.
+    if (examplePictureBitmap) deleteGdiObject(examplePictureBitmap);
+    examplePictureBitmap = nullptr;
+}
 }  // namespace
 
 int32_t appendedValueCount(int16_t kind) {
@@ -540,13 +816,19 @@ int32_t handleAppendSolvedDataCommand(WindowRef dialog, int16_t item) {
         }
         break;
     }
-    case itemShowExample:
-    case itemRemoveSelected:
-    case itemTextOutSelected:
-        showNoticeFormat("%s is not available in this version of the program yet.",
-                         item == itemShowExample ? "Show Example" : item == itemRemoveSelected ? "Remove Selected Item"
-                                                                                               : "Text Out Selected Item");
+    case itemShowExample: showSolvedDataExample(dialog); break;
+    case itemRemoveSelected: {
+        if (!selectedEntry()) break;
+        bool removed = removeSelectedSolvedDataItem();
+        // The lines follow the lists, whether or not the file could be rewritten.
+        fillItemList(dialog, itemScalarList, storedResultItemLists[0], 0);
+        fillItemList(dialog, itemVectorList, storedResultItemLists[3], 0);
+        if (removed) dialogState.changed = true;
+        clearSelections(dialog);
+        enableSelectionButtons(dialog, false);
         break;
+    }
+    case itemTextOutSelected: textOutSelectedItem(); break;
     case itemScalarList:
     case itemVectorList: {
         int32_t line = getControlSelection(getDialogItem(dialog, item));

@@ -1190,11 +1190,13 @@ int32_t getListViewCurrentRow(WindowRef control) {
 bool getListViewRowRect(WindowRef control, int32_t row, PixelRect* rect) {
     ItemRecord* item = findItem(control);
     auto* v = item ? qobject_cast<QTreeWidget*>(item->control) : nullptr;
+    auto* l = item ? qobject_cast<QListWidget*>(item->control) : nullptr;
     QWidget* surface = windowWidget(control);
-    if (!v || !surface || row < 0 || row >= v->topLevelItemCount()) return false;
-    QRect r = v->visualItemRect(v->topLevelItem(row));
+    if ((!v && !l) || !surface || row < 0 || row >= (v ? v->topLevelItemCount() : l->count())) return false;
+    QRect r = v ? v->visualItemRect(v->topLevelItem(row)) : l->visualItemRect(l->item(row));
     if (r.isEmpty()) return false;
-    QPoint topLeft = surface->mapFromGlobal(v->viewport()->mapToGlobal(r.topLeft()));
+    QWidget* viewport = v ? v->viewport() : l->viewport();
+    QPoint topLeft = surface->mapFromGlobal(viewport->mapToGlobal(r.topLeft()));
     *rect = {topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
     return true;
 }

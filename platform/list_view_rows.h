@@ -1,4 +1,4 @@
-// Where a list view draws its rows, for pointing at one of them.
+// Where a list view or a list box draws its rows, for pointing at one of them.
 #pragma once
 
 #include <cstdint>

@@ -55,6 +55,7 @@ double clipPlaneCorners[4][3] = {};
 int32_t clipScreenCorners[4][2] = {};
 int16_t clipBoundaryKind = 4;
 double customPlanePoints[9] = {}, customPlaneBackup[9] = {};
+bool sectionToolStarted = false;
 
 namespace {
 
@@ -528,6 +529,7 @@ void trackClipPlaneMouse() {
 }
 
 bool ensureSectionSelection() {
+    sectionToolStarted = true;
     // Leaving the volume tool for this one cleared its pick into the saved flags.
     restorePreviousVolumeSelection();
     bool volumes = modelTables.volumeMeshCount > 0, any = false;
@@ -572,7 +574,8 @@ void startClipPlaneTool() {
 }
 
 void exitClipPlaneTool() {
-    if (!toolStarted) return;
+    if (!sectionToolStarted) return;
+    sectionToolStarted = false;
     toolStarted = false;
     std::memcpy(savedClipPlaneCorners, clipPlaneCorners, sizeof clipPlaneCorners);
     for (int i = 0; i < 4; ++i) savedClipPlaneEdges[i] = edgeEntry(i);

@@ -68,6 +68,8 @@ int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
 // when none is), in a staged model those of the current stage only, and the selection is
 // collected.
 bool ensureSectionSelection();
+// Set by ensureSectionSelection; the section tools' ends do nothing without it, and clear it.
+extern bool sectionToolStarted;
 // The tool: its start puts the plane normal to the model's longest axis through the
 // middle and shows the model cut by it; its end shows the whole model again.
 void startClipPlaneTool();

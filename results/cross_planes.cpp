@@ -140,6 +140,9 @@ void startCrossPlaneTool() {
 }
 
 void exitCrossPlaneTool() {
+    // A tool that never started keeps the places saved at its last end.
+    if (!sectionToolStarted) return;
+    sectionToolStarted = false;
     for (int k = 0; k < 3; ++k) {
         CrossPlanes.savedCrossPlanePositions[k] = CrossPlanes.crossPlanePositions[k];
         CrossPlanes.savedCrossPlaneRatios[k] = CrossPlanes.crossPlaneRatios[k];

@@ -1,7 +1,7 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation, the dialog's preview, the combined underlay, the rigid-body
-// exclusion of displayed parts and the line-model scale are still to come: without the
-// mixed image the deformed mesh is drawn alone, the wire frame in the chosen colour.
+// LEAST: the animation, the dialog's preview, the rigid-body exclusion of displayed parts
+// and the line-model scale are still to come; without the mixed image, pairs the one
+// picture does not draw show the deformed mesh alone.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
@@ -11,7 +11,10 @@
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
+#include "graphics/colour_maps.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/scene_rendering.h"
@@ -51,6 +54,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -463,18 +467,43 @@ void drawMixedDeformedShape() {
     }
 }
 
+bool isShadedRendering(int16_t rendering) { return rendering == 2 || rendering == 16; }
+bool isEdgeRendering(int16_t rendering) { return rendering == 6 || rendering == 11; }
+
 // The combined drawing's face list of one shape: the outer faces of the shown surfaces in
-// screen space, as the hidden-line pictures build them.
-RenderFaceListRecord buildShapeFaces() {
+// screen space, with lit vertex normals for a shading, bare as the hidden-line pictures
+// build them otherwise.
+RenderFaceListRecord buildShapeFaces(int16_t rendering) {
+    bool shaded = isShadedRendering(rendering);
     projectAllNodesToScreen();
     markExteriorVolumeSurfaces();
-    buildRenderFaceList(1);
+    buildRenderFaceList(shaded ? 0 : 1);
     refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
     transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+    if (shaded) transformRenderNormalsToView();
     computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
+    if (shaded) assignSurfaceShadingCodes(32760, 1);
     RenderFaceListRecord list = renderFaceList;
     clearFaceListGlobals();
     return list;
+}
+
+// Lights the vertices of the lists together, so that both shapes share one intensity range,
+// and paints the faces over the view's pixels in their shape's colour.
+void rasterizeShapeFaces(std::initializer_list<const RenderFaceListRecord*> lit, RenderFace** faces, int32_t count) {
+    std::vector<AuxiliaryVertex*> vertices;
+    for (const RenderFaceListRecord* list : lit)
+        vertices.insert(vertices.end(), list->auxiliaryVertices, list->auxiliaryVertices + list->auxiliaryVertexCount);
+    computeVertexLightIntensities(vertices.data(), (int32_t)vertices.size());
+    double nearest = -1e29, farthest = 1e29;
+    for (int32_t f = 0; f < count; ++f) {
+        nearest = std::max(nearest, faces[f]->screenMax[2]);
+        farthest = std::min(farthest, faces[f]->screenMin[2]);
+    }
+    modelDepthSpan = count > 0 ? nearest - farthest : 0.0;
+    const PixelRect& r = ViewState.windowRect;
+    rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,
+                                count, 0);
 }
 
 // The undeformed faces keep their place on copies of their nodes, so that moving the nodes
@@ -535,41 +564,60 @@ void drawCombinedFaceEdges(RenderFace** test, int32_t testCount, RenderFace** fa
 }
 
 // Both shapes in one picture of the software renderer: their faces in one list, so that each
-// hides the other where it lies in front, and their edges in their own colours.
-// LEAST: the line renderings (hidden line and outline) of both shapes; a face rendering of
-// either shows the deformed shape alone.
+// hides the other where it lies in front; shaded faces in their shape's colour, edges in
+// their shape's pen.
+// LEAST: the undeformed shading under a deformed hidden-line picture drawn as its outline
+// overlay, and the transparent shading of either shape, show the deformed shape alone.
 void drawCombinedDeformedShape() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     int16_t d = s.deformedRendering, u = s.undeformedRendering;
-    bool hiddenD = d == 6, hiddenU = u == 6;
     int32_t pushed = manageFaceListSlots(-1, 3);
     clearFaceListGlobals();
+    if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
+    // The shaded faces take the shapes' colour choices; the surfaces keep their own colours.
+    deformedShapeColor = s.deformedColor;
+    undeformedShapeColor = s.undeformedColor;
+    std::vector<int16_t> styles;
+    for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) styles.push_back(modelTables.surfaceMeshTable[k]->styleWord);
+    if (isShadedRendering(d) || isShadedRendering(u)) selectModelColorMap();
     beginViewDrawing(&ViewCanvas, !s.keepOldImage);
     restoreNodeCoordinates();
-    RenderFaceListRecord undeformed = buildShapeFaces();
+    RenderFaceListRecord undeformed = buildShapeFaces(u);
     SurfaceMesh shapeRecord{};
+    shapeRecord.styleWord = colourUndeformedShape;
     SurfaceMesh* shape = &shapeRecord;
     std::vector<Node*> copies = pinFacesToNodeCopies(undeformed, shape);
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
-    RenderFaceListRecord deformed = buildShapeFaces();
+    RenderFaceListRecord deformed = buildShapeFaces(d);
+    if (isShadedRendering(d))
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) modelTables.surfaceMeshTable[k]->styleWord = colourDeformedShape;
     std::vector<RenderFace*> combined(deformed.faces, deformed.faces + deformed.faceCount);
     combined.insert(combined.end(), undeformed.faces, undeformed.faces + undeformed.faceCount);
     int32_t all = (int32_t)combined.size();
+    if (isShadedRendering(d) && isShadedRendering(u)) rasterizeShapeFaces({&deformed, &undeformed}, combined.data(), all);
+    else if (isShadedRendering(d)) rasterizeShapeFaces({&deformed}, deformed.faces, deformed.faceCount);
+    else if (isShadedRendering(u)) rasterizeShapeFaces({&undeformed}, undeformed.faces, undeformed.faceCount);
     // Where the shapes lie in one plane neither is in front: each shape's edges are tested
     // with the other's faces set back by a hair, so that only a face truly nearer hides them.
     double reach = 1;
     for (RenderFace* face : combined)
         for (const Node* v : face->vertices) reach = std::max(reach, std::fabs(v->screenCoordinates[2]));
     const double hair = 1e-6 * reach;
-    shiftFaceDepths(undeformed.faces, undeformed.faceCount, -hair);
-    drawCombinedFaceEdges(combined.data(), all, deformed.faces, deformed.faceCount, !hiddenD, shape);
-    shiftFaceDepths(undeformed.faces, undeformed.faceCount, hair);
-    shiftFaceDepths(deformed.faces, deformed.faceCount, -hair);
-    drawCombinedFaceEdges(combined.data(), all, undeformed.faces, undeformed.faceCount, !hiddenU, shape);
-    shiftFaceDepths(deformed.faces, deformed.faceCount, hair);
+    if (isEdgeRendering(d)) {
+        shiftFaceDepths(undeformed.faces, undeformed.faceCount, -hair);
+        drawCombinedFaceEdges(combined.data(), all, deformed.faces, deformed.faceCount, d == 11, shape);
+        shiftFaceDepths(undeformed.faces, undeformed.faceCount, hair);
+    }
+    if (isEdgeRendering(u)) {
+        shiftFaceDepths(deformed.faces, deformed.faceCount, -hair);
+        drawCombinedFaceEdges(combined.data(), all, undeformed.faces, undeformed.faceCount, u == 11, shape);
+        shiftFaceDepths(deformed.faces, deformed.faceCount, hair);
+    }
     drawMovedLineElements();
     endViewDrawing(&ViewCanvas);
+    for (int32_t k = 0; k < modelTables.surfaceMeshCount && k < (int32_t)styles.size(); ++k)
+        modelTables.surfaceMeshTable[k]->styleWord = styles[(size_t)k];
     releaseFaceList(&deformed);
     releaseFaceList(&undeformed);
     for (Node* copy : copies) freeNodeRecord(copy);
@@ -578,10 +626,15 @@ void drawCombinedDeformedShape() {
     DisplayMode = displayDeformedShape;
 }
 
-bool isCombinedLinePair() {
+// The pairs the one picture draws: both in lines, a shading under either line rendering or
+// beside another shading; the undeformed shading under deformed hidden lines is not among them.
+bool isCombinedPair() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
-    auto line = [](int16_t r) { return r == 6 || r == 11; };
-    return line(s.deformedRendering) && line(s.undeformedRendering);
+    int16_t d = s.deformedRendering, u = s.undeformedRendering;
+    if (isEdgeRendering(d) && isEdgeRendering(u)) return true;
+    if (isShadedRendering(d)) return isShadedRendering(u) || isEdgeRendering(u);
+    if (d == 6) return u == 2;
+    return d == 11 && isShadedRendering(u);
 }
 
 }  // namespace
@@ -592,7 +645,7 @@ void drawDeformedShapeView() {
     DisplayMode = displayDeformedShape;
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     if (s.undeformedRendering != 100 && s.mixedImageMode) drawMixedDeformedShape();
-    else if (s.undeformedRendering != 100 && !openGlOn && isCombinedLinePair()) drawCombinedDeformedShape();
+    else if (s.undeformedRendering != 100 && !openGlOn && isCombinedPair()) drawCombinedDeformedShape();
     else drawDeformedShapeOnly();
     beginViewDrawing(&ViewCanvas, false);
     char line[160];

@@ -25,6 +25,7 @@
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/user_input.h"
 
 #include <cstdio>
@@ -266,6 +267,150 @@ TEST_F(AppendingData, TheDialogsKindDecidesWhatAFileAppends) {
         EXPECT_EQ(solutionState, 1) << "Cancel takes every appended item away";
     }
     appendSolvedDataKind = appendNodalData;
+}
+
+// Text Out writes the selected item as a data file of its own: "41", the kind, the name,
+// the values, a two-dimensional vector as x, y and "  0.0". Remove takes one group out of
+// the model file; the groups stored after it move up and keep their values exactly.
+TEST_F(AppendingData, TextOutWritesTheSelectedItemAndRemoveKeepsTheOthers) {
+    std::ostringstream items;
+    items.precision(17);
+    items << "41\n" << nodalItem("First") << "4 Move\n";
+    auto move = [](const Node* n) { return std::make_pair(0.25 * n->coordinates[0], -0.125 * n->coordinates[1]); };
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        items << move(modelTables.nodeTable[i]).first << " " << move(modelTables.nodeTable[i]).second << " 0\n";
+    items << "1 Second\n";
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) items << -field(modelTables.nodeTable[i]) << "\n";
+    const std::string file = dataFile("three.txt", items.str());
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    const std::string vectorOut = folder + "move-out.txt", vectorAgain = folder + "move-again.txt",
+                      scalarOut = folder + "second-out.txt";
+    for (const std::string& f : {vectorOut, vectorAgain, scalarOut}) std::remove(f.c_str());
+
+    std::string expectedVector = "41\n4\nMove\n", expectedScalar = "41\n1\nSecond\n";
+    char line[96];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        auto [x, y] = move(modelTables.nodeTable[i]);
+        std::snprintf(line, sizeof line, "%g %g   0.0\n", x, y);
+        expectedVector += line;
+        std::snprintf(line, sizeof line, "%g\n", -field(modelTables.nodeTable[i]));
+        expectedScalar += line;
+    }
+
+    std::vector<std::string> scalarsBefore, scalarsAfter, vectorsAfter;
+    size_t sizeBefore = 0, sizeAfter = 0;
+    bool opened = false;
+    answer = [&](WindowRef dialog, uint16_t number) {
+        if (number != 167) return;
+        opened = true;
+        clickDialogButton(getDialogItem(dialog, 12));   // Multiple data
+        chosenFile = file;
+        ASSERT_TRUE(pressDialogItem(dialog, 4));
+        scalarsBefore = listLines(dialog, 15);
+        auto textOut = [&](int16_t list, const std::string& target) {
+            ASSERT_TRUE(clickListViewRow(dialog, list, 0));
+            pumpFor(40);
+            ASSERT_TRUE(isWindowEnabled(getDialogItem(dialog, 6)));
+            chosenFile = target;
+            MessageBoxClick notice("OK", 3000);   // none is expected
+            ASSERT_TRUE(pressDialogItem(dialog, 6));
+            EXPECT_FALSE(notice.answered()) << notice.text();
+        };
+        textOut(21, vectorOut);
+        sizeBefore = bytesOf(modelFilePath).size();
+        ASSERT_TRUE(clickListViewRow(dialog, 15, 0));   // "First"
+        pumpFor(40);
+        {
+            MessageBoxClick notice("OK", 3000);
+            ASSERT_TRUE(pressDialogItem(dialog, 5));
+            EXPECT_FALSE(notice.answered()) << notice.text();
+        }
+        sizeAfter = bytesOf(modelFilePath).size();
+        scalarsAfter = listLines(dialog, 15);
+        vectorsAfter = listLines(dialog, 21);
+        EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, 5)));
+        textOut(15, scalarOut);
+        textOut(21, vectorAgain);
+        saveScreenshot(dialog, "append-solved-data-removed");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+    pumpFor(100);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(scalarsBefore, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(scalarsAfter, std::vector<std::string>{"Second"});
+    EXPECT_EQ(vectorsAfter, std::vector<std::string>{"Move"});
+    EXPECT_EQ(bytesOf(vectorOut.c_str()), expectedVector);
+    EXPECT_EQ(bytesOf(vectorAgain.c_str()), expectedVector) << "the vector block moved up whole";
+    EXPECT_EQ(bytesOf(scalarOut.c_str()), expectedScalar);
+    // The nodal item's block: its values and at least a header's worth.
+    EXPECT_GE(sizeBefore - sizeAfter, 8 * (size_t)modelTables.nodeCount);
+    EXPECT_LT(sizeBefore - sizeAfter, 8 * (size_t)modelTables.nodeCount + 256);
+    EXPECT_EQ(solutionState, 2);
+
+    // After Save the file keeps the two items, the scalar at its values exactly.
+    ASSERT_TRUE(loadResultItemsFromFile());
+    const ResultItem* second = resultItemAt(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->name, "Second");
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(second->dataGroup, 0, 1, second->evaluationCode, &count));
+    ASSERT_EQ(count, modelTables.nodeCount);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(getResultValue(i), -field(modelTables.nodeTable[i])) << "node " << i;
+    EXPECT_EQ(resultItemAt(2), nullptr);
+    appendSolvedDataKind = appendNodalData;
+}
+
+// Show Example opens dialog 168 over the Append dialog with the example of the chosen kind
+// and format: its title line as tabled, a drawn picture, and O.K. back to the Append dialog.
+TEST_F(AppendingData, ShowExampleTitlesTheExampleOfTheChosenKindAndFormat) {
+    struct Case {
+        int16_t kindRadio, formatRadio;
+        const char* title;
+    };
+    const Case cases[] = {
+        {7, 13, "Nodal Data (Text) Example"},          {8, 14, "Element Data (Binanary) Example"},
+        {9, 13, "Element Nodal Data (Text) Example"}, {10, 14, "Nodal Vector (Binanary) Example"},
+        {11, 13, "Element Vector (Text) Example"},    {12, 14, "Multiple Data (Binanary) Example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string title, heading;
+        int32_t dark = 0;
+        bool backInAppend = false;
+        answer = [&](WindowRef dialog, uint16_t number) {
+            if (number == 168) {
+                char text[dialogTextCapacity] = {};
+                getDialogItemText(dialog, 3, text);
+                title = text;
+                getWindowTitle(dialog, text, sizeof text);
+                heading = text;
+                dark = darkPicturePixels(dialog, 2);
+                saveScreenshot(dialog, "append-solved-data-example");
+                clickDialogButton(getDialogItem(dialog, itemOk));
+                return;
+            }
+            if (number != 167) return;
+            clickDialogButton(getDialogItem(dialog, c.kindRadio));
+            clickDialogButton(getDialogItem(dialog, c.formatRadio));
+            {
+                MessageBoxClick notice("OK", 3000);   // none is expected
+                ASSERT_TRUE(pressDialogItem(dialog, 3));
+                pumpFor(40);
+                EXPECT_FALSE(notice.answered()) << notice.text();
+            }
+            backInAppend = isWindowVisible(dialog);
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+        pumpFor(100);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(heading, "Solved Data Example");
+        EXPECT_GT(dark, 300) << "a drawn example";
+        EXPECT_TRUE(backInAppend);
+    }
+    appendSolvedDataKind = appendNodalData;
+    appendSolvedDataBinary = 0;
 }
 
 }  // namespace

@@ -3818,6 +3818,32 @@ TEST_F(SolidView, TheSectionToolsTakeTheCurrentStagesVolumesWhenNoneIsPicked) {
     analysisSettings.staged = 0;
 }
 
+// A section tool's end that finds the tool not started leaves everything alone: here the
+// orthogonal planes, left in one model, then ended again in a larger one before starting
+// there. Saving then would tie the first model's places to the second's extents, and the
+// tool would start there at the old places instead of the middle of the new model.
+TEST_F(SolidView, TheOrthogonalPlanesEndedWithoutAStartKeepNoPlacesForTheNextModel) {
+    openBlocks({{{0, 0, 0}, 4}}, "planes-first.mtr");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(chooseToolByClick(toolOrthogonalPlanes));
+    ASSERT_TRUE(sectionToolStarted);
+    double first[3];
+    for (int k = 0; k < 3; ++k) first[k] = CrossPlanes.crossPlanePositions[k];
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+    EXPECT_FALSE(sectionToolStarted);
+
+    openBlocks({{{0, 0, 0}, 4}, {{0, 2, 0}, 4}}, "planes-second.mtr");
+    ASSERT_FALSE(HasFatalFailure());
+    exitCrossPlaneTool();
+    computeNodeExtents();
+    double middle[3];
+    for (int k = 0; k < 3; ++k) middle[k] = 0.5 * (modelExtents[0][k] + modelExtents[1][k]);
+    ASSERT_GT(std::fabs(middle[1] - first[1]), 0.1);
+    ASSERT_TRUE(chooseToolByClick(toolOrthogonalPlanes));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(CrossPlanes.crossPlanePositions[k], middle[k], 1e-9) << k;
+    ASSERT_TRUE(chooseToolByClick(toolSelectVolumeMesh));
+}
+
 // Two blocks of four bricks, the back one (y 2 to 3) excluded from the current stage: the
 // cross planes and the clipping plane, shaded, show the front block cut and nothing of the
 // back one, in software and in OpenGL; the same views of the model unstaged show both.

@@ -2025,6 +2025,114 @@ TEST_F(StretchedStrip, WithoutMixingTheTwoShapesShareOneHiddenLinePicture) {
     screenPreferences.windowBackground = keptBackground;
 }
 
+// A shaded shape takes its colour choice lit (red: 255, 127, 127 scaled alike in green and
+// blue); the other shape's faces or edges go over or under it in their own colour.
+TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    std::vector<int16_t> styles;
+    for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) styles.push_back(modelTables.surfaceMeshTable[k]->styleWord);
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    enum Look { white, redFace, greyFace, silverLine, redLine, notSilver, anyLook };
+    struct Case {
+        int16_t deformedRadio, undeformedRadio, deformedRendering, undeformedRendering;
+        Look inside, pastEnd, endSide, innerSide, corners;
+        const char* shot;
+    };
+    // inside (L/4 + L/80, h/8), between the sides of either shape: both shapes; past the
+    // end (1.075 L, h/8): the stretched shape only.
+    const Case cases[] = {
+        {9, 15, 2, 2, anyLook, redFace, anyLook, anyLook, anyLook, "deformed-strip-combined-shaded"},
+        {10, 16, 16, 16, anyLook, redFace, anyLook, anyLook, anyLook, "deformed-strip-combined-shaded-mesh"},
+        {9, 14, 2, 6, redFace, redFace, silverLine, silverLine, anyLook, "deformed-strip-combined-shaded-hidden"},
+        {10, 18, 16, 11, redFace, redFace, silverLine, notSilver, anyLook, "deformed-strip-combined-shaded-outline"},
+        {8, 15, 6, 2, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-hidden-shaded"},
+        {12, 16, 11, 16, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-outline-shaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
+        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, deformedRadio));
+            clickDialogButton(getDialogItem(dialog, undeformedRadio));
+            clickDialogButton(getDialogItem(dialog, 25));   // the deformed shape red
+            pumpFor(20);
+            if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
+        ASSERT_EQ(DeformedShapeSettings.deformedColor, 3);
+        ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
+
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto looks = [](ColorRef colour, Look look) {
+            uint16_t r, g, b;
+            splitColorRef(colour, &r, &g, &b);
+            switch (look) {
+            case white: return colour == (ColorRef)0xFFFFFF;
+            case redFace: return r > g + 30 && g > 60 && std::abs(g - b) <= 2;
+            case greyFace: return r == g && g == b && r > 60 && r < 255;
+            case silverLine: return r == g && g == b && r >= 150 && r <= 230;
+            case redLine: return r >= 200 && g <= 60 && b <= 60;
+            case notSilver: return !(r == g && g == b && r >= 150 && r <= 230);
+            case anyLook: return true;
+            }
+            return false;
+        };
+        // Lines are looked for within a pixel, faces at the pixel itself.
+        auto near = [&](const double p[3], Look look) {
+            auto at = pixelOf(p);
+            if (look != silverLine && look != redLine) return looks(picture.at(at[0], at[1]), look);
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    if (looks(picture.at(at[0] + dx, at[1] + dy), look)) return true;
+            return false;
+        };
+        const double inside[3] = {L / 4 + L / 80, h / 8, 0}, pastEnd[3] = {L * 1.075, h / 8, 0};
+        const double endSide[3] = {L, h / 8, 0}, innerSide[3] = {L / 2, h / 8, 0};
+        auto colourAt = [&](const double p[3]) {
+            auto at = pixelOf(p);
+            return std::to_string(at[0]) + "," + std::to_string(at[1]) + ": " + std::to_string(picture.at(at[0], at[1]));
+        };
+        EXPECT_TRUE(near(inside, c.inside)) << "inside " << colourAt(inside) << "; " << shot;
+        EXPECT_TRUE(near(pastEnd, c.pastEnd)) << "past the end " << colourAt(pastEnd) << "; " << shot;
+        EXPECT_TRUE(near(endSide, c.endSide)) << "the undeformed end; " << shot;
+        if (c.innerSide == notSilver) {
+            auto at = pixelOf(innerSide);
+            for (int32_t dx = -1; dx <= 1; ++dx) EXPECT_TRUE(looks(picture.at(at[0] + dx, at[1]), notSilver)) << shot;
+        } else {
+            EXPECT_TRUE(near(innerSide, c.innerSide)) << "an undeformed side inside; " << shot;
+        }
+        const int points[4][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}};
+        for (const auto& q : points) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+            double x = undeformed[k][0], y = undeformed[k][1];
+            double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
+            EXPECT_TRUE(near(moved, c.corners)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
+        }
+        const double beyond[3] = {L * 1.15, h / 8, 0};
+        EXPECT_TRUE(near(beyond, white)) << shot;
+
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+        for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k)
+            EXPECT_EQ(modelTables.surfaceMeshTable[k]->styleWord, styles[(size_t)k]) << "surface " << k << " keeps its colour";
+    }
+    screenPreferences.windowBackground = keptBackground;
+}
+
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     solveFromMenu();
     std::string target = testSettingsFolder() + "/report.txt";

@@ -59,7 +59,8 @@ void closeMenusWithEscape();
 // program shut down and the edition chosen for it forgotten.
 void endStartedProgram();
 
-// Clicks the middle of the row of a dialog's list view; false when the row is not shown.
+// Clicks the middle of the row of a dialog's list view or list box; false when the row is
+// not shown.
 bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row);
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
