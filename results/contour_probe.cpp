@@ -4,6 +4,7 @@
 #include "graphics/data_info_window.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/marker_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
@@ -206,7 +207,8 @@ void showContourLineTip(PixelPoint p) {
 }
 
 void pressMarkContourTool() {
-    if (memberSectionMode) {
+    // The surface plot reads its own faces, the members' ones too.
+    if (memberSectionMode && DisplayMode != displaySurfacePlot) {
         probeMemberSectionWithMouse();
         return;
     }
