@@ -559,6 +559,13 @@ void updateFrameSectionPanelAtPoint(const RenderFace* face, const double weights
     drawFrameSectionPanel();
 }
 
+void openFrameSectionPanelInTriangle(const RenderFace* face, const double weights[3]) {
+    const Element* owner;
+    double point[3];
+    if (sectionPointInTriangle(face, weights, &owner, point))
+        openFrameSectionPanel(owner, std::min(1.0, std::max(0.0, point[2])));
+}
+
 void drawMemberSectionContourView() {
     // The range follows what changed since (the step, the selection, the hidden members);
     // the levels are made again only when it moved, so that a scale set by hand stays.

@@ -54,6 +54,8 @@ double evaluateSectionResultInTriangle(const RenderFace* face, const double weig
 // While the "Frame Section" panel is open: it shows the section of the triangle's member
 // at the interpolated position.
 void updateFrameSectionPanelAtPoint(const RenderFace* face, const double weights[3]);
+// Opens the "Frame Section" panel on the section of the triangle's member at the point.
+void openFrameSectionPanelInTriangle(const RenderFace* face, const double weights[3]);
 // The width and height factors of a tapered member's section at s (1, 1 for other sets).
 void computeTaperFactors(const Element* element, const PropertySet* set, double s, double* w, double* h);
 // The index of the set's first reinforcement bar that holds the section point p, bars

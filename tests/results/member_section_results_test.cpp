@@ -1238,8 +1238,9 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
 // The surface plot while member-section results are shown: the simple span under its end
 // pull P and its load w plotted by the "Surface Plot..." command with the combined normal
 // stress; a click on the member's face reads N / A - y M / I of statics at the clicked
-// point, M = w x (L - x) / 2; off the member nothing is read; a double click opens
-// "Data Info" with the value.
+// point, M = w x (L - x) / 2; a double click opens the "Frame Section" panel there and
+// the clicks after it move the panel to their sections; off
+// the member nothing is read.
 TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStaticsAtAClick) {
     openMember(elementFrame2d);
     answer().component = "Combined Normal Stress";
@@ -1268,6 +1269,17 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
         std::fabs(e->nodes[e->nodeCount - 1]->screenCoordinates[0] - e->nodes[0]->screenCoordinates[0]) / L;
     ASSERT_GT(pixelsPerLength, 10.0);
     auto stress = [](double x, double y) { return P / A - y * (w * x * (L - x) / 2) / I; };
+    // A double click on the member shows its section there; later clicks move it.
+    const double mid[3] = {L / 2, 0.1, 0.0};
+    int32_t centre[2];
+    projectPointToWindow(mid, centre);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, centre[0], centre[1]));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "surface-plot-member-section-panel");
+    EXPECT_EQ(DisplayMode, displaySurfacePlot);
+    EXPECT_NEAR(frameSectionPosition * L, L / 2, 1.5 / pixelsPerLength);
+    EXPECT_EQ(dataInfoWindow, nullptr);
     struct Case {
         double x, y;
     };
@@ -1284,6 +1296,9 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
         // Within a pixel of the point, either way along and across the member.
         const double slopeX = std::fabs(c.y * w * (L - 2 * c.x) / 2 / I), slopeY = w * c.x * (L - c.x) / 2 / I;
         EXPECT_NEAR(contourLevelValue, stress(c.x, c.y), 1.5 * (slopeX + slopeY) / pixelsPerLength);
+        ASSERT_NE(frameSectionPanel, nullptr);
+        EXPECT_EQ(frameSectionElement, e);
+        EXPECT_NEAR(frameSectionPosition * L, c.x, 1.5 / pixelsPerLength);
         const int16_t p16[2] = {(int16_t)pixel[0], (int16_t)pixel[1]};
         double value = 0.0;
         ASSERT_TRUE(evaluatePlotValueAtPoint(p16, &value));
@@ -1297,21 +1312,6 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
     double value = 0.0;
     EXPECT_FALSE(evaluatePlotValueAtPoint(b16, &value));
 
-    const double mid[3] = {L / 2, 0.1, 0.0};
-    int32_t pixel[2];
-    projectPointToWindow(mid, pixel);
-    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, pixel[0], pixel[1]));
-    ASSERT_TRUE(pumpUntil([] { return dataInfoWindow != nullptr; }, 5000)) << "Data Info opens";
-    pumpFor(100);
-    saveScreenshot(mainFrameWindow, "surface-plot-member-data-info");
-    char text[dialogTextCapacity] = "";
-    getDialogItemText(dataInfoWindow, 6, text);
-    char expected[64];
-    snprintf(expected, sizeof expected, "Value = %f", contourLevelValue);
-    EXPECT_STREQ(text, expected);
-    EXPECT_NEAR(contourLevelValue, stress(L / 2, 0.1), 1.5 * (w * L * L / 8 / I) / pixelsPerLength);
-    getDialogItemText(dataInfoWindow, 2, text);
-    EXPECT_NEAR(std::atof(text), L / 2, 2.0 / pixelsPerLength);
     setModalDialogObserver(nullptr);
 }
 
