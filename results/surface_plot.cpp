@@ -1,6 +1,8 @@
 // The surface plot of a plane model: the model's faces carry the item's values and a
 // copy of them is lifted toward the viewer by those values; both are drawn in 100
-// continuous contour bands, nearest face per pixel, into the main view image.
+// continuous contour bands, nearest face per pixel, into the main view image. While a
+// line-element model shows member-section results, the members' solids are plotted with
+// the chosen component instead, unlifted.
 // LEAST: plane models only (a volume model's section plot says it is not there); the
 // renderings chosen in the dialog are kept but the faces are drawn unlit in their band
 // colours; no step browser or load-case viewer opens with the plot.
