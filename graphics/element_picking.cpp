@@ -1,6 +1,7 @@
 // The element hit test of the view picking and the searches of the render face list.
 #include "graphics/element_picking.h"
 
+#include "attributes/property_kinds.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/point_in_shape.h"
 #include "graphics/face_triangles.h"
@@ -120,7 +121,15 @@ RenderFace* findFrontSurfacePlotFaceAtPoint(const int16_t point[2], double weigh
 bool evaluatePlotValueAtPoint(const int16_t point[2], double* value) {
     double w[3];
     const RenderFace* face = findFrontSurfacePlotFaceAtPoint(point, w);
-    if (!face || memberSectionMode) return false;
-    *value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+    if (!face) return false;
+    if (!memberSectionMode) {
+        *value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+        return true;
+    }
+    // Only a member's solid has section points to read.
+    if (!face->element || !(isLineElementProperty(face->element, 1) || isEmbeddedProperty(face->element, 1)))
+        return false;
+    *value = evaluateSectionResultInTriangle(face, w);
+    updateFrameSectionPanelAtPoint(face, w);
     return true;
 }

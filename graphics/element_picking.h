@@ -25,6 +25,7 @@ RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3])
 // pixel's area coordinates in it; null when none.
 RenderFace* findFrontSurfacePlotFaceAtPoint(const int16_t point[2], double weights[3]);
 // The value of the surface plot under a window pixel, interpolated over that face's
-// vertex values; false off the plot, and in member-section mode, whose sections the plot
-// does not evaluate.
+// vertex values; in member-section mode the chosen component at the interpolated section
+// point of a member's face (the "Frame Section" panel, when open, follows it), false on
+// a face of no truss, frame or embedded bar. False off the plot.
 bool evaluatePlotValueAtPoint(const int16_t point[2], double* value);

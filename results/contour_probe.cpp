@@ -2,8 +2,10 @@
 
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
+#include "graphics/element_picking.h"
 #include "graphics/hover_feedback.h"
 #include "graphics/marker_drawing.h"
+#include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
@@ -206,7 +208,8 @@ void showContourLineTip(PixelPoint p) {
 }
 
 void pressMarkContourTool() {
-    if (memberSectionMode) {
+    // The surface plot reads its own faces, the members' ones too.
+    if (memberSectionMode && DisplayMode != displaySurfacePlot) {
         probeMemberSectionWithMouse();
         return;
     }
@@ -294,6 +297,13 @@ void probeContourWithMouse() {
     if (probeValue != noProbeValue) {
         contourLevelValue = probeValue;
         refreshCoordinateBar();
+    }
+    // On the members' plot a double click shows the section there.
+    if (doubleClick && memberSectionMode && DisplayMode == displaySurfacePlot) {
+        const int16_t at[2] = {(int16_t)last.x, (int16_t)last.y};
+        double w[3];
+        if (const RenderFace* face = findFrontSurfacePlotFaceAtPoint(at, w)) openFrameSectionPanelInTriangle(face, w);
+        return;
     }
     // A double click opens the Data Info window on the point, unless another information
     // window is the current command's.

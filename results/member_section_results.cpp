@@ -9,6 +9,7 @@
 #include "graphics/display_filters.h"
 #include "graphics/model_drawing.h"
 #include "graphics/picking.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
 #include "geometry/tapered_members.h"
@@ -521,6 +522,48 @@ bool prepareMemberSectionScale() {
     memberComponentChoice = keptChoice;
     currentMemberComponent = keptComponent;
     return prepared;
+}
+
+namespace {
+
+// The member and interpolated section point of a solid's triangle; false when a corner
+// carries none or the corners belong to different members.
+bool sectionPointInTriangle(const RenderFace* face, const double weights[3], const Element** owner,
+                            double point[3]) {
+    *owner = nullptr;
+    for (int k = 0; k < 3; ++k) point[k] = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        const auto* record = static_cast<const MemberSectionPoint*>(face->vertices[j]->workPointers[0]);
+        if (!record || !record->owner || (*owner && record->owner != *owner)) return false;
+        *owner = record->owner;
+        for (int k = 0; k < 3; ++k) point[k] += weights[j] * record->point[k];
+    }
+    return true;
+}
+
+}  // namespace
+
+double evaluateSectionResultInTriangle(const RenderFace* face, const double weights[3]) {
+    const Element* owner;
+    double point[3];
+    if (!sectionPointInTriangle(face, weights, &owner, point)) return 0.0;
+    return evaluateMemberSectionValue(owner, point);
+}
+
+void updateFrameSectionPanelAtPoint(const RenderFace* face, const double weights[3]) {
+    const Element* owner;
+    double point[3];
+    if (!frameSectionPanel || !sectionPointInTriangle(face, weights, &owner, point)) return;
+    frameSectionElement = owner;
+    frameSectionPosition = std::min(1.0, std::max(0.0, point[2]));
+    drawFrameSectionPanel();
+}
+
+void openFrameSectionPanelInTriangle(const RenderFace* face, const double weights[3]) {
+    const Element* owner;
+    double point[3];
+    if (sectionPointInTriangle(face, weights, &owner, point))
+        openFrameSectionPanel(owner, std::min(1.0, std::max(0.0, point[2])));
 }
 
 void drawMemberSectionContourView() {

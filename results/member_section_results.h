@@ -15,6 +15,7 @@
 
 struct Element;
 struct PropertySet;
+struct RenderFace;
 
 // Component codes, as stored in the contour options.
 enum MemberComponentCode : int16_t {
@@ -46,6 +47,15 @@ const char* getMemberComponentName();
 // On a tapered member u and v come scaled by the taper; the section's constants are those
 // of its start, grown by the width and height factors at s.
 double evaluateMemberSectionValue(const Element* element, const double point[3]);
+// The value of currentMemberComponent at the point of a member solid's triangle with the
+// area coordinates: the section points of its corners interpolated. 0 for a triangle
+// whose corners carry no section point.
+double evaluateSectionResultInTriangle(const RenderFace* face, const double weights[3]);
+// While the "Frame Section" panel is open: it shows the section of the triangle's member
+// at the interpolated position.
+void updateFrameSectionPanelAtPoint(const RenderFace* face, const double weights[3]);
+// Opens the "Frame Section" panel on the section of the triangle's member at the point.
+void openFrameSectionPanelInTriangle(const RenderFace* face, const double weights[3]);
 // The width and height factors of a tapered member's section at s (1, 1 for other sets).
 void computeTaperFactors(const Element* element, const PropertySet* set, double s, double* w, double* h);
 // The index of the set's first reinforcement bar that holds the section point p, bars

@@ -47,6 +47,7 @@ struct ShadingTables {
     // Per vertex: its member and its section point (u, v, s).
     std::vector<const Element*> owners;
     std::vector<std::array<double, 3>> sectionPoints;
+    std::vector<MemberSectionPoint> records;   // what the corners' workPointers[0] name
 };
 ShadingTables modelSolids, contourSolids;
 ShadingTables* tables = &modelSolids;
@@ -956,7 +957,12 @@ int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, co
     buildMemberSolids(true);
     tables = &modelSolids;
     ShadingTables& t = contourSolids;
-    for (size_t k = 0; k < t.vertices.size(); ++k) t.vertices[k]->workValue = valueAt(t.owners[k], t.sectionPoints[k].data());
+    t.records.resize(t.vertices.size());
+    for (size_t k = 0; k < t.vertices.size(); ++k) {
+        t.vertices[k]->workValue = valueAt(t.owners[k], t.sectionPoints[k].data());
+        t.records[k] = {t.owners[k], {t.sectionPoints[k][0], t.sectionPoints[k][1], t.sectionPoints[k][2]}};
+        t.vertices[k]->workPointers[0] = &t.records[k];
+    }
     // The faces carry their values in their corners; the banding asks nothing of their member.
     for (RenderFace* face : t.faces) face->element = nullptr;
     computeFaceScreenBounds(t.faces.data(), (int32_t)t.faces.size());

@@ -60,10 +60,16 @@ void buildMemberShadingSolids();
 int32_t memberShadingFaceCount();
 void freeMemberShadingTables();
 
+// The member and section point (u, v from the centroid, s from 0 at node i to 1 at node j)
+// of a corner of a member's solid; the colour field's corners point at theirs through
+// workPointers[0].
+struct MemberSectionPoint {
+    const Element* owner;
+    double point[3];
+};
 // The members' solids for a colour field, apart from the shaded view's: each corner's
-// workValue is valueAt its member's section point (u, v from the centroid, s from 0 at
-// node i to 1 at node j); stations at the member's sample positions. The faces stay
-// until the next build or the free.
+// workValue is valueAt its member's section point; stations at the member's sample
+// positions. The faces stay until the next build or the free.
 int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
                                     RenderFace*** faces);
 void freeMemberColourFieldFaces();

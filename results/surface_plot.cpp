@@ -1,6 +1,8 @@
 // The surface plot of a plane model: the model's faces carry the item's values and a
 // copy of them is lifted toward the viewer by those values; both are drawn in 100
-// continuous contour bands, nearest face per pixel, into the main view image.
+// continuous contour bands, nearest face per pixel, into the main view image. While a
+// line-element model shows member-section results, the members' solids are plotted with
+// the chosen component instead, unlifted.
 // LEAST: plane models only (a volume model's section plot says it is not there); the
 // renderings chosen in the dialog are kept but the faces are drawn unlit in their band
 // colours; no step browser or load-case viewer opens with the plot.
@@ -18,6 +20,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -27,6 +30,7 @@
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
+#include "results/member_shading.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
@@ -94,6 +98,7 @@ struct PlotFaces {
     std::vector<Node> vertices;
     std::vector<RenderFace> faces;
     std::vector<RenderFace*> list;
+    std::vector<MemberSectionPoint> sections;   // of the member plot's vertices
 } plot;
 
 void releasePlotFaces() {
@@ -213,6 +218,51 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces) {
                 setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
             }
     }
+}
+
+// The member-section plot of a line-element model: the members' solids carry the chosen
+// component; a member has no plane to rise from, so nothing is lifted.
+void drawMemberSectionPlot() {
+    ContourSettingsRecord& s = ContourSettings;
+    const int16_t keptBands = s.bandCount;
+    const ContourLevelsRecord keptLevels = ContourLevels;
+    s.bandCount = plotBandCount;
+    computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels, plotBandCount);
+    projectAllNodesToScreen();
+    releasePlotFaces();
+    RenderFace** solids = nullptr;
+    const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &solids);
+    std::map<const Node*, size_t> vertexAt;
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : solids[f]->vertices) vertexAt.emplace(v, vertexAt.size());
+    plot.vertices.resize(vertexAt.size());
+    plot.sections.resize(vertexAt.size());
+    for (const auto& [source, k] : vertexAt) {
+        plot.vertices[k] = *source;
+        const auto* record = static_cast<const MemberSectionPoint*>(source->workPointers[0]);
+        plot.sections[k] = record ? *record : MemberSectionPoint{nullptr, {0, 0, 0}};
+        plot.vertices[k].workPointers[0] = &plot.sections[k];
+        plot.vertices[k].workLink = nullptr;
+    }
+    plot.faces.resize((size_t)count);
+    plot.list.resize((size_t)count);
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace& face = plot.faces[(size_t)f];
+        face = *solids[f];
+        for (Node*& v : face.vertices) v = &plot.vertices[vertexAt[v]];
+        // The hit test asks the face's member for its property.
+        face.element = const_cast<Element*>(plot.sections[vertexAt[solids[f]->vertices[0]]].owner);
+        for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
+        plot.list[(size_t)f] = &face;
+    }
+    computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
+    surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
+    beginViewDrawing(&ViewCanvas, true);
+    drawViewLogo(false);
+    paintPlotFaces(plot.list);
+    endViewDrawing(&ViewCanvas);
+    s.bandCount = keptBands;
+    ContourLevels = keptLevels;
 }
 
 void drawPlanePlot() {
@@ -383,12 +433,19 @@ int32_t handleSurfacePlotCommand(WindowRef dialog, int16_t control, int16_t noti
 
 void runSurfacePlotCommand() {
     if (!isSolutionAvailable()) return;
-    // The model's own items, not the member sections.
+    // The dialog lists the model's own items, not the member components.
     const uint8_t section = memberSectionMode;
     memberSectionMode = 0;
     if (!showSurfacePlotDialog()) {
         revertSurfacePlotDialog();
         memberSectionMode = section;
+        return;
+    }
+    // While member-section results are shown, the members' solids carry their component.
+    if (section && isLineElementModel()) {
+        memberSectionMode = section;
+        if (!openMemberSectionResults(true)) return;
+        showSurfacePlot();
         return;
     }
     if (analysisSettings.modelClass == modelVolume) {
@@ -413,8 +470,12 @@ void showSurfacePlot() {
 
 void drawSurfacePlotView() {
     DisplayMode = displaySurfacePlot;
-    if (contourValueCount <= 0) return;
-    drawPlanePlot();
+    if (memberSectionMode && isLineElementModel()) {
+        drawMemberSectionPlot();
+    } else {
+        if (contourValueCount <= 0) return;
+        drawPlanePlot();
+    }
     if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     drawContourScaleOverlay(1);
     resultOverlayFlag = 1;

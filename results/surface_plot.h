@@ -33,7 +33,9 @@ void fillSurfacePlotCombo(WindowRef dialog);
 // 1 closes with O.K., -1 with Cancel, 0 keeps the dialog open.
 int32_t handleSurfacePlotCommand(WindowRef dialog, int16_t control, int16_t notification);
 
-// Post-processing "Surface Plot...": the dialog, the values of the chosen item, the plot.
+// Post-processing "Surface Plot...": the dialog, the values of the chosen item, the plot;
+// while a line-element model shows member-section results, the plot of the chosen member
+// component.
 void runSurfacePlotCommand();
 void showSurfacePlot();
 // Draws the plot at the present view into the main view image (display mode 8).

@@ -41,7 +41,10 @@
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/data_info_window.h"
 #include "graphics/display_filters.h"
+#include "graphics/element_picking.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
 #include "results/contour_option_file.h"
@@ -56,6 +59,7 @@
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
+#include "results/surface_plot.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
@@ -1231,6 +1235,86 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
 // to the half pixel the sampling leaves at each fibre. A click at the tip moves the panel
 // there, where M = 0; closing the panel ends its command. The section's pixels have their
 // band's colour at the panel's shade.
+// The surface plot while member-section results are shown: the simple span under its end
+// pull P and its load w plotted by the "Surface Plot..." command with the combined normal
+// stress; a click on the member's face reads N / A - y M / I of statics at the clicked
+// point, M = w x (L - x) / 2; a double click opens the "Frame Section" panel there and
+// the clicks after it move the panel to their sections; off
+// the member nothing is read.
+TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStaticsAtAClick) {
+    openMember(elementFrame2d);
+    answer().component = "Combined Normal Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(currentMemberComponent, componentCombinedStress);
+    pumpFor(100);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 654) answer().opened = true;
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    answer().opened = false;
+    // A frame model's bar holds its diagram menu in place of Postpro: the Postpro command
+    // itself, as its "Surface Plot..." sends it.
+    dispatchMenuCommand(menuPostprocessing, 5, 0);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+    pumpFor(100);
+    EXPECT_TRUE(answer().opened) << "the Surface Plotting dialog opens";
+    EXPECT_EQ(memberSectionMode, 1);
+    ASSERT_GT(surfacePlotFaceList.faceCount, 0);
+    saveScreenshot(mainFrameWindow, "surface-plot-member-section");
+
+    const Element* e = modelTables.curveTable[0]->lineElements[0];
+    const double pixelsPerLength =
+        std::fabs(e->nodes[e->nodeCount - 1]->screenCoordinates[0] - e->nodes[0]->screenCoordinates[0]) / L;
+    ASSERT_GT(pixelsPerLength, 10.0);
+    auto stress = [](double x, double y) { return P / A - y * (w * x * (L - x) / 2) / I; };
+    // A double click on the member shows its section there; later clicks move it.
+    const double mid[3] = {L / 2, 0.1, 0.0};
+    int32_t centre[2];
+    projectPointToWindow(mid, centre);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, centre[0], centre[1]));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(100);
+    saveScreenshot(mainFrameWindow, "surface-plot-member-section-panel");
+    EXPECT_EQ(DisplayMode, displaySurfacePlot);
+    EXPECT_NEAR(frameSectionPosition * L, L / 2, 1.5 / pixelsPerLength);
+    EXPECT_EQ(dataInfoWindow, nullptr);
+    struct Case {
+        double x, y;
+    };
+    for (const Case& c : {Case{0.3 * L, 0.2}, Case{0.5 * L, -0.15}, Case{0.8 * L, 0.05}}) {
+        SCOPED_TRACE(testing::Message() << "at (" << c.x << ", " << c.y << ")");
+        const double at[3] = {c.x, c.y, 0.0};
+        int32_t pixel[2];
+        projectPointToWindow(at, pixel);
+        contourLevelValue = 1e30;
+        ASSERT_TRUE(simulateClick(currentViewWindow, pixel[0], pixel[1]));
+        // The pointer's hover reads the plot too: the press is waited for as a whole.
+        ASSERT_TRUE(pumpUntil([] { return contourLevelValue != 1e30; }, 5000));
+        pumpFor(200);
+        // Within a pixel of the point, either way along and across the member.
+        const double slopeX = std::fabs(c.y * w * (L - 2 * c.x) / 2 / I), slopeY = w * c.x * (L - c.x) / 2 / I;
+        EXPECT_NEAR(contourLevelValue, stress(c.x, c.y), 1.5 * (slopeX + slopeY) / pixelsPerLength);
+        ASSERT_NE(frameSectionPanel, nullptr);
+        EXPECT_EQ(frameSectionElement, e);
+        EXPECT_NEAR(frameSectionPosition * L, c.x, 1.5 / pixelsPerLength);
+        const int16_t p16[2] = {(int16_t)pixel[0], (int16_t)pixel[1]};
+        double value = 0.0;
+        ASSERT_TRUE(evaluatePlotValueAtPoint(p16, &value));
+        EXPECT_EQ(value, contourLevelValue);
+    }
+    // Beside the member the plot has no face.
+    const double off[3] = {L / 2, 2 * sectionDepth, 0.0};
+    int32_t beside[2];
+    projectPointToWindow(off, beside);
+    const int16_t b16[2] = {(int16_t)beside[0], (int16_t)beside[1]};
+    double value = 0.0;
+    EXPECT_FALSE(evaluatePlotValueAtPoint(b16, &value));
+
+    setModalDialogObserver(nullptr);
+}
+
 TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
     openMember(elementFrame2d, true);
     answer().component = "Bending Stress";

@@ -8,6 +8,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/data_info_window.h"
 #include "graphics/element_picking.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
@@ -167,7 +168,7 @@ TEST_F(PlotFacesUnderPixels, TheNearestFaceGivesTheValueInterpolatedByTheAreaCoo
     EXPECT_NEAR(w[0], 0.5, 1e-12);
     EXPECT_NEAR(w[1], 0.2, 1e-12);
     EXPECT_NEAR(w[2], 0.3, 1e-12);
-    // Member sections are not evaluated on the plot's faces.
+    // In member-section mode a face of no member gives nothing.
     memberSectionMode = 1;
     double value;
     EXPECT_FALSE(evaluatePlotValueAtPoint(at, &value));
@@ -378,6 +379,30 @@ TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClic
         EXPECT_NEAR(std::atof(text), contourLevelValue, 1e-3 * bending) << text;
     }
     saveScreenshot(mainFrameWindow, "surface-plot-probe");
+    {
+        // A double click opens "Data Info" with the point on the model's plane and its value.
+        const Node* node = beam.at(12, 6);
+        double nodeValues[4];
+        ASSERT_GE(contourValuesAtNode(node, nodeValues, 4), 1);
+        const double top[3] = {node->coordinates[0], node->coordinates[1], m * nodeValues[0]};
+        int32_t p[2];
+        projectPointToWindow(top, p);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, p[0], p[1]));
+        ASSERT_TRUE(pumpUntil([] { return dataInfoWindow != nullptr; }, 5000)) << "Data Info opens";
+        pumpFor(100);
+        saveWindowImage(dataInfoWindow, testArtifactPath("surface-plot-data-info.png").c_str());
+        char text[dialogTextCapacity] = "", expected[64];
+        getDialogItemText(dataInfoWindow, 6, text);
+        snprintf(expected, sizeof expected, "Value = %f", contourLevelValue);
+        EXPECT_STREQ(text, expected);
+        EXPECT_NEAR(contourLevelValue, stressX(node->coordinates[0], node->coordinates[1]), 0.03 * bending);
+        for (int k = 0; k < 2; ++k) {
+            getDialogItemText(dataInfoWindow, (int16_t)(2 + k), text);
+            EXPECT_NEAR(std::atof(text), node->coordinates[k], 0.02 * L) << "field " << 2 + k << ": " << text;
+        }
+        getDialogItemText(dataInfoWindow, 4, text);
+        EXPECT_NEAR(std::atof(text), 0.0, 1e-9) << "the point lies on the plane: " << text;
+    }
     // Off the plot the value stays.
     const double last = contourLevelValue;
     clickInView(ViewState.windowRect.left + 3, ViewState.windowRect.bottom - 3);
