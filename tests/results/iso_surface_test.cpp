@@ -197,15 +197,22 @@ TEST_F(BarIsoSurfaces, OpaqueCutsItsBoundIsoSurfacesOnlyAndABadBoundIsRefused) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurn());
     answerIsoDialog = [&](WindowRef d) {
         answer(d, 10, 20, [](WindowRef dialog) {
+            // The dialog hears of clicks through its queue.
+            auto click = [dialog](int16_t item) {
+                clickDialogButton(getDialogItem(dialog, item));
+                pumpFor(10);
+            };
+            pumpFor(10);
             EXPECT_TRUE(isCheckBoxChecked(dialog, 25));
             EXPECT_TRUE(isCheckBoxChecked(dialog, 27));
-            clickDialogButton(getDialogItem(dialog, 25));
-            clickDialogButton(getDialogItem(dialog, 27));
+            click(25);
+            click(27);
             EXPECT_EQ(IsoSurfaceSettings.rendering, 11);
-            clickDialogButton(getDialogItem(dialog, 25));
+            click(25);
             EXPECT_EQ(IsoSurfaceSettings.rendering, 2);
             EXPECT_FALSE(isCheckBoxChecked(dialog, 27));
             setDialogItemText(dialog, 26, "2");
+            pumpFor(10);
         });
     };
     runIsoSurfaceFromMenu();
@@ -220,13 +227,18 @@ TEST_F(BarIsoSurfaces, OpaqueCutsItsBoundIsoSurfacesOnlyAndABadBoundIsRefused) {
     std::vector<std::string> notices;
     answerIsoDialog = [&](WindowRef d) {
         AnsweredMessageBoxes boxes(answerOk);
-        clickDialogButton(getDialogItem(d, 12));   // n = 5
-        clickDialogButton(getDialogItem(d, 20));
+        auto click = [d](int16_t item) {
+            clickDialogButton(getDialogItem(d, item));
+            pumpFor(10);
+        };
+        click(12);   // n = 5
+        click(20);
         setDialogItemText(d, 26, "0");
-        clickDialogButton(getDialogItem(d, itemOk));
+        pumpFor(10);
+        click(itemOk);
         for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
         EXPECT_EQ(IsoSurfaceSettings.count, 5);
-        clickDialogButton(getDialogItem(d, itemCancel));
+        click(itemCancel);
     };
     runIsoSurfaceFromMenu();
     ASSERT_EQ(notices.size(), 1u);
