@@ -190,6 +190,12 @@ void surfacePlot() {
     drawSurfacePlotView();
 }
 
+// The iso-surfaces built last, drawn again at the new view.
+void isoSurfaces() {
+    route("redrawIsoSurfaceView");
+    redrawIsoSurfaceView(true);
+}
+
 void afterViewChange() {
     if (DisplayMode == displayContours && glDrawing() && isDisplayOptionOn(3)) return contours(false);
     switch (DisplayMode) {
@@ -258,6 +264,7 @@ void currentMode(bool rebuild) {
         if (isDisplayOptionOn(3)) return contours(rebuild);
         break;
     case displaySurfacePlot: return surfacePlot();
+    case displayIsoSurfaces: return isoSurfaces();
     default:
         break;
     }

@@ -3,6 +3,7 @@
 // LEAST: of the post-processing menu only the contour, surface plot, deformed shape, step
 // window, mode shape and scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
+#include "results/sections_isosurfaces.h"
 #include "results/contour_option_file.h"
 
 #include "analysis/analysis_control.h"
@@ -170,6 +171,7 @@ void runPostprocessingCommand(int16_t position) {
         }
         break;
     // Heat and seepage menus open the Nodal Value window from the item itself.
+    case 2: runIsoSurfaceCommand(); break;
     case 5: runSurfacePlotCommand(); break;
     case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;

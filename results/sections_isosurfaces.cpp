@@ -1,15 +1,754 @@
-// Sections, iso-surfaces and deformed shapes. Start-up, reset and display turns;
-// LEAST: the state they set arrives with the subsystem itself.
+// Sections, iso-surfaces and deformed shapes: start-up, reset and display turns, and the
+// iso-surface display of volume models.
+// LEAST: the iso-surfaces are drawn unlit in their colours, nearest face per pixel; the
+// model's boundary is drawn as its mesh lines (wireframe) or outlines (outline) only, so
+// opaque, transparency and contour show the iso-surfaces alone; "Set Iso-surface Level"
+// is greyed; no status window, step browser or load-case viewer opens with the display.
 #include "results/sections_isosurfaces.h"
 
+#include "analysis/analysis_control.h"
+#include "geometry/point_in_shape.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/display_filters.h"
+#include "graphics/element_drawing.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/stage_object_lists.h"
+#include "model/stage_table.h"
+#include "model/work_lists.h"
+#include "platform/cursors.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "results/clipping_plane.h"
+#include "results/contour_dialogs.h"
+#include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/result_items.h"
+#include "results/result_menus.h"
+#include "results/result_windows.h"
+#include "results/section_mesh.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_view_image.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 uint8_t modelTransmuted = 0;
 uint8_t deformedShapeShown = 0, deformedShapeOpened = 0, deformedOverlayOn = 0, deformedRedrawReady = 1;
 
-void initIsoSurfaceSettings() {}
+IsoSurfaceSettingsRecord IsoSurfaceSettings = {1, 5, 10, 11, 11, 0, 0, 1, 5, 0, 0};
+double IsoSurfaceLevels[12] = {};
+IsoSurfaceRangesRecord IsoSurfaceRanges = {};
+
+namespace {
+
+constexpr uint16_t isoSurfaceDialog = 653;
+constexpr int16_t isoSurfaceCommand = -315;
+constexpr int16_t countChoices[6] = {1, 2, 3, 4, 5, 10};
+constexpr int16_t contourChoices[5] = {5, 10, 20, 30, 100};
+// Rendering radios 19 to 24 and their codes.
+constexpr int16_t renderingOfRadio[6] = {1, 2, 4, 3, 11, 0};
+enum : int16_t {
+    itemSetLevel = 3, itemIsoCombo = 4, itemContourCombo = 5, itemCountFirst = 8, itemCountLast = 13,
+    itemContoursFirst = 14, itemContoursLast = 18, itemRenderFirst = 19, itemOpaque = 20, itemContour = 21,
+    itemRenderLast = 24, itemLowerBox = 25, itemLowerField = 26, itemUpperBox = 27, itemUpperField = 28,
+    itemVisibleParts = 29, itemSetContourScale = 30
+};
+
+const DialogItemTemplate isoSurfaceItems[] = {
+    {40, itemStaticText, "Iso-surface Item", 8, 9, 60, 10, 0},
+    {itemIsoCombo, itemComboBox, "", 70, 7, 150, 120, 0},
+    {41, itemStaticText, "Contour Item", 8, 25, 60, 10, 0},
+    {itemContourCombo, itemComboBox, "", 70, 23, 150, 120, 0},
+    {42, itemGroupBox, "Number of Iso-surfaces", 6, 42, 104, 40, 0},
+    {8, itemRadioButton, "1", 12, 54, 28, 10, itemStyleGroup},
+    {9, itemRadioButton, "2", 44, 54, 28, 10, 0},
+    {10, itemRadioButton, "3", 76, 54, 28, 10, 0},
+    {11, itemRadioButton, "4", 12, 66, 28, 10, 0},
+    {12, itemRadioButton, "5", 44, 66, 28, 10, 0},
+    {13, itemRadioButton, "10", 76, 66, 28, 10, 0},
+    {43, itemGroupBox, "Number of Contours", 116, 42, 104, 40, 0},
+    {14, itemRadioButton, "5", 122, 54, 28, 10, itemStyleGroup},
+    {15, itemRadioButton, "10", 154, 54, 28, 10, 0},
+    {16, itemRadioButton, "20", 186, 54, 28, 10, 0},
+    {17, itemRadioButton, "30", 122, 66, 28, 10, 0},
+    {18, itemRadioButton, "Max", 154, 66, 28, 10, 0},
+    {44, itemGroupBox, "Boundary Rendering", 6, 86, 104, 84, 0},
+    {19, itemRadioButton, "Wireframe", 12, 98, 90, 10, itemStyleGroup},
+    {20, itemRadioButton, "Opaque", 12, 110, 90, 10, 0},
+    {21, itemRadioButton, "Contour", 12, 122, 90, 10, 0},
+    {22, itemRadioButton, "Transparency", 12, 134, 90, 10, 0},
+    {23, itemRadioButton, "Outline", 12, 146, 90, 10, 0},
+    {24, itemRadioButton, "None", 12, 158, 90, 10, 0},
+    {itemLowerBox, itemCheckBox, "Lower Bound Iso-surface", 116, 98, 96, 10, 0},
+    {itemLowerField, itemEdit, "", 190, 110, 24, 12, 0},
+    {itemUpperBox, itemCheckBox, "Upper Bound Iso-surface", 116, 126, 96, 10, 0},
+    {itemUpperField, itemEdit, "", 190, 138, 24, 12, 0},
+    {itemVisibleParts, itemCheckBox, "Range Scale Based On Visible Parts", 6, 176, 150, 10, 0},
+    {itemSetLevel, itemPushButton, "Set Iso-surface Level", 6, 192, 100, 14, 0},
+    {itemSetContourScale, itemPushButton, "Set Contour Scale", 116, 192, 100, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 116, 212, 46, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 170, 212, 46, 14, 0},
+};
+intptr_t isoSurfaceDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t);
+const DialogTemplate isoSurfaceTemplates[] = {
+    {isoSurfaceDialog, "Iso-surface Display", 226, 232, isoSurfaceItems,
+     (int32_t)(sizeof isoSurfaceItems / sizeof isoSurfaceItems[0]), isoSurfaceDialogProc},
+};
+DialogTemplateTable isoSurfaceTemplateTable(isoSurfaceTemplates, 1);
+
+// What Cancel puts back.
+struct KeptCopies {
+    int16_t count, contourCount, rendering;
+    uint8_t visibleParts;
+    int16_t colorScheme;
+} kept = {5, 10, 11, 0, 0};
+// Commands sent while the dialog fills itself are not the user's.
+bool filling = false;
+// The two item positions confirmed by the last O.K.
+int16_t savedIsoItem = 1, savedContourItem = 1;
+// The values of the model nodes by node index, and whether the node lies in a displayed volume.
+std::vector<double> nodeIsoValues, nodeResultValues;
+std::vector<uint8_t> nodeShown;
+// The section vertices' window positions of the last drawing.
+std::vector<std::array<double, 3>> vertexScreen;
+
+bool volumeTakesPart(const VolumeMesh* volume) {
+    if (!volume || volume->kindCode == 902 || !isVolumeMeshDisplayed(volume)) return false;
+    const Stage* stage = analysisSettings.staged ? currentStage : nullptr;
+    return !stage || stageHoldsVolumeMesh(stage, volume);
+}
+
+void numberModelNodes() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]) modelTables.nodeTable[i]->index = i;
+}
+
+// The current contour item's values of the elements of the displayed volumes, each
+// element's corner values given to its nodes (the last element's where they differ).
+bool takeItemIntoNodes(int16_t item, std::vector<double>& into, bool markShown) {
+    ContourSettings.currentItem = item;
+    valuesPrepared = 0;
+    if (!prepareContourValues()) return false;
+    numberModelNodes();
+    into.assign((size_t)modelTables.nodeCount, 0.0);
+    if (markShown) nodeShown.assign((size_t)modelTables.nodeCount, 0);
+    // One read for all: the reader lays out the whole element table each time.
+    std::vector<const Element*> elements;
+    size_t slots = 0;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volumeTakesPart(volume)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (const Element* element = volume->elements[e]) {
+                elements.push_back(element);
+                slots += (size_t)element->nodeCount;
+            }
+    }
+    std::vector<double> values(slots, 0.0);
+    if (!elements.empty()) readElementContourValues(elements.data(), (int32_t)elements.size(), values.data());
+    size_t slot = 0;
+    for (const Element* element : elements)
+        for (int32_t k = 0; k < element->nodeCount; ++k, ++slot) {
+            int32_t at = element->nodes[k]->index;
+            if (at < 0 || at >= modelTables.nodeCount) continue;
+            into[(size_t)at] = values[slot];
+            if (markShown) nodeShown[(size_t)at] = 1;
+        }
+    return true;
+}
+
+// Levels over [low, high] for bands with the scale options of a plain scale, the
+// contour's own options untouched.
+void plainLevels(double high, double low, double* levels, int16_t bands) {
+    const ContourSettingsRecord keptSettings = ContourSettings;
+    ContourSettingsRecord& s = ContourSettings;
+    s.alignmentOn = s.truncationOn = s.weightedSpacingOn = s.symmetryOn = 0;
+    s.fixedMaxOn = s.fixedMinOn = 0;
+    computeContourLevels(high, low, levels, bands);
+    ContourSettings = keptSettings;
+}
+
+void setBoundFields(WindowRef dialog) {
+    const IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    setDialogItemInt(dialog, itemLowerField, s.lowerNumber);
+    setDialogItemInt(dialog, itemUpperField, s.upperNumber);
+    setCheckBox(dialog, itemLowerBox, s.lowerOn);
+    setCheckBox(dialog, itemUpperBox, s.upperOn);
+    if (s.lowerOn) showDialogItem(dialog, itemLowerField);
+    else hideDialogItem(dialog, itemLowerField);
+    if (s.upperOn) showDialogItem(dialog, itemUpperField);
+    else hideDialogItem(dialog, itemUpperField);
+}
+
+int16_t radioOfRendering(int16_t rendering) {
+    for (int16_t i = 0; i < 6; ++i)
+        if (renderingOfRadio[i] == rendering) return (int16_t)(itemRenderFirst + i);
+    return itemRenderFirst + 4;
+}
+
+void checkRendering(WindowRef dialog) {
+    checkRadioButton(dialog, itemRenderFirst, itemRenderLast, radioOfRendering(IsoSurfaceSettings.rendering));
+}
+
+void enableOpaqueShadingRange(WindowRef dialog) {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    if (s.lowerOn || s.upperOn) return;
+    s.lowerOn = s.upperOn = 1;
+    setBoundFields(dialog);
+}
+
+void disableOpaqueShadingRange(WindowRef dialog) {
+    IsoSurfaceSettings.lowerOn = IsoSurfaceSettings.upperOn = 0;
+    setBoundFields(dialog);
+}
+
+void forceOpaqueBoundary(WindowRef dialog) {
+    int16_t& r = IsoSurfaceSettings.rendering;
+    if (r == 2 || r == 4) return;
+    r = 2;
+    checkRendering(dialog);
+}
+
+void restoreFallbackBoundary(WindowRef dialog) {
+    IsoSurfaceSettings.rendering = IsoSurfaceSettings.fallbackRendering;
+    checkRendering(dialog);
+}
+
+void initIsoSurfaceDialog(WindowRef dialog) {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    if (s.rendering == 2 || s.rendering == 4) {
+        s.fallbackRendering = 1;
+    } else {
+        s.fallbackRendering = s.rendering;
+        s.lowerOn = s.upperOn = 0;
+    }
+    for (int16_t i = 0; i < 6; ++i)
+        if (countChoices[i] == s.count) checkRadioButton(dialog, itemCountFirst, itemCountLast, itemCountFirst + i);
+    for (int16_t i = 0; i < 5; ++i)
+        if (contourChoices[i] == s.contourCount)
+            checkRadioButton(dialog, itemContoursFirst, itemContoursLast, itemContoursFirst + i);
+    if (s.contourItem <= 1) {
+        disableDialogItem(dialog, itemSetContourScale);
+        disableDialogItem(dialog, itemContour);
+        if (s.rendering == 4) s.rendering = 2;
+    }
+    checkRendering(dialog);
+    s.lowerNumber = 1;
+    s.upperNumber = s.count;
+    setBoundFields(dialog);
+    setCheckBox(dialog, itemVisibleParts, ContourSettings.rangeOnVisibleParts);
+    disableDialogItem(dialog, itemSetLevel);
+    kept = {s.count, s.contourCount, s.rendering, ContourSettings.rangeOnVisibleParts, ContourSettings.colorScheme};
+}
+
+void fillIsoSurfaceItemCombos(WindowRef dialog) {
+    WindowRef iso = getDialogItem(dialog, itemIsoCombo), colour = getDialogItem(dialog, itemContourCombo);
+    clearControlStrings(iso);
+    clearControlStrings(colour);
+    if (!fillContourItemCatalogue()) return;
+    renamePlateResultItems();
+    const int16_t count = resultItemCatalogue.resultItemCount;
+    int16_t& item = ContourSettings.isoSurfaceItem;
+    item = savedIsoItem;
+    if (item < 1 || item > count) item = 1;
+    addControlString(colour, "None");
+    for (int16_t i = 1; i <= count; ++i) {
+        addControlString(iso, resultItemCatalogue.items[i].name);
+        addControlString(colour, resultItemCatalogue.items[i].name);
+    }
+    setControlSelection(iso, item - 1);
+    int16_t& c = IsoSurfaceSettings.contourItem;
+    c = savedContourItem;
+    if (c < 1 || c > count + 1) c = 1;
+    setControlSelection(colour, c - 1);
+}
+
+intptr_t isoSurfaceDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
+    if (message == msgInitDialog) {
+        filling = true;
+        initIsoSurfaceDialog(dialog);
+        fillIsoSurfaceItemCombos(dialog);
+        filling = false;
+        return 1;
+    }
+    if (message != msgCommand || filling) return 0;
+    int32_t result = handleIsoSurfaceDialogCommand(dialog, (int16_t)(word & 0xffff), (int16_t)((word >> 16) & 0xffff));
+    if (result != 0) endDialog(dialog, result);
+    return 1;
+}
+
+// Jacobi averaging needs each face's three links; faces are gathered per vertex.
+constexpr int32_t ringRoom = 20;
+
+std::pair<const Node*, const Node*> edgeKey(const Node* a, const Node* b) { return std::minmax(a, b); }
+
+RenderFace* sectionFace(int32_t f) { return static_cast<RenderFace*>(sectionMeshTables.faces[f]); }
+
+void paintIsoFaces(int32_t faceEnd) {
+    const IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    const bool coloured = s.contourItem > 1;
+    const int16_t bands = coloured ? ContourSettings.bandCount : s.count;
+    std::vector<std::array<uint8_t, 3>> colours((size_t)std::max<int16_t>(bands, 1));
+    for (int16_t k = 0; k < bands; ++k) contourBandColour(k, bands, colours[(size_t)k].data());
+    const PixelRect& r = ViewState.windowRect;
+    const int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    std::vector<double> depth((size_t)width * (size_t)height, -1e300);
+    int16_t surface = 0;
+    for (int32_t f = 0; f < faceEnd; ++f) {
+        while (surface < IsoSurfaceRanges.count - 1 && f >= IsoSurfaceRanges.faceEnd[surface]) ++surface;
+        const RenderFace* face = sectionFace(f);
+        const double* a = vertexScreen[(size_t)face->vertices[0]->index].data();
+        const double* b = vertexScreen[(size_t)face->vertices[1]->index].data();
+        const double* c = vertexScreen[(size_t)face->vertices[2]->index].data();
+        int32_t x0 = std::max<int32_t>(r.left, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
+        int32_t x1 = std::min<int32_t>(r.right - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
+        int32_t y0 = std::max<int32_t>(r.top, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
+        int32_t y1 = std::min<int32_t>(r.bottom - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x) {
+                const double p[2] = {(double)x, (double)y};
+                double w[3];
+                if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
+                double z = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
+                double& nearest = depth[(size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left)];
+                if (z <= nearest) continue;
+                nearest = z;
+                int16_t band = surface;
+                if (coloured) {
+                    double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+                    band = contourBandOfValue(v, ContourLevels.levels, bands);
+                }
+                band = std::clamp<int16_t>(band, 0, (int16_t)(bands - 1));
+                const std::array<uint8_t, 3>& rgb = colours[(size_t)band];
+                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+            }
+    }
+}
+
+// The edges of the displayed volumes that only one element has: the corners of the
+// model's outline (edges on a flat side have two, inner ones more).
+void drawVolumeOutlines() {
+    std::map<std::pair<const Node*, const Node*>, int32_t> uses;
+    std::vector<std::pair<const Node*, const Node*>> order;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volumeTakesPart(volume)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* element = volume->elements[e];
+            if (!element) continue;
+            EdgeFlaggedTriangle triangles[12];
+            int16_t count = 0;
+            triangulateElementFacesWithEdgeFlags(element, triangles, &count);
+            std::vector<std::pair<const Node*, const Node*>> own;
+            for (int16_t t = 0; t < count; ++t)
+                for (int k = 0; k < 3; ++k)
+                    if (triangles[t].edgeFlags[k]) {
+                        auto key = edgeKey(triangles[t].nodes[k], triangles[t].nodes[(k + 1) % 3]);
+                        if (std::find(own.begin(), own.end(), key) == own.end()) own.push_back(key);
+                    }
+            for (const auto& key : own)
+                if (uses[key]++ == 0) order.push_back(key);
+        }
+    }
+    for (const auto& key : order) {
+        if (uses[key] != 1) continue;
+        moveToPoint((int32_t)key.first->screenCoordinates[0], (int32_t)key.first->screenCoordinates[1]);
+        lineToPoint((int32_t)key.second->screenCoordinates[0], (int32_t)key.second->screenCoordinates[1]);
+    }
+}
+
+}  // namespace
+
+void initIsoSurfaceSettings() { resetIsoSurfaceDisplay(); }
 void initClippingPlane() {}
 void resetClippingPlaneState() { resetClipPlaneSettings(); }
-void resetIsoSurfaceDisplay() {}
+void resetIsoSurfaceDisplay() {
+    IsoSurfaceSettings.count = 5;
+    IsoSurfaceSettings.rendering = IsoSurfaceSettings.fallbackRendering = 11;
+}
 void resetDeformedShape() { resetDeformedShapeSettings(); }
+
+int32_t handleIsoSurfaceDialogCommand(WindowRef dialog, int16_t control, int16_t notification) {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    switch (control) {
+    case itemOk:
+        if ((s.lowerOn && s.lowerNumber <= 0) || (s.upperOn && s.upperNumber > s.count) ||
+            (s.lowerOn && s.upperOn && s.upperNumber < s.lowerNumber)) {
+            showNotice("Invalid setting of opaque shading range!");
+            return 0;
+        }
+        savedIsoItem = ContourSettings.isoSurfaceItem;
+        savedContourItem = s.contourItem;
+        return 1;
+    case itemCancel: return -1;
+    case itemIsoCombo:
+        if (notification == notifySelectionChange) {
+            ContourSettings.isoSurfaceItem = (int16_t)(getControlSelection(getDialogItem(dialog, itemIsoCombo)) + 1);
+            s.isoValuesLoaded = 0;
+        }
+        return 0;
+    case itemContourCombo:
+        if (notification != notifySelectionChange) return 0;
+        s.contourItem = (int16_t)(getControlSelection(getDialogItem(dialog, itemContourCombo)) + 1);
+        if (s.contourItem <= 1) {
+            disableDialogItem(dialog, itemSetContourScale);
+            disableDialogItem(dialog, itemContour);
+            if (s.rendering == 4) {
+                s.rendering = 2;
+                checkRendering(dialog);
+                enableOpaqueShadingRange(dialog);
+            }
+        } else {
+            enableDialogItem(dialog, itemSetContourScale);
+            enableDialogItem(dialog, itemContour);
+        }
+        s.contourValuesLoaded = 0;
+        return 0;
+    case itemLowerBox: case itemUpperBox: {
+        uint8_t& flag = control == itemLowerBox ? s.lowerOn : s.upperOn;
+        flag = !flag;
+        if (flag) forceOpaqueBoundary(dialog);
+        else if (!s.lowerOn && !s.upperOn) restoreFallbackBoundary(dialog);
+        setBoundFields(dialog);
+        return 0;
+    }
+    case itemLowerField: case itemUpperField: {
+        int32_t value = 0;
+        if (!filling && getDialogItemInt(dialog, control, &value))
+            (control == itemLowerField ? s.lowerNumber : s.upperNumber) = (int16_t)value;
+        return 0;
+    }
+    case itemVisibleParts:
+        ContourSettings.rangeOnVisibleParts = !ContourSettings.rangeOnVisibleParts;
+        setCheckBox(dialog, itemVisibleParts, ContourSettings.rangeOnVisibleParts);
+        return 0;
+    case itemSetContourScale:
+        if (!(s.contourValuesLoaded && ContourSettings.fixedMaxOn) && loadIsoSurfaceContourValues(true)) {
+            editContourScale();
+            s.contourValuesLoaded = 1;
+        }
+        return 0;
+    default: break;
+    }
+    if (control >= itemCountFirst && control <= itemCountLast) {
+        s.count = countChoices[control - itemCountFirst];
+        s.lowerNumber = 1;
+        s.upperNumber = s.count;
+        filling = true;
+        setBoundFields(dialog);
+        filling = false;
+        checkRadioButton(dialog, itemCountFirst, itemCountLast, control);
+        s.isoValuesLoaded = 0;
+    } else if (control >= itemContoursFirst && control <= itemContoursLast) {
+        s.contourCount = contourChoices[control - itemContoursFirst];
+        checkRadioButton(dialog, itemContoursFirst, itemContoursLast, control);
+        s.contourValuesLoaded = 0;
+    } else if (control == itemOpaque || control == itemContour) {
+        int16_t wanted = control == itemOpaque ? 2 : 4;
+        if (s.rendering != wanted) {
+            s.rendering = wanted;
+            checkRendering(dialog);
+            enableOpaqueShadingRange(dialog);
+        }
+    } else if (control >= itemRenderFirst && control <= itemRenderLast) {
+        s.rendering = s.fallbackRendering = renderingOfRadio[control - itemRenderFirst];
+        checkRendering(dialog);
+        disableOpaqueShadingRange(dialog);
+    }
+    return 0;
+}
+
+bool openIsoSurfaceDialog() {
+    if (runModalDialog(isoSurfaceDialog, currentViewWindow, isoSurfaceDialogProc) != 1) return false;
+    ContourSettings.bandCount = IsoSurfaceSettings.contourItem <= 1 ? IsoSurfaceSettings.count
+                                                                     : IsoSurfaceSettings.contourCount;
+    return true;
+}
+
+void restoreIsoSurfaceSettings() {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    s.count = kept.count;
+    s.contourCount = kept.contourCount;
+    s.rendering = kept.rendering;
+    ContourSettings.rangeOnVisibleParts = kept.visibleParts;
+    ContourSettings.colorScheme = kept.colorScheme;
+}
+
+void runIsoSurfaceCommand() {
+    if (!isSolutionAvailable()) return;
+    IsoSurfaceSettings.isoValuesLoaded = IsoSurfaceSettings.contourValuesLoaded = 0;
+    if (openIsoSurfaceDialog()) {
+        if (analysisSettings.modelClass != modelVolume) reportCommandNotAvailable("The iso-surface of a planar model");
+        else showIsoSurfaces();
+    } else {
+        restoreIsoSurfaceSettings();
+    }
+    IsoSurfaceSettings.isoValuesLoaded = IsoSurfaceSettings.contourValuesLoaded = 0;
+}
+
+bool loadIsoSurfaceItemValues(bool withRange) {
+    const int16_t keptItem = ContourSettings.currentItem;
+    bool loaded = takeItemIntoNodes(ContourSettings.isoSurfaceItem, nodeIsoValues, true);
+    ContourSettings.currentItem = keptItem;
+    if (!loaded) return false;
+    if (withRange) {
+        double low = 1e29, high = -1e29;
+        for (size_t i = 0; i < nodeIsoValues.size(); ++i)
+            if (nodeShown[i]) low = std::min(low, nodeIsoValues[i]), high = std::max(high, nodeIsoValues[i]);
+        const ContourLevelsRecord keptLevels = ContourLevels;
+        double levels[contourLevelRoom];
+        plainLevels(high, low, levels, (int16_t)(IsoSurfaceSettings.count + 1));
+        ContourLevels = keptLevels;
+        std::copy(levels, levels + IsoSurfaceSettings.count + 2, IsoSurfaceLevels);
+    }
+    return true;
+}
+
+bool loadIsoSurfaceContourValues(bool withRange) {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    if (s.contourItem <= 1) {
+        secondCaptionText[0] = 0;
+        return false;
+    }
+    const int16_t keptItem = ContourSettings.currentItem;
+    const int16_t keptBands = ContourSettings.bandCount;
+    ContourSettings.bandCount = s.contourCount;
+    bool loaded = takeItemIntoNodes((int16_t)(s.contourItem - 1), nodeResultValues, false);
+    ContourSettings.currentItem = keptItem;
+    if (!withRange) ContourSettings.bandCount = keptBands;
+    if (loaded) std::snprintf(secondCaptionText, sizeof secondCaptionText, "%s", contourItemName);
+    return loaded;
+}
+
+void cutVolumesAtIsoLevels() {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    numberModelNodes();
+    sectionMeshTables.firstVertexMark = 0;
+    const bool boundsOnly = s.rendering == 2 || s.rendering == 4;
+    IsoSurfaceRanges.count = s.count;
+    for (int16_t i = 0; i < s.count; ++i) {
+        const double level = IsoSurfaceLevels[i];
+        const bool cut = !boundsOnly || (s.lowerOn && s.lowerNumber == i + 1) || (s.upperOn && s.upperNumber == i + 1);
+        for (int32_t v = 0; cut && v < modelTables.volumeMeshCount; ++v) {
+            const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            if (!volumeTakesPart(volume)) continue;
+            for (int32_t e = 0; e < volume->elementCount; ++e) {
+                const Element* element = volume->elements[e];
+                if (!element) continue;
+                int32_t above = 0;
+                for (int32_t k = 0; k < element->nodeCount; ++k) above += sectionNodeData(element->nodes[k]).isoValue > level;
+                if (above == 0 || above == element->nodeCount) continue;
+                int16_t count = splitElementIntoSectionTetrahedra(element);
+                for (int16_t t = 0; t < count; ++t) cutTetrahedronAtLevel(nullptr, TetraWorkList.tetrahedra[t], level);
+            }
+        }
+        IsoSurfaceRanges.faceEnd[i] = sectionMeshTables.faceCount;
+        IsoSurfaceRanges.vertexEnd[i] = sectionMeshTables.nodeCount;
+        sectionMeshTables.firstVertexMark = sectionMeshTables.nodeCount;
+    }
+}
+
+void orientSectionFacesConsistently(int32_t first, int32_t end) {
+    std::map<std::pair<const Node*, const Node*>, std::vector<int32_t>> byEdge;
+    for (int32_t f = first; f < end; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const RenderFace* face = sectionFace(f);
+            byEdge[edgeKey(face->vertices[k], face->vertices[(k + 1) % 3])].push_back(f);
+        }
+    // Whether face f runs a to b.
+    auto runs = [](const RenderFace* face, const Node* a, const Node* b) {
+        for (int k = 0; k < 3; ++k)
+            if (face->vertices[k] == a && face->vertices[(k + 1) % 3] == b) return true;
+        return false;
+    };
+    std::vector<uint8_t> done((size_t)std::max(0, end - first), 0);
+    std::vector<int32_t> queue;
+    for (int32_t start = first; start < end; ++start) {
+        if (done[(size_t)(start - first)]) continue;
+        done[(size_t)(start - first)] = 1;
+        queue.assign(1, start);
+        while (!queue.empty()) {
+            RenderFace* face = sectionFace(queue.back());
+            queue.pop_back();
+            for (int k = 0; k < 3; ++k) {
+                Node* a = face->vertices[k];
+                Node* b = face->vertices[(k + 1) % 3];
+                for (int32_t other : byEdge[edgeKey(a, b)]) {
+                    if (done[(size_t)(other - first)]) continue;
+                    RenderFace* next = sectionFace(other);
+                    if (runs(next, a, b)) std::swap(next->vertices[1], next->vertices[2]);
+                    done[(size_t)(other - first)] = 1;
+                    queue.push_back(other);
+                }
+            }
+        }
+    }
+}
+
+void smoothIsoSurfaces() {
+    const IsoSurfaceRangesRecord& r = IsoSurfaceRanges;
+    for (int16_t i = 0; i < r.count; ++i) {
+        const int32_t firstFace = i == 0 ? 0 : r.faceEnd[i - 1], endFace = r.faceEnd[i];
+        const int32_t firstVertex = i == 0 ? 0 : r.vertexEnd[i - 1], endVertex = r.vertexEnd[i];
+        if (endVertex <= firstVertex) continue;
+        // A vertex on an edge of one face only lies on the surface's border: it stays.
+        std::vector<uint8_t> border((size_t)(endVertex - firstVertex), 0);
+        std::map<std::pair<const Node*, const Node*>, int32_t> uses;
+        for (int32_t f = firstFace; f < endFace; ++f)
+            for (int k = 0; k < 3; ++k) ++uses[edgeKey(sectionFace(f)->vertices[k], sectionFace(f)->vertices[(k + 1) % 3])];
+        auto local = [&](const Node* v) { return v->index - firstVertex; };
+        for (const auto& [edge, count] : uses)
+            if (count == 1) border[(size_t)local(edge.first)] = border[(size_t)local(edge.second)] = 1;
+        std::vector<std::vector<int32_t>> ring((size_t)(endVertex - firstVertex));
+        for (int32_t f = firstFace; f < endFace; ++f)
+            for (int k = 0; k < 3; ++k) ring[(size_t)local(sectionFace(f)->vertices[k])].push_back(f);
+        std::vector<std::array<double, 3>> moved((size_t)(endVertex - firstVertex));
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int32_t v = firstVertex; v < endVertex; ++v) {
+                Node* vertex = sectionMeshTables.nodes[v];
+                std::array<double, 3>& to = moved[(size_t)(v - firstVertex)];
+                std::copy(vertex->coordinates, vertex->coordinates + 3, to.begin());
+                const std::vector<int32_t>& faces = ring[(size_t)(v - firstVertex)];
+                // More faces than the ring holds: left where it is.
+                if (border[(size_t)(v - firstVertex)] || faces.size() < 2 || faces.size() > (size_t)ringRoom) continue;
+                std::vector<const Node*> around;
+                for (int32_t f : faces)
+                    for (const Node* other : sectionFace(f)->vertices)
+                        if (other != vertex && std::find(around.begin(), around.end(), other) == around.end())
+                            around.push_back(other);
+                to = {0, 0, 0};
+                for (const Node* other : around)
+                    for (int k = 0; k < 3; ++k) to[(size_t)k] += other->coordinates[k] / (double)around.size();
+            }
+            for (int32_t v = firstVertex; v < endVertex; ++v)
+                std::copy(moved[(size_t)(v - firstVertex)].begin(), moved[(size_t)(v - firstVertex)].end(),
+                          sectionMeshTables.nodes[v]->coordinates);
+        }
+    }
+}
+
+void buildIsoSurfaces() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        if (n) std::copy(n->coordinates, n->coordinates + 3, n->screenCoordinates);
+    }
+    beginSectionMesh();
+    IsoSurfaceRanges = {};
+    numberModelNodes();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (!n) continue;
+        double iso = (size_t)i < nodeIsoValues.size() ? nodeIsoValues[(size_t)i] : 0.0;
+        double value = (size_t)i < nodeResultValues.size() ? nodeResultValues[(size_t)i] : 0.0;
+        setSectionNodeValues(n, iso, value);
+    }
+    cutVolumesAtIsoLevels();
+    for (int16_t i = 0; i < IsoSurfaceRanges.count; ++i)
+        orientSectionFacesConsistently(i == 0 ? 0 : IsoSurfaceRanges.faceEnd[i - 1], IsoSurfaceRanges.faceEnd[i]);
+    // The cut made its points from the current coordinates, the lattice's among them.
+    for (int32_t v = 0; v < sectionMeshTables.nodeCount; ++v) {
+        Node* vertex = sectionMeshTables.nodes[v];
+        vertex->index = v;
+        std::copy(vertex->screenCoordinates, vertex->screenCoordinates + 3, vertex->coordinates);
+    }
+    smoothIsoSurfaces();
+    attachSectionVertexData();
+    for (int32_t f = 0; f < sectionMeshTables.faceCount; ++f) {
+        RenderFace* face = sectionFace(f);
+        for (int k = 0; k < 3; ++k) face->vertexValues[k] = sectionNodeData(face->vertices[k]).resultValue;
+    }
+}
+
+double isoSurfaceArea(int16_t i) {
+    if (i < 0 || i >= IsoSurfaceRanges.count) return 0.0;
+    double area = 0.0;
+    for (int32_t f = i == 0 ? 0 : IsoSurfaceRanges.faceEnd[i - 1]; f < IsoSurfaceRanges.faceEnd[i]; ++f) {
+        const RenderFace* face = sectionFace(f);
+        const double* a = face->vertices[0]->coordinates;
+        const double* b = face->vertices[1]->coordinates;
+        const double* c = face->vertices[2]->coordinates;
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    return area;
+}
+
+void showIsoSurfaces() {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    if (!s.isoValuesLoaded && !loadIsoSurfaceItemValues(true)) return;
+    if (!s.contourValuesLoaded) {
+        nodeResultValues.clear();
+        loadIsoSurfaceContourValues(true);
+    }
+    // The captions name the iso-surface item.
+    const int16_t item = ContourSettings.isoSurfaceItem;
+    if (item >= 1 && item <= resultItemCatalogue.resultItemCount)
+    {
+        std::snprintf(contourItemName, sizeof contourItemName, "%s", resultItemCatalogue.items[item].name);
+        std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", resultItemCatalogue.items[item].name);
+    }
+    showContourScale();
+    leaveCurrentCommand(isoSurfaceCommand);
+    showWaitCursor();
+    // The boundaries' inner ones are the iso-surfaces' levels.
+    for (int16_t i = 0; i <= s.count; ++i) IsoSurfaceLevels[i] = IsoSurfaceLevels[i + 1];
+    buildIsoSurfaces();
+    redrawIsoSurfaceView(true);
+    toolState[wordCurrentCommand] = isoSurfaceCommand;
+    showArrowCursor();
+}
+
+void redrawIsoSurfaceView(bool withScale) {
+    DisplayMode = displayIsoSurfaces;
+    projectAllNodesToScreen();
+    vertexScreen.resize((size_t)sectionMeshTables.nodeCount);
+    for (int32_t v = 0; v < sectionMeshTables.nodeCount; ++v) {
+        Node* vertex = sectionMeshTables.nodes[v];
+        vertex->index = v;
+        projectPointToScreen(vertex->coordinates, vertexScreen[(size_t)v].data(), 3);
+    }
+    const int16_t rendering = IsoSurfaceSettings.rendering;
+    beginViewDrawing(&ViewCanvas, true);
+    if (rendering == 1) {
+        selectSilverPen();
+        drawSurfacesByAssignedPropertySet();
+    }
+    paintIsoFaces(sectionMeshTables.faceCount);
+    if (rendering == 11) {
+        selectForegroundPen();
+        drawVolumeOutlines();
+    }
+    selectForegroundPen();
+    endViewDrawing(&ViewCanvas);
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
+    if (!withScale) return;
+    if (IsoSurfaceSettings.contourItem <= 1) {
+        isoSurfaceCount = IsoSurfaceSettings.count;
+        std::copy(IsoSurfaceLevels, IsoSurfaceLevels + isoSurfaceCount, isoSurfaceValues);
+        drawBandValueContourScale(1);
+    } else {
+        drawContourScaleOverlay(1);
+    }
+}

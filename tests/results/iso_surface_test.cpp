@@ -1,0 +1,308 @@
+// Iso-surfaces of a volume model as the user reaches them: a bar of unit bricks pulled
+// along x is solved from the Solve menu and Postpro > "Iso-surface..." shows the surfaces
+// of "Displacement X"; dialog 653 is answered by the test. u = P x / (E A), so the
+// iso-surface of value u0 is the cross-section x = u0 E A / P. Also the smoothing and
+// orientation of a hand-made section mesh.
+#include <gtest/gtest.h>
+#include "tests/support/running_frame.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/render_faces.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/work_lists.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/menus.h"
+#include "results/result_windows.h"
+#include "results/section_mesh.h"
+#include "results/sections_isosurfaces.h"
+#include "shell/main_loop.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/graphics/view_fixture.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/user_input.h"
+#include "tests/support/x11_windows.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double E = 1000.0, P = 1.0, A = 1.0, length = 6.0;
+
+// The answer to dialog 653, set by each case.
+std::function<void(WindowRef)> answerIsoDialog;
+void answerDialog(WindowRef dialog, uint16_t number) {
+    if (number == 653 && answerIsoDialog) answerIsoDialog(dialog);
+    else if (number >= 800 && number <= 900) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// Six unit bricks along x held on x = 0 (one corner fixed, one kept from turning) and
+// pulled by P shared by the four corners of x = 6.
+class PulledBrickBar : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementSolid);
+        PropertySet* set = material(elementSolid, E, 0.25);
+        BoundarySet *end = support(1), *corner = support(7), *turn = support(5);
+        const double origin[3] = {0, 0, 0};
+        bar = brickBlock(origin, (int)length, set, nullptr);
+        std::vector<void*> pulled;
+        for (int32_t k = 0; k < bar->nodeCount; ++k) {
+            Node* n = bar->nodes[k];
+            const double* p = n->coordinates;
+            if (p[0] == 0.0) n->boundarySet = p[1] == 0 && p[2] == 0 ? corner : p[1] == 1 && p[2] == 0 ? turn : end;
+            if (p[0] == length) pulled.push_back(n);
+        }
+        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, pulled);
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    VolumeMesh* bar = nullptr;
+};
+
+class BarIsoSurfaces : public InRunningFrame<PulledBrickBar> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<PulledBrickBar>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        answerIsoDialog = nullptr;
+        InRunningFrame<PulledBrickBar>::TearDown();
+        openGlOn = 1;
+    }
+    void solveAndTurn() {
+        saveModel();
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+        acceptRunOptionsAsTheyOpen(false);
+        setModalDialogObserver(answerDialog);
+        const double angles[3] = {30, 45, 60};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    // Chooses "Displacement X", the radio of n and of the rendering, then runs extra and O.K.
+    static void answer(WindowRef dialog, int16_t countRadio, int16_t renderingRadio,
+                       const std::function<void(WindowRef)>& extra = nullptr) {
+        WindowRef items = getDialogItem(dialog, 4);
+        int32_t item = -1;
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::string(text) == "Displacement X") item = i;
+        }
+        ASSERT_GE(item, 0);
+        setControlSelection(items, item);
+        sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+        EXPECT_EQ(getControlString(getDialogItem(dialog, 5), 0, text, sizeof text) > 0 ? std::string(text) : "", "None");
+        clickDialogButton(getDialogItem(dialog, countRadio));
+        clickDialogButton(getDialogItem(dialog, renderingRadio));
+        if (extra) extra(dialog);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    }
+    static void runIsoSurfaceFromMenu() {
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 1));
+        pumpFor(30);
+    }
+    static std::array<int32_t, 2> pixelOf(const double* p) {
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        return {w[0], w[1]};
+    }
+    static ColorRef bandColour(int16_t band, int16_t n) {
+        uint8_t rgb[3];
+        contourBandColour(band, n, rgb);
+        return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
+    }
+    static std::vector<const Node*> verticesOf(int16_t i) {
+        std::vector<const Node*> out;
+        for (int32_t f = i == 0 ? 0 : IsoSurfaceRanges.faceEnd[i - 1]; f < IsoSurfaceRanges.faceEnd[i]; ++f)
+            for (const Node* v : static_cast<RenderFace*>(sectionMeshTables.faces[f])->vertices) out.push_back(v);
+        return out;
+    }
+};
+
+// n iso-surfaces split [0, P L / (E A)] into n + 1 equal bands: surface i is the whole
+// cross-section x = (i + 1) L / (n + 1), drawn in colour i of n where it projects. With
+// n = 1 the level falls on the nodes of x = 3, which count as below it.
+TEST_F(BarIsoSurfaces, EachIsoSurfaceOfTheDisplacementIsTheCrossSectionWhereTheBarMovesByItsValue) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    const struct { int16_t n, radio; const char* shot; } cases[] = {{4, 11, "iso-surfaces-four"}, {1, 8, "iso-surface-middle"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        answerIsoDialog = [&](WindowRef d) { answer(d, c.radio, 24); };
+        runIsoSurfaceFromMenu();
+        ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        ASSERT_EQ(IsoSurfaceRanges.count, c.n);
+        const double uEnd = P * length / (E * A);
+        for (int16_t i = 0; i < c.n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(IsoSurfaceLevels[i], (i + 1) * uEnd / (c.n + 1), 1e-12);
+            const double x = IsoSurfaceLevels[i] * E * A / P;
+            EXPECT_NEAR(x, (i + 1) * length / (c.n + 1), 1e-9);
+            std::vector<const Node*> vertices = verticesOf(i);
+            ASSERT_FALSE(vertices.empty());
+            for (const Node* v : vertices) {
+                EXPECT_NEAR(v->coordinates[0], x, 1e-9);
+                for (int k = 1; k < 3; ++k) {
+                    EXPECT_GE(v->coordinates[k], -1e-9);
+                    EXPECT_LE(v->coordinates[k], 1 + 1e-9);
+                }
+            }
+            EXPECT_NEAR(isoSurfaceArea(i), A, 1e-9);
+            const double points[2][2] = {{0.5, 0.5}, {0.2, 0.8}};
+            for (const auto& yz : points) {
+                const double q[3] = {x, yz[0], yz[1]};
+                auto p = pixelOf(q);
+                EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour(i, c.n))) << shot;
+            }
+        }
+        // Beside the bar: none of the surfaces' colours.
+        const double off[3] = {3.0, 3.0, 0.5};
+        auto p = pixelOf(off);
+        for (int16_t i = 0; i < c.n; ++i) EXPECT_NE(picture.at(p[0], p[1]), bandColour(i, c.n)) << shot;
+    }
+}
+
+// The bounds of the opaque rendering: "Opaque" switches both on; with only the lower bound
+// on, at iso-surface 2, that surface alone is cut; both switched off bring the rendering
+// back to the one before. A lower bound number of 0 is refused with the program's notice
+// and the dialog stays; Cancel then gives back the n it had before.
+TEST_F(BarIsoSurfaces, OpaqueCutsItsBoundIsoSurfacesOnlyAndABadBoundIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    answerIsoDialog = [&](WindowRef d) {
+        answer(d, 10, 20, [](WindowRef dialog) {
+            // The dialog hears of clicks through its queue.
+            auto click = [dialog](int16_t item) {
+                clickDialogButton(getDialogItem(dialog, item));
+                pumpFor(10);
+            };
+            pumpFor(10);
+            EXPECT_TRUE(isCheckBoxChecked(dialog, 25));
+            EXPECT_TRUE(isCheckBoxChecked(dialog, 27));
+            click(25);
+            click(27);
+            EXPECT_EQ(IsoSurfaceSettings.rendering, 11);
+            click(25);
+            EXPECT_EQ(IsoSurfaceSettings.rendering, 2);
+            EXPECT_FALSE(isCheckBoxChecked(dialog, 27));
+            setDialogItemText(dialog, 26, "2");
+            pumpFor(10);
+        });
+    };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    saveScreenshot(mainFrameWindow, "iso-surface-lower-bound");
+    ASSERT_EQ(IsoSurfaceRanges.count, 3);
+    EXPECT_EQ(IsoSurfaceRanges.faceEnd[0], 0);
+    EXPECT_GT(IsoSurfaceRanges.faceEnd[1], 0);
+    EXPECT_EQ(IsoSurfaceRanges.faceEnd[2], IsoSurfaceRanges.faceEnd[1]);
+    EXPECT_NEAR(isoSurfaceArea(1), A, 1e-9);
+
+    std::vector<std::string> notices;
+    answerIsoDialog = [&](WindowRef d) {
+        AnsweredMessageBoxes boxes(answerOk);
+        auto click = [d](int16_t item) {
+            clickDialogButton(getDialogItem(d, item));
+            pumpFor(10);
+        };
+        click(12);   // n = 5
+        click(20);
+        setDialogItemText(d, 26, "0");
+        pumpFor(10);
+        click(itemOk);
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+        EXPECT_EQ(IsoSurfaceSettings.count, 5);
+        click(itemCancel);
+    };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Invalid setting of opaque shading range!");
+    EXPECT_EQ(IsoSurfaceSettings.count, 3);
+}
+
+class SectionMeshSmoothing : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        beginSectionMesh();
+    }
+    void TearDown() override {
+        beginSectionMesh();
+        IsoSurfaceRanges = {};
+        EmptyModel::TearDown();
+    }
+    static Node* vertex(double x, double y) {
+        ensureSectionNodeTableCapacity();
+        Node* v = createSectionNode();
+        v->coordinates[0] = x, v->coordinates[1] = y, v->coordinates[2] = 0;
+        v->index = sectionMeshTables.nodeCount;
+        sectionMeshTables.nodes[sectionMeshTables.nodeCount++] = v;
+        return v;
+    }
+    static RenderFace* face(Node* a, Node* b, Node* c) {
+        RenderFace* f = appendSectionFace();
+        f->vertices[0] = a, f->vertices[1] = b, f->vertices[2] = c;
+        return f;
+    }
+    static double signedArea(const RenderFace* f) {
+        const double *a = f->vertices[0]->coordinates, *b = f->vertices[1]->coordinates, *c = f->vertices[2]->coordinates;
+        return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    }
+};
+
+// A unit square fanned from an inner vertex off its centre, one fan face turned over:
+// orienting turns it back (all four wound alike, the area the square's), and smoothing
+// moves the inner vertex to the average of the four corners, which stay.
+TEST_F(SectionMeshSmoothing, TheInnerVertexGoesToItsNeighboursAverageAndTheBorderStays) {
+    Node* corners[4] = {vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 1)};
+    Node* inner = vertex(0.3, 0.2);
+    std::vector<RenderFace*> faces;
+    for (int k = 0; k < 4; ++k) faces.push_back(face(corners[k], corners[(k + 1) % 4], inner));
+    std::swap(faces[2]->vertices[0], faces[2]->vertices[1]);
+    IsoSurfaceRanges.count = 1;
+    IsoSurfaceRanges.faceEnd[0] = 4;
+    IsoSurfaceRanges.vertexEnd[0] = 5;
+    orientSectionFacesConsistently(0, 4);
+    double total = 0.0;
+    for (RenderFace* f : faces) {
+        EXPECT_GT(signedArea(f), 0.0);
+        total += signedArea(f);
+    }
+    EXPECT_NEAR(total, 1.0, 1e-15);
+    smoothIsoSurfaces();
+    EXPECT_DOUBLE_EQ(inner->coordinates[0], 0.5);
+    EXPECT_DOUBLE_EQ(inner->coordinates[1], 0.5);
+    const double expected[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(corners[k]->coordinates[0], expected[k][0]);
+        EXPECT_EQ(corners[k]->coordinates[1], expected[k][1]);
+    }
+}
+
+}  // namespace
