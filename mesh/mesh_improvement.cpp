@@ -3,18 +3,50 @@
 // keeping the order of the rest; the edge list is rebuilt after a pass that reconnects.
 #include "mesh/mesh_improvement.h"
 
+#include "geometry/geometry_kinds.h"
+#include "geometry/primitive_maps.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
+#include "mesh/sphere_region_meshing.h"
+#include "model/model_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
 constexpr int32_t selectionOffset = 100;
+
+// On a sphere the nodes hold (u, v): means are taken of directions or in a chart about
+// the node, since the parameters fold at the poles and jump at the seam.
+bool onSphere() { return currentSurfacePrimitive && currentSurfacePrimitive->kind == primitiveSphere; }
+
+void averageNodePositions(RegionNode* const* nodes, int32_t count, double* out) {
+    double sum[3] = {0, 0, 0};
+    for (int32_t i = 0; i < count; ++i) {
+        double d[3];
+        if (onSphere()) sphereParametersToDirection(nodes[i]->coordinates, d);
+        else copyCoordinates(nodes[i]->coordinates, d);
+        for (int c = 0; c < 3; ++c) sum[c] += d[c];
+    }
+    if (!onSphere()) {
+        for (int c = 0; c < 3; ++c) out[c] = sum[c] / count;
+        return;
+    }
+    const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    if (length < 1e-12) {
+        copyCoordinates(nodes[0]->coordinates, out);
+        return;
+    }
+    for (double& c : sum) c /= length;
+    sphereDirectionToParameters(sum, out);
+    out[2] = 0;
+}
 
 // Elements around each node, in element-list order; kept current by the passes.
 struct ElementAdjacency {
@@ -128,14 +160,22 @@ void smoothMeshNodes() {
         if (n < 2) continue;
         std::vector<double> lengths(n);
         for (size_t k = 0; k < n; ++k) lengths[k] = computeNodeDistance(ring[k], ring[(k + 1) % n]);
+        const bool sphere = onSphere();
+        SphereProjection chart;
+        if (sphere) setUpSphereProjection(node->coordinates, &chart);
         double total = 0, position[3] = {0, 0, 0};
         for (size_t k = 0; k < n; ++k) {
             double w = 0.5 * (lengths[k] + lengths[(k + n - 1) % n]);
             total += w;
-            for (int c = 0; c < 3; ++c) position[c] += w * ring[k]->coordinates[c];
+            double at[3] = {0, 0, 0};
+            if (sphere) projectSphereParameter(chart, ring[k]->coordinates, at);
+            else copyCoordinates(ring[k]->coordinates, at);
+            for (int c = 0; c < 3; ++c) position[c] += w * at[c];
         }
         if (total <= 0) continue;
-        for (int c = 0; c < 3; ++c) node->coordinates[c] = position[c] / total;
+        for (double& c : position) c /= total;
+        if (sphere) unprojectSpherePoint(chart, position, node->coordinates), node->coordinates[2] = 0;
+        else copyCoordinates(position, node->coordinates);
     }
 }
 
@@ -193,8 +233,8 @@ void reshapeObtuseQuads() {
             // Joined along B-C or C-D, j runs the shared side the other way, so one
             // formula gives the outline of the union.
             Option o{j, {a, b, j->nodes[(p + 1) % 4], j->nodes[(p + 2) % 4], j->nodes[(p + 3) % 4], d}, anchor, {}, 0};
-            for (int cc = 0; cc < 3; ++cc)
-                o.point[cc] = (o.hexagon[0]->coordinates[cc] + o.hexagon[2]->coordinates[cc] + o.hexagon[4]->coordinates[cc]) / 3;
+            RegionNode* alternate[3] = {o.hexagon[0], o.hexagon[2], o.hexagon[4]};
+            averageNodePositions(alternate, 3, o.point);
             RegionNode x{};
             copyCoordinates(o.point, x.coordinates);
             double worst = 0;
@@ -245,13 +285,45 @@ bool shouldRemoveNode(int32_t b, int32_t q) {
     }
 }
 
-void remeshNodeRingPolygon(const std::vector<RegionNode*>& ring) {
+void remeshNodeRingPolygon(const std::vector<RegionNode*>& ring, const RegionNode* centre) {
+    // On a sphere the hole is meshed in the chart about the removed node, a plane.
+    SurfacePrimitive* primitive = currentSurfacePrimitive;
+    const bool sphere = onSphere();
+    SphereProjection chart;
+    std::vector<std::array<double, 4>> saved;
+    const size_t firstNew = regionMeshLists.nodeTable.size();
+    if (sphere) {
+        setUpSphereProjection(centre->coordinates, &chart);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            RegionNode* node = ring[i];
+            saved.push_back({node->coordinates[0], node->coordinates[1], node->coordinates[2], node->targetSpacing});
+            if (std::find(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(i), node) != ring.begin() + static_cast<std::ptrdiff_t>(i))
+                continue;
+            double plane[2];
+            projectSphereParameter(chart, node->coordinates, plane);
+            node->coordinates[0] = plane[0], node->coordinates[1] = plane[1], node->coordinates[2] = 0;
+        }
+        currentSurfacePrimitive = nullptr;
+    }
     RegionPolygon* polygon = createRegionPolygon(static_cast<int32_t>(ring.size()));
     for (size_t i = 0; i < ring.size(); ++i) polygon->nodes[i] = ring[i];
     computeSideLengths(polygon);
     computeNodeSpacing(polygon, 0.4);
     subdivideRegionPolygon(polygon);
     destroyRegionPolygon(polygon);
+    if (!sphere) return;
+    currentSurfacePrimitive = primitive;
+    for (size_t i = firstNew; i < regionMeshLists.nodeTable.size(); ++i) {
+        RegionNode* node = regionMeshLists.nodeTable[i];
+        const double plane[2] = {node->coordinates[0], node->coordinates[1]};
+        unprojectSpherePoint(chart, plane, node->coordinates);
+        node->coordinates[2] = 0;
+    }
+    // A node may stand in the ring twice; the first saving holds its own values.
+    for (size_t i = ring.size(); i-- > 0;) {
+        for (int c = 0; c < 3; ++c) ring[i]->coordinates[c] = saved[i][c];
+        ring[i]->targetSpacing = saved[i][3];
+    }
 }
 
 }  // namespace
@@ -298,7 +370,7 @@ bool removeIrregularInteriorNodes() {
                 appendQuad(ring[0], ring[1], ring[2], ring[3]);
             }
         } else {
-            remeshNodeRingPolygon(ring);
+            remeshNodeRingPolygon(ring, node);
         }
         for (size_t e = before; e < elements.size(); ++e) elements[e]->lockedMark = 1, adjacency.add(elements[e]);
     }
@@ -387,7 +459,8 @@ struct ValenceCleanUp {
     }
     bool collapseQuad(RegionElement* quad, RegionNode* r, RegionNode* s) {
         double midpoint[3];
-        for (int c = 0; c < 3; ++c) midpoint[c] = 0.5 * (r->coordinates[c] + s->coordinates[c]);
+        RegionNode* ends[2] = {r, s};
+        averageNodePositions(ends, 2, midpoint);
         copyCoordinates(midpoint, r->coordinates);
         std::vector<RegionElement*> around = adjacency.of(s);
         replace({quad}, {});

@@ -19,6 +19,7 @@
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -279,10 +280,12 @@ bool generatePrimitiveRegionMesh() {
     std::vector<PrimitiveMeshLoop> loops = primitiveMeshLoops;
     bool any = false;
     if (loops.empty()) reportNotice("Invalid curve boundary number!");
+    if (!loops.empty()) showWaitCursor();
     for (PrimitiveMeshLoop& loop : loops)
         any = autoMeshPrimitiveCurves(chosenPrimitive, loop.curves.data(), static_cast<int32_t>(loop.curves.size()),
                                       loop.side) ||
               any;
+    if (!loops.empty()) showArrowCursor();
     return any;
 }
 

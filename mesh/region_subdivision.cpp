@@ -3,11 +3,14 @@
 // distance is largest; nodes along the cut are graded between the spacings of its ends.
 #include "mesh/region_subdivision.h"
 
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
+#include "model/model_records.h"
 
 #include <algorithm>
 #include <array>
@@ -72,7 +75,10 @@ double computeQuadQuality(RegionNode* const* nodes) {
         double angle = cornerAngleAt(nodes, k, opposite, next) + cornerAngleAt(nodes, k, previous, opposite);
         if (angle <= flatCornerMargin || angle > piValue - flatCornerMargin) return -1;
         sum += angle <= halfPi ? angle : std::fabs(piValue - angle);
-        double side = computeDistance(nodes[k]->coordinates, nodes[next]->coordinates);
+        // On a sphere (u, v) distances are no lengths: the side along the surface.
+        double side = currentSurfacePrimitive && currentSurfacePrimitive->kind == primitiveSphere
+                          ? computeNodeDistance(nodes[k], nodes[next])
+                          : computeDistance(nodes[k]->coordinates, nodes[next]->coordinates);
         longest = std::max(longest, side);
         shortest = std::min(shortest, side);
     }

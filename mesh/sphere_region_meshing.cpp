@@ -783,6 +783,15 @@ void removeCutElements(TemplateClassification& w) {
     w.nodes = nodes;
 }
 
+// The improvement passes on the sphere's parameters, before the classification and
+// again over the whole mesh once the gaps are filled.
+void improveSphereOverlayMesh() {
+    if (meshSmoothingLevel >= 2) smoothMeshNodes();
+    if (autoMeshElementShape == autoShapeMixed) splitObtuseQuads();
+    if (meshSmoothingLevel >= 3 && removeIrregularInteriorNodes()) removeIrregularInteriorNodes();
+    if (autoMeshElementShape == autoShapeQuadrilaterals) reshapeObtuseQuads();
+}
+
 }  // namespace
 
 bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t partCode) {
@@ -793,9 +802,13 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
     buildSphereTemplateMesh(chains);
     if (regionMeshAbortFlag) return false;
     if (multipleRegionsFlag) return true;
+    regionMeshLists.usedNodes.assign(table.begin() + static_cast<std::ptrdiff_t>(before), table.end());
+    regionMeshLists.edges.clear();
+    buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+    improveSphereOverlayMesh();
     TemplateClassification work;
     work.elements = regionMeshLists.elements;
-    work.nodes.assign(table.begin() + static_cast<std::ptrdiff_t>(before), table.end());
+    work.nodes = regionMeshLists.usedNodes;
     classifyTemplateAgainstBoundary(work, chains, loops, partCode);
     std::vector<GapRegion> gaps;
     const bool found = collectGapRegions(work, gaps);
@@ -812,6 +825,7 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
     // borders stand among the boundary nodes meanwhile.
     std::vector<RegionNode*>& boundary = regionMeshLists.boundaryNodes;
     const size_t boundaryCount = boundary.size();
+    const size_t gapStart = table.size();
     for (GapRegion& gap : gaps) {
         for (BoundaryChain* chain : chains) chain->previousChain = chain->nextChain = nullptr;
         std::vector<BoundaryChain*> own{gap.border};
@@ -827,6 +841,15 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
     for (GapRegion& gap : gaps) delete gap.border;
     if (regionMeshAbortFlag) return false;
     if (multipleRegionsFlag) return true;
+    // The kept template nodes and the gaps' new ones move; the boundary stays.
+    regionMeshLists.usedNodes = work.nodes;
+    regionMeshLists.usedNodes.insert(regionMeshLists.usedNodes.end(), table.begin() + static_cast<std::ptrdiff_t>(gapStart),
+                                     table.end());
+    regionMeshLists.edges.clear();
+    buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+    improveSphereOverlayMesh();
+    if (autoMeshElementShape == autoShapeQuadrilaterals)
+        cleanUpQuadValences(boundary.data(), static_cast<int32_t>(boundary.size()));
     commitPrimitiveRegionMesh();
     return true;
 }

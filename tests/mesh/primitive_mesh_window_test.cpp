@@ -16,6 +16,7 @@
 #include "mesh/region_mesh_records.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/cursors.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -591,7 +592,7 @@ struct SphereCase {
 
 void PrintTo(const SphereCase& c, std::ostream* out) { *out << c.name; }
 
-class SphereRegionWindow : public PrimitiveRegionWindow, public ::testing::WithParamInterface<SphereCase> {
+class SphereWindow : public PrimitiveRegionWindow {
 protected:
     SurfacePrimitive* drawSphere() {
         clickToolBarButton(toolSphere);
@@ -615,7 +616,22 @@ protected:
         addThreePointArc(a, pointAt(5, 5 + r, z), b);
         addThreePointArc(b, pointAt(5, 5 - r, z), a);
     }
+    std::vector<Facet> facetsOfMeshes(int32_t from) const {
+        std::vector<Facet> facets;
+        for (int32_t m = from; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* element = mesh->elements[e];
+                Facet f;
+                for (int k = 0; k < element->nodeCount; ++k) f.push_back({element->nodes[k], element->nodes[k]->coordinates});
+                facets.push_back(f);
+            }
+        }
+        return facets;
+    }
 };
+
+class SphereRegionWindow : public SphereWindow, public ::testing::WithParamInterface<SphereCase> {};
 
 TEST_P(SphereRegionWindow, MeshesTheCapTheRestOrTheWholeSphereFromThePanel) {
     const SphereCase& c = GetParam();
@@ -628,16 +644,7 @@ TEST_P(SphereRegionWindow, MeshesTheCapTheRestOrTheWholeSphereFromThePanel) {
     generate(panel, (std::string("primitive-region-sphere-") + c.name).c_str());
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     ASSERT_EQ(modelTables.surfaceMeshCount, c.meshes);
-    std::vector<Facet> facets;
-    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
-        for (int32_t e = 0; e < mesh->elementCount; ++e) {
-            const Element* element = mesh->elements[e];
-            Facet f;
-            for (int k = 0; k < element->nodeCount; ++k) f.push_back({element->nodes[k], element->nodes[k]->coordinates});
-            facets.push_back(f);
-        }
-    }
+    const std::vector<Facet> facets = facetsOfMeshes(0);
     const double centre[3] = {5, 5, 0};
     const Cover cover = coverOfFacets(facets, centre, 2);
     EXPECT_EQ(cover.offSphere, 0) << "every node at the radius";
@@ -677,5 +684,109 @@ INSTANTIATE_TEST_SUITE_P(Parts, SphereRegionWindow,
                                            SphereCase{"rest", 16, 1, 1, false, true},
                                            SphereCase{"whole", 17, 2, 2, true, true}),
                          [](const ::testing::TestParamInfo<SphereCase>& info) { return std::string(info.param.name); });
+
+// The whole sphere meshed twice from the panel, first at smoothing level 1 (no
+// smoothing, no node removal) and then at level 4: the passes keep every node on the
+// sphere, turn no facet inwards, leave a closed surface (V - E + F = 2) and raise the
+// smallest corner angle of the facets, measured in space. The arrow cursor is back after
+// each run.
+struct SmoothingCase {
+    const char* name;
+    int16_t shapeItem;
+};
+
+void PrintTo(const SmoothingCase& c, std::ostream* out) { *out << c.name; }
+
+class SphereSmoothingWindow : public SphereWindow, public ::testing::WithParamInterface<SmoothingCase> {
+protected:
+    int16_t savedLevel = meshSmoothingLevel;
+    void TearDown() override {
+        meshSmoothingLevel = savedLevel;
+        SphereWindow::TearDown();
+    }
+};
+
+double smallestCornerAngle(const std::vector<Facet>& facets) {
+    double smallest = pi;
+    for (const Facet& f : facets) {
+        const size_t n = f.size();
+        for (size_t k = 0; k < n; ++k) {
+            const double* o = f[k].at;
+            const double* a = f[(k + 1) % n].at;
+            const double* b = f[(k + n - 1) % n].at;
+            double u[3], v[3];
+            for (int c = 0; c < 3; ++c) u[c] = a[c] - o[c], v[c] = b[c] - o[c];
+            const double cosine = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) /
+                                  (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
+            smallest = std::min(smallest, std::acos(std::max(-1.0, std::min(1.0, cosine))));
+        }
+    }
+    return smallest;
+}
+
+// The longest side of a facet against its shortest, the largest over the facets.
+double largestSideRatio(const std::vector<Facet>& facets) {
+    double largest = 1;
+    for (const Facet& f : facets) {
+        double longest = 0, shortest = 1e300;
+        for (size_t k = 0; k < f.size(); ++k) {
+            const double* a = f[k].at;
+            const double* b = f[(k + 1) % f.size()].at;
+            const double side = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+            longest = std::max(longest, side), shortest = std::min(shortest, side);
+        }
+        largest = std::max(largest, longest / shortest);
+    }
+    return largest;
+}
+
+TEST_P(SphereSmoothingWindow, ThePassesKeepTheNodesOnTheSphereAndRaiseTheSmallestAngle) {
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    drawLatitudeCircle();
+    const double centre[3] = {5, 5, 0};
+    double angle[2] = {0, 0}, aspect[2] = {0, 0};
+    const int16_t levels[2] = {1, 4};
+    for (int run = 0; run < 2; ++run) {
+        meshSmoothingLevel = levels[run];
+        const int32_t before = modelTables.surfaceMeshCount;
+        WindowRef panel = openAndClickRegion(sphere, 17, 5, 5);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(clickDialogItem(panel, GetParam().shapeItem));
+        pumpFor(30);
+        showHandCursor();
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaited;
+        awaited = before + 2;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaited; }, 5000);
+        pumpFor(30);
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+        clickToolBarButton(toolZoomToFit);
+        pumpFor(80);
+        saveScreenshot(mainFrameWindow,
+                       (std::string("primitive-region-sphere-smoothing-") + GetParam().name + (run ? "-level4" : "-level1")).c_str());
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 2);
+        const std::vector<Facet> facets = facetsOfMeshes(before);
+        const Cover cover = coverOfFacets(facets, centre, 2);
+        EXPECT_EQ(cover.offSphere, 0) << "every node within 1e-9 of the radius";
+        EXPECT_EQ(cover.inward, 0) << "every facet faces out";
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.euler, 2);
+        EXPECT_LE(cover.area, 16 * pi * (1 + 1e-12));
+        EXPECT_GE(cover.area, 16 * pi * cover.planeRatio * (1 - 1e-12));
+        angle[run] = smallestCornerAngle(facets);
+        aspect[run] = largestSideRatio(facets);
+    }
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    EXPECT_GT(angle[1], angle[0]) << "level 1: " << angle[0] << ", level 4: " << angle[1];
+    // The worst facet stands on the circle, which the passes do not move.
+    EXPECT_LE(aspect[1], aspect[0] * (1 + 1e-12)) << "level 1: " << aspect[0] << ", level 4: " << aspect[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SphereSmoothingWindow,
+                         ::testing::Values(SmoothingCase{"tria3", 2}),
+                         [](const ::testing::TestParamInfo<SmoothingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "mesh/boundary_chains.h"
+#include "mesh/mesh_improvement.h"
 #include "mesh/primitive_region_mesher.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
@@ -316,6 +317,62 @@ TEST_F(SphereRegionMeshing, AnOpenArcBoundsNoRegion) {
     EXPECT_FALSE(meshPrimitiveRegion(1));
     EXPECT_TRUE(primitiveMeshBatches.empty());
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
+
+// A node inside a regular ring of six on the sphere, at the north pole or on the seam
+// of v, stays where it is after a smoothing pass (by symmetry, the weights are equal and
+// the ring's mean direction is the node's); averaging the parameters instead would move
+// it off the pole by the ring's radius, or across the sphere at the seam.
+TEST_F(SphereRegionMeshing, SmoothingKeepsACentredNodeAtThePoleAndOnTheSeam) {
+    struct Case {
+        const char* name;
+        double centre[3];  // a direction
+    };
+    const Case cases[] = {{"pole", {0, 0, 1}}, {"seam", {1, 0, 0}}, {"seam near the south pole", {0.6, 0, -0.8}}};
+    const double ringAngle = 0.2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        // Two tangent directions at the centre, the ring about it counter-clockwise seen from outside.
+        const double* n = c.centre;
+        double e1[3] = {-n[2], 0, n[0]};
+        if (std::fabs(n[2]) > 0.9) e1[0] = 1, e1[1] = 0, e1[2] = 0;
+        const double e2[3] = {n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0]};
+        double p[3];
+        sphereDirectionToParameters(n, p);
+        p[2] = 0;
+        RegionNode* centre = addRegionNode(p);
+        std::vector<RegionNode*> ring;
+        for (int k = 0; k < 6; ++k) {
+            const double phi = 2 * pi * k / 6;
+            double d[3];
+            for (int i = 0; i < 3; ++i)
+                d[i] = std::cos(ringAngle) * n[i] + std::sin(ringAngle) * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
+            sphereDirectionToParameters(d, p);
+            p[2] = 0;
+            ring.push_back(addRegionNode(p));
+        }
+        for (int k = 0; k < 6; ++k) {
+            RegionElement* e = createRegionElement(3);
+            e->nodes[0] = centre, e->nodes[1] = ring[k], e->nodes[2] = ring[(k + 1) % 6];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes = {centre};
+        regionMeshLists.boundaryNodes = ring;
+        const std::vector<std::array<double, 2>> before = [&] {
+            std::vector<std::array<double, 2>> b;
+            for (RegionNode* r : ring) b.push_back({r->coordinates[0], r->coordinates[1]});
+            return b;
+        }();
+        smoothMeshNodes();
+        double d[3];
+        sphereParametersToDirection(centre->coordinates, d);
+        EXPECT_NEAR(std::hypot(d[0] - n[0], d[1] - n[1], d[2] - n[2]), 0, 1e-12);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(ring[k]->coordinates[0], before[k][0]);
+            EXPECT_EQ(ring[k]->coordinates[1], before[k][1]);
+        }
+    }
 }
 
 }  // namespace
