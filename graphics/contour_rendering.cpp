@@ -444,7 +444,60 @@ double zoneMaskTintAt(int32_t x, int32_t y) {
     return tint;
 }
 
+bool isNearWhitePixel(const float* rgb) { return rgb[0] > 0.9999f && rgb[1] > 0.9999f && rgb[2] > 0.9999f; }
+
+void tintImageAgainstReference(int16_t variant, float* image, const float* reference, int32_t width, int32_t height,
+                               int32_t viewHeight) {
+    if (OutputTarget == outputToPrinter || !image || !reference) return;
+    const ContourSettingsRecord& s = ContourSettings;
+    double c;
+    if (variant == 0) {
+        c = s.waterDimPercent * 0.01;
+    } else {
+        double p = s.plasticZoneDimPercent * 0.01;
+        c = s.plasticZoneBrightness == 1 ? 0.6 * p : -p;
+    }
+    if (std::fabs(c) <= 1e-5) return;
+    const double d = 1 - c;
+    for (int32_t i = 0; i < height; ++i)
+        for (int32_t j = 0; j < width; ++j) {
+            size_t at = ((size_t)width * (size_t)i + (size_t)j) * 3;
+            float* v = image + at;
+            if (isNearWhitePixel(v) || !isNearWhitePixel(reference + at)) continue;
+            // The dithering is laid over the view image, whose rows run from the top.
+            if (variant == 1 && !isPlasticDitherPixel(j, viewHeight - 1 - i)) continue;
+            for (int k = 0; k < 3; ++k) v[k] = c > 0 ? (float)std::min(1.0, v[k] * d + c) : (float)(v[k] * -c);
+        }
+}
+
 namespace {
+
+// A zone mask as a reference image of the frame's read-back: white in the zone, grey elsewhere.
+std::vector<float> zoneMaskReferenceImage(const uint8_t* mask, int32_t width, int32_t height, int32_t viewHeight) {
+    std::vector<float> reference((size_t)width * (size_t)height * 3, 0.5f);
+    for (int32_t i = 0; i < height; ++i)
+        for (int32_t j = 0; j < width; ++j)
+            if (isZoneMaskPixel(mask, j, viewHeight - 1 - i))
+                std::fill_n(reference.begin() + (std::ptrdiff_t)(((size_t)width * (size_t)i + (size_t)j) * 3), 3, 1.0f);
+    return reference;
+}
+
+// The frame's picture read back and tinted by the zone masks, water level first.
+float* readBackTintedResultImage() {
+    glFinish();
+    float* image = readBackColourBuffer();
+    if (!image || (!waterLevelMask && !plasticZoneMask) || maskPixelLayout.bytesPerRow <= 0) return image;
+    const int32_t viewHeight = maskPixelLayout.byteCount / maskPixelLayout.bytesPerRow;
+    const int32_t width = glView.viewportWidth, height = std::min(glView.viewportHeight, viewHeight);
+    if (width <= 0 || height <= 0) return image;
+    if (waterLevelMask)
+        tintImageAgainstReference(0, image, zoneMaskReferenceImage(waterLevelMask, width, height, viewHeight).data(),
+                                  width, height, viewHeight);
+    if (plasticZoneMask)
+        tintImageAgainstReference(1, image, zoneMaskReferenceImage(plasticZoneMask, width, height, viewHeight).data(),
+                                  width, height, viewHeight);
+    return image;
+}
 
 // The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
 // zero in the frame (white where at most 0, grey above) and read back into the view
@@ -920,7 +973,7 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
     saveResultFrame(faces, count, resultBandCount, lit);
     for (size_t i = 0; i < offsetKept.size(); ++i)
         std::copy(offsetKept[i].begin(), offsetKept[i].end(), thickShellNodeAt((int32_t)i)->node->coordinates);
-    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endGlFrame(readBackTintedResultImage(), glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
 
@@ -943,7 +996,7 @@ void rerenderResultViewWithOpenGl() {
     drawCrossPlaneFramesGl();
     for (size_t i = 0; i < saved.nodes.size(); ++i)
         for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
-    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endGlFrame(readBackTintedResultImage(), glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
 
@@ -1395,7 +1448,6 @@ void renderContourView(bool rebuild) {
         beginViewDrawing(&ViewCanvas, true);
         drawViewLogo(false);
         rerenderResultViewWithOpenGl();
-        tintZoneMaskPixels(savedResultFrame.faces);
         return;
     }
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
@@ -1563,7 +1615,6 @@ void renderContourView(bool rebuild) {
                                      sliceValues.empty() ? nullptr : &sliceValues, crossCut);
         // The quick redraw of a view change knows only banded faces.
         if (clipCut || !sliceValues.empty()) savedResultFrame.faces.clear();
-        tintZoneMaskPixels(faces);
         return;
     }
     FaceDepths lineDepths;

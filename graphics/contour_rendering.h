@@ -45,6 +45,15 @@ double valueToColorPosition(double value, const double* boundaries, int16_t n);
 // The pixels of the plastic zone's tint: all, a one-pixel checkerboard (fine) or one of
 // two-by-two blocks (coarse dithering).
 bool isPlasticDitherPixel(int32_t x, int32_t y);
+// All three components above 0.9999.
+bool isNearWhitePixel(const float* rgb);
+// Tints the read-back picture (RGB floats, width x height, bottom row first) where it is not
+// near-white and the reference is: variant 0 fades by the water-level percent, variant 1
+// (the plastic zone, on its dither pixels) darkens to its percent or, with the brighter
+// form, fades by 0.6 of it. Nothing for the printer or without both images. viewHeight is
+// the view image's height, whose rows run from the top.
+void tintImageAgainstReference(int16_t variant, float* image, const float* reference, int32_t width, int32_t height,
+                               int32_t viewHeight);
 // The tint the zone masks give a contour pixel: + toward white, - darker, 0 none.
 double zoneMaskTintAt(int32_t x, int32_t y);
 // A zone image in the main view image: the contoured faces split as the picture splits

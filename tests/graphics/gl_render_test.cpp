@@ -6,6 +6,7 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/property_set_records.h"
 #include "graphics/band_polygons.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_shaded_faces.h"
@@ -21,8 +22,10 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 #include "platform/memory_blocks.h"
 #include "results/clipping_plane.h"
+#include "results/contours_animation.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/model_builders.h"
@@ -31,6 +34,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <malloc.h>
@@ -515,6 +519,66 @@ TEST_F(ShadedView, ShadedAndTranslucentImagesCoverTheFacesWithTheirOutline) {
     EXPECT_GT(blended & 255, opaque & 255);
     translucentOn = 0;
     shadingGray = 1;
+}
+
+// The read-back picture tinted against a reference image, on a 2 x 2 picture (bottom row
+// first; the view image's rows run from the top, so row 0 is view row 1):
+//   (0,0) black over white   (0,1) (0.5, 0.2, 0.8) over white
+//   (1,0) (0.5, 0.2, 0.8) over grey   (1,1) white over white.
+// Water level 30 %, plastic zone 50 %: a fade by c gives v (1 - c) + c, a darkening v p.
+TEST(ResultFrameTint, OnlyPicturePixelsOverAWhiteReferenceAreTintedByTheirVariantsFormula) {
+    const ContourSettingsRecord keptSettings = ContourSettings;
+    const int16_t keptTarget = OutputTarget;
+    using Pixel = std::array<float, 3>;
+    const Pixel black = {0, 0, 0}, colour = {0.5f, 0.2f, 0.8f}, white = {1, 1, 1};
+    const Pixel faded30 = {0.3f, 0.3f, 0.3f}, colourFaded30 = {0.65f, 0.44f, 0.86f}, colourHalved = {0.25f, 0.1f, 0.4f};
+    struct Case {
+        const char* what;
+        int16_t variant, brightness, dithering, target;
+        Pixel expected[4];
+    } cases[] = {
+        {"water level: faded by 30 %", 0, 0, 0, outputToBitmap, {faded30, colourFaded30, colour, white}},
+        {"plastic zone darker: halved", 1, 0, 0, outputToBitmap, {black, colourHalved, colour, white}},
+        {"plastic zone brighter: faded by 0.6 x 50 %", 1, 1, 0, outputToBitmap, {faded30, colourFaded30, colour, white}},
+        // Fine dithering marks x + y odd of the view image: (x 0, y 1) yes, (x 1, y 1) no.
+        {"plastic zone brighter, fine dithering", 1, 1, 1, outputToBitmap, {faded30, colour, colour, white}},
+        {"the water level is not dithered", 0, 0, 1, outputToBitmap, {faded30, colourFaded30, colour, white}},
+        {"printer: nothing", 0, 0, 0, outputToPrinter, {black, colour, colour, white}},
+    };
+    const Pixel grey = {0.5f, 0.5f, 0.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContourSettings.waterDimPercent = 30;
+        ContourSettings.plasticZoneDimPercent = 50;
+        ContourSettings.plasticZoneBrightness = c.brightness;
+        ContourSettings.plasticZoneDithering = c.dithering;
+        OutputTarget = c.target;
+        std::vector<float> image, reference;
+        for (const Pixel& p : {black, colour, colour, white}) image.insert(image.end(), p.begin(), p.end());
+        for (const Pixel& p : {white, white, grey, white}) reference.insert(reference.end(), p.begin(), p.end());
+        tintImageAgainstReference(c.variant, image.data(), reference.data(), 2, 2, 2);
+        for (int k = 0; k < 4; ++k)
+            for (int m = 0; m < 3; ++m) EXPECT_NEAR(image[(size_t)(3 * k + m)], c.expected[k][(size_t)m], 1e-6) << k << " " << m;
+    }
+    // A percent of 0 and a missing reference leave the picture; so does a reference just short of white.
+    OutputTarget = outputToBitmap;
+    ContourSettings.plasticZoneDithering = 0;
+    std::vector<float> image = {0, 0, 0}, nearWhite = {1, 0.9999f, 1};
+    tintImageAgainstReference(0, image.data(), nullptr, 1, 1, 1);
+    tintImageAgainstReference(0, image.data(), nearWhite.data(), 1, 1, 1);
+    ContourSettings.waterDimPercent = 0;
+    const std::vector<float> whiteReference = {1, 1, 1};
+    tintImageAgainstReference(0, image.data(), whiteReference.data(), 1, 1, 1);
+    EXPECT_EQ(image, (std::vector<float>{0, 0, 0}));
+    // A fade never passes white.
+    ContourSettings.waterDimPercent = 30;
+    image = {1, 1, 0.5f};
+    tintImageAgainstReference(0, image.data(), whiteReference.data(), 1, 1, 1);
+    EXPECT_LE(image[0], 1.0f);
+    EXPECT_NEAR(image[0], 1.0f, 1e-6);
+    EXPECT_NEAR(image[2], 0.65f, 1e-6);
+    ContourSettings = keptSettings;
+    OutputTarget = keptTarget;
 }
 
 }  // namespace

@@ -400,6 +400,35 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
         EXPECT_GT(columns, 100);
         EXPECT_EQ(misplaced, 0);
         EXPECT_EQ(wrongTone, 0);
+        // The mask is the frame's reference image: over the whole block, its edges and the
+        // level included, a band pixel is faded exactly where the mask is white, and the
+        // background stays white.
+        int32_t faded = 0, kept = 0, wrongFade = 0, wrongKept = 0, wrongBackground = 0;
+        for (int32_t y = (int32_t)box[1] - 2; y <= (int32_t)box[3] + 2; ++y)
+            for (int32_t x = (int32_t)box[0] - 2; x <= (int32_t)box[2] + 2; ++x) {
+                ColorRef p = plain.at(x, y), c = shown.at(x, y);
+                if (p == 0xffffff) {
+                    wrongBackground += c != p;
+                    continue;
+                }
+                if (!isBand(p)) continue;
+                if (!isZoneMaskPixel(waterLevelMask, x, y)) {
+                    ++kept;
+                    wrongKept += c != p;
+                    continue;
+                }
+                ++faded;
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(channel(c, k) - std::min(255, (int)(102 + channel(p, k) * 0.6))) > 1) {
+                        ++wrongFade;
+                        break;
+                    }
+            }
+        EXPECT_GT(faded, 1000);
+        EXPECT_GT(kept, 1000);
+        EXPECT_EQ(wrongFade, 0);
+        EXPECT_EQ(wrongKept, 0);
+        EXPECT_EQ(wrongBackground, 0);
     }
 
     contourWith(false);

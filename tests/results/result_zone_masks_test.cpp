@@ -334,31 +334,38 @@ TEST_F(PlasticZonePicture, TheYieldedHalfIsDarkenedOverTheContourAndFollowsTheSt
 
 // The dithering and lighting choices, each over the same yielded half: fine marks the pixels
 // with x + y odd, coarse those with x/2 + y/2 odd; "Brighter" blends toward white by 0.6 of
-// the percent.
+// the percent. The same in the software passes and in OpenGL frames, whose picture is
+// tinted before it reaches the view image.
 TEST_F(PlasticZonePicture, DitheringAndBrightnessMarkTheChosenPixels) {
-    contour({false, 3, 6, "50"});
-    Picture plain = Picture::of(ViewCanvas.dc);
-    double zone[4];
-    projectedBox(0.0, length / 2, zone);
-    struct Row {
-        int16_t dithering, lighting;
-        const char* percent;
-        std::function<bool(int32_t, int32_t)> marked;
-        std::function<int(int)> tint;
-        const char* shot;
-    } rows[] = {
-        {4, 6, "40", [](int32_t x, int32_t y) { return (x + y) % 2 != 0; }, [](int c) { return (int)(c * 0.4); },
-         "plastic-zone-fine-darker"},
-        {5, 7, "50", [](int32_t x, int32_t y) { return (x / 2 + y / 2) % 2 != 0; },
-         [](int c) { return std::min(255, (int)(76 + c * 0.7)); }, "plastic-zone-coarse-brighter"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.shot);
-        contour({true, row.dithering, row.lighting, row.percent});
-        saveScreenshot(mainFrameWindow, row.shot);
-        expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true,
-                       [&](int c, int32_t x, int32_t y) { return row.marked(x, y) ? row.tint(c) : c; });
+    for (uint8_t openGl : {0, 1}) {
+        SCOPED_TRACE(openGl ? "opengl" : "software");
+        openGlOn = openGl;
+        contour({false, 3, 6, "50"});
+        if (openGl && !isOpenGlDrawing()) continue;
+        Picture plain = Picture::of(ViewCanvas.dc);
+        double zone[4];
+        projectedBox(0.0, length / 2, zone);
+        struct Row {
+            int16_t dithering, lighting;
+            const char* percent;
+            std::function<bool(int32_t, int32_t)> marked;
+            std::function<int(int)> tint;
+            const char* shot;
+        } rows[] = {
+            {4, 6, "40", [](int32_t x, int32_t y) { return (x + y) % 2 != 0; }, [](int c) { return (int)(c * 0.4); },
+             "plastic-zone-fine-darker"},
+            {5, 7, "50", [](int32_t x, int32_t y) { return (x / 2 + y / 2) % 2 != 0; },
+             [](int c) { return std::min(255, (int)(76 + c * 0.7)); }, "plastic-zone-coarse-brighter"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.shot);
+            contour({true, row.dithering, row.lighting, row.percent});
+            saveScreenshot(mainFrameWindow, (std::string(row.shot) + (openGl ? "-opengl" : "")).c_str());
+            expectZoneOver(plain, Picture::of(ViewCanvas.dc), zone, true,
+                           [&](int c, int32_t x, int32_t y) { return row.marked(x, y) ? row.tint(c) : c; });
+        }
     }
+    openGlOn = 0;
 }
 
 // The stored yield factor of the last increment holds the factor and then its companion

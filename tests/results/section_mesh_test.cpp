@@ -521,4 +521,53 @@ TEST_F(SectionMesh, ACubeOfQuadraticBricksIsCutIntoTheRectangleOfTheTiltedPlane)
     }
 }
 
+// A linear wedge beside a 15-node one across their face y = 0 (both sheared): the linear
+// wedge's split takes that face's four edge midpoints from the model, the quadratic wedge's
+// mid-side nodes 1, 6, 7 and 10, and its centre from the new nodes the other split made (or
+// makes it for the other), whichever is split first: 3 + 12 - 5 = 10 new nodes, none at a
+// model node. A second model node at a midpoint, later in the table, is passed over. Each
+// wedge fills its volume with the linear field exact at every corner.
+TEST_F(SectionMesh, ALinearWedgeBesideAQuadraticOneTakesTheQuadraticMidSideNodesOfTheirFace) {
+    for (bool quadraticFirst : {true, false}) {
+        SCOPED_TRACE(quadraticFirst ? "quadratic wedge first" : "linear wedge first");
+        beginSectionMesh();
+        startFreshModel();
+        std::vector<Point> points;
+        for (const Point& r : referenceNodes(15)) points.push_back(mapped(r));
+        for (const Point& r : std::vector<Point>{{0, -1, 0}, {0, -1, 1}, {0.5, 0, 0}}) points.push_back(mapped(r));
+        std::vector<Node*> n = nodesAt(points);
+        Node* duplicate = n[17];
+        Element* quadratic = solid(std::vector<Node*>(n.begin(), n.begin() + 15));
+        Element* linear = solid({n[0], n[15], n[2], n[9], n[16], n[11]});
+        const double det = shearDeterminant();
+        std::set<const Node*> linearNodes;
+        for (Element* e : quadraticFirst ? std::vector<Element*>{quadratic, linear} : std::vector<Element*>{linear, quadratic}) {
+            ASSERT_EQ(splitElementIntoSectionTetrahedra(e), 24);
+            double volume = 0;
+            for (int16_t t = 0; t < TetraWorkList.count; ++t) {
+                const SectionTetrahedron& tet = TetraWorkList.tetrahedra[t];
+                volume += std::fabs(tetrahedronVolume(tet.nodes[0]->screenCoordinates, tet.nodes[1]->screenCoordinates,
+                                                      tet.nodes[2]->screenCoordinates, tet.nodes[3]->screenCoordinates));
+                for (Node* v : tet.nodes) {
+                    EXPECT_NEAR(sectionNodeData(v).resultValue, linearField(v->screenCoordinates), 1e-12);
+                    if (e == linear) linearNodes.insert(v);
+                }
+            }
+            EXPECT_NEAR(volume, 0.5 * det, 1e-12);
+        }
+        for (int k : {1, 6, 7, 10}) EXPECT_EQ(linearNodes.count(n[(size_t)k]), 1u) << "mid-side node " << k;
+        EXPECT_EQ(linearNodes.count(duplicate), 0u);
+        EXPECT_EQ(linearNodes.size(), 18u);
+        EXPECT_EQ(sectionMeshTables.newNodeCount, 10);
+        const Point centre = mapped({0.5, 0, 0.5});
+        int32_t atCentre = 0;
+        for (int32_t i = 0; i < sectionMeshTables.newNodeCount; ++i) {
+            const Node* v = sectionMeshTables.newNodes[i];
+            atCentre += isSamePoint(v->screenCoordinates, centre.data(), 1e-12);
+            for (const Node* m : n) EXPECT_FALSE(isSamePoint(v->screenCoordinates, m->screenCoordinates, 1e-12)) << i;
+        }
+        EXPECT_EQ(atCentre, 1);
+    }
+}
+
 }  // namespace
