@@ -66,13 +66,16 @@ bool outsideBounds(const RenderFace* face, const double p[2]) {
 
 }  // namespace
 
-RenderFace* findFrontRenderFaceAtScreenPoint(const int16_t point[2], double weights[3]) {
+// The face nearest the viewer under the pixel; the surface plot's faces keep no screen
+// bounds, so they are not tried against them.
+static RenderFace* frontFaceOfListAtScreenPoint(RenderFace* const* faces, int32_t faceCount, bool useBounds,
+                                                const int16_t point[2], double weights[3]) {
     const double p[2] = {(double)point[0], (double)point[1]};
     double bestDepth = -1e29;
     RenderFace* found = nullptr;
-    for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
-        RenderFace* face = renderFaceList.faces[f];
-        if (outsideBounds(face, p)) continue;
+    for (int32_t f = 0; f < faceCount; ++f) {
+        RenderFace* face = faces[f];
+        if (useBounds && outsideBounds(face, p)) continue;
         const double* a = face->vertices[0]->screenCoordinates;
         const double* b = face->vertices[1]->screenCoordinates;
         const double* c = face->vertices[2]->screenCoordinates;
@@ -85,6 +88,10 @@ RenderFace* findFrontRenderFaceAtScreenPoint(const int16_t point[2], double weig
         for (int k = 0; k < 3; ++k) weights[k] = w[k];
     }
     return found;
+}
+
+RenderFace* findFrontRenderFaceAtScreenPoint(const int16_t point[2], double weights[3]) {
+    return frontFaceOfListAtScreenPoint(renderFaceList.faces, renderFaceList.faceCount, true, point, weights);
 }
 
 RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3]) {
@@ -99,23 +106,7 @@ RenderFace* findRenderFaceAtModelPoint(const double point[2], double weights[3])
 }
 
 RenderFace* findFrontSurfacePlotFaceAtPoint(const int16_t point[2], double weights[3]) {
-    const double p[2] = {(double)point[0], (double)point[1]};
-    double bestDepth = -1e29;
-    RenderFace* found = nullptr;
-    for (int32_t f = 0; f < surfacePlotFaceList.faceCount; ++f) {
-        RenderFace* face = surfacePlotFaceList.faces[f];
-        const double* a = face->vertices[0]->screenCoordinates;
-        const double* b = face->vertices[1]->screenCoordinates;
-        const double* c = face->vertices[2]->screenCoordinates;
-        double w[3];
-        if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
-        double depth = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
-        if (depth <= bestDepth) continue;
-        bestDepth = depth;
-        found = face;
-        for (int k = 0; k < 3; ++k) weights[k] = w[k];
-    }
-    return found;
+    return frontFaceOfListAtScreenPoint(surfacePlotFaceList.faces, surfacePlotFaceList.faceCount, false, point, weights);
 }
 
 bool evaluatePlotValueAtPoint(const int16_t point[2], double* value) {
