@@ -80,6 +80,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/results/solved_cantilever.h"
 #include "tests/graphics/model_builders.h"
 #include "attributes/integration_scheme.h"
 #include "tests/graphics/view_fixture.h"
@@ -105,7 +106,7 @@
 
 namespace {
 
-constexpr double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, P = 10.0;
+using namespace cantilever;
 
 // Answers of the modal dialogs the test meets, by template number.
 struct DialogScript {
@@ -157,25 +158,6 @@ void answerDialog(WindowRef dialog, uint16_t number) {
     }
 }
 
-class SolvedCantilever : public SolvedModel {
-protected:
-    void SetUp() override {
-        SolvedModel::SetUp();
-        useKind(elementPlaneStress);
-        PropertySet* set = material(0, E, nu, 1.0);
-        beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
-        BoundarySet* plane = support(1);
-        for (Node* n : beam.column(0)) n->boundarySet = plane;
-        beam.at(0, 4)->boundarySet = support(3);
-        tipLoad = load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(40), 3)});
-        // The run stores displacements and stresses only.
-        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
-        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
-        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
-    }
-    QuadraticMesh beam;
-    LoadSet* tipLoad = nullptr;
-};
 
 // A solved model of the fixture's in the running frame, its dialogs answered by the script.
 template <class Model>

@@ -38,6 +38,7 @@
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/results/solved_cantilever.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -176,7 +177,7 @@ TEST_F(PlotFacesUnderPixels, TheNearestFaceGivesTheValueInterpolatedByTheAreaCoo
 
 // ---- The plot of the solved cantilever ---------------------------------------------
 
-constexpr double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, P = 10.0;
+using namespace cantilever;
 constexpr double inertia = h * h * h / 12, bending = P * L * (h / 2) / inertia;
 double stressX(double x, double y) { return P * (L - x) * y / inertia; }
 
@@ -221,23 +222,6 @@ void answerPlotDialog(WindowRef dialog, uint16_t number) {
     for (const RecordedBox& box : boxes.boxes()) answer.boxes.push_back(box.title + ": " + box.text);
 }
 
-class SolvedCantilever : public SolvedModel {
-protected:
-    void SetUp() override {
-        SolvedModel::SetUp();
-        useKind(elementPlaneStress);
-        PropertySet* set = material(0, E, nu, 1.0);
-        beam = quadraticMesh(set, 0.0, L, -h / 2, h / 2, 20, 4);
-        BoundarySet* plane = support(1);
-        for (Node* n : beam.column(0)) n->boundarySet = plane;
-        beam.at(0, 4)->boundarySet = support(3);
-        load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(40), 3)});
-        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
-        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
-        modelFileState.analysisOptionFlags[outputNormalStress] = 1;
-    }
-    QuadraticMesh beam;
-};
 
 class CantileverSurfacePlot : public InRunningFrame<SolvedCantilever> {
 protected:
