@@ -14,7 +14,9 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 int32_t selectionOrderCounter = 0;
 double selectedNumber = 0;
@@ -124,18 +126,30 @@ void setSelectedCurveNumber(const Curve* curve) {
 // ---------------------------------------------------------------------------
 // Surface primitives
 
+namespace {
+// The primitives clicked, first click first: commands on two of them take them in this order.
+std::vector<const SurfacePrimitive*> primitivePickOrder;
+void dropFromPickOrder(const SurfacePrimitive* primitive) {
+    primitivePickOrder.erase(std::remove(primitivePickOrder.begin(), primitivePickOrder.end(), primitive),
+                             primitivePickOrder.end());
+}
+}  // namespace
+
 void clearPrimitiveSelection() {
     for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) modelTables.surfacePrimitiveTable[i]->selected = 0;
+    primitivePickOrder.clear();
 }
 
 void togglePrimitiveSelection(SurfacePrimitive* primitive) {
     if (!primitive) return;
+    dropFromPickOrder(primitive);
     if (isShiftHeld() && primitive->selected) {
         primitive->selected = 0;
         primitive->keptAtUndo = 0;
         return;
     }
     primitive->selected = 1;
+    primitivePickOrder.push_back(primitive);
 }
 
 void updateSelectedPrimitiveNumber() {
@@ -381,6 +395,13 @@ void collectSelectedPrimitives() {
         ensurePickedPrimitiveListCapacity(pickedPrimitiveCount);
         pickedPrimitiveList[pickedPrimitiveCount++] = primitive;
     }
+    // Clicked ones in the order of their clicks, those selected otherwise behind them in table order.
+    auto rank = [](const SurfacePrimitive* p) {
+        auto at = std::find(primitivePickOrder.begin(), primitivePickOrder.end(), p);
+        return at - primitivePickOrder.begin();
+    };
+    std::stable_sort(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount,
+                     [&rank](const SurfacePrimitive* a, const SurfacePrimitive* b) { return rank(a) < rank(b); });
     pickedPrimitiveSavedCount = pickedPrimitiveCount;
 }
 

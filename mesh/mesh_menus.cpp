@@ -6,6 +6,8 @@
 // panels come from the meshers that register them (registerMeshCommandPanel).
 #include "mesh/mesh_menus.h"
 
+#include "mesh/surface_mesh_intersection.h"
+
 #include "analysis/results_discard.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
@@ -18,6 +20,7 @@
 #include "mesh/bound_extrusion_panels.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_regions.h"
+#include "mesh/surface_mesh_intersection.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/sweep_panels.h"
 #include "mesh/translate_panels.h"
@@ -628,6 +631,7 @@ MeshRedo meshRedo;
 }  // namespace
 
 void recordMeshUndoStep(MeshUndoStep step) {
+    if (step != MeshUndoStep::surfaceIntersection) forgetSurfaceMeshIntersection();
     meshUndoStep = step;
     meshStepStamp = takeEditStepStamp();
     // A new step: what Undo took back before can no longer be made again.
@@ -636,11 +640,14 @@ void recordMeshUndoStep(MeshUndoStep step) {
 }
 
 void forgetMeshSteps() {
+    forgetSurfaceMeshIntersection();
     meshUndoStep = MeshUndoStep::none;
     meshRedo = MeshRedo();
 }
 
 bool canRedoMeshStep() {
+    if (meshRedo.step == MeshUndoStep::surfaceIntersection)
+        return modelChangeRecordedStamp() < meshRedo.stamp && canStepSurfaceMeshIntersection(true);
     return meshRedo.step != MeshUndoStep::none && modelChangeRecordedStamp() < meshRedo.stamp &&
            meshRedo.tables == meshTablesFingerprint();
 }
@@ -654,11 +661,15 @@ bool undoLastMeshStep() {
     case MeshUndoStep::volumeGeneration: undoVolumeGeneration(); break;
     case MeshUndoStep::surfaceDeletion: undoSurfaceDeletion(); break;
     case MeshUndoStep::volumeDeletion: undoVolumeDeletion(); break;
+    case MeshUndoStep::surfaceIntersection:
+        if (!stepSurfaceMeshIntersection(false)) return false;
+        break;
     default: return false;
     }
     meshUndoStep = MeshUndoStep::none;
     meshRedo = MeshRedo();
-    if (step == MeshUndoStep::surfaceGeneration || step == MeshUndoStep::volumeGeneration) {
+    if (step == MeshUndoStep::surfaceGeneration || step == MeshUndoStep::volumeGeneration ||
+        step == MeshUndoStep::surfaceIntersection) {
         meshRedo.step = step;
         meshRedo.volumes = volumes - modelTables.volumeMeshCount;
         meshRedo.surfaces = surfaces - modelTables.surfaceMeshCount;
@@ -673,7 +684,8 @@ bool undoLastMeshStep() {
 bool redoLastMeshStep() {
     if (!canRedoMeshStep()) return false;
     MeshRedo redo = std::move(meshRedo);
-    redoMeshGeneration(redo.volumes, redo.surfaces, redo.curves);
+    if (redo.step == MeshUndoStep::surfaceIntersection) stepSurfaceMeshIntersection(true);
+    else redoMeshGeneration(redo.volumes, redo.surfaces, redo.curves);
     meshUndoStep = redo.step;
     meshStepStamp = takeEditStepStamp();
     modelModifiedFlag = 1;

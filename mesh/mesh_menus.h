@@ -48,7 +48,14 @@ void initMeshPanelSettings();
 extern WindowRef activeMeshPanel;
 extern int16_t savedToolMode;
 // What Edit > Undo takes back after a mesh command or a mesh deletion.
-enum class MeshUndoStep : uint8_t { none, surfaceGeneration, volumeGeneration, surfaceDeletion, volumeDeletion };
+enum class MeshUndoStep : uint8_t {
+    none,
+    surfaceGeneration,
+    volumeGeneration,
+    surfaceDeletion,
+    volumeDeletion,
+    surfaceIntersection
+};
 extern MeshUndoStep meshUndoStep;
 extern uint8_t meshPanelAdjustReady;
 extern uint8_t observeFirstCurveSelection;

@@ -8,6 +8,11 @@
 // divided into the parts that the crossing lines separate, each a new surface mesh.
 #include "mesh/surface_mesh_intersection.h"
 
+#include "analysis/seepage_slope.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/loads.h"
+#include "attributes/property_layer_table.h"
+#include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
@@ -15,6 +20,7 @@
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
+#include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -96,7 +102,92 @@ struct CutWork {
     std::vector<CrossingPoint> points;
     std::vector<MeshPair> pairs;
     double tolerance = 0;
+    std::vector<SurfaceMesh*> replaced;  // out of the table, not yet freed
 };
+
+// The tables a cut changes, as they stood before it and after it.
+struct TablesImage {
+    std::vector<ModelPoint*> points;
+    std::vector<SurfaceMesh*> surfaces;
+    std::vector<Curve*> curves;
+    std::vector<Node*> nodes;
+    std::vector<Element*> elements;
+};
+
+TablesImage takeTablesImage() {
+    TablesImage image;
+    image.points.assign(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount);
+    image.surfaces.assign(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
+    image.curves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    image.nodes.assign(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
+    if (modelTables.elementCount > 0)
+        image.elements.assign(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    return image;
+}
+
+template <typename T>
+bool tableIs(T* const* table, int32_t count, const std::vector<T*>& image) {
+    return (size_t)count == image.size() && std::equal(image.begin(), image.end(), table);
+}
+
+bool tablesAre(const TablesImage& image) {
+    return tableIs(modelTables.pointTable, modelTables.pointCount, image.points) &&
+           tableIs(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, image.surfaces) &&
+           tableIs(modelTables.curveTable, modelTables.curveCount, image.curves) &&
+           tableIs(modelTables.nodeTable, modelTables.nodeCount, image.nodes) &&
+           tableIs(modelTables.elementTable, modelTables.elementCount, image.elements) &&
+           // Nothing parked behind the counts: the step alone moves records in and out.
+           (modelTables.curveCount == modelTables.curveCapacity || !modelTables.curveTable[modelTables.curveCount]) &&
+           (modelTables.surfaceMeshCount == modelTables.surfaceMeshCapacity ||
+            !modelTables.surfaceMeshTable[modelTables.surfaceMeshCount]);
+}
+
+template <typename T>
+void putTable(T**& table, int32_t& count, int32_t capacity, const std::vector<T*>& image, void (*ensure)(int32_t)) {
+    const int32_t n = (int32_t)image.size();
+    if (n > 0) ensure(n);
+    const int32_t old = count;
+    std::copy(image.begin(), image.end(), table);
+    for (int32_t i = n; i < old && (capacity == 0 || i < capacity); ++i) table[i] = nullptr;
+    count = n;
+}
+
+void putTablesImage(const TablesImage& image) {
+    putTable(modelTables.pointTable, modelTables.pointCount, 0, image.points, ensurePointTableCapacity);
+    putTable(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, modelTables.surfaceMeshCapacity, image.surfaces,
+             ensureSurfaceMeshTableCapacity);
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) modelTables.surfaceMeshTable[i]->index = (int16_t)i;
+    putTable(modelTables.curveTable, modelTables.curveCount, modelTables.curveCapacity, image.curves,
+             ensureCurveTableCapacity);
+    putTable(modelTables.nodeTable, modelTables.nodeCount, 0, image.nodes, ensureNodeTableCapacity);
+    setElementTable(image.elements.data(), (int32_t)image.elements.size());
+}
+
+template <typename T>
+std::vector<T*> onlyIn(const std::vector<T*>& from, const std::vector<T*>& other) {
+    std::set<T*> in(other.begin(), other.end());
+    std::vector<T*> out;
+    for (T* item : from)
+        if (!in.count(item)) out.push_back(item);
+    return out;
+}
+
+// The last cut as Edit > Undo and Redo exchange it: the records of the state not in the
+// tables are kept until the step is forgotten.
+struct CutStep {
+    bool held = false, undone = false;
+    TablesImage before, after;
+};
+CutStep cutStep;
+
+// References from outside the tables that a mesh's removal takes away.
+int64_t meshReferenceCount() {
+    int64_t n = attributeSetTables.boundarySetCount + waterTableObjects.surfaceCount;
+    for (int32_t i = 0; i < loadSetCount; ++i) n += loadSetTable[i]->objectCount;
+    for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k)
+        n += attributeSetTables.propertyLayerTable[k]->boundaryCount;
+    return n;
+}
 
 CutWork* work = nullptr;
 
@@ -489,7 +580,7 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
         if (made) made->layer = old->layer;
     }
     removeSurfaceMeshFromTable(old);
-    destroySurfaceMesh(old);
+    work->replaced.push_back(old);
 }
 
 // Cuts the mesh along the segments its pairs found in it; false when none runs through it.
@@ -549,6 +640,38 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
     replaceByParts(cut, elements, from);
     return true;
 }
+
+}  // namespace
+
+void forgetSurfaceMeshIntersection() {
+    if (!cutStep.held) return;
+    CutStep step = std::move(cutStep);
+    cutStep = CutStep();
+    const TablesImage& out = step.undone ? step.after : step.before;
+    const TablesImage& in = step.undone ? step.before : step.after;
+    for (SurfaceMesh* mesh : onlyIn(out.surfaces, in.surfaces)) destroySurfaceMeshRecord(mesh);
+    for (Curve* curve : onlyIn(out.curves, in.curves)) destroyCurveRecord(curve);
+    for (Node* node : onlyIn(out.nodes, in.nodes)) freeNodeRecord(node);
+    for (ModelPoint* point : onlyIn(out.points, in.points)) {
+        if (lastPlacedPoint == point) lastPlacedPoint = nullptr;
+        freeBlock(point);
+    }
+}
+
+bool canStepSurfaceMeshIntersection(bool redo) {
+    return cutStep.held && cutStep.undone == redo && tablesAre(redo ? cutStep.before : cutStep.after);
+}
+
+bool stepSurfaceMeshIntersection(bool redo) {
+    if (!canStepSurfaceMeshIntersection(redo)) return false;
+    putTablesImage(redo ? cutStep.after : cutStep.before);
+    cutStep.undone = !redo;
+    modelModifiedFlag = 1;
+    redrawGraphicView(0, false, true);
+    return true;
+}
+
+namespace {
 
 bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
     for (int32_t e = 0; e < mesh->elementCount; ++e)
@@ -654,9 +777,12 @@ bool intersectSelectedSurfaceMeshes() {
         showNotice("The selected surface meshes do not intersect.");
         return false;
     }
-    // The model changes under every record Edit > Undo could take back.
+    // The model changes under every record an earlier Undo could take back.
     forgetModelChange();
     forgetMeshSteps();
+    purgeDiscardedSurfaceMeshes();
+    purgeDiscardedCurves();
+    const TablesImage before = takeTablesImage();
     std::map<SurfaceMesh*, std::vector<Curve*>> curvesOf;
     for (const MeshPair& pair : state.pairs) {
         std::vector<Curve*> made;
@@ -665,7 +791,34 @@ bool intersectSelectedSurfaceMeshes() {
     }
     for (SurfaceMesh* mesh : meshes)
         if (curvesOf.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
+    // The replaced meshes leave the model; kept whole, they come back with Undo.
+    const int64_t references = meshReferenceCount();
+    for (SurfaceMesh* old : state.replaced) {
+        removeSurfaceFromLoadSets(old);
+        removeBoundarySetsOfSurfaceMesh(old);
+        removeWaterTableSurface(old);
+        removeSurfaceFromPropertyLayers(old);
+    }
+    // What left load sets, boundary sets or layers with them would not come back.
+    bool undoable = !analysisSettings.staged && meshReferenceCount() == references;
+    std::set<const Element*> going;
+    for (const SurfaceMesh* old : state.replaced) going.insert(old->elements, old->elements + old->elementCount);
+    std::vector<Element*> kept;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (!going.count(modelTables.elementTable[i])) kept.push_back(modelTables.elementTable[i]);
+    if ((int32_t)kept.size() != modelTables.elementCount) setElementTable(kept.data(), (int32_t)kept.size());
     compactNodeTable();
+    // A part that could not be made may have taken nodes of the meshes with it.
+    undoable = undoable && onlyIn(before.nodes, takeTablesImage().nodes).empty();
+    if (undoable) {
+        cutStep.before = before;
+        cutStep.after = takeTablesImage();
+        cutStep.held = true;
+        cutStep.undone = false;
+        recordMeshUndoStep(MeshUndoStep::surfaceIntersection);
+    } else {
+        for (SurfaceMesh* old : state.replaced) destroySurfaceMesh(old);
+    }
     work = nullptr;
     toolState[wordLastCommand] = -210;
     modelModifiedFlag = 1;

@@ -14,6 +14,13 @@ struct SurfaceMesh;
 // not intersect" are notices.
 bool intersectSelectedSurfaceMeshes();
 
+// The last intersection as Edit > Undo (redo false) and Redo take it: back to the meshes
+// before the cut, or the cut again, while the tables stay as the other left them.
+bool canStepSurfaceMeshIntersection(bool redo);
+bool stepSurfaceMeshIntersection(bool redo);
+// The step is dropped and the records of the state not in the model freed.
+void forgetSurfaceMeshIntersection();
+
 // A new standalone surface mesh of the elements, each of elementSizes[i] (3 or 4) nodes
 // listed one after the other in nodes; bounded by those of the curves whose nodes all lie
 // on it. Each element takes the property sets of likeElements[i] when that is given.

@@ -10,6 +10,7 @@
 #include "geometry/primitive_intersection.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
+#include "graphics/selection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -183,6 +184,59 @@ TEST_F(PrimitiveIntersection, TheCrossingOfAPatchAndAPlaneCutsThePatchOutlineAtI
     EXPECT_EQ(getControlSelection(getDialogItem(intersectionPanel, 2)), 0);
     EXPECT_TRUE(isWindowVisible(getDialogItem(intersectionPanel, 5)));
     EXPECT_FALSE(isWindowVisible(getDialogItem(intersectionPanel, 8)));
+}
+
+// Three primitives clicked in the view in an order other than the table's: the command
+// takes them in click order; a Shift-click off and on again moves one to the end, and the
+// two left after another Shift-click are intersected.
+TEST_F(PrimitiveIntersection, PickedPrimitivesAreTakenInTheOrderOfTheirClicks) {
+    SurfacePrimitive* square = make(primitiveBezierPatch, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
+    SurfacePrimitive* plane = makeSlantedPlane();
+    SurfacePrimitive* small = make(primitiveBezierPatch, {{2.5, 4.5, 0}, {3.5, 4.5, 0}, {3.5, 5.5, 0}});
+    for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) modelTables.surfacePrimitiveTable[i]->selected = 0;
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
+    ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
+    ASSERT_TRUE(chooseComboEntryByKeys(intersectionPanel, 2, "Surface Primitive"));
+    ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectSurface; }, 5000));
+
+    static SurfacePrimitive* clicked;
+    const PixelPoint onSquare = pixelOfModelPoint(3.5, 2), onPlane = pixelOfModelPoint(1.5, 4.6),
+                     onSmall = pixelOfModelPoint(3, 5);
+    auto click = [](PixelPoint at, SurfacePrimitive* p, bool shift, uint8_t selected) {
+        clicked = p;
+        static uint8_t want;
+        want = selected;
+        clickInView(at.x, at.y, shift ? (uint32_t)simulatedShift : 0u);
+        return pumpProgramUntil([] { return clicked->selected == want; }, 5000);
+    };
+    auto picked = [] {
+        collectSelectedPrimitives();
+        return std::vector<SurfacePrimitive*>(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+    };
+    ASSERT_TRUE(click(onSmall, small, false, 1));
+    ASSERT_TRUE(click(onSquare, square, true, 1));
+    ASSERT_TRUE(click(onPlane, plane, true, 1));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "intersect-three-primitives-picked");
+    EXPECT_EQ(picked(), (std::vector<SurfacePrimitive*>{small, square, plane}));
+    // Off and on again: the square is now the last one clicked.
+    ASSERT_TRUE(click(onSquare, square, true, 0));
+    ASSERT_TRUE(click(onSquare, square, true, 1));
+    EXPECT_EQ(picked(), (std::vector<SurfacePrimitive*>{small, plane, square}));
+    // Three are not intersected; with the small patch off, the plane and the square are.
+    static int32_t curves;
+    curves = modelTables.curveCount;
+    ASSERT_TRUE(clickDialogItem(intersectionPanel, 1));
+    pumpFor(100);
+    EXPECT_EQ(modelTables.curveCount, curves);
+    ASSERT_TRUE(click(onSmall, small, true, 0));
+    EXPECT_EQ(picked(), (std::vector<SurfacePrimitive*>{plane, square}));
+    ASSERT_TRUE(pumpProgramUntil([] { return isWindowEnabled(getDialogItem(intersectionPanel, 1)); }, 5000));
+    ASSERT_TRUE(clickDialogItem(intersectionPanel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveCount > curves; }, 20000));
+    EXPECT_EQ(modelTables.curveCount, curves + 3) << "the crossing and the two cut outline pieces";
 }
 
 // Two flat planes are one piece each and meet in one segment: that is their crossing.

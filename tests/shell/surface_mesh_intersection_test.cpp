@@ -92,6 +92,27 @@ double areaOf(const SurfaceMesh* s) {
     return area;
 }
 
+// The meshes of the table as they stand: per mesh its node and element counts, the
+// coordinates of every element's nodes in order, and its area.
+struct MeshPicture {
+    int32_t nodes, elements;
+    std::vector<double> corners;
+    double area;
+    bool operator==(const MeshPicture&) const = default;
+};
+std::vector<MeshPicture> pictureOfMeshes() {
+    std::vector<MeshPicture> picture;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        MeshPicture p{s->nodeCount, s->elementCount, {}, areaOf(s)};
+        for (int32_t e = 0; e < s->elementCount; ++e)
+            for (int k = 0; k < s->elements[e]->nodeCount; ++k)
+                p.corners.insert(p.corners.end(), s->elements[e]->nodes[k]->coordinates, s->elements[e]->nodes[k]->coordinates + 3);
+        picture.push_back(std::move(p));
+    }
+    return picture;
+}
+
 // A: the square [0, 4] x [0, 4] of z = 0 in 4 x 4 cells. B: the plane x = 1.3 over y from
 // -0.6 to 4.4 and z from -1.1 to 0.9, 4 x 2 cells; no node or edge of either lies on the
 // other. They cross along x = 1.3, z = 0 for y from 0 to 4, right across A, which parts
@@ -122,7 +143,9 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     ASSERT_NE(planes.b, nullptr);
     ASSERT_EQ(modelTables.surfaceMeshCount, 2);
     std::set<const Node*> original(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
-    const int32_t curvesBefore = modelTables.curveCount;
+    const int32_t curvesBefore = modelTables.curveCount, nodesBefore = modelTables.nodeCount;
+    const std::vector<Element*> elementsBefore(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
     redrawGraphicView(0, true, true);
     pumpFor(50);
 
@@ -195,6 +218,41 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     EXPECT_EQ(lineNodesOfA.size(), 15u);
     for (const Node* n : lineNodesOfB) EXPECT_TRUE(lineNodesOfA.count(n)) << "B shares the line's nodes with A";
     EXPECT_EQ(toolState[wordLastCommand], -210);
+
+    // Edit > Undo gives both meshes back as they were, node for node; Redo cuts them again.
+    const std::vector<MeshPicture> cut = pictureOfMeshes();
+    const int32_t nodesCut = modelTables.nodeCount;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "intersect-two-surface-meshes-undone");
+    EXPECT_TRUE(pictureOfMeshes() == uncut);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0], planes.a);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1], planes.b);
+    EXPECT_EQ(planes.a->nodeCount, 25);
+    EXPECT_EQ(planes.a->elementCount, 16);
+    EXPECT_EQ(planes.b->nodeCount, 15);
+    EXPECT_EQ(planes.b->elementCount, 8);
+    EXPECT_NEAR(areaOf(planes.a), 16, 1e-12);
+    EXPECT_NEAR(areaOf(planes.b), 10, 1e-12);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    EXPECT_EQ(std::vector<Element*>(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount),
+              elementsBefore);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 5000));
+    pumpFor(50);
+    EXPECT_TRUE(pictureOfMeshes() == cut);
+    EXPECT_EQ(modelTables.curveCount, curvesBefore + 1);
+    EXPECT_EQ(modelTables.nodeCount, nodesCut);
+    std::vector<double> areas;
+    for (const MeshPicture& p : pictureOfMeshes()) areas.push_back(p.area);
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_NEAR(areas[0], 1.3 * 4, 1e-9);
+    EXPECT_NEAR(areas[1], 5.0 * 2.0, 1e-9);
+    EXPECT_NEAR(areas[2], 2.7 * 4, 1e-9);
 }
 
 // Refusals: one mesh picked; two that do not meet. Nothing changes.
