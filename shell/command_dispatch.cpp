@@ -40,6 +40,7 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/flow_discharge.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
 #include "results/diagram_menus.h"
@@ -728,6 +729,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleCameraViewCommand(control);
     else if (window == frameSectionPanel)
         handleFrameSectionCommand(control);
+    else if (window && window == dischargePanel)
+        handleDischargePanelCommand(control);
     else
         return;
     updateEditMenuState();
