@@ -23,6 +23,7 @@
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
 #include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/member_diagrams.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
@@ -58,6 +59,7 @@ void drawActiveToolOverlays() {
     drawExtrusionSources();
     drawFloatingCubeIntoView();
     if (dischargePanel) drawDischargeOverlay();
+    if (flowPathPanel) drawFlowPathOverlay();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
 }

@@ -527,7 +527,10 @@ void exitFlowDischargeTool(int16_t code) {
     // The drawn sections' curves are gone: the model is drawn again, not the snapshot.
     if (currentViewWindow) redrawModelView();
     finishCommandExit();
-    selectTool(returnToolCode);
+    // A result tool gives way without asking to drop the results it showed.
+    const bool drawing = (returnToolCode >= toolStraightLine && returnToolCode <= toolTorus) ||
+                         returnToolCode == toolReshapeCurve || returnToolCode == toolReshapeSurface;
+    selectTool(drawing ? toolSelectCurve : returnToolCode);
 }
 
 void resetFlowDischargeModule() {

@@ -23,6 +23,7 @@
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
 #include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
 #include "shell/main_view_image.h"
@@ -124,6 +125,7 @@ void drawMeshOutlines() {
 
 void runSeepageResultCommand(int16_t item) {
     if (item == 1) openPhreaticSurfaceDialog();
+    else if (item == 2) startFlowPathTool();
     else if (item == 3) startFlowDischargeTool();
 }
 

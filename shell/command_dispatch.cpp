@@ -41,6 +41,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
 #include "results/diagram_menus.h"
@@ -731,6 +732,8 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleFrameSectionCommand(control);
     else if (window && window == dischargePanel)
         handleDischargePanelCommand(control);
+    else if (window && window == flowPathPanel)
+        handleFlowPathPanelCommand(control);
     else
         return;
     updateEditMenuState();

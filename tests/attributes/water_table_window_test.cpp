@@ -27,6 +27,7 @@
 #include "graphics/stock_pens.h"
 #include "geometry/curve_construction.h"
 #include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -1461,4 +1462,57 @@ TEST_F(FlowDischargePanel, TheDischargeAcrossTheBlockIsTheConductivityTimesTheGr
     EXPECT_TRUE(dischargeSections.empty());
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(curveDrawnHook, nullptr);
+}
+
+// In the same block the velocity is 0.125 along x everywhere: Postpro > Seepage > "Flow
+// Path" and a click in the block trace the straight line through the clicked point along
+// x, between the inflow end x = 0 and the outflow end x = 4 through the point, and the
+// panel reads that velocity.
+TEST_F(FlowDischargePanel, AFlowPathFromAPointRunsAlongTheGradientToTheOutflowEnd) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-path-source", h1, h2);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    redrawModelView();
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    EXPECT_EQ(DisplayMode, displayFlowPath);
+    EXPECT_EQ(shownText(flowPathPanel, 5), "Vx = ?");
+    clickInView(columnOf(1.3), rowOf(0.7));
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    const FlowPath& path = flowPaths[0];
+    ASSERT_GE(path.size(), (size_t)3);
+    const double y = path[0][1];
+    EXPECT_NEAR(y, 0.7, 0.02);
+    // From one end through the point to the other, whichever way it was traced first.
+    const bool fromInflow = path.front()[0] < path.back()[0];
+    EXPECT_NEAR(std::min(path.front()[0], path.back()[0]), 0.0, 1e-9);
+    EXPECT_NEAR(std::max(path.front()[0], path.back()[0]), L, 1e-9);
+    bool throughPoint = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        EXPECT_NEAR(path[i][1], y, 1e-9) << i;
+        if (i > 0) EXPECT_GE((path[i][0] - path[i - 1][0]) * (fromInflow ? 1 : -1), 0.0) << i;
+        throughPoint = throughPoint || std::fabs(path[i][0] - 1.3) < 0.02;
+    }
+    EXPECT_TRUE(throughPoint);
+    double shown = 0;
+    EXPECT_EQ(sscanf(shownText(flowPathPanel, 5).c_str(), "Vx = %lf", &shown), 1);
+    EXPECT_NEAR(shown, v, 1e-9);
+    EXPECT_EQ(sscanf(shownText(flowPathPanel, 6).c_str(), "Vy = %lf", &shown), 1);
+    EXPECT_NEAR(shown, 0.0, 1e-9);
+    EXPECT_EQ(sscanf(shownText(flowPathPanel, 7).c_str(), "V  = %lf", &shown), 1);
+    EXPECT_NEAR(shown, v, 1e-9);
+    Picture p = capture("flow-path-traced.png");
+    saveScreenshot(flowPathPanel, "flow-path-panel");
+    const ColorRef blue = stockPenColor(penBlue1);
+    for (double x : {0.4, 2.2, 3.6}) EXPECT_TRUE(p.near(columnOf(x), rowOf(y), 1, blue)) << x;
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_TRUE(flowPaths.empty());
 }
