@@ -606,6 +606,8 @@ void resetScratchCurve() {
     resizeCurveControlPoints(tool.scratchCurve, 0);
 }
 
+void (*curveDrawnHook)() = nullptr;
+
 Curve* completeDrawnCurve() {
     DrawingToolState& tool = DrawingTool;
     Curve* curve = createCurveRecord();
@@ -621,6 +623,7 @@ Curve* completeDrawnCurve() {
     resetScratchCurve();
     tool.completedCount = modelTables.curveCount;
     firstNewCurveIndex = modelTables.curveCount;
+    if (curveDrawnHook) curveDrawnHook();
     return curve;
 }
 

@@ -59,4 +59,6 @@ bool addDrawingPick(ModelPoint* point);
 void completeRectangleCorners(Curve* rectangle, int16_t m);
 // Creates the curve drawn, resets the scratch curve and sets the first-new-curve mark.
 Curve* completeDrawnCurve();
+// Told of each curve the drawing tools complete (the flow discharge panel takes it as a section).
+extern void (*curveDrawnHook)();
 void resetScratchCurve();

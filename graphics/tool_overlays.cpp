@@ -22,6 +22,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/member_diagrams.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
@@ -56,6 +58,8 @@ void drawActiveToolOverlays() {
     if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
     drawExtrusionSources();
     drawFloatingCubeIntoView();
+    if (dischargePanel) drawDischargeOverlay();
+    if (flowPathPanel) drawFlowPathOverlay();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
 }

@@ -22,6 +22,8 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
 #include "shell/main_view_image.h"
@@ -123,6 +125,8 @@ void drawMeshOutlines() {
 
 void runSeepageResultCommand(int16_t item) {
     if (item == 1) openPhreaticSurfaceDialog();
+    else if (item == 2) startFlowPathTool();
+    else if (item == 3) startFlowDischargeTool();
 }
 
 void openPhreaticSurfaceDialog() {

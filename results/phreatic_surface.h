@@ -19,7 +19,7 @@ constexpr int16_t phreaticOverlay = 1, phreaticWireframe = 2, phreaticOutline = 
                   phreaticTransparency = 5;
 constexpr int16_t phreaticBlue = 1, phreaticGray = 2;
 
-// The seepage result menu's items: 1 "Phreatic Surface"; the others are not offered yet.
+// The seepage result menu's items: 1 "Phreatic Surface", 2 "Flow Path", 3 "Discharge".
 void runSeepageResultCommand(int16_t item);
 // Dialog 656 modally; O.K. shows the surface of the current step, Cancel puts the three
 // settings back.

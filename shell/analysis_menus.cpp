@@ -14,6 +14,8 @@
 #include "mesh/renumbering.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
 #include "results/phreatic_surface.h"
@@ -394,8 +396,8 @@ void handleBubbleMenu(int16_t position) {
     checkMenuEntry(menu, 1, position == 2);
 }
 void handleSeepageResultMenu(int16_t position) {
-    // "Phreatic Surface"; flow paths and discharge are not built yet.
-    if (position == 1) runSeepageResultCommand(1);
+    // "Phreatic Surface", "Flow Path" and "Discharge".
+    if (position >= 1 && position <= 3) runSeepageResultCommand(position);
     else reportChosenItemNotAvailable(position);
 }
 void handleSlopeStabilityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -404,8 +406,8 @@ void closeTravelingLoadPanel(int16_t) { finishCommandExit(); }
 void closeTravelingLoadDiagramPanel(int16_t) { finishCommandExit(); }
 void closeBucklingView(int16_t newCode) { closeBucklingPanelOnCommand(newCode); }
 void leaveSafetyFactorMode(int16_t) { finishCommandExit(); }
-void closeSeepageFlowPathWindow(int16_t) { finishCommandExit(); }
-void closeFlowDischargeWindow(int16_t) { finishCommandExit(); }
+void closeSeepageFlowPathWindow(int16_t newCode) { exitFlowPathTool(newCode); }
+void closeFlowDischargeWindow(int16_t newCode) { exitFlowDischargeTool(newCode); }
 void leaveRainfallMode(int16_t) { finishCommandExit(); }
 
 void setAutoSolve(bool on) {

@@ -40,6 +40,8 @@
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
 #include "results/diagram_menus.h"
@@ -728,6 +730,10 @@ void dispatchToolWindowCommand(WindowRef window, int16_t control, int16_t notifi
         handleCameraViewCommand(control);
     else if (window == frameSectionPanel)
         handleFrameSectionCommand(control);
+    else if (window && window == dischargePanel)
+        handleDischargePanelCommand(control);
+    else if (window && window == flowPathPanel)
+        handleFlowPathPanelCommand(control);
     else
         return;
     updateEditMenuState();

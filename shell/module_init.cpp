@@ -52,6 +52,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/flow_discharge.h"
 #include "results/contours_animation.h"
 #include "results/surface_plot.h"
 #include "results/member_diagrams.h"
@@ -296,6 +297,7 @@ void prepareShellForModel() {
     RUN(resetResultItemSelection());
     RUN(resetContourSettings());
     RUN(resetSeepageResultModule());
+    RUN(resetFlowDischargeModule());
     RUN(resetMeshedCurveDisplay());
     RUN(freeSectionMeshTables());
     RUN(freeAuxiliaryMeshTables());

@@ -21,6 +21,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
+#include "results/flow_path.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
@@ -266,7 +267,7 @@ void updateToolButtonStates() {
     }
     for (int16_t b = 1; b <= toolButtonCount; ++b) setToolButtonState(b, barEnabled);
     int16_t tool = toolState[wordCurrentTool];
-    if (DisplayMode != 4 && DisplayMode != 7 && DisplayMode != 8 && tool == toolMarkContour &&
+    if (DisplayMode != 4 && DisplayMode != 7 && DisplayMode != 8 && tool == toolMarkContour && !flowPathPanel &&
         toolState[wordCurrentCommand] != -322 && toolState[wordCurrentCommand] != -323) {
         selectTool(toolSelectCurve);
         return;

@@ -23,6 +23,7 @@
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/flow_path.h"
 #include "results/contour_probe.h"
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
@@ -179,6 +180,10 @@ void pressCurrentTool() {
     }
     if (pressPrimitiveTool(tool) || pressCurveDrawingTool(tool)) {
         refreshCoordinateValues();
+        return;
+    }
+    if (tool == toolMarkContour && isFlowPathCommand()) {
+        trackFlowPathMouse();
         return;
     }
     // Before the selection tools, which take the double click for themselves.

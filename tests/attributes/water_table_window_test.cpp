@@ -25,6 +25,9 @@
 #include "attributes/water_table_window.h"
 #include "exchange/analysis_data_source.h"
 #include "graphics/stock_pens.h"
+#include "geometry/curve_construction.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -1363,4 +1366,153 @@ TEST_F(PhreaticSurfaceDisplay, TheSaturatedPartIsFilledBelowTheZeroPressureLine)
         EXPECT_NEAR(points[i].first, (double)i, 1e-4);
         EXPECT_NEAR(points[i].second, 2.0 - points[i].first / 4, 1e-4);
     }
+}
+
+namespace {
+
+class FlowDischargePanel : public PhreaticSurfaceDisplay {
+protected:
+    void TearDown() override {
+        leaveCurrentCommand(commandNone);
+        PhreaticSurfaceDisplay::TearDown();
+    }
+    static std::string discharge() { return shownText(dischargePanel, 8); }
+};
+
+}  // namespace
+
+// Steady confined flow between heads 2 (x = 0) and 1 (x = 4) through the block 2 high, of
+// conductivity 0.5 and unit thickness: v = k (h1 - h2) / L = 0.125 along x and the
+// discharge through any section across the block Q = v A = 0.25. Postpro > Seepage >
+// "Discharge" takes the selected left side (a meshed curve) as its first section; a line
+// typed from (2.5, -0.5) to (2.5, 2.5) with the panel's line tool runs 0.5 past the block
+// at both ends: dry there, wet across it with Q, its points turned so that the flow
+// crosses from right to left. Leaving the tool takes the drawn line away.
+TEST_F(FlowDischargePanel, TheDischargeAcrossTheBlockIsTheConductivityTimesTheGradientTimesTheArea) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, A = 2.0 * 1.0, expected = k * (h1 - h2) / L * A;
+    solvedSeepageModel("flow-discharge-source", h1, h2);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    Curve* leftSide = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(leftSide, nullptr);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    leftSide->selected = 1;
+    const int32_t curves = modelTables.curveCount;
+    redrawModelView();
+    pumpFor(50);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Discharge"));
+    pumpFor(100);
+    ASSERT_NE(dischargePanel, nullptr);
+    char title[64] = "";
+    getWindowTitle(dischargePanel, title, sizeof title);
+    EXPECT_STREQ(title, "Flow Discharge");
+    EXPECT_EQ(DisplayMode, displayFlowDischarge);
+    ASSERT_EQ(dischargeSections.size(), (size_t)1);
+    ASSERT_EQ(dischargeSections[0].segments.size(), (size_t)1);
+    EXPECT_TRUE(dischargeSections[0].segments[0].wet);
+    EXPECT_NEAR(dischargeSections[0].total(), expected, 1e-9);
+    EXPECT_EQ(discharge(), "Discharge=0.25");
+    // Choosing the item again only raises the panel.
+    WindowRef panel = dischargePanel;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Discharge"));
+    pumpFor(50);
+    EXPECT_EQ(dischargePanel, panel);
+    EXPECT_EQ(dischargeSections.size(), (size_t)1);
+
+    // "Input curve" is the panel's start mode: the line tool.
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2.5", "-0.5"}));
+    pumpFor(50);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2.5", "2.5"}));
+    pumpFor(100);
+    ASSERT_EQ(modelTables.curveCount, curves + 1);
+    ASSERT_EQ(dischargeSections.size(), (size_t)2);
+    const DischargeSection& line = dischargeSections[1];
+    ASSERT_EQ(line.segments.size(), (size_t)3);
+    struct Expected {
+        bool wet;
+        double q, y0, y1;
+    } rows[] = {{false, 0.0, -0.5, 0.0}, {true, expected, 2.0, 0.0}, {false, 0.0, 2.0, 2.5}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const DischargeSegment& s = line.segments[i];
+        EXPECT_EQ(s.wet, rows[i].wet);
+        EXPECT_NEAR(s.discharge, rows[i].q, 1e-9);
+        EXPECT_NEAR(s.startPoint[0], 2.5, 1e-12);
+        EXPECT_NEAR(s.endPoint[0], 2.5, 1e-12);
+        EXPECT_NEAR(s.startPoint[1], rows[i].y0, 1e-9);
+        EXPECT_NEAR(s.endPoint[1], rows[i].y1, 1e-9);
+    }
+    EXPECT_EQ(discharge(), "Discharge=0.25");
+    Picture p = capture("flow-discharge-sections.png");
+    saveScreenshot(dischargePanel, "flow-discharge-panel");
+    const ColorRef red = stockPenColor(penRed1), black = stockPenColor(penBlack1);
+    EXPECT_TRUE(p.near(columnOf(2.5), rowOf(1.3), 1, red));
+    EXPECT_TRUE(p.near(columnOf(2.5), rowOf(-0.25), 1, black));
+    EXPECT_TRUE(p.near(columnOf(0.0), rowOf(0.3), 1, red));
+
+    // Leaving the tool drops its sections and the line drawn for it.
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(dischargePanel, nullptr);
+    EXPECT_TRUE(dischargeSections.empty());
+    EXPECT_EQ(modelTables.curveCount, curves);
+    EXPECT_EQ(curveDrawnHook, nullptr);
+}
+
+// In the same block the velocity is 0.125 along x everywhere: Postpro > Seepage > "Flow
+// Path" and a click in the block trace the straight line through the clicked point along
+// x, between the inflow end x = 0 and the outflow end x = 4 through the point, and the
+// panel reads that velocity.
+TEST_F(FlowDischargePanel, AFlowPathFromAPointRunsAlongTheGradientToTheOutflowEnd) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-path-source", h1, h2);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    redrawModelView();
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    EXPECT_EQ(DisplayMode, displayFlowPath);
+    EXPECT_EQ(shownText(flowPathPanel, 5), "Vx = ?");
+    clickInView(columnOf(1.3), rowOf(0.7));
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    const FlowPath& path = flowPaths[0];
+    ASSERT_GE(path.size(), (size_t)3);
+    const double y = path[0][1];
+    EXPECT_NEAR(y, 0.7, 0.02);
+    // From one end through the point to the other, whichever way it was traced first.
+    const bool fromInflow = path.front()[0] < path.back()[0];
+    EXPECT_NEAR(std::min(path.front()[0], path.back()[0]), 0.0, 1e-9);
+    EXPECT_NEAR(std::max(path.front()[0], path.back()[0]), L, 1e-9);
+    bool throughPoint = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        EXPECT_NEAR(path[i][1], y, 1e-9) << i;
+        if (i > 0) EXPECT_GE((path[i][0] - path[i - 1][0]) * (fromInflow ? 1 : -1), 0.0) << i;
+        throughPoint = throughPoint || std::fabs(path[i][0] - 1.3) < 0.02;
+    }
+    EXPECT_TRUE(throughPoint);
+    double shown = 0;
+    EXPECT_EQ(sscanf(shownText(flowPathPanel, 5).c_str(), "Vx = %lf", &shown), 1);
+    EXPECT_NEAR(shown, v, 1e-9);
+    EXPECT_EQ(sscanf(shownText(flowPathPanel, 6).c_str(), "Vy = %lf", &shown), 1);
+    EXPECT_NEAR(shown, 0.0, 1e-9);
+    EXPECT_EQ(sscanf(shownText(flowPathPanel, 7).c_str(), "V  = %lf", &shown), 1);
+    EXPECT_NEAR(shown, v, 1e-9);
+    Picture p = capture("flow-path-traced.png");
+    saveScreenshot(flowPathPanel, "flow-path-panel");
+    const ColorRef blue = stockPenColor(penBlue1);
+    for (double x : {0.4, 2.2, 3.6}) EXPECT_TRUE(p.near(columnOf(x), rowOf(y), 1, blue)) << x;
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_TRUE(flowPaths.empty());
 }

@@ -1,0 +1,51 @@
+// The flow discharge through cross sections of a planar seepage result: sections are model
+// curves (meshed curves by their mesh edges, straight lines cut by the elements into wet
+// and dry stretches), made or picked while the "Flow Discharge" panel is open.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window_system.h"
+
+struct Curve;
+
+struct DischargeSegment {
+    bool wet = false;
+    double discharge = 0.0;              // never negative for a wet segment
+    double start = 0.0, end = 0.0;       // distances along a straight line (0 on meshed curves)
+    double startPoint[3] = {}, endPoint[3] = {};  // the flow crosses from right to left of start -> end
+};
+
+struct DischargeSection {
+    Curve* curve = nullptr;
+    std::vector<DischargeSegment> segments;
+    double total() const;
+};
+
+constexpr int32_t dischargeSectionCapacity = 100;
+extern std::vector<DischargeSection> dischargeSections;
+extern int32_t currentDischargeSection;  // -1 for none
+extern WindowRef dischargePanel;
+// 0 "Select curve", 1 "Input curve", 2 "Modify curve".
+extern int16_t dischargeMode;
+extern bool dischargeInstantDisplay, dischargeOnScreen;
+
+// The nodal seepage velocities of the current step, one pair per element-node slot.
+bool loadDischargeVelocities();
+void computeSectionDischarge(DischargeSection& section);
+// A new section for the curve, computed and made current; false with the notice when
+// the table is full.
+bool addDischargeSection(Curve* curve);
+void clearDischargeSections();
+
+void startFlowDischargeTool();
+void handleDischargePanelCommand(int16_t item);
+void showDischargeText();
+void addDischargeSectionForNewCurve();
+void selectDischargeSectionOfSelectedCurve();
+void redrawDischargeOverlay();
+// The overlay pass's call: the view as just drawn becomes the snapshot the sections go over.
+void drawDischargeOverlay();
+void exitFlowDischargeTool(int16_t code);
+void resetFlowDischargeModule();

@@ -1,0 +1,411 @@
+// The flow path tool of planar seepage results: the elements split into triangles that
+// carry each element's nodal seepage velocities, a path traced from face to face across
+// shared edges, the direction at each crossing the mean of the entry and exit directions.
+// LEAST: volume models, elements of more than four nodes and the step browser of
+// transient runs are not built.
+#include "results/flow_path.h"
+
+#include "graphics/element_drawing.h"
+#include "graphics/model_drawing.h"
+#include "graphics/render_switches.h"
+#include "graphics/stock_pens.h"
+#include "graphics/view_projection.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/reporting.h"
+#include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
+#include "shell/main_view_image.h"
+#include "shell/pointer_polling.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+std::vector<FlowPath> flowPaths;
+FlowPath currentFlowPath;
+WindowRef flowPathPanel = nullptr;
+bool leaveTrace = false, lastOnly = false;
+double flowVelocity[3] = {};
+
+namespace {
+
+constexpr int16_t flowPathCommand = -319;
+constexpr uint16_t flowPathDialog = 849;
+enum : int16_t { itemClear = 1, itemClearTrace = 2, itemLeaveTrace = 3, itemLastOnly = 4, itemVx = 5, itemVy = 6, itemV = 7 };
+
+const DialogItemTemplate flowPathItems[] = {
+    {20, itemGroupBox, "Velocity", 6, 4, 110, 46, 0},
+    {itemVx, itemStaticText, "Vx = ?", 12, 15, 98, 10, 0},
+    {itemVy, itemStaticText, "Vy = ?", 12, 26, 98, 10, 0},
+    {itemV, itemStaticText, "V  = ?", 12, 37, 98, 10, 0},
+    {21, itemGroupBox, "Display Mode", 6, 54, 110, 36, 0},
+    {itemLeaveTrace, itemCheckBox, "Leave trace", 12, 65, 98, 10, 0},
+    {itemLastOnly, itemCheckBox, "Last only", 12, 76, 98, 10, 0},
+    {itemClear, itemDefaultButton, "Clear", 6, 96, 52, 14, 0},
+    {itemClearTrace, itemPushButton, "Clear Trace", 64, 96, 52, 14, 0},
+};
+const DialogTemplate flowPathTemplates[] = {
+    {flowPathDialog, "Flow Path", 122, 116, flowPathItems, (int32_t)(sizeof flowPathItems / sizeof flowPathItems[0]), nullptr},
+};
+DialogTemplateTable flowPathTemplateTable(flowPathTemplates, 1);
+
+struct Face {
+    const Node* nodes[3];
+    double vx[3], vy[3];
+    bool visited;
+};
+std::vector<Face> faces;
+int16_t returnToolCode = 0;
+
+void unit(double& x, double& y) {
+    double l = std::sqrt(x * x + y * y);
+    if (l <= 1e-29) {
+        x = 1.0;
+        y = 0.0;
+        return;
+    }
+    x /= l;
+    y /= l;
+}
+
+void loadFaceVelocities() {
+    faces.clear();
+    std::vector<double> vx, vy;
+    for (int c = 0; c < 2; ++c) {
+        int32_t count = 0;
+        if (!loadResultComponent(resultFluxes, c, 1, evaluateStoredComponent, &count)) return;
+        std::vector<double>& out = c == 0 ? vx : vy;
+        for (int32_t i = 0; i < count; ++i) out.push_back(getResultValue(i));
+    }
+    size_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        int16_t n = element->nodeCount;
+        if (at + (size_t)n > vx.size() || at + (size_t)n > vy.size()) return;
+        if (n == 3 || n == 4) {
+            const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+            for (int t = 0; t < (n == 4 ? 2 : 1); ++t) {
+                Face f{};
+                for (int i = 0; i < 3; ++i) {
+                    int k = corners[t][i];
+                    f.nodes[i] = element->nodes[k];
+                    f.vx[i] = vx[at + (size_t)k];
+                    f.vy[i] = vy[at + (size_t)k];
+                }
+                faces.push_back(f);
+            }
+        }
+        at += (size_t)n;
+    }
+}
+
+const double* xy(const Face& f, int i) { return f.nodes[i % 3]->coordinates; }
+
+// The first of edges first and first + 1 that the line through p along d crosses; t puts
+// the crossing at t V_i + (1 - t) V_i+1.
+int findRayExitEdge(const double p[2], const Face& f, double dx, double dy, int first, double* t) {
+    unit(dx, dy);
+    double h[3];
+    for (int i = 0; i < 3; ++i) h[i] = -dy * (xy(f, i)[0] - p[0]) + dx * (xy(f, i)[1] - p[1]);
+    for (int k = 0; k < 2; ++k) {
+        int i = (first + k) % 3, j = (i + 1) % 3;
+        if ((h[i] >= 0 && h[j] <= 0) || (h[i] <= 0 && h[j] >= 0)) {
+            *t = h[j] - h[i] != 0.0 ? h[j] / (h[j] - h[i]) : 0.5;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void directionOnEdge(const Face& f, int e, double t, double* dx, double* dy) {
+    int j = (e + 1) % 3;
+    *dx = t * f.vx[e] + (1 - t) * f.vx[j];
+    *dy = t * f.vy[e] + (1 - t) * f.vy[j];
+    unit(*dx, *dy);
+}
+
+void appendPoint(const Face& f, int e, double t) {
+    std::array<double, 3> q{};
+    for (int c = 0; c < 3; ++c) q[c] = t * xy(f, e)[c] + (1 - t) * xy(f, e + 1)[c];
+    currentFlowPath.push_back(q);
+}
+
+// Leaves the face through the direction d from p; -1 when no edge is crossed.
+int leaveFace(const double p[2], const Face& f, double* dx, double* dy, int first, double* t) {
+    int e = findRayExitEdge(p, f, *dx, *dy, first, t);
+    if (e < 0) return -1;
+    double ex, ey;
+    directionOnEdge(f, e, *t, &ex, &ey);
+    *dx = (*dx + ex) * 0.5;
+    *dy = (*dy + ey) * 0.5;
+    int again = findRayExitEdge(p, f, *dx, *dy, first, t);
+    if (again >= 0) e = again;
+    appendPoint(f, e, *t);
+    return e;
+}
+
+void continueFlowPath(size_t face, int e, double t, double dx, double dy) {
+    for (int guard = 0; guard < (int)faces.size() + 1; ++guard) {
+        const Node* a = faces[face].nodes[e];
+        const Node* b = faces[face].nodes[(e + 1) % 3];
+        size_t next = faces.size();
+        int k = -1;
+        for (size_t g = 0; g < faces.size() && next == faces.size(); ++g) {
+            if (g == face) continue;
+            for (int i = 0; i < 3; ++i) {
+                const Node* p = faces[g].nodes[i];
+                const Node* q = faces[g].nodes[(i + 1) % 3];
+                if (p == a && q == b) {
+                    next = g;
+                    k = i;
+                } else if (p == b && q == a) {
+                    next = g;
+                    k = i;
+                    t = 1 - t;
+                }
+                if (next != faces.size()) break;
+            }
+        }
+        if (next == faces.size() || faces[next].visited) return;
+        const Face& f = faces[next];
+        double entry[2];
+        for (int c = 0; c < 2; ++c) entry[c] = t * xy(f, k)[c] + (1 - t) * xy(f, k + 1)[c];
+        double ex, ey;
+        directionOnEdge(f, k, t, &ex, &ey);
+        dx = ex;
+        dy = ey;
+        faces[next].visited = true;
+        int out = leaveFace(entry, f, &dx, &dy, (k + 1) % 3, &t);
+        if (out < 0) return;
+        face = next;
+        e = out;
+    }
+}
+
+void showFlowPathVelocity() {
+    if (!flowPathPanel) return;
+    char text[64];
+    bool any = !currentFlowPath.empty();
+    any ? std::snprintf(text, sizeof text, "Vx = %g", flowVelocity[0]) : std::snprintf(text, sizeof text, "Vx = ?");
+    setDialogItemText(flowPathPanel, itemVx, text);
+    any ? std::snprintf(text, sizeof text, "Vy = %g", flowVelocity[1]) : std::snprintf(text, sizeof text, "Vy = ?");
+    setDialogItemText(flowPathPanel, itemVy, text);
+    any ? std::snprintf(text, sizeof text, "V  = %g", flowVelocity[2]) : std::snprintf(text, sizeof text, "V  = ?");
+    setDialogItemText(flowPathPanel, itemV, text);
+}
+
+void drawPath(const FlowPath& path) {
+    for (size_t i = 0; i < path.size(); ++i) {
+        double s[3];
+        projectPointToScreen(path[i].data(), s, 3);
+        i == 0 ? moveToPoint((int32_t)s[0], (int32_t)s[1]) : lineToPoint((int32_t)s[0], (int32_t)s[1]);
+    }
+}
+
+void drawFlowPaths() {
+    selectBluePen();
+    if (!lastOnly) {
+        for (const FlowPath& path : flowPaths) drawPath(path);
+    } else if (currentFlowPath.empty() && !flowPaths.empty()) {
+        drawPath(flowPaths.back());
+    }
+    if (!currentFlowPath.empty()) drawPath(currentFlowPath);
+    selectForegroundPen();
+}
+
+void redrawFlowPaths() {
+    if (!currentViewWindow) return;
+    drawMainViewFromSnapshot();
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    drawFlowPaths();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
+
+void initFlowPathPanel() {
+    setCheckBox(flowPathPanel, itemLeaveTrace, leaveTrace);
+    setCheckBox(flowPathPanel, itemLastOnly, lastOnly);
+    leaveTrace ? enableDialogItem(flowPathPanel, itemClearTrace) : disableDialogItem(flowPathPanel, itemClearTrace);
+    lastOnly ? disableDialogItem(flowPathPanel, itemClear) : enableDialogItem(flowPathPanel, itemClear);
+    showFlowPathVelocity();
+}
+
+// The face under the window point with its three weights, by the nodes' window positions.
+bool faceAtPixel(PixelPoint p, size_t* face, double w[3]) {
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const double* a = faces[f].nodes[0]->screenCoordinates;
+        const double* b = faces[f].nodes[1]->screenCoordinates;
+        const double* c = faces[f].nodes[2]->screenCoordinates;
+        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (det == 0.0) continue;
+        double w1 = ((p.x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (p.y - a[1])) / det;
+        double w2 = ((b[0] - a[0]) * (p.y - a[1]) - (p.x - a[0]) * (b[1] - a[1])) / det;
+        if (w1 < 0 || w2 < 0 || w1 + w2 > 1) continue;
+        *face = f;
+        w[0] = 1 - w1 - w2;
+        w[1] = w1;
+        w[2] = w2;
+        return true;
+    }
+    return false;
+}
+
+void traceFromFace(size_t face, const double w[3]) {
+    currentFlowPath.clear();
+    for (Face& f : faces) f.visited = false;
+    Face& start = faces[face];
+    start.visited = true;
+    std::array<double, 3> p{};
+    double dx = 0, dy = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) p[c] += w[i] * start.nodes[i]->coordinates[c];
+        dx += w[i] * start.vx[i];
+        dy += w[i] * start.vy[i];
+    }
+    flowVelocity[0] = dx;
+    flowVelocity[1] = dy;
+    flowVelocity[2] = std::sqrt(dx * dx + dy * dy);
+    unit(dx, dy);
+    currentFlowPath.push_back(p);
+    double t = 0;
+    int e = leaveFace(p.data(), start, &dx, &dy, 0, &t);
+    if (e >= 0) {
+        continueFlowPath(face, e, t, dx, dy);
+        std::reverse(currentFlowPath.begin(), currentFlowPath.end());
+    }
+    int first = e < 0 ? 2 : (e + 1) % 3;
+    int e2 = leaveFace(p.data(), start, &dx, &dy, first, &t);
+    if (e2 >= 0) continueFlowPath(face, e2, t, dx, dy);
+}
+
+}  // namespace
+
+bool isFlowPathCommand() { return flowPathPanel && toolState[wordCurrentCommand] == flowPathCommand; }
+
+void startFlowPathTool() {
+    if (isFlowPathCommand()) {
+        raiseWindow(flowPathPanel);
+        return;
+    }
+    returnToolCode = (int16_t)toolState[wordCurrentTool];
+    leaveCurrentCommand(flowPathCommand);
+    toolState[wordCurrentCommand] = flowPathCommand;
+    flowPathPanel = createPlacedModelessDialog(flowPathDialog, "Flow Path", &anchorToolPanel);
+    if (!flowPathPanel) {
+        toolState[wordCurrentCommand] = 0;
+        return;
+    }
+    currentFlowPath.clear();
+    initFlowPathPanel();
+    loadFaceVelocities();
+    projectVisibleNodesToScreen();
+    snapshotMainViewImage(false);
+    DisplayMode = displayFlowPath;
+    selectTool(toolMarkContour);
+}
+
+bool traceFlowPathAt(double x, double y) {
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const double* a = faces[f].nodes[0]->coordinates;
+        const double* b = faces[f].nodes[1]->coordinates;
+        const double* c = faces[f].nodes[2]->coordinates;
+        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (det == 0.0) continue;
+        double w1 = ((x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (y - a[1])) / det;
+        double w2 = ((b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1])) / det;
+        if (w1 < 0 || w2 < 0 || w1 + w2 > 1) continue;
+        const double w[3] = {1 - w1 - w2, w1, w2};
+        traceFromFace(f, w);
+        return true;
+    }
+    return false;
+}
+
+void trackFlowPathMouse() {
+    if (!flowPathPanel || !currentViewWindow) return;
+    projectVisibleNodesToScreen();
+    bool traced = false;
+    auto traceAt = [&traced](PixelPoint p) {
+        size_t face = 0;
+        double w[3];
+        if (!faceAtPixel(p, &face, w)) return;
+        traceFromFace(face, w);
+        if (leaveTrace) {
+            beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+            drawFlowPaths();
+            copyDcToMainViewWindow(ViewCanvas.dc);
+        } else {
+            redrawFlowPaths();
+        }
+        showFlowPathVelocity();
+        traced = true;
+    };
+    PixelPoint last = getPointerInViewWindow();
+    traceAt(last);
+    while (isPointerButtonDown()) {
+        PixelPoint p = pollPointerInView();
+        if (p.x == last.x && p.y == last.y) continue;
+        traceAt(p);
+        last = p;
+    }
+    if (traced && !currentFlowPath.empty()) {
+        if ((int32_t)flowPaths.size() < flowPathCapacity) {
+            flowPaths.push_back(currentFlowPath);
+            currentFlowPath.clear();
+            return;
+        }
+        reportNoticeFormat("No more than %d discharge sections can be set.", flowPathCapacity);
+    }
+    currentFlowPath.clear();
+}
+
+void handleFlowPathPanelCommand(int16_t item) {
+    switch (item) {
+    case itemClear: clearFlowPaths(); [[fallthrough]];
+    case itemClearTrace:
+        redrawFlowPaths();
+        showFlowPathVelocity();
+        break;
+    case itemLeaveTrace: case itemLastOnly:
+        (item == itemLeaveTrace ? leaveTrace : lastOnly) = !(item == itemLeaveTrace ? leaveTrace : lastOnly);
+        initFlowPathPanel();
+        redrawFlowPaths();
+        break;
+    default: break;
+    }
+}
+
+void drawFlowPathOverlay() {
+    if (!flowPathPanel || !currentViewWindow) return;
+    snapshotMainViewImage(false);
+    redrawFlowPaths();
+}
+
+void clearFlowPaths() {
+    flowPaths.clear();
+    currentFlowPath.clear();
+}
+
+void exitFlowPathTool(int16_t code) {
+    // Its own probe tool starting is no leave.
+    if (code == 620 || code == 621 || code == flowPathCommand || code == toolMarkContour) return;
+    if (flowPathPanel) destroyWindow(flowPathPanel);
+    flowPathPanel = nullptr;
+    clearFlowPaths();
+    faces.clear();
+    if (currentViewWindow) redrawModelView();
+    finishCommandExit();
+    // A result tool gives way without asking to drop the results it showed.
+    const bool drawing = (returnToolCode >= toolStraightLine && returnToolCode <= toolTorus) ||
+                         returnToolCode == toolReshapeCurve || returnToolCode == toolReshapeSurface;
+    selectTool(drawing ? toolSelectCurve : returnToolCode);
+}
