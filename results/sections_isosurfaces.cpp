@@ -7,7 +7,6 @@
 #include "results/sections_isosurfaces.h"
 
 #include "analysis/analysis_control.h"
-#include "geometry/point_in_shape.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -34,6 +33,7 @@
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/nearest_face_raster.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
@@ -310,39 +310,27 @@ void paintIsoFaces(int32_t faceEnd) {
     const int16_t bands = coloured ? ContourSettings.bandCount : s.count;
     std::vector<std::array<uint8_t, 3>> colours((size_t)std::max<int16_t>(bands, 1));
     for (int16_t k = 0; k < bands; ++k) contourBandColour(k, bands, colours[(size_t)k].data());
-    const PixelRect& r = ViewState.windowRect;
-    const int32_t width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return;
-    std::vector<double> depth((size_t)width * (size_t)height, -1e300);
+    NearestFaceRaster raster;
+    if (!raster.open()) return;
+    std::vector<NearerPixel> pixels;
     int16_t surface = 0;
     for (int32_t f = 0; f < faceEnd; ++f) {
         while (surface < IsoSurfaceRanges.count - 1 && f >= IsoSurfaceRanges.faceEnd[surface]) ++surface;
         const RenderFace* face = sectionFace(f);
-        const double* a = vertexScreen[(size_t)face->vertices[0]->index].data();
-        const double* b = vertexScreen[(size_t)face->vertices[1]->index].data();
-        const double* c = vertexScreen[(size_t)face->vertices[2]->index].data();
-        int32_t x0 = std::max<int32_t>(r.left, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
-        int32_t x1 = std::min<int32_t>(r.right - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
-        int32_t y0 = std::max<int32_t>(r.top, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
-        int32_t y1 = std::min<int32_t>(r.bottom - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                const double p[2] = {(double)x, (double)y};
-                double w[3];
-                if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
-                double z = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
-                double& nearest = depth[(size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left)];
-                if (z <= nearest) continue;
-                nearest = z;
-                int16_t band = surface;
-                if (coloured) {
-                    double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
-                    band = contourBandOfValue(v, ContourLevels.levels, bands);
-                }
-                band = std::clamp<int16_t>(band, 0, (int16_t)(bands - 1));
-                const std::array<uint8_t, 3>& rgb = colours[(size_t)band];
-                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        raster.takeNearerPixels(vertexScreen[(size_t)face->vertices[0]->index].data(),
+                                vertexScreen[(size_t)face->vertices[1]->index].data(),
+                                vertexScreen[(size_t)face->vertices[2]->index].data(), &pixels);
+        for (const NearerPixel& px : pixels) {
+            int16_t band = surface;
+            if (coloured) {
+                const double* w = px.weights;
+                double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+                band = contourBandOfValue(v, ContourLevels.levels, bands);
             }
+            band = std::clamp<int16_t>(band, 0, (int16_t)(bands - 1));
+            const std::array<uint8_t, 3>& rgb = colours[(size_t)band];
+            setPixelRgb(px.x, px.y, rgb[0], rgb[1], rgb[2]);
+        }
     }
 }
 

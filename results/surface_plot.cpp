@@ -9,7 +9,6 @@
 #include "results/surface_plot.h"
 
 #include "analysis/analysis_control.h"
-#include "geometry/point_in_shape.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/element_picking.h"
 #include "graphics/model_drawing.h"
@@ -31,6 +30,7 @@
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
+#include "results/nearest_face_raster.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
@@ -192,31 +192,18 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces) {
     const double* levels = ContourLevels.levels;
     std::vector<std::array<uint8_t, 3>> colours(plotBandCount);
     for (int16_t k = 0; k < plotBandCount; ++k) contourBandColour(k, plotBandCount, colours[(size_t)k].data());
-    const PixelRect& r = ViewState.windowRect;
-    const int32_t width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return;
-    std::vector<double> depth((size_t)width * (size_t)height, -1e300);
+    NearestFaceRaster raster;
+    if (!raster.open()) return;
+    std::vector<NearerPixel> pixels;
     for (const RenderFace* f : faces) {
-        const double* a = f->vertices[0]->screenCoordinates;
-        const double* b = f->vertices[1]->screenCoordinates;
-        const double* c = f->vertices[2]->screenCoordinates;
-        int32_t x0 = std::max<int32_t>(r.left, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
-        int32_t x1 = std::min<int32_t>(r.right - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
-        int32_t y0 = std::max<int32_t>(r.top, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
-        int32_t y1 = std::min<int32_t>(r.bottom - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x) {
-                const double p[2] = {(double)x, (double)y};
-                double w[3];
-                if (!computeBarycentricCoordinates(a, b, c, p, w)) continue;
-                double z = w[0] * a[2] + w[1] * b[2] + w[2] * c[2];
-                double& kept = depth[(size_t)(y - r.top) * (size_t)width + (size_t)(x - r.left)];
-                if (z <= kept) continue;
-                kept = z;
-                double v = w[0] * f->vertexValues[0] + w[1] * f->vertexValues[1] + w[2] * f->vertexValues[2];
-                const std::array<uint8_t, 3>& rgb = colours[(size_t)contourBandOfValue(v, levels, plotBandCount)];
-                setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
-            }
+        raster.takeNearerPixels(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates,
+                                f->vertices[2]->screenCoordinates, &pixels);
+        for (const NearerPixel& px : pixels) {
+            const double* w = px.weights;
+            double v = w[0] * f->vertexValues[0] + w[1] * f->vertexValues[1] + w[2] * f->vertexValues[2];
+            const std::array<uint8_t, 3>& rgb = colours[(size_t)contourBandOfValue(v, levels, plotBandCount)];
+            setPixelRgb(px.x, px.y, rgb[0], rgb[1], rgb[2]);
+        }
     }
 }
 
