@@ -160,6 +160,18 @@ std::string folderOf(const char* path) {
 std::string workFilePath() { return folderOf(modelFilePath) + "Quadrivel_Back.mtr"; }
 std::string extraFilePath() { return folderOf(modelFilePath) + "Quadrivel_Extra.mtr"; }
 
+// The model file to read and a fresh work file beside it to write the new one into.
+bool openModelAndWorkFiles(const std::string& work, FILE** source, FILE** file) {
+    *source = std::fopen(modelFilePath, "rb");
+    if (!*source) return false;
+    *file = std::fopen(work.c_str(), "w+b");
+    if (*file) return true;
+    std::fclose(*source);
+    *source = nullptr;
+    showNotice("Failure while creating the temporary file!");
+    return false;
+}
+
 bool copyBytes(FILE* from, int32_t at, FILE* to, int32_t length) {
     if (length <= 0) return true;
     if (std::fseek(from, at, SEEK_SET) != 0) return false;
@@ -370,15 +382,9 @@ bool removeSelectedSolvedDataItem() {
                    list.end());
     }
     dialogState.scalarSelection = dialogState.vectorSelection = -1;
-    FILE* source = std::fopen(modelFilePath, "rb");
-    if (!source) return false;
+    FILE *source = nullptr, *file = nullptr;
     const std::string work = workFilePath();
-    FILE* file = std::fopen(work.c_str(), "w+b");
-    if (!file) {
-        std::fclose(source);
-        showNotice("Failure while creating the temporary file!");
-        return false;
-    }
+    if (!openModelAndWorkFiles(work, &source, &file)) return false;
     const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
     bool sound = copyBytes(source, 0, file, start);
     int32_t directory[resultDirectoryCapacity] = {};
@@ -589,7 +595,7 @@ void drawSolvedDataExample(int32_t width, int32_t) {
 
 intptr_t solvedDataExampleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        int16_t kind = exampleKind >= 0 && exampleKind <= appendElementVector ? exampleKind : appendNodalData;
+        int16_t kind = exampleKind >= 0 && exampleKind <= appendElementVector ? exampleKind : (int16_t)appendNodalData;
         setDialogItemText(dialog, exampleTitle, exampleTitles[kind][exampleBinary ? 1 : 0]);
         setItemHeadlineFont(dialog, exampleTitle);
         if (examplePictureBitmap) setDialogItemBitmap(dialog, examplePicture, examplePictureBitmap);
@@ -635,15 +641,9 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
         showNoticeFormat("The number of data items exceeds the limit, %d.", (int)resultDirectoryCapacity);
         return false;
     }
-    FILE* source = std::fopen(modelFilePath, "rb");
-    if (!source) return false;
+    FILE *source = nullptr, *file = nullptr;
     const std::string work = workFilePath();
-    FILE* file = std::fopen(work.c_str(), "w+b");
-    if (!file) {
-        std::fclose(source);
-        showNotice("Failure while creating the temporary file!");
-        return false;
-    }
+    if (!openModelAndWorkFiles(work, &source, &file)) return false;
     const int32_t start = modelFileState.modelSectionDirectory[slotResultArea];
     bool sound = copyBytes(source, 0, file, start);
     const bool groups = anyGroupStored();
@@ -789,7 +789,7 @@ int32_t handleAppendSolvedDataCommand(WindowRef dialog, int16_t item) {
     case -1: {
         uint8_t kept = messageSuppressionFlag;
         messageSuppressionFlag = 1;
-        int16_t kindItem = appendSolvedDataKind == appendMultipleData ? itemMultipleData
+        int16_t kindItem = appendSolvedDataKind == appendMultipleData ? (int16_t)itemMultipleData
                                                                       : (int16_t)(itemNodalData + appendSolvedDataKind - 1);
         checkRadioButton(dialog, itemNodalData, itemMultipleData, kindItem);
         checkRadioButton(dialog, itemTextFormat, itemBinaryFormat, appendSolvedDataBinary ? itemBinaryFormat : itemTextFormat);
