@@ -207,6 +207,16 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces) {
     }
 }
 
+// The plot's faces handed to the hit tests and painted into the view.
+void showPlotFaces() {
+    computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
+    surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
+    beginViewDrawing(&ViewCanvas, true);
+    drawViewLogo(false);
+    paintPlotFaces(plot.list);
+    endViewDrawing(&ViewCanvas);
+}
+
 // The member-section plot of a line-element model: the members' solids carry the chosen
 // component; a member has no plane to rise from, so nothing is lifted.
 void drawMemberSectionPlot() {
@@ -242,12 +252,7 @@ void drawMemberSectionPlot() {
         for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
         plot.list[(size_t)f] = &face;
     }
-    computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
-    surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
-    beginViewDrawing(&ViewCanvas, true);
-    drawViewLogo(false);
-    paintPlotFaces(plot.list);
-    endViewDrawing(&ViewCanvas);
+    showPlotFaces();
     s.bandCount = keptBands;
     ContourLevels = keptLevels;
 }
@@ -290,12 +295,7 @@ void drawPlanePlot() {
         for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
         plot.list[f] = &face;
     }
-    computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
-    surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
-    beginViewDrawing(&ViewCanvas, true);
-    drawViewLogo(false);
-    paintPlotFaces(plot.list);
-    endViewDrawing(&ViewCanvas);
+    showPlotFaces();
     s.bandCount = keptBands;
     ContourLevels = keptLevels;
 }
