@@ -528,9 +528,7 @@ void exitFlowDischargeTool(int16_t code) {
     if (currentViewWindow) redrawModelView();
     finishCommandExit();
     // A result tool gives way without asking to drop the results it showed.
-    const bool drawing = (returnToolCode >= toolStraightLine && returnToolCode <= toolTorus) ||
-                         returnToolCode == toolReshapeCurve || returnToolCode == toolReshapeSurface;
-    selectTool(drawing ? toolSelectCurve : returnToolCode);
+    selectTool(isGeometryTool(returnToolCode) ? toolSelectCurve : returnToolCode);
 }
 
 void resetFlowDischargeModule() {

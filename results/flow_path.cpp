@@ -405,7 +405,5 @@ void exitFlowPathTool(int16_t code) {
     if (currentViewWindow) redrawModelView();
     finishCommandExit();
     // A result tool gives way without asking to drop the results it showed.
-    const bool drawing = (returnToolCode >= toolStraightLine && returnToolCode <= toolTorus) ||
-                         returnToolCode == toolReshapeCurve || returnToolCode == toolReshapeSurface;
-    selectTool(drawing ? toolSelectCurve : returnToolCode);
+    selectTool(isGeometryTool(returnToolCode) ? toolSelectCurve : returnToolCode);
 }

@@ -60,11 +60,6 @@ void reportToolNotAvailable(int16_t tool) {
     reportCommandNotAvailable(name);
 }
 
-bool isGeometryTool(int16_t code) {
-    return (code >= toolStraightLine && code <= toolTorus) || code == toolReshapeCurve ||
-           code == toolReshapeSurface || code == toolPlanePointPick;
-}
-
 void startTool(int16_t code) {
     if (code >= toolSelectLineElement && code <= toolSelectVolumeElement)
         elementSelectKind = (int16_t)(code - toolSelectLineElement + 1);
@@ -80,6 +75,11 @@ void startTool(int16_t code) {
 }
 
 }  // namespace
+
+bool isGeometryTool(int16_t code) {
+    return (code >= toolStraightLine && code <= toolTorus) || code == toolReshapeCurve ||
+           code == toolReshapeSurface || code == toolPlanePointPick;
+}
 
 bool mayStartTool(int16_t code) {
     if (!isGeometryTool(code)) return true;

@@ -70,5 +70,7 @@ bool selectTool(int16_t tool);
 void leaveCurrentTool();
 // The press routine of the current tool, for a plain press in the view.
 void pressCurrentTool();
+// The tools that edit the model geometry, which ask first when results are shown.
+bool isGeometryTool(int16_t code);
 // False when a geometry tool would discard results the user keeps.
 bool mayStartTool(int16_t code);
