@@ -60,16 +60,6 @@ RegionPolygon* spacedLoopPolygon(BoundaryChain* loop) {
     return polygon;
 }
 
-void meshPatchRegion(std::vector<BoundaryChain*>& chains) {
-    std::vector<RegionPolygon*> polygons = buildRegionPolygons(chains);
-    if (!failed())
-        for (RegionPolygon* p : polygons) {
-            subdivideRegionPolygon(p);
-            if (failed()) break;
-        }
-    for (RegionPolygon* p : polygons) destroyRegionPolygon(p);
-}
-
 void saveBoundaryParameters(const std::vector<BoundaryChain*>& chains) {
     markNodesOfChains(chains);
     for (RegionNode* n : regionMeshLists.nodeTable)
@@ -147,6 +137,16 @@ double meanSpacingOf(const std::vector<BoundaryChain*>& entries) {
 }
 
 }  // namespace
+
+void meshPatchRegion(std::vector<BoundaryChain*>& chains) {
+    std::vector<RegionPolygon*> polygons = buildRegionPolygons(chains);
+    if (!failed())
+        for (RegionPolygon* p : polygons) {
+            subdivideRegionPolygon(p);
+            if (failed()) break;
+        }
+    for (RegionPolygon* p : polygons) destroyRegionPolygon(p);
+}
 
 double unwrapPeriodicCoordinate(double reference, double value) {
     while (value - reference > 0.5) value -= 1;

@@ -34,6 +34,8 @@ struct PrimitiveMeshBatch {
 // What the last run committed, one surface mesh each, nodes in model coordinates.
 extern std::vector<PrimitiveMeshBatch> primitiveMeshBatches;
 
+// Meshes the chains as plane regions: their polygons subdivided until a region fails.
+void meshPatchRegion(std::vector<BoundaryChain*>& chains);
 // Meshes the chains in the parameter plane by the kind of currentSurfacePrimitive; the
 // boundary nodes get their parameters back whatever happened.
 void meshLoopsByPrimitiveKind(std::vector<BoundaryChain*>& chains);

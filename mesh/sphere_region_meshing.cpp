@@ -190,13 +190,7 @@ void meshSphereRegion(std::vector<BoundaryChain*>& chains) {
     const size_t firstNew = regionMeshLists.nodeTable.size();
     std::vector<RegionElement*>& elements = regionMeshLists.elements;
     const size_t firstElement = elements.size();
-    std::vector<RegionPolygon*> polygons = buildRegionPolygons(chains);
-    if (!failed())
-        for (RegionPolygon* p : polygons) {
-            subdivideRegionPolygon(p);
-            if (failed()) break;
-        }
-    for (RegionPolygon* p : polygons) destroyRegionPolygon(p);
+    meshPatchRegion(chains);
     // A template face's quadrilaterals with a straight corner are reshaped here, in the
     // plane, among the face's own elements: the others stand at their parameters. A gap's
     // are not: its border nodes would count as free there, not as the kept mesh's.
