@@ -620,7 +620,7 @@ void showContourDisplay() {
 int16_t drawContourView(bool fullRedraw) {
     DisplayMode = displayContours;
     if (memberSectionMode) {
-        drawMemberSectionContourView();
+        drawMemberSectionContourView(fullRedraw);
         return 0;
     }
     markContourVisibleElements();

@@ -54,6 +54,10 @@ int16_t memberComponentChoice = 1;
 uint8_t sectionSelectedMembers = 0;
 MemberSectionProbe memberSectionProbe = {nullptr, 0.0, 0.0};
 double memberComponentRangeMax = 0.0, memberComponentRangeMin = 0.0;
+double sectionValueMax = -1e29, sectionValueMin = 1e29;
+uint8_t sectionExtremesValid = 0;
+double lastSectionValue = 0.0;
+double lastSectionPoint[2] = {0.0, 0.0};
 
 namespace {
 
@@ -232,12 +236,9 @@ double taperDivisor(int16_t code, double w, double h) {
     }
 }
 
-}  // namespace
-
-double evaluateMemberSectionValue(const Element* element, const double point[3]) {
-    if (!element) return 0.0;
-    const PropertySet* set = getPropertySetInCurrentStage(element);
-    if (!set) return 0.0;
+// The component at a section point, leaving the running extremes alone: the range code
+// asks it at points that are not drawn.
+double sectionValueAt(const Element* element, const PropertySet* set, const double point[3]) {
     int16_t code = currentMemberComponent;
     double u = point[0], v = point[1], s = point[2];
     bool frame = isFrameType(set->elementType);
@@ -256,6 +257,31 @@ double evaluateMemberSectionValue(const Element* element, const double point[3])
         return part(componentAxialStress) + part(componentBendingStressY) + part(componentBendingStressZ);
     default: return part(code);
     }
+}
+
+double sectionValueWithoutExtremes(const Element* element, const double point[3]) {
+    const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+    return set ? sectionValueAt(element, set, point) : 0.0;
+}
+
+}  // namespace
+
+void resetSectionExtremes() {
+    sectionValueMax = -1e29, sectionValueMin = 1e29;
+    sectionExtremesValid = 0;
+}
+
+double evaluateMemberSectionValue(const Element* element, const double point[3]) {
+    // A member without results has nothing to enter into the extremes.
+    const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
+    if (!set) return 0.0;
+    const double value = sectionValueAt(element, set, point);
+    sectionValueMax = std::max(sectionValueMax, value);
+    sectionValueMin = std::min(sectionValueMin, value);
+    sectionExtremesValid = 1;
+    lastSectionValue = value;
+    lastSectionPoint[0] = point[0], lastSectionPoint[1] = point[1];
+    return value;
 }
 
 int16_t findReinforcementAt(const PropertySet* set, const double p[2], const double reference[2]) {
@@ -433,7 +459,7 @@ bool widenByMember(const Element* element, double* max, double* min) {
         const double s = std::clamp(xs[k] / L, 0.0, 1.0);
         if (!fibre) {
             const double centroid[3] = {0.0, 0.0, s};
-            widenRange(evaluateMemberSectionValue(element, centroid), max, min);
+            widenRange(sectionValueWithoutExtremes(element, centroid), max, min);
             continue;
         }
         // A tapered member's fibres stand out as far as its section has grown at s.
@@ -441,7 +467,7 @@ bool widenByMember(const Element* element, double* max, double* min) {
         computeTaperFactors(element, set, s, &w, &h);
         for (const std::array<double, 2>& f : fibres) {
             const double point[3] = {f[0] * w, f[1] * h, s};
-            double value = evaluateMemberSectionValue(element, point);
+            double value = sectionValueWithoutExtremes(element, point);
             widenRange(value, max, min);
             if (bothSigns) widenRange(-value, max, min);
         }
@@ -497,7 +523,7 @@ bool showMemberSectionContours() {
     }
     DisplayMode = displayContours;
     showContourScale();
-    drawMemberSectionContourView();
+    drawMemberSectionContourView(true);
     return true;
 }
 
@@ -566,7 +592,13 @@ void openFrameSectionPanelInTriangle(const RenderFace* face, const double weight
         openFrameSectionPanel(owner, std::min(1.0, std::max(0.0, point[2])));
 }
 
-void drawMemberSectionContourView() {
+void keepSectionExtremesOfDrawing() {
+    if (!sectionExtremesValid) sectionValueMax = sectionValueMin = 0.0;
+}
+
+void drawMemberSectionContourView(bool fullRedraw) {
+    // A full redraw shows the extremes of what it draws, not those of earlier probes.
+    if (fullRedraw) resetSectionExtremes();
     // The range follows what changed since (the step, the selection, the hidden members);
     // the levels are made again only when it moved, so that a scale set by hand stays.
     const double keptMax = memberComponentRangeMax, keptMin = memberComponentRangeMin;
@@ -580,6 +612,7 @@ void drawMemberSectionContourView() {
     // Members without a section outline have no solid: the model is drawn plainly.
     if (count > 0) renderContourFaces(faces, count);
     else redrawModelView();
+    if (fullRedraw) keepSectionExtremesOfDrawing();
     DisplayMode = displayContours;
     drawContourScaleOverlay(1);
     presentMainViewImage();

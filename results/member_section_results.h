@@ -46,7 +46,18 @@ const char* getMemberComponentName();
 // u and v from the section's centroid along its axes, s from 0 at node i to 1 at node j.
 // On a tapered member u and v come scaled by the taper; the section's constants are those
 // of its start, grown by the width and height factors at s.
+// Every value enters the running extremes and becomes the last value.
 double evaluateMemberSectionValue(const Element* element, const double point[3]);
+// The largest and smallest value evaluated since the last reset (-1e29 and 1e29 then),
+// whether any was, the last value and its section point (u, v). The member contour's
+// caption shows the extremes.
+extern double sectionValueMax, sectionValueMin;
+extern uint8_t sectionExtremesValid;
+extern double lastSectionValue;
+extern double lastSectionPoint[2];
+void resetSectionExtremes();
+// After a drawing that reset them: extremes that nothing entered read 0.
+void keepSectionExtremesOfDrawing();
 // The value of currentMemberComponent at the point of a member solid's triangle with the
 // area coordinates: the section points of its corners interpolated. 0 for a triangle
 // whose corners carry no section point.
@@ -101,7 +112,7 @@ extern double memberComponentRangeMax, memberComponentRangeMin;
 // member-section mode.
 bool openMemberSectionResults(bool withLevels);
 // Prepares and draws the members with the legend of the component: the levels, and the
-// caption with the range's "Max.=" and "Min.=" beside it.
+// caption with the drawn values' "Max.=" and "Min.=" beside it.
 bool showMemberSectionContours();
 // "Set Contour Scale" of the dialog in member-section mode: the component of the item
 // chosen there solved and prepared, its range and levels made for the scale dialog; the
@@ -109,5 +120,6 @@ bool showMemberSectionContours();
 // with a notice for a refused component or an unstable structure.
 bool prepareMemberSectionScale();
 // The contour view while member-section results are shown: the range and levels again,
-// then each member's solid banded by the component at its section points.
-void drawMemberSectionContourView();
+// then each member's solid banded by the component at its section points; a full redraw
+// starts the running extremes afresh.
+void drawMemberSectionContourView(bool fullRedraw);

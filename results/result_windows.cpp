@@ -324,10 +324,10 @@ void drawResultCaptions() {
     bool red = false;
     const int32_t besideX = f.captionX + labelCharWidth * (int32_t)firstLength + 10;
     if (memberSectionMode) {
-        // The range of the member component shown, beside the item and under it.
-        std::snprintf(text, sizeof text, "Max.=%-12.4g", memberComponentRangeMax);
+        // The extremes of the member component drawn and probed, beside the item and under it.
+        std::snprintf(text, sizeof text, "Max.=%-12.4g", sectionValueMax);
         writeLegendText(besideX, f.captionY, text, true, setForegroundTextColor);
-        std::snprintf(text, sizeof text, "Min.=%-12.4g", memberComponentRangeMin);
+        std::snprintf(text, sizeof text, "Min.=%-12.4g", sectionValueMin);
         writeLegendText(besideX, f.captionY + labelCharHeight, text, true, setForegroundTextColor);
     } else if (formatFactorCaption(text, sizeof text, &red))
         writeLegendText(besideX, f.captionY, text, true, red ? setRedCaptionTextColor : setForegroundTextColor);

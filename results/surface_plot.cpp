@@ -227,8 +227,10 @@ void drawMemberSectionPlot() {
     computeContourLevels(memberComponentRangeMax, memberComponentRangeMin, ContourLevels.levels, plotBandCount);
     projectAllNodesToScreen();
     releasePlotFaces();
+    resetSectionExtremes();
     RenderFace** solids = nullptr;
     const int32_t count = buildMemberColourFieldFaces(evaluateMemberSectionValue, &solids);
+    keepSectionExtremesOfDrawing();
     std::map<const Node*, size_t> vertexAt;
     for (int32_t f = 0; f < count; ++f)
         for (const Node* v : solids[f]->vertices) vertexAt.emplace(v, vertexAt.size());

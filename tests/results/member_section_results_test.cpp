@@ -183,6 +183,75 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
     currentMemberComponent = componentAxialForce;
 }
 
+// The running extremes of the member section values: after a reset they are those of the
+// points evaluated since, N/A - v M/I by hand; the last value and its section point are
+// kept; a member without a property set and the range search over the members leave them
+// alone; a bar asked for a moment enters its 0. A drawing that evaluated nothing shows 0.
+TEST_F(SectionPoints, TheRunningExtremesAreThoseOfThePointsEvaluatedSinceTheReset) {
+    useKind(elementFrame2d);
+    Node *a = node(0, 0), *b = node(L, 0), *c = node(0, 1), *d = node(L, 1);
+    Curve* beam = members({a, b}, section(E, A, I));
+    Curve* bar = members({c, d}, section(E, A, I, elementTruss2d));
+    a->boundarySet = c->boundarySet = support(3);
+    b->boundarySet = d->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
+    solveLineElementModel();
+    ASSERT_EQ(solutionState, statusSolved);
+    auto stress = [](double v, double s) { return P / A - v * (w * s * L * (L - s * L) / 2) / I; };
+    currentMemberComponent = componentCombinedStress;
+    resetSectionExtremes();
+    EXPECT_EQ(sectionExtremesValid, 0);
+    const struct {
+        double u, v, s;
+    } points[] = {{0.0, 0.1, 0.5}, {0.05, -0.15, 0.3}, {0.0, 0.02, 0.9}};
+    double hi = -1e300, lo = 1e300;
+    for (const auto& p : points) {
+        const double point[3] = {p.u, p.v, p.s};
+        const double value = evaluateMemberSectionValue(memberOf(beam), point);
+        EXPECT_NEAR(value, stress(p.v, p.s), 1e-9 * std::fabs(stress(p.v, p.s)));
+        hi = std::max(hi, stress(p.v, p.s)), lo = std::min(lo, stress(p.v, p.s));
+        SCOPED_TRACE(testing::Message() << "after (" << p.u << ", " << p.v << ", " << p.s << ")");
+        EXPECT_EQ(sectionExtremesValid, 1);
+        EXPECT_NEAR(sectionValueMax, hi, 1e-9 * std::fabs(hi));
+        EXPECT_NEAR(sectionValueMin, lo, 1e-9 * std::fabs(lo));
+        EXPECT_EQ(lastSectionValue, value);
+        EXPECT_EQ(lastSectionPoint[0], p.u);
+        EXPECT_EQ(lastSectionPoint[1], p.v);
+    }
+    const double outside[3] = {0.0, 0.1, 0.5};
+    EXPECT_EQ(evaluateMemberSectionValue(nullptr, outside), 0.0);
+    EXPECT_NEAR(sectionValueMax, hi, 1e-9 * std::fabs(hi));
+    EXPECT_NEAR(sectionValueMin, lo, 1e-9 * std::fabs(lo));
+    EXPECT_NEAR(lastSectionValue, stress(0.02, 0.9), 1e-9 * std::fabs(stress(0.02, 0.9)));
+    // The range of the moment runs up to w L^2 / 8 at mid-span, past the one point read.
+    currentMemberComponent = componentBendingMoment;
+    resetSectionExtremes();
+    const double nearEnd[3] = {0.0, 0.0, 0.1};
+    const double m = w * 0.1 * L * 0.9 * L / 2;
+    EXPECT_NEAR(evaluateMemberSectionValue(memberOf(beam), nearEnd), m, 1e-9 * m);
+    double rangeMax = 0, rangeMin = 0;
+    computeMemberComponentRange(&rangeMax, &rangeMin);
+    EXPECT_NEAR(rangeMax, w * L * L / 8, 1e-9 * w * L * L);
+    EXPECT_NEAR(sectionValueMax, m, 1e-9 * m);
+    EXPECT_NEAR(sectionValueMin, m, 1e-9 * m);
+    // Both values of the beam are positive here: the bar's 0 becomes the minimum.
+    resetSectionExtremes();
+    const double inTension[3] = {0.0, -0.1, 0.5};
+    currentMemberComponent = componentCombinedStress;
+    evaluateMemberSectionValue(memberOf(beam), inTension);
+    currentMemberComponent = componentBendingMoment;
+    EXPECT_EQ(evaluateMemberSectionValue(memberOf(bar), inTension), 0.0);
+    EXPECT_NEAR(sectionValueMax, stress(-0.1, 0.5), 1e-9 * stress(-0.1, 0.5));
+    EXPECT_EQ(sectionValueMin, 0.0);
+    resetSectionExtremes();
+    keepSectionExtremesOfDrawing();
+    EXPECT_EQ(sectionValueMax, 0.0);
+    EXPECT_EQ(sectionValueMin, 0.0);
+    currentMemberComponent = componentAxialForce;
+}
+
 // The shear factors Q / b of freeform outlines about their centroidal axes against the
 // closed forms: a rectangle w x h gives h^2 / 8 and w^2 / 8 and its corners as extremes;
 // a box with a concentric hole the difference of the two rectangles' Q over the walls'
@@ -1263,12 +1332,40 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
     EXPECT_EQ(memberSectionMode, 1);
     ASSERT_GT(surfacePlotFaceList.faceCount, 0);
     saveScreenshot(mainFrameWindow, "surface-plot-member-section");
+    // The drawing's extremes are the outer fibres at mid-span, P/A -/+ (w L^2 / 8)(h / 2) / I,
+    // and the caption shows them beside the item.
+    const double peak = (w * L * L / 8) * (sectionDepth / 2) / I;
+    EXPECT_EQ(sectionExtremesValid, 1);
+    EXPECT_NEAR(sectionValueMax, P / A + peak, 1e-9 * peak);
+    EXPECT_NEAR(sectionValueMin, P / A - peak, 1e-9 * peak);
+    const LegendText* maxText = legendText("Max.=");
+    const LegendText* minText = legendText("Min.=");
+    ASSERT_NE(maxText, nullptr);
+    ASSERT_NE(minText, nullptr);
+    EXPECT_NEAR(std::atof(maxText->text + 5), P / A + peak, 1e-3 * peak) << maxText->text;
+    EXPECT_NEAR(std::atof(minText->text + 5), P / A - peak, 1e-3 * peak) << minText->text;
+    const double drawnMax = sectionValueMax, drawnMin = sectionValueMin;
 
     const Element* e = modelTables.curveTable[0]->lineElements[0];
     const double pixelsPerLength =
         std::fabs(e->nodes[e->nodeCount - 1]->screenCoordinates[0] - e->nodes[0]->screenCoordinates[0]) / L;
     ASSERT_GT(pixelsPerLength, 10.0);
     auto stress = [](double x, double y) { return P / A - y * (w * x * (L - x) / 2) / I; };
+    // Before the panel opens a click's value is the last one evaluated.
+    {
+        const double at[3] = {0.25 * L, -0.2, 0.0};
+        int32_t pixel[2];
+        projectPointToWindow(at, pixel);
+        contourLevelValue = 1e30;
+        ASSERT_TRUE(simulateClick(currentViewWindow, pixel[0], pixel[1]));
+        ASSERT_TRUE(pumpUntil([] { return contourLevelValue != 1e30; }, 5000));
+        pumpFor(200);
+        EXPECT_EQ(lastSectionValue, contourLevelValue);
+        const double slope = std::fabs(0.2 * w * (L - 0.5 * L) / 2 / I) + w * 0.25 * L * 0.75 * L / 2 / I;
+        EXPECT_NEAR(lastSectionValue, stress(0.25 * L, -0.2), 1.5 * slope / pixelsPerLength);
+        EXPECT_EQ(sectionValueMax, drawnMax);
+        EXPECT_EQ(sectionValueMin, drawnMin);
+    }
     // A double click on the member shows its section there; later clicks move it.
     const double mid[3] = {L / 2, 0.1, 0.0};
     int32_t centre[2];
@@ -1303,6 +1400,9 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
         double value = 0.0;
         ASSERT_TRUE(evaluatePlotValueAtPoint(p16, &value));
         EXPECT_EQ(value, contourLevelValue);
+        // The click and the panel's section lie inside the drawn extremes, which stay.
+        EXPECT_EQ(sectionValueMax, drawnMax);
+        EXPECT_EQ(sectionValueMin, drawnMin);
     }
     // Beside the member the plot has no face.
     const double off[3] = {L / 2, 2 * sectionDepth, 0.0};
