@@ -620,7 +620,8 @@ void showContourDisplay() {
 int16_t drawContourView(bool fullRedraw) {
     DisplayMode = displayContours;
     if (memberSectionMode) {
-        drawMemberSectionContourView(fullRedraw);
+        // One scale over all steps keeps the extremes of the steps already shown.
+        drawMemberSectionContourView(fullRedraw && !MultiStepOptions.consistentScale);
         return 0;
     }
     markContourVisibleElements();

@@ -596,9 +596,9 @@ void keepSectionExtremesOfDrawing() {
     if (!sectionExtremesValid) sectionValueMax = sectionValueMin = 0.0;
 }
 
-void drawMemberSectionContourView(bool fullRedraw) {
+void drawMemberSectionContourView(bool freshExtremes) {
     // A full redraw shows the extremes of what it draws, not those of earlier probes.
-    if (fullRedraw) resetSectionExtremes();
+    if (freshExtremes) resetSectionExtremes();
     // The range follows what changed since (the step, the selection, the hidden members);
     // the levels are made again only when it moved, so that a scale set by hand stays.
     const double keptMax = memberComponentRangeMax, keptMin = memberComponentRangeMin;
@@ -612,7 +612,7 @@ void drawMemberSectionContourView(bool fullRedraw) {
     // Members without a section outline have no solid: the model is drawn plainly.
     if (count > 0) renderContourFaces(faces, count);
     else redrawModelView();
-    if (fullRedraw) keepSectionExtremesOfDrawing();
+    if (freshExtremes) keepSectionExtremesOfDrawing();
     DisplayMode = displayContours;
     drawContourScaleOverlay(1);
     presentMainViewImage();

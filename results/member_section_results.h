@@ -120,6 +120,6 @@ bool showMemberSectionContours();
 // with a notice for a refused component or an unstable structure.
 bool prepareMemberSectionScale();
 // The contour view while member-section results are shown: the range and levels again,
-// then each member's solid banded by the component at its section points; a full redraw
-// starts the running extremes afresh.
-void drawMemberSectionContourView(bool fullRedraw);
+// then each member's solid banded by the component at its section points; freshExtremes
+// starts the running extremes afresh with the values drawn.
+void drawMemberSectionContourView(bool freshExtremes);
