@@ -558,11 +558,16 @@ bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
     if (n <= 0 || n != local || d < 2 || d > 3) return false;
     std::vector<int32_t> equations(local), positions(local);
     gatherElementDofs(e, equations.data(), positions.data());
-    // Moved from the initial geometry, as the continua take it.
-    auto moved = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] : 0.0; };
+    // Moved from the initial geometry, as the continua take it, or from the shape the
+    // bar joined a later stage in.
+    const double* joined = geometricJoinShape(view->links);
+    auto moved = [&](int32_t a) {
+        return (positions[a] >= 0 ? run.total[positions[a]] : 0.0) - (joined ? joined[(a / d) * 3 + a % d] : 0.0);
+    };
     double chord[3] = {}, now[3] = {}, initial = 0.0, current = 0.0;
     for (int32_t c = 0; c < d; ++c) {
-        chord[c] = view->links->nodes[1]->coordinates[c] - view->links->nodes[0]->coordinates[c];
+        chord[c] = view->links->nodes[1]->coordinates[c] - view->links->nodes[0]->coordinates[c] +
+                   (joined ? joined[3 + c] - joined[c] : 0.0);
         now[c] = chord[c] + moved(d + c) - moved(c);
         initial += chord[c] * chord[c];
         current += now[c] * now[c];
@@ -578,6 +583,52 @@ bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
         if (positions[c] >= 0) run.internal[positions[c]] -= f;
         if (positions[d + c] >= 0) run.internal[positions[d + c]] += f;
     }
+    return true;
+}
+
+// A continuum's total-Lagrangian nodal forces (nodes x dimension) at the run's total
+// displacement, over the shape it joined the run in; the points take their Cauchy stress
+// when `update`, which also adds the forces into the run's internal forces.
+bool largeDisplacementContinuumForces(int32_t e, LibraryElement* view, std::vector<double>* out, bool update) {
+    const PropertySet* set = view->propertySet;
+    prepareElementConstitutiveData(view, 1, 1);
+    int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+    int16_t n = getPointComponentCount(set);
+    int16_t dimension = set->elementType == elementSolid ? 3 : 2;
+    int16_t nodes = view->nodeCount;
+    if (nodes * dimension > pointStrainColumns) return false;
+    out->assign((size_t)nodes * dimension, 0.0);
+    double u[pointStrainColumns] = {}, forces[pointStrainColumns];
+    std::vector<int32_t> first(nodes, -1);
+    // An element that joined a later stage strains from the shape it joined in.
+    const double* joined = geometricJoinShape(view->links);
+    for (int16_t a = 0; a < nodes; ++a) {
+        const Node* node = view->links->nodes[a];
+        if (node->dofCount <= 0) continue;
+        first[a] = nodeFirstDofPositions[node->index];
+        for (int16_t c = 0; c < dimension; ++c)
+            u[a * dimension + c] = run.total[first[a] + c] - (joined ? joined[a * 3 + c] : 0.0);
+    }
+    if (joined) offsetSolveViewElementCoordinates(e, joined, 1.0);
+    for (int16_t p = 0; p < points; ++p) {
+        PlasticPointState& point = run.points[run.firstPoint[e] + p];
+        computePointMatricesFromGeometry(view, p);
+        int16_t column = pointValueSet(view);
+        const double* D = getElementElasticMatrix(view, column);
+        if (!D) continue;
+        LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
+        double stress[6] = {};
+        computeLargeDisplacementPointForces(at, u, forces, update ? point.stress : stress);
+        if (update) std::memcpy(point.accumulated, point.stress, sizeof point.stress);
+        double w = currentPointVolume(set, column);
+        for (int16_t a = 0; a < nodes; ++a)
+            if (first[a] >= 0)
+                for (int16_t c = 0; c < dimension; ++c) {
+                    (*out)[(size_t)a * dimension + c] += forces[a * dimension + c] * w;
+                    if (update) run.internal[first[a] + c] += forces[a * dimension + c] * w;
+                }
+    }
+    if (joined) offsetSolveViewElementCoordinates(e, joined, -1.0);
     return true;
 }
 
@@ -600,34 +651,8 @@ bool recoverLargeDisplacementForces() {
             if (!addLargeDisplacementTrussForces(e, view)) addElasticElementForces(e, view);
             continue;
         }
-        prepareElementConstitutiveData(view, 1, 1);
-        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
-        int16_t n = getPointComponentCount(set);
-        int16_t dimension = set->elementType == elementSolid ? 3 : 2;
-        int16_t nodes = view->nodeCount;
-        if (nodes * dimension > pointStrainColumns) continue;
-        double u[pointStrainColumns] = {}, forces[pointStrainColumns];
-        std::vector<int32_t> first(nodes, -1);
-        for (int16_t a = 0; a < nodes; ++a) {
-            const Node* node = view->links->nodes[a];
-            if (node->dofCount <= 0) continue;
-            first[a] = nodeFirstDofPositions[node->index];
-            for (int16_t c = 0; c < dimension; ++c) u[a * dimension + c] = run.total[first[a] + c];
-        }
-        for (int16_t p = 0; p < points; ++p) {
-            PlasticPointState& point = run.points[run.firstPoint[e] + p];
-            computePointMatricesFromGeometry(view, p);
-            int16_t column = pointValueSet(view);
-            const double* D = getElementElasticMatrix(view, column);
-            if (!D) continue;
-            LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
-            computeLargeDisplacementPointForces(at, u, forces, point.stress);
-            std::memcpy(point.accumulated, point.stress, sizeof point.stress);
-            double w = currentPointVolume(set, column);
-            for (int16_t a = 0; a < nodes; ++a)
-                if (first[a] >= 0)
-                    for (int16_t c = 0; c < dimension; ++c) run.internal[first[a] + c] += forces[a * dimension + c] * w;
-        }
+        std::vector<double> forces;
+        largeDisplacementContinuumForces(e, view, &forces, true);
     }
     addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
     return true;
@@ -1184,6 +1209,22 @@ bool getNonlinearNodeDisplacement(int32_t node, double u[3]) {
     int32_t first = nodeFirstDofPositions[node];
     for (int16_t j = 0; j < 3 && j < getNodeDofWord(node) && first + j < (int32_t)run.total.size(); ++j)
         u[j] = run.total[first + j] - run.runStart[first + j];
+    return true;
+}
+
+bool largeDisplacementNodalForces(const Element* element, double forces[20][10]) {
+    if (!run.live || !run.geometric || !element) return false;
+    int32_t e = element->index;
+    LibraryElement* view = getSolveElementView(e);
+    if (!view || view->links != element || !view->propertySet || !isRunContinuum(view->propertySet) ||
+        e + 1 >= (int32_t)run.firstPoint.size() || view->nodeCount > 20)
+        return false;
+    clearConstitutiveCache();
+    std::vector<double> out;
+    if (!largeDisplacementContinuumForces(e, view, &out, false)) return false;
+    int16_t dimension = view->propertySet->elementType == elementSolid ? 3 : 2;
+    for (int16_t a = 0; a < view->nodeCount; ++a)
+        for (int16_t c = 0; c < dimension; ++c) forces[a][c] = out[(size_t)a * dimension + c];
     return true;
 }
 

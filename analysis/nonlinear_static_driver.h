@@ -101,6 +101,10 @@ bool getNonlinearPointStress(int32_t element, int16_t point, double* stress, dou
 double largestPointPlasticStrain();
 // While a nonlinear run lives: one of the element's points has yielded or failed.
 bool hasNonlinearElementYielded(int32_t element);
+// While a geometric-nonlinear run lives: the nodal forces a continuum's points exert at
+// the displacement reached (up to 20 nodes, its translations), from the shape it is
+// unstrained in; false for other elements.
+bool largeDisplacementNodalForces(const Element* element, double forces[20][10]);
 // While a geometric-nonlinear run assembles its stiffness: the Cauchy stress of a
 // continuum point, for the stiffness of the stress; false otherwise.
 bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress);

@@ -336,3 +336,9 @@ void refreshSolveViewCoordinates() {
         std::memcpy(view.libraryNodes[at].coordinates, modelTables.nodeTable[view.elementNodes[at]]->coordinates,
                     sizeof view.libraryNodes[at].coordinates);
 }
+
+void offsetSolveViewElementCoordinates(int32_t element, const double* offsets, double sign) {
+    if (!view.libraryNodes || element < 0 || element >= view.elementCount) return;
+    for (int32_t at = view.elementNodeStart[element], a = 0; at < view.elementNodeStart[element + 1]; ++at, ++a)
+        for (int16_t c = 0; c < 3; ++c) view.libraryNodes[at].coordinates[c] += sign * offsets[a * 3 + c];
+}

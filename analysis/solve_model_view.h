@@ -21,3 +21,6 @@ bool elementsFormedOnThreads();
 // Copies the node table's coordinates into the element views again (runs that move
 // the nodes between assemblies).
 void refreshSolveViewCoordinates();
+// Moves the element's own copies of its node coordinates by sign times offsets (three a
+// node, in the element's node order).
+void offsetSolveViewElementCoordinates(int32_t element, const double* offsets, double sign);

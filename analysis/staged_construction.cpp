@@ -120,6 +120,9 @@ std::vector<uint8_t> keptDestroyedFlags;
 // Each node's load of the stage being solved, per DOF, as the load vector takes it.
 std::vector<std::array<double, slotsPerNode>> stageNodeLoads;
 std::vector<double> totalDisplacements;
+// Each element that joined a geometric stage after the run's first, the shape its nodes
+// had then (three a node): it is unstrained in that shape, not in the initial geometry.
+std::unordered_map<const Element*, std::vector<double>> joinedShapes;
 
 const PropertySet* setInStage(const Element* element, int16_t stage) {
     if (element->stagePropertySets && stage >= 0 && stage < stageCount) return element->stagePropertySets[stage];
@@ -254,6 +257,7 @@ void beginRun(bool structural = true) {
     memberEndTotals.clear();
     anchorForceTotals.clear();
     clearStagedPointStates();
+    joinedShapes.clear();
     releasedForces.assign(modelTables.nodeCount, {});
     clearLoadAppliedFlags();
     stageElements.assign(stageCount, {});
@@ -272,6 +276,7 @@ void endRun() {
     memberEndTotals.clear();
     anchorForceTotals.clear();
     clearStagedPointStates();
+    joinedShapes.clear();
     releasedForces.clear();
     totalDisplacements.clear();
     unloadingRatios.clear();
@@ -738,7 +743,9 @@ void computeStageExcavationForces(int16_t k) {
         }
         int16_t nodes = element->nodeCount;
         double forces[20][10] = {};
-        if (!elementNodalForcesOfStresses(element, k, forces)) continue;
+        // A geometric stage lets go of what the element exerts in the displaced shape.
+        bool displaced = isGeometricNonlinearStagedRun() && largeDisplacementNodalForces(element, forces);
+        if (!displaced && !elementNodalForcesOfStresses(element, k, forces)) continue;
         clearNodeLoadSlots();
         addCarriedBodyForces(element, k);
         // In a coupled run its pore pressures loaded it too.
@@ -998,7 +1005,28 @@ void keepAnchorForcesOfStage() {
     }
 }
 
+// The elements stage s adds take the shape their nodes are in as their own.
+void takeShapesOfJoiningElements(int16_t s) {
+    if (s < 1 || s >= (int16_t)stageElements.size()) return;
+    for (const Element* element : stageElements[s]) {
+        if (holds(stageElements[s - 1], element)) continue;
+        std::vector<double>& shape = joinedShapes[element];
+        shape.assign((size_t)element->nodeCount * 3, 0.0);
+        for (int32_t a = 0; a < element->nodeCount; ++a) {
+            int32_t i = element->nodes[a]->index;
+            if (i < 0 || i >= (int32_t)nodeStates.size()) continue;
+            int16_t word = std::min<int16_t>(std::min<int16_t>(element->nodes[a]->dofCount, slotsPerNode), 3);
+            for (int16_t c = 0; c < word; ++c) shape[(size_t)a * 3 + c] = nodeStates[i].shape[c];
+        }
+    }
+}
+
 }  // namespace
+
+const double* geometricJoinShape(const Element* element) {
+    auto found = joinedShapes.find(element);
+    return found == joinedShapes.end() ? nullptr : found->second.data();
+}
 
 int16_t runStructuralStageNonlinear(int16_t s) {
     AnalysisSettings& settings = analysisSettings;
@@ -1024,6 +1052,7 @@ int16_t runStructuralStageNonlinear(int16_t s) {
     // A geometric stage goes on from the shape the stages before left.
     std::vector<double> carried;
     if (isGeometricNonlinearStagedRun()) {
+        takeShapesOfJoiningElements(s);
         carried.assign(systemVectorLength > 0 ? systemVectorLength : 1, 0.0);
         forEachNodeSlot([&carried](int32_t i, int16_t c, int32_t at) {
             if (!isNodeOrphanedByDestruction(i)) carried[at] = nodeStates[i].shape[c];
@@ -1105,8 +1134,9 @@ void closeStageModels() {
 
 namespace {
 
-bool stagesAddElementsLater() {
-    for (size_t k = 1; k < stageElements.size(); ++k)
+// Whether a stage after the first and before `before` adds elements.
+bool stagesAddElementsBefore(int16_t before) {
+    for (size_t k = 1; k < stageElements.size() && (int16_t)k < before; ++k)
         for (const Element* element : stageElements[k])
             if (!holds(stageElements[k - 1], element)) return true;
     return false;
@@ -1134,9 +1164,9 @@ void runStagedStructuralAnalysis() {
     if (first == 0) resizeResultStepList(list, 0);
     resizeResultStepList(list, stageCount);
     int16_t status = statusSolved, failedAt = -1;
-    // Geometric stages strain their elements from the initial geometry: an element a
-    // later stage adds would take the shape it joins as its own strain.
-    if (isGeometricNonlinearStagedRun() && stagesAddElementsLater()) {
+    // The shape an element joined a geometric stage in is not kept with the stored
+    // stages: a later session cannot go on past such a stage.
+    if (isGeometricNonlinearStagedRun() && first > 0 && stagesAddElementsBefore(first)) {
         reportNotice("This analysis is not available in this version of the program yet.");
         status = statusRunRefused;
     } else if (first > 0) {

@@ -23,6 +23,10 @@ bool canRunStagedAnalysis();
 // increments at all.
 bool isGeometricNonlinearStagedRun();
 bool isNonlinearStagedRun();
+// Of an element that joined a geometric stage after the run's first, the displacement
+// from the initial geometry its nodes had then (three a node, in its node order), in
+// which it is unstrained; null for the others and outside a staged run.
+const double* geometricJoinShape(const Element* element);
 // Whether the staged run carries every element of every stage from stage to stage; the
 // structural sets are read from the second table while the field pass of a coupled model
 // is current.

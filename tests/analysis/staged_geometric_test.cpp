@@ -29,6 +29,7 @@
 #include "tests/analysis/sequential_session_choice.h"
 #include "tests/support/user_input.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -238,29 +239,178 @@ TEST_F(StagedGeometricSolveMenu, ASecondSessionGoesOnFromTheStoredShape) {
     }
 }
 
-// A block the second stage adds would be strained by the shape it joins: the run is
-// refused before any stage is solved.
-TEST_F(StagedGeometricSolveMenu, AnElementJoiningALaterStageIsRefused) {
-    buildCantilever({1.0, 1.0}, true);
-    SurfaceMesh* first = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
-    QuadraticMesh block = quadraticMesh(beam.elements[0]->propertySet, L + 1.0, L + 2.0, 0.0, 1.0, 1, 1);
-    for (Node* n : block.column(0)) n->boundarySet = support(3);
-    SurfaceMesh* added = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
-    Stage* second = stageTable[1];
-    ensureStageSurfaceMeshCapacity(second, 2);
-    second->surfaceMeshes[0] = first;
-    second->surfaceMeshes[1] = added;
-    second->surfaceMeshCount = 2;
-    currentStageIndex = 1;
-    currentStage = second;
-    applyStageActivation(0);
+// A strip L = 10, depth 1, nu = 0, E A = 1e4, clamped at x = 0: stage 1 holds its
+// half 0 <= x <= 5, pulled at x = 5 by P1 = 10; stage 2 adds the half beyond, pulled at
+// x = 10 by P2 = 10; a third stage, when asked, holds both and adds nothing.
+class StagedGeometricJoining : public StagedGeometricSolveMenu {
+protected:
+    static constexpr double E = 1e4, P1 = 10.0, P2 = 10.0, half = 5.0;
+    int nx = 10;
+    std::vector<Node*> grid;   // (2 nx + 1) x 3, null at element centres
+    std::vector<Element*> parts[2];
+    SurfaceMesh* meshes[2] = {};
+    int32_t middle = -1, end = -1;   // node indices at (5, 0.5) and (10, 0.5)
+    Node* at(int i, int j) const { return grid[(size_t)j * (2 * nx + 1) + i]; }
+
+    // Two halves of count elements each, one row of 8-node quadrilaterals over
+    // 0 <= x <= 10, 0 <= y <= depth, clamped at x = 0, one surface mesh a half; each of
+    // the stages holds the halves its row of `holds` marks.
+    void buildHalves(PropertySet* set, int count, double depth, const std::vector<std::array<int, 2>>& holds) {
+        analysisSettings.staged = 1;
+        nx = 2 * count;
+        for (size_t k = 0; k < holds.size(); ++k) ASSERT_TRUE(createStage());
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2 * nx; ++i)
+                grid.push_back(i % 2 == 1 && j == 1 ? nullptr : node(2.0 * half * i / (2 * nx), 0.5 * depth * j));
+        for (int ex = 0; ex < nx; ++ex) {
+            int i = 2 * ex;
+            parts[ex < nx / 2 ? 0 : 1].push_back(elementOf(
+                {at(i, 0), at(i + 1, 0), at(i + 2, 0), at(i + 2, 1), at(i + 2, 2), at(i + 1, 2), at(i, 2), at(i, 1)}, set, 2));
+        }
+        meshes[0] = surfaceOf(parts[0]);
+        meshes[1] = surfaceOf(parts[1]);
+        BoundarySet* clamp = support(3);
+        for (int j = 0; j <= 2; ++j) at(0, j)->boundarySet = clamp;
+        for (int16_t k = 0; k < (int16_t)holds.size(); ++k) {
+            Stage* stage = stageTable[k];
+            stage->clearDisplacements = 0;
+            ensureStageSurfaceMeshCapacity(stage, 2);
+            stage->surfaceMeshCount = 0;
+            for (int h = 0; h < 2; ++h)
+                if (holds[k][h]) stage->surfaceMeshes[stage->surfaceMeshCount++] = meshes[h];
+            currentStageIndex = k;
+            currentStage = stage;
+            applyStageActivation(0);
+        }
+    }
+    int32_t indexOf(const Node* n) const {
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k)
+            if (modelTables.nodeTable[k] == n) return k;
+        return -1;
+    }
+
+    void buildStrip(int16_t stages) {
+        useKind(elementPlaneStress);
+        std::vector<std::array<int, 2>> holds{{1, 0}};
+        holds.resize(stages, {1, 1});
+        buildHalves(material(elementPlaneStress, E, 0.0), 5, 1.0, holds);
+        // The end sides' consistent shares of the pulls: 1/6, 4/6, 1/6.
+        for (int16_t k = 0; k < 2; ++k) {
+            int i = k == 0 ? nx : 2 * nx;
+            double P = k == 0 ? P1 : P2;
+            load(loadNodalForce, loadDirectionX, P / 6.0, loadObjectNodes, {at(i, 0), at(i, 2)})->stageIndex = k;
+            load(loadNodalForce, loadDirectionX, 4.0 * P / 6.0, loadObjectNodes, {at(i, 1)})->stageIndex = k;
+        }
+        saveModel();
+        middle = indexOf(at(nx, 1));
+        end = indexOf(at(2 * nx, 1));
+    }
+    void solveExpecting(int16_t status, std::vector<std::string>* notices) {
+        notices->clear();
+        chooseSolve(notices);
+        ASSERT_EQ(solutionState, status);
+    }
+};
+
+// The added half joins unstrained in the shape it finds: it carries sigma = P2 / A, the
+// first half (P1 + P2) / A; x = 5 moves (P1 + P2) 5 / EA in all, and the far end,
+// counting from when it joined, by stage 2's move of x = 5 plus P2 5 / EA.
+TEST_F(StagedGeometricJoining, AnElementJoiningALaterStageStartsUnstrainedInTheShapeItJoins) {
+    buildStrip(2);
+    std::vector<std::string> notices;
+    solveExpecting(statusSolved, &notices);
+    for (const std::string& text : notices) ADD_FAILURE() << text;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    saveScreenshot(mainFrameWindow, "staged-geometric-joining-half-solved");
+
+    const double EA = E * 1.0;
+    const double u1 = P1 * half / EA, u2 = (P1 + P2) * half / EA;
+    std::vector<double> stage1 = tipOfStage(0, middle), stage2 = tipOfStage(1, middle), far = tipOfStage(1, end);
+    // Green strain under a pull: the stretch differs from P / EA by about 1.5 (P / EA)^2.
+    const double rel = 4e-3;
+    EXPECT_NEAR(stage1[0] * L, u1, rel * u1);
+    EXPECT_NEAR(stage2[0] * L, u2, rel * u2);
+    EXPECT_NEAR(far[0] * L, (u2 - u1) + P2 * half / EA, rel * u2);
+    EXPECT_NEAR(far[1] * L, 0.0, 1e-9);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(loadResultStep(stageStepList, 1));
+    }
+    std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
+    ASSERT_EQ(sx.size(), (size_t)nx * 8);
+    for (size_t k = 0; k < sx.size(); ++k) {
+        // Element by element, node by node; the nodes at x = 5 show the two halves' mean.
+        const Element* element = parts[k < sx.size() / 2 ? 0 : 1][(k / 8) % (nx / 2)];
+        if (element->nodes[k % 8]->coordinates[0] == half) continue;
+        double sigma = k < sx.size() / 2 ? P1 + P2 : P2;
+        EXPECT_NEAR(sx[k], sigma, rel * sigma) << k;
+        EXPECT_NEAR(sy[k], 0.0, 1e-6 * sigma) << k;
+    }
+}
+
+// The cantilever above (L = 10, depth 0.1, EI = 1000), its halves each of 20 elements,
+// bent by the tip load PL^2/EI = 1 far into the elastica in stage 1; stage 2 removes the
+// outer half. What the outer half exerted on the inner one in the bent shape is let go,
+// so that the inner half, freed of all load, springs back straight and unstressed.
+TEST_F(StagedGeometricJoining, RemovingTheOuterHalfOfABentCantileverLetsTheInnerHalfSpringBackStraight) {
+    useKind(elementPlaneStress);
+    const double depth = 0.1, E = EI * 12.0 / (depth * depth * depth);
+    buildHalves(material(elementPlaneStress, E, 0.0), 20, depth, {{1, 1}, {1, 0}});
+    load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {at(2 * nx, 1)})->stageIndex = 0;
     saveModel();
+    std::vector<int32_t> inner;
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j <= 2; ++j)
+            if (at(i, j)) inner.push_back(indexOf(at(i, j)));
+    const int32_t joint = indexOf(at(nx, 1));
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    EXPECT_EQ(solutionState, statusRunRefused);
+    ASSERT_EQ(solutionState, statusSolved);
+    for (const std::string& text : notices) ADD_FAILURE() << text;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    saveScreenshot(mainFrameWindow, "staged-geometric-outer-half-removed");
+    // Bent: the joint at L / 2 has gone well down.
+    std::vector<double> bent = tipOfStage(0, joint);
+    ASSERT_GT(-bent[1], 0.05);
+    double largest = 0.0;
+    for (int32_t n : inner) {
+        std::vector<double> u = tipOfStage(1, n);
+        largest = std::max(largest, std::hypot(u[0], u[1]));
+    }
+    EXPECT_LT(largest, 1e-3 * -bent[1]);
+}
+
+// Sessions: from the stage the half joins in, a later session goes on as the whole run
+// does; past it, the shape it joined in is not stored and the run is refused before any
+// stage is solved.
+TEST_F(StagedGeometricJoining, ALaterSessionGoesOnFromTheJoiningStageButNotPastIt) {
+    buildStrip(3);
+    std::vector<std::string> notices;
+    solveExpecting(statusSolved, &notices);
+    std::vector<double> whole = tipOfStage(2, end);
+    ASSERT_GT(whole[0], 0.0);
+
+    sessionTo = "1";
+    solveExpecting(statusSolved, &notices);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    sessionFrom = "2";
+    sessionTo = "3";
+    solveExpecting(statusSolved, &notices);
+    for (const std::string& text : notices) ADD_FAILURE() << text;
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+    std::vector<double> second = tipOfStage(2, end);
+    EXPECT_NEAR(second[0], whole[0], 1e-9 * whole[0]);
+
+    sessionFrom = nullptr;
+    sessionTo = "2";
+    solveExpecting(statusSolved, &notices);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    sessionFrom = sessionTo = "3";
+    solveExpecting(statusRunRefused, &notices);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "This analysis is not available in this version of the program yet.");
-    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
 }
 
 }  // namespace
