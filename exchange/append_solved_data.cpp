@@ -33,11 +33,14 @@
 #include "results/result_menus.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 int16_t appendSolvedDataKind = appendNodalData;
 uint8_t appendSolvedDataBinary = 0;
@@ -359,6 +362,90 @@ std::string readTitleLine(FILE* file) {
 }
 
 
+// Every offset the step catalogue keeps, the stages' own lists included; 0 marks none.
+void forEachStepOffset(const std::function<void(int32_t&)>& visit) {
+    for (int32_t k = 0; k < storedStepListCount; ++k) {
+        ResultStepList& list = resultArea.resultStepCatalogue[k];
+        for (int32_t i = 0; list.offsets && i < list.count; ++i) {
+            if (list.offsets[i] > 0) visit(list.offsets[i]);
+            ResultStepList* sub = list.nested ? &list.nested[i] : nullptr;
+            for (int32_t j = 0; sub && sub->offsets && j < sub->count; ++j)
+                if (sub->offsets[j] > 0) visit(sub->offsets[j]);
+        }
+    }
+}
+
+// The directories of the steps after the first in a model that keeps a step catalogue, as
+// the source file holds them; their data lies behind the first step's blocks.
+struct LaterStepDirectories {
+    std::vector<int32_t> places;
+    std::vector<std::array<int32_t, resultDirectoryCapacity>> entries;
+    int32_t dataEnd = 0;   // the end of the last step's blocks, 0 without later steps
+};
+
+bool readLaterStepDirectories(FILE* source, int32_t first, LaterStepDirectories* later) {
+    std::vector<int32_t> places;
+    forEachStepOffset([&](int32_t& at) {
+        if (at != first && std::find(places.begin(), places.end(), at) == places.end()) places.push_back(at);
+    });
+    std::array<int32_t, resultDirectoryCapacity> kept;
+    std::memcpy(kept.data(), resultArea.resultDirectory, sizeof resultArea.resultDirectory);
+    bool sound = true;
+    for (int32_t at : places) {
+        sound = sound && readResultDirectory(source, at);
+        if (!sound) break;
+        std::array<int32_t, resultDirectoryCapacity> entries;
+        std::memcpy(entries.data(), resultArea.resultDirectory, sizeof resultArea.resultDirectory);
+        later->places.push_back(at);
+        later->entries.push_back(entries);
+        later->dataEnd = std::max({later->dataEnd, entries[resultDirectoryCapacity - 1],
+                                   at + (int32_t)resultDirectoryCapacity * 8});
+    }
+    std::memcpy(resultArea.resultDirectory, kept.data(), sizeof resultArea.resultDirectory);
+    return sound;
+}
+
+// The later directories written at their new places, their entries moved alike.
+bool writeLaterStepDirectories(FILE* file, const LaterStepDirectories& later,
+                               const std::function<int32_t(int32_t)>& moved) {
+    std::array<int32_t, resultDirectoryCapacity> kept;
+    std::memcpy(kept.data(), resultArea.resultDirectory, sizeof resultArea.resultDirectory);
+    bool sound = true;
+    for (size_t k = 0; k < later.places.size() && sound; ++k) {
+        for (int32_t i = 0; i < resultDirectoryCapacity; ++i) {
+            int32_t at = later.entries[k][(size_t)i];
+            resultArea.resultDirectory[i] = at > 0 ? moved(at) : 0;
+        }
+        sound = writeResultDirectoryAt(file, moved(later.places[k]));
+    }
+    std::memcpy(resultArea.resultDirectory, kept.data(), sizeof resultArea.resultDirectory);
+    return sound;
+}
+
+// Header, step lists and item lists into the work file at the result area's start; the
+// catalogue's offsets then take their places in the rewritten file (moved, given the
+// directory's new position) and the header is written again with them. Returns that
+// position, -1 when a write fails.
+int32_t writeResultAreaWithMovedSteps(FILE* file, int32_t start,
+                                      const std::function<int32_t(int32_t at, int32_t directory)>& moved) {
+    resultArea.resultAreaStart = start;
+    resultArea.resultBlocksStart = 0;
+    resultArea.stepResultHeader[19] = 0;
+    givenResultItemListsWriter = writeGivenLists;
+    bool sound = writeResultArea(file);
+    const long d1 = sound ? std::ftell(file) : -1;
+    sound = sound && d1 > 0;
+    bool stepped = false;
+    if (sound)
+        forEachStepOffset([&](int32_t& at) {
+            at = moved(at, (int32_t)d1);
+            stepped = true;
+        });
+    if (stepped) sound = writeResultArea(file) && std::ftell(file) == d1;
+    givenResultItemListsWriter = nullptr;
+    return sound ? (int32_t)d1 : -1;
+}
+
 // The selected entry: list 1 or list 4 and its place there; null when neither has one.
 const StoredResultItemEntry* selectedEntry() {
     if (dialogState.scalarSelection >= 0 && dialogState.scalarSelection < (int32_t)storedResultItemLists[0].size())
@@ -389,34 +476,32 @@ bool removeSelectedSolvedDataItem() {
     bool sound = copyBytes(source, 0, file, start);
     int32_t directory[resultDirectoryCapacity] = {};
     std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
-    const int32_t b0 = resultArea.firstStepDataOffset + resultDirectoryCapacity * 8;
+    const int32_t d0 = resultArea.firstStepDataOffset, b0 = d0 + resultDirectoryCapacity * 8;
     const int32_t last = resultDirectoryCapacity - 1, S = directory[g], E = directory[last];
+    LaterStepDirectories later;
+    sound = sound && readLaterStepDirectories(source, d0, &later);
+    // The block ends at the next block of the first step or the next step's directory.
     int32_t N = E;
     for (int32_t i = 0; i < last; ++i)
         if (i != g && directory[i] > S && directory[i] < E) N = std::min(N, directory[i]);
-
-    resultArea.resultAreaStart = start;
-    resultArea.resultBlocksStart = 0;
-    resultArea.stepResultHeader[19] = 0;
-    givenResultItemListsWriter = writeGivenLists;
-    sound = sound && writeResultArea(file);
-    givenResultItemListsWriter = nullptr;
-    const long d1 = std::ftell(file);
-    sound = sound && d1 > 0 && S > 0;
-    const int32_t b1 = (int32_t)d1 + resultDirectoryCapacity * 8, shift = b1 - b0;
-    for (int32_t& at : directory) {
-        if (at == 0) continue;
-        if (at > S) at -= N - S;
-        at += shift;
-    }
+    for (int32_t at : later.places)
+        if (at > S && at < N) N = at;
+    const int32_t T = std::max(E, later.dataEnd);
+    auto moved = [S, N, b0](int32_t at, int32_t d1) {
+        return (at > S ? at - (N - S) : at) + d1 + (int32_t)resultDirectoryCapacity * 8 - b0;
+    };
+    const int32_t d1 = sound && S > 0 ? writeResultAreaWithMovedSteps(file, start, moved) : -1;
+    sound = sound && d1 > 0;
+    for (int32_t& at : directory)
+        if (at != 0) at = moved(at, d1);
     directory[g] = 0;
     std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
-    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
-    sound = sound && copyBytes(source, b0, file, S - b0) && copyBytes(source, N, file, E - N);
+    sound = sound && writeResultDirectoryAt(file, d1);
+    sound = sound && copyBytes(source, b0, file, S - b0) && copyBytes(source, N, file, T - N);
     const long end = std::ftell(file);
-    sound = sound && end > 0;
+    sound = sound && end > 0 && writeLaterStepDirectories(file, later, [&](int32_t at) { return moved(at, d1); });
     resultArea.resultDirectory[last] = (int32_t)end;
-    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = sound && writeResultDirectoryAt(file, d1);
     sound = std::fclose(file) == 0 && sound;
     std::fclose(source);
     if (!sound || !exchangeFileContents(work, modelFilePath)) {
@@ -649,11 +734,14 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
     const bool groups = anyGroupStored();
     int32_t directory[resultDirectoryCapacity] = {};
     int32_t d0 = 0, b0 = 0, oldBlocks = 0;
+    LaterStepDirectories later;
     if (groups) {
         std::memcpy(directory, resultArea.resultDirectory, sizeof directory);
         d0 = resultArea.firstStepDataOffset;
         b0 = d0 + resultDirectoryCapacity * 8;
-        oldBlocks = directory[resultDirectoryCapacity - 1] - b0;
+        sound = sound && readLaterStepDirectories(source, d0, &later);
+        // The later steps' data moves with the first step's blocks.
+        oldBlocks = std::max(directory[resultDirectoryCapacity - 1], later.dataEnd) - b0;
     } else {
         displacementGroup = -1;
     }
@@ -663,21 +751,19 @@ bool appendSolvedDataItem(int16_t kind, int32_t evaluation, const char* title, c
     storedResultItemLists[kind <= appendElementNodalData ? 0 : 3].push_back(entry);
     if (kind == appendNodalVector && containsDispl(title)) displacementGroup = (int16_t)slot;
 
-    // Header, step lists and the item lists; the directory follows them.
-    resultArea.resultAreaStart = start;
-    resultArea.resultBlocksStart = 0;
-    resultArea.stepResultHeader[19] = 0;
-    givenResultItemListsWriter = writeGivenLists;
-    sound = sound && writeResultArea(file);
-    givenResultItemListsWriter = nullptr;
-    const long d1 = std::ftell(file);
+    // Header, step lists and the item lists; the directory follows them, and everything
+    // behind it moves by as much as they grew.
+    auto moved = [groups, d0](int32_t at, int32_t d1) { return groups ? at + d1 - d0 : at; };
+    const int32_t d1 = sound ? writeResultAreaWithMovedSteps(file, start, moved) : -1;
     sound = sound && d1 > 0;
     for (int32_t& at : directory)
-        if (groups && at > 0) at += (int32_t)d1 - d0;
+        if (at > 0) at = moved(at, d1);
     std::memcpy(resultArea.resultDirectory, directory, sizeof directory);
-    sound = sound && writeResultDirectoryAt(file, (int32_t)d1);
+    sound = sound && writeResultDirectoryAt(file, d1);
     sound = sound && copyBytes(source, b0, file, oldBlocks);
     const long blockAt = std::ftell(file);
+    sound = sound && writeLaterStepDirectories(file, later, [&](int32_t at) { return moved(at, d1); });
+    std::fseek(file, blockAt, SEEK_SET);
     sound = sound && blockAt > 0;
     resultArea.resultDirectory[slot] = (int32_t)blockAt;
 

@@ -134,10 +134,22 @@ void captureLineOverlay(int16_t kind) {
     selectForegroundPen();
     if (kind >= 1 && kind <= 8) prepareRenderFacesForMode(true, kind >= 5 ? hiddenKindFold : hiddenKindPlain, true);
     endViewDrawing(&ViewCanvas);
+    takeViewImageAsLineOverlay(kind);
+    OutputTarget = savedTarget;
+}
+
+int16_t takeViewImageAsLineOverlay(int16_t kind) {
+    int16_t kept = toolState[wordRenderKind];
+    toolState[wordRenderKind] = kind;
     releaseLineOverlay();
     lineOverlayPixels = captureViewPixels(&ViewCanvas);
     lineOverlayBytes = lineOverlayPixels ? capturedRowBytes * getBitmapHeight(ViewCanvas.bitmap) : 0;
-    OutputTarget = savedTarget;
+    return kept;
+}
+
+void endLineOverlay(int16_t keptKind) {
+    releaseLineOverlay();
+    toolState[wordRenderKind] = keptKind;
 }
 
 void releaseLineOverlay() {

@@ -12,6 +12,10 @@ struct OffscreenImage;
 extern uint8_t* lineOverlayPixels;
 void captureLineOverlay(int16_t kind);
 void releaseLineOverlay();
+// The lines just drawn into the cleared view image become the overlay, painted by the
+// rule of kind; returns the rendering kind it replaced, which endLineOverlay puts back.
+int16_t takeViewImageAsLineOverlay(int16_t kind);
+void endLineOverlay(int16_t keptKind);
 // Whether the captured overlay has a line at the pixel.
 bool isLineOverlayPixelSet(int32_t x, int32_t y);
 // Black lines on plane models are not painted through the pixel colours:

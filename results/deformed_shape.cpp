@@ -538,9 +538,10 @@ void shiftFaceDepths(RenderFace** faces, int32_t count, double dz) {
 }
 
 // The element borders and silhouettes of the edge faces, each once, tested against the test
-// faces: drawn where no face hides them (outline off) or only where they outline the shape.
+// faces: drawn where no face hides them (outline off) or only where they outline the shape;
+// in their shape's pen, or in the pen already selected.
 void drawCombinedFaceEdges(RenderFace** test, int32_t testCount, RenderFace** faces, int32_t count, bool outline,
-                           const SurfaceMesh* undeformedShape) {
+                           const SurfaceMesh* undeformedShape, bool shapePens = true) {
     markSilhouetteEdges(faces, count);
     std::vector<EdgeToDraw> edges;
     std::set<std::pair<const Node*, const Node*>> seen;
@@ -558,16 +559,56 @@ void drawCombinedFaceEdges(RenderFace** test, int32_t testCount, RenderFace** fa
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     for (const EdgeToDraw& edge : edges) {
         if (isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) continue;
-        selectDeformedShapePen(edge.penClass ? s.undeformedColor : s.deformedColor);
+        if (shapePens) selectDeformedShapePen(edge.penClass ? s.undeformedColor : s.deformedColor);
         drawEdgeHiddenLine(test, edge, testCount, outline ? hiddenKindFold : hiddenKindPlain);
     }
 }
 
+// The two shapes' faces as the combined picture keeps them: deformed first.
+struct CombinedShapes {
+    RenderFaceListRecord deformed, undeformed;
+    std::vector<RenderFace*> combined;
+    SurfaceMesh* undeformedShape;
+    double hair;   // a depth far below the model's, for shapes that lie in one plane
+};
+
+// Where the shapes lie in one plane neither is in front: each shape's edges are tested with
+// the other's faces set back by a hair, so that only a face truly nearer hides them.
+void drawShapeEdges(CombinedShapes& c, bool ofDeformed, bool outline, bool shapePens = true) {
+    RenderFaceListRecord& own = ofDeformed ? c.deformed : c.undeformed;
+    RenderFaceListRecord& other = ofDeformed ? c.undeformed : c.deformed;
+    shiftFaceDepths(other.faces, other.faceCount, -c.hair);
+    drawCombinedFaceEdges(c.combined.data(), (int32_t)c.combined.size(), own.faces, own.faceCount, outline,
+                          c.undeformedShape, shapePens);
+    shiftFaceDepths(other.faces, other.faceCount, c.hair);
+}
+
+// The deformed outline drawn alone into the cleared view image and kept as the overlay the
+// undeformed shading is painted with; an old image to keep is put back. Returns the
+// rendering kind to put back when the overlay ends.
+int16_t captureDeformedOutlineOverlay(CombinedShapes& c) {
+    int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    uint8_t* kept = DeformedShapeSettings.keepOldImage ? captureViewPixels(&ViewCanvas) : nullptr;
+    beginViewDrawing(&ViewCanvas, true);
+    selectForegroundPen();
+    drawShapeEdges(c, true, true, false);
+    endViewDrawing(&ViewCanvas);
+    int16_t kind = takeViewImageAsLineOverlay(4);
+    if (kept) {
+        BitmapRef bitmap = ViewCanvas.bitmap;
+        writeBitmapPixels(bitmap, kept, getBitmapStride(bitmap) * getBitmapHeight(bitmap));
+        freeBlock(kept);
+    }
+    OutputTarget = keptTarget;
+    return kind;
+}
+
 // Both shapes in one picture of the software renderer: their faces in one list, so that each
 // hides the other where it lies in front; shaded faces in their shape's colour, edges in
-// their shape's pen.
-// LEAST: the undeformed shading under a deformed hidden-line picture drawn as its outline
-// overlay, and the transparent shading of either shape, show the deformed shape alone.
+// their shape's pen. Under deformed hidden lines an undeformed shading with mesh shows the
+// deformed outline through its faces.
+// LEAST: the transparent shading of either shape shows the deformed shape alone.
 void drawCombinedDeformedShape() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     int16_t d = s.deformedRendering, u = s.undeformedRendering;
@@ -580,61 +621,53 @@ void drawCombinedDeformedShape() {
     std::vector<int16_t> styles;
     for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) styles.push_back(modelTables.surfaceMeshTable[k]->styleWord);
     if (isShadedRendering(d) || isShadedRendering(u)) selectModelColorMap();
-    beginViewDrawing(&ViewCanvas, !s.keepOldImage);
     restoreNodeCoordinates();
-    RenderFaceListRecord undeformed = buildShapeFaces(u);
+    CombinedShapes c{};
+    c.undeformed = buildShapeFaces(u);
     SurfaceMesh shapeRecord{};
     shapeRecord.styleWord = colourUndeformedShape;
-    SurfaceMesh* shape = &shapeRecord;
-    std::vector<Node*> copies = pinFacesToNodeCopies(undeformed, shape);
+    c.undeformedShape = &shapeRecord;
+    std::vector<Node*> copies = pinFacesToNodeCopies(c.undeformed, c.undeformedShape);
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
-    RenderFaceListRecord deformed = buildShapeFaces(d);
+    c.deformed = buildShapeFaces(d);
     if (isShadedRendering(d))
         for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) modelTables.surfaceMeshTable[k]->styleWord = colourDeformedShape;
-    std::vector<RenderFace*> combined(deformed.faces, deformed.faces + deformed.faceCount);
-    combined.insert(combined.end(), undeformed.faces, undeformed.faces + undeformed.faceCount);
-    int32_t all = (int32_t)combined.size();
-    if (isShadedRendering(d) && isShadedRendering(u)) rasterizeShapeFaces({&deformed, &undeformed}, combined.data(), all);
-    else if (isShadedRendering(d)) rasterizeShapeFaces({&deformed}, deformed.faces, deformed.faceCount);
-    else if (isShadedRendering(u)) rasterizeShapeFaces({&undeformed}, undeformed.faces, undeformed.faceCount);
-    // Where the shapes lie in one plane neither is in front: each shape's edges are tested
-    // with the other's faces set back by a hair, so that only a face truly nearer hides them.
+    c.combined.assign(c.deformed.faces, c.deformed.faces + c.deformed.faceCount);
+    c.combined.insert(c.combined.end(), c.undeformed.faces, c.undeformed.faces + c.undeformed.faceCount);
     double reach = 1;
-    for (RenderFace* face : combined)
+    for (RenderFace* face : c.combined)
         for (const Node* v : face->vertices) reach = std::max(reach, std::fabs(v->screenCoordinates[2]));
-    const double hair = 1e-6 * reach;
-    if (isEdgeRendering(d)) {
-        shiftFaceDepths(undeformed.faces, undeformed.faceCount, -hair);
-        drawCombinedFaceEdges(combined.data(), all, deformed.faces, deformed.faceCount, d == 11, shape);
-        shiftFaceDepths(undeformed.faces, undeformed.faceCount, hair);
-    }
-    if (isEdgeRendering(u)) {
-        shiftFaceDepths(deformed.faces, deformed.faceCount, -hair);
-        drawCombinedFaceEdges(combined.data(), all, undeformed.faces, undeformed.faceCount, u == 11, shape);
-        shiftFaceDepths(deformed.faces, deformed.faceCount, hair);
-    }
+    c.hair = 1e-6 * reach;
+    const bool outlineOverlay = d == 6 && u == 16;
+    const int16_t keptKind = outlineOverlay ? captureDeformedOutlineOverlay(c) : (int16_t)0;
+    beginViewDrawing(&ViewCanvas, !s.keepOldImage);
+    int32_t all = (int32_t)c.combined.size();
+    if (isShadedRendering(d) && isShadedRendering(u)) rasterizeShapeFaces({&c.deformed, &c.undeformed}, c.combined.data(), all);
+    else if (isShadedRendering(d)) rasterizeShapeFaces({&c.deformed}, c.deformed.faces, c.deformed.faceCount);
+    else if (isShadedRendering(u)) rasterizeShapeFaces({&c.undeformed}, c.undeformed.faces, c.undeformed.faceCount);
+    if (outlineOverlay) endLineOverlay(keptKind);
+    if (isEdgeRendering(d)) drawShapeEdges(c, true, d == 11);
+    if (isEdgeRendering(u)) drawShapeEdges(c, false, u == 11);
     drawMovedLineElements();
     endViewDrawing(&ViewCanvas);
     for (int32_t k = 0; k < modelTables.surfaceMeshCount && k < (int32_t)styles.size(); ++k)
         modelTables.surfaceMeshTable[k]->styleWord = styles[(size_t)k];
-    releaseFaceList(&deformed);
-    releaseFaceList(&undeformed);
+    releaseFaceList(&c.deformed);
+    releaseFaceList(&c.undeformed);
     for (Node* copy : copies) freeNodeRecord(copy);
     clearFaceListGlobals();
     manageFaceListSlots((int16_t)pushed, 2);
     DisplayMode = displayDeformedShape;
 }
 
-// The pairs the one picture draws: both in lines, a shading under either line rendering or
-// beside another shading; the undeformed shading under deformed hidden lines is not among them.
+// The pairs the one picture draws: both in lines, or a shading under or beside the other.
 bool isCombinedPair() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     int16_t d = s.deformedRendering, u = s.undeformedRendering;
     if (isEdgeRendering(d) && isEdgeRendering(u)) return true;
     if (isShadedRendering(d)) return isShadedRendering(u) || isEdgeRendering(u);
-    if (d == 6) return u == 2;
-    return d == 11 && isShadedRendering(u);
+    return isEdgeRendering(d) && isShadedRendering(u);
 }
 
 }  // namespace
@@ -645,7 +678,7 @@ void drawDeformedShapeView() {
     DisplayMode = displayDeformedShape;
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     if (s.undeformedRendering != 100 && s.mixedImageMode) drawMixedDeformedShape();
-    else if (s.undeformedRendering != 100 && !openGlOn && isCombinedPair()) drawCombinedDeformedShape();
+    else if (s.undeformedRendering != 100 && isCombinedPair()) drawCombinedDeformedShape();
     else drawDeformedShapeOnly();
     beginViewDrawing(&ViewCanvas, false);
     char line[160];

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include "tests/support/running_frame.h"
 #include "analysis/analysis_control.h"
+#include "attributes/load_combinations.h"
 #include "exchange/append_solved_data.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/model_file_layout.h"
+#include "model/work_lists.h"
 #include "platform/dialog_items.h"
 #include "platform/file_references.h"
 #include "platform/dialog_templates.h"
@@ -21,11 +24,13 @@
 #include "results/contours_animation.h"
 #include "results/result_items.h"
 #include "shell/frame_window.h"
+#include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
 #include <cstdio>
@@ -359,6 +364,128 @@ TEST_F(AppendingData, TextOutWritesTheSelectedItemAndRemoveKeepsTheOthers) {
     for (int32_t i = 0; i < count; ++i) EXPECT_EQ(getResultValue(i), -field(modelTables.nodeTable[i])) << "node " << i;
     EXPECT_EQ(resultItemAt(2), nullptr);
     appendSolvedDataKind = appendNodalData;
+}
+
+// A model solved for two load combinations keeps one result directory per combination and
+// their places in its step catalogue. The plate is pulled by t along x at x = 4 (the
+// consistent loads t/6, 2t/3, t/3 of the quadratic sides), held at x = 0: u = f t x / E
+// for the combination factor f. Appending a nodal item moves every step by the one list
+// entry it adds (a 60-byte name and three 4-byte codes); removing the stresses moves both
+// steps back by their entries and the later step also by the removed block, which ends
+// where the next block of the first step begins. Both combinations read back after Save.
+TEST_F(AppendingData, AppendAndRemoveMoveTheStepsOfALoadCombinationModel) {
+    const double E = 2.0e5, t = 30.0, factors[2] = {1.0, 2.0};
+    const std::vector<Node*> end = plate.column(8);
+    load(loadNodalForce, loadDirectionX, t / 6, loadObjectNodes, {end[0], end[4]});
+    load(loadNodalForce, loadDirectionX, 2 * t / 3, loadObjectNodes, {end[1], end[3]});
+    load(loadNodalForce, loadDirectionX, t / 3, loadObjectNodes, {end[2]});
+    for (Node* n : plate.column(0)) n->boundarySet = support(1);
+    plate.at(0, 0)->boundarySet = support(3);
+    clearLoadCombinations();
+    for (double f : factors) {
+        LoadCombination* combination = addLoadCombination();
+        for (int s = 0; s < 3; ++s) combination->loadSetUsed[s] = 1, combination->loadSetFactors[s] = f;
+    }
+    loadCombinationsOn = 1;
+    saveModel();
+    {
+        // The analysis options as they open.
+        answer = [](WindowRef dialog, uint16_t number) {
+            if (number >= 800 && number <= 900) clickDialogButton(getDialogItem(dialog, itemOk));
+        };
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    // The step places, the first directory and the end of the item lists (a 60-byte name
+    // and three 4-byte codes an entry) as the model file holds them.
+    const int32_t entry = 60 + 3 * 4;
+    auto storedSteps = [entry](std::vector<int32_t>* places, std::vector<int32_t>* first, int32_t* listsEnd) {
+        FILE* file = std::fopen(modelFilePath, "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(readStepResultHeader(file, modelFileState.modelSectionDirectory[slotResultArea],
+                                         resultArea.stepResultHeader));
+        const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
+        places->assign(steps.offsets, steps.offsets + steps.count);
+        ASSERT_EQ(places->size(), 2u);
+        ASSERT_TRUE(readResultDirectory(file, (*places)[0]));
+        first->assign(resultArea.resultDirectory, resultArea.resultDirectory + resultDirectoryCapacity);
+        std::fclose(file);
+        *listsEnd = resultItemListStart;
+        for (int32_t count : storedResultItemCounts) *listsEnd += entry * count;
+    };
+    std::vector<int32_t> solved, appended, removed, firstSolved, firstAppended, firstRemoved;
+    int32_t solvedLists = 0, appendedLists = 0, removedLists = 0;
+    storedSteps(&solved, &firstSolved, &solvedLists);
+    ASSERT_LT(solved[0], solved[1]);
+
+    const std::string file = dataFile("field.txt", "41\n" + nodalItem("Field"));
+    size_t stressEntries = 0;
+    bool opened = false;
+    answer = [&](WindowRef dialog, uint16_t number) {
+        if (number != 167) return;
+        opened = true;
+        chosenFile = file;
+        ASSERT_TRUE(pressDialogItem(dialog, 4));
+        storedSteps(&appended, &firstAppended, &appendedLists);
+        std::vector<std::string> scalars = listLines(dialog, 15), vectors = listLines(dialog, 21);
+        const auto row = std::find(scalars.begin(), scalars.end(), "Normal Stress X");
+        ASSERT_NE(row, scalars.end());
+        ASSERT_TRUE(clickListViewRow(dialog, 15, (int32_t)(row - scalars.begin())));
+        pumpFor(40);
+        {
+            MessageBoxClick notice("OK", 3000);   // none is expected
+            ASSERT_TRUE(pressDialogItem(dialog, 5));
+            EXPECT_FALSE(notice.answered()) << notice.text();
+        }
+        stressEntries = scalars.size() + vectors.size() - listLines(dialog, 15).size() - listLines(dialog, 21).size();
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+    pumpFor(100);
+    ASSERT_TRUE(opened);
+    ASSERT_GT(stressEntries, 0u);
+    storedSteps(&removed, &firstRemoved, &removedLists);
+
+    // The first directory follows the lists, the second keeps its distance behind it.
+    EXPECT_EQ(appendedLists, solvedLists + entry);
+    EXPECT_EQ(appended[0], appendedLists);
+    EXPECT_EQ(appended[1] - appended[0], solved[1] - solved[0]);
+    int32_t S = firstAppended[(size_t)resultStresses], N = appended[1];
+    for (int32_t i = 0; i < resultDirectoryCapacity - 1; ++i)
+        if (firstAppended[(size_t)i] > S) N = std::min(N, firstAppended[(size_t)i]);
+    EXPECT_EQ(removedLists, appendedLists - entry * (int32_t)stressEntries);
+    EXPECT_EQ(removed[0], removedLists);
+    EXPECT_EQ(removed[1] - removed[0], appended[1] - appended[0] - (N - S));
+    EXPECT_EQ(firstRemoved[(size_t)resultStresses], 0);
+
+    // Both combinations' displacements at the pulled end, and the appended field.
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        FILE* stored = std::fopen(modelFilePath, "rb");
+        ASSERT_NE(stored, nullptr);
+        ASSERT_TRUE(readResultDirectory(stored, removed[k]));
+        std::fclose(stored);
+        std::vector<double> u = component(resultNodalValues, 0);
+        for (const Node* n : {end[0], end[2], end[4]}) {
+            ASSERT_LT((size_t)n->firstDof, u.size());
+            // Stored in single precision.
+            EXPECT_NEAR(u[(size_t)n->firstDof], factors[k] * t * 4.0 / E, 1e-6 * factors[k] * t * 4.0 / E);
+        }
+    }
+    int32_t group = -1;
+    for (const StoredResultItemEntry& e : storedResultItemLists[0])
+        if (std::string(e.name) == "Field") group = e.group;
+    ASSERT_GE(group, 0);
+    FILE* stored = std::fopen(modelFilePath, "rb");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(readResultDirectory(stored, removed[0]));
+    std::fclose(stored);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(group, 0, 1, evaluateAppendedScalar, &count));
+    ASSERT_EQ(count, modelTables.nodeCount);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(getResultValue(i), field(modelTables.nodeTable[i])) << "node " << i;
 }
 
 // Show Example opens dialog 168 over the Append dialog with the example of the chosen kind

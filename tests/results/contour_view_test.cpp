@@ -2008,7 +2008,8 @@ TEST_F(StretchedStrip, WithoutMixingTheTwoShapesShareOneHiddenLinePicture) {
 }
 
 // A shaded shape takes its colour choice lit (red: 255, 127, 127 scaled alike in green and
-// blue); the other shape's faces or edges go over or under it in their own colour.
+// blue); the other shape's faces or edges go over or under it in their own colour. The
+// software picture is the same with Graphic > Use OpenGL on.
 TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
@@ -2022,6 +2023,7 @@ TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
         int16_t deformedRadio, undeformedRadio, deformedRendering, undeformedRendering;
         Look inside, pastEnd, endSide, innerSide, corners;
         const char* shot;
+        bool openGl = false;
     };
     // inside (L/4 + L/80, h/8), between the sides of either shape: both shapes; past the
     // end (1.075 L, h/8): the stretched shape only.
@@ -2032,9 +2034,21 @@ TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
         {10, 18, 16, 11, redFace, redFace, silverLine, notSilver, anyLook, "deformed-strip-combined-shaded-outline"},
         {8, 15, 6, 2, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-hidden-shaded"},
         {12, 16, 11, 16, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-outline-shaded"},
+        // The deformed outline over the undeformed shading with mesh, then the hidden lines.
+        {8, 16, 6, 16, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-hidden-shaded-mesh"},
+        {8, 16, 6, 16, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-hidden-shaded-mesh-opengl",
+         true},
+        {9, 14, 2, 6, redFace, redFace, silverLine, silverLine, anyLook, "deformed-strip-combined-shaded-hidden-opengl",
+         true},
+        {12, 15, 11, 2, greyFace, white, anyLook, anyLook, redLine, "deformed-strip-combined-outline-shaded-opengl", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
+        if (c.openGl != (isOpenGlDrawing() != 0)) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_EQ(isOpenGlDrawing(), c.openGl);
+        }
         int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
         script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
             clickDialogButton(getDialogItem(dialog, deformedRadio));
@@ -2111,6 +2125,9 @@ TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
             for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
         for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k)
             EXPECT_EQ(modelTables.surfaceMeshTable[k]->styleWord, styles[(size_t)k]) << "surface " << k << " keeps its colour";
+    }
+    if (isOpenGlDrawing()) {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     }
     screenPreferences.windowBackground = keptBackground;
 }
