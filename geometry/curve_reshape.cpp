@@ -58,6 +58,7 @@
 #include <vector>
 
 CurveReshapeState curveReshape = {nullptr, nullptr, -1, -1, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0};
+void (*curveChangedHook)(Curve* curve) = nullptr;
 
 namespace {
 
@@ -627,6 +628,7 @@ void pressCurveReshapeTool() {
             }
             undoAvailable = 1;
             modelModifiedFlag = 1;
+            if (curveChangedHook) curveChangedHook(s.target);
         }
         return;
     }
@@ -754,6 +756,7 @@ bool applyTypedCurveReshapePoint(const double typed[3]) {
     s.moved = 1;
     undoAvailable = 1;
     modelModifiedFlag = 1;
+    if (curveChangedHook) curveChangedHook(s.target);
     return true;
 }
 

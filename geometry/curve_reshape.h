@@ -27,6 +27,8 @@ struct CurveReshapeState {
     uint8_t keepSource;         // the chain as picked is appended again when let go
 };
 extern CurveReshapeState curveReshape;
+// Called with the chain's first segment after a move reshaped it.
+extern void (*curveChangedHook)(Curve* curve);
 
 void startCurveReshapeTool();
 void pressCurveReshapeTool();

@@ -69,6 +69,7 @@
 #include "shell/view_windows.h"
 
 void (*elementPickObserver)() = nullptr;
+void (*curvePickObserver)() = nullptr;
 int16_t highlightKindInViewImage = 0;
 
 namespace {
@@ -621,6 +622,7 @@ bool pressSelectionToolOnce(int16_t tool) {
     case toolSelectCurve: case toolBaseCurvePick:
         handleCurveSelectionClick();
         if (tool == toolBaseCurvePick) checkBaseCurveSelection();
+        else if (curvePickObserver) curvePickObserver();
         updateIncludeExcludeButtons();
         refreshStageList();
         return true;

@@ -43,6 +43,8 @@ void handleVolumeSelectionClick();
 void handleElementSelectionClick();
 // Called after every pick of the element tools; the teaching views follow the selection through it.
 extern void (*elementPickObserver)();
+// Called after a click of the curve selection tool.
+extern void (*curvePickObserver)();
 
 // Highlights. With restore, the earlier highlight is taken off first by putting the
 // view's picture back.

@@ -1,15 +1,20 @@
 // The flow discharge of planar seepage results: the panel "Flow Discharge" (dialog 848),
 // its sections and their drawing with arrows and values over the model.
-// LEAST: volume models (dialog 847, selected surfaces, the cutting plane), dry nodes of
-// unsaturated soils, a straight line that ends inside an element, and the step browser of
-// transient runs are not built.
+// LEAST: volume models (dialog 847, selected surfaces, the cutting plane) and the step
+// browser of transient runs are not built.
 #include "results/flow_discharge.h"
 
+#include "analysis/shape_functions.h"
+#include "attributes/property_set_records.h"
+#include "attributes/soil_functions.h"
 #include "geometry/curve_construction.h"
+#include "geometry/curve_reshape.h"
+#include "geometry/point_location.h"
 #include "geometry/geometry_kinds.h"
 #include "graphics/element_drawing.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/selection_tools.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/model_purge.h"
@@ -22,6 +27,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/reporting.h"
+#include "results/phreatic_surface.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/main_view_image.h"
@@ -39,6 +45,7 @@ int32_t currentDischargeSection = -1;
 WindowRef dischargePanel = nullptr;
 int16_t dischargeMode = 1;
 bool dischargeInstantDisplay = true, dischargeOnScreen = true;
+std::vector<int32_t> dryMark;
 
 namespace {
 
@@ -153,6 +160,32 @@ void computeMeshedCurveSection(DischargeSection& section) {
     storeSegment(section, true, q, first->coordinates, last->coordinates, 0.0, 0.0);
 }
 
+// A line that ends inside the element crosses one of its edges only: its end there (s = 0
+// or L) closes the piece, with the normal velocity interpolated at that point.
+bool addLineEndInside(const Element* element, const std::vector<double>& s, const std::vector<double>& h,
+                      const std::vector<double>& vn, double length, std::vector<std::pair<double, double>>& crossings) {
+    const int16_t n = element->nodeCount;
+    if (n > 8) return false;
+    double local[8][3] = {};
+    for (int16_t k = 0; k < n; ++k) {
+        local[k][0] = s[(size_t)k];
+        local[k][1] = h[(size_t)k];
+    }
+    double natural[3] = {};
+    double end = 0.0;
+    const double start[3] = {0.0, 0.0, 0.0}, finish[3] = {length, 0.0, 0.0};
+    if (locatePointInPlaneNodes(local, n, start, natural)) end = 0.0;
+    else if (locatePointInPlaneNodes(local, n, finish, natural)) end = length;
+    else return false;
+    ShapeFunctionRecord shape;
+    const double at[3] = {natural[0], natural[1], 0.0};
+    if (!evaluatePlaneShapeFunctionSet(n, at, 1, &shape)) return false;
+    double v = 0.0;
+    for (int16_t k = 0; k < n; ++k) v += shape.entries[k][0] * vn[(size_t)k];
+    crossings.emplace_back(end, v);
+    return true;
+}
+
 struct Piece {
     double low, high, middle, discharge;
 };
@@ -190,6 +223,7 @@ void computeStraightLineSection(DischargeSection& section) {
             double sx = t * s[kk] + (1.0 - t) * s[m];
             if (sx >= 0.0 && sx <= length) crossings.emplace_back(sx, t * vn[kk] + (1.0 - t) * vn[m]);
         }
+        if (crossings.size() == 1 && !addLineEndInside(element, s, h, vn, length, crossings)) return;
         if (crossings.size() < 2) return;
         std::stable_sort(crossings.begin(), crossings.end());
         const auto& p = crossings.front();
@@ -305,7 +339,7 @@ void initDischargePanel() {
     showDischargeText();
 }
 
-int16_t toolOfMode(int16_t mode) { return mode == 0 ? toolSelectCurve : mode == 1 ? toolStraightLine : (int16_t)19; }
+int16_t toolOfMode(int16_t mode) { return mode == 0 ? toolSelectCurve : mode == 1 ? toolStraightLine : toolReshapeCurve; }
 
 // The curves drawn since the tool started go with it.
 void dropToolCurves() {
@@ -398,7 +432,41 @@ double DischargeSection::total() const {
     return sum;
 }
 
-bool loadDischargeVelocities() { return loadComponent(0, slotVx) && loadComponent(1, slotVy); }
+static bool isDryNode(const Node* node) {
+    return node && node->index >= 0 && (size_t)node->index < dryMark.size() && dryMark[(size_t)node->index] == 1;
+}
+
+void markDryNodes() {
+    dryMark.assign((size_t)std::max<int32_t>(modelTables.nodeCount, 0), 0);
+    if (!computePhreaticPorePressures()) return;
+    int32_t count = 0;
+    const double* pressure = phreaticPorePressureSlots(&count);
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        if (at + element->nodeCount > count) break;
+        // Only a soil without unsaturated behaviour runs dry where the water pulls.
+        const PropertySet* set = getPropertySetOfObject(element);
+        if (set && set->conductivityFunction && set->conductivityFunction->inUse == 0)
+            for (int16_t k = 0; k < element->nodeCount; ++k) {
+                const Node* node = element->nodes[k];
+                if (pressure[at + k] < 0.0 && node && node->index >= 0 && (size_t)node->index < dryMark.size())
+                    dryMark[(size_t)node->index] = 1;
+            }
+        at += element->nodeCount;
+    }
+}
+
+bool loadDischargeVelocities() {
+    if (!loadComponent(0, slotVx) || !loadComponent(1, slotVy)) return false;
+    // A dry node carries no flow.
+    eachElementSlots([](Element* element, size_t at) {
+        for (int16_t k = 0; k < element->nodeCount; ++k)
+            if (isDryNode(element->nodes[k])) slotVx[at + (size_t)k] = slotVy[at + (size_t)k] = 0.0;
+    });
+    return true;
+}
 
 void computeSectionDischarge(DischargeSection& section) {
     section.segments.clear();
@@ -438,10 +506,13 @@ void startFlowDischargeTool() {
         return;
     }
     currentDischargeSection = -1;
+    markDryNodes();
     loadDischargeVelocities();
     selectDischargeSectionOfSelectedCurve();
     initDischargePanel();
     curveDrawnHook = addDischargeSectionForNewCurve;
+    curvePickObserver = selectDischargeSectionOfSelectedCurve;
+    curveChangedHook = onDischargeCurveChanged;
     projectVisibleNodesToScreen();
     snapshotMainViewImage(false);
     DisplayMode = displayFlowDischarge;
@@ -492,6 +563,27 @@ void addDischargeSectionForNewCurve() {
     takeSectionCurve(modelTables.curveTable[modelTables.curveCount - 1]);
 }
 
+void onDischargeCurveChanged(Curve* curve) {
+    if (!dischargePanel || !curve) return;
+    takeSectionCurve(curve);
+}
+
+bool isDischargeModeTool(int16_t tool) {
+    return tool == toolStraightLine || tool == toolSelectCurve || tool == toolReshapeCurve ||
+           tool == toolSelectSurfaceMesh || tool == toolClippingPlane;
+}
+
+void syncDischargeModeWithTool(int16_t tool) {
+    if (!dischargePanel || tool == toolState[wordCurrentTool]) return;
+    int16_t mode = -1;
+    if (tool == toolStraightLine || tool == toolClippingPlane) mode = 1;
+    else if (tool == toolSelectCurve || tool == toolSelectSurfaceMesh) mode = 0;
+    else if (tool == toolReshapeCurve) mode = 2;
+    if (mode < 0) return;
+    dischargeMode = mode;
+    checkRadioButton(dischargePanel, itemSelect, itemModify, (int16_t)(itemSelect + mode));
+}
+
 void selectDischargeSectionOfSelectedCurve() {
     if (!dischargePanel) return;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
@@ -518,10 +610,13 @@ void drawDischargeOverlay() {
 }
 
 void exitFlowDischargeTool(int16_t code) {
-    if (code == 620 || code == 621 || code == dischargeCommand) return;
+    // The tools of its own modes starting are no leave: the panel's radio follows them.
+    if (code == 620 || code == 621 || code == dischargeCommand || isDischargeModeTool(code)) return;
     if (dischargePanel) destroyWindow(dischargePanel);
     dischargePanel = nullptr;
     curveDrawnHook = nullptr;
+    curvePickObserver = nullptr;
+    curveChangedHook = nullptr;
     dropToolCurves();
     clearDischargeSections();
     // The drawn sections' curves are gone: the model is drawn again, not the snapshot.

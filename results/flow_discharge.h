@@ -30,6 +30,11 @@ extern WindowRef dischargePanel;
 // 0 "Select curve", 1 "Input curve", 2 "Modify curve".
 extern int16_t dischargeMode;
 extern bool dischargeInstantDisplay, dischargeOnScreen;
+// By node index: 1 where a soil without unsaturated behaviour has a negative pore
+// pressure in the current step; such a node carries no flow.
+extern std::vector<int32_t> dryMark;
+
+void markDryNodes();
 
 // The nodal seepage velocities of the current step, one pair per element-node slot.
 bool loadDischargeVelocities();
@@ -44,6 +49,14 @@ void handleDischargePanelCommand(int16_t item);
 void showDischargeText();
 void addDischargeSectionForNewCurve();
 void selectDischargeSectionOfSelectedCurve();
+// A curve the Reshape tool changed: its section (or a straight line's section with the same
+// two ends) is computed again and made current, else a new section is added.
+void onDischargeCurveChanged(Curve* curve);
+// The panel's radio follows a tool chosen elsewhere, before the tool changes.
+void syncDischargeModeWithTool(int16_t tool);
+// The tools of the panel's modes: the line, curve selection and Reshape (surface selection
+// and the clipping plane in volume models).
+bool isDischargeModeTool(int16_t tool);
 void redrawDischargeOverlay();
 // The overlay pass's call: the view as just drawn becomes the snapshot the sections go over.
 void drawDischargeOverlay();

@@ -211,6 +211,11 @@ bool computePhreaticPorePressures() {
     return sound;
 }
 
+const double* phreaticPorePressureSlots(int32_t* count) {
+    *count = (int32_t)slotPressures.size();
+    return slotPressures.data();
+}
+
 bool writePhreaticCurveListing() {
     if (!computePhreaticPorePressures()) return false;
     // Where each element edge meets the zero level; an edge of two zero ends gives both.

@@ -29,6 +29,8 @@ intptr_t handlePhreaticDialogCommand(WindowRef dialog, int16_t control);
 // The pore pressures of the current step, one per element-node slot (elements in table
 // order); false when the run stored none.
 bool computePhreaticPorePressures();
+// What the last computePhreaticPorePressures found, count values.
+const double* phreaticPorePressureSlots(int32_t* count);
 // The phreatic curve of a planar model as text, in the file named in the dialog
 // ("PhreaticSurf.txt" in the current folder unless edited): each element edge's zero
 // crossing, sorted by x, points closer than 1e-6 in x merged. False when there is no

@@ -576,6 +576,7 @@ void dispatchCoordinateBarCommand(int16_t n, uint16_t notification) {
 void startToolOfButton(int16_t c) {
     if (c >= toolSelectLineElement && c <= toolSelectVolumeElement)
         elementSelectKind = (int16_t)(c - toolSelectLineElement + 1);
+    syncDischargeModeWithTool(c);
     bool started = selectTool(c);
     if (started && c >= toolParallelPlanes && c <= toolClippingPlane) {
         sectionPlaneKind = (int16_t)(toolParallelPlanes + 4 - c);

@@ -23,6 +23,7 @@
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/contour_probe.h"
 #include "results/multi_step_view.h"
@@ -84,6 +85,8 @@ bool isGeometryTool(int16_t code) {
 bool mayStartTool(int16_t code) {
     if (!isGeometryTool(code)) return true;
     if (safetyFactorWindow) return true;
+    // The discharge panel draws and reshapes section lines of its own, gone with it.
+    if (dischargePanel && isDischargeModeTool(code)) return true;
     return confirmDiscardResults(1, "Editing the model geometry", 1);
 }
 

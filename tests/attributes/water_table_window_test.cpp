@@ -22,10 +22,12 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
+#include "attributes/soil_functions.h"
 #include "attributes/water_table_window.h"
 #include "exchange/analysis_data_source.h"
 #include "graphics/stock_pens.h"
 #include "geometry/curve_construction.h"
+#include "geometry/curve_reshape.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "graphics/view_projection.h"
@@ -1515,4 +1517,218 @@ TEST_F(FlowDischargePanel, AFlowPathFromAPointRunsAlongTheGradientToTheOutflowEn
     pumpFor(50);
     EXPECT_EQ(flowPathPanel, nullptr);
     EXPECT_TRUE(flowPaths.empty());
+}
+
+namespace {
+
+// Two points typed into the coordinate bar with the panel's line tool: a new section.
+void typeDischargeLine(double x0, double y0, double x1, double y1) {
+    char text[4][32];
+    std::snprintf(text[0], sizeof text[0], "%g", x0);
+    std::snprintf(text[1], sizeof text[1], "%g", y0);
+    std::snprintf(text[2], sizeof text[2], "%g", x1);
+    std::snprintf(text[3], sizeof text[3], "%g", y1);
+    EXPECT_TRUE(typeIntoCoordinateBarFields({text[0], text[1]}));
+    pumpFor(50);
+    EXPECT_TRUE(typeIntoCoordinateBarFields({text[2], text[3]}));
+    pumpFor(100);
+}
+
+struct ExpectedSegment {
+    bool wet;
+    double q, y0, y1;
+};
+
+void expectSegments(const DischargeSection& section, double x, const std::vector<ExpectedSegment>& rows) {
+    ASSERT_EQ(section.segments.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DischargeSegment& s = section.segments[i];
+        EXPECT_EQ(s.wet, rows[i].wet);
+        EXPECT_NEAR(s.discharge, rows[i].q, 1e-9);
+        EXPECT_NEAR(s.startPoint[0], x, 1e-12);
+        EXPECT_NEAR(s.endPoint[0], x, 1e-12);
+        EXPECT_NEAR(s.startPoint[1], rows[i].y0, 1e-9);
+        EXPECT_NEAR(s.endPoint[1], rows[i].y1, 1e-9);
+    }
+}
+
+}  // namespace
+
+// In the same block (v = k (h1 - h2) / L = 0.125 along x) a line drawn upward that ends
+// inside an element carries v times the length of the block it crosses: the piece of the
+// element holding its end runs to that end, with the velocity found there. The flow
+// crosses each line from its right to its left, so the wet stretch is stored from top to
+// bottom.
+TEST_F(FlowDischargePanel, ALineEndingInsideTheBlockCarriesTheFlowOfThePartItCrosses) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-discharge-inside", h1, h2);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    redrawModelView();
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Discharge"));
+    pumpFor(100);
+    ASSERT_NE(dischargePanel, nullptr);
+    ASSERT_TRUE(dischargeSections.empty());
+    struct Case {
+        double x, y0, y1;
+        std::vector<ExpectedSegment> segments;
+    } cases[] = {
+        // Ends in the upper row: wet from the bottom of the block up to its end.
+        {1.5, -0.5, 1.5, {{false, 0.0, -0.5, 0.0}, {true, v * 1.5, 1.5, 0.0}}},
+        // Starts in the lower row and leaves through the top.
+        {2.5, 0.5, 2.5, {{true, v * 1.5, 2.0, 0.5}, {false, 0.0, 2.0, 2.5}}},
+        // Both ends inside, in two elements.
+        {3.5, 0.25, 1.75, {{true, v * 1.5, 1.75, 0.25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const size_t before = dischargeSections.size();
+        typeDischargeLine(c.x, c.y0, c.x, c.y1);
+        ASSERT_EQ(dischargeSections.size(), before + 1);
+        ASSERT_NO_FATAL_FAILURE(expectSegments(dischargeSections.back(), c.x, c.segments));
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "Discharge=%g", v * 1.5);
+        EXPECT_EQ(discharge(), shown);
+    }
+    Picture p = capture("flow-discharge-line-ends-inside.png");
+    const ColorRef red = stockPenColor(penRed1);
+    EXPECT_TRUE(p.near(columnOf(1.5), rowOf(1.3), 1, red));
+    EXPECT_TRUE(p.near(columnOf(2.5), rowOf(0.7), 1, red));
+    EXPECT_TRUE(p.near(columnOf(3.5), rowOf(1.6), 1, red));
+
+    // "Modify curve": the last line picked with Reshape and its top end moved to (3.5, 2.5)
+    // by typed coordinates; its own section follows, now leaving through the top.
+    const size_t sections = dischargeSections.size();
+    Curve* last = dischargeSections.back().curve;
+    clickDialogButton(getDialogItem(dischargePanel, 5));
+    pumpFor(50);
+    ASSERT_NE(dischargePanel, nullptr);
+    ASSERT_EQ(toolState[wordCurrentTool], toolReshapeCurve);
+    clickInView(columnOf(3.5), rowOf(1.0));
+    pumpFor(50);
+    ASSERT_EQ(curveReshape.target, last);
+    clickInView(columnOf(3.5), rowOf(1.75));
+    pumpFor(50);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"3.5", "2.5"}));
+    pumpFor(100);
+    ASSERT_EQ(dischargeSections.size(), sections);
+    EXPECT_EQ(dischargeSections.back().curve, last);
+    ASSERT_NO_FATAL_FAILURE(
+        expectSegments(dischargeSections.back(), 3.5, {{true, v * 1.75, 2.0, 0.25}, {false, 0.0, 2.0, 2.5}}));
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "Discharge=%g", v * 1.75);
+    EXPECT_EQ(discharge(), shown);
+    capture("flow-discharge-line-reshaped.png");
+}
+
+// The pore pressure of the block is gamma_w (2 - x/4 - y), negative above y = 2 - x/4:
+// the top nodes x = 1, 2, 3 of a soil without unsaturated behaviour (its conductivity
+// function present and off) are dry and carry no flow, so across the upper element of
+// the line x = 2.5 the normal velocity falls linearly from v at y = 1 to 0 at y = 2 and
+// the section passes v (1 + 1/2). With the function on, or without one, no node is dry and
+// the section passes v times the height 2.
+TEST_F(FlowDischargePanel, DryNodesOfASoilWithoutUnsaturatedBehaviourCarryNoFlow) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-discharge-dry", h1, h2);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    PropertySet* soil = getPropertySetOfObject(modelTables.elementTable[0]);
+    ASSERT_NE(soil, nullptr);
+    ASSERT_NE(soil->conductivityFunction, nullptr);
+    struct Case {
+        const char* name;
+        int inUse;  // -1: no function record
+        double q;
+        bool topDry;
+    } cases[] = {
+        {"flow-discharge-unsaturated-soil.png", 1, v * 2.0, false},
+        {"flow-discharge-dry-nodes.png", 0, v * 1.5, true},
+        {"flow-discharge-no-soil-function.png", -1, v * 2.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inUse >= 0) {
+            if (!soil->conductivityFunction) soil->conductivityFunction = allocateArray<SoilFunctionRecord>(1);
+            soil->conductivityFunction->inUse = (uint8_t)c.inUse;
+        } else if (soil->conductivityFunction) {
+            freeBlock(soil->conductivityFunction);
+            soil->conductivityFunction = nullptr;
+        }
+        for (int32_t n = 0; n < modelTables.curveCount; ++n) modelTables.curveTable[n]->selected = 0;
+        redrawModelView();
+        pumpFor(50);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                              "Discharge"));
+        pumpFor(100);
+        ASSERT_NE(dischargePanel, nullptr);
+        ASSERT_EQ(dryMark.size(), (size_t)modelTables.nodeCount);
+        for (int32_t n = 0; n < modelTables.nodeCount; ++n) {
+            const Node* node = modelTables.nodeTable[n];
+            const double x = node->coordinates[0], y = node->coordinates[1], head = 2.0 - x / 4 - y;
+            if (std::fabs(head) < 1e-6) continue;  // on the zero line: left to rounding
+            EXPECT_EQ(dryMark[(size_t)n], c.topDry && head < 0.0 ? 1 : 0) << x << ", " << y;
+        }
+        typeDischargeLine(2.5, -0.5, 2.5, 2.5);
+        ASSERT_EQ(dischargeSections.size(), (size_t)1);
+        ASSERT_NO_FATAL_FAILURE(
+            expectSegments(dischargeSections[0], 2.5, {{false, 0.0, -0.5, 0.0}, {true, c.q, 2.0, 0.0}, {false, 0.0, 2.0, 2.5}}));
+        Picture p = capture(c.name);
+        EXPECT_TRUE(p.near(columnOf(2.5), rowOf(1.5), 1, stockPenColor(penRed1)));
+        leaveCurrentCommand(commandNone);
+        pumpFor(50);
+        ASSERT_EQ(dischargePanel, nullptr);
+    }
+    if (soil->conductivityFunction) freeBlock(soil->conductivityFunction);
+    soil->conductivityFunction = nullptr;
+}
+
+// The panel's radio follows the tool chosen on the tool bar: the curve selection is
+// "Select curve", Reshape "Modify curve", the line "Input curve"; the panel stays open.
+// In "Select curve" a click on the right side of the block makes it a section, which
+// passes v times the height 2.
+TEST_F(FlowDischargePanel, ToolsChosenOnTheToolBarMoveThePanelsRadio) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-discharge-tools", h1, h2);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    redrawModelView();
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Discharge"));
+    pumpFor(100);
+    ASSERT_NE(dischargePanel, nullptr);
+    const WindowRef panel = dischargePanel;
+    auto checkedRadio = [&] {
+        for (int16_t item = 3; item <= 5; ++item)
+            if (getButtonCheckState(getDialogItem(panel, item)) == 1) return item;
+        return (int16_t)0;
+    };
+    EXPECT_EQ(checkedRadio(), 4);
+    struct Step {
+        int16_t tool, radio, mode;
+    } steps[] = {{toolSelectCurve, 3, 0}, {toolReshapeCurve, 5, 2}, {toolStraightLine, 4, 1}, {toolSelectCurve, 3, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tool);
+        clickToolBarButton(s.tool);
+        pumpFor(50);
+        ASSERT_EQ(dischargePanel, panel);
+        EXPECT_EQ(toolState[wordCurrentTool], s.tool);
+        EXPECT_EQ(checkedRadio(), s.radio);
+        EXPECT_EQ(dischargeMode, s.mode);
+    }
+    clickInView(columnOf(4.0), rowOf(0.5));
+    pumpFor(100);
+    ASSERT_EQ(dischargeSections.size(), (size_t)1);
+    EXPECT_EQ(dischargeSections[0].curve, curveThrough(4, 0, 4, 2));
+    EXPECT_NEAR(dischargeSections[0].total(), v * 2.0, 1e-9);
+    saveScreenshot(dischargePanel, "flow-discharge-radio-follows-tool");
+    capture("flow-discharge-picked-side.png");
 }
