@@ -50,11 +50,11 @@ Cover coverOf(const std::vector<const std::vector<RegionElement*>*>& lists) {
 double spacingOn(double theta, int n) { return radius * std::acos(1 - 2 * std::pow(std::sin(theta) * std::sin(pi / n), 2)); }
 
 // Within the facets' reach, and that reach a close one: no facet plane farther inside
-// than that of a facet four boundary spacings h across.
+// than that of a facet four boundary spacings h across (no bound when those span the sphere).
 void expectAreaWithin(const Cover& cover, double polygonArea, double h) {
     EXPECT_LE(cover.area, polygonArea * (1 + 1e-12));
     EXPECT_GE(cover.area, polygonArea * cover.planeRatio * (1 - 1e-12));
-    EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
+    if (4 * h < radius) EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
 }
 
 class SphereRegionMeshing : public ::testing::Test {
@@ -181,6 +181,36 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SphereCaps,
                                            CapCase{"wide_tria3", 0.4 * pi, autoShapeTriangles},
                                            CapCase{"beyond_the_equator_mixed", 0.6 * pi, autoShapeMixed}),
                          [](const ::testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+
+// "Outside" of a circle of latitude in Quad 4, over the template, at each smoothing level
+// and boundary division: one sheet with the circle as its only free edge, facing out, over
+// the rest's spherical polygon. Each gap is a band round the circle; a pole chosen on the
+// band's far side or a cut left untested across its hole (levels 1 and 2) laid elements
+// over the kept mesh.
+TEST_F(SphereRegionMeshing, TheRestOfACapInQuad4IsOneSheetAtEverySmoothingLevel) {
+    const int16_t keptLevel = meshSmoothingLevel;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    for (int n : {16, 24, 32, 48})
+        for (int16_t level : {1, 2, 3}) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", level " + std::to_string(level));
+            finishPrimitiveRegionRun();
+            finishRegionMeshRun();
+            setCurrentSurfacePrimitive(&sphere);
+            meshSmoothingLevel = level;
+            addLatitudeCircle(pi / 4, n);
+            ReportRecorder reports;
+            ASSERT_TRUE(meshPrimitiveRegion(2));
+            EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+            Cover cover = coverOf(batches());
+            EXPECT_EQ(cover.inward, 0);
+            EXPECT_EQ(cover.crowdedSides, 0);
+            EXPECT_EQ(cover.freeSides, n);
+            EXPECT_EQ(cover.euler, 1);
+            EXPECT_EQ(cover.offSphere, 0);
+            expectAreaWithin(cover, 4 * pi * radius * radius - sphericalPolygonArea(pi / 4, n), spacingOn(pi / 4, n));
+        }
+    meshSmoothingLevel = keptLevel;
+}
 
 // Two caps about the poles: "Inside" meshes the band between them over the template.
 TEST_F(SphereRegionMeshing, TheInsideOfTwoDisjointLoopsIsTheBandBetweenThem) {
