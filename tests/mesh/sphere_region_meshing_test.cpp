@@ -411,34 +411,15 @@ TEST_F(SphereRegionMeshing, AnOpenArcBoundsNoRegion) {
 // the ring's mean direction is the node's); averaging the parameters instead would move
 // it off the pole by the ring's radius, or across the sphere at the seam.
 TEST_F(SphereRegionMeshing, SmoothingKeepsACentredNodeAtThePoleAndOnTheSeam) {
-    struct Case {
-        const char* name;
-        double centre[3];  // a direction
-    };
-    const Case cases[] = {{"pole", {0, 0, 1}}, {"seam", {1, 0, 0}}, {"seam near the south pole", {0.6, 0, -0.8}}};
     const double ringAngle = 0.2;
-    for (const Case& c : cases) {
+    for (const SphereSpot& c : sphereSpots) {
         SCOPED_TRACE(c.name);
         finishRegionMeshRun();
-        // Two tangent directions at the centre, the ring about it counter-clockwise seen from outside.
+        const TangentFrame frame(c.centre);
         const double* n = c.centre;
-        double e1[3] = {-n[2], 0, n[0]};
-        if (std::fabs(n[2]) > 0.9) e1[0] = 1, e1[1] = 0, e1[2] = 0;
-        const double e2[3] = {n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0]};
-        double p[3];
-        sphereDirectionToParameters(n, p);
-        p[2] = 0;
-        RegionNode* centre = addRegionNode(p);
+        RegionNode* centre = frame.node(0, 0);
         std::vector<RegionNode*> ring;
-        for (int k = 0; k < 6; ++k) {
-            const double phi = 2 * pi * k / 6;
-            double d[3];
-            for (int i = 0; i < 3; ++i)
-                d[i] = std::cos(ringAngle) * n[i] + std::sin(ringAngle) * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
-            sphereDirectionToParameters(d, p);
-            p[2] = 0;
-            ring.push_back(addRegionNode(p));
-        }
+        for (int k = 0; k < 6; ++k) ring.push_back(frame.node(ringAngle, 2 * pi * k / 6));
         for (int k = 0; k < 6; ++k) {
             RegionElement* e = createRegionElement(3);
             e->nodes[0] = centre, e->nodes[1] = ring[k], e->nodes[2] = ring[(k + 1) % 6];
@@ -552,6 +533,53 @@ TEST_F(SphereRegionMeshing, AnObtuseQuadIsReshapedAboutTheMeanDirectionOfItsHexa
         EXPECT_EQ(cover.inward, 0);
         EXPECT_EQ(cover.crowdedSides, 0);
         EXPECT_EQ(cover.freeSides, 7);
+        EXPECT_EQ(cover.euler, 1);
+    }
+}
+
+// A quadrilateral whose opposite corners r and s each stand in three quadrilaterals, the
+// rest of the patch fixed: the clean-up collapses it, r going half way along the great
+// circle to s (here the centre, by symmetry), s giving way to r. The r-s diagonal runs
+// across the turn of the centre where the seam of v lies, so a mean of (u, v) would send r
+// across the sphere, and off the pole about the pole.
+TEST_F(SphereRegionMeshing, AQuadCollapsesToTheGreatCircleMidpointOfItsDiagonal) {
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    const double unit = 0.05;
+    for (const SphereSpot& spot : sphereSpots) {
+        SCOPED_TRACE(spot.name);
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        TangentFrame frame(spot.centre);
+        // Plane points in units, the diagonal along the frame's second axis.
+        auto at = [&](double x, double y) { return frame.node(unit * std::hypot(x, y), std::atan2(y, x) + pi / 2); };
+        RegionNode* r = at(-1, 0);
+        RegionNode* s = at(1, 0);
+        RegionNode *a = at(0, -1), *b = at(0, 1), *m = at(-3, 0), *p = at(-2, 2), *q = at(-2, -2);
+        RegionNode *m2 = at(3, 0), *p2 = at(2, 2), *q2 = at(2, -2);
+        const std::vector<std::array<RegionNode*, 4>> quads = {
+            {r, a, s, b}, {r, b, p, m}, {r, m, q, a}, {s, m2, p2, b}, {s, a, q2, m2}};
+        for (const auto& corners : quads) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = corners[k];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes = {r, s};
+        std::vector<RegionNode*> kept = {a, b, m, p, q, m2, p2, q2};
+        regionMeshLists.boundaryNodes = kept;
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        cleanUpQuadValences(kept.data(), static_cast<int32_t>(kept.size()));
+        EXPECT_EQ(regionMeshLists.elements.size(), 4u);
+        EXPECT_EQ(regionMeshLists.usedNodes, std::vector<RegionNode*>{r});
+        EXPECT_LT(frame.angleTo(r), 1e-7);
+        for (const RegionElement* e : regionMeshLists.elements) {
+            EXPECT_EQ(e->nodeCount, 4);
+            for (int k = 0; k < e->nodeCount; ++k) EXPECT_NE(e->nodes[k], s);
+        }
+        const Cover cover = coverOfWorkElements();
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.freeSides, 8);
         EXPECT_EQ(cover.euler, 1);
     }
 }
