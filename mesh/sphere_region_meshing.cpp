@@ -151,6 +151,38 @@ void chooseRegionPole(const RegionPolygon* polygon, double* pole) {
     }
 }
 
+double farthestAngleFrom(const double* pole, const std::vector<RegionNode*>& nodes) {
+    double worst = 0;
+    for (const RegionNode* node : nodes) worst = std::max(worst, computeSphereParameterAngle(pole, node->coordinates));
+    return worst;
+}
+
+// The pole becomes the mean direction of a loop's nodes when the boundary node farthest
+// from that direction is nearer than the one farthest from the pole.
+void choosePoleAmongLoopMiddles(const std::vector<BoundaryChain*>& loops, const std::vector<RegionNode*>& nodes,
+                                double* pole) {
+    double best = farthestAngleFrom(pole, nodes);
+    for (BoundaryChain* loop : loops) {
+        RegionPolygon* polygon = buildLoopPolygon(loop);
+        std::unordered_set<const RegionNode*> seen;
+        double sum[3] = {0, 0, 0};
+        for (int32_t s = 0; s < polygon->nodeCount; ++s) {
+            if (!seen.insert(polygon->nodes[s]).second) continue;
+            double d[3];
+            sphereParametersToDirection(polygon->nodes[s]->coordinates, d);
+            for (int c = 0; c < 3; ++c) sum[c] += d[c];
+        }
+        destroyRegionPolygon(polygon);
+        const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+        if (length < 1e-9 * static_cast<double>(seen.size())) continue;
+        for (double& c : sum) c /= length;
+        double candidate[3];
+        sphereDirectionToParameters(sum, candidate);
+        const double worst = farthestAngleFrom(candidate, nodes);
+        if (worst < best) best = worst, pole[0] = candidate[0], pole[1] = candidate[1];
+    }
+}
+
 }  // namespace
 
 void meshSphereRegion(std::vector<BoundaryChain*>& chains) {
@@ -165,20 +197,32 @@ void meshSphereRegion(std::vector<BoundaryChain*>& chains) {
     RegionPolygon* outline = buildLoopPolygon(outer);
     double pole[2];
     chooseRegionPole(outline, pole);
+    // With holes (a gap along the boundary is a band round a loop) the outline's own
+    // pole may stand out on the band's far side, where the plane stretches the band
+    // past recognition: the middle of a loop serves then, if its farthest node is nearer.
+    if (loops.size() > 1) choosePoleAmongLoopMiddles(loops, marked, pole);
     SphereProjection projection;
     setUpSphereProjection(pole, &projection);
-    // The pole moves to the middle of the outline's box in the plane.
+    // The pole moves to the middle of the box in the plane: of the outline alone, or of
+    // every loop when there are holes.
     double low[2] = {searchNone, searchNone}, high[2] = {-searchNone, -searchNone};
     std::unordered_set<const RegionNode*> seen;
-    for (int32_t s = 0; s < outline->nodeCount; ++s) {
-        if (!seen.insert(outline->nodes[s]).second) continue;
+    auto widen = [&](const RegionNode* node) {
+        if (!seen.insert(node).second) return;
         double plane[2];
-        projectSphereParameter(projection, outline->nodes[s]->coordinates, plane);
+        projectSphereParameter(projection, node->coordinates, plane);
         for (int c = 0; c < 2; ++c) low[c] = std::min(low[c], plane[c]), high[c] = std::max(high[c], plane[c]);
-    }
+    };
+    if (loops.size() > 1)
+        for (const RegionNode* node : marked) widen(node);
+    else
+        for (int32_t s = 0; s < outline->nodeCount; ++s) widen(outline->nodes[s]);
     destroyRegionPolygon(outline);
     const double centre[2] = {0.5 * (low[0] + high[0]), 0.5 * (low[1] + high[1])};
-    unprojectSpherePoint(projection, centre, pole);
+    double moved[2];
+    unprojectSpherePoint(projection, centre, moved);
+    if (loops.size() == 1 || farthestAngleFrom(moved, marked) <= farthestAngleFrom(pole, marked))
+        pole[0] = moved[0], pole[1] = moved[1];
     setUpSphereProjection(pole, &projection);
     markNodesOfChains(chains);
     for (RegionNode* node : regionMeshLists.nodeTable)
@@ -190,7 +234,13 @@ void meshSphereRegion(std::vector<BoundaryChain*>& chains) {
     const size_t firstNew = regionMeshLists.nodeTable.size();
     std::vector<RegionElement*>& elements = regionMeshLists.elements;
     const size_t firstElement = elements.size();
+    // A region with holes (every gap of the overlay is a band round a loop) has its cuts
+    // tested at any smoothing level: an untested cut may run across a hole and lay
+    // elements over the mesh beyond it.
+    const int16_t level = meshSmoothingLevel;
+    if (loops.size() > 1) meshSmoothingLevel = std::max<int16_t>(level, 3);
     meshPatchRegion(chains);
+    meshSmoothingLevel = level;
     // A template face's quadrilaterals with a straight corner are reshaped here, in the
     // plane, among the face's own elements: the others stand at their parameters. A gap's
     // are not: its border nodes would count as free there, not as the kept mesh's.

@@ -687,12 +687,14 @@ INSTANTIATE_TEST_SUITE_P(Parts, SphereRegionWindow,
 
 // The whole sphere meshed twice from the panel, first at smoothing level 1 (no
 // smoothing, no node removal) and then at level 4: the passes keep every node on the
-// sphere, turn no facet inwards, leave a closed surface (V - E + F = 2) and raise the
-// smallest corner angle of the facets, measured in space. The arrow cursor is back after
-// each run.
+// sphere, turn no facet inwards, leave a closed surface (V - E + F = 2) and, in Tria 3,
+// raise the smallest corner angle of the facets, measured in space (in Quad 4 the
+// smallest stands in a gap's element on the circle). The arrow cursor is back after each
+// run. Quad 4 at level 1 once laid the gaps' elements over the kept mesh.
 struct SmoothingCase {
     const char* name;
     int16_t shapeItem;
+    bool angleRises;
 };
 
 void PrintTo(const SmoothingCase& c, std::ostream* out) { *out << c.name; }
@@ -749,6 +751,7 @@ TEST_P(SphereSmoothingWindow, ThePassesKeepTheNodesOnTheSphereAndRaiseTheSmalles
     double angle[2] = {0, 0}, aspect[2] = {0, 0};
     const int16_t levels[2] = {1, 4};
     for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "level 4" : "level 1");
         meshSmoothingLevel = levels[run];
         const int32_t before = modelTables.surfaceMeshCount;
         WindowRef panel = openAndClickRegion(sphere, 17, 5, 5);
@@ -780,13 +783,13 @@ TEST_P(SphereSmoothingWindow, ThePassesKeepTheNodesOnTheSphereAndRaiseTheSmalles
         aspect[run] = largestSideRatio(facets);
     }
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-    EXPECT_GT(angle[1], angle[0]) << "level 1: " << angle[0] << ", level 4: " << angle[1];
+    if (GetParam().angleRises) EXPECT_GT(angle[1], angle[0]) << "level 1: " << angle[0] << ", level 4: " << angle[1];
     // The worst facet stands on the circle, which the passes do not move.
     EXPECT_LE(aspect[1], aspect[0] * (1 + 1e-12)) << "level 1: " << aspect[0] << ", level 4: " << aspect[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SphereSmoothingWindow,
-                         ::testing::Values(SmoothingCase{"tria3", 2}),
+                         ::testing::Values(SmoothingCase{"tria3", 2, true}, SmoothingCase{"quad4", 3, false}),
                          [](const ::testing::TestParamInfo<SmoothingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "mesh/boundary_chains.h"
+#include "mesh/mesh_edges.h"
 #include "mesh/mesh_improvement.h"
 #include "mesh/primitive_region_mesher.h"
 #include "mesh/region_mesh_records.h"
@@ -50,11 +51,11 @@ Cover coverOf(const std::vector<const std::vector<RegionElement*>*>& lists) {
 double spacingOn(double theta, int n) { return radius * std::acos(1 - 2 * std::pow(std::sin(theta) * std::sin(pi / n), 2)); }
 
 // Within the facets' reach, and that reach a close one: no facet plane farther inside
-// than that of a facet four boundary spacings h across.
+// than that of a facet four boundary spacings h across (no bound when those span the sphere).
 void expectAreaWithin(const Cover& cover, double polygonArea, double h) {
     EXPECT_LE(cover.area, polygonArea * (1 + 1e-12));
     EXPECT_GE(cover.area, polygonArea * cover.planeRatio * (1 - 1e-12));
-    EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
+    if (4 * h < radius) EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
 }
 
 class SphereRegionMeshing : public ::testing::Test {
@@ -102,6 +103,62 @@ double directionGap(const double* p, const double* q) {
     sphereParametersToDirection(q, b);
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
+
+// Points about a centre direction n: rho the angle from it, phi the turn about it,
+// counter-clockwise seen from outside; as sphere parameters.
+struct TangentFrame {
+    double n[3], e1[3], e2[3];
+    explicit TangentFrame(const double* centre) {
+        for (int i = 0; i < 3; ++i) n[i] = centre[i];
+        e1[0] = -n[2], e1[1] = 0, e1[2] = n[0];
+        if (std::fabs(n[2]) > 0.9) e1[0] = 1, e1[1] = 0, e1[2] = 0;
+        const double length = std::hypot(e1[0], e1[1], e1[2]);
+        for (double& c : e1) c /= length;
+        e2[0] = n[1] * e1[2] - n[2] * e1[1], e2[1] = n[2] * e1[0] - n[0] * e1[2], e2[2] = n[0] * e1[1] - n[1] * e1[0];
+    }
+    RegionNode* node(double rho, double phi) const {
+        double d[3], p[3];
+        for (int i = 0; i < 3; ++i) d[i] = std::cos(rho) * n[i] + std::sin(rho) * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
+        sphereDirectionToParameters(d, p);
+        p[2] = 0;
+        return addRegionNode(p);
+    }
+    double angleTo(const RegionNode* node) const {
+        double d[3];
+        sphereParametersToDirection(node->coordinates, d);
+        const double cross[3] = {n[1] * d[2] - n[2] * d[1], n[2] * d[0] - n[0] * d[2], n[0] * d[1] - n[1] * d[0]};
+        return std::atan2(std::hypot(cross[0], cross[1], cross[2]), d[0] * n[0] + d[1] * n[1] + d[2] * n[2]);
+    }
+};
+
+// The elements of the work lists on the sphere of the fixture, their nodes at their
+// parameters' points.
+Cover coverOfWorkElements() {
+    std::map<const RegionNode*, std::array<double, 3>> at;
+    std::vector<Facet> facets;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        Facet f;
+        for (int k = 0; k < e->nodeCount; ++k) {
+            auto [it, fresh] = at.try_emplace(e->nodes[k]);
+            if (fresh) {
+                sphereParametersToDirection(e->nodes[k]->coordinates, it->second.data());
+                for (double& c : it->second) c *= radius;
+            }
+            f.push_back({e->nodes[k], it->second.data()});
+        }
+        facets.push_back(f);
+    }
+    const double centre[3] = {0, 0, 0};
+    return coverOfFacets(facets, centre, radius);
+}
+
+// Where the improvement passes work on a sphere: at the pole, on the seam of v and on the
+// seam near the south pole (directions).
+struct SphereSpot {
+    const char* name;
+    double centre[3];
+};
+const SphereSpot sphereSpots[] = {{"pole", {0, 0, 1}}, {"seam", {1, 0, 0}}, {"seam near the south pole", {0.6, 0, -0.8}}};
 
 TEST_F(SphereRegionMeshing, TheProjectionIsEquidistantFromItsPole) {
     SphereProjection projection;
@@ -181,6 +238,36 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SphereCaps,
                                            CapCase{"wide_tria3", 0.4 * pi, autoShapeTriangles},
                                            CapCase{"beyond_the_equator_mixed", 0.6 * pi, autoShapeMixed}),
                          [](const ::testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+
+// "Outside" of a circle of latitude in Quad 4, over the template, at each smoothing level
+// and boundary division: one sheet with the circle as its only free edge, facing out, over
+// the rest's spherical polygon. Each gap is a band round the circle; a pole chosen on the
+// band's far side or a cut left untested across its hole (levels 1 and 2) laid elements
+// over the kept mesh.
+TEST_F(SphereRegionMeshing, TheRestOfACapInQuad4IsOneSheetAtEverySmoothingLevel) {
+    const int16_t keptLevel = meshSmoothingLevel;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    for (int n : {16, 24, 32, 48})
+        for (int16_t level : {1, 2, 3}) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", level " + std::to_string(level));
+            finishPrimitiveRegionRun();
+            finishRegionMeshRun();
+            setCurrentSurfacePrimitive(&sphere);
+            meshSmoothingLevel = level;
+            addLatitudeCircle(pi / 4, n);
+            ReportRecorder reports;
+            ASSERT_TRUE(meshPrimitiveRegion(2));
+            EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+            Cover cover = coverOf(batches());
+            EXPECT_EQ(cover.inward, 0);
+            EXPECT_EQ(cover.crowdedSides, 0);
+            EXPECT_EQ(cover.freeSides, n);
+            EXPECT_EQ(cover.euler, 1);
+            EXPECT_EQ(cover.offSphere, 0);
+            expectAreaWithin(cover, 4 * pi * radius * radius - sphericalPolygonArea(pi / 4, n), spacingOn(pi / 4, n));
+        }
+    meshSmoothingLevel = keptLevel;
+}
 
 // Two caps about the poles: "Inside" meshes the band between them over the template.
 TEST_F(SphereRegionMeshing, TheInsideOfTwoDisjointLoopsIsTheBandBetweenThem) {
@@ -324,34 +411,15 @@ TEST_F(SphereRegionMeshing, AnOpenArcBoundsNoRegion) {
 // the ring's mean direction is the node's); averaging the parameters instead would move
 // it off the pole by the ring's radius, or across the sphere at the seam.
 TEST_F(SphereRegionMeshing, SmoothingKeepsACentredNodeAtThePoleAndOnTheSeam) {
-    struct Case {
-        const char* name;
-        double centre[3];  // a direction
-    };
-    const Case cases[] = {{"pole", {0, 0, 1}}, {"seam", {1, 0, 0}}, {"seam near the south pole", {0.6, 0, -0.8}}};
     const double ringAngle = 0.2;
-    for (const Case& c : cases) {
+    for (const SphereSpot& c : sphereSpots) {
         SCOPED_TRACE(c.name);
         finishRegionMeshRun();
-        // Two tangent directions at the centre, the ring about it counter-clockwise seen from outside.
+        const TangentFrame frame(c.centre);
         const double* n = c.centre;
-        double e1[3] = {-n[2], 0, n[0]};
-        if (std::fabs(n[2]) > 0.9) e1[0] = 1, e1[1] = 0, e1[2] = 0;
-        const double e2[3] = {n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0]};
-        double p[3];
-        sphereDirectionToParameters(n, p);
-        p[2] = 0;
-        RegionNode* centre = addRegionNode(p);
+        RegionNode* centre = frame.node(0, 0);
         std::vector<RegionNode*> ring;
-        for (int k = 0; k < 6; ++k) {
-            const double phi = 2 * pi * k / 6;
-            double d[3];
-            for (int i = 0; i < 3; ++i)
-                d[i] = std::cos(ringAngle) * n[i] + std::sin(ringAngle) * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
-            sphereDirectionToParameters(d, p);
-            p[2] = 0;
-            ring.push_back(addRegionNode(p));
-        }
+        for (int k = 0; k < 6; ++k) ring.push_back(frame.node(ringAngle, 2 * pi * k / 6));
         for (int k = 0; k < 6; ++k) {
             RegionElement* e = createRegionElement(3);
             e->nodes[0] = centre, e->nodes[1] = ring[k], e->nodes[2] = ring[(k + 1) % 6];
@@ -372,6 +440,147 @@ TEST_F(SphereRegionMeshing, SmoothingKeepsACentredNodeAtThePoleAndOnTheSeam) {
             EXPECT_EQ(ring[k]->coordinates[0], before[k][0]);
             EXPECT_EQ(ring[k]->coordinates[1], before[k][1]);
         }
+    }
+}
+
+
+// A node inside a ring of eight triangles goes at level 4 and the octagon is meshed again
+// in the chart about it: the new elements face out, close the octagon (its eight sides
+// free, V - E + F = 1), keep their nodes within the ring's cap and cover the spherical
+// octagon's area, R^2 times its excess, within the facets' reach. Meshed at its (u, v)
+// the octagon about the pole is a strip and about the seam it is torn in two.
+TEST_F(SphereRegionMeshing, ANodeRemovedFromARingOfEightIsRemeshedWithinTheRing) {
+    const int16_t keptLevel = meshSmoothingLevel;
+    meshSmoothingLevel = 4;
+    autoMeshElementShape = autoShapeTriangles;
+    const double ringAngle = 0.3;
+    for (const SphereSpot& spot : sphereSpots) {
+        SCOPED_TRACE(spot.name);
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        TangentFrame frame(spot.centre);
+        RegionNode* centre = frame.node(0, 0);
+        std::vector<RegionNode*> ring;
+        for (int k = 0; k < 8; ++k) ring.push_back(frame.node(ringAngle, 2 * pi * k / 8));
+        for (RegionNode* r : ring) r->targetSpacing = radius * ringAngle;
+        for (int k = 0; k < 8; ++k) {
+            RegionElement* e = createRegionElement(3);
+            e->nodes[0] = centre, e->nodes[1] = ring[k], e->nodes[2] = ring[(k + 1) % 8];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes = {centre};
+        regionMeshLists.boundaryNodes = ring;
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        EXPECT_TRUE(removeIrregularInteriorNodes());
+        for (const RegionElement* e : regionMeshLists.elements)
+            for (int k = 0; k < e->nodeCount; ++k) {
+                EXPECT_NE(e->nodes[k], centre);
+                EXPECT_LT(frame.angleTo(e->nodes[k]), ringAngle * (1 + 1e-9));
+            }
+        const Cover cover = coverOfWorkElements();
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.freeSides, 8);
+        EXPECT_EQ(cover.euler, 1);
+        const double octagon = radius * radius * sphericalPolygonExcess(ringAngle, std::vector<double>(8, pi / 4));
+        EXPECT_LE(cover.area, octagon * (1 + 1e-12));
+        EXPECT_GE(cover.area, octagon * cover.planeRatio * (1 - 1e-12));
+    }
+    meshSmoothingLevel = keptLevel;
+}
+
+// Two quadrilaterals of a hexagon whose corners alternate between the angles a and 2a from
+// a centre, each with a straight corner (at a node of angle a, between two of angle 2a):
+// the reshaping makes three quadrilaterals about one new node at the mean direction of
+// the hexagon's alternate corners, here the centre itself by symmetry. A mean of (u, v)
+// would put it off the pole, or across the sphere at the seam.
+TEST_F(SphereRegionMeshing, AnObtuseQuadIsReshapedAboutTheMeanDirectionOfItsHexagon) {
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    const double a = 0.1;
+    for (const SphereSpot& spot : sphereSpots) {
+        SCOPED_TRACE(spot.name);
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        TangentFrame frame(spot.centre);
+        std::vector<RegionNode*> h;
+        for (int k = 0; k < 6; ++k) h.push_back(frame.node(k % 2 ? 2 * a : a, pi * k / 3));
+        for (int first : {0, 3}) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = h[(first + k) % 6];
+            appendRegionElement(e);
+        }
+        // A triangle beyond the side h0 h1: a pass may not more than double a mesh of two.
+        RegionElement* beyond = createRegionElement(3);
+        beyond->nodes[0] = h[1], beyond->nodes[1] = h[0], beyond->nodes[2] = frame.node(3 * a, pi / 6);
+        appendRegionElement(beyond);
+        regionMeshLists.usedNodes.clear();
+        regionMeshLists.boundaryNodes = h;
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        reshapeObtuseQuads();
+        EXPECT_EQ(regionMeshLists.elements.size(), 4u);
+        EXPECT_EQ(regionMeshLists.usedNodes.size(), 1u);
+        if (regionMeshLists.elements.size() != 4u || regionMeshLists.usedNodes.size() != 1u) continue;
+        // The longitude's arc cosine resolves some 1e-8 rad beside the seam.
+        EXPECT_LT(frame.angleTo(regionMeshLists.usedNodes[0]), 1e-7);
+        EXPECT_EQ(regionMeshLists.elements[0], beyond);
+        for (size_t i = 1; i < 4; ++i) {
+            EXPECT_EQ(regionMeshLists.elements[i]->nodeCount, 4);
+            EXPECT_EQ(regionMeshLists.elements[i]->nodes[3], regionMeshLists.usedNodes[0]);
+        }
+        const Cover cover = coverOfWorkElements();
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.freeSides, 7);
+        EXPECT_EQ(cover.euler, 1);
+    }
+}
+
+// A quadrilateral whose opposite corners r and s each stand in three quadrilaterals, the
+// rest of the patch fixed: the clean-up collapses it, r going half way along the great
+// circle to s (here the centre, by symmetry), s giving way to r. The r-s diagonal runs
+// across the turn of the centre where the seam of v lies, so a mean of (u, v) would send r
+// across the sphere, and off the pole about the pole.
+TEST_F(SphereRegionMeshing, AQuadCollapsesToTheGreatCircleMidpointOfItsDiagonal) {
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    const double unit = 0.05;
+    for (const SphereSpot& spot : sphereSpots) {
+        SCOPED_TRACE(spot.name);
+        finishRegionMeshRun();
+        setCurrentSurfacePrimitive(&sphere);
+        TangentFrame frame(spot.centre);
+        // Plane points in units, the diagonal along the frame's second axis.
+        auto at = [&](double x, double y) { return frame.node(unit * std::hypot(x, y), std::atan2(y, x) + pi / 2); };
+        RegionNode* r = at(-1, 0);
+        RegionNode* s = at(1, 0);
+        RegionNode *a = at(0, -1), *b = at(0, 1), *m = at(-3, 0), *p = at(-2, 2), *q = at(-2, -2);
+        RegionNode *m2 = at(3, 0), *p2 = at(2, 2), *q2 = at(2, -2);
+        const std::vector<std::array<RegionNode*, 4>> quads = {
+            {r, a, s, b}, {r, b, p, m}, {r, m, q, a}, {s, m2, p2, b}, {s, a, q2, m2}};
+        for (const auto& corners : quads) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = corners[k];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes = {r, s};
+        std::vector<RegionNode*> kept = {a, b, m, p, q, m2, p2, q2};
+        regionMeshLists.boundaryNodes = kept;
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        cleanUpQuadValences(kept.data(), static_cast<int32_t>(kept.size()));
+        EXPECT_EQ(regionMeshLists.elements.size(), 4u);
+        EXPECT_EQ(regionMeshLists.usedNodes, std::vector<RegionNode*>{r});
+        EXPECT_LT(frame.angleTo(r), 1e-7);
+        for (const RegionElement* e : regionMeshLists.elements) {
+            EXPECT_EQ(e->nodeCount, 4);
+            for (int k = 0; k < e->nodeCount; ++k) EXPECT_NE(e->nodes[k], s);
+        }
+        const Cover cover = coverOfWorkElements();
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.freeSides, 8);
+        EXPECT_EQ(cover.euler, 1);
     }
 }
 
