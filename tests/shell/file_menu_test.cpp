@@ -1510,11 +1510,16 @@ void answerHouseSetupDialog(WindowRef dialog, uint16_t number) {
 }
 
 // The pointer at a free spot of a group of the dialog, inside its frame below its controls.
-void pointAtGroup(WindowRef dialog, int32_t group) {
+int16_t awaitedHoverZone;
+
+// The hover is polled by a timer: on a loaded machine 40 ms may pass before it sees the pointer.
+void pointAtGroup(WindowRef dialog, int32_t group, int16_t zone) {
     PixelRect r;
     getDialogItemClientRect(dialog, group, &r);
     simulateMouseMove(dialog, r.right - 3, r.bottom - 3);
-    pumpFor(40);
+    awaitedHoverZone = zone;
+    pumpUntil([] { return projectSetupHoverZone == awaitedHoverZone; }, 2000);
+    pumpFor(20);
 }
 
 void chooseSpans(WindowRef dialog, int32_t entry) {
@@ -1597,7 +1602,7 @@ TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBa
             int16_t zone, picture;
         };
         for (Hover h : {Hover{4, 1, 2694}, Hover{5, 2, 2783}, Hover{17, 5, 3510}, Hover{6, 3, 2784}}) {
-            pointAtGroup(d, h.group);
+            pointAtGroup(d, h.group, h.zone);
             EXPECT_EQ(projectSetupHoverZone, h.zone) << "group " << h.group;
             EXPECT_EQ(projectSetupPicture, h.picture) << "group " << h.group;
         }
