@@ -486,16 +486,64 @@ std::vector<std::vector<Node*>> pathsOf(const std::vector<std::pair<Node*, Node*
 // another, each piece triangulated.
 std::vector<std::array<Node*, 3>> piecesOfFacet(MeshCut& cut, size_t index) {
     const Facet& f = cut.facets[index];
+    const PlaneFrame frame = frameOf(f);
     std::vector<std::vector<Node*>> polygons{outlineOf(cut, f)};
+    auto holds = [](const std::vector<Node*>& polygon, const Node* node) {
+        return std::find(polygon.begin(), polygon.end(), node) != polygon.end();
+    };
+    // Inside the (convex) piece, off its outline.
+    auto inside = [&](const std::vector<Node*>& polygon, const Node* node) {
+        const auto x = frame.of(node);
+        for (size_t k = 0; k < polygon.size(); ++k) {
+            const auto a = frame.of(polygon[k]), b = frame.of(polygon[(k + 1) % polygon.size()]);
+            const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (length > 0 && twiceSignedArea(a, b, x) / length <= work->tolerance) return false;
+        }
+        return true;
+    };
+    // The corner of the piece farthest to one side (sign +1 left, -1 right) of the line a-b.
+    auto farthest = [&](const std::vector<Node*>& polygon, const Node* a, const Node* b, double sign) {
+        Node* best = nullptr;
+        double most = 0;
+        for (Node* corner : polygon) {
+            const double side = sign * twiceSignedArea(frame.of(a), frame.of(b), frame.of(corner));
+            if (side > most) best = corner, most = side;
+        }
+        return best;
+    };
     auto found = cut.segmentsOfFacet.find(index);
     if (found != cut.segmentsOfFacet.end())
-        for (const std::vector<Node*>& path : pathsOf(found->second)) {
-            if (path.size() < 2 || path.front() == path.back()) continue;
+        for (const std::vector<Node*>& line : pathsOf(found->second)) {
+            if (line.size() < 2 || line.front() == line.back()) continue;
             for (size_t p = 0; p < polygons.size(); ++p) {
                 std::vector<Node*>& polygon = polygons[p];
+                // A line that ends inside the piece is led on to a corner, so that its end
+                // becomes a corner of the pieces on both sides of it.
+                std::vector<Node*> path = line;
+                const bool frontOn = holds(polygon, path.front()), backOn = holds(polygon, path.back());
+                if (!frontOn && !backOn) {
+                    if (!inside(polygon, path.front()) || !inside(polygon, path.back())) continue;
+                    Node* left = farthest(polygon, path.front(), path.back(), 1);
+                    Node* right = farthest(polygon, path.front(), path.back(), -1);
+                    if (!left || !right) continue;
+                    path.insert(path.begin(), left);
+                    path.push_back(right);
+                } else if (frontOn != backOn) {
+                    if (!frontOn) std::reverse(path.begin(), path.end());
+                    if (!inside(polygon, path.back())) continue;
+                    Node* a = path[path.size() - 2];
+                    Node* b = path.back();
+                    Node* left = farthest(polygon, a, b, 1);
+                    Node* right = farthest(polygon, a, b, -1);
+                    const double l = left ? twiceSignedArea(frame.of(a), frame.of(b), frame.of(left)) : 0;
+                    const double r = right ? -twiceSignedArea(frame.of(a), frame.of(b), frame.of(right)) : 0;
+                    Node* to = l >= r ? left : right;
+                    if (!to || to == path.front()) continue;
+                    path.push_back(to);
+                }
                 auto i = std::find(polygon.begin(), polygon.end(), path.front());
                 auto j = std::find(polygon.begin(), polygon.end(), path.back());
-                if (i == polygon.end() || j == polygon.end()) continue;
+                if (i == polygon.end() || j == polygon.end() || i == j) continue;
                 const size_t n = polygon.size(), a = (size_t)(i - polygon.begin()), b = (size_t)(j - polygon.begin());
                 // A path along the outline cuts nothing.
                 if (path.size() == 2 && ((a + 1) % n == b || (b + 1) % n == a)) break;
@@ -512,11 +560,11 @@ std::vector<std::array<Node*, 3>> piecesOfFacet(MeshCut& cut, size_t index) {
                 for (size_t k = 1; k + 1 < path.size(); ++k) two.push_back(path[k]);
                 polygon = one;
                 polygons.push_back(two);
-                for (size_t k = 0; k + 1 < path.size(); ++k) cut.cutEdges.insert(keyOf(path[k], path[k + 1]));
+                // Only the line itself parts the mesh, not the sides that lead it on.
+                for (size_t k = 0; k + 1 < line.size(); ++k) cut.cutEdges.insert(keyOf(line[k], line[k + 1]));
                 break;
             }
         }
-    const PlaneFrame frame = frameOf(f);
     std::vector<std::array<Node*, 3>> triangles;
     for (const std::vector<Node*>& polygon : polygons) triangulatePolygon(polygon, frame, work->tolerance, triangles);
     return triangles;
@@ -611,8 +659,12 @@ void removeCurveFromTable(const Curve* curve) {
 // points, never at its closing node.
 void splitBoundaryCurvesAtCuts(MeshCut& cut) {
     std::set<const Node*> onCuts;
+    std::set<EdgeKey> alongCuts;
     for (const Curve* c : cut.curves)
-        for (const Curve* s = c; s; s = s->next) onCuts.insert(s->nodes, s->nodes + s->nodeCount);
+        for (const Curve* s = c; s; s = s->next) {
+            onCuts.insert(s->nodes, s->nodes + s->nodeCount);
+            for (int32_t i = 0; i + 1 < s->nodeCount; ++i) alongCuts.insert(keyOf(s->nodes[i], s->nodes[i + 1]));
+        }
     for (int16_t b = 0; b < cut.mesh->curveCount; ++b) {
         Curve* chain = cut.mesh->curves[b];
         const std::vector<Node*> nodes = nodesAlongChain(chain);
@@ -634,9 +686,17 @@ void splitBoundaryCurvesAtCuts(MeshCut& cut) {
             taken.push_back(nodes[i + 1]);
         }
         const bool closed = taken.front() == taken.back();
+        // A node where a line meets the curve; where the curve runs along the line on both
+        // sides of the node it is not cut.
+        const size_t last = taken.size() - 1;
+        auto splitsAt = [&](size_t i) {
+            if (!onCuts.count(taken[i])) return false;
+            const size_t before = i > 0 ? i - 1 : last - 1, after = i < last ? i + 1 : 1;
+            return !(alongCuts.count(keyOf(taken[before], taken[i])) && alongCuts.count(keyOf(taken[i], taken[after])));
+        };
         std::vector<size_t> splits;
-        for (size_t i = closed ? 0 : 1; i + 1 < taken.size(); ++i)
-            if (onCuts.count(taken[i])) splits.push_back(i);
+        for (size_t i = closed ? 0 : 1; i < last; ++i)
+            if (splitsAt(i)) splits.push_back(i);
         if ((taken.size() == nodes.size() && splits.empty()) || (int32_t)taken.size() > controlPointLimit ||
             !mayReplaceBoundaryCurve(chain, cut.mesh)) {
             cut.bounding.push_back(chain);
@@ -650,7 +710,9 @@ void splitBoundaryCurvesAtCuts(MeshCut& cut) {
             parts.push_back({loop[0]});
             for (size_t i = 1; i < loop.size(); ++i) {
                 parts.back().push_back(loop[i]);
-                if (i + 1 < loop.size() && onCuts.count(loop[i])) parts.push_back({loop[i]});
+                const size_t at = (i + splits[0]) % last;
+                if (i + 1 < loop.size() && std::find(splits.begin(), splits.end(), at) != splits.end())
+                    parts.push_back({loop[i]});
             }
         } else {
             parts.push_back({taken[0]});

@@ -222,7 +222,8 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     // On A the line meets 5 of its edges and 4 of its diagonals, and 3 upright edges and 3
     // diagonals of B (y = 0.65, 1.9, 3.15 and 0.775, 2.025, 3.275).
     EXPECT_EQ(lineNodesOfA.size(), 15u);
-    for (const Node* n : lineNodesOfB) EXPECT_TRUE(lineNodesOfA.count(n)) << "B shares the line's nodes with A";
+    // B takes them all too, the ends inside its facets included: the meshes meet node to node.
+    EXPECT_EQ(lineNodesOfB, lineNodesOfA);
     EXPECT_EQ(toolState[wordLastCommand], -210);
 
     // Edit > Undo gives both meshes back as they were, node for node; Redo cuts them again.
@@ -323,6 +324,71 @@ TEST_F(SurfaceMeshIntersection, TooFewOrApartMeshesAreRefusedWithTheirNotice) {
 // The new curves' nodes and the split boundary curves, by hand: A is bounded by its four
 // sides, or by one closed chain of them from (0, 0) round by (4, 0); each side is divided
 // in 4, at A's nodes. The line meets the bottom and the top at (1.3, 0, 0) and (1.3, 4, 0).
+// A mesh that ends on the other: B, the plane x = 1.3 over y from 0.5 to 3.5 and z from 0
+// to 2 (4 x 2 cells), stands on A with its bottom side, its boundary curve, at z = 0. The
+// line is that side; A takes its nodes and those where A's edges (y = 1, 2, 3) and
+// diagonals (y = 1.3, 2.3, 3.3) meet it, and B's bottom curve is divided at them too,
+// whole: neither mesh parts, nothing is added or lost.
+TEST_F(SurfaceMeshIntersection, AMeshEndingOnTheOtherIsJoinedAlongItsEdge) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    const double corners[4][3] = {{1.3, 0.5, 0}, {1.3, 3.5, 0}, {1.3, 3.5, 2}, {1.3, 0.5, 2}};
+    std::vector<Curve*> sides;
+    for (int i = 0; i < 4; ++i) sides.push_back(regionmodel::lineBetween(corners[i], corners[(i + 1) % 4], i % 2 ? 2 : 4));
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{1.3, u, v}; }, 0.5, 3.5, 4, 0, 2, 2, sides);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->curveCount, 4);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    for (SurfaceMesh* s : {a, b}) s->selected = 1;
+    EXPECT_TRUE(intersectSelectedSurfaceMeshes());
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "intersect-mesh-ending-on-a-plane");
+
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    double total = 0;
+    for (int32_t m = 0; m < 2; ++m) total += areaOf(modelTables.surfaceMeshTable[m]);
+    EXPECT_NEAR(total, 16 + 6, 1e-9);
+    const std::vector<double> ys = {0.5, 1, 1.25, 1.3, 2, 2.3, 2.75, 3, 3.3, 3.5};
+    std::vector<const Curve*> made;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (std::find(curvesBefore.begin(), curvesBefore.end(), modelTables.curveTable[i]) == curvesBefore.end())
+            made.push_back(modelTables.curveTable[i]);
+    // The line and B's bottom side divided again at the same nodes.
+    ASSERT_EQ(made.size(), 2u);
+    for (const Curve* c : made) {
+        ASSERT_EQ(c->nodeCount, (int16_t)ys.size());
+        std::vector<double> at;
+        for (int32_t i = 0; i < c->nodeCount; ++i) {
+            EXPECT_NEAR(c->nodes[i]->coordinates[0], 1.3, 1e-12);
+            EXPECT_NEAR(c->nodes[i]->coordinates[2], 0, 1e-12);
+            at.push_back(c->nodes[i]->coordinates[1]);
+        }
+        if (at.front() > at.back()) std::reverse(at.begin(), at.end());
+        for (size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(at[i], ys[i], 1e-12) << i;
+        EXPECT_EQ(c->lineElementCount, c->nodeCount - 1);
+    }
+    std::set<const Node*> lineNodes(made[0]->nodes, made[0]->nodes + made[0]->nodeCount);
+    EXPECT_EQ(std::set<const Node*>(made[1]->nodes, made[1]->nodes + made[1]->nodeCount), lineNodes);
+    // Both meshes have every node of the line, so they meet node to node along it.
+    for (int32_t m = 0; m < 2; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        const std::set<const Node*> of(s->nodes, s->nodes + s->nodeCount);
+        for (const Node* n : lineNodes) EXPECT_TRUE(of.count(n)) << m;
+    }
+    // B keeps its three other sides and takes its divided bottom in the place of the old one.
+    auto standsUp = [](const SurfaceMesh* s) {
+        for (int32_t n = 0; n < s->nodeCount; ++n)
+            if (s->nodes[n]->coordinates[2] != 0) return true;
+        return false;
+    };
+    const SurfaceMesh* newB = standsUp(modelTables.surfaceMeshTable[0]) ? modelTables.surfaceMeshTable[0] : modelTables.surfaceMeshTable[1];
+    std::set<const Curve*> bounds(newB->curves, newB->curves + newB->curveCount);
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(bounds.count(sides[(size_t)i])) << i;
+    EXPECT_FALSE(bounds.count(sides[0]));
+    EXPECT_TRUE(bounds.count(made[0]) && bounds.count(made[1]));
+    EXPECT_NEAR(outlineLengthOf(newB), 2 * (3.0 + 2.0), 1e-9);
+}
+
 using Nodes = std::vector<std::array<double, 2>>;   // x, y of z = 0
 struct SplitCase {
     const char* name;
