@@ -5,6 +5,7 @@
 
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
+#include "mesh/mesh_menus.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -537,6 +538,8 @@ TEST_P(SplitBoundary, CurvesAreSplitWhereTheLineMeetsThemAndTheLineIsDivided) {
         for (const Curve* c : sides)
             for (const Curve* s = c; s; s = s->next) sideNodesNow.emplace_back(s->nodes, s->nodes + s->nodeCount);
         EXPECT_EQ(sideNodesNow, sideNodes);
+        // The Redo state is freed as a new model frees it.
+        forgetMeshSteps();
     }
 }
 
