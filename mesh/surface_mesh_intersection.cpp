@@ -17,6 +17,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
+#include "mesh/curve_division.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -29,6 +30,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "platform/progress_panel.h"
 #include "shell/document_commands.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
@@ -103,6 +105,7 @@ struct CutWork {
     std::vector<MeshPair> pairs;
     double tolerance = 0;
     std::vector<SurfaceMesh*> replaced;  // out of the table, not yet freed
+    std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
 };
 
 // The tables a cut changes, as they stood before it and after it.
@@ -291,7 +294,8 @@ std::vector<Facet> facetsApartFrom(const SurfaceMesh* mesh, const SurfaceMesh* o
 }
 
 // The segments of a pair chained into polylines: open chains from their ends, then loops.
-void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves) {
+void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves,
+                          std::vector<std::vector<int32_t>>& chainsOfCurves) {
     std::map<int32_t, std::vector<size_t>> at;
     for (size_t s = 0; s < segments.size(); ++s) at[segments[s].first].push_back(s), at[segments[s].second].push_back(s);
     std::vector<bool> used(segments.size(), false);
@@ -334,6 +338,7 @@ void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vec
         curve->endPoints[1] = chain.front() == chain.back() ? curve->endPoints[0] : findOrAddPoint(last);
         appendCurve(curve);
         curves.push_back(curve);
+        chainsOfCurves.push_back(chain);
     }
 }
 
@@ -400,6 +405,7 @@ struct MeshCut {
     std::map<EdgeKey, std::vector<Node*>> pointsOnEdge;
     std::set<EdgeKey> cutEdges;
     std::vector<Curve*> curves;
+    std::vector<Curve*> bounding;   // the mesh's boundary curves, split ones by their parts
 };
 
 Node* nodeOfPoint(int32_t index) {
@@ -480,16 +486,64 @@ std::vector<std::vector<Node*>> pathsOf(const std::vector<std::pair<Node*, Node*
 // another, each piece triangulated.
 std::vector<std::array<Node*, 3>> piecesOfFacet(MeshCut& cut, size_t index) {
     const Facet& f = cut.facets[index];
+    const PlaneFrame frame = frameOf(f);
     std::vector<std::vector<Node*>> polygons{outlineOf(cut, f)};
+    auto holds = [](const std::vector<Node*>& polygon, const Node* node) {
+        return std::find(polygon.begin(), polygon.end(), node) != polygon.end();
+    };
+    // Inside the (convex) piece, off its outline.
+    auto inside = [&](const std::vector<Node*>& polygon, const Node* node) {
+        const auto x = frame.of(node);
+        for (size_t k = 0; k < polygon.size(); ++k) {
+            const auto a = frame.of(polygon[k]), b = frame.of(polygon[(k + 1) % polygon.size()]);
+            const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (length > 0 && twiceSignedArea(a, b, x) / length <= work->tolerance) return false;
+        }
+        return true;
+    };
+    // The corner of the piece farthest to one side (sign +1 left, -1 right) of the line a-b.
+    auto farthest = [&](const std::vector<Node*>& polygon, const Node* a, const Node* b, double sign) {
+        Node* best = nullptr;
+        double most = 0;
+        for (Node* corner : polygon) {
+            const double side = sign * twiceSignedArea(frame.of(a), frame.of(b), frame.of(corner));
+            if (side > most) best = corner, most = side;
+        }
+        return best;
+    };
     auto found = cut.segmentsOfFacet.find(index);
     if (found != cut.segmentsOfFacet.end())
-        for (const std::vector<Node*>& path : pathsOf(found->second)) {
-            if (path.size() < 2 || path.front() == path.back()) continue;
+        for (const std::vector<Node*>& line : pathsOf(found->second)) {
+            if (line.size() < 2 || line.front() == line.back()) continue;
             for (size_t p = 0; p < polygons.size(); ++p) {
                 std::vector<Node*>& polygon = polygons[p];
+                // A line that ends inside the piece is led on to a corner, so that its end
+                // becomes a corner of the pieces on both sides of it.
+                std::vector<Node*> path = line;
+                const bool frontOn = holds(polygon, path.front()), backOn = holds(polygon, path.back());
+                if (!frontOn && !backOn) {
+                    if (!inside(polygon, path.front()) || !inside(polygon, path.back())) continue;
+                    Node* left = farthest(polygon, path.front(), path.back(), 1);
+                    Node* right = farthest(polygon, path.front(), path.back(), -1);
+                    if (!left || !right) continue;
+                    path.insert(path.begin(), left);
+                    path.push_back(right);
+                } else if (frontOn != backOn) {
+                    if (!frontOn) std::reverse(path.begin(), path.end());
+                    if (!inside(polygon, path.back())) continue;
+                    Node* a = path[path.size() - 2];
+                    Node* b = path.back();
+                    Node* left = farthest(polygon, a, b, 1);
+                    Node* right = farthest(polygon, a, b, -1);
+                    const double l = left ? twiceSignedArea(frame.of(a), frame.of(b), frame.of(left)) : 0;
+                    const double r = right ? -twiceSignedArea(frame.of(a), frame.of(b), frame.of(right)) : 0;
+                    Node* to = l >= r ? left : right;
+                    if (!to || to == path.front()) continue;
+                    path.push_back(to);
+                }
                 auto i = std::find(polygon.begin(), polygon.end(), path.front());
                 auto j = std::find(polygon.begin(), polygon.end(), path.back());
-                if (i == polygon.end() || j == polygon.end()) continue;
+                if (i == polygon.end() || j == polygon.end() || i == j) continue;
                 const size_t n = polygon.size(), a = (size_t)(i - polygon.begin()), b = (size_t)(j - polygon.begin());
                 // A path along the outline cuts nothing.
                 if (path.size() == 2 && ((a + 1) % n == b || (b + 1) % n == a)) break;
@@ -506,14 +560,171 @@ std::vector<std::array<Node*, 3>> piecesOfFacet(MeshCut& cut, size_t index) {
                 for (size_t k = 1; k + 1 < path.size(); ++k) two.push_back(path[k]);
                 polygon = one;
                 polygons.push_back(two);
-                for (size_t k = 0; k + 1 < path.size(); ++k) cut.cutEdges.insert(keyOf(path[k], path[k + 1]));
+                // Only the line itself parts the mesh, not the sides that lead it on.
+                for (size_t k = 0; k + 1 < line.size(); ++k) cut.cutEdges.insert(keyOf(line[k], line[k + 1]));
                 break;
             }
         }
-    const PlaneFrame frame = frameOf(f);
     std::vector<std::array<Node*, 3>> triangles;
     for (const std::vector<Node*>& polygon : polygons) triangulatePolygon(polygon, frame, work->tolerance, triangles);
     return triangles;
+}
+
+// Seeds, nodes and line elements of the curve at the nodes, one division per side; with
+// seed intervals of a higher order the seeds between two nodes are spread evenly.
+void meshCurveAtNodes(Curve* curve, const std::vector<Node*>& nodes) {
+    const int32_t order = ElementOrder < 1 ? 1 : ElementOrder;
+    const int32_t n = (int32_t)nodes.size();
+    std::vector<double> along{0};
+    for (int32_t i = 1; i < n; ++i) along.push_back(along.back() + distance(nodes[i - 1]->coordinates, nodes[i]->coordinates));
+    const double length = along.back() > 0 ? along.back() : 1;
+    curve->seedPointCount = (int16_t)((n - 1) * order + 1);
+    curve->seedPoints = allocateArray<SeedPoint*>(curve->seedPointCount);
+    for (int32_t k = 0; k < curve->seedPointCount; ++k) {
+        const int32_t i = k / order, j = k % order;
+        SeedPoint* seed = allocateArray<SeedPoint>(1);
+        const double* a = nodes[(size_t)i]->coordinates;
+        const double* b = nodes[(size_t)std::min(i + 1, n - 1)]->coordinates;
+        const double t = (double)j / order;
+        for (int c = 0; c < 3; ++c) seed->coordinates[c] = a[c] + t * (b[c] - a[c]);
+        seed->chainPosition = (along[(size_t)i] + t * (along[(size_t)std::min(i + 1, n - 1)] - along[(size_t)i])) / length;
+        if (j == 0) seed->node = nodes[(size_t)i];
+        curve->seedPoints[k] = seed;
+    }
+    curve->nodeCount = (int16_t)n;
+    curve->nodes = allocateArray<Node*>(n);
+    std::copy(nodes.begin(), nodes.end(), curve->nodes);
+    createCurveLineElements(curve);
+}
+
+// A new polyline through the nodes, meshed at them, in the curve table.
+Curve* polylineThroughNodes(const std::vector<Node*>& nodes, const Curve* like) {
+    Curve* curve = createCurveRecord();
+    curve->kind = curveSegmented;
+    resizeCurveControlPoints(curve, (int32_t)nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) copyCoordinates(nodes[i]->coordinates, curve->controlPoints[i]);
+    double first[3], last[3];
+    copyCoordinates(nodes.front()->coordinates, first);
+    copyCoordinates(nodes.back()->coordinates, last);
+    curve->endPoints[0] = findOrAddPoint(first);
+    curve->endPoints[1] = nodes.front() == nodes.back() ? curve->endPoints[0] : findOrAddPoint(last);
+    curve->layer = like->layer;
+    curve->standalone = like->standalone;
+    meshCurveAtNodes(curve, nodes);
+    appendCurve(curve);
+    return curve;
+}
+
+// The nodes of a chain in order, a joint between two segments once.
+std::vector<Node*> nodesAlongChain(const Curve* chain) {
+    std::vector<Node*> nodes;
+    for (const Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
+    return nodes;
+}
+
+// Conditions, loads or other meshes on a boundary curve tie them to its record: such a
+// curve is kept whole.
+bool mayReplaceBoundaryCurve(const Curve* chain, const SurfaceMesh* mesh) {
+    for (const Curve* s = chain; s; s = s->next)
+        if (s->boundarySet || s->stageBoundarySets || s->fieldSetA || s->fieldSetB || s->fieldSetC || s->stageFieldSetsA ||
+            s->stageFieldSetsC || s->dynamicMotionSet || s->localAxisSet)
+            return false;
+    for (int32_t i = 0; i < loadSetCount; ++i)
+        for (int32_t k = 0; k < loadSetTable[i]->objectCount; ++k)
+            if (loadSetTable[i]->objects[k] == chain) return false;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* other = modelTables.surfaceMeshTable[m];
+        if (other == mesh) continue;
+        for (int16_t c = 0; c < other->curveCount; ++c)
+            if (other->curves[c] == chain) return false;
+    }
+    return true;
+}
+
+void removeCurveFromTable(const Curve* curve) {
+    int32_t at = 0;
+    const int32_t n = modelTables.curveCount;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
+    modelTables.curveCount = at;
+    for (int32_t i = 0; i < at; ++i) modelTables.curveTable[i]->index = i;
+}
+
+// The mesh's boundary curves take the cut's points on their sides, and those that a cut
+// curve meets are split there into polylines through their nodes, so that each part of
+// the mesh is bounded by the pieces on its side. A closed curve is cut only at those
+// points, never at its closing node.
+void splitBoundaryCurvesAtCuts(MeshCut& cut) {
+    std::set<const Node*> onCuts;
+    std::set<EdgeKey> alongCuts;
+    for (const Curve* c : cut.curves)
+        for (const Curve* s = c; s; s = s->next) {
+            onCuts.insert(s->nodes, s->nodes + s->nodeCount);
+            for (int32_t i = 0; i + 1 < s->nodeCount; ++i) alongCuts.insert(keyOf(s->nodes[i], s->nodes[i + 1]));
+        }
+    for (int16_t b = 0; b < cut.mesh->curveCount; ++b) {
+        Curve* chain = cut.mesh->curves[b];
+        const std::vector<Node*> nodes = nodesAlongChain(chain);
+        if (nodes.size() < 2) {
+            cut.bounding.push_back(chain);
+            continue;
+        }
+        std::vector<Node*> taken{nodes[0]};
+        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+            const Node* a = nodes[i];
+            auto on = cut.pointsOnEdge.find(keyOf(a, nodes[i + 1]));
+            if (on != cut.pointsOnEdge.end()) {
+                std::vector<Node*> points = on->second;
+                std::sort(points.begin(), points.end(), [&](const Node* p, const Node* q) {
+                    return distance(p->coordinates, a->coordinates) < distance(q->coordinates, a->coordinates);
+                });
+                taken.insert(taken.end(), points.begin(), points.end());
+            }
+            taken.push_back(nodes[i + 1]);
+        }
+        const bool closed = taken.front() == taken.back();
+        // A node where a line meets the curve; where the curve runs along the line on both
+        // sides of the node it is not cut.
+        const size_t last = taken.size() - 1;
+        auto splitsAt = [&](size_t i) {
+            if (!onCuts.count(taken[i])) return false;
+            const size_t before = i > 0 ? i - 1 : last - 1, after = i < last ? i + 1 : 1;
+            return !(alongCuts.count(keyOf(taken[before], taken[i])) && alongCuts.count(keyOf(taken[i], taken[after])));
+        };
+        std::vector<size_t> splits;
+        for (size_t i = closed ? 0 : 1; i < last; ++i)
+            if (splitsAt(i)) splits.push_back(i);
+        if ((taken.size() == nodes.size() && splits.empty()) || (int32_t)taken.size() > controlPointLimit ||
+            !mayReplaceBoundaryCurve(chain, cut.mesh)) {
+            cut.bounding.push_back(chain);
+            continue;
+        }
+        std::vector<std::vector<Node*>> parts;
+        if (closed && !splits.empty()) {
+            // Round from the first split back to it.
+            std::vector<Node*> loop(taken.begin() + (ptrdiff_t)splits[0], taken.end() - 1);
+            loop.insert(loop.end(), taken.begin(), taken.begin() + (ptrdiff_t)splits[0] + 1);
+            parts.push_back({loop[0]});
+            for (size_t i = 1; i < loop.size(); ++i) {
+                parts.back().push_back(loop[i]);
+                const size_t at = (i + splits[0]) % last;
+                if (i + 1 < loop.size() && std::find(splits.begin(), splits.end(), at) != splits.end())
+                    parts.push_back({loop[i]});
+            }
+        } else {
+            parts.push_back({taken[0]});
+            for (size_t i = 1; i < taken.size(); ++i) {
+                parts.back().push_back(taken[i]);
+                if (std::find(splits.begin(), splits.end(), i) != splits.end()) parts.push_back({taken[i]});
+            }
+        }
+        for (const std::vector<Node*>& part : parts) cut.bounding.push_back(polylineThroughNodes(part, chain));
+        removeCurveFromTable(chain);
+        work->replacedCurves.push_back(chain);
+    }
 }
 
 // The element sets that a new element takes over from the one it was cut from.
@@ -562,7 +773,7 @@ void replaceByParts(MeshCut& cut, const std::vector<std::vector<Node*>>& element
         }
         ++parts;
     }
-    std::vector<Curve*> bounding(cut.mesh->curves, cut.mesh->curves + cut.mesh->curveCount);
+    std::vector<Curve*> bounding = cut.bounding;
     bounding.insert(bounding.end(), cut.curves.begin(), cut.curves.end());
     SurfaceMesh* old = cut.mesh;
     for (int32_t p = 0; p < parts; ++p) {
@@ -615,6 +826,7 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
                 std::vector<Node*>& on = cut.pointsOnEdge[key];
                 if (std::find(on.begin(), on.end(), point) == on.end()) on.push_back(point);
             }
+    splitBoundaryCurvesAtCuts(cut);
     std::vector<std::vector<Node*>> elements;
     std::vector<const Element*> from;
     for (int32_t e = 0; e < mesh->elementCount; ++e) {
@@ -725,6 +937,10 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
         surface = nullptr;
     } else {
         collectSurfaceMeshElementTriples(surface);
+        // The commit empties the picked list: the bounding curves are handed over again.
+        ensurePickedCurveListCapacity(std::max<int32_t>(1, curveCount));
+        for (int32_t c = 0; c < curveCount; ++c) pickedCurveList[c] = curves[c];
+        pickedCurveCount = (int16_t)curveCount;
         assignBoundaryCurvesFromPicked(surface);
         for (int32_t e = 0; likeElements && e < count; ++e)
             if (likeElements[e]) takeElementSets(likeElements[e], surface->elements[e]);
@@ -752,6 +968,18 @@ bool intersectSelectedSurfaceMeshes() {
             reportCommandNotAvailable("Intersection of quadratic surface meshes");
             return false;
         }
+    // The panel of a command that opened one already stays and shows this one's steps too.
+    const bool ownPanel = !isProgressPanelOpen();
+    if (ownPanel) {
+        openProgressPanel("Processing mesh intersection...");
+        setProgressPosition(0);
+    }
+    int32_t progressStepNow = 0;
+    auto advance = [&] {
+        ++progressStepNow;
+        setProgressPosition((int32_t)(100000.0 * progressStepNow / (5.0 * (double)meshes.size())));
+    };
+    advance();
     CutWork state;
     work = &state;
     for (size_t j = 0; j < meshes.size(); ++j)
@@ -767,14 +995,19 @@ bool intersectSelectedSurfaceMeshes() {
             state.tolerance = state.tolerance > 0 ? std::fmin(state.tolerance, tol) : tol;
             state.pairs.push_back(std::move(pair));
         }
-    for (MeshPair& pair : state.pairs)
-        for (int32_t i = 0; i < (int32_t)pair.facets[0].size(); ++i)
-            for (int32_t k = 0; k < (int32_t)pair.facets[1].size(); ++k) intersectFacetPair(pair, i, k);
+    for (size_t j = 0; j < meshes.size(); ++j) {
+        for (MeshPair& pair : state.pairs)
+            if (pair.mesh[0] == meshes[j])
+                for (int32_t i = 0; i < (int32_t)pair.facets[0].size(); ++i)
+                    for (int32_t k = 0; k < (int32_t)pair.facets[1].size(); ++k) intersectFacetPair(pair, i, k);
+        advance();
+    }
     bool any = false;
     for (const MeshPair& pair : state.pairs) any = any || !pair.segments.empty();
     if (!any) {
         work = nullptr;
         showNotice("The selected surface meshes do not intersect.");
+        if (ownPanel) closeProgressPanel();
         return false;
     }
     // The model changes under every record an earlier Undo could take back.
@@ -786,11 +1019,20 @@ bool intersectSelectedSurfaceMeshes() {
     std::map<SurfaceMesh*, std::vector<Curve*>> curvesOf;
     for (const MeshPair& pair : state.pairs) {
         std::vector<Curve*> made;
-        makeCurvesOfSegments(pair.segments, made);
+        std::vector<std::vector<int32_t>> chains;
+        makeCurvesOfSegments(pair.segments, made, chains);
+        // Every point of a crossing line is a node of both meshes: the curve is divided there.
+        for (size_t c = 0; c < made.size(); ++c) {
+            std::vector<Node*> nodes;
+            for (int32_t point : chains[c]) nodes.push_back(nodeOfPoint(point));
+            meshCurveAtNodes(made[c], nodes);
+        }
         for (SurfaceMesh* mesh : pair.mesh) curvesOf[mesh].insert(curvesOf[mesh].end(), made.begin(), made.end());
     }
-    for (SurfaceMesh* mesh : meshes)
+    for (SurfaceMesh* mesh : meshes) {
         if (curvesOf.count(mesh)) cutMesh(mesh, curvesOf[mesh]);
+        advance();
+    }
     // The replaced meshes leave the model; kept whole, they come back with Undo.
     const int64_t references = meshReferenceCount();
     for (SurfaceMesh* old : state.replaced) {
@@ -818,8 +1060,10 @@ bool intersectSelectedSurfaceMeshes() {
         recordMeshUndoStep(MeshUndoStep::surfaceIntersection);
     } else {
         for (SurfaceMesh* old : state.replaced) destroySurfaceMesh(old);
+        for (Curve* old : state.replacedCurves) destroyCurveRecord(old);
     }
     work = nullptr;
+    if (ownPanel) closeProgressPanel();
     toolState[wordLastCommand] = -210;
     modelModifiedFlag = 1;
     redrawGraphicView(0, false, true);

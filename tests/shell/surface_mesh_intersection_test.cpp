@@ -5,15 +5,19 @@
 
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
+#include "mesh/mesh_menus.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "platform/progress_panel.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/mesh/region_model_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -22,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <set>
 #include <string>
@@ -33,13 +38,14 @@ using Point = std::array<double, 3>;
 
 // A grid of quadrilaterals over the parameter rectangle [u0, u1] x [v0, v1], mapped into
 // space by the function, nu by nv of them.
+// With curves, nodes at the curves' nodes are theirs and the mesh is bounded by them.
 SurfaceMesh* gridMesh(const std::function<Point(double, double)>& at, double u0, double u1, int nu, double v0, double v1,
-                      int nv) {
+                      int nv, std::vector<Curve*> curves = {}) {
     std::vector<Node*> grid;
     for (int j = 0; j <= nv; ++j)
         for (int i = 0; i <= nu; ++i) {
             const Point x = at(u0 + (u1 - u0) * i / nu, v0 + (v1 - v0) * j / nv);
-            grid.push_back(addNodeAt(x.data()));
+            grid.push_back(curves.empty() ? addNodeAt(x.data()) : addNodeMergedAt(x.data()));
         }
     std::vector<Node*> nodes;
     std::vector<int8_t> sizes;
@@ -49,7 +55,8 @@ SurfaceMesh* gridMesh(const std::function<Point(double, double)>& at, double u0,
             nodes.insert(nodes.end(), {grid[a], grid[a + 1], grid[a + nu + 2], grid[a + nu + 1]});
             sizes.push_back(4);
         }
-    return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, nullptr, 0);
+    return makeSurfaceMeshOfElements(nodes.data(), sizes.data(), (int32_t)sizes.size(), nullptr, curves.data(),
+                                     (int32_t)curves.size());
 }
 
 // The area of a flat element, from the cross products of its fan.
@@ -216,7 +223,8 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     // On A the line meets 5 of its edges and 4 of its diagonals, and 3 upright edges and 3
     // diagonals of B (y = 0.65, 1.9, 3.15 and 0.775, 2.025, 3.275).
     EXPECT_EQ(lineNodesOfA.size(), 15u);
-    for (const Node* n : lineNodesOfB) EXPECT_TRUE(lineNodesOfA.count(n)) << "B shares the line's nodes with A";
+    // B takes them all too, the ends inside its facets included: the meshes meet node to node.
+    EXPECT_EQ(lineNodesOfB, lineNodesOfA);
     EXPECT_EQ(toolState[wordLastCommand], -210);
 
     // Edit > Undo gives both meshes back as they were, node for node; Redo cuts them again.
@@ -255,27 +263,295 @@ TEST_F(SurfaceMeshIntersection, TwoCrossingPlanesAreCutAlongTheirLine) {
     EXPECT_NEAR(areas[2], 2.7 * 4, 1e-9);
 }
 
-// Refusals: one mesh picked; two that do not meet. Nothing changes.
+// Notes the title of the progress panel standing when the next message box shows, then
+// has the box answered. Static: a poll may still come after the test that started it.
+struct ProgressBehindNotice {
+    bool seen = false;
+    std::string title;
+    int32_t pollsLeft = 0;
+    std::optional<MessageBoxClick> answer;
+    void start() {
+        seen = false, title.clear(), answer.reset(), pollsLeft = 1000;
+        scheduleSimulatedInput(5, poll, this);
+    }
+    static void poll(void* self) {
+        auto* watch = static_cast<ProgressBehindNotice*>(self);
+        char text[1024];
+        if (getShownMessageBoxText(text, sizeof text)) {
+            watch->seen = true;
+            if (isProgressPanelOpen()) {
+                char title[256] = {};
+                getWindowTitle(progressPanel.window, title, sizeof title);
+                watch->title = title;
+            }
+            watch->answer.emplace("OK");
+            return;
+        }
+        if (--watch->pollsLeft > 0) scheduleSimulatedInput(5, poll, self);
+    }
+};
+ProgressBehindNotice progressWatch;
+
+// Refusals: one mesh picked; two that do not meet. Nothing changes. The progress panel of
+// the intersection stands behind the notice of meshes that do not meet, and is gone after.
 TEST_F(SurfaceMeshIntersection, TooFewOrApartMeshesAreRefusedWithTheirNotice) {
     SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 2, 2, 0, 2, 2);
     SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, v, 0.5}; }, 0, 2, 2, 0, 2, 2);
     struct Case {
         std::vector<SurfaceMesh*> selected;
         const char* notice;
+        const char* progress;   // the panel's title behind the notice, empty for none
     };
-    for (const Case& k : {Case{{a}, "No intersecting surface meshes"},
-                          Case{{a, b}, "The selected surface meshes do not intersect."}}) {
+    for (const Case& k : {Case{{a}, "No intersecting surface meshes", ""},
+                          Case{{a, b}, "The selected surface meshes do not intersect.", "Processing mesh intersection..."}}) {
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) modelTables.surfaceMeshTable[m]->selected = 0;
         for (SurfaceMesh* s : k.selected) s->selected = 1;
-        MessageBoxClick ok("OK");
+        progressWatch.start();
         EXPECT_FALSE(intersectSelectedSurfaceMeshes());
         pumpProgramUntil([] { return false; }, 300);
-        EXPECT_TRUE(ok.answered());
-        EXPECT_EQ(ok.text(), k.notice);
+        ASSERT_TRUE(progressWatch.seen);
+        ASSERT_TRUE(progressWatch.answer.has_value());
+        EXPECT_TRUE(progressWatch.answer->answered());
+        EXPECT_EQ(progressWatch.answer->text(), k.notice);
+        EXPECT_EQ(progressWatch.title, k.progress);
+        EXPECT_FALSE(isProgressPanelOpen());
+        progressWatch.answer.reset();
         EXPECT_EQ(modelTables.surfaceMeshCount, 2);
         EXPECT_EQ(modelTables.curveCount, 0);
         EXPECT_EQ(a->elementCount, 4);
     }
 }
+
+// The new curves' nodes and the split boundary curves, by hand: A is bounded by its four
+// sides, or by one closed chain of them from (0, 0) round by (4, 0); each side is divided
+// in 4, at A's nodes. The line meets the bottom and the top at (1.3, 0, 0) and (1.3, 4, 0).
+// A mesh that ends on the other: B, the plane x = 1.3 over y from 0.5 to 3.5 and z from 0
+// to 2 (4 x 2 cells), stands on A with its bottom side, its boundary curve, at z = 0. The
+// line is that side; A takes its nodes and those where A's edges (y = 1, 2, 3) and
+// diagonals (y = 1.3, 2.3, 3.3) meet it, and B's bottom curve is divided at them too,
+// whole: neither mesh parts, nothing is added or lost.
+TEST_F(SurfaceMeshIntersection, AMeshEndingOnTheOtherIsJoinedAlongItsEdge) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    const double corners[4][3] = {{1.3, 0.5, 0}, {1.3, 3.5, 0}, {1.3, 3.5, 2}, {1.3, 0.5, 2}};
+    std::vector<Curve*> sides;
+    for (int i = 0; i < 4; ++i) sides.push_back(regionmodel::lineBetween(corners[i], corners[(i + 1) % 4], i % 2 ? 2 : 4));
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{1.3, u, v}; }, 0.5, 3.5, 4, 0, 2, 2, sides);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->curveCount, 4);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    for (SurfaceMesh* s : {a, b}) s->selected = 1;
+    EXPECT_TRUE(intersectSelectedSurfaceMeshes());
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "intersect-mesh-ending-on-a-plane");
+
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    double total = 0;
+    for (int32_t m = 0; m < 2; ++m) total += areaOf(modelTables.surfaceMeshTable[m]);
+    EXPECT_NEAR(total, 16 + 6, 1e-9);
+    const std::vector<double> ys = {0.5, 1, 1.25, 1.3, 2, 2.3, 2.75, 3, 3.3, 3.5};
+    std::vector<const Curve*> made;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (std::find(curvesBefore.begin(), curvesBefore.end(), modelTables.curveTable[i]) == curvesBefore.end())
+            made.push_back(modelTables.curveTable[i]);
+    // The line and B's bottom side divided again at the same nodes.
+    ASSERT_EQ(made.size(), 2u);
+    for (const Curve* c : made) {
+        ASSERT_EQ(c->nodeCount, (int16_t)ys.size());
+        std::vector<double> at;
+        for (int32_t i = 0; i < c->nodeCount; ++i) {
+            EXPECT_NEAR(c->nodes[i]->coordinates[0], 1.3, 1e-12);
+            EXPECT_NEAR(c->nodes[i]->coordinates[2], 0, 1e-12);
+            at.push_back(c->nodes[i]->coordinates[1]);
+        }
+        if (at.front() > at.back()) std::reverse(at.begin(), at.end());
+        for (size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(at[i], ys[i], 1e-12) << i;
+        EXPECT_EQ(c->lineElementCount, c->nodeCount - 1);
+    }
+    std::set<const Node*> lineNodes(made[0]->nodes, made[0]->nodes + made[0]->nodeCount);
+    EXPECT_EQ(std::set<const Node*>(made[1]->nodes, made[1]->nodes + made[1]->nodeCount), lineNodes);
+    // Both meshes have every node of the line, so they meet node to node along it.
+    for (int32_t m = 0; m < 2; ++m) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        const std::set<const Node*> of(s->nodes, s->nodes + s->nodeCount);
+        for (const Node* n : lineNodes) EXPECT_TRUE(of.count(n)) << m;
+    }
+    // B keeps its three other sides and takes its divided bottom in the place of the old one.
+    auto standsUp = [](const SurfaceMesh* s) {
+        for (int32_t n = 0; n < s->nodeCount; ++n)
+            if (s->nodes[n]->coordinates[2] != 0) return true;
+        return false;
+    };
+    const SurfaceMesh* newB = standsUp(modelTables.surfaceMeshTable[0]) ? modelTables.surfaceMeshTable[0] : modelTables.surfaceMeshTable[1];
+    std::set<const Curve*> bounds(newB->curves, newB->curves + newB->curveCount);
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(bounds.count(sides[(size_t)i])) << i;
+    EXPECT_FALSE(bounds.count(sides[0]));
+    EXPECT_TRUE(bounds.count(made[0]) && bounds.count(made[1]));
+    EXPECT_NEAR(outlineLengthOf(newB), 2 * (3.0 + 2.0), 1e-9);
+}
+
+using Nodes = std::vector<std::array<double, 2>>;   // x, y of z = 0
+struct SplitCase {
+    const char* name;
+    bool oneChain;
+    std::vector<Nodes> parts;   // the curves that replace the split ones
+};
+void PrintTo(const SplitCase& k, std::ostream* out) { *out << k.name; }
+
+class SplitBoundary : public SurfaceMeshIntersection, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitBoundary, CurvesAreSplitWhereTheLineMeetsThemAndTheLineIsDivided) {
+    const SplitCase& k = GetParam();
+    // Where the line crosses A's edges and diagonals and B's upright edges and diagonals.
+    const std::vector<double> lineNodes = {0, 0.3, 0.65, 0.775, 1, 1.3, 1.9, 2, 2.025, 2.3, 3, 3.15, 3.275, 3.3, 4};
+    {
+        std::vector<Curve*> sides;
+        if (k.oneChain) {
+            Curve* s[4] = {regionmodel::line(0, 0, 4, 0, 1), regionmodel::line(4, 0, 4, 4, 1),
+                           regionmodel::line(4, 4, 0, 4, 1), regionmodel::line(0, 4, 0, 0, 1)};
+            for (Curve* c : s) clearCurveChainDivision(c);
+            for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i] = nullptr;
+            modelTables.curveCount = 0;
+            for (int i = 0; i < 4; ++i) s[i]->next = i < 3 ? s[i + 1] : nullptr;
+            appendCurve(s[0]);
+            ASSERT_TRUE(divideCurveChain(s[0], 16, 1));
+            sides = {s[0]};
+        } else {
+            sides = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4), regionmodel::line(0, 4, 4, 4, 4),
+                     regionmodel::line(0, 0, 0, 4, 4)};
+        }
+        SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sides);
+        SurfaceMesh* b = gridMesh([](double u, double v) { return Point{1.3, u, v}; }, -0.6, 4.4, 4, -1.1, 0.9, 2);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(a->curveCount, (int16_t)sides.size());
+        const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+        std::vector<std::vector<Node*>> sideNodes;
+        for (const Curve* c : sides)
+            for (const Curve* s = c; s; s = s->next) sideNodes.emplace_back(s->nodes, s->nodes + s->nodeCount);
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect"));
+        ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
+        ASSERT_TRUE(chooseComboEntryByKeys(intersectionPanel, 2, "Surface Mesh"));
+        ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectSurfaceMesh; }, 5000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+        ASSERT_TRUE(pumpProgramUntil([] { return isWindowEnabled(getDialogItem(intersectionPanel, 1)); }, 5000));
+        ASSERT_TRUE(clickDialogItem(intersectionPanel, 1));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 3; }, 20000));
+        pumpFor(80);
+        saveScreenshot(mainFrameWindow, k.oneChain ? "intersect-split-closed-boundary" : "intersect-split-boundary-sides");
+        EXPECT_FALSE(isProgressPanelOpen());
+
+        // The curves now in the table that were not before: the line and the parts.
+        std::vector<const Curve*> made;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            if (std::find(curvesBefore.begin(), curvesBefore.end(), modelTables.curveTable[i]) == curvesBefore.end())
+                made.push_back(modelTables.curveTable[i]);
+        const Curve* line = nullptr;
+        std::vector<const Curve*> parts;
+        for (const Curve* c : made)
+            if (std::fabs(c->endPoints[0]->coordinates[0] - 1.3) < 1e-12 && std::fabs(c->endPoints[1]->coordinates[0] - 1.3) < 1e-12 &&
+                c->nodeCount == (int16_t)lineNodes.size())
+                line = c;
+            else
+                parts.push_back(c);
+        ASSERT_NE(line, nullptr);
+        // The line: a node at every crossing, in order, one line element between neighbours.
+        std::vector<double> ys;
+        for (int32_t i = 0; i < line->nodeCount; ++i) {
+            const double* x = line->nodes[i]->coordinates;
+            EXPECT_NEAR(x[0], 1.3, 1e-12);
+            EXPECT_NEAR(x[2], 0, 1e-12);
+            ys.push_back(x[1]);
+        }
+        if (ys.front() > ys.back()) std::reverse(ys.begin(), ys.end());
+        for (size_t i = 0; i < lineNodes.size(); ++i) EXPECT_NEAR(ys[i], lineNodes[i], 1e-12) << i;
+        ASSERT_EQ(line->lineElementCount, line->nodeCount - 1);
+        for (int32_t i = 0; i < line->lineElementCount; ++i) {
+            EXPECT_EQ(line->lineElements[i]->nodes[0], line->nodes[i]);
+            EXPECT_EQ(line->lineElements[i]->nodes[1], line->nodes[i + 1]);
+        }
+
+        // The split curves: gone from the table, their parts through the nodes by hand, the
+        // ends at the crossings exactly the line's end nodes.
+        for (const Curve* c : curvesBefore) {
+            const bool split = c->endPoints[0]->coordinates[1] == c->endPoints[1]->coordinates[1] || k.oneChain;
+            const bool inTable =
+                std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, c) !=
+                modelTables.curveTable + modelTables.curveCount;
+            EXPECT_EQ(inTable, !split);
+        }
+        ASSERT_EQ(parts.size(), k.parts.size());
+        for (const Nodes& expected : k.parts) {
+            const Curve* found = nullptr;
+            for (const Curve* c : parts)
+                if (c->nodeCount == (int16_t)expected.size() &&
+                    std::hypot(c->nodes[0]->coordinates[0] - expected[0][0], c->nodes[0]->coordinates[1] - expected[0][1]) < 1e-12)
+                    found = c;
+            ASSERT_NE(found, nullptr) << expected[0][0] << " " << expected[0][1];
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_NEAR(found->nodes[i]->coordinates[0], expected[i][0], 1e-12) << i;
+                EXPECT_NEAR(found->nodes[i]->coordinates[1], expected[i][1], 1e-12) << i;
+                EXPECT_EQ(found->nodes[i]->coordinates[2], 0);
+            }
+            for (const Node* end : {found->nodes[0], found->nodes[found->nodeCount - 1]})
+                if (std::fabs(end->coordinates[0] - 1.3) < 1e-12)
+                    EXPECT_TRUE(end == line->nodes[0] || end == line->nodes[line->nodeCount - 1]);
+            EXPECT_EQ(found->lineElementCount, found->nodeCount - 1);
+            EXPECT_EQ(found->kind, curveSegmented);
+        }
+
+        // A's parts: each bounded by the curves on its side and the line, whose lengths add
+        // up to its outline; the areas add up to the meshes' 16 + 10.
+        double total = 0;
+        std::vector<double> outlines;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+            total += areaOf(part);
+            bool inA = true;
+            for (int32_t n = 0; n < part->nodeCount; ++n) inA = inA && part->nodes[n]->coordinates[2] == 0;
+            if (!inA) continue;
+            double bounded = 0;
+            bool hasLine = false;
+            for (int16_t c = 0; c < part->curveCount; ++c) {
+                hasLine = hasLine || part->curves[c] == line;
+                for (const Curve* s = part->curves[c]; s; s = s->next) bounded += computeCurveSegmentLength(s);
+            }
+            EXPECT_TRUE(hasLine);
+            EXPECT_NEAR(bounded, outlineLengthOf(part), 1e-9);
+            outlines.push_back(bounded);
+        }
+        EXPECT_NEAR(total, 16 + 10, 1e-9);
+        std::sort(outlines.begin(), outlines.end());
+        ASSERT_EQ(outlines.size(), 2u);
+        EXPECT_NEAR(outlines[0], 2 * (1.3 + 4), 1e-9);
+        EXPECT_NEAR(outlines[1], 2 * (2.7 + 4), 1e-9);
+
+        // Edit > Undo gives back the uncut curves, A bounded by them again.
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+        EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
+        EXPECT_EQ(std::vector<Curve*>(a->curves, a->curves + a->curveCount), sides);
+        std::vector<std::vector<Node*>> sideNodesNow;
+        for (const Curve* c : sides)
+            for (const Curve* s = c; s; s = s->next) sideNodesNow.emplace_back(s->nodes, s->nodes + s->nodeCount);
+        EXPECT_EQ(sideNodesNow, sideNodes);
+        // The Redo state is freed as a new model frees it.
+        forgetMeshSteps();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, SplitBoundary,
+                         ::testing::Values(
+                             SplitCase{"four sides", false,
+         {{{0, 0}, {1, 0}, {1.3, 0}}, {{1.3, 0}, {2, 0}, {3, 0}, {4, 0}}, {{0, 4}, {1, 4}, {1.3, 4}},
+          {{1.3, 4}, {2, 4}, {3, 4}, {4, 4}}}},
+        // The closing node (0, 0) is no split: two parts, 9.4 and 6.6 long.
+                             SplitCase{"one closed chain", true,
+         {{{1.3, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1.3, 4}},
+          {{1.3, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 0}, {1.3, 0}}}}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.oneChain ? "OneClosedChain" : "FourSides"; });
 
 }  // namespace
