@@ -91,6 +91,7 @@ void initLoadCondition(const LoadSet* source, LoadSet* target) {
         target->loadKind = source->loadKind;
         target->direction = source->direction;
         std::memcpy(target->values, source->values, sizeof target->values);
+        target->fifthValue = source->fifthValue;
         target->timeSeriesScale = source->timeSeriesScale;
         target->dynamicState = source->dynamicState;
         target->harmonicStart = source->harmonicStart;

@@ -50,6 +50,7 @@ struct LoadCornerPoints {
 struct LoadSet {
     char name[64];
     double values[4];
+    double fifthValue;                  // kept from files of the oldest versions
     double timeSeriesScale;
     double harmonicStart, harmonicEnd, harmonicDelay, harmonicFrequency;
     double harmonicAmplitudes[4];

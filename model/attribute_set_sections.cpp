@@ -360,6 +360,8 @@ bool readOldLoadRecord(bool* targetsDropped) {
         if (!readOldDynamicLoadValues(set)) return false;
     } else if (!readReals(set->values, 4) || (version >= 15 && !readShorts(&set->locationMode, 1))) {
         return false;
+    } else if (version <= lastKeptFifthLoadValueVersion) {
+        if (!readReals(&set->fifthValue, 1)) return false;
     } else if (version < firstFourRealOldLoadVersion) {
         // A fifth value these programs did not use.
         double unused;

@@ -22,7 +22,17 @@ constexpr int16_t oldestSecondSeriesVersion = 100, newestSecondSeriesVersion = 1
 constexpr int16_t oldestFirstSeriesVersion = 25, newestFirstSeriesVersion = 60;
 // The oldest version of the bodies without a section directory that the reader takes,
 // and the last whose body lies in little-endian order whatever the file's mark says.
-constexpr int16_t oldestOldBodyVersion = 5, lastRawBodyVersion = 21;
+constexpr int16_t oldestOldBodyVersion = 2, lastRawBodyVersion = 21;
+// Before this version the counts stood in line behind the switches, with no settings
+// block; curves kept no line elements and no third direction vector, and their three
+// reals lay in another order.
+constexpr int16_t firstOldCountsBlockVersion = 5;
+// Up to this version the fifth load value was the set's own; later ones wrote one unused.
+constexpr int16_t lastKeptFifthLoadValueVersion = 4;
+// Up to this version the view stood in the body behind the points, the meshes kept their
+// node lists, plane models' mesh elements their sets, and header word 7 said whether
+// the element list was stored.
+constexpr int16_t lastStoredMeshNodeListVersion = 2;
 // Gates of the oldest bodies. Up to lastShortRecordVersion nodes, curve, element and
 // surface-mesh heads have layouts of their own and the element list is 16-bit; up to
 // lastShortCountsVersion the counts block is 30 int16 that also give the coordinates per

@@ -942,10 +942,6 @@ static bool isOldBodyVersion(int32_t v) {
     return v >= oldestOldBodyVersion && v < oldestFirstSeriesVersion;
 }
 
-static bool isOlderReadableVersion(int32_t v) {
-    return v >= 2 && v < oldestOldBodyVersion;
-}
-
 bool readModelFile() {
     modelReadNoticeShown = false;
     recordAvailableMemory(1);
@@ -975,9 +971,6 @@ bool readModelFile() {
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (v == 0 || v == 1) {
         notice("This version of file format is no longer supported!");
-    } else if (isOlderReadableVersion(v)) {
-        // The bodies of versions 2 to 4 are not read yet.
-        notice("Model files of this older format version cannot be read by this version of the program yet.");
     } else if (v > currentModelFileVersion && v < 10000) {
         notice(higherVersionMessage);
     } else {

@@ -7,6 +7,7 @@
 #include "model/model_file_reader.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/element_types.h"
@@ -107,6 +108,8 @@ bool readLegacyHeader() {
     const int32_t size = getModelFileSize();
     int32_t* w = legacyWords;
     if (w[10] == 0) w[10] = size;
+    // The oldest files keep their view in the body and this word unused.
+    if (modelFileState.modelFileVersion <= lastStoredMeshNodeListVersion) w[8] = 0;
     const int32_t end = w[10], headerEnd = 1 + 4 * sectionDirectoryCapacity;
     if (end < headerEnd || end > size || w[1] < headerEnd || w[1] >= end || w[2] < headerEnd || w[2] >= end ||
         w[8] < 0 || w[8] > end || (w[8] > 0 && w[8] < headerEnd))
@@ -204,6 +207,29 @@ bool readOldShortCounts(OldCounts* c) {
     int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
     options[8] = v < firstOldResultStepCountVersion || w[k] < 1 ? 1 : w[k];
     c->connectivitySets = c->workingPlanes = 0;
+    return finishOldCounts(c);
+}
+
+// Before version 5 the kind and counts stand in line, 16-bit and in little-endian order:
+// the words of the short counts up to the points, with no dynamic switch behind them.
+bool readOldInlineCounts(OldCounts* c) {
+    int16_t w[21] = {};
+    if (!readShorts(w, 17)) return false;
+    // Kinds from 6 on were the field kinds of these programs, which are not read yet.
+    if (w[0] < 0 || w[0] >= 6 || getAnalysisFamilyOfKind(w[0]) != analysisStructural) return false;
+    if (w[1] != 2 && w[1] != 3) return false;
+    int16_t family, modelClass;
+    setAnalysisKindParameters(w[0], &family, &modelClass);
+    const int32_t tail = modelClass == modelVolume ? 4 : 3;
+    if (!readShorts(w + 17, tail)) return false;
+    CoordinateCount = w[1];
+    c->parameterCount = w[4];
+    if (c->parameterCount < 1 || c->parameterCount > storedValueListLength) return false;
+    int32_t wide[30] = {};
+    for (int i = 0; i < 17 + tail; ++i) wide[i] = w[i];
+    takeOldKindAndCounts(wide, c);
+    c->entities = c->connectivitySets = c->workingPlanes = 0;
+    modelFileState.storedAnalysisSettings.optionWords[8] = 1;
     return finishOldCounts(c);
 }
 
@@ -338,17 +364,55 @@ bool readOldViewBlock() {
     return true;
 }
 
+// Version 2 keeps its view in the body, raw: the grid pitch and value; then, when the
+// pitch is set, the grid frame, the zoom, the view angles and the pans; when it is 0, the
+// zoom times 16, the orientation and the pans as 16-bit words (the pitch becomes 16).
+bool readViewBlockOfVersion2() {
+    StoredView view = {};
+    if (!readShorts(&view.gridPitch, 1) || !readReals(&view.gridScale, 1)) return false;
+    const int32_t n = CoordinateCount;
+    if (view.gridPitch != 0) {
+        double frame[9];
+        if (!readReals(frame, n * n) || !readReals(&view.zoom, 1) || !readReals(view.angles, 3) ||
+            !readReals(view.pans, 2))
+            return false;
+        makeRotationFromAngles(view.angles, view.orientation);
+    } else {
+        view.gridPitch = 16;
+        double scaled, rows[9];
+        int16_t pans[3];
+        if (!readReals(&scaled, 1) || !readReals(rows, n * n) || !readShorts(pans, n)) return false;
+        view.zoom = scaled / 16.0;
+        view.orientation[2][2] = 1.0;
+        for (int32_t r = 0; r < n; r++)
+            for (int32_t k = 0; k < n; k++) view.orientation[r][k] = rows[r * n + k];
+        view.pans[0] = pans[0], view.pans[1] = pans[1];
+        extractViewAngles(view.orientation, view.angles);
+    }
+    pendingModelView = view;
+    modelViewPending = true;
+    return true;
+}
+
 // One element of a curve, surface or volume mesh: the mark word, the node count, two
 // words not read (up to 11 one) and, from 24, the field condition set; then the node
 // indices, 16-bit up to 13.
 bool readOldElement(int32_t dimension, Element** out) {
     const int16_t v = modelFileState.modelFileVersion;
-    int16_t words[5] = {0, 0, 0, 0, -1};
-    if (!readShorts(words, v >= 24 ? 5 : v > lastShortRecordVersion ? 4 : 3)) return false;
+    int16_t words[5] = {0, 0, -1, 0, -1};
+    // Version 2: elements of plane models' surfaces and of volumes keep their property
+    // and field sets in words 2 and 3; surfaces of volume models the first two words only.
+    const bool ownSets = v <= lastStoredMeshNodeListVersion;
+    const int32_t count = ownSets ? (dimension == 2 && analysisSettings.modelClass == modelVolume ? 2 : 5)
+                          : v >= 24                    ? 5
+                          : v > lastShortRecordVersion ? 4
+                                                       : 3;
+    if (!readShorts(words, count)) return false;
+    if (ownSets && count == 5) words[4] = words[3];
     if (words[1] < 1 || words[1] > 27 || !fitsInModelData(words[1], 4)) return false;
     Element* element = createElementRecord(words[1], dimension);
     element->markWord = words[0];
-    bool sound = fieldSetOf(words[4], &element->fieldSetA);
+    bool sound = fieldSetOf(words[4], &element->fieldSetA) && (!ownSets || propertySetOf(words[2], &element->propertySet));
     for (int32_t k = 0; sound && k < words[1]; k++) {
         int32_t position;
         sound = readOldIndex(&position) && (element->nodes[k] = oldNodeAt(position)) != nullptr;
@@ -370,9 +434,15 @@ bool readOldCurveSegment(Curve* s, int32_t* partner, int32_t* fieldSet, bool* mo
     const int16_t v = modelFileState.modelFileVersion;
     int16_t head[9];
     const bool shortHead = v <= lastShortRecordVersion;
-    if (!readShorts(head, shortHead ? 9 : 8)) return false;
-    // The short head's words 5 to 8 in the places of the later head's 4 to 7.
-    if (shortHead) std::memmove(head + 4, head + 5, 4 * sizeof(int16_t));
+    // Before 5 curves had no line elements: the head has no count of them.
+    const bool noLines = v < firstOldCountsBlockVersion;
+    if (!readShorts(head, shortHead && !noLines ? 9 : 8)) return false;
+    if (noLines) {
+        head[4] = head[5], head[5] = head[6], head[6] = 0;
+    } else if (shortHead) {
+        // The short head's words 5 to 8 in the places of the later head's 4 to 7.
+        std::memmove(head + 4, head + 5, 4 * sizeof(int16_t));
+    }
     const int32_t nodes = head[5], lines = head[6], controls = head[7];
     if (nodes < 0 || lines < 0 || controls < 0 ||
         !fitsInModelData(1, 4 + 4LL * nodes + 12LL * lines + 8LL * CoordinateCount * (controls + 2) + 26))
@@ -410,9 +480,17 @@ bool readOldCurveSegment(Curve* s, int32_t* partner, int32_t* fieldSet, bool* mo
     for (int32_t i = 0; i < controls; i++)
         if (!readReals(s->controlPoints[i], CoordinateCount)) return false;
     int16_t continuation;
-    if (!readReals(s->geometry[0], CoordinateCount) || !readReals(s->geometry[2], CoordinateCount) ||
-        !readReals(s->geometryValues, 3) || !readShort(&continuation))
+    if (!readReals(s->geometry[0], CoordinateCount) || (!noLines && !readReals(s->geometry[2], CoordinateCount)))
         return false;
+    if (noLines) {
+        // The three reals of these files stood in the order second, first, third.
+        double r[3];
+        if (!readReals(r, 3)) return false;
+        s->geometryValues[1] = r[0], s->geometryValues[0] = r[1], s->geometryValues[2] = r[2];
+    } else if (!readReals(s->geometryValues, 3)) {
+        return false;
+    }
+    if (!readShort(&continuation)) return false;
     *more = continuation != 0;
     return true;
 }
@@ -476,6 +554,18 @@ Node** collectUsedNodes(Element* const* elements, int32_t count, int32_t* nodeCo
     return nodes;
 }
 
+// A mesh's node list as version 2 stored it: 16-bit node indices, each node once.
+bool readStoredNodeList(int32_t count, Node*** nodes, int32_t* nodeCount) {
+    *nodes = allocateArray<Node*>(count);
+    std::vector<uint8_t> listed((size_t)modelTables.nodeCount, 0);
+    for (int32_t k = 0; k < count; k++) {
+        int16_t position;
+        if (!readShort(&position) || !((*nodes)[k] = oldNodeAt(position)) || listed[(size_t)position]++) return false;
+        *nodeCount = k + 1;
+    }
+    return true;
+}
+
 // Heads of all surface meshes (state, field set, two words not read, element and edge
 // counts, curve count, two values), their edges and curves; then their elements.
 bool readOldSurfaceMeshes(int32_t count) {
@@ -491,12 +581,22 @@ bool readOldSurfaceMeshes(int32_t count) {
         SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
         // Up to 11: the state, the field set, three words not read, the element and edge
         // counts and a word not read; no curves and no values.
-        int16_t head[9] = {};
+        int16_t head[11] = {};
         const bool shortHead = modelFileState.modelFileVersion <= lastShortRecordVersion;
-        if (!readShorts(head, shortHead ? 8 : 9)) return false;
-        if (shortHead) head[4] = head[5], head[5] = head[6], head[6] = head[7] = 0;
+        const bool storedNodes = modelFileState.modelFileVersion <= lastStoredMeshNodeListVersion;
+        int32_t storedNodeCount = 0;
+        if (!readShorts(head, storedNodes ? 11 : shortHead ? 8 : 9)) return false;
+        if (storedNodes) {
+            // Version 2: the state, the field set, three words not read, the element and
+            // edge counts, then the node and curve counts and the two values.
+            storedNodeCount = head[7];
+            head[4] = head[5], head[5] = head[6], head[6] = head[8], head[7] = head[9], head[8] = head[10];
+        } else if (shortHead) {
+            head[4] = head[5], head[5] = head[6], head[6] = head[7] = 0;
+        }
         const int32_t elements = head[4], edges = head[5], curves = head[6];
-        if (elements < 0 || edges < 0 || curves < 0 || !fitsInModelData(1, 8LL * edges + 2LL * curves + 12LL * elements))
+        if (elements < 0 || edges < 0 || curves < 0 || storedNodeCount < 0 ||
+            !fitsInModelData(1, 2LL * storedNodeCount + 8LL * edges + 2LL * curves + 12LL * elements))
             return false;
         surface->isStandalone = 1;
         surface->visible = surface->shown = surface->hideable = 1;
@@ -505,6 +605,7 @@ bool readOldSurfaceMeshes(int32_t count) {
         surface->splitCode = head[8];
         if (!fieldSetOf(head[1], &surface->fieldSetA)) return false;
         elementCounts[(size_t)i] = elements;
+        if (storedNodes && !readStoredNodeList(storedNodeCount, &surface->nodes, &surface->nodeCount)) return false;
         surface->edges = allocateArray<SurfaceEdge*>(edges);
         for (int32_t e = 0; e < edges; e++) {
             int32_t ends[2];
@@ -528,7 +629,8 @@ bool readOldSurfaceMeshes(int32_t count) {
             if (!readOldElement(2, &surface->elements[e])) return false;
             surface->elementCount = e + 1;
         }
-        surface->nodes = collectUsedNodes(surface->elements, elements, &surface->nodeCount);
+        if (modelFileState.modelFileVersion > lastStoredMeshNodeListVersion)
+            surface->nodes = collectUsedNodes(surface->elements, elements, &surface->nodeCount);
     }
     return true;
 }
@@ -548,8 +650,9 @@ bool readOldVolumeMeshes(int32_t count) {
         const int32_t headWords = v <= lastShortRecordVersion ? 6 : 5;
         int16_t head[6];
         int32_t elements = 0;
-        int16_t narrow, tail[3] = {};
-        if (!readShorts(head, headWords)) return false;
+        int16_t narrow, tail[3] = {}, storedNodeCount = 0;
+        const bool storedNodes = v <= lastStoredMeshNodeListVersion;
+        if (!readShorts(head, headWords) || (storedNodes && !readShort(&storedNodeCount))) return false;
         if (modelFileState.modelFileVersion >= 19) {
             if (!readLongs(&elements, 1)) return false;
         } else if (!readShort(&narrow)) {
@@ -559,10 +662,13 @@ bool readOldVolumeMeshes(int32_t count) {
         }
         if (!readShorts(tail, v < firstOldVolumeValueCVersion ? 2 : 3)) return false;
         const int32_t surfaces = tail[0];
-        if (elements < 0 || surfaces < 0 || !fitsInModelData(1, 2LL * surfaces + 12LL * elements)) return false;
+        if (elements < 0 || surfaces < 0 || storedNodeCount < 0 ||
+            !fitsInModelData(1, 2LL * storedNodeCount + 2LL * surfaces + 12LL * elements))
+            return false;
         if (!fieldSetOf(head[1], &volume->fieldSetA)) return false;
         volume->colourWord = head[headWords - 1];
         elementCounts[(size_t)i] = elements;
+        if (storedNodes && !readStoredNodeList(storedNodeCount, &volume->nodes, &volume->nodeCount)) return false;
         volume->surfaces = allocateArray<SurfaceMesh*>(surfaces);
         for (int32_t k = 0; k < surfaces; k++) {
             int16_t position;
@@ -580,7 +686,8 @@ bool readOldVolumeMeshes(int32_t count) {
             if (!readOldElement(3, &volume->elements[e])) return false;
             volume->elementCount = e + 1;
         }
-        volume->nodes = collectUsedNodes(volume->elements, elements, &volume->nodeCount);
+        if (modelFileState.modelFileVersion > lastStoredMeshNodeListVersion)
+            volume->nodes = collectUsedNodes(volume->elements, elements, &volume->nodeCount);
     }
     return true;
 }
@@ -674,11 +781,16 @@ bool readOldBody(const OldCounts& c) {
                   : readOldInlinePropertySets(c.parameterCount)) ||
         unsupported || !readOldConnectivitySets() || !readPointSection(c.points))
         return false;
-    // The view stands where header word 8 says, or right here when it is 0.
+    // The view stands where header word 8 says, or right here when it is 0; in version 2
+    // right here in a form of its own.
     int32_t here = 0;
     getBufferedPosition(&here);
     if (legacyWords[8] == 0) modelFileState.modelSectionDirectory[slotViewState] = legacyWords[8] = here;
-    if (setBufferedPosition(legacyWords[8]) != legacyWords[8] || !readOldViewBlock()) return false;
+    if (v <= lastStoredMeshNodeListVersion) {
+        if (!readViewBlockOfVersion2()) return false;
+    } else if (setBufferedPosition(legacyWords[8]) != legacyWords[8] || !readOldViewBlock()) {
+        return false;
+    }
     {
         MarkedByteOrder marked;
         if (c.workingPlanes > 0 && !readWorkingPlaneSection(c.workingPlanes)) return false;
@@ -692,10 +804,16 @@ bool readOldBody(const OldCounts& c) {
     }
     if (!readOldSurfaceMeshes(c.surfaces) || !readOldVolumeMeshes(c.volumes)) return false;
     // 12 and 13 keep no element list: their elements stay out of the analysis until the
-    // user assigns them properties.
-    if (v <= lastShortRecordVersion ? !readOldShortElementList(c.elements)
-                                    : v > lastNarrowBodyVersion && !readOldElementList(c.elements))
+    // user assigns them properties. Version 2 stored it only when header word 7 says so;
+    // else the list is made from the meshes' elements and the sets they keep.
+    if (v <= lastStoredMeshNodeListVersion && c.elements > 0 && legacyWords[7] == 0) {
+        setElementTable(nullptr, 0);
+        collectAnalysisElements();
+        for (int32_t i = 0; i < modelTables.elementCount; i++) modelTables.elementTable[i]->index = i;
+    } else if (v <= lastShortRecordVersion ? !readOldShortElementList(c.elements)
+                                           : v > lastNarrowBodyVersion && !readOldElementList(c.elements)) {
         return false;
+    }
     return readLoadSection(c.loadSets, 0);
 }
 
@@ -720,7 +838,10 @@ bool readOldModelVersion() {
         sound = sound && readOptionSwitches();
     }
     const int16_t v = modelFileState.modelFileVersion;
-    sound = sound && (v <= lastShortCountsVersion ? readOldShortCounts(&counts) : readOldCounts(&counts)) &&
+    sound = sound &&
+            (v < firstOldCountsBlockVersion ? readOldInlineCounts(&counts)
+             : v <= lastShortCountsVersion  ? readOldShortCounts(&counts)
+                                            : readOldCounts(&counts)) &&
             (v < firstOldSettingsRealsVersion || readOldSettingsReals()) &&
             (v < firstOldIntegrationSchemeVersion || readIntegrationScheme());
     resolveAnalysisKind();

@@ -14,6 +14,8 @@
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -284,6 +286,190 @@ TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesU
             strip->elements[e]->propertySet = attributeSetTables.propertySetTable[0];
         }
         expectStripStretchedUniformly(E, nu, P, L);
+    }
+}
+
+// The strip written as the programs before version 5 laid out their files: the kind and
+// counts in line (raw 16-bit words, no settings or integration scheme), curves without
+// line elements or third direction vector and their three reals in the order second,
+// first, third, the fifth load value the set's own; version 2 with its view in the body
+// (either form), its meshes' stored node lists (here in reverse order), the sets of its
+// mesh elements and, without the element list (header word 7 is 0), the list made from
+// the meshes. Every row stretches uniformly: u = P x / E, v = -nu P y / E, so the end
+// moves by P L / (E A).
+TEST_F(OldBodyFiles, TheBodiesBeforeVersion5ReadTheirCountsCurvesViewAndMeshesAndStretchTheStrip) {
+    const double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+        int16_t coordinates;
+        int16_t viewPitch;
+        bool listStored;
+    };
+    const Row rows[] = {{2, false, 3, 5, true}, {2, true, 2, 0, false}, {2, false, 3, 0, true},
+                        {3, false, 3, 5, true}, {3, true, 2, 5, true},  {4, false, 3, 5, true}, {4, true, 3, 5, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order, " : ", ") +
+                     std::to_string(row.coordinates) + " coordinates, pitch " + std::to_string(row.viewPitch) +
+                     (row.listStored ? "" : ", no element list"));
+        TearDown();
+        SetUp();
+        buildPulledStrip(E, nu, P, L);
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+        ASSERT_EQ(mesh->nodeCount, 13);
+        std::reverse(mesh->nodes, mesh->nodes + mesh->nodeCount);
+        std::vector<int32_t> storedOrder;
+        for (int32_t i = 0; i < mesh->nodeCount; i++)
+            storedOrder.push_back((int32_t)(std::find(modelTables.nodeTable, modelTables.nodeTable + 13, mesh->nodes[i]) -
+                                            modelTables.nodeTable));
+        // An edge curve of the strip: these files keep its nodes and shape, no line elements.
+        Curve* side = edge({modelTables.nodeTable[0], modelTables.nodeTable[1]});
+        for (int32_t i = 0; i < side->lineElementCount; i++) destroyElementRecord(side->lineElements[i]);
+        side->lineElementCount = 0;
+        side->geometry[0][0] = 1.0, side->geometry[2][2] = -1.0;
+        side->geometryValues[0] = 0.125, side->geometryValues[1] = 0.5, side->geometryValues[2] = 0.75;
+        loadSetTable[0]->fifthValue = 7.5;
+        OldBodyBytes image;
+        image.coordinateCount = row.coordinates;
+        image.viewPitch = row.viewPitch;
+        image.elementListStored = row.listStored;
+        image.propertyValues = {{E, E, nu, 1.0, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        image.symbolScales[0] = 2.0;
+        image.scheme[4] = 3;
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
+        EXPECT_EQ(CoordinateCount, 3);
+        // No settings reals and no integration scheme yet; one result step.
+        EXPECT_NE(modelFileState.storedAnalysisSettings.loadSymbolSettings[0], 2.0);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.integrationScheme[8], 0);
+        EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[8], 1);
+        ASSERT_TRUE(modelViewPending);
+        EXPECT_EQ(pendingModelView.zoom, 1.5);
+        EXPECT_EQ(pendingModelView.pans[0], 12.0);
+        EXPECT_EQ(pendingModelView.pans[1], -3.0);
+        if (row.viewPitch == 0) {
+            // The stored orientation, a quarter turn about the view axis: its angles in
+            // degrees to the tenth, the orientation made again from them.
+            EXPECT_EQ(pendingModelView.gridPitch, 16);
+            EXPECT_NEAR(pendingModelView.angles[0] + pendingModelView.angles[1] + pendingModelView.angles[2], 90.0, 0.1);
+            EXPECT_NEAR(pendingModelView.orientation[0][1], 1.0, 1e-5);
+            EXPECT_NEAR(pendingModelView.orientation[1][0], -1.0, 1e-5);
+            EXPECT_NEAR(pendingModelView.orientation[2][2], 1.0, 1e-5);
+        } else {
+            EXPECT_EQ(pendingModelView.gridPitch, 5);
+            EXPECT_EQ(pendingModelView.angles[0], 0.5);
+        }
+        EXPECT_EQ(pendingModelView.gridScale, 0.25);
+
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* read = modelTables.curveTable[0];
+        EXPECT_EQ(read->lineElementCount, 0);
+        ASSERT_EQ(read->nodeCount, 2);
+        EXPECT_EQ(read->nodes[1], modelTables.nodeTable[1]);
+        EXPECT_EQ(read->geometry[0][0], 1.0);
+        EXPECT_EQ(read->geometry[2][2], 0.0);
+        EXPECT_EQ(read->geometryValues[0], 0.125);
+        EXPECT_EQ(read->geometryValues[1], 0.5);
+        EXPECT_EQ(read->geometryValues[2], 0.75);
+        // One record a target: the first set's two nodes come back as two sets.
+        ASSERT_EQ(loadSetCount, 3);
+        EXPECT_EQ(loadSetTable[0]->fifthValue, 7.5);
+        EXPECT_EQ(loadSetTable[1]->fifthValue, 7.5);
+        EXPECT_EQ(loadSetTable[2]->fifthValue, 0.0);
+
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* strip = modelTables.surfaceMeshTable[0];
+        ASSERT_EQ(strip->elementCount, 2);
+        ASSERT_EQ(strip->nodeCount, 13);
+        // Version 2 keeps the node list it stored; later ones take the elements' nodes in
+        // node-table order.
+        for (int32_t i = 0; i < 13; i++)
+            EXPECT_EQ(strip->nodes[i], modelTables.nodeTable[row.version <= 2 ? storedOrder[(size_t)i] : i]) << i;
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, elementPlaneStress);
+        EXPECT_EQ(set->parameters.poissonXY[0], nu);
+        ASSERT_EQ(modelTables.elementCount, 2);
+        for (int32_t e = 0; e < 2; e++) {
+            EXPECT_EQ(strip->elements[e]->propertySet, set) << e;
+            EXPECT_NE(std::find(modelTables.elementTable, modelTables.elementTable + 2, strip->elements[e]),
+                      modelTables.elementTable + 2)
+                << e;
+        }
+        expectStripStretchedUniformly(E, nu, P, L);
+    }
+}
+
+// Files before version 5 that break a count or an index are refused with the damaged-
+// header notice and the open model stays: a kind of the field analyses (not read yet), a
+// mesh element's set outside the table, a stored node list naming a node outside the
+// table or one node twice.
+TEST_F(OldBodyFiles, DamagedBodiesBeforeVersion5AreRefusedAndTheOpenModelStays) {
+    const double E = 1000.0, nu = 0.25, P = 6.0, L = 2.0;
+    buildPulledStrip(E, nu, P, L);
+    OldBodyBytes image;
+    image.version = 2;
+    image.propertyValues = {{E, E, nu, 1.0, 0.0, 0.0}};
+    ASSERT_TRUE(image.write());
+    const std::string sound = image.bytes;
+    const std::string file = folder + "/damaged-version-2.mtr";
+    putFile(file, sound);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.nodeCount, 13);
+    auto word = [&](int k) {
+        int32_t v;
+        std::memcpy(&v, &sound[1 + 4 * (size_t)k], 4);
+        return v;
+    };
+    // The counts follow the 30 switches; the body's nodes (5 words and 3 reals each), the
+    // boundary sets (a flag and a real per DOF), the set (6 reals), the points, then the
+    // view (2 + 8 + 9 * 8 + 8 + 24 + 16 bytes) and the mesh head of 11 words, its node
+    // list, edges and curves.
+    const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    const size_t counts = (size_t)word(1) + 60, body = (size_t)word(2);
+    const size_t sets = body + 13 * 34 + (size_t)attributeSetTables.boundarySetCount * 9 * dofLayout.dofPerNode;
+    const size_t meshHead = sets + 48 + 24 * (size_t)modelTables.pointCount + 130, nodeList = meshHead + 22;
+    const size_t firstElement = nodeList + 26 + 4 * (size_t)mesh->edgeCount + 2 * (size_t)mesh->curveCount;
+    auto read16 = [&](size_t at) {
+        int16_t v;
+        std::memcpy(&v, &sound[at], 2);
+        return v;
+    };
+    // The places worked out above hold what they should: the mesh's node and element
+    // counts, the first element's node count and set.
+    ASSERT_EQ(read16(meshHead + 14), 13);
+    ASSERT_EQ(read16(meshHead + 10), 2);
+    ASSERT_EQ(read16(firstElement + 2), 8);
+    ASSERT_EQ(read16(firstElement + 4), 0);
+    const int16_t firstListed = read16(nodeList);
+    auto put16 = [](std::string& b, size_t at, int16_t v) { std::memcpy(&b[at], &v, 2); };
+    ASSERT_EQ(modelTables.curveCount, 0);
+    struct Row {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    const Row rows[] = {
+        {"a field analysis kind", [&](std::string& b) { put16(b, counts, 6); }},
+        {"a stored node outside the nodes", [&](std::string& b) { put16(b, nodeList + 4, 13); }},
+        {"a node stored twice", [&](std::string& b) { put16(b, nodeList + 4, firstListed); }},
+        {"a mesh element's set outside the table", [&](std::string& b) { put16(b, firstElement + 4, 1); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = sound;
+        row.damage(bytes);
+        putFile(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(modelTables.nodeCount, 13);
+        EXPECT_EQ(modelFileState.modelFileVersion, 2);
     }
 }
 

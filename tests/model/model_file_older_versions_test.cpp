@@ -164,8 +164,8 @@ TEST_F(OlderModelFiles, AVersion213FileWithAWideDirectoryIsRefusedAndTheOpenMode
 
 // Versions outside the ranges the reader takes still say so, and the open model stays:
 // with the magic, and in the oldest header (a byte-order mark, then the version) where
-// 0 and 1 are no longer supported, -1 names no model and the bodies before 14 wait for
-// their readers.
+// 0 and 1 are no longer supported and -1 names no model; a current file's bytes under
+// the oldest header with a version that is read there are a damaged body.
 TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice) {
     buildModel();
     std::string file = path("current.mtr");
@@ -174,7 +174,6 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
     ASSERT_TRUE(readModelFile(file.c_str()));
     const int32_t nodes = modelTables.nodeCount;
     ASSERT_GT(nodes, 0);
-    const std::string older = "Model files of this older format version cannot be read by this version of the program yet.";
     const std::string retired = "This version of file format is no longer supported!";
     struct Row {
         bool magic;
@@ -184,7 +183,7 @@ TEST_F(OlderModelFiles, VersionsOfTheOlderReadersAreStillRefusedWithTheirNotice)
     // The versions before 25 had no magic: such a version with it is a damaged header.
     const Row rows[] = {{true, 24, damagedHeaderMessage}, {true, 2, damagedHeaderMessage},
                         {true, 127, damagedHeaderMessage}, {true, 199, damagedHeaderMessage},
-                        {false, 4, older}, {false, 2, older},                 {false, 1, retired},
+                        {false, 4, damagedHeaderMessage}, {false, 2, damagedHeaderMessage}, {false, 1, retired},
                         {false, 0, retired}, {false, -1, damagedHeaderMessage}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.version) + (row.magic ? " with the magic" : " in the oldest header"));

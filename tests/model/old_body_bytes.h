@@ -7,7 +7,9 @@
 // property set; up to 13 node indices of elements and edges and load records are 16-bit;
 // up to 11 nodes, curve, element and surface heads have a layout of their own and the
 // element list is 16-bit; 12 and 13 keep none. Words the readers must pass over hold
-// values no reader may take.
+// values no reader may take. Before 5 the counts stand in line and curves keep no line
+// elements; version 2 keeps its view in the body, the meshes' node lists, the sets of
+// plane models' mesh elements, and the element list only when header word 7 says so.
 #pragma once
 
 #include "attributes/attribute_set_tables.h"
@@ -37,6 +39,10 @@ struct OldBodyBytes {
     int16_t optionFlags[30] = {};   // option words 0 to 21 that the switches keep
     double symbolScales[30] = {};   // in the places of the versions up to 26
     int16_t scheme[30] = {};
+    // Version 2: the view's grid pitch (0 the other form of the block) and whether the
+    // element list is stored.
+    int16_t viewPitch = 5;
+    bool elementListStored = true;
     std::string bytes;
 
     // Writes the image; false when the model holds what these files cannot.
@@ -51,6 +57,8 @@ struct OldBodyBytes {
         int32_t words[100];
         for (int k = 0; k < 100; k++) words[k] = 9000 + k;
         words[0] = version, words[1] = headerAt, words[2] = bodyAt, words[8] = viewAt;
+        // Version 2 does not use word 8.
+        if (version <= 2) words[8] = -5, words[7] = elementListStored ? 1 : 0;
         words[10] = (int32_t)bytes.size();
         // No stored results.
         for (int k : {11, 12, 13, 14, 15, 16, 17, 19, 22, 23, 24, 25}) words[k] = 0;
@@ -80,6 +88,9 @@ private:
     }
     int16_t writtenKind() const { return kind >= 0 ? kind : analysisSettings.structuralKind; }
     int32_t coordinates() const { return version <= 12 ? coordinateCount : 3; }
+    int32_t setIndex(const PropertySet* set) const {
+        return positionOf(attributeSetTables.propertySetTable, (int32_t)attributeSetTables.propertySetCount, set);
+    }
     void point(const double* xyz, bool typed = false) {
         for (int c = 0; c < coordinates(); c++) real(xyz[c], typed);
     }
@@ -135,7 +146,9 @@ private:
         for (int k = 0; k < 4; k++) sw[21 + k] = 0;
         for (int16_t w : sw) s16(w, true);
         const bool volume = analysisSettings.modelClass == modelVolume;
-        if (version <= 12) {
+        if (version <= 4) {
+            writeInlineCounts(volume);
+        } else if (version <= 12) {
             writeShortCounts(volume);
         } else {
             writeCounts(volume);
@@ -144,6 +157,27 @@ private:
             for (double r : symbolScales) real(r);
         if (version >= 8)
             for (int16_t w : scheme) s16(w);
+    }
+
+    // Raw 16-bit words, ending with the point count.
+    void writeInlineCounts(bool volume) {
+        int16_t counts[21];
+        for (int k = 0; k < 21; k++) counts[k] = (int16_t)(6000 + k);
+        counts[0] = writtenKind();
+        counts[1] = coordinateCount;
+        counts[4] = (int16_t)(propertyValues.empty() ? 4 : propertyValues[0].size());
+        counts[7] = (int16_t)modelTables.nodeCount;
+        counts[8] = (int16_t)elementList().size();
+        counts[9] = attributeSetTables.boundarySetCount;
+        counts[10] = attributeSetTables.propertySetCount;
+        counts[11] = (int16_t)loadRecordCount();
+        counts[12] = 0, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
+        int k = 17;
+        if (volume) counts[k++] = (int16_t)modelTables.volumeMeshCount;
+        counts[k++] = (int16_t)modelTables.surfaceMeshCount;
+        counts[k++] = (int16_t)modelTables.curveCount;
+        counts[k++] = (int16_t)modelTables.pointCount;
+        for (int i = 0; i < k; i++) s16(counts[i]);
     }
 
     void writeShortCounts(bool volume) {
@@ -220,23 +254,47 @@ private:
             for (double v : values) real(v);
         }
         for (int32_t i = 0; i < modelTables.pointCount; i++) point(modelTables.pointTable[i]->coordinates);
-        // The view, a little further on: its offset is header word 8.
-        for (int k = 0; k < 6; k++) byte(0x5A);
-        *viewAt = (int32_t)bytes.size();
-        s16(5, true), real(0.25, true);
-        for (int k = 0; k < coordinates() * coordinates(); k++) real(k % (coordinates() + 1) == 0 ? 1.0 : 0.0, true);
-        real(1.5, true);
-        real(0.5, true), real(0.25, true), real(0.0, true);
-        real(12.0, true), real(-3.0, true);
+        if (version <= 2) {
+            // The view right here, raw.
+            s16(viewPitch), real(0.25);
+            if (viewPitch != 0) {
+                for (int k = 0; k < coordinates() * coordinates(); k++) real(k % (coordinates() + 1) == 0 ? 1.0 : 0.0);
+                real(1.5);
+                real(0.5), real(0.25), real(0.0);
+                real(12.0), real(-3.0);
+            } else {
+                // The zoom times 16, an orientation turned a quarter about the view axis, the pans.
+                real(1.5 * 16.0);
+                const double turned[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+                for (int r = 0; r < coordinates(); r++)
+                    for (int c = 0; c < coordinates(); c++) real(turned[r][c]);
+                s16(12), s16(-3);
+                if (coordinates() == 3) s16(77);
+            }
+        } else {
+            // The view, a little further on: its offset is header word 8.
+            for (int k = 0; k < 6; k++) byte(0x5A);
+            *viewAt = (int32_t)bytes.size();
+            s16(5, true), real(0.25, true);
+            for (int k = 0; k < coordinates() * coordinates(); k++) real(k % (coordinates() + 1) == 0 ? 1.0 : 0.0, true);
+            real(1.5, true);
+            real(0.5, true), real(0.25, true), real(0.0, true);
+            real(12.0, true), real(-3.0, true);
+        }
         if (version >= 23)
             for (int32_t i = 0; i < modelTables.nodeCount; i++) real(modelTables.nodeTable[i]->extraValue, true);
         for (int32_t c = 0; c < modelTables.curveCount; c++) {
             s16(1);
-            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) writeCurveSegment(s);
+            for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                if (!writeCurveSegment(s)) return false;
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
-            if (version <= 11) {
+            if (version <= 2) {
+                s16(1), s16(-1), s16(-5), s16(-5), s16(-5), s16(s->elementCount), s16(s->edgeCount);
+                s16(s->nodeCount), s16(s->curveCount), s16(s->styleWord), s16(s->splitCode);
+                for (int32_t k = 0; k < s->nodeCount; k++) s16(nodeIndex(s->nodes[k]));
+            } else if (version <= 11) {
                 // No boundary curves and no values yet.
                 if (s->curveCount > 0) return false;
                 s16(1), s16(-1), s16(-5), s16(-5), s16(-5), s16(s->elementCount), s16(s->edgeCount), s16(-5);
@@ -245,7 +303,7 @@ private:
                 s16(s->curveCount), s16(s->styleWord), s16(s->splitCode);
             }
             for (int32_t e = 0; e < s->edgeCount; e++) index(nodeIndex(s->edges[e]->nodes[0])), index(nodeIndex(s->edges[e]->nodes[1]));
-            for (int16_t k = 0; k < s->curveCount && version > 11; k++)
+            for (int16_t k = 0; k < s->curveCount && (version > 11 || version <= 2); k++)
                 s16(positionOf(modelTables.curveTable, modelTables.curveCount, s->curves[k]));
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
@@ -256,9 +314,8 @@ private:
         // The element list, with the node indices the readers pass over: 16-bit up to 11,
         // none in 12 and 13.
         for (const Entry& e : elementList()) {
-            if (version > 11) break;
-            const int32_t set = positionOf(attributeSetTables.propertySetTable,
-                                           (int32_t)attributeSetTables.propertySetCount, e.element->propertySet);
+            if (version > 11 || (version <= 2 && !elementListStored)) break;
+            const int32_t set = setIndex(e.element->propertySet);
             s16(e.ownerKind, true), s16(e.place, true), s16(e.owner, true), s16(set, true), s16(-1, true);
             s16(-3, true), s16(-3, true), s16(-3, true);
             for (int k = 0; k < e.element->nodeCount; k++) s16(0x5eed, true);
@@ -288,8 +345,9 @@ private:
                     if (version >= 6) s16(0), s16(0);
                 }
                 for (double v : set->values) real(v);
-                // A fifth value up to 6, which no reader takes.
-                if (version <= 6) real(-1.0e6);
+                // A fifth value up to 6: the set's own up to 4, later one no reader takes.
+                if (version <= 4) real(set->fifthValue);
+                else if (version <= 6) real(-1.0e6);
                 if (version >= 15) s16(set->locationMode);
             }
         }
@@ -299,15 +357,35 @@ private:
     // The element records inside curves and meshes: 24 keeps the field set word, up to
     // 11 one word follows the node count.
     void writeElement(const Element* e) {
+        if (version <= 2) {
+            // Surfaces of plane models keep the element's sets; of volume models two words.
+            s16(e->markWord), s16(e->nodeCount);
+            if (analysisSettings.modelClass != modelVolume) s16(setIndex(e->propertySet)), s16(-1), s16(-9);
+            for (int k = 0; k < e->nodeCount; k++) index(nodeIndex(e->nodes[k]));
+            return;
+        }
         s16(e->markWord), s16(e->nodeCount), s16(-9);
         if (version > 11) s16(-9);
         if (version >= 24) s16(-1);
         for (int k = 0; k < e->nodeCount; k++) index(nodeIndex(e->nodes[k]));
     }
 
-    void writeCurveSegment(const Curve* s) {
+    bool writeCurveSegment(const Curve* s) {
         const int32_t set = positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, s->boundarySet);
         s16(1);
+        if (version <= 4) {
+            // No line elements, no third direction vector, the three reals in another order.
+            if (s->lineElementCount > 0) return false;
+            s16(s->next ? 1234 : -1), s16(1234), s16(1234), s16(1234);
+            s16(s->kind), s16(s->nodeCount), s16(s->controlPointCount);
+            for (const ModelPoint* p : s->endPoints) s16(positionOf(modelTables.pointTable, modelTables.pointCount, p));
+            for (int32_t i = 0; i < s->nodeCount; i++) s32(nodeIndex(s->nodes[i]));
+            for (int32_t i = 0; i < s->controlPointCount; i++) point(s->controlPoints[i]);
+            point(s->geometry[0]);
+            real(s->geometryValues[1]), real(s->geometryValues[0]), real(s->geometryValues[2]);
+            s16(s->next ? 1 : 0);
+            return true;
+        }
         if (version <= 11) {
             // The chain's field set stands in its last segment.
             s16(s->next ? 1234 : -1), s16(1234), s16(1234), s16(1234);
@@ -325,5 +403,6 @@ private:
         point(s->geometry[2]);
         for (int c = 0; c < 3; c++) real(s->geometryValues[c]);
         s16(s->next ? 1 : 0);
+        return true;
     }
 };

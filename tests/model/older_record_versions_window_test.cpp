@@ -569,4 +569,62 @@ TEST_F(OlderRecordVersions, AStripOfVersion15OpensFromTheFileMenuAndSolves) {
     saveScreenshot(mainFrameWindow, "body-strip-15-solved");
 }
 
+// The same strip, a bar of E = 1000, A = h t = 1 and L = 2 pulled by P = 30, written as
+// the programs before version 5 laid out their files (the counts in line, no settings,
+// curves without line elements; version 2 with its view in the body, its meshes' node
+// lists and no element list, which is made from the meshes): File > Open takes each and
+// Solve > Solve moves the pulled end by P L / (E A), every node by u = P x / (E A).
+TEST_F(OlderRecordVersions, StripFilesOfVersions2To4OpenFromTheFileMenuAndSolveToPLOverEA) {
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+        int16_t viewPitch;
+        bool listStored;
+    };
+    for (const Row row : {Row{2, false, 0, false}, Row{3, true, 5, true}, Row{4, false, 5, true}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(modelPath("plane-stress-strip-surface-records-14.mtr"), "plane-stress-strip-surface-records-14.mtr");
+        }
+        const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 1.0;
+        OldBodyBytes image;
+        image.version = row.version;
+        image.otherOrder = row.otherOrder;
+        image.viewPitch = row.viewPitch;
+        image.elementListStored = row.listStored;
+        image.propertyValues = {{E, E, nu, 1.0, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        ASSERT_TRUE(image.write());
+        const std::string name = "strip-body-" + std::to_string(row.version) + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        ASSERT_EQ(modelTables.nodeCount, 13);
+        ASSERT_EQ(modelTables.elementCount, 2);
+        saveScreenshot(mainFrameWindow, ("body-strip-" + std::to_string(row.version) + "-opened").c_str());
+        solveByMenu();
+        ASSERT_TRUE(isSolutionAvailable());
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+        double endMove = 0.0;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_LT(n->firstDof + 1, count);
+            // The element library's Gauss points carry seven decimals.
+            EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / (E * A), 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+            if (n->coordinates[0] == L) endMove = getResultValue(n->firstDof);
+        }
+        EXPECT_NEAR(endMove, P * L / (E * A), 1e-6 * P * L / E);
+        saveScreenshot(mainFrameWindow, ("body-strip-" + std::to_string(row.version) + "-solved").c_str());
+    }
+}
+
 }  // namespace
