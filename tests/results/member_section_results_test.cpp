@@ -1530,6 +1530,59 @@ TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
     }
 }
 
+// A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) turned a
+// quarter left by its orientation code is sliced as the member's solid and the panel turn
+// it: a point (u, v) of the loops about the centroid lies at (-v, u) and carries -u M / J
+// of the cantilever, J being the set's moment of inertia. The web's foot unturned, 0.3
+// below the axis, lies outside the turned section and takes no colour.
+TEST_F(SectionCutInView, AQuarterTurnedFreeformSectionIsSlicedAsItIsTurned) {
+    shapeSet = [](PropertySet* set) {
+        static const double tee[] = {0.15, 0, 0.25, 0, 0.25, 0.4, 0.4, 0.4, 0.4, 0.5, 0, 0.5, 0, 0.4, 0.15, 0.4};
+        const int16_t count = 8;
+        set->sectionMode = sectionModeFreeform;
+        set->directionCode = 3;
+        setFreeformSectionLoops(set, 1, &count, tee, nullptr);
+    };
+    openMember(elementFrame2d, true);
+    screenPreferences.modelessDialogPosition = 0;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
+                                          "(1,1,1)"));
+    pumpFor(100);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(200);
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    PixelPoint at = pixelAlong(0.4 * L);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(200);
+    const Element* member = frameSectionElement;
+    const double x = frameSectionPosition * L, J = member->propertySet->parameters.inertiaZ[0];
+    double axes[3][3], length;
+    ASSERT_TRUE(computeLineElementGeometry(member, axes, &length));
+    auto place = [&](double u, double v, double out[3]) {
+        for (int i = 0; i < 3; ++i) out[i] = (i == 0 ? x : 0.0) + (-u * axes[2][i] + v * axes[1][i]);
+    };
+    const Picture picture = capture("section-slice-freeform-turned.png");
+    // Points of the flange and the web about the centroid, turned by hand: (u, v) to (-v, u).
+    const double loopPoints[][2] = {{0.15, 0.12}, {-0.1, 0.1}, {0.03, -0.2}};
+    for (const auto& q : loopPoints) {
+        const double u = -q[1], v = q[0];
+        double point[3];
+        place(u, v, point);
+        expectSliceBand(picture, point, -v * moment(x) / J);
+    }
+    double unturned[3];
+    place(0.0, -0.3, unturned);
+    int32_t pixel[2];
+    projectPointToWindow(unturned, pixel);
+    for (int16_t b = 0; b < ContourSettings.bandCount; ++b)
+        EXPECT_NE(picture.at(pixel[0], pixel[1]), sectionBandColour(b, ContourSettings.bandCount)) << b;
+}
+
 // The "Frame Section" panel opened on the cantilever's mid-span section, where M = -P L / 2
 // and the bending stress at the fibre v above the axis is sigma = -v M / I. Offsets are in
 // pixels from the middle of the drawing, screen y down.
