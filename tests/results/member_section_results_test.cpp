@@ -1395,6 +1395,18 @@ protected:
         MemberColourField::TearDown();
     }
     int16_t savedPosition = 0;
+    // View > Get Preset View > (1,1,1); a click that reaches the submenu before it stands
+    // under the pointer (a loaded display) is tried again.
+    static bool viewFromOneOneOne() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
+                                          "(1,1,1)"))
+                return true;
+            closeMenusWithEscape();
+            pumpFor(300);
+        }
+        return false;
+    }
     static double stress(double x, double v) { return P / A - v * (w * x * (L - x) / 2) / I; }
     // The span's contour of the combined stress, the panel opened by a double click at x.
     // beforeContour runs once the model is open, beforeDoubleClick once the contour is shown.
@@ -1482,8 +1494,7 @@ TEST_F(SectionCutInView, TheWhiteCutLineStandsAtThePanelsSectionAndFollowsIt) {
 // offset from the axis.
 TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
     openPanelAt(0.3 * L, [] {
-        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View",
-                                              menuHandleById(menuPresetView), "(1,1,1)"));
+        ASSERT_TRUE(viewFromOneOneOne());
         pumpFor(100);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
         pumpFor(200);
@@ -1545,8 +1556,7 @@ TEST_F(SectionCutInView, AQuarterTurnedFreeformSectionIsSlicedAsItIsTurned) {
     };
     openMember(elementFrame2d, true);
     screenPreferences.modelessDialogPosition = 0;
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
-                                          "(1,1,1)"));
+    ASSERT_TRUE(viewFromOneOneOne());
     pumpFor(100);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
     pumpFor(200);
