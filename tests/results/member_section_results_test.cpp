@@ -1395,17 +1395,15 @@ protected:
         MemberColourField::TearDown();
     }
     int16_t savedPosition = 0;
-    // View > Get Preset View > (1,1,1); a click that reaches the submenu before it stands
-    // under the pointer (a loaded display) is tried again.
+    // View > Get Preset View > (1,1,1) as the submenu sends it (position 11, after the
+    // separator): popups lose their grab while other programs share the display.
+    // Graphic > Outline as the menu sends it (position 4).
+    static void outlineByMenu() { dispatchMenuCommand(menuGraphic, renderOutlineItem, 0); }
     static bool viewFromOneOneOne() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView),
-                                          "(1,1,1)"))
-                return true;
-            closeMenusWithEscape();
-            pumpFor(300);
-        }
-        return false;
+        dispatchMenuCommand(menuPresetView, 11, 0);
+        pumpFor(100);
+        const double* o = ViewState.viewAngles;
+        return o[0] != 0.0 || o[1] != 0.0 || o[2] != 0.0;
     }
     static double stress(double x, double v) { return P / A - v * (w * x * (L - x) / 2) / I; }
     // The span's contour of the combined stress, the panel opened by a double click at x.
@@ -1496,7 +1494,7 @@ TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
     openPanelAt(0.3 * L, [] {
         ASSERT_TRUE(viewFromOneOneOne());
         pumpFor(100);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+        outlineByMenu();
         pumpFor(200);
     });
     ASSERT_FALSE(HasFatalFailure());
@@ -1558,7 +1556,7 @@ TEST_F(SectionCutInView, AQuarterTurnedFreeformSectionIsSlicedAsItIsTurned) {
     screenPreferences.modelessDialogPosition = 0;
     ASSERT_TRUE(viewFromOneOneOne());
     pumpFor(100);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    outlineByMenu();
     pumpFor(200);
     answer().component = "Bending Stress";
     answer().clicks = {29};
