@@ -347,6 +347,13 @@ void drawSegmentHiddenLineOffset(RenderFace** faces, const double a[3], const do
     drawHiddenTest(faces, count, nullptr, nullptr, a, b, skipIndex, false, dx, dy);
 }
 
+void drawSegmentAgainstFaces(RenderFace** faces, int32_t count, const double a[3], const double b[3]) {
+    // Lifted toward the viewer by half a pixel's depth, clear of the rounding of its own faces.
+    double p[3] = {a[0], a[1], a[2] + 0.5 + 1e-9 * std::fabs(a[2])};
+    double q[3] = {b[0], b[1], b[2] + 0.5 + 1e-9 * std::fabs(b[2])};
+    drawHiddenTest(faces, count, nullptr, nullptr, p, q, -1, false, 0, 0);
+}
+
 bool mergeInterfaceNodesInFaces() {
     std::vector<const SurfaceMesh*> seconds;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {

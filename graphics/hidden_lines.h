@@ -34,6 +34,9 @@ void drawSegmentHiddenLine(RenderFace** faces, const double a[3], const double b
                            int32_t count);
 void drawSegmentHiddenLineOffset(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
                                  int32_t count, int16_t dx, int16_t dy);
+// A segment lying on the faces (screen x, y and depth), drawn where no face lies in front
+// of it; the faces it lies on do not hide it.
+void drawSegmentAgainstFaces(RenderFace** faces, int32_t count, const double a[3], const double b[3]);
 
 void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild);
 void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface);

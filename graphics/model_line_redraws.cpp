@@ -18,7 +18,10 @@
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "model/project_setup.h"
 #include "platform/font_cache.h"
+#include "results/member_diagrams.h"
+#include "results/section_cut_in_view.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -136,6 +139,8 @@ void redrawModelFacePass(bool rebuild) {
         passPen();
         prepareRenderFacesForMode(true, hiddenKindFold, rebuildFaces);
     });
+    // A line model's members show the section of the "Frame Section" panel in place.
+    if (frameSectionPanel && isLineElementModel()) drawSectionSliceInView(false);
 }
 
 void redrawModelOutlineWithBack() {

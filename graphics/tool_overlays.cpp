@@ -25,6 +25,7 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/member_diagrams.h"
+#include "results/section_cut_in_view.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
@@ -60,6 +61,7 @@ void drawActiveToolOverlays() {
     drawFloatingCubeIntoView();
     if (dischargePanel) drawDischargeOverlay();
     if (flowPathPanel) drawFlowPathOverlay();
+    if (frameSectionPanel) drawFrameSectionCutInView();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
 }

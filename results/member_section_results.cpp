@@ -32,6 +32,7 @@
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/member_shading.h"
+#include "results/section_cut_in_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/coordinate_bar.h"
@@ -355,8 +356,12 @@ void probeMemberSectionWithMouse() {
     }
     // A double click shows the member's section in its panel; any later pick moves it there.
     const bool doubleClick = takeDoubleClickFlag();
-    if (memberSectionProbe.element && (doubleClick || frameSectionPanel))
+    if (memberSectionProbe.element && (doubleClick || frameSectionPanel)) {
         openFrameSectionPanel(memberSectionProbe.element, memberSectionProbe.position);
+        // Drawn as outlines, the members show the section as a slice at its new place.
+        if (renderStyle == styleOutline) drawMemberSectionContourView();
+        drawFrameSectionCutInView();
+    }
 }
 
 namespace {
@@ -613,6 +618,7 @@ void drawMemberSectionContourView(bool freshExtremes) {
     if (count > 0) renderContourFaces(faces, count);
     else redrawModelView();
     if (freshExtremes) keepSectionExtremesOfDrawing();
+    if (renderStyle == styleOutline && frameSectionPanel) drawSectionSliceInView(false);
     DisplayMode = displayContours;
     drawContourScaleOverlay(1);
     presentMainViewImage();

@@ -6,7 +6,7 @@
 // value curves; shear stresses (V Q / (I b), from the section factors of a freeform
 // outline) are refused when no member has a freeform section, and read 0 on the others;
 // freeform sections are open tubes without their end faces;
-// the section cut in the view is not built: a probe reads the section at its centroid.
+// a probe in the view reads the section at its centroid.
 #pragma once
 
 #include <cstdint>

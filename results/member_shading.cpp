@@ -28,6 +28,7 @@
 #include <map>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -48,6 +49,7 @@ struct ShadingTables {
     std::vector<const Element*> owners;
     std::vector<std::array<double, 3>> sectionPoints;
     std::vector<MemberSectionPoint> records;   // what the corners' workPointers[0] name
+    std::vector<const SurfaceMesh*> startCaps;   // the caps' surfaces at node i
 };
 ShadingTables modelSolids, contourSolids;
 ShadingTables* tables = &modelSolids;
@@ -180,6 +182,7 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     SurfaceMesh* wall = makeSurface(shadingCodeMembers, style);
     SurfaceMesh* innerWall = o.hollow ? makeSurface(shadingCodeMembers, style) : nullptr;
     SurfaceMesh* caps[2] = {makeSurface(shadingCodeMembers, style), makeSurface(shadingCodeMembers, style)};
+    tables->startCaps.push_back(caps[0]);
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     std::vector<Station> stations(n + 1);
@@ -971,3 +974,24 @@ int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, co
 }
 
 void freeMemberColourFieldFaces() { freeTables(contourSolids); }
+
+int32_t shownMemberSolidFaces(const MemberSolidFace** faces) {
+    static std::vector<MemberSolidFace> shown;
+    const ShadingTables& t = contourSolids.faces.empty() ? modelSolids : contourSolids;
+    std::unordered_map<const Node*, size_t> index;
+    for (size_t k = 0; k < t.vertices.size(); ++k) index[t.vertices[k]] = k;
+    const std::unordered_set<const SurfaceMesh*> caps(t.startCaps.begin(), t.startCaps.end());
+    shown.clear();
+    for (const RenderFace* face : t.faces) {
+        MemberSolidFace f{face, {}, caps.count(face->surface) > 0};
+        bool known = true;
+        for (int j = 0; j < 3 && known; ++j) {
+            auto at = index.find(face->vertices[j]);
+            known = at != index.end();
+            if (known) f.corners[j] = {t.owners[at->second], {t.sectionPoints[at->second][0], t.sectionPoints[at->second][1], t.sectionPoints[at->second][2]}};
+        }
+        if (known) shown.push_back(f);
+    }
+    *faces = shown.data();
+    return (int32_t)shown.size();
+}

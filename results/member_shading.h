@@ -73,3 +73,12 @@ struct MemberSectionPoint {
 int32_t buildMemberColourFieldFaces(double (*valueAt)(const Element* element, const double point[3]),
                                     RenderFace*** faces);
 void freeMemberColourFieldFaces();
+// The member solids' faces last built for the view (the colour field's while one is kept,
+// else the shaded view's), each with its corners' members and section points; startCap
+// marks the cross-section triangles at node i.
+struct MemberSolidFace {
+    const RenderFace* face;
+    MemberSectionPoint corners[3];
+    bool startCap;
+};
+int32_t shownMemberSolidFaces(const MemberSolidFace** faces);

@@ -27,6 +27,7 @@
 #include "results/clipping_plane.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
+#include "results/section_cut_in_view.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -107,6 +108,7 @@ void repaintWindowByRole(WindowRef window) {
         drawInfoWindowMarks();
         if (toolState[wordCurrentTool] == toolSelectRegionBoundary) drawSelectedRegions(false);
         if (toolState[wordCurrentTool] == toolMarkContour) drawProbeOverlays();
+        if (frameSectionPanel) drawFrameSectionCutInView();
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolReshapeSurface || primitiveReshape.panelDriven) repaintReshapeTarget();

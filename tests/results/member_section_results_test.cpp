@@ -19,6 +19,7 @@
 #include "tests/support/view_input.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/element_types.h"
@@ -1477,6 +1478,217 @@ TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
     EXPECT_FALSE(isWindow(panel));
     EXPECT_NE(toolState[wordCurrentCommand], -329);
+}
+
+// The "Frame Section" panel's section marked in the model view of the simple span under
+// its end pull P and its load w: the combined normal stress of statics at the fibre v
+// above the axis is N / A - v M / I, with N = P and M = w x (L - x) / 2.
+class SectionCutInView : public MemberColourField {
+protected:
+    void SetUp() override {
+        MemberColourField::SetUp();
+        savedPosition = screenPreferences.modelessDialogPosition;
+    }
+    void TearDown() override {
+        screenPreferences.modelessDialogPosition = savedPosition;
+        frameSectionMagnification = 1.0;
+        MemberColourField::TearDown();
+    }
+    int16_t savedPosition = 0;
+    // View > Get Preset View > (1,1,1) as the submenu sends it (position 11, after the
+    // separator): popups lose their grab while other programs share the display.
+    // Graphic > Outline as the menu sends it (position 4).
+    static void outlineByMenu() { dispatchMenuCommand(menuGraphic, renderOutlineItem, 0); }
+    static bool viewFromOneOneOne() {
+        dispatchMenuCommand(menuPresetView, 11, 0);
+        pumpFor(100);
+        const double* o = ViewState.viewAngles;
+        return o[0] != 0.0 || o[1] != 0.0 || o[2] != 0.0;
+    }
+    static double stress(double x, double v) { return P / A - v * (w * x * (L - x) / 2) / I; }
+    // The span's contour of the combined stress, the panel opened by a double click at x.
+    // beforeContour runs once the model is open, beforeDoubleClick once the contour is shown.
+    void openPanelAt(double x, void (*beforeContour)() = nullptr, void (*beforeDoubleClick)() = nullptr) {
+        // Tool panels outside the main window (the Screen preference), clear of its menus.
+        screenPreferences.modelessDialogPosition = 0;
+        openMember(elementFrame2d);
+        if (beforeContour) beforeContour();
+        answer().component = "Combined Normal Stress";
+        answer().clicks = {29};
+        chooseContour(614, 11);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(currentMemberComponent, componentCombinedStress);
+        pumpFor(100);
+        if (beforeDoubleClick) beforeDoubleClick();
+        PixelPoint at = pixelAlong(x);
+        ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+        ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+        pumpFor(100);
+    }
+    static double pixelsPerLength() { return pixelAlong(L).x - pixelAlong(0).x; }
+    // The view window's pixel under the model point is white, to a pixel either way.
+    static bool whiteAt(const Picture& picture, double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        int32_t at[2];
+        projectPointToWindow(p, at);
+        return picture.near(at[0], at[1], 1, rgbColor(255, 255, 255));
+    }
+    // The view image's pixel under the model point has the panel's colour of the band of
+    // the value; the value lies a fifth of a band or more from the band's ends.
+    static void expectSliceBand(const Picture& picture, const double point[3], double value) {
+        SCOPED_TRACE(testing::Message() << "at (" << point[0] << ", " << point[1] << ", " << point[2] << "), value "
+                                        << value);
+        const int16_t n = ContourSettings.bandCount;
+        const double* levels = ContourLevels.levels;
+        const int16_t band = contourBandOfValue(value, levels, n);
+        const double width = levels[band + 1] - levels[band];
+        ASSERT_GT(std::min(value - levels[band], levels[band + 1] - value), 0.2 * width) << "too near a band's end";
+        int32_t at[2];
+        projectPointToWindow(point, at);
+        EXPECT_EQ(picture.at(at[0], at[1]), sectionBandColour(band, n)) << "band " << band;
+    }
+};
+
+// A double click at 0.3 L draws a white line across the member's face at the panel's
+// position, whose extremes are the fibre stresses of statics there; a click at 0.7 L
+// moves the panel and the line with it, and the old place keeps the member's colours.
+TEST_F(SectionCutInView, TheWhiteCutLineStandsAtThePanelsSectionAndFollowsIt) {
+    openPanelAt(0.3 * L);
+    const double c = sectionDepth / 2, front = sectionWidth / 2, pixel = 1.0 / pixelsPerLength();
+    ASSERT_GT(pixelsPerLength(), 50.0);
+    double x = frameSectionPosition * L;
+    EXPECT_NEAR(x, 0.3 * L, 2 * L * pixel);
+    // The panel's extremes: the bottom fibre pulls, the top one presses.
+    const double m = w * x * (L - x) / 2, halfPixel = m / I / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, stress(x, -c), halfPixel);
+    EXPECT_NEAR(frameSectionMin, stress(x, c), halfPixel);
+    {
+        saveScreenshot(mainFrameWindow, "section-cut-in-view");
+        const Picture picture = windowPicture(currentViewWindow);
+        for (double v : {-0.8 * c, -0.4 * c, 0.0, 0.4 * c, 0.8 * c}) {
+            EXPECT_TRUE(whiteAt(picture, x, v, front)) << "on the cut, v = " << v;
+            EXPECT_FALSE(whiteAt(picture, x + 0.1 * L, v, front)) << "beside it, v = " << v;
+        }
+    }
+    const double before = x;
+    PixelPoint at = pixelAlong(0.7 * L);
+    ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPosition > 0.6; }, 5000));
+    pumpFor(100);
+    x = frameSectionPosition * L;
+    EXPECT_NEAR(x, 0.7 * L, 2 * L * pixel);
+    saveScreenshot(mainFrameWindow, "section-cut-in-view-moved");
+    const Picture picture = windowPicture(currentViewWindow);
+    for (double v : {-0.5 * c, 0.0, 0.5 * c}) {
+        EXPECT_TRUE(whiteAt(picture, x, v, front)) << "on the cut, v = " << v;
+        EXPECT_FALSE(whiteAt(picture, before, v, front)) << "where it stood, v = " << v;
+    }
+}
+
+// Graphic > Outline with the panel open draws the section in place: seen from (1,1,1),
+// the slice's pixel at a section point (u, v) takes the band of N / A - v M / I at the
+// panel's position, dimmed as the panel draws it; beyond the section nothing of it. With
+// the section drawn twice its size the point (u, v) of the section lies at twice its
+// offset from the axis.
+TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
+    openPanelAt(0.3 * L, [] {
+        ASSERT_TRUE(viewFromOneOneOne());
+        pumpFor(100);
+        outlineByMenu();
+        pumpFor(200);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(renderStyle, styleOutline);
+    ASSERT_EQ(DisplayMode, displayContours);
+    const double x = frameSectionPosition * L, c = sectionDepth / 2, half = sectionWidth / 2;
+    EXPECT_NEAR(x, 0.3 * L, 0.02 * L);
+    const Element* member = frameSectionElement;
+    double axes[3][3], length;
+    ASSERT_TRUE(computeLineElementGeometry(member, axes, &length));
+    // The model point of the section point (u, v) at the panel's position, the section
+    // drawn k times its size.
+    auto place = [&](double u, double v, double k, double out[3]) {
+        for (int i = 0; i < 3; ++i) out[i] = (i == 0 ? x : 0.0) + k * (-u * axes[2][i] + v * axes[1][i]);
+    };
+    const struct Sample {
+        double u, v;
+    } inside[] = {{0.5, 0.8}, {-0.5, 0.35}, {0.0, -0.15}, {0.6, -0.85}};
+    for (double k : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "magnification " << k);
+        if (k == 2.0) {
+            // The next pick draws the slice again, twice the section's size.
+            frameSectionMagnification = 2.0;
+            PixelPoint at = pixelAlong(x);
+            ASSERT_TRUE(simulateClick(currentViewWindow, at.x, at.y));
+            pumpFor(300);
+            EXPECT_NEAR(frameSectionPosition * L, x, 0.01 * L);
+        }
+        const Picture picture = capture(k == 1.0 ? "section-slice-in-view.png" : "section-slice-in-view-twice.png");
+        for (const Sample& s : inside) {
+            double point[3];
+            place(s.u * half, s.v * c, k, point);
+            expectSliceBand(picture, point, stress(x, s.v * c));
+        }
+        // Past the section's top fibre no band colour of the panel's.
+        double beyond[3];
+        place(0.0, 1.3 * c, k, beyond);
+        int32_t at[2];
+        projectPointToWindow(beyond, at);
+        for (int16_t b = 0; b < ContourSettings.bandCount; ++b)
+            EXPECT_NE(picture.at(at[0], at[1]), sectionBandColour(b, ContourSettings.bandCount)) << b;
+    }
+}
+
+// A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) turned a
+// quarter left by its orientation code is sliced as the member's solid and the panel turn
+// it: a point (u, v) of the loops about the centroid lies at (-v, u) and carries -u M / J
+// of the cantilever, J being the set's moment of inertia. The web's foot unturned, 0.3
+// below the axis, lies outside the turned section and takes no colour.
+TEST_F(SectionCutInView, AQuarterTurnedFreeformSectionIsSlicedAsItIsTurned) {
+    shapeSet = [](PropertySet* set) {
+        static const double tee[] = {0.15, 0, 0.25, 0, 0.25, 0.4, 0.4, 0.4, 0.4, 0.5, 0, 0.5, 0, 0.4, 0.15, 0.4};
+        const int16_t count = 8;
+        set->sectionMode = sectionModeFreeform;
+        set->directionCode = 3;
+        setFreeformSectionLoops(set, 1, &count, tee, nullptr);
+    };
+    openMember(elementFrame2d, true);
+    screenPreferences.modelessDialogPosition = 0;
+    ASSERT_TRUE(viewFromOneOneOne());
+    pumpFor(100);
+    outlineByMenu();
+    pumpFor(200);
+    answer().component = "Bending Stress";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    pumpFor(100);
+    PixelPoint at = pixelAlong(0.4 * L);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel != nullptr && frameSectionElement != nullptr; }, 5000));
+    pumpFor(200);
+    const Element* member = frameSectionElement;
+    const double x = frameSectionPosition * L, J = member->propertySet->parameters.inertiaZ[0];
+    double axes[3][3], length;
+    ASSERT_TRUE(computeLineElementGeometry(member, axes, &length));
+    auto place = [&](double u, double v, double out[3]) {
+        for (int i = 0; i < 3; ++i) out[i] = (i == 0 ? x : 0.0) + (-u * axes[2][i] + v * axes[1][i]);
+    };
+    const Picture picture = capture("section-slice-freeform-turned.png");
+    // Points of the flange and the web about the centroid, turned by hand: (u, v) to (-v, u).
+    const double loopPoints[][2] = {{0.15, 0.12}, {-0.1, 0.1}, {0.03, -0.2}};
+    for (const auto& q : loopPoints) {
+        const double u = -q[1], v = q[0];
+        double point[3];
+        place(u, v, point);
+        expectSliceBand(picture, point, -v * moment(x) / J);
+    }
+    double unturned[3];
+    place(0.0, -0.3, unturned);
+    int32_t pixel[2];
+    projectPointToWindow(unturned, pixel);
+    for (int16_t b = 0; b < ContourSettings.bandCount; ++b)
+        EXPECT_NE(picture.at(pixel[0], pixel[1]), sectionBandColour(b, ContourSettings.bandCount)) << b;
 }
 
 // The "Frame Section" panel opened on the cantilever's mid-span section, where M = -P L / 2
