@@ -10,6 +10,7 @@
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
 #include "graphics/element_picking.h"
+#include "graphics/gl_lights.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
@@ -186,7 +187,7 @@ struct PlotAnswer {
     const char* item = "Normal Stress X";
     const char* scale = "1";
     const char* datum = nullptr;
-    int16_t radio = 0;               // a rendering radio clicked first when set
+    std::vector<int16_t> radios;     // rendering radios clicked first
     int16_t button = itemOk;
     bool refusedFirst = false;       // O.K. with the scale 0 first
     std::vector<std::string> boxes;  // the notices shown while it was open
@@ -208,7 +209,7 @@ void answerPlotDialog(WindowRef dialog, uint16_t number) {
         setControlSelection(items, i);
         sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
     }
-    if (answer.radio) clickDialogButton(getDialogItem(dialog, answer.radio));
+    for (int16_t radio : answer.radios) clickDialogButton(getDialogItem(dialog, radio));
     AnsweredMessageBoxes boxes(answerOk);
     if (answer.refusedFirst) {
         replaceDialogFieldText(dialog, 14, "0");
@@ -300,10 +301,13 @@ TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClic
     const Picture flat = Picture::of(ViewCanvas.dc);
     const ColorRef background = flat.at(5, ViewState.windowRect.bottom - 5);
 
+    // The lifted surface in its plain bands ("Contour"), so a pixel's colour is its value's.
+    answer.radios = {8};
     ASSERT_NO_FATAL_FAILURE(choosePlot());
     ASSERT_TRUE(answer.opened);
     EXPECT_TRUE(answer.boxes.empty());
     ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    EXPECT_EQ(SurfacePlotSettings.plottedRendering, 4);
     EXPECT_EQ(ContourSettings.surfacePlotItem, 1);
     // The normal z leans toward the viewer: cos 60 in the view's depth column (k = 0.01745329).
     EXPECT_NEAR(ViewState.orientation[2][2], 0.5, 1e-6);
@@ -414,10 +418,76 @@ TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClic
     EXPECT_TRUE(banded) << saveScreenshot(mainFrameWindow, "surface-plot-zoomed");
 }
 
+// One light along the view's axis at the level given: a face whose unit view normal has
+// depth component c gets the intensity c x level (linear reflection).
+struct LightCase {
+    int16_t level;          // tenths
+    double intensity;       // by hand: cos 60 x level / 10
+};
+constexpr LightCase lightCases[] = {{10, 0.5}, {5, 0.25}};
+
+TEST_F(CantileverSurfacePlot, TheSourcePlaneIsLitByItsNormalAndTheWireframeShowsTheLiftedEdgesInBands) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    const LightSourceTableRecord keptLights = LightSourceTable;
+    const int16_t keptFormula = lightReflectionFormula;
+    lightReflectionFormula = 0;
+    for (const LightCase& light : lightCases) {
+        SCOPED_TRACE(testing::Message() << "light level " << light.level);
+        LightSourceTable = LightSourceTableRecord{};
+        LightSourceTable.on[0] = 1;
+        LightSourceTable.relativeToView = 1;
+        LightSourceTable.intensity[0] = light.level;
+        LightSourceTable.direction[0][2] = 1.0;
+        // Lifted surface "Wireframe", source plane "Opaque shading".
+        answer = PlotAnswer{};
+        answer.radios = {5, 10};
+        ASSERT_NO_FATAL_FAILURE(choosePlot());
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        ASSERT_EQ(SurfacePlotSettings.plottedRendering, 1);
+        ASSERT_EQ(SurfacePlotSettings.sourceRendering, 2);
+        // The plane's normal z seen from the view tilted by 60 degrees: depth cos 60.
+        ASSERT_NEAR(ViewState.orientation[2][2], 0.5, 1e-6);
+        const double factor = 0.3 + 0.7 * light.intensity;
+        const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        const double m = L / (hi - lo) * 0.5;
+        const Picture shown = Picture::of(ViewCanvas.dc);
+        std::string shot = saveScreenshot(mainFrameWindow, ("surface-plot-lit-level-" + std::to_string(light.level)).c_str());
+        for (const LiftedNode& at : liftedNodes) {
+            const Node* node = beam.at(at.i, at.j);
+            const double x = node->coordinates[0], y = node->coordinates[1];
+            SCOPED_TRACE(testing::Message() << "node at (" << x << ", " << y << ") " << shot);
+            double nodeValues[4];
+            ASSERT_GE(contourValuesAtNode(node, nodeValues, 4), 1);
+            const double v = nodeValues[0];
+            if (std::fabs(v) < 0.2 * bending) continue;   // the lifted edges would cover the plane
+            const double top[3] = {x, y, m * v}, base[3] = {x, y, 0.0};
+            int32_t p[2], q[2];
+            projectPointToWindow(top, p);
+            projectPointToWindow(base, q);
+            const int16_t band = hundredthBand(v);
+            bool lit = false, wired = false;
+            for (int16_t k = (int16_t)std::max(0, band - 1); k <= std::min(99, band + 1); ++k) {
+                uint8_t rgb[3];
+                contourBandColour(k, 100, rgb);
+                const ColorRef shaded = (ColorRef)(std::lround(rgb[0] * factor) | std::lround(rgb[1] * factor) << 8 |
+                                                   std::lround(rgb[2] * factor) << 16);
+                lit = lit || shown.near(q[0], q[1], 1, shaded);
+                wired = wired || shown.near(p[0], p[1], 1, bandColour(k, 100));
+            }
+            EXPECT_TRUE(lit) << "the plane at (" << q[0] << ", " << q[1] << ") is not lit by " << factor;
+            EXPECT_TRUE(wired) << "no lifted edge in its band at (" << p[0] << ", " << p[1] << ")";
+        }
+    }
+    LightSourceTable = keptLights;
+    lightReflectionFormula = keptFormula;
+}
+
 TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused) {
     ASSERT_NO_FATAL_FAILURE(solveFromMenu());
     // Cancel after every setting changed.
-    answer.radio = 13;
+    answer.radios = {13};
     answer.scale = "3";
     answer.datum = "-2";
     answer.button = itemCancel;
