@@ -11,6 +11,7 @@
 #include "graphics/data_info_window.h"
 #include "graphics/element_picking.h"
 #include "graphics/gl_lights.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
@@ -22,6 +23,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
@@ -482,6 +484,80 @@ TEST_F(CantileverSurfacePlot, TheSourcePlaneIsLitByItsNormalAndTheWireframeShows
     }
     LightSourceTable = keptLights;
     lightReflectionFormula = keptFormula;
+}
+
+// The highlight pen: light blue, or blue with the wide option.
+bool isHighlightBlue(ColorRef c) { return c == rgbColor(127, 127, 255) || c == rgbColor(0, 0, 255); }
+// The 16 pixels of the 5 x 5 square's outline around a point, all in the highlight pen.
+// The picture the view window shows.
+Picture shownPicture() {
+    DcRef dc = getWindowDc(currentViewWindow);
+    Picture picture = Picture::of(dc);
+    releaseDc(dc);
+    return picture;
+}
+bool highlightSquareAt(const Picture& picture, const int32_t p[2]) {
+    for (int32_t d = -2; d <= 2; ++d)
+        for (auto [x, y] : {std::pair{p[0] + d, p[1] - 2}, std::pair{p[0] + d, p[1] + 2}, std::pair{p[0] - 2, p[1] + d},
+                            std::pair{p[0] + 2, p[1] + d}})
+            if (!isHighlightBlue(picture.at(x, y))) return false;
+    return true;
+}
+
+// What the tools draw over the view is drawn over the plot again when it is redrawn: the
+// selected node's square on the window, and the orientation cube left floating in the view
+// (drawn in black where it was dropped) in the view's image.
+TEST_F(CantileverSurfacePlot, TheToolOverlaysStandOverThePlotWhenItIsDrawnAgain) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    // A node in the tension half, where the plot shows warm colours, not the pen's blue.
+    Node* node = beam.at(12, 6);
+    int32_t p[2];
+    projectPointToWindow(node->coordinates, p);
+    ASSERT_FALSE(highlightSquareAt(shownPicture(), p));
+    clickInView(p[0], p[1]);
+    pumpFor(60);
+    ASSERT_TRUE(node->selected);
+    EXPECT_TRUE(highlightSquareAt(shownPicture(), p));
+
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    const int32_t cx = (pad.left + pad.right) / 2, cy = (pad.top + pad.bottom) / 2;
+    const int32_t drop[2] = {600, 150};
+    // The cube's black lines within 40 px of where it is dropped (the plot has no black).
+    auto cubePixels = [&drop] {
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t count = 0;
+        for (int32_t y = drop[1] - 40; y <= drop[1] + 40; ++y)
+            for (int32_t x = drop[0] - 40; x <= drop[0] + 40; ++x) count += picture.at(x, y) == rgbColor(0, 0, 0);
+        return count;
+    };
+    ASSERT_EQ(cubePixels(), 0);
+    simulateMousePress(trackballPad, cx, cy, simulatedRight);
+    simulateMouseMove(currentViewWindow, drop[0] - 20, drop[1] - 20, simulatedRight);
+    simulateMouseMove(currentViewWindow, drop[0], drop[1], simulatedRight);
+    simulateMouseRelease(currentViewWindow, drop[0], drop[1], simulatedRight);
+    ASSERT_TRUE(pumpUntil([] { return floatingCubeShown != 0; }, 3000));
+    pumpFor(50);
+    const int32_t dropped = cubePixels();
+    ASSERT_GT(dropped, 40) << saveScreenshot(mainFrameWindow, "surface-plot-cube-dropped");
+
+    // A wheel zoom draws the plot again.
+    turnWheelInView(p[0], p[1] + 40, 120);
+    pumpFor(60);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    int32_t q[2];
+    projectPointToWindow(node->coordinates, q);
+    ASSERT_GT(std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]), 5) << "the zoom moved nothing";
+    std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-tool-overlays");
+    EXPECT_TRUE(highlightSquareAt(shownPicture(), q)) << shot;
+    EXPECT_EQ(cubePixels(), dropped) << "the cube after the redraw " << shot;
+    floatingCubeShown = 0;
 }
 
 TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused) {
