@@ -424,11 +424,12 @@ void redrawAfterViewChange(int16_t kind, bool keepCentre) {
 // A contour takes the values of the new step or load cases, a deformed shape the new
 // step's displacements; the other result displays redraw the current picture.
 void refreshResultDisplay() {
-    if (!refreshContourView() && !refreshDeformedShapeView()) redrawGraphicView(-1, false, false);
+    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView())
+        redrawGraphicView(-1, false, false);
 }
 void refreshDeformedResultDisplay() { redrawGraphicView(-1, false, true); }
 void refreshLoadCaseDisplay() {
-    if (!refreshContourView()) redrawGraphicView(-1, false, true);
+    if (!refreshContourView() && !refreshSurfacePlotView()) redrawGraphicView(-1, false, true);
 }
 
 void redrawAfterAttributeChange(bool) {

@@ -3,18 +3,20 @@
 // continuous contour bands, nearest face per pixel, into the main view image. While a
 // line-element model shows member-section results, the members' solids are plotted with
 // the chosen component instead, unlifted.
-// LEAST: plane models only (a volume model's section plot says it is not there); the
-// renderings chosen in the dialog are kept but the faces are drawn unlit in their band
-// colours; no step browser or load-case viewer opens with the plot.
+// LEAST: plane models only (a volume model's section plot says it is not there); faces
+// are lit flat, one normal a face.
 #include "results/surface_plot.h"
 
 #include "analysis/analysis_control.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/element_picking.h"
+#include "graphics/gl_lights.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -31,6 +33,7 @@
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
 #include "results/nearest_face_raster.h"
+#include "results/multi_step_view.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
@@ -186,34 +189,118 @@ void buildSourceFaces(std::vector<Node>& vertices, std::vector<RenderFace>& face
     }
 }
 
-// Each face painted where it is the nearest so far, in the band colour of the value
-// interpolated at the pixel.
-void paintPlotFaces(const std::vector<RenderFace*>& faces) {
+// A face's unit normal in view space, turned toward the viewer.
+void faceViewNormal(const RenderFace* f, double n[3]) {
+    const double* a = f->vertices[0]->coordinates;
+    const double* b = f->vertices[1]->coordinates;
+    const double* c = f->vertices[2]->coordinates;
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double model[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    n[0] = n[1] = n[2] = 0.0;
+    rotateToView(model, n, 3);
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length <= 0.0) {
+        n[0] = n[1] = 0.0, n[2] = 1.0;
+        return;
+    }
+    for (int k = 0; k < 3; ++k) n[k] /= length;
+    if (n[2] < 0.0)
+        for (int k = 0; k < 3; ++k) n[k] = -n[k];
+}
+
+// The picture being painted, kept so that a transparent face can be blended over it.
+struct PlotPicture {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::array<uint8_t, 3>> rgb;
+    void open() {
+        const PixelRect& r = ViewState.windowRect;
+        left = r.left, top = r.top, width = std::max(0, r.right - r.left), height = std::max(0, r.bottom - r.top);
+        const uint8_t b = isLightBackground() ? 255 : 0;
+        rgb.assign((size_t)width * (size_t)height, {b, b, b});
+    }
+    std::array<uint8_t, 3>* at(int32_t x, int32_t y) {
+        if (x < left || y < top || x >= left + width || y >= top + height) return nullptr;
+        return &rgb[(size_t)(y - top) * (size_t)width + (size_t)(x - left)];
+    }
+    void set(int32_t x, int32_t y, const uint8_t c[3]) {
+        if (std::array<uint8_t, 3>* p = at(x, y)) *p = {c[0], c[1], c[2]};
+        setPixelRgb(x, y, c[0], c[1], c[2]);
+    }
+};
+
+// The edges of a wireframe face in the colours of the values along them, over everything.
+void drawFaceEdges(const RenderFace* f, const std::vector<std::array<uint8_t, 3>>& colours, PlotPicture& picture) {
+    for (int e = 0; e < 3; ++e) {
+        const double* a = f->vertices[e]->screenCoordinates;
+        const double* b = f->vertices[(e + 1) % 3]->screenCoordinates;
+        const double va = f->vertexValues[e], vb = f->vertexValues[(e + 1) % 3];
+        const int32_t steps = (int32_t)std::ceil(std::max(std::fabs(b[0] - a[0]), std::fabs(b[1] - a[1])));
+        for (int32_t i = 0; i <= steps; ++i) {
+            const double t = steps > 0 ? (double)i / steps : 0.0;
+            const double v = va + t * (vb - va);
+            const std::array<uint8_t, 3>& c =
+                colours[(size_t)contourBandOfValue(v, ContourLevels.levels, plotBandCount)];
+            picture.set((int32_t)std::floor(a[0] + t * (b[0] - a[0]) + 0.5),
+                        (int32_t)std::floor(a[1] + t * (b[1] - a[1]) + 0.5), c.data());
+        }
+    }
+}
+
+// Each face drawn in its part's rendering: the source plane's faces (the first
+// sourceCount) in the source rendering, the lifted ones in the plotted rendering.
+// Shaded faces are nearest-per-pixel; transparent ones then blend over what is drawn;
+// wireframe edges come last, over everything.
+void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, int16_t sourceRendering,
+                    int16_t plottedRendering) {
     const double* levels = ContourLevels.levels;
     std::vector<std::array<uint8_t, 3>> colours(plotBandCount);
     for (int16_t k = 0; k < plotBandCount; ++k) contourBandColour(k, plotBandCount, colours[(size_t)k].data());
     NearestFaceRaster raster;
     if (!raster.open()) return;
+    PlotPicture picture;
+    picture.open();
+    buildLightFrames();
     std::vector<NearerPixel> pixels;
-    for (const RenderFace* f : faces) {
-        raster.takeNearerPixels(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates,
-                                f->vertices[2]->screenCoordinates, &pixels);
-        for (const NearerPixel& px : pixels) {
-            const double* w = px.weights;
-            double v = w[0] * f->vertexValues[0] + w[1] * f->vertexValues[1] + w[2] * f->vertexValues[2];
-            const std::array<uint8_t, 3>& rgb = colours[(size_t)contourBandOfValue(v, levels, plotBandCount)];
-            setPixelRgb(px.x, px.y, rgb[0], rgb[1], rgb[2]);
+    auto renderingOf = [&](size_t f) { return f < sourceCount ? sourceRendering : plottedRendering; };
+    for (int16_t pass : {surfaceRenderingOpaque, surfaceRenderingTransparent}) {
+        for (size_t i = 0; i < faces.size(); ++i) {
+            const int16_t rendering = renderingOf(i);
+            const bool opaque = rendering == surfaceRenderingOpaque || rendering == surfaceRenderingContour;
+            if (pass == surfaceRenderingOpaque ? !opaque : rendering != surfaceRenderingTransparent) continue;
+            const RenderFace* f = faces[i];
+            double factor = 1.0;
+            if (rendering != surfaceRenderingContour) {
+                double n[3];
+                faceViewNormal(f, n);
+                factor = surfacePlotLightFactor(computeLightIntensityAtPoint(n, LightSourceTable));
+            }
+            raster.takeNearerPixels(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates,
+                                    f->vertices[2]->screenCoordinates, &pixels);
+            for (const NearerPixel& px : pixels) {
+                const double* w = px.weights;
+                double v = w[0] * f->vertexValues[0] + w[1] * f->vertexValues[1] + w[2] * f->vertexValues[2];
+                const std::array<uint8_t, 3>& band = colours[(size_t)contourBandOfValue(v, levels, plotBandCount)];
+                uint8_t c[3];
+                for (int k = 0; k < 3; ++k) c[k] = (uint8_t)std::lround(band[(size_t)k] * factor);
+                if (rendering == surfaceRenderingTransparent)
+                    if (const std::array<uint8_t, 3>* behind = picture.at(px.x, px.y))
+                        for (int k = 0; k < 3; ++k)
+                            c[k] = (uint8_t)std::lround(0.5 * c[k] + 0.5 * (*behind)[(size_t)k]);
+                picture.set(px.x, px.y, c);
+            }
         }
     }
+    for (size_t i = 0; i < faces.size(); ++i)
+        if (renderingOf(i) == surfaceRenderingWireframe) drawFaceEdges(faces[i], colours, picture);
 }
 
 // The plot's faces handed to the hit tests and painted into the view.
-void showPlotFaces() {
+void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedRendering) {
     computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
     surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
-    paintPlotFaces(plot.list);
+    paintPlotFaces(plot.list, sourceCount, sourceRendering, plottedRendering);
     endViewDrawing(&ViewCanvas);
 }
 
@@ -254,7 +341,8 @@ void drawMemberSectionPlot() {
         for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
         plot.list[(size_t)f] = &face;
     }
-    showPlotFaces();
+    // The members' solids keep their plain bands: no plane, no source or lifted part.
+    showPlotFaces(0, surfaceRenderingContour, surfaceRenderingContour);
     s.bandCount = keptBands;
     ContourLevels = keptLevels;
 }
@@ -297,12 +385,16 @@ void drawPlanePlot() {
         for (int j = 0; j < 3; ++j) face.vertexValues[j] = face.vertices[j]->workValue;
         plot.list[f] = &face;
     }
-    showPlotFaces();
+    showPlotFaces((size_t)sourceFaces, SurfacePlotSettings.sourceRendering, SurfacePlotSettings.plottedRendering);
     s.bandCount = keptBands;
     ContourLevels = keptLevels;
 }
 
 }  // namespace
+
+double surfacePlotLightFactor(double intensity) {
+    return surfacePlotAmbientLight + (1.0 - surfacePlotAmbientLight) * std::clamp(intensity, 0.0, 1.0);
+}
 
 void resetSurfacePlotSettings() { SurfacePlotSettings = {2, 4, 1.0, 0.0}; }
 
@@ -452,6 +544,9 @@ void showSurfacePlot() {
     leaveCurrentCommand(surfacePlotCommand);
     toolState[wordCurrentCommand] = surfacePlotCommand;
     showWaitCursor();
+    // A run of several steps or load cases: the plot follows the one chosen in these.
+    openStepBrowserForAnalysis();
+    openLoadCaseViewer();
     showContourScaleIfEnabled();
     drawSurfacePlotView();
     showArrowCursor();
@@ -466,8 +561,27 @@ void drawSurfacePlotView() {
         drawPlanePlot();
     }
     if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
+    // What the current tool draws over the view (selection marks, probe, view box).
+    drawActiveToolOverlays();
     drawContourScaleOverlay(1);
     resultOverlayFlag = 1;
+}
+
+bool refreshSurfacePlotView() {
+    if (DisplayMode != displaySurfacePlot) return false;
+    if (memberSectionMode && isLineElementModel()) {
+        drawSurfacePlotView();
+        return true;
+    }
+    // The plot's own item, whatever the contour dialog chose since.
+    const int16_t kept = ContourSettings.currentItem;
+    ContourSettings.currentItem = ContourSettings.surfacePlotItem;
+    valuesPrepared = 0;
+    const bool prepared = prepareContourValues();
+    ContourSettings.currentItem = kept;
+    if (!prepared) return false;
+    drawSurfacePlotView();
+    return true;
 }
 
 bool surfacePlotPointAtPixel(int32_t x, int32_t y, double* value, double point[3]) {

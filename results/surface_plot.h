@@ -17,6 +17,18 @@ struct SurfacePlotSettingsRecord {
     double datum;
 };
 extern SurfacePlotSettingsRecord SurfacePlotSettings;
+enum : int16_t {
+    surfaceRenderingNone = 0, surfaceRenderingWireframe = 1, surfaceRenderingOpaque = 2,
+    surfaceRenderingTransparent = 3, surfaceRenderingContour = 4
+};
+// Wireframe: the faces' edges in the band colours of the values along them, drawn over
+// the rest. Opaque shading: the band colours lit by the light sources, nearest face per
+// pixel. Transparent shading: the same blended half and half over what lies behind.
+// Contour: the band colours unlit. None (the source plane only): not drawn.
+// The light of a face: its unit view normal (toward the viewer) into the light sources'
+// intensity I, each channel times ambient + (1 - ambient) min(max(I, 0), 1).
+constexpr double surfacePlotAmbientLight = 0.3;
+double surfacePlotLightFactor(double intensity);
 // +1 or -1: the side of the source plane the values are lifted to (the viewer's side).
 extern int16_t plotLiftSign;
 
@@ -40,6 +52,9 @@ void runSurfacePlotCommand();
 void showSurfacePlot();
 // Draws the plot at the present view into the main view image (display mode 8).
 void drawSurfacePlotView();
+// After the shown step or load case changed: the plot's item prepared again and the plot
+// drawn from it; false when no surface plot is shown.
+bool refreshSurfacePlotView();
 
 // Writes faceCount plotted faces and vertexCount plotted vertices: each vertex a copy of
 // its source vertex lifted along the third axis by plotLiftSign (m value + datum), the

@@ -29,6 +29,8 @@
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "results/surface_plot.h"
+#include "graphics/render_faces.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -36,6 +38,7 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 #include <string>
@@ -54,7 +57,7 @@ void answerDialogs(WindowRef dialog, uint16_t number) {
         setCheckBox(dialog, 34, !isCheckBoxChecked(dialog, 34));
         sendMessage(dialog, msgCommand, (uintptr_t)34, (intptr_t)getDialogItem(dialog, 34));
     }
-    if (number == 650) {
+    if (number == 650 || number == 654) {
         WindowRef items = getDialogItem(dialog, 4);
         char text[128];
         for (int32_t i = 0; i < getControlStringCount(items); ++i) {
@@ -251,6 +254,61 @@ TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakes
         EXPECT_EQ(picture.at(upper[0], upper[1]) != background, row.upperDrawn) << shot;
     }
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+// The lifted heights over a node: each lifted vertex standing over its model point.
+std::vector<double> plottedHeightsAt(double x, double y) {
+    std::vector<double> heights;
+    const int32_t n = surfacePlotFaceList.faceCount;
+    for (int32_t f = n / 2; f < n; ++f)
+        for (const Node* v : surfacePlotFaceList.faces[f]->vertices)
+            if (v->workLink && std::fabs(v->workLink->coordinates[0] - x) < 1e-9 &&
+                std::fabs(v->workLink->coordinates[1] - y) < 1e-9)
+                heights.push_back(v->coordinates[2]);
+    return heights;
+}
+
+TEST_F(StagedResultSteps, TheSurfacePlotOpensTheMultiStepViewAndLiftsEachStagesStresses) {
+    ASSERT_NO_FATAL_FAILURE(buildColumn());
+    openSavedModelInView();
+    ASSERT_FALSE(HasFatalFailure());
+    setModalDialogObserver(answerDialogs);
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        pumpProgramFor(200);
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    updateMenuStates();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    ASSERT_NE(multiStepViewWindow, nullptr) << "the plot opens the step browser";
+    ASSERT_EQ(plotLiftSign, 1);
+    // Height = m v, m = extent / span x 1 x 0.5: the column is 2 high and the stresses
+    // span P1 in both stages (-P1 to 0, then -(P1 + P2) to -P2), so m = 1/3.
+    const double m = 2.0 / P1 * 0.5;
+    struct Row {
+        const char* entry;
+        double inLower, atTop;   // vertical stress at (0.5, 0.5) and at (0.5, 2)
+    } rows[] = {
+        {"  2 : Upper block add", -(P1 + P2), -P2},
+        {"  1 : Lower block", -P1, 0.0},
+        {"  2 : Upper block add", -(P1 + P2), -P2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(100);
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        for (auto [x, y, value] : {std::array<double, 3>{0.5, 0.5, row.inLower}, std::array<double, 3>{0.5, 2.0, row.atTop}}) {
+            const std::vector<double> heights = plottedHeightsAt(x, y);
+            ASSERT_FALSE(heights.empty()) << "nothing lifted over (" << x << ", " << y << ")";
+            for (double z : heights) EXPECT_NEAR(z, m * value, 1e-6) << "over (" << x << ", " << y << ")";
+        }
+    }
+    saveScreenshot(mainFrameWindow, "staged-column-surface-plot");
 }
 
 }  // namespace

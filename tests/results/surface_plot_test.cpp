@@ -10,6 +10,8 @@
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
 #include "graphics/element_picking.h"
+#include "graphics/gl_lights.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
@@ -21,6 +23,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
@@ -186,7 +189,7 @@ struct PlotAnswer {
     const char* item = "Normal Stress X";
     const char* scale = "1";
     const char* datum = nullptr;
-    int16_t radio = 0;               // a rendering radio clicked first when set
+    std::vector<int16_t> radios;     // rendering radios clicked first
     int16_t button = itemOk;
     bool refusedFirst = false;       // O.K. with the scale 0 first
     std::vector<std::string> boxes;  // the notices shown while it was open
@@ -208,7 +211,7 @@ void answerPlotDialog(WindowRef dialog, uint16_t number) {
         setControlSelection(items, i);
         sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
     }
-    if (answer.radio) clickDialogButton(getDialogItem(dialog, answer.radio));
+    for (int16_t radio : answer.radios) clickDialogButton(getDialogItem(dialog, radio));
     AnsweredMessageBoxes boxes(answerOk);
     if (answer.refusedFirst) {
         replaceDialogFieldText(dialog, 14, "0");
@@ -300,10 +303,13 @@ TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClic
     const Picture flat = Picture::of(ViewCanvas.dc);
     const ColorRef background = flat.at(5, ViewState.windowRect.bottom - 5);
 
+    // The lifted surface in its plain bands ("Contour"), so a pixel's colour is its value's.
+    answer.radios = {8};
     ASSERT_NO_FATAL_FAILURE(choosePlot());
     ASSERT_TRUE(answer.opened);
     EXPECT_TRUE(answer.boxes.empty());
     ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    EXPECT_EQ(SurfacePlotSettings.plottedRendering, 4);
     EXPECT_EQ(ContourSettings.surfacePlotItem, 1);
     // The normal z leans toward the viewer: cos 60 in the view's depth column (k = 0.01745329).
     EXPECT_NEAR(ViewState.orientation[2][2], 0.5, 1e-6);
@@ -414,10 +420,150 @@ TEST_F(CantileverSurfacePlot, TheLiftedStressStandsWhereItsPointsProjectAndAClic
     EXPECT_TRUE(banded) << saveScreenshot(mainFrameWindow, "surface-plot-zoomed");
 }
 
+// One light along the view's axis at the level given: a face whose unit view normal has
+// depth component c gets the intensity c x level (linear reflection).
+struct LightCase {
+    int16_t level;          // tenths
+    double intensity;       // by hand: cos 60 x level / 10
+};
+constexpr LightCase lightCases[] = {{10, 0.5}, {5, 0.25}};
+
+TEST_F(CantileverSurfacePlot, TheSourcePlaneIsLitByItsNormalAndTheWireframeShowsTheLiftedEdgesInBands) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    const LightSourceTableRecord keptLights = LightSourceTable;
+    const int16_t keptFormula = lightReflectionFormula;
+    lightReflectionFormula = 0;
+    for (const LightCase& light : lightCases) {
+        SCOPED_TRACE(testing::Message() << "light level " << light.level);
+        LightSourceTable = LightSourceTableRecord{};
+        LightSourceTable.on[0] = 1;
+        LightSourceTable.relativeToView = 1;
+        LightSourceTable.intensity[0] = light.level;
+        LightSourceTable.direction[0][2] = 1.0;
+        // Lifted surface "Wireframe", source plane "Opaque shading".
+        answer = PlotAnswer{};
+        answer.radios = {5, 10};
+        ASSERT_NO_FATAL_FAILURE(choosePlot());
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        ASSERT_EQ(SurfacePlotSettings.plottedRendering, 1);
+        ASSERT_EQ(SurfacePlotSettings.sourceRendering, 2);
+        // The plane's normal z seen from the view tilted by 60 degrees: depth cos 60.
+        ASSERT_NEAR(ViewState.orientation[2][2], 0.5, 1e-6);
+        const double factor = 0.3 + 0.7 * light.intensity;
+        const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        const double m = L / (hi - lo) * 0.5;
+        const Picture shown = Picture::of(ViewCanvas.dc);
+        std::string shot = saveScreenshot(mainFrameWindow, ("surface-plot-lit-level-" + std::to_string(light.level)).c_str());
+        for (const LiftedNode& at : liftedNodes) {
+            const Node* node = beam.at(at.i, at.j);
+            const double x = node->coordinates[0], y = node->coordinates[1];
+            SCOPED_TRACE(testing::Message() << "node at (" << x << ", " << y << ") " << shot);
+            double nodeValues[4];
+            ASSERT_GE(contourValuesAtNode(node, nodeValues, 4), 1);
+            const double v = nodeValues[0];
+            if (std::fabs(v) < 0.2 * bending) continue;   // the lifted edges would cover the plane
+            const double top[3] = {x, y, m * v}, base[3] = {x, y, 0.0};
+            int32_t p[2], q[2];
+            projectPointToWindow(top, p);
+            projectPointToWindow(base, q);
+            const int16_t band = hundredthBand(v);
+            bool lit = false, wired = false;
+            for (int16_t k = (int16_t)std::max(0, band - 1); k <= std::min(99, band + 1); ++k) {
+                uint8_t rgb[3];
+                contourBandColour(k, 100, rgb);
+                const ColorRef shaded = (ColorRef)(std::lround(rgb[0] * factor) | std::lround(rgb[1] * factor) << 8 |
+                                                   std::lround(rgb[2] * factor) << 16);
+                lit = lit || shown.near(q[0], q[1], 1, shaded);
+                wired = wired || shown.near(p[0], p[1], 1, bandColour(k, 100));
+            }
+            EXPECT_TRUE(lit) << "the plane at (" << q[0] << ", " << q[1] << ") is not lit by " << factor;
+            EXPECT_TRUE(wired) << "no lifted edge in its band at (" << p[0] << ", " << p[1] << ")";
+        }
+    }
+    LightSourceTable = keptLights;
+    lightReflectionFormula = keptFormula;
+}
+
+// The highlight pen: light blue, or blue with the wide option.
+bool isHighlightBlue(ColorRef c) { return c == rgbColor(127, 127, 255) || c == rgbColor(0, 0, 255); }
+// The 16 pixels of the 5 x 5 square's outline around a point, all in the highlight pen.
+// The picture the view window shows.
+Picture shownPicture() {
+    DcRef dc = getWindowDc(currentViewWindow);
+    Picture picture = Picture::of(dc);
+    releaseDc(dc);
+    return picture;
+}
+bool highlightSquareAt(const Picture& picture, const int32_t p[2]) {
+    for (int32_t d = -2; d <= 2; ++d)
+        for (auto [x, y] : {std::pair{p[0] + d, p[1] - 2}, std::pair{p[0] + d, p[1] + 2}, std::pair{p[0] - 2, p[1] + d},
+                            std::pair{p[0] + 2, p[1] + d}})
+            if (!isHighlightBlue(picture.at(x, y))) return false;
+    return true;
+}
+
+// What the tools draw over the view is drawn over the plot again when it is redrawn: the
+// selected node's square on the window, and the orientation cube left floating in the view
+// (drawn in black where it was dropped) in the view's image.
+TEST_F(CantileverSurfacePlot, TheToolOverlaysStandOverThePlotWhenItIsDrawnAgain) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    // A node in the tension half, where the plot shows warm colours, not the pen's blue.
+    Node* node = beam.at(12, 6);
+    int32_t p[2];
+    projectPointToWindow(node->coordinates, p);
+    ASSERT_FALSE(highlightSquareAt(shownPicture(), p));
+    clickInView(p[0], p[1]);
+    pumpFor(60);
+    ASSERT_TRUE(node->selected);
+    EXPECT_TRUE(highlightSquareAt(shownPicture(), p));
+
+    PixelRect pad;
+    getClientRect(trackballPad, &pad);
+    const int32_t cx = (pad.left + pad.right) / 2, cy = (pad.top + pad.bottom) / 2;
+    const int32_t drop[2] = {600, 150};
+    // The cube's black lines within 40 px of where it is dropped (the plot has no black).
+    auto cubePixels = [&drop] {
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t count = 0;
+        for (int32_t y = drop[1] - 40; y <= drop[1] + 40; ++y)
+            for (int32_t x = drop[0] - 40; x <= drop[0] + 40; ++x) count += picture.at(x, y) == rgbColor(0, 0, 0);
+        return count;
+    };
+    ASSERT_EQ(cubePixels(), 0);
+    simulateMousePress(trackballPad, cx, cy, simulatedRight);
+    simulateMouseMove(currentViewWindow, drop[0] - 20, drop[1] - 20, simulatedRight);
+    simulateMouseMove(currentViewWindow, drop[0], drop[1], simulatedRight);
+    simulateMouseRelease(currentViewWindow, drop[0], drop[1], simulatedRight);
+    ASSERT_TRUE(pumpUntil([] { return floatingCubeShown != 0; }, 3000));
+    pumpFor(50);
+    const int32_t dropped = cubePixels();
+    ASSERT_GT(dropped, 40) << saveScreenshot(mainFrameWindow, "surface-plot-cube-dropped");
+
+    // A wheel zoom draws the plot again.
+    turnWheelInView(p[0], p[1] + 40, 120);
+    pumpFor(60);
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    int32_t q[2];
+    projectPointToWindow(node->coordinates, q);
+    ASSERT_GT(std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]), 5) << "the zoom moved nothing";
+    std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-tool-overlays");
+    EXPECT_TRUE(highlightSquareAt(shownPicture(), q)) << shot;
+    EXPECT_EQ(cubePixels(), dropped) << "the cube after the redraw " << shot;
+    floatingCubeShown = 0;
+}
+
 TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused) {
     ASSERT_NO_FATAL_FAILURE(solveFromMenu());
     // Cancel after every setting changed.
-    answer.radio = 13;
+    answer.radios = {13};
     answer.scale = "3";
     answer.datum = "-2";
     answer.button = itemCancel;
