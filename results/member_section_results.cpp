@@ -359,7 +359,7 @@ void probeMemberSectionWithMouse() {
     if (memberSectionProbe.element && (doubleClick || frameSectionPanel)) {
         openFrameSectionPanel(memberSectionProbe.element, memberSectionProbe.position);
         // Drawn as outlines, the members show the section as a slice at its new place.
-        if (renderStyle == styleOutline) drawMemberSectionContourView();
+        if (renderStyle == styleOutline) drawMemberSectionContourView(false);
         drawFrameSectionCutInView();
     }
 }
