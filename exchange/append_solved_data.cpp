@@ -611,7 +611,7 @@ struct ExampleItem {
 const ExampleItem exampleItemsByKind[5] = {
     {1, "Temperature", {"20.5", "21.25", "22.0"}, "nodal data: a value at each of the 12 nodes"},
     {2, "Damage", {"0.12", "0.08", "0.3"}, "element data: a value for each of the 9 elements"},
-    {3, "Strain energy", {"1.1 1.2 1.0 0.9", "0.7 0.8 0.75", "1.3 1.25 1.2 1.1"},
+    {3, "Strain energy", {"1.1 1.2 1.0 0.9", "0.7 0.8 0.75", "1.3 1.25 1.2"},
      "element by element: a value at each of its nodes"},
     {4, "Displacement", {"0.01 -0.02 0.0", "0.015 -0.018 0.0", "0.02 -0.016 0.0"},
      "nodal vectors: X, Y and Z (0.0 in 2-D) at each node"},
@@ -661,6 +661,167 @@ void sketchBinaryItem(const ExampleItem& item, int32_t width, int32_t* y) {
     *y += 46;
 }
 
+// The example mesh: nodes on a 4 x 3 grid numbered along the rows from the bottom left,
+// three quadrilaterals and six triangles, counter-clockwise; 0 ends a triangle.
+constexpr int32_t exampleMeshColumns = 4, exampleMeshCellWidth = 56, exampleMeshCellHeight = 44;
+constexpr int32_t exampleMeshLeft[2] = {24, 244}, exampleMeshBottom = 233;
+const int16_t exampleElementNodes[9][4] = {
+    {1, 2, 6, 5}, {2, 3, 7, 0},  {2, 7, 6, 0},  {3, 4, 8, 7},   {5, 6, 10, 0},
+    {5, 10, 9, 0}, {6, 7, 11, 10}, {7, 8, 12, 0}, {7, 12, 11, 0},
+};
+const char* const exampleNodalValues[12] = {"20.5", "21.25", "22.0", "22.5", "21.0", "21.5",
+                                            "22.25", "23.0", "21.5", "22.0", "22.75", "23.5"};
+const char* const exampleElementValues[9] = {"0.12", "0.08", "0.3", "0.15", "0.2", "0.1", "0.05", "0.25", "0.18"};
+const double exampleElementNodalValues[9][4] = {
+    {1.1, 1.2, 1.0, 0.9}, {0.7, 0.8, 0.75, 0}, {1.3, 1.25, 1.2, 0}, {0.6, 0.5, 0.55, 0.65}, {0.9, 0.95, 1.0, 0},
+    {0.85, 0.8, 0.9, 0},  {1.05, 1.1, 1.0, 0.95}, {0.4, 0.45, 0.5, 0}, {0.6, 0.55, 0.5, 0},
+};
+// Arrows are drawn at a fixed scale, pixels per unit, up on the screen for positive Y.
+constexpr double exampleNodalVectorScale = 800.0, exampleElementVectorScale = 12.0;
+const double exampleNodalVectors[12][2] = {
+    {0.01, -0.02}, {0.015, -0.018}, {0.02, -0.016}, {0.02, 0.0},    {0.008, -0.01},  {0.012, -0.012},
+    {0.016, -0.008}, {0.018, 0.004}, {0.006, 0.0},  {0.01, 0.004}, {0.014, 0.008}, {0.016, 0.012},
+};
+const double exampleElementVectors[9][2] = {
+    {1.5, 0.25}, {1.25, 0.5}, {1.0, 0.75}, {1.5, 0.0}, {1.25, -0.5}, {1.0, -0.25}, {0.75, 0.5}, {1.0, 1.0}, {0.5, 1.25},
+};
+
+void exampleNodePoint(int drawing, int node, int32_t* x, int32_t* y) {
+    *x = exampleMeshLeft[drawing] + (node - 1) % exampleMeshColumns * exampleMeshCellWidth;
+    *y = exampleMeshBottom - (node - 1) / exampleMeshColumns * exampleMeshCellHeight;
+}
+
+int exampleCornerCount(int element) { return exampleElementNodes[element][3] ? 4 : 3; }
+
+void exampleCentroid(int drawing, int element, int32_t* x, int32_t* y) {
+    int32_t sx = 0, sy = 0;
+    int n = exampleCornerCount(element);
+    for (int k = 0; k < n; ++k) {
+        int32_t px, py;
+        exampleNodePoint(drawing, exampleElementNodes[element][k], &px, &py);
+        sx += px;
+        sy += py;
+    }
+    *x = sx / n;
+    *y = sy / n;
+}
+
+// Text centred on a point (the point is the middle of the text's box).
+void drawCentredText(int32_t x, int32_t y, const char* text) {
+    int32_t w = 0, h = 0;
+    measureTextExtent(text, &w, &h);
+    drawTextAt(x - w / 2, y + 4, text);
+}
+
+// A corner of an element pulled towards its centroid, where its own label goes.
+void exampleCornerPlace(int drawing, int element, int corner, int32_t* x, int32_t* y) {
+    int32_t cx, cy, px, py;
+    exampleCentroid(drawing, element, &cx, &cy);
+    exampleNodePoint(drawing, exampleElementNodes[element][corner], &px, &py);
+    *x = px + (cx - px) * 11 / 20;
+    *y = py + (cy - py) * 11 / 20;
+}
+
+void sketchExampleMeshEdges(int drawing) {
+    for (int e = 0; e < 9; ++e) {
+        int n = exampleCornerCount(e);
+        for (int k = 0; k < n; ++k) {
+            int32_t x0, y0, x1, y1;
+            exampleNodePoint(drawing, exampleElementNodes[e][k], &x0, &y0);
+            exampleNodePoint(drawing, exampleElementNodes[e][(k + 1) % n], &x1, &y1);
+            sketchLine(x0, y0, x1, y1);
+        }
+    }
+}
+
+// The two drawings of the mesh for a single kind: its numbering, then the item's values
+// at their places (vectors as arrows).
+void sketchExampleMeshes(int16_t kind) {
+    static const char* const captions[5][2] = {
+        {"node numbers", "values at the nodes"},
+        {"element numbers", "values of the elements"},
+        {"node numbers within each element", "values at the element nodes"},
+        {"node numbers", "vectors at the nodes"},
+        {"element numbers", "vectors of the elements"},
+    };
+    const bool nodal = kind == appendNodalData || kind == appendNodalVector;
+    char text[16];
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        drawTextAt(exampleMeshLeft[drawing], exampleMeshBottom - 2 * exampleMeshCellHeight - 16,
+                   captions[kind - 1][drawing]);
+        sketchExampleMeshEdges(drawing);
+    }
+    // Numbering.
+    if (nodal) {
+        for (int node = 1; node <= 12; ++node) {
+            int32_t x, y;
+            exampleNodePoint(0, node, &x, &y);
+            std::snprintf(text, sizeof text, "%d", node);
+            drawTextAt(x + 3, y - 3, text);
+        }
+    } else {
+        for (int e = 0; e < 9; ++e) {
+            int32_t x, y;
+            if (kind == appendElementNodalData) {
+                for (int k = 0; k < exampleCornerCount(e); ++k) {
+                    exampleCornerPlace(0, e, k, &x, &y);
+                    std::snprintf(text, sizeof text, "%d", k + 1);
+                    drawCentredText(x, y, text);
+                }
+            } else {
+                exampleCentroid(0, e, &x, &y);
+                std::snprintf(text, sizeof text, "%d", e + 1);
+                drawCentredText(x, y, text);
+            }
+        }
+    }
+    // Values.
+    switch (kind) {
+    case appendNodalData:
+        for (int node = 1; node <= 12; ++node) {
+            int32_t x, y;
+            exampleNodePoint(1, node, &x, &y);
+            drawTextAt(x + 3, y - 3, exampleNodalValues[node - 1]);
+        }
+        break;
+    case appendElementData:
+        for (int e = 0; e < 9; ++e) {
+            int32_t x, y;
+            exampleCentroid(1, e, &x, &y);
+            drawCentredText(x, y, exampleElementValues[e]);
+        }
+        break;
+    case appendElementNodalData:
+        for (int e = 0; e < 9; ++e)
+            for (int k = 0; k < exampleCornerCount(e); ++k) {
+                int32_t x, y;
+                exampleCornerPlace(1, e, k, &x, &y);
+                std::snprintf(text, sizeof text, "%g", exampleElementNodalValues[e][k]);
+                drawCentredText(x, y, text);
+            }
+        break;
+    case appendNodalVector:
+        for (int node = 1; node <= 12; ++node) {
+            int32_t x, y;
+            exampleNodePoint(1, node, &x, &y);
+            const double* v = exampleNodalVectors[node - 1];
+            sketchArrow(x, y, x + (int32_t)std::lround(v[0] * exampleNodalVectorScale),
+                        y - (int32_t)std::lround(v[1] * exampleNodalVectorScale));
+        }
+        break;
+    case appendElementVector:
+        for (int e = 0; e < 9; ++e) {
+            int32_t x, y;
+            exampleCentroid(1, e, &x, &y);
+            const double* v = exampleElementVectors[e];
+            sketchArrow(x, y, x + (int32_t)std::lround(v[0] * exampleElementVectorScale),
+                        y - (int32_t)std::lround(v[1] * exampleElementVectorScale));
+        }
+        break;
+    default: break;
+    }
+}
+
 void drawSolvedDataExample(int32_t width, int32_t) {
     std::vector<const ExampleItem*> items;
     if (exampleKind == appendMultipleData) items = {&exampleItemsByKind[0], &exampleItemsByKind[3], &exampleItemsByKind[2]};
@@ -676,6 +837,7 @@ void drawSolvedDataExample(int32_t width, int32_t) {
         if (exampleBinary) sketchBinaryItem(*item, width, &y);
         else sketchTextItem(*item, labelX, &y);
     }
+    if (items.size() == 1) sketchExampleMeshes(exampleKind);
 }
 
 intptr_t solvedDataExampleProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {

@@ -490,20 +490,40 @@ TEST_F(AppendingData, AppendAndRemoveMoveTheStepsOfALoadCombinationModel) {
 
 // Show Example opens dialog 168 over the Append dialog with the example of the chosen kind
 // and format: its title line as tabled, a drawn picture, and O.K. back to the Append dialog.
+// Below the single kinds' example files two drawings of the 12-node, 9-element mesh: on a
+// grid of 56 x 44 pixel cells whose bottom left nodes lie at (24, 233) and (244, 233), the
+// numbering on the left and the values on the right. Points are placed by hand from there.
 TEST_F(AppendingData, ShowExampleTitlesTheExampleOfTheChosenKindAndFormat) {
+    struct Point {
+        int32_t x, y;
+    };
     struct Case {
         int16_t kindRadio, formatRadio;
         const char* title;
+        bool meshes;
+        Point number, value;   // where a label or arrow of each drawing shows
     };
     const Case cases[] = {
-        {7, 13, "Nodal Data (Text) Example"},          {8, 14, "Element Data (Binanary) Example"},
-        {9, 13, "Element Nodal Data (Text) Example"}, {10, 14, "Nodal Vector (Binanary) Example"},
-        {11, 13, "Element Vector (Text) Example"},    {12, 14, "Multiple Data (Binanary) Example"},
+        // node 4's number "4" right above it; its value "22.5" likewise
+        {7, 13, "Nodal Data (Text) Example", true, {198, 226}, {424, 226}},
+        // element 1's number and value centred on its centroid (52, 211)
+        {8, 14, "Element Data (Binanary) Example", true, {52, 211}, {272, 211}},
+        // element 1's first corner pulled 11/20 of the way to the centroid: (39, 221)
+        {9, 13, "Element Nodal Data (Text) Example", true, {39, 221}, {259, 221}},
+        // node 4's displacement (0.02, 0) at 800 px a unit: an arrow from (412, 233) to (428, 233)
+        {10, 14, "Nodal Vector (Binanary) Example", true, {198, 226}, {420, 233}},
+        // element 4's flux (1.5, 0) at 12 px a unit: from its centroid (384, 211) to (402, 211)
+        {11, 13, "Element Vector (Text) Example", true, {52, 211}, {392, 211}},
+        {12, 14, "Multiple Data (Binanary) Example", false, {198, 226}, {420, 233}},
     };
+    // Edge midpoints in either drawing: element 1's bottom, the diagonal of the second
+    // cell from node 2 to node 7, the left and the right side.
+    const Point edges[] = {{52, 233}, {108, 211}, {24, 211}, {192, 211}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         std::string title, heading;
         int32_t dark = 0;
+        std::vector<int32_t> edgeDark, labelDark;
         bool backInAppend = false;
         answer = [&](WindowRef dialog, uint16_t number) {
             if (number == 168) {
@@ -513,7 +533,11 @@ TEST_F(AppendingData, ShowExampleTitlesTheExampleOfTheChosenKindAndFormat) {
                 getWindowTitle(dialog, text, sizeof text);
                 heading = text;
                 dark = darkPicturePixels(dialog, 2);
-                saveScreenshot(dialog, "append-solved-data-example");
+                for (int32_t shift : {0, 220})
+                    for (const Point& p : edges) edgeDark.push_back(darkPicturePixelsNear(dialog, 2, p.x + shift, p.y, 1));
+                labelDark = {darkPicturePixelsNear(dialog, 2, c.number.x, c.number.y, 3),
+                             darkPicturePixelsNear(dialog, 2, c.value.x, c.value.y, 3)};
+                saveScreenshot(dialog, (std::string("append-solved-data-example-") + std::to_string(c.kindRadio)).c_str());
                 clickDialogButton(getDialogItem(dialog, itemOk));
                 return;
             }
@@ -535,6 +559,11 @@ TEST_F(AppendingData, ShowExampleTitlesTheExampleOfTheChosenKindAndFormat) {
         EXPECT_EQ(heading, "Solved Data Example");
         EXPECT_GT(dark, 300) << "a drawn example";
         EXPECT_TRUE(backInAppend);
+        ASSERT_EQ(edgeDark.size(), 8u);
+        for (size_t k = 0; k < edgeDark.size(); ++k)
+            EXPECT_EQ(edgeDark[k] > 0, c.meshes) << "edge point " << k;
+        EXPECT_EQ(labelDark[0] > 0, c.meshes) << "numbering";
+        EXPECT_EQ(labelDark[1] > 0, c.meshes) << "value";
     }
     appendSolvedDataKind = appendNodalData;
     appendSolvedDataBinary = 0;

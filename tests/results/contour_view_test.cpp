@@ -6568,3 +6568,116 @@ TEST_F(ThickSteppedShellStrip, ThicknessAsVolumeOffsetsANodeBetweenTwoThicknesse
     EXPECT_EQ(step, 4);
 }
 
+
+// Postpro > Deformed Shape, deformed "Hidden line removed" over the undeformed "Shading with
+// mesh", on the two bars turned by (30, 45, 60). The pull gives the uniform strain
+// e = delta / L with the sides drawn in by nu e, so a deformed long edge of the near bar at
+// corner (y, z) runs through (x (1 + R e), y (1 - R nu e), z (1 - R nu e)). Inside the
+// undeformed bar (y = z = 1) it leaves the shading exactly as the face in front of it is
+// drawn elsewhere; past the undeformed end it is red where a side beside it faces the
+// viewer and neither bar's box lies in front.
+TEST_F(SolidContours, TheDeformedHiddenLinesOverTheShadedMeshAreHiddenInsideTheUndeformedBar) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    turnView(30, 45, 60);
+    DisplayScaleFactors.deformedFineFactor = 0.5;
+    DisplayScaleFactors.deformedStepFactor = 1.0;
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 8));    // deformed: hidden line removed
+        clickDialogButton(getDialogItem(dialog, 16));   // undeformed: shading with mesh
+        clickDialogButton(getDialogItem(dialog, 25));   // the deformed shape red
+        pumpFor(20);
+        if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(30);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_EQ(DeformedShapeSettings.deformedRendering, 6);
+    ASSERT_EQ(DeformedShapeSettings.undeformedRendering, 16);
+    ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
+    saveScreenshot(mainFrameWindow, "solid-deformed-hidden-over-shaded-mesh");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+
+    const double R = getDistortionFactor(), e = delta / length, nu = 0.25;
+    const double stretch = 1 + R * e, drawIn = 1 - R * nu * e;
+    double toViewer[3];
+    for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
+    // Whether the ray from p towards the viewer passes through the box [lo, hi].
+    auto throughBox = [&](const double p[3], const double lo[3], const double hi[3]) {
+        double t0 = 1e-9, t1 = 1e30;
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(toViewer[k]) < 1e-12) {
+                if (p[k] < lo[k] || p[k] > hi[k]) return false;
+                continue;
+            }
+            double a = (lo[k] - p[k]) / toViewer[k], b = (hi[k] - p[k]) / toViewer[k];
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        return t0 < t1;
+    };
+    auto isRed = [](ColorRef c) {
+        uint16_t r, g, b;
+        splitColorRef(c, &r, &g, &b);
+        return r > 150 && g < 90 && b < 90;
+    };
+    auto redNear = [&](const double q[3]) {
+        auto at = pixelOf(q);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (isRed(picture.at(at[0] + dx, at[1] + dy))) return true;
+        return false;
+    };
+    const double* near = origins[0].data();
+    const double* far = origins[1].data();
+
+    // Hidden: the corner (1, 1) edge inside the undeformed near bar, which lies close to the
+    // bar's own corner edge: each pixel about it has the colour of one of the bar's sides that
+    // face the viewer, as their middles show it.
+    std::vector<ColorRef> sides;
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(toViewer[k]) < 1e-9) continue;
+        double middle[3] = {near[0] + 3.0, near[1] + 0.5, near[2] + 0.5};
+        middle[k] = toViewer[k] > 0 ? near[k] + (k == 0 ? length : 1.0) : near[k];
+        auto mid = pixelOf(middle);
+        const ColorRef face = picture.at(mid[0], mid[1]);
+        uint16_t r, g, b;
+        splitColorRef(face, &r, &g, &b);
+        if (k > 0) EXPECT_TRUE(r == g && g == b && r > 40 && r < 255) << "the shaded side of axis " << k;
+        sides.push_back(face);
+    }
+    for (double x : {1.5, 3.0, 4.5}) {
+        const double q[3] = {near[0] + x * stretch, near[1] + drawIn, near[2] + drawIn};
+        auto at = pixelOf(q);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const ColorRef c = picture.at(at[0] + dx, at[1] + dy);
+                EXPECT_NE(std::find(sides.begin(), sides.end(), c), sides.end())
+                    << "hidden edge at x " << x << " (" << dx << ", " << dy << "): " << std::hex << c;
+            }
+    }
+
+    // Past the undeformed end: each long edge at a deformed x of 6.4.
+    const double undeformedNear[2][3] = {{near[0], near[1], near[2]}, {near[0] + length, near[1] + 1, near[2] + 1}};
+    const double undeformedFar[2][3] = {{far[0], far[1], far[2]}, {far[0] + length, far[1] + 1, far[2] + 1}};
+    const double deformedFar[2][3] = {{far[0], far[1], far[2]},
+                                      {far[0] + length * stretch, far[1] + drawIn, far[2] + drawIn}};
+    int seen = 0;
+    for (int y = 0; y <= 1; ++y)
+        for (int z = 0; z <= 1; ++z) {
+            const double q[3] = {near[0] + 6.4, near[1] + y * drawIn, near[2] + z * drawIn};
+            // The sides beside the edge: y = 0 or 1 with normal -/+ y, likewise z.
+            const bool facing = (y ? toViewer[1] : -toViewer[1]) > 1e-9 || (z ? toViewer[2] : -toViewer[2]) > 1e-9;
+            const bool covered = throughBox(q, undeformedNear[0], undeformedNear[1]) ||
+                                 throughBox(q, undeformedFar[0], undeformedFar[1]) ||
+                                 throughBox(q, deformedFar[0], deformedFar[1]);
+            const bool visible = facing && !covered;
+            seen += visible;
+            EXPECT_EQ(redNear(q), visible) << "edge (" << y << ", " << z << ") past the end";
+        }
+    EXPECT_GE(seen, 1);
+
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+    pumpFor(30);
+}

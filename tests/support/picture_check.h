@@ -41,3 +41,14 @@ inline int32_t darkPicturePixels(WindowRef dialog, int16_t item) {
         for (int32_t x = 0; readPicturePixel(control, x, y, &colour); ++x) count += isDarkColour(colour);
     return count;
 }
+
+// How many pixels of the item's picture are dark within `radius` of a point (a square).
+inline int32_t darkPicturePixelsNear(WindowRef dialog, int16_t item, int32_t x, int32_t y, int32_t radius) {
+    WindowRef control = getDialogItem(dialog, item);
+    int32_t count = 0;
+    uint32_t colour = 0;
+    for (int32_t j = y - radius; j <= y + radius; ++j)
+        for (int32_t i = x - radius; i <= x + radius; ++i)
+            count += readPicturePixel(control, i, j, &colour) && isDarkColour(colour);
+    return count;
+}
