@@ -792,4 +792,115 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SphereSmoothingWindow,
                          ::testing::Values(SmoothingCase{"tria3", 2, true}, SmoothingCase{"quad4", 3, false}),
                          [](const ::testing::TestParamInfo<SmoothingCase>& info) { return std::string(info.param.name); });
 
+// A square on a flat plane split by a "T": the bar across at y = 4 and the stem down
+// from its middle, so four points join three curves each. Each of the three regions
+// clicked with "Inside" meshes alone to its own area, and the meshes share the nodes of
+// the curves between them.
+struct TeeRegion {
+    const char* name;
+    double clickX, clickY;
+    double low[2], high[2];
+};
+
+class TeeRegionWindow : public PrimitiveRegionWindow {
+protected:
+    SurfacePrimitive* drawPlane() {
+        clickToolBarButton(toolSurface);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
+        pumpFor(50);
+        clickNear(1, 1);
+        clickNear(9, 1);
+        clickNear(9, 9);
+        clickToolBarButton(toolSelectNode);
+        EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+        if (modelTables.surfacePrimitiveCount != 1) return nullptr;
+        SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
+        EXPECT_EQ(plane->kind, primitiveFlatPlane);
+        return plane;
+    }
+    void drawTeeInSquare() {
+        const double path[][2][2] = {{{2, 2}, {4, 2}}, {{4, 2}, {6, 2}}, {{6, 2}, {6, 4}}, {{6, 4}, {6, 6}},
+                                     {{6, 6}, {2, 6}}, {{2, 6}, {2, 4}}, {{2, 4}, {2, 2}}, {{2, 4}, {4, 4}},
+                                     {{4, 4}, {6, 4}}, {{4, 4}, {4, 2}}};
+        for (const auto& line : path) addLine(pointAt(line[0][0], line[0][1], 0), pointAt(line[1][0], line[1][1], 0));
+    }
+};
+
+TEST_F(TeeRegionWindow, EachRegionOfATeeInASquareMeshesAloneAndSharesTheNodesOfItsSides) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    drawTeeInSquare();
+    const TeeRegion regions[] = {{"top", 3, 5, {2, 4}, {6, 6}},
+                                 {"lower-left", 3, 3, {2, 2}, {4, 4}},
+                                 {"lower-right", 5, 3, {4, 2}, {6, 4}}};
+    WindowRef panel = nullptr;
+    for (const TeeRegion& region : regions) {
+        SCOPED_TRACE(region.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        if (!panel) {
+            panel = openAndClickRegion(plane, 15, region.clickY, region.clickX);
+            ASSERT_NE(panel, nullptr);
+        } else {
+            PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
+            clickInView(p.x, p.y);
+            static SurfacePrimitive* awaited;
+            awaited = plane;
+            pumpUntil([] { return awaited->selected != 0; }, 3000);
+            pumpFor(30);
+        }
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
+        double area = 0;
+        int outside = 0;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            double twice = 0;
+            for (int k = 0; k < element->nodeCount; ++k) {
+                const double* a = element->nodes[k]->coordinates;
+                const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                twice += a[0] * b[1] - b[0] * a[1];
+                if (a[0] < region.low[0] - 1e-9 || a[0] > region.high[0] + 1e-9 || a[1] < region.low[1] - 1e-9 ||
+                    a[1] > region.high[1] + 1e-9 || std::fabs(a[2]) > 1e-9)
+                    ++outside;
+            }
+            area += 0.5 * std::fabs(twice);
+        }
+        EXPECT_GT(mesh->elementCount, 0);
+        EXPECT_NEAR(area, (region.high[0] - region.low[0]) * (region.high[1] - region.low[1]), 1e-9);
+        EXPECT_EQ(outside, 0) << "every node within the region's rectangle";
+    }
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "primitive-region-plane-tee");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    // The nodes each mesh has on a line, between the given ends.
+    auto nodesOn = [](int32_t m, int axis, double at, double from, double to) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const Node* n = mesh->elements[e]->nodes[k];
+                const double along = n->coordinates[1 - axis];
+                if (std::fabs(n->coordinates[axis] - at) < 1e-9 && along > from - 1e-9 && along < to + 1e-9) nodes.insert(n);
+            }
+        return nodes;
+    };
+    // The bar under the top region is the lower regions' top side; the stem their common side.
+    std::set<const Node*> lower = nodesOn(1, 1, 4, 2, 4);
+    const std::set<const Node*> right = nodesOn(2, 1, 4, 4, 6);
+    lower.insert(right.begin(), right.end());
+    EXPECT_GE(lower.size(), 3u);
+    EXPECT_EQ(nodesOn(0, 1, 4, 2, 6), lower);
+    EXPECT_GE(nodesOn(1, 0, 4, 2, 4).size(), 2u);
+    EXPECT_EQ(nodesOn(1, 0, 4, 2, 4), nodesOn(2, 0, 4, 2, 4));
+}
+
 }  // namespace
