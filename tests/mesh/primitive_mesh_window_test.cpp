@@ -903,4 +903,86 @@ TEST_F(TeeRegionWindow, EachRegionOfATeeInASquareMeshesAloneAndSharesTheNodesOfI
     EXPECT_EQ(nodesOn(1, 0, 4, 2, 4), nodesOn(2, 0, 4, 2, 4));
 }
 
+// "Outside" of the clicked top region meshes the plane less it (the square as a hole and
+// the two lower regions), "All" the whole plane; no element covers what is left out.
+struct TeePartCase {
+    const char* name;
+    int16_t item;
+    int meshes;
+    double area;
+    bool topMeshed;
+};
+
+void PrintTo(const TeePartCase& c, std::ostream* out) { *out << c.name; }
+
+class TeePartWindow : public TeeRegionWindow, public ::testing::WithParamInterface<TeePartCase> {};
+
+TEST_P(TeePartWindow, MeshesThePartChosenAboutTheClickedRegion) {
+    const TeePartCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    drawTeeInSquare();
+    WindowRef panel = openAndClickRegion(plane, c.item, 5, 3);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, (std::string("primitive-region-plane-tee-") + c.name).c_str());
+    pumpUntil([] { return modelTables.surfaceMeshCount >= GetParam().meshes; }, 5000);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    EXPECT_EQ(modelTables.surfaceMeshCount, c.meshes);
+    double area = 0;
+    int inTop = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            double twice = 0, centre[2] = {0, 0};
+            for (int k = 0; k < element->nodeCount; ++k) {
+                const double* a = element->nodes[k]->coordinates;
+                const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                twice += a[0] * b[1] - b[0] * a[1];
+                centre[0] += a[0] / element->nodeCount, centre[1] += a[1] / element->nodeCount;
+            }
+            area += 0.5 * std::fabs(twice);
+            if (centre[0] > 2 && centre[0] < 6 && centre[1] > 4 && centre[1] < 6) ++inTop;
+        }
+    }
+    EXPECT_NEAR(area, c.area, 1e-9);
+    if (c.topMeshed) EXPECT_GT(inTop, 0);
+    else EXPECT_EQ(inTop, 0) << "no element in the clicked region";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, TeePartWindow,
+                         ::testing::Values(TeePartCase{"outside", 16, 3, 64 - 8, false},
+                                           TeePartCase{"all", 17, 4, 64, true}),
+                         [](const ::testing::TestParamInfo<TeePartCase>& info) { return std::string(info.param.name); });
+
+// A spur from the square's left side ends in open space: the point it leaves joins three
+// curve ends, yet the square still bounds one region, which "Inside" meshes whole.
+TEST_F(TeeRegionWindow, ASpurEndingInsideLeavesTheSquareOneRegion) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    const double path[][2][2] = {{{2, 2}, {6, 2}}, {{6, 2}, {6, 6}}, {{6, 6}, {2, 6}},
+                                 {{2, 6}, {2, 4}}, {{2, 4}, {2, 2}}, {{2, 4}, {3, 4}}};
+    for (const auto& line : path) addLine(pointAt(line[0][0], line[0][1], 0), pointAt(line[1][0], line[1][1], 0));
+    WindowRef panel = openAndClickRegion(plane, 15, 3, 4);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, "primitive-region-plane-spur");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        double twice = 0;
+        for (int k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        area += 0.5 * std::fabs(twice);
+    }
+    EXPECT_NEAR(area, 16, 1e-9);
+}
+
 }  // namespace
