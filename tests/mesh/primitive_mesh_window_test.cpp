@@ -415,6 +415,42 @@ TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
         }
 }
 
+// The front patch of the tube split by a half circle at y = 4, whose ends join three curve
+// ends each: a click below it meshes the lower half alone, unrolled pi by 1.
+TEST_F(PrimitiveRegionWindow, AHalfCircleAcrossThePatchSplitsItIntoTwoRegions) {
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    ModelPoint* a = pointAt(4, 3, 0);
+    ModelPoint* b = pointAt(2, 3, 0);
+    ModelPoint* c = pointAt(2, 5, 0);
+    ModelPoint* d = pointAt(4, 5, 0);
+    ModelPoint* e = pointAt(2, 4, 0);
+    ModelPoint* f = pointAt(4, 4, 0);
+    addThreePointArc(a, pointAt(3, 3, 1), b);
+    addLine(b, e);
+    addLine(e, c);
+    addThreePointArc(c, pointAt(3, 5, 1), d);
+    addLine(d, f);
+    addLine(f, a);
+    addThreePointArc(f, pointAt(3, 4, 1), e);
+    WindowRef panel = openAndClickRegion(cylinder, 15, 3.5);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, "primitive-region-cylinder-split-patch");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, 1);
+    EXPECT_NEAR(cover.area, pi, 1e-9);
+    EXPECT_EQ(cover.euler, 1);
+    for (int32_t k = 0; k < modelTables.surfaceMeshTable[0]->elementCount; ++k)
+        for (int32_t n = 0; n < modelTables.surfaceMeshTable[0]->elements[k]->nodeCount; ++n) {
+            const double* at = modelTables.surfaceMeshTable[0]->elements[k]->nodes[n]->coordinates;
+            EXPECT_GT(at[1], 3 - 1e-9);
+            EXPECT_LT(at[1], 4 + 1e-9);
+            EXPECT_GT(at[2], -1e-9);
+        }
+}
+
 // While the panel is open a click on the tube shows the part Generate would mesh light
 // blue over the drawing: the front patch alone for "Inside", the tube less the patch for
 // "Outside" (the patch white), all of it for "All". Seen along z the patch covers x from
