@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -27,8 +28,8 @@ std::vector<PrimitiveMeshLoop> primitiveMeshLoops;
 namespace {
 
 SurfacePrimitive* regionPrimitive = nullptr;
-std::vector<Curve*> regionSetCurves;   // the curves the regions were built from
 std::vector<Curve*> primitiveEdges;    // the primitive's own edge curves among them
+std::vector<Curve*> outlineCurves;     // the set less the curves inside a graph of faces
 
 bool periodicIn(int axis) {
     if (!regionPrimitive) return false;
@@ -298,6 +299,96 @@ double regionBoundaryLevelAt(const PrimitiveRegion* region, double x) {
     return -1;
 }
 
+// The faces of the curves joined at points of three or more ends. Each curve is walked
+// both ways; at its end the walk takes the curve leaving the point next clockwise from
+// the way it came, so a bounded face comes round counter-clockwise in the parameter
+// square and the outer outline clockwise. Curves walked both ways in one face (branches
+// ending in open space) bound nothing and are left out of it.
+std::vector<PrimitiveRegion*> findBranchedFaces(const std::vector<Curve*>& curves,
+                                                const std::vector<size_t>& members) {
+    constexpr double twoPi = 6.283185307179586;
+    auto from = [](const Curve* c) -> const void* { return c->endPoints[0]; };
+    auto to = [](const Curve* c) -> const void* { return lastSegment(c)->endPoints[1]; };
+    // The direction in which each member leaves its start (0) and its end (1).
+    std::map<size_t, std::array<double, 2>> leaving;
+    for (size_t i : members) {
+        std::vector<std::array<double, 2>> uv;
+        for (const std::vector<double>& p : displayPoints(curves[i])) {
+            double q[2];
+            findSurfacePrimitiveParameters(regionPrimitive, p.data(), q);
+            if (!uv.empty())
+                for (int axis = 0; axis < 2; ++axis) {
+                    if (!periodicIn(axis)) continue;
+                    while (q[axis] < uv.back()[axis] - 0.5) q[axis] += 1;
+                    while (q[axis] > uv.back()[axis] + 0.5) q[axis] -= 1;
+                }
+            uv.push_back({q[0], q[1]});
+        }
+        std::array<double, 2> angle{0, 0};
+        for (int end = 0; end < 2 && uv.size() > 1; ++end) {
+            const std::array<double, 2>& a = end == 0 ? uv.front() : uv.back();
+            for (size_t k = 1; k < uv.size(); ++k) {
+                const std::array<double, 2>& b = end == 0 ? uv[k] : uv[uv.size() - 1 - k];
+                if (std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) > 1e-12) {
+                    angle[end] = std::atan2(b[1] - a[1], b[0] - a[0]);
+                    break;
+                }
+            }
+        }
+        leaving[i] = angle;
+    }
+    // The ways out of each point: (curve, 0 forward from its start, 1 back from its end).
+    std::map<const void*, std::vector<std::pair<size_t, int>>> out;
+    for (size_t i : members) out[from(curves[i])].push_back({i, 0}), out[to(curves[i])].push_back({i, 1});
+    std::set<std::pair<size_t, int>> walked;
+    std::vector<PrimitiveRegion*> faces;
+    for (size_t i : members)
+        for (int way = 0; way < 2; ++way) {
+            if (walked.count({i, way})) continue;
+            std::vector<std::pair<size_t, int>> face;
+            std::pair<size_t, int> h{i, way};
+            while (!walked.count(h)) {
+                walked.insert(h);
+                face.push_back(h);
+                const Curve* c = curves[h.first];
+                const void* at = h.second == 0 ? to(c) : from(c);
+                const double back = leaving[h.first][h.second == 0 ? 1 : 0];
+                std::pair<size_t, int> best = {h.first, 1 - h.second};
+                double bestTurn = twoPi + 1;
+                for (const std::pair<size_t, int>& o : out[at]) {
+                    if (o.first == h.first && o.second != h.second) continue;
+                    double turn = std::fmod(back - leaving[o.first][o.second], twoPi);
+                    if (turn <= 1e-12) turn += twoPi;
+                    if (turn < bestTurn) bestTurn = turn, best = o;
+                }
+                h = best;
+            }
+            if (h != std::make_pair(i, way)) continue;
+            std::map<size_t, int> uses;
+            for (const auto& e : face) ++uses[e.first];
+            auto* region = new PrimitiveRegion{};
+            region->branched = true;
+            for (const auto& e : face) {
+                if (uses[e.first] > 1) continue;
+                region->curves.push_back(curves[e.first]);
+                region->reversed.push_back(static_cast<uint8_t>(e.second));
+            }
+            if (region->curves.empty()) {
+                delete region;
+                continue;
+            }
+            collectRegionBoundaryPoints(region);
+            const double* first = region->parameters.empty() ? nullptr : region->parameters.front().data();
+            if (!first || shoelaceArea(unwrapRegionParameters(region, first)) <= 0) {
+                delete region;
+                continue;
+            }
+            for (const Curve* c : region->curves) region->edge = region->edge || isEdgeCurve(c);
+            faces.push_back(region);
+        }
+    return faces;
+}
+
 void selectBandRegions() {
     const int d = wrapDirection;
     const double a = pickedPrimitiveParameter[d], b = pickedPrimitiveParameter[1 - d];
@@ -328,7 +419,7 @@ void selectBandRegions() {
 void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*>& curves, bool withPick) {
     freePrimitiveRegions();
     regionPrimitive = primitive;
-    regionSetCurves = curves;
+    outlineCurves = curves;
     primitiveEdges.clear();
     if (!primitive) return;
     for (int16_t b = 0; b < primitive->boundaryCurveCount; ++b)
@@ -340,6 +431,20 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
     for (size_t i = 0; i < curves.size(); ++i)
         if (from(curves[i]) != to(curves[i])) ends[from(curves[i])].push_back(i), ends[to(curves[i])].push_back(i);
     std::vector<uint8_t> used(curves.size(), 0);
+    // Curves joined to a point of three or more ends bound the faces of their graph.
+    std::vector<size_t> group(curves.size());
+    for (size_t i = 0; i < curves.size(); ++i) group[i] = i;
+    std::function<size_t(size_t)> root = [&](size_t i) { return group[i] == i ? i : group[i] = root(group[i]); };
+    for (const auto& point : ends)
+        for (size_t k = 1; k < point.second.size(); ++k) group[root(point.second[k])] = root(point.second[0]);
+    std::set<size_t> branchedGroups;
+    for (const auto& point : ends)
+        if (point.second.size() > 2) branchedGroups.insert(root(point.second[0]));
+    std::vector<size_t> branchedCurves;
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (from(curves[i]) != to(curves[i]) && branchedGroups.count(root(i))) used[i] = 1, branchedCurves.push_back(i);
+    if (!branchedCurves.empty())
+        for (PrimitiveRegion* face : findBranchedFaces(curves, branchedCurves)) primitiveRegionList.push_back(face);
     for (size_t i = 0; i < curves.size(); ++i) {
         if (used[i]) continue;
         auto* region = new PrimitiveRegion{};
@@ -371,6 +476,15 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
         collectRegionBoundaryPoints(region);
         primitiveRegionList.push_back(region);
     }
+    // Of a graph of faces only the curves of one face are on its outline.
+    std::map<const Curve*, int> faceUses;
+    for (const PrimitiveRegion* region : primitiveRegionList)
+        if (region->branched)
+            for (const Curve* c : region->curves) ++faceUses[c];
+    outlineCurves.clear();
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (!std::binary_search(branchedCurves.begin(), branchedCurves.end(), i) || faceUses[curves[i]] == 1)
+            outlineCurves.push_back(curves[i]);
     for (PrimitiveRegion* region : primitiveRegionList) detectWrappingRegion(region);
     std::stable_partition(primitiveRegionList.begin(), primitiveRegionList.end(),
                           [](const PrimitiveRegion* r) { return r->edge; });
@@ -406,11 +520,11 @@ void collectPrimitiveMeshLoops(int16_t part) {
                 if (r->selected) band.insert(band.end(), r->curves.begin(), r->curves.end());
             add(1, band);
         } else {
-            add(s, regionSetCurves);
+            add(s, outlineCurves);
         }
     } else if (part == 2) {
         if (pickedPrimitiveRegion) {
-            add(s, regionSetCurves);
+            add(s, outlineCurves);
             eachNonEdge(pickedPrimitiveRegion);
         } else if (edgeRegions == 0) {
             for (const PrimitiveRegion* r : primitiveRegionList) add(1, r->curves);
@@ -418,7 +532,7 @@ void collectPrimitiveMeshLoops(int16_t part) {
             eachNonEdge(nullptr);
         }
     } else {
-        add(s, regionSetCurves);
+        add(s, outlineCurves);
         eachNonEdge(nullptr);
     }
 }

@@ -19,6 +19,7 @@ struct PrimitiveRegion {
     uint8_t selected;
     uint8_t state;   // 0 ordinary, 1 wrapping or lower band boundary, 2 upper, 3 examined, 4 inside the band
     bool edge;       // holds an edge curve of the primitive
+    bool branched;   // a face of curves joined at a point of three or more ends
 };
 
 struct PrimitiveMeshLoop {

@@ -415,6 +415,42 @@ TEST_F(PrimitiveRegionWindow, AClickAboveARingMeshesTheBandUpToTheTopRim) {
         }
 }
 
+// The front patch of the tube split by a half circle at y = 4, whose ends join three curve
+// ends each: a click below it meshes the lower half alone, unrolled pi by 1.
+TEST_F(PrimitiveRegionWindow, AHalfCircleAcrossThePatchSplitsItIntoTwoRegions) {
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    ModelPoint* a = pointAt(4, 3, 0);
+    ModelPoint* b = pointAt(2, 3, 0);
+    ModelPoint* c = pointAt(2, 5, 0);
+    ModelPoint* d = pointAt(4, 5, 0);
+    ModelPoint* e = pointAt(2, 4, 0);
+    ModelPoint* f = pointAt(4, 4, 0);
+    addThreePointArc(a, pointAt(3, 3, 1), b);
+    addLine(b, e);
+    addLine(e, c);
+    addThreePointArc(c, pointAt(3, 5, 1), d);
+    addLine(d, f);
+    addLine(f, a);
+    addThreePointArc(f, pointAt(3, 4, 1), e);
+    WindowRef panel = openAndClickRegion(cylinder, 15, 3.5);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, "primitive-region-cylinder-split-patch");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    TubeCover cover = coverOfMeshes(cylinder);
+    EXPECT_EQ(cover.meshes, 1);
+    EXPECT_NEAR(cover.area, pi, 1e-9);
+    EXPECT_EQ(cover.euler, 1);
+    for (int32_t k = 0; k < modelTables.surfaceMeshTable[0]->elementCount; ++k)
+        for (int32_t n = 0; n < modelTables.surfaceMeshTable[0]->elements[k]->nodeCount; ++n) {
+            const double* at = modelTables.surfaceMeshTable[0]->elements[k]->nodes[n]->coordinates;
+            EXPECT_GT(at[1], 3 - 1e-9);
+            EXPECT_LT(at[1], 4 + 1e-9);
+            EXPECT_GT(at[2], -1e-9);
+        }
+}
+
 // While the panel is open a click on the tube shows the part Generate would mesh light
 // blue over the drawing: the front patch alone for "Inside", the tube less the patch for
 // "Outside" (the patch white), all of it for "All". Seen along z the patch covers x from
@@ -791,5 +827,198 @@ TEST_P(SphereSmoothingWindow, ThePassesKeepTheNodesOnTheSphereAndRaiseTheSmalles
 INSTANTIATE_TEST_SUITE_P(Shapes, SphereSmoothingWindow,
                          ::testing::Values(SmoothingCase{"tria3", 2, true}, SmoothingCase{"quad4", 3, false}),
                          [](const ::testing::TestParamInfo<SmoothingCase>& info) { return std::string(info.param.name); });
+
+// A square on a flat plane split by a "T": the bar across at y = 4 and the stem down
+// from its middle, so four points join three curves each. Each of the three regions
+// clicked with "Inside" meshes alone to its own area, and the meshes share the nodes of
+// the curves between them.
+struct TeeRegion {
+    const char* name;
+    double clickX, clickY;
+    double low[2], high[2];
+};
+
+class TeeRegionWindow : public PrimitiveRegionWindow {
+protected:
+    SurfacePrimitive* drawPlane() {
+        clickToolBarButton(toolSurface);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Surface", "Flat Plane"));
+        pumpFor(50);
+        clickNear(1, 1);
+        clickNear(9, 1);
+        clickNear(9, 9);
+        clickToolBarButton(toolSelectNode);
+        EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
+        if (modelTables.surfacePrimitiveCount != 1) return nullptr;
+        SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
+        EXPECT_EQ(plane->kind, primitiveFlatPlane);
+        return plane;
+    }
+    void drawTeeInSquare() {
+        const double path[][2][2] = {{{2, 2}, {4, 2}}, {{4, 2}, {6, 2}}, {{6, 2}, {6, 4}}, {{6, 4}, {6, 6}},
+                                     {{6, 6}, {2, 6}}, {{2, 6}, {2, 4}}, {{2, 4}, {2, 2}}, {{2, 4}, {4, 4}},
+                                     {{4, 4}, {6, 4}}, {{4, 4}, {4, 2}}};
+        for (const auto& line : path) addLine(pointAt(line[0][0], line[0][1], 0), pointAt(line[1][0], line[1][1], 0));
+    }
+};
+
+TEST_F(TeeRegionWindow, EachRegionOfATeeInASquareMeshesAloneAndSharesTheNodesOfItsSides) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    drawTeeInSquare();
+    const TeeRegion regions[] = {{"top", 3, 5, {2, 4}, {6, 6}},
+                                 {"lower-left", 3, 3, {2, 2}, {4, 4}},
+                                 {"lower-right", 5, 3, {4, 2}, {6, 4}}};
+    WindowRef panel = nullptr;
+    for (const TeeRegion& region : regions) {
+        SCOPED_TRACE(region.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        if (!panel) {
+            panel = openAndClickRegion(plane, 15, region.clickY, region.clickX);
+            ASSERT_NE(panel, nullptr);
+        } else {
+            PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
+            clickInView(p.x, p.y);
+            static SurfacePrimitive* awaited;
+            awaited = plane;
+            pumpUntil([] { return awaited->selected != 0; }, 3000);
+            pumpFor(30);
+        }
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
+        double area = 0;
+        int outside = 0;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            double twice = 0;
+            for (int k = 0; k < element->nodeCount; ++k) {
+                const double* a = element->nodes[k]->coordinates;
+                const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                twice += a[0] * b[1] - b[0] * a[1];
+                if (a[0] < region.low[0] - 1e-9 || a[0] > region.high[0] + 1e-9 || a[1] < region.low[1] - 1e-9 ||
+                    a[1] > region.high[1] + 1e-9 || std::fabs(a[2]) > 1e-9)
+                    ++outside;
+            }
+            area += 0.5 * std::fabs(twice);
+        }
+        EXPECT_GT(mesh->elementCount, 0);
+        EXPECT_NEAR(area, (region.high[0] - region.low[0]) * (region.high[1] - region.low[1]), 1e-9);
+        EXPECT_EQ(outside, 0) << "every node within the region's rectangle";
+    }
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "primitive-region-plane-tee");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    // The nodes each mesh has on a line, between the given ends.
+    auto nodesOn = [](int32_t m, int axis, double at, double from, double to) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const Node* n = mesh->elements[e]->nodes[k];
+                const double along = n->coordinates[1 - axis];
+                if (std::fabs(n->coordinates[axis] - at) < 1e-9 && along > from - 1e-9 && along < to + 1e-9) nodes.insert(n);
+            }
+        return nodes;
+    };
+    // The bar under the top region is the lower regions' top side; the stem their common side.
+    std::set<const Node*> lower = nodesOn(1, 1, 4, 2, 4);
+    const std::set<const Node*> right = nodesOn(2, 1, 4, 4, 6);
+    lower.insert(right.begin(), right.end());
+    EXPECT_GE(lower.size(), 3u);
+    EXPECT_EQ(nodesOn(0, 1, 4, 2, 6), lower);
+    EXPECT_GE(nodesOn(1, 0, 4, 2, 4).size(), 2u);
+    EXPECT_EQ(nodesOn(1, 0, 4, 2, 4), nodesOn(2, 0, 4, 2, 4));
+}
+
+// "Outside" of the clicked top region meshes the plane less it (the square as a hole and
+// the two lower regions), "All" the whole plane; no element covers what is left out.
+struct TeePartCase {
+    const char* name;
+    int16_t item;
+    int meshes;
+    double area;
+    bool topMeshed;
+};
+
+void PrintTo(const TeePartCase& c, std::ostream* out) { *out << c.name; }
+
+class TeePartWindow : public TeeRegionWindow, public ::testing::WithParamInterface<TeePartCase> {};
+
+TEST_P(TeePartWindow, MeshesThePartChosenAboutTheClickedRegion) {
+    const TeePartCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    drawTeeInSquare();
+    WindowRef panel = openAndClickRegion(plane, c.item, 5, 3);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, (std::string("primitive-region-plane-tee-") + c.name).c_str());
+    pumpUntil([] { return modelTables.surfaceMeshCount >= GetParam().meshes; }, 5000);
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    EXPECT_EQ(modelTables.surfaceMeshCount, c.meshes);
+    double area = 0;
+    int inTop = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            double twice = 0, centre[2] = {0, 0};
+            for (int k = 0; k < element->nodeCount; ++k) {
+                const double* a = element->nodes[k]->coordinates;
+                const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                twice += a[0] * b[1] - b[0] * a[1];
+                centre[0] += a[0] / element->nodeCount, centre[1] += a[1] / element->nodeCount;
+            }
+            area += 0.5 * std::fabs(twice);
+            if (centre[0] > 2 && centre[0] < 6 && centre[1] > 4 && centre[1] < 6) ++inTop;
+        }
+    }
+    EXPECT_NEAR(area, c.area, 1e-9);
+    if (c.topMeshed) EXPECT_GT(inTop, 0);
+    else EXPECT_EQ(inTop, 0) << "no element in the clicked region";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, TeePartWindow,
+                         ::testing::Values(TeePartCase{"outside", 16, 3, 64 - 8, false},
+                                           TeePartCase{"all", 17, 4, 64, true}),
+                         [](const ::testing::TestParamInfo<TeePartCase>& info) { return std::string(info.param.name); });
+
+// A spur from the square's left side ends in open space: the point it leaves joins three
+// curve ends, yet the square still bounds one region, which "Inside" meshes whole.
+TEST_F(TeeRegionWindow, ASpurEndingInsideLeavesTheSquareOneRegion) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    const double path[][2][2] = {{{2, 2}, {6, 2}}, {{6, 2}, {6, 6}}, {{6, 6}, {2, 6}},
+                                 {{2, 6}, {2, 4}}, {{2, 4}, {2, 2}}, {{2, 4}, {3, 4}}};
+    for (const auto& line : path) addLine(pointAt(line[0][0], line[0][1], 0), pointAt(line[1][0], line[1][1], 0));
+    WindowRef panel = openAndClickRegion(plane, 15, 3, 4);
+    ASSERT_NE(panel, nullptr);
+    generate(panel, "primitive-region-plane-spur");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    double area = 0;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        double twice = 0;
+        for (int k = 0; k < element->nodeCount; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+            twice += a[0] * b[1] - b[0] * a[1];
+        }
+        area += 0.5 * std::fabs(twice);
+    }
+    EXPECT_NEAR(area, 16, 1e-9);
+}
 
 }  // namespace
