@@ -2,6 +2,9 @@
 // 1024 x 768 view: the exterior faces, the seconds of the face-list build and of a frame
 // in each path (quad tree, polygon, z-buffer, OpenGL), shaded and contoured, and a bare
 // OpenGL draw of the same triangles as the anchor. OpenGL is Mesa's, whatever the display.
+// "result nx ny nz" times only the OpenGL result frames (the full frame, the fast frame of a
+// view change, the fast frame tinting against a water-level mask) on a block of that size,
+// beside the bare triangles.
 #include "bench/bench_support.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/band_polygons.h"
@@ -34,8 +37,12 @@
 
 #include <GL/gl.h>
 
+#include "graphics/model_drawing.h"
+#include "graphics/result_overlay_masks.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +53,8 @@
 
 namespace {
 
-constexpr int nx = 50, ny = 50, nz = 40, width = 1024, height = 768;
+int nx = 50, ny = 50, nz = 40;
+constexpr int width = 1024, height = 768;
 
 // A surface over grid quadrilaterals: its elements, nodes and edges, each listed once.
 SurfaceMesh* surfaceOf(const std::vector<std::array<Node*, 4>>& quads) {
@@ -133,7 +141,8 @@ void setView() {
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
     makeRotationFromAngles(angles, ViewState.orientation);
     ViewState.zoom = 1.0;
-    ViewState.baseScale = ViewState.mainScale = 9.0;   // the block's 82-unit diagonal in 740 pixels
+    // The block's diagonal in 740 pixels.
+    ViewState.baseScale = ViewState.mainScale = 740.0 / std::sqrt((double)(nx * nx + ny * ny + nz * nz));
     ViewState.viewOrigin[0] = nx / 2.0, ViewState.viewOrigin[1] = ny / 2.0, ViewState.viewOrigin[2] = nz / 2.0;
     ViewState.panOffset[0] = width / 2.0, ViewState.panOffset[1] = height / 2.0;
     ViewState.windowRect = PixelRect{0, 0, width, height};
@@ -182,6 +191,25 @@ void contourLevels(RenderFace** faces, int32_t count) {
         for (int j = 0; j < 3; ++j) faces[f]->vertexLevels[j] = faces[f]->vertices[j]->coordinates[0] * 10.0 / nx;
 }
 
+// The contour view as the contour command draws it: nodal values u = x over the bricks,
+// the bricks as the element table a read model holds, 10 bands.
+void setUpContourView(std::vector<double>& nodal) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        modelTables.nodeTable[i]->dofCount = 3;
+        nodal.push_back(modelTables.nodeTable[i]->coordinates[0]);
+    }
+    // The bricks as the element table a read model holds.
+    VolumeMesh* block = modelTables.volumeMeshTable[0];
+    setElementTable(block->elements, block->elementCount);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = 1;
+    contourValues = nodal.data();
+    contourValueCount = (int32_t)nodal.size();
+    contourValueLocation = resultAtNodes;
+    ContourSettings.bandCount = 10;
+    ContourSettings.withShading = 0;
+    computeContourLevels(nx, 0, ContourLevels.levels, 10);
+}
+
 // "cross" as the argument times only the OpenGL cross-plane frames, each mode `repeats` times,
 // or only the mode named after it ("shaded", "translucent", "hidden").
 void timeOpenGlCrossPlanes(int repeats, const std::string& only = "") {
@@ -201,10 +229,82 @@ void timeOpenGlCrossPlanes(int repeats, const std::string& only = "") {
     }
 }
 
+// The bare exterior triangles, flat and unlit, read back as the frames are: the anchor.
+double bareTrianglesFrame(RenderFace** all, int32_t count) {
+    return timed([&] {
+        beginGlFrame(1, 1);
+        glBegin(GL_TRIANGLES);
+        for (int32_t f = 0; f < count; ++f)
+            for (const Node* v : all[f]->vertices) glVertex3dv(v->coordinates);
+        glEnd();
+        endGlFrame(nullptr, glFrameCopy);
+    });
+}
+
+int fastFrames, maskPaints;
+
+// The OpenGL result frames of the contoured block: the full frame, the fast frame a view
+// change takes (the view turned a little before each), and both with the water level at
+// x = nx / 2 dimmed, the fast frame drawing its mask again from the kept faces.
+void timeOpenGlResultFrames() {
+    std::vector<double> nodal;
+    setUpContourView(nodal);
+    DisplayMode = displayContours;
+    redrawRouteObserver = [](const char* renderer) {
+        fastFrames += std::string(renderer) == "rerenderResultViewWithOpenGl";
+        maskPaints += std::string(renderer) == "paintZoneMaskImageGl";
+    };
+    auto turned = [] {
+        ViewState.viewAngles[2] += 1.0;
+        makeRotationFromAngles(ViewState.viewAngles, ViewState.orientation);
+        updateScaledViewMatrix();
+    };
+    // The water level's key per element node, in the order of the element table: the zone
+    // (at most 0) is the half x < nx / 2.
+    std::vector<double> key;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e)
+        for (int32_t k = 0; k < modelTables.elementTable[e]->nodeCount; ++k)
+            key.push_back(modelTables.elementTable[e]->nodes[k]->coordinates[0] - nx / 2.0);
+    ContourSettings.waterDimPercent = 40;
+    for (int masked = 0; masked < 2; ++masked) {
+        auto fullFrame = [&] {
+            if (masked) {
+                paintZoneMaskImage(key.data(), (int32_t)key.size(), false, 0);
+                captureZoneMask(&waterLevelMask, true);
+            }
+            renderContourView(true);
+        };
+        double full = timed(fullFrame);
+        int32_t fullPixels = paintedPixels();
+        fastFrames = maskPaints = 0;
+        double fast = timed([&] {
+            turned();
+            renderContourView(false);
+        });
+        std::printf("OpenGL result frames%s: full %.3f s, fast %.3f s a frame (%d fast, %d masks painted from values), "
+                    "%d and %d pixels\n",
+                    masked ? " with the water-level mask" : "", full, fast, fastFrames, maskPaints, fullPixels,
+                    paintedPixels());
+    }
+    releaseZoneMask(&waterLevelMask);
+    redrawRouteObserver = nullptr;
+    RenderFace** all = buildRenderFaceList(1);
+    std::printf("OpenGL bare triangles: %d, %.3f s a frame\n", renderFaceList.faceCount,
+                bareTrianglesFrame(all, renderFaceList.faceCount));
+    contourValues = nullptr;
+    contourValueCount = 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool crossOnly = argc > 1 && std::string(argv[1]) == "cross";
+    bool resultOnly = argc > 1 && std::string(argv[1]) == "result";
+    if (resultOnly && argc > 4) nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);
+    if (nx < 1 || ny < 1 || nz < 1) {
+        std::printf("result nx ny nz: each at least 1\n");
+        return 1;
+    }
     installProgramHooks();
     if (!initWindowSystem()) {
         std::printf("no window system: run under xvfb-run\n");
@@ -223,6 +323,14 @@ int main(int argc, char** argv) {
     if (!createOffscreenImage(&ViewCanvas, nullptr, 0, 0, width - 1, height - 1)) return 1;
     setView();
 
+    if (resultOnly) {
+        if (!openViewGlContext(width, height)) return 1;
+        openGlOn = 1;
+        timeOpenGlResultFrames();
+        std::printf("peak memory %.0f MB\n", peakMegabytes());
+        closeViewGlContext();
+        return 0;
+    }
     if (crossOnly) {
         resetCrossPlanePlaces();
         if (!openViewGlContext(width, height)) return 1;
@@ -301,20 +409,7 @@ int main(int argc, char** argv) {
     // The contour view itself, as the contour command draws it: nodal values u = x over the
     // bricks, banded on the outer faces in each software path.
     std::vector<double> nodal;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
-        modelTables.nodeTable[i]->dofCount = 3;
-        nodal.push_back(modelTables.nodeTable[i]->coordinates[0]);
-    }
-    // The bricks as the element table a read model holds.
-    VolumeMesh* block = modelTables.volumeMeshTable[0];
-    setElementTable(block->elements, block->elementCount);
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->contourFlag = 1;
-    contourValues = nodal.data();
-    contourValueCount = (int32_t)nodal.size();
-    contourValueLocation = resultAtNodes;
-    ContourSettings.bandCount = 10;
-    ContourSettings.withShading = 0;
-    computeContourLevels(nx, 0, ContourLevels.levels, 10);
+    setUpContourView(nodal);
     DisplayMode = displayContours;
     std::printf("contour view: %d elements in the table, %d contoured\n", modelTables.elementCount,
                 (int32_t)std::count_if(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount,
@@ -387,14 +482,7 @@ int main(int argc, char** argv) {
         std::printf("OpenGL contoured%s: %.3f s a frame\n",
                     variant == 0 ? "" : variant == 1 ? " with shading" : " with shading and edges", frame);
     }
-    double bare = timed([&] {
-        beginGlFrame(1, 1);
-        glBegin(GL_TRIANGLES);
-        for (int32_t f = 0; f < count; ++f)
-            for (const Node* v : all[f]->vertices) glVertex3dv(v->coordinates);
-        glEnd();
-        endGlFrame(nullptr, glFrameCopy);
-    });
+    double bare = bareTrianglesFrame(all, count);
     std::printf("OpenGL bare triangles: %d, %.3f s a frame\n", count, bare);
     std::printf("peak memory %.0f MB\n", peakMegabytes());
     closeViewGlContext();

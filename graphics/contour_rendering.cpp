@@ -472,6 +472,94 @@ void tintImageAgainstReference(int16_t variant, float* image, const float* refer
 
 namespace {
 
+// Copies of faces over copies of their nodes, the copies in model coordinates: each
+// frame centres them on its own origin.
+struct KeptFaces {
+    std::vector<Node> nodes;
+    std::vector<RenderFace> records;
+    std::vector<RenderFace*> faces;
+};
+
+void keepFaces(RenderFace* const* faces, int32_t count, KeptFaces& kept) {
+    std::unordered_map<const Node*, size_t> copyOf;
+    kept.nodes.clear();
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* v : faces[f]->vertices)
+            if (copyOf.emplace(v, kept.nodes.size()).second) {
+                kept.nodes.push_back(*v);
+                if (coordinatesCentred)
+                    for (int k = 0; k < 3; ++k) kept.nodes.back().coordinates[k] += ViewState.viewOrigin[k];
+            }
+    kept.records.clear();
+    kept.records.reserve((size_t)count);
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace copy = *faces[f];
+        for (Node*& v : copy.vertices) v = &kept.nodes[copyOf[v]];
+        copy.element = nullptr;
+        copy.surface = nullptr;
+        for (int j = 0; j < 3; ++j) copy.neighbours[j] = nullptr, copy.edges[j] = nullptr, copy.auxiliaryVertices[j] = nullptr;
+        kept.records.push_back(copy);
+    }
+    kept.faces.clear();
+    for (RenderFace& r : kept.records) kept.faces.push_back(&r);
+}
+
+// Centres kept nodes on the open frame's origin for the life of the object; their model
+// coordinates come back exactly.
+class CentredKeptNodes {
+public:
+    explicit CentredKeptNodes(std::vector<Node>& nodes) : nodes_(nodes) {
+        if (!coordinatesCentred) return;
+        kept_.reserve(nodes_.size());
+        for (Node& n : nodes_) {
+            kept_.push_back({n.coordinates[0], n.coordinates[1], n.coordinates[2]});
+            for (int k = 0; k < 3; ++k) n.coordinates[k] -= ViewState.viewOrigin[k];
+        }
+    }
+    ~CentredKeptNodes() {
+        for (size_t i = 0; i < kept_.size(); ++i) std::copy(kept_[i].begin(), kept_[i].end(), nodes_[i].coordinates);
+    }
+    CentredKeptNodes(const CentredKeptNodes&) = delete;
+    CentredKeptNodes& operator=(const CentredKeptNodes&) = delete;
+
+private:
+    std::vector<Node>& nodes_;
+    std::vector<std::array<double, 3>> kept_;
+};
+
+// The faces of the last full OpenGL frame: a view change redraws them without the values
+// or the model being read again.
+struct SavedResultFrame : KeptFaces {
+    int16_t bandCount = 0;
+    bool lit = false;
+};
+SavedResultFrame savedResultFrame;
+
+void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool lit) {
+    keepFaces(faces, count, savedResultFrame);
+    savedResultFrame.bandCount = bandCount;
+    savedResultFrame.lit = lit;
+}
+
+// The keyed faces of each zone mask's last OpenGL picture (water level, plastic zone):
+// the fast frame draws its reference images from them in the new view.
+KeptFaces zoneMaskFaces[2];
+
+// A zone mask's faces split at zero in a frame of their own, read back into the view image.
+void drawZoneMaskFacesGl(KeptFaces& kept) {
+    const int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    beginViewDrawing(&ViewCanvas, true);
+    beginGlFrame(1, 0);
+    {
+        CentredKeptNodes centred(kept.nodes);
+        drawFacesSplitAtZero(kept.faces.data(), (int32_t)kept.faces.size());
+    }
+    endGlFrame(nullptr, glFrameCopy);
+    endViewDrawing(&ViewCanvas);
+    OutputTarget = keptTarget;
+}
+
 // A zone mask as a reference image of the frame's read-back: white in the zone, grey elsewhere.
 std::vector<float> zoneMaskReferenceImage(const uint8_t* mask, int32_t width, int32_t height, int32_t viewHeight) {
     std::vector<float> reference((size_t)width * (size_t)height * 3, 0.5f);
@@ -502,7 +590,8 @@ float* readBackTintedResultImage() {
 // The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
 // zero in the frame (white where at most 0, grey above) and read back into the view
 // image; the depth buffer keeps only the nearest face at each pixel.
-void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes) {
+void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes, int16_t zone) {
+    if (redrawRouteObserver) redrawRouteObserver("paintZoneMaskImageGl");
     projectAllNodesToScreen();
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     std::vector<ContourPatch> patches = contourPatches();
@@ -557,6 +646,7 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes) {
         }
     }
     drawFacesSplitAtZero(faces.data(), (int32_t)faces.size());
+    if (zone == 0 || zone == 1) keepFaces(faces.data(), (int32_t)faces.size(), zoneMaskFaces[zone]);
     endGlFrame(nullptr, glFrameCopy);
     endViewDrawing(&ViewCanvas);
     OutputTarget = keptTarget;
@@ -564,17 +654,18 @@ void paintZoneMaskImageGl(const double* values, int32_t count, bool atNodes) {
 
 }  // namespace
 
-bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
+bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16_t zone) {
     if (isOpenGlDrawing() && !isGlFrameOpen()) {
-        paintZoneMaskImageGl(values, count, atNodes);
+        paintZoneMaskImageGl(values, count, atNodes, zone);
         return true;
     }
+    if (zone == 0 || zone == 1) zoneMaskFaces[zone] = KeptFaces{};
     projectAllNodesToScreen();
     // Drawn into the view image only: the window never shows a mask.
     const int16_t keptTarget = OutputTarget;
     OutputTarget = outputToBitmap;
     beginViewDrawing(&ViewCanvas, true);
-    const uint8_t zone = isLightBackground() ? 255 : 0;
+    const uint8_t zoneTone = isLightBackground() ? 255 : 0;
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
     std::vector<ContourPatch> patches = contourPatches();
     patches.erase(std::remove_if(patches.begin(), patches.end(), facesAwayFromViewer), patches.end());
@@ -606,7 +697,7 @@ bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes) {
             for (int32_t x = x0; x <= x1; ++x) {
                 double v;
                 if (!valueInTriangle(a, b, c, x, y, &v)) continue;
-                uint8_t g = v <= 0.0 ? zone : (uint8_t)100;
+                uint8_t g = v <= 0.0 ? zoneTone : (uint8_t)100;
                 setPixelRgb(x, y, g, g, g);
             }
     }
@@ -665,45 +756,6 @@ void contourBandColour(int16_t k, int16_t n, uint8_t rgb[3]) {
 }
 
 namespace {
-
-// The faces of the last full OpenGL frame, over copies of their nodes: a view change
-// redraws them without the values or the model being read again.
-struct SavedResultFrame {
-    std::vector<Node> nodes;
-    std::vector<RenderFace> records;
-    std::vector<RenderFace*> faces;
-    int16_t bandCount = 0;
-    bool lit = false;
-};
-SavedResultFrame savedResultFrame;
-
-void saveResultFrame(RenderFace** faces, int32_t count, int16_t bandCount, bool lit) {
-    SavedResultFrame& saved = savedResultFrame;
-    std::unordered_map<const Node*, size_t> copyOf;
-    saved.nodes.clear();
-    for (int32_t f = 0; f < count; ++f)
-        for (const Node* v : faces[f]->vertices)
-            if (copyOf.emplace(v, saved.nodes.size()).second) {
-                saved.nodes.push_back(*v);
-                // The copies keep model coordinates; each frame centres them on its own origin.
-                if (coordinatesCentred)
-                    for (int k = 0; k < 3; ++k) saved.nodes.back().coordinates[k] += ViewState.viewOrigin[k];
-            }
-    saved.records.clear();
-    saved.records.reserve((size_t)count);
-    for (int32_t f = 0; f < count; ++f) {
-        RenderFace copy = *faces[f];
-        for (Node*& v : copy.vertices) v = &saved.nodes[copyOf[v]];
-        copy.element = nullptr;
-        copy.surface = nullptr;
-        for (int j = 0; j < 3; ++j) copy.neighbours[j] = nullptr, copy.edges[j] = nullptr, copy.auxiliaryVertices[j] = nullptr;
-        saved.records.push_back(copy);
-    }
-    saved.faces.clear();
-    for (RenderFace& r : saved.records) saved.faces.push_back(&r);
-    saved.bandCount = bandCount;
-    saved.lit = lit;
-}
 
 // The OpenGL line styles of the overlays chosen in the Contour Display dialog: the band
 // borders as band lines, the mesh or outline as the marked element edges.
@@ -978,26 +1030,37 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
 }
 
 // The fast frame: the saved faces in the new view, their light worked again for the new
-// view direction.
+// view direction. The zone masks it tints against are drawn again from their own kept
+// faces, so that they follow the view without their values being read.
 void rerenderResultViewWithOpenGl() {
     if (redrawRouteObserver) redrawRouteObserver("rerenderResultViewWithOpenGl");
+    for (int16_t zone = 0; zone < 2; ++zone) {
+        uint8_t** slot = zone == 0 ? &waterLevelMask : &plasticZoneMask;
+        if (!*slot || zoneMaskFaces[zone].faces.empty()) continue;
+        drawZoneMaskFacesGl(zoneMaskFaces[zone]);
+        captureZoneMask(slot, true);
+    }
+    beginViewDrawing(&ViewCanvas, true);
+    drawViewLogo(false);
     SavedResultFrame& saved = savedResultFrame;
     for (Node& n : saved.nodes) projectPointToScreen(n.coordinates, n.screenCoordinates, 3);
     if (saved.lit) shadeContourFaces(saved.faces);
     resultBandCount = saved.bandCount;
     beginGlFrame(1, !overlayPassActive);
-    std::vector<std::array<double, 3>> stored(saved.nodes.size());
-    for (size_t i = 0; i < saved.nodes.size(); ++i)
-        for (int k = 0; k < 3; ++k) {
-            stored[i][(size_t)k] = saved.nodes[i].coordinates[k];
-            if (coordinatesCentred) saved.nodes[i].coordinates[k] -= ViewState.viewOrigin[k];
-        }
-    drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle(), true);
-    drawCrossPlaneFramesGl();
-    for (size_t i = 0; i < saved.nodes.size(); ++i)
-        for (int k = 0; k < 3; ++k) saved.nodes[i].coordinates[k] = stored[i][(size_t)k];
+    {
+        CentredKeptNodes centred(saved.nodes);
+        drawRenderFacesGl(saved.faces.data(), (int32_t)saved.faces.size(), saved.lit, bandLineStyle(), edgeLineStyle(),
+                          true);
+        drawCrossPlaneFramesGl();
+    }
     endGlFrame(readBackTintedResultImage(), glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
+}
+
+bool fastResultFrameApplies(int16_t bandCount) {
+    bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
+    return isOpenGlDrawing() && !savedResultFrame.faces.empty() && savedResultFrame.bandCount == bandCount &&
+           savedResultFrame.lit == lit;
 }
 
 }  // namespace
@@ -1436,6 +1499,11 @@ double valueToColorPosition(double x, const double* B, int16_t n) {
     return std::clamp(p, 0.0001, n - 0.0001);
 }
 
+bool zoneMaskFollowsFastFrame(int16_t zone) {
+    return (zone == 0 || zone == 1) && !zoneMaskFaces[zone].faces.empty() &&
+           fastResultFrameApplies(ContourSettings.bandCount);
+}
+
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
@@ -1443,10 +1511,7 @@ void renderContourView(bool rebuild) {
     CurrentStageOnly stageOnly(crossPlanesCutContour() || clipPlaneCutsContour());
     // A view change of an OpenGL contour redraws the faces of the last full frame.
     bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
-    if (!rebuild && isOpenGlDrawing() && !savedResultFrame.faces.empty() && savedResultFrame.bandCount == n &&
-        savedResultFrame.lit == lit) {
-        beginViewDrawing(&ViewCanvas, true);
-        drawViewLogo(false);
+    if (!rebuild && fastResultFrameApplies(n)) {
         rerenderResultViewWithOpenGl();
         return;
     }

@@ -61,4 +61,8 @@ double zoneMaskTintAt(int32_t x, int32_t y);
 // corners is at most 0 and grey elsewhere; values as the contour values are kept.
 // With OpenGL the frame splits the faces and the zone is white whatever the background:
 // the result says so.
-bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes);
+bool paintZoneMaskImage(const double* values, int32_t count, bool atNodes, int16_t zone = -1);
+// A view change (the OpenGL fast frame) draws zone mask `zone` (0 water level, 1 plastic
+// zone) again from the faces its last OpenGL picture kept: the mask need not be painted
+// from its values first.
+bool zoneMaskFollowsFastFrame(int16_t zone);

@@ -111,8 +111,10 @@ void leaveOutSeepageFaceElements(std::vector<double>& values) {
     }
 }
 
+int16_t zoneOfSlot(uint8_t** slot) { return slot == &waterLevelMask ? 0 : 1; }
+
 void drawAndCapture(const ZoneValues& zone, uint8_t** slot) {
-    bool zoneWhite = paintZoneMaskImage(zone.values.data(), (int32_t)zone.values.size(), false);
+    bool zoneWhite = paintZoneMaskImage(zone.values.data(), (int32_t)zone.values.size(), false, zoneOfSlot(slot));
     captureZoneMask(slot, zoneWhite);
 }
 
@@ -149,6 +151,8 @@ void buildWaterLevelMask(bool rebuild) {
         setUnassignedElementValues(waterValues.values, 0.0);
         leaveOutSeepageFaceElements(waterValues.values);
         waterValues.built = true;
+    } else if (waterLevelMask && zoneMaskFollowsFastFrame(0)) {
+        return;
     }
     drawAndCapture(waterValues, &waterLevelMask);
 }
@@ -173,6 +177,8 @@ void buildPlasticZoneMask(bool rebuild) {
         // Elements without a property or behind a barrier never yield.
         setUnassignedElementValues(w, 1.0);
         plasticValues.built = true;
+    } else if (plasticZoneMask && zoneMaskFollowsFastFrame(1)) {
+        return;
     }
     drawAndCapture(plasticValues, &plasticZoneMask);
 }

@@ -20,6 +20,7 @@
 #include "results/result_windows.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/gl_view.h"
+#include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/result_overlay_masks.h"
 #include "graphics/view_projection.h"
@@ -32,6 +33,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/view_windows.h"
 #include "analysis/field_analysis_options.h"
 #include "analysis/seepage_slope.h"
 #include "tests/analysis/field_models.h"
@@ -322,6 +324,109 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
         ASSERT_EQ(DisplayMode, displayContours);
         ASSERT_EQ(ContourSettings.dimAboveWaterLevel, on ? 1 : 0);
     };
+    // Above the projected level each band pixel is the plain one faded, below it the plain
+    // one; with OpenGL the mask is white to the level and grey below it, and is the
+    // reference the picture was tinted against.
+    auto expectDimmed = [&](const Picture& plain, const Picture& shown, const uint8_t* mask, const std::string& view) {
+        SCOPED_TRACE(view);
+        // The block and the level where the view projects them.
+        double box[4] = {1e30, 1e30, -1e30, -1e30}, line = 0;
+        for (double x : {0.0, 1.0})
+            for (double y : {-1.0, 0.0, -0.5}) {
+                const double point[3] = {x, y, 0.0};
+                double screen[3];
+                projectPointToScreen(point, screen, 3);
+                if (y == -0.5) {
+                    line = screen[1];
+                    continue;
+                }
+                box[0] = std::min(box[0], screen[0]), box[1] = std::min(box[1], screen[1]);
+                box[2] = std::max(box[2], screen[0]), box[3] = std::max(box[3], screen[1]);
+            }
+        ASSERT_GT(line, box[1] + 20);
+        ASSERT_LT(line, box[3] - 20);
+        auto channel = [](ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); };
+        auto isBand = [&](ColorRef c) {
+            for (int16_t k = 0; k < ContourSettings.bandCount; ++k) {
+                uint8_t rgb[3];
+                contourBandColour(k, ContourSettings.bandCount, rgb);
+                if (channel(c, 0) == rgb[0] && channel(c, 1) == rgb[1] && channel(c, 2) == rgb[2]) return true;
+            }
+            return false;
+        };
+        int32_t above = 0, below = 0, wrongAbove = 0, wrongBelow = 0;
+        for (int32_t y = (int32_t)box[1] + 3; y < (int32_t)box[3] - 2; ++y)
+            for (int32_t x = (int32_t)box[0] + 3; x < (int32_t)box[2] - 2; ++x) {
+                if (std::fabs(y - line) <= 2) continue;
+                ColorRef p = plain.at(x, y), c = shown.at(x, y);
+                if (!isBand(p)) continue;   // the support marks are drawn over the picture
+                if (y > line) {
+                    ++below;
+                    wrongBelow += c != p;
+                    continue;
+                }
+                ++above;
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(channel(c, k) - std::min(255, (int)(102 + channel(p, k) * 0.6))) > 1) {
+                        ++wrongAbove;
+                        break;
+                    }
+            }
+        EXPECT_GT(above, 1000);
+        EXPECT_GT(below, 1000);
+        EXPECT_EQ(wrongAbove, 0);
+        EXPECT_EQ(wrongBelow, 0);
+        if (openGl) {
+            // Every column of the block turns from white to grey within a pixel of the level.
+            int32_t columns = 0, misplaced = 0, wrongTone = 0;
+            for (int32_t x = (int32_t)box[0] + 2; x < (int32_t)box[2] - 1; ++x, ++columns) {
+                int32_t firstGrey = -1;
+                for (int32_t y = (int32_t)box[1] + 1; y < (int32_t)box[3]; ++y) {
+                    int32_t at = getMaskPixelOffset(x, y);
+                    ASSERT_GE(at, 0);
+                    const uint8_t* p = mask + at;
+                    bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                    bool grey = p[0] >= 127 && p[0] <= 128 && p[1] == p[0] && p[2] == p[0];
+                    wrongTone += !white && !grey;
+                    if (grey && firstGrey < 0) firstGrey = y;
+                    if (std::fabs(y - line) > 1.5) wrongTone += white != (y < line);
+                }
+                misplaced += std::fabs(firstGrey - line) > 1.5;
+            }
+            EXPECT_GT(columns, 100);
+            EXPECT_EQ(misplaced, 0);
+            EXPECT_EQ(wrongTone, 0);
+            // The mask is the frame's reference image: over the whole block, its edges and the
+            // level included, a band pixel is faded exactly where the mask is white, and the
+            // background stays white.
+            int32_t faded = 0, kept = 0, wrongFade = 0, wrongKept = 0, wrongBackground = 0;
+            for (int32_t y = (int32_t)box[1] - 2; y <= (int32_t)box[3] + 2; ++y)
+                for (int32_t x = (int32_t)box[0] - 2; x <= (int32_t)box[2] + 2; ++x) {
+                    ColorRef p = plain.at(x, y), c = shown.at(x, y);
+                    if (p == 0xffffff) {
+                        wrongBackground += c != p;
+                        continue;
+                    }
+                    if (!isBand(p)) continue;
+                    if (!isZoneMaskPixel(mask, x, y)) {
+                        ++kept;
+                        wrongKept += c != p;
+                        continue;
+                    }
+                    ++faded;
+                    for (int k = 0; k < 3; ++k)
+                        if (std::abs(channel(c, k) - std::min(255, (int)(102 + channel(p, k) * 0.6))) > 1) {
+                            ++wrongFade;
+                            break;
+                        }
+                }
+            EXPECT_GT(faded, 1000);
+            EXPECT_GT(kept, 1000);
+            EXPECT_EQ(wrongFade, 0);
+            EXPECT_EQ(wrongKept, 0);
+            EXPECT_EQ(wrongBackground, 0);
+        }
+    };
     contourWith(false);
     if (HasFatalFailure()) return;
     EXPECT_EQ(waterLevelMask, nullptr);
@@ -333,103 +438,7 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
     Picture shown = Picture::of(ViewCanvas.dc);
     saveScreenshot(mainFrameWindow, ("water-level-dimming-on" + mode).c_str());
 
-    // The block and the level where the view projects them.
-    double box[4] = {1e30, 1e30, -1e30, -1e30}, line = 0;
-    for (double x : {0.0, 1.0})
-        for (double y : {-1.0, 0.0, -0.5}) {
-            const double point[3] = {x, y, 0.0};
-            double screen[3];
-            projectPointToScreen(point, screen, 3);
-            if (y == -0.5) {
-                line = screen[1];
-                continue;
-            }
-            box[0] = std::min(box[0], screen[0]), box[1] = std::min(box[1], screen[1]);
-            box[2] = std::max(box[2], screen[0]), box[3] = std::max(box[3], screen[1]);
-        }
-    ASSERT_GT(line, box[1] + 20);
-    ASSERT_LT(line, box[3] - 20);
-    auto channel = [](ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); };
-    auto isBand = [&](ColorRef c) {
-        for (int16_t k = 0; k < ContourSettings.bandCount; ++k) {
-            uint8_t rgb[3];
-            contourBandColour(k, ContourSettings.bandCount, rgb);
-            if (channel(c, 0) == rgb[0] && channel(c, 1) == rgb[1] && channel(c, 2) == rgb[2]) return true;
-        }
-        return false;
-    };
-    int32_t above = 0, below = 0, wrongAbove = 0, wrongBelow = 0;
-    for (int32_t y = (int32_t)box[1] + 3; y < (int32_t)box[3] - 2; ++y)
-        for (int32_t x = (int32_t)box[0] + 3; x < (int32_t)box[2] - 2; ++x) {
-            if (std::fabs(y - line) <= 2) continue;
-            ColorRef p = plain.at(x, y), c = shown.at(x, y);
-            if (!isBand(p)) continue;   // the support marks are drawn over the picture
-            if (y > line) {
-                ++below;
-                wrongBelow += c != p;
-                continue;
-            }
-            ++above;
-            for (int k = 0; k < 3; ++k)
-                if (std::abs(channel(c, k) - std::min(255, (int)(102 + channel(p, k) * 0.6))) > 1) {
-                    ++wrongAbove;
-                    break;
-                }
-        }
-    EXPECT_GT(above, 1000);
-    EXPECT_GT(below, 1000);
-    EXPECT_EQ(wrongAbove, 0);
-    EXPECT_EQ(wrongBelow, 0);
-    if (openGl) {
-        // Every column of the block turns from white to grey within a pixel of the level.
-        int32_t columns = 0, misplaced = 0, wrongTone = 0;
-        for (int32_t x = (int32_t)box[0] + 2; x < (int32_t)box[2] - 1; ++x, ++columns) {
-            int32_t firstGrey = -1;
-            for (int32_t y = (int32_t)box[1] + 1; y < (int32_t)box[3]; ++y) {
-                int32_t at = getMaskPixelOffset(x, y);
-                ASSERT_GE(at, 0);
-                const uint8_t* p = waterLevelMask + at;
-                bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
-                bool grey = p[0] >= 127 && p[0] <= 128 && p[1] == p[0] && p[2] == p[0];
-                wrongTone += !white && !grey;
-                if (grey && firstGrey < 0) firstGrey = y;
-                if (std::fabs(y - line) > 1.5) wrongTone += white != (y < line);
-            }
-            misplaced += std::fabs(firstGrey - line) > 1.5;
-        }
-        EXPECT_GT(columns, 100);
-        EXPECT_EQ(misplaced, 0);
-        EXPECT_EQ(wrongTone, 0);
-        // The mask is the frame's reference image: over the whole block, its edges and the
-        // level included, a band pixel is faded exactly where the mask is white, and the
-        // background stays white.
-        int32_t faded = 0, kept = 0, wrongFade = 0, wrongKept = 0, wrongBackground = 0;
-        for (int32_t y = (int32_t)box[1] - 2; y <= (int32_t)box[3] + 2; ++y)
-            for (int32_t x = (int32_t)box[0] - 2; x <= (int32_t)box[2] + 2; ++x) {
-                ColorRef p = plain.at(x, y), c = shown.at(x, y);
-                if (p == 0xffffff) {
-                    wrongBackground += c != p;
-                    continue;
-                }
-                if (!isBand(p)) continue;
-                if (!isZoneMaskPixel(waterLevelMask, x, y)) {
-                    ++kept;
-                    wrongKept += c != p;
-                    continue;
-                }
-                ++faded;
-                for (int k = 0; k < 3; ++k)
-                    if (std::abs(channel(c, k) - std::min(255, (int)(102 + channel(p, k) * 0.6))) > 1) {
-                        ++wrongFade;
-                        break;
-                    }
-            }
-        EXPECT_GT(faded, 1000);
-        EXPECT_GT(kept, 1000);
-        EXPECT_EQ(wrongFade, 0);
-        EXPECT_EQ(wrongKept, 0);
-        EXPECT_EQ(wrongBackground, 0);
-    }
+    expectDimmed(plain, shown, waterLevelMask, "as drawn");
 
     contourWith(false);
     if (HasFatalFailure()) return;
@@ -439,7 +448,34 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
     for (int32_t y = 0; y < plain.height(); ++y)
         for (int32_t x = 0; x < plain.width(); ++x) differing += again.at(x, y) != plain.at(x, y);
     EXPECT_EQ(differing, 0);
-    if (openGl) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    if (!openGl) return;
+
+    // A pan takes the fast frame: the masks follow the view from the faces they kept, and
+    // neither they nor the bands are computed again from the values.
+    contourWith(true);
+    if (HasFatalFailure()) return;
+    static std::vector<std::string> routes;
+    routes.clear();
+    redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+    const double pan[2] = {ViewState.panOffset[0], ViewState.panOffset[1]};
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    const int32_t x0 = (r.right - r.left) / 2, y0 = (r.bottom - r.top) * 3 / 4;
+    dragInView({{x0, y0}, {x0 + 10, y0 - 12}, {x0 + 20, y0 - 25}, {x0 + 25, y0 - 30}}, simulatedRight);
+    pumpFor(50);
+    redrawRouteObserver = nullptr;
+    EXPECT_NE(ViewState.panOffset[1], pan[1]);
+    EXPECT_GT(std::count(routes.begin(), routes.end(), "rerenderResultViewWithOpenGl"), 0);
+    EXPECT_EQ(std::count(routes.begin(), routes.end(), "paintZoneMaskImageGl"), 0);
+    ASSERT_NE(waterLevelMask, nullptr);
+    Picture panned = Picture::of(ViewCanvas.dc);
+    std::vector<uint8_t> pannedMask(waterLevelMask, waterLevelMask + maskPixelLayout.byteCount);
+    saveScreenshot(mainFrameWindow, "water-level-dimming-panned-opengl");
+    // The plain picture of the panned view is a full frame of its own.
+    contourWith(false);
+    if (HasFatalFailure()) return;
+    expectDimmed(Picture::of(ViewCanvas.dc), panned, pannedMask.data(), "panned");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
 TEST_F(ConsolidationContour, DimmingAboveTheWaterLevelFadesThePictureAboveTheProjectedLevelOnly) {
