@@ -1809,3 +1809,87 @@ TEST_F(FlowDischargePanel, TheStepChosenInTheBrowserGivesThatStepsDischarge) {
     EXPECT_EQ(dischargePanel, nullptr);
     EXPECT_EQ(multiStepViewWindow, nullptr);
 }
+
+// The same transient run: Postpro > Seepage > "Flow Path" opens the Multi-step View too,
+// the panel under it. A press at (1.3, 0.7) reads the velocity of the step chosen there:
+// the steady k (h1 - h2) / L = 0.125 along +x at step 40; at step 1 the water still runs
+// out towards the left side (head 2 there, 4 inside), Vx negative.
+TEST_F(FlowDischargePanel, TheFlowPathVelocityIsThatOfTheStepChosenInTheBrowser) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-path-transient", h1, h2, 40);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    redrawModelView();
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -319);
+    PixelRect browser, panel;
+    getWindowRect(multiStepViewWindow, &browser);
+    getWindowRect(flowPathPanel, &panel);
+    EXPECT_EQ(panel.right, browser.right);
+    EXPECT_EQ(panel.top, browser.bottom + 2);
+    auto shownVelocity = [](int16_t item, const char* format) {
+        double value = std::nan("");
+        EXPECT_EQ(sscanf(shownText(flowPathPanel, item).c_str(), format, &value), 1);
+        return value;
+    };
+    std::vector<double> vx;
+    for (const char* entry : {"40", "1"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, std::atoi(entry) - 1);
+        ASSERT_EQ(DisplayMode, displayFlowPath);
+        clickInView(columnOf(1.3), rowOf(0.7));
+        pumpFor(100);
+        vx.push_back(shownVelocity(5, "Vx = %lf"));
+        EXPECT_NEAR(shownVelocity(6, "Vy = %lf"), 0.0, 1e-9) << "the heads vary along x only";
+    }
+    EXPECT_NEAR(vx[0], v, 1e-3 * v);
+    EXPECT_LT(vx[1], 0.0);
+    saveScreenshot(mainFrameWindow, "flow-path-transient-first-step");
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+}
+
+// The same transient run: "Phreatic Surface" with "Area fill" in blue opens the Multi-step
+// View, and each step chosen there fills that step's saturated part. At step 40 the steady
+// line y = 2 - x/4 leaves (2.3, 1.7) above it, dry and white; at step 1 the block is still
+// near its starting head 4, so the same point is wet and filled. (1.3, 0.4) is wet in both.
+TEST_F(FlowDischargePanel, ThePhreaticFillFollowsTheStepChosenInTheBrowser) {
+    solvedSeepageModel("phreatic-transient", 2.0, 1.0, 40);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    redrawModelView();
+    pumpFor(50);
+    showFromMenu({4, 12, std::string()});
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    const ColorRef fill = stockBrushColor(brushPureBlue), line = stockPenColor(penBlue1);
+    struct Row {
+        const char* entry;
+        bool upperPointWet;
+    } rows[] = {{"40", false}, {"1", true}, {"40", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, std::atoi(row.entry) - 1);
+        EXPECT_EQ(DisplayMode, displayPhreaticSurface);
+        Picture p = capture(std::string("phreatic-transient-step-") + row.entry + ".png");
+        auto wet = [&](double x, double y) {
+            ColorRef shown = p.at(columnOf(x), rowOf(y));
+            return shown == fill || shown == line;
+        };
+        EXPECT_EQ(wet(2.3, 1.7), row.upperPointWet);
+        EXPECT_TRUE(wet(1.3, 0.4));
+    }
+    closeStepBrowser(0);
+}
