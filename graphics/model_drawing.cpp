@@ -34,7 +34,10 @@
 #include "platform/product_variants.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/member_diagrams.h"
+#include "results/phreatic_surface.h"
 #include "results/sections_isosurfaces.h"
 #include "results/surface_plot.h"
 #include "shell/main_view_image.h"
@@ -424,8 +427,19 @@ void redrawAfterViewChange(int16_t kind, bool keepCentre) {
 // A contour takes the values of the new step or load cases, a deformed shape the new
 // step's displacements; the other result displays redraw the current picture.
 void refreshResultDisplay() {
+    const int16_t seepage = DisplayMode == displayFlowDischarge || DisplayMode == displayFlowPath ||
+                                    DisplayMode == displayPhreaticSurface
+                                ? DisplayMode
+                                : 0;
+    // The seepage tools take the new step's values before the picture is drawn again.
+    if (seepage == displayFlowDischarge) computeFlowDischarge();
+    else if (seepage == displayFlowPath) loadFlowPathVelocities();
     if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView())
         redrawGraphicView(-1, false, false);
+    if (!seepage) return;
+    // The plain model went under the seepage picture, which stays the display.
+    DisplayMode = seepage;
+    if (seepage == displayPhreaticSurface) showPhreaticSurface();
 }
 void refreshDeformedResultDisplay() { redrawGraphicView(-1, false, true); }
 void refreshLoadCaseDisplay() {

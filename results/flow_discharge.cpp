@@ -27,6 +27,9 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/reporting.h"
+#include "model/analysis_kind.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
 #include "results/phreatic_surface.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
@@ -486,6 +489,16 @@ bool addDischargeSection(Curve* curve) {
     return true;
 }
 
+void computeFlowDischarge() {
+    if (!dischargePanel) return;
+    markDryNodes();
+    loadDischargeVelocities();
+    // Every section is worked out again: values kept from the step shown before would be
+    // read as this step's.
+    for (DischargeSection& section : dischargeSections) computeSectionDischarge(section);
+    showDischargeText();
+}
+
 void clearDischargeSections() {
     dischargeSections.clear();
     currentDischargeSection = -1;
@@ -517,6 +530,12 @@ void startFlowDischargeTool() {
     snapshotMainViewImage(false);
     DisplayMode = displayFlowDischarge;
     redrawDischargeOverlay();
+    if (isTransientFieldAnalysis()) {
+        // The browser's own command gives way to the tool's, which stays current.
+        openStepBrowserForAnalysis();
+        toolState[wordCurrentCommand] = dischargeCommand;
+        placeUnderStepBrowser(dischargePanel);
+    }
     selectTool(toolOfMode(dischargeMode));
 }
 
@@ -614,6 +633,7 @@ void exitFlowDischargeTool(int16_t code) {
     if (code == 620 || code == 621 || code == dischargeCommand || isDischargeModeTool(code)) return;
     if (dischargePanel) destroyWindow(dischargePanel);
     dischargePanel = nullptr;
+    closeStepBrowser(code);
     curveDrawnHook = nullptr;
     curvePickObserver = nullptr;
     curveChangedHook = nullptr;

@@ -42,6 +42,9 @@ void computeSectionDischarge(DischargeSection& section);
 // A new section for the curve, computed and made current; false with the notice when
 // the table is full.
 bool addDischargeSection(Curve* curve);
+// Another step shown: its velocities and dry nodes, every section computed on them and
+// the discharge line renewed; nothing while the panel is closed.
+void computeFlowDischarge();
 void clearDischargeSections();
 
 void startFlowDischargeTool();

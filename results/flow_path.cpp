@@ -10,6 +10,7 @@
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
+#include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -19,6 +20,8 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/reporting.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/main_view_image.h"
@@ -289,6 +292,10 @@ void traceFromFace(size_t face, const double w[3]) {
 
 }  // namespace
 
+void loadFlowPathVelocities() {
+    if (flowPathPanel) loadFaceVelocities();
+}
+
 bool isFlowPathCommand() { return flowPathPanel && toolState[wordCurrentCommand] == flowPathCommand; }
 
 void startFlowPathTool() {
@@ -309,6 +316,11 @@ void startFlowPathTool() {
     loadFaceVelocities();
     projectVisibleNodesToScreen();
     snapshotMainViewImage(false);
+    if (isTransientFieldAnalysis()) {
+        openStepBrowserForAnalysis();
+        toolState[wordCurrentCommand] = flowPathCommand;
+        placeUnderStepBrowser(flowPathPanel);
+    }
     DisplayMode = displayFlowPath;
     selectTool(toolMarkContour);
 }
@@ -400,6 +412,7 @@ void exitFlowPathTool(int16_t code) {
     if (code == 620 || code == 621 || code == flowPathCommand || code == toolMarkContour) return;
     if (flowPathPanel) destroyWindow(flowPathPanel);
     flowPathPanel = nullptr;
+    closeStepBrowser(code);
     clearFlowPaths();
     faces.clear();
     if (currentViewWindow) redrawModelView();

@@ -26,6 +26,8 @@ void trackFlowPathMouse();
 // The path through the model point (x, y); false when no element holds it.
 bool traceFlowPathAt(double x, double y);
 void drawFlowPathOverlay();
+// Another step shown: the faces take its velocities; the stored paths stay as traced.
+void loadFlowPathVelocities();
 void clearFlowPaths();
 void exitFlowPathTool(int16_t code);
 bool isFlowPathCommand();

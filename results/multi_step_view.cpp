@@ -593,6 +593,15 @@ bool openStepBrowserForAnalysis() {
     return false;
 }
 
+void placeUnderStepBrowser(WindowRef panel) {
+    WindowRef browser = multiStepViewWindow ? multiStepViewWindow : multiStepViewWindowB;
+    if (!panel || !browser) return;
+    PixelRect above, own;
+    getWindowRect(browser, &above);
+    getWindowRect(panel, &own);
+    setWindowPosition(panel, above.right - (own.right - own.left), above.bottom + 2);
+}
+
 void openMultiStepView(bool refresh) {
     if (!isSolutionAvailable()) {
         showNotice("Solve before selecting this item.");

@@ -10,6 +10,8 @@
 // Opens the window for the current analysis kind unless it is open already; false when
 // the kind has nothing to browse (nothing opens).
 bool openStepBrowserForAnalysis();
+// A tool panel opened with the browser goes under it, right-aligned, 2 pixels below.
+void placeUnderStepBrowser(WindowRef panel);
 // The stage-and-step form; refresh is passed on to the first shown step.
 void openMultiStepView(bool refresh);
 // The graph drawn again after the picked nodes changed; nothing while it is not shown.

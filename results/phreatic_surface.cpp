@@ -24,6 +24,7 @@
 #include "results/contours_animation.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
+#include "results/multi_step_view.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
 #include "shell/main_view_image.h"
@@ -131,6 +132,7 @@ void runSeepageResultCommand(int16_t item) {
 
 void openPhreaticSurfaceDialog() {
     if (runModalDialog(phreaticDialog, programFrameWindow(), phreaticSurfaceDialogProc) == itemOk) {
+        openStepBrowserForAnalysis();
         showPhreaticSurface();
         return;
     }

@@ -30,6 +30,9 @@
 #include "geometry/curve_reshape.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
+#include "results/result_menus.h"
+#include "results/result_steps.h"
+#include "results/result_windows.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -1731,4 +1734,162 @@ TEST_F(FlowDischargePanel, ToolsChosenOnTheToolBarMoveThePanelsRadio) {
     EXPECT_NEAR(dischargeSections[0].total(), v * 2.0, 1e-9);
     saveScreenshot(dischargePanel, "flow-discharge-radio-follows-tool");
     capture("flow-discharge-picked-side.png");
+}
+
+// A transient run of 40 steps of 1 from head 4 everywhere towards the steady flow between
+// heads 2 and 1 (k = 0.5, storage 1, so the slowest mode decays by 1/(1 + 0.31) a step):
+// Postpro > Seepage > "Discharge" opens the Multi-step View with the panel right-aligned
+// 2 pixels under it. The left side chosen as the section, the step picked in the browser
+// gives that step's discharge: at step 40 the steady k (h1 - h2) / L A = 0.25; at step 1
+// the block still drains out of its left side, far more and the other way; back at step
+// 40 the steady value again.
+TEST_F(FlowDischargePanel, TheStepChosenInTheBrowserGivesThatStepsDischarge) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, A = 2.0 * 1.0, steady = k * (h1 - h2) / L * A;
+    const int16_t steps = 40;
+    solvedSeepageModel("flow-discharge-transient", h1, h2, steps);
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, steps);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    Curve* leftSide = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(leftSide, nullptr);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    leftSide->selected = 1;
+    redrawModelView();
+    pumpFor(50);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Discharge"));
+    pumpFor(100);
+    ASSERT_NE(dischargePanel, nullptr);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -318) << "the tool stays the current command";
+    EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
+    PixelRect browser, panel;
+    getWindowRect(multiStepViewWindow, &browser);
+    getWindowRect(dischargePanel, &panel);
+    EXPECT_EQ(panel.right, browser.right);
+    EXPECT_EQ(panel.top, browser.bottom + 2);
+    ASSERT_EQ(dischargeSections.size(), (size_t)1);
+
+    struct Row {
+        const char* entry;
+        int32_t record;
+    } rows[] = {{"40", 39}, {"1", 0}, {"40", 39}};
+    std::vector<double> shown;
+    std::vector<double> startY;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, row.record);
+        ASSERT_EQ(DisplayMode, displayFlowDischarge);
+        ASSERT_EQ(dischargeSections.size(), (size_t)1);
+        ASSERT_EQ(dischargeSections[0].segments.size(), (size_t)1);
+        const DischargeSegment& s = dischargeSections[0].segments[0];
+        EXPECT_TRUE(s.wet);
+        shown.push_back(dischargeSections[0].total());
+        startY.push_back(s.startPoint[1]);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "Discharge=%g", shown.back());
+        EXPECT_EQ(discharge(), expected);
+    }
+    EXPECT_NEAR(shown[0], steady, 1e-3 * steady);
+    EXPECT_NEAR(shown[2], shown[0], 1e-12);
+    EXPECT_GT(shown[1], 2.0 * steady) << "the first step drains the block";
+    EXPECT_NE(startY[1], startY[0]) << "the flow at step 1 leaves the block: the ends swap";
+    EXPECT_EQ(startY[2], startY[0]);
+    Picture p = capture("flow-discharge-transient-last-step.png");
+    saveScreenshot(multiStepViewWindow, "flow-discharge-transient-browser");
+    EXPECT_TRUE(p.near(columnOf(0.0), rowOf(0.3), 1, stockPenColor(penRed1)));
+
+    // Leaving the tool closes the browser it opened.
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(dischargePanel, nullptr);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+}
+
+// The same transient run: Postpro > Seepage > "Flow Path" opens the Multi-step View too,
+// the panel under it. A press at (1.3, 0.7) reads the velocity of the step chosen there:
+// the steady k (h1 - h2) / L = 0.125 along +x at step 40; at step 1 the water still runs
+// out towards the left side (head 2 there, 4 inside), Vx negative.
+TEST_F(FlowDischargePanel, TheFlowPathVelocityIsThatOfTheStepChosenInTheBrowser) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
+    solvedSeepageModel("flow-path-transient", h1, h2, 40);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    redrawModelView();
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -319);
+    PixelRect browser, panel;
+    getWindowRect(multiStepViewWindow, &browser);
+    getWindowRect(flowPathPanel, &panel);
+    EXPECT_EQ(panel.right, browser.right);
+    EXPECT_EQ(panel.top, browser.bottom + 2);
+    auto shownVelocity = [](int16_t item, const char* format) {
+        double value = std::nan("");
+        EXPECT_EQ(sscanf(shownText(flowPathPanel, item).c_str(), format, &value), 1);
+        return value;
+    };
+    std::vector<double> vx;
+    for (const char* entry : {"40", "1"}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, std::atoi(entry) - 1);
+        ASSERT_EQ(DisplayMode, displayFlowPath);
+        clickInView(columnOf(1.3), rowOf(0.7));
+        pumpFor(100);
+        vx.push_back(shownVelocity(5, "Vx = %lf"));
+        EXPECT_NEAR(shownVelocity(6, "Vy = %lf"), 0.0, 1e-9) << "the heads vary along x only";
+    }
+    EXPECT_NEAR(vx[0], v, 1e-3 * v);
+    EXPECT_LT(vx[1], 0.0);
+    saveScreenshot(mainFrameWindow, "flow-path-transient-first-step");
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+}
+
+// The same transient run: "Phreatic Surface" with "Area fill" in blue opens the Multi-step
+// View, and each step chosen there fills that step's saturated part. At step 40 the steady
+// line y = 2 - x/4 leaves (2.3, 1.7) above it, dry and white; at step 1 the block is still
+// near its starting head 4, so the same point is wet and filled. (1.3, 0.4) is wet in both.
+TEST_F(FlowDischargePanel, ThePhreaticFillFollowsTheStepChosenInTheBrowser) {
+    solvedSeepageModel("phreatic-transient", 2.0, 1.0, 40);
+    installAnalysisMenus();
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    redrawModelView();
+    pumpFor(50);
+    showFromMenu({4, 12, std::string()});
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    const ColorRef fill = stockBrushColor(brushPureBlue), line = stockPenColor(penBlue1);
+    struct Row {
+        const char* entry;
+        bool upperPointWet;
+    } rows[] = {{"40", false}, {"1", true}, {"40", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
+        pumpFor(200);
+        ASSERT_EQ(CurrentResultStep.transientStep, std::atoi(row.entry) - 1);
+        EXPECT_EQ(DisplayMode, displayPhreaticSurface);
+        Picture p = capture(std::string("phreatic-transient-step-") + row.entry + ".png");
+        auto wet = [&](double x, double y) {
+            ColorRef shown = p.at(columnOf(x), rowOf(y));
+            return shown == fill || shown == line;
+        };
+        EXPECT_EQ(wet(2.3, 1.7), row.upperPointWet);
+        EXPECT_TRUE(wet(1.3, 0.4));
+    }
+    closeStepBrowser(0);
 }
