@@ -335,15 +335,6 @@ ModelPoint* existingPointAt(const double* point) {
     return nullptr;
 }
 
-void removeFromCurveTable(const Curve* chain) {
-    int32_t n = modelTables.curveCount, at = 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (modelTables.curveTable[i] != chain) modelTables.curveTable[at++] = modelTables.curveTable[i];
-    // A slot past the live count holds a parked curve: the vacated one must hold none.
-    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
-    modelTables.curveCount = at;
-}
-
 }  // namespace
 
 namespace {
@@ -438,7 +429,7 @@ int32_t splitCurveChainAtPoint(Curve* chain, const double* point, bool keepLink)
                 divideCurveChain(made, 1, 1.0);
                 setCurveChainDivision(made, 1, 1);
             }
-    removeFromCurveTable(chain);
+    removeCurveFromTable(chain);
     for (Curve* made : {first, second}) {
         if (!made) continue;
         if (made->kind == curveNone) {

@@ -413,16 +413,6 @@ void reshapeCurveThroughPoint(const Curve* curve, const std::vector<std::array<d
     curveThroughPoints(second, forced, end);
 }
 
-void takeOutOfCurveTable(Curve* curve) {
-    int32_t n = modelTables.curveCount, at = 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
-    // A slot past the live count holds a parked curve: the vacated one must hold none.
-    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
-    modelTables.curveCount = at;
-    if (!(isRecordingModelChange() && keepRemovedCurve(curve))) destroyCurve(curve);
-}
-
 // The two curves meet at the middle of their closest points, whatever the gap.
 void forceIntersectTwoCurves(Curve* a, Curve* b) {
     auto pa = chainPolyline(a), pb = chainPolyline(b);
@@ -449,8 +439,8 @@ void forceIntersectTwoCurves(Curve* a, Curve* b) {
     setRecorded(forced->inUse, (int32_t)1);
     reshapeCurveThroughPoint(a, pa, iA, sA, forced);
     reshapeCurveThroughPoint(b, pb, iB, sB, forced);
-    takeOutOfCurveTable(a);
-    takeOutOfCurveTable(b);
+    retireCurve(a);
+    retireCurve(b);
 }
 
 intptr_t intersectionPanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {

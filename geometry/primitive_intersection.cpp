@@ -890,16 +890,6 @@ bool isClosedPolyline(const Curve* c) {
                      isSamePoint(c->controlPoints[0], c->controlPoints[n - 1], GeometryTolerance.absolute));
 }
 
-// The curve leaves the table; a recorded change keeps it for Undo.
-void retireCurve(Curve* curve) {
-    int32_t at = 0;
-    const int32_t n = modelTables.curveCount;
-    for (int32_t i = 0; i < n; ++i)
-        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
-    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
-    modelTables.curveCount = at;
-    if (!(isRecordingModelChange() && keepRemovedCurve(curve))) destroyCurve(curve);
-}
 
 using Coordinates = std::array<double, 3>;
 

@@ -643,14 +643,9 @@ bool mayReplaceBoundaryCurve(const Curve* chain, const SurfaceMesh* mesh) {
     return true;
 }
 
-void removeCurveFromTable(const Curve* curve) {
-    int32_t at = 0;
-    const int32_t n = modelTables.curveCount;
-    for (int32_t i = 0; i < n; ++i)
-        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
-    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
-    modelTables.curveCount = at;
-    for (int32_t i = 0; i < at; ++i) modelTables.curveTable[i]->index = i;
+void removeCurveFromTableRenumbered(const Curve* curve) {
+    removeCurveFromTable(curve);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->index = i;
 }
 
 // The mesh's boundary curves take the cut's points on their sides, and those that a cut
@@ -722,7 +717,7 @@ void splitBoundaryCurvesAtCuts(MeshCut& cut) {
             }
         }
         for (const std::vector<Node*>& part : parts) cut.bounding.push_back(polylineThroughNodes(part, chain));
-        removeCurveFromTable(chain);
+        removeCurveFromTableRenumbered(chain);
         work->replacedCurves.push_back(chain);
     }
 }

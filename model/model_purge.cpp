@@ -587,6 +587,11 @@ bool isCurveHeldOutsideTables(const Curve* curve) {
 
 void takeLineElementsOutOfTable(const Curve* curve, bool wholeChain) { removeChainElementsFromTable(curve, wholeChain); }
 
+void retireCurve(Curve* curve) {
+    removeCurveFromTable(curve);
+    if (!(isRecordingModelChange() && keepRemovedCurve(curve))) destroyCurve(curve);
+}
+
 void destroyCurve(Curve* curve) {
     if (!curve) return;
     for (const Curve* s = curve; s; s = s->next) forgetModelChangeBeforeFreeing(s);

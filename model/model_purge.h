@@ -60,6 +60,8 @@ void removeWaterTableSurface(const SurfaceMesh* surface);
 // boundary sets, water table, surface-mesh and primitive boundary lists, partner and
 // anchor links and the element table, then its segments with their line elements.
 void destroyCurve(Curve* curve);
+// The curve leaves the table and is freed, unless a recorded change keeps it for Undo.
+void retireCurve(Curve* curve);
 // The line elements of the chain leave the beam interfaces' lists of member elements
 // beside them (the lists close up), before the chain's elements are freed.
 void dropChainElementsFromBeamInterfaces(const Curve* chain);

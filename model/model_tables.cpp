@@ -151,6 +151,15 @@ void appendCurve(Curve* curve) {
     modelTables.curveTable[modelTables.curveCount++] = curve;
 }
 
+void removeCurveFromTable(const Curve* curve) {
+    const int32_t n = modelTables.curveCount;
+    int32_t at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (modelTables.curveTable[i] != curve) modelTables.curveTable[at++] = modelTables.curveTable[i];
+    for (int32_t i = at; i < n; ++i) modelTables.curveTable[i] = nullptr;
+    modelTables.curveCount = at;
+}
+
 void appendSurfaceMesh(SurfaceMesh* surface) {
     ensureSurfaceMeshTableCapacity(modelTables.surfaceMeshCount);
     surface->index = (int16_t)modelTables.surfaceMeshCount;

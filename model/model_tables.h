@@ -100,6 +100,9 @@ void appendCurve(Curve* curve);
 void appendSurfaceMesh(SurfaceMesh* surface);
 void appendVolumeMesh(VolumeMesh* volume);
 void appendSurfacePrimitive(SurfacePrimitive* primitive);
+// The curve leaves the table, the rest closing up in order; the vacated slot holds
+// nothing (a slot past the live count may hold a parked curve). The record is the caller's.
+void removeCurveFromTable(const Curve* curve);
 // Replaces the element table by a copy of the list (null and 0 empty it).
 void setElementTable(Element* const* elements, int32_t count);
 
