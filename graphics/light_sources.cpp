@@ -14,6 +14,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/file_primitives.h"
+#include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
@@ -380,7 +381,7 @@ void openSunshineLightWindow() {
     initSunshineData();
     leaveCurrentCommand(lightSourceCommand);
     toolState[wordCurrentCommand] = lightSourceCommand;
-    lightSourcePanel = createPlacedDialog(sunshinePanelDialog, "Light Source", &anchorRightOfView, sunshinePanelProc);
+    lightSourcePanel = createPlacedDialog(sunshinePanelDialog, greenhouseKoreanTexts ? "광원" : "Light Source", &anchorRightOfView, sunshinePanelProc);
     if (!lightSourcePanel) return;
     enterLightingDisplayMode(true);
     createSunshineWindow();

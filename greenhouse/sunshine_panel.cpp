@@ -13,6 +13,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/sketch_strokes.h"
 #include "shell/document_commands.h"
@@ -132,6 +133,47 @@ const char* const monthNames[] = {"January", "February", "March",     "April",  
                                   "July",    "August",   "September", "October", "November", "December"};
 const char* const thirdNames[] = {"First", "Mid", "Last"};
 const char* const minuteNames[] = {"0", "20", "40"};
+const char* const koreanMonthNames[] = {"1월", "2월", "3월", "4월",  "5월",  "6월",
+                                        "7월", "8월", "9월", "10월", "11월", "12월"};
+const char* const koreanThirdNames[] = {"상순", "중순", "하순"};
+
+// The region's absence reads in Korean in both text modes: the region feature is Korean only.
+const char* const koreanNoRegion = "지역 없음";
+
+struct KoreanItemText {
+    int16_t item;
+    const char* text;
+};
+const KoreanItemText koreanItemTexts[] = {
+    {periodLabelItem, "기간"},
+    {timeLabelItem, "시각"},
+    {latitudeLabelItem, "위도"},
+    {sunSetRegionItem, "지역 설정"},
+    {22, "위도"},
+    {25, "경도"},
+    {sunCurtainGroupItem, "차광 커튼"},
+    {sunCurtainFirstItem, "좌측 상부"},
+    {sunCurtainFirstItem + 1, "우측 상부"},
+    {sunCurtainFirstItem + 2, "좌측 하부"},
+    {sunCurtainFirstItem + 3, "우측 하부"},
+    {sunCropItem, "작물"},
+    {sunCircularCropItem, "원형 단면"},
+    {sunRectangularCropItem, "사각 단면"},
+    {45, "이랑 수"},
+    {47, "작물 수"},
+    {sunRadiusLabelItem, "반경 x 높이"},
+    {sunThickLabelItem, "두께 x 폭 x 높이"},
+    {sunShadowGroupItem, "그림자"},
+    {59, "차광률"},
+    {61, "입사각"},
+    {sunGraphItem, "그래프"},
+    {65, "횡방향"},
+    {67, "종방향"},
+};
+
+void setKoreanItemTexts() {
+    for (const KoreanItemText& t : koreanItemTexts) setDialogItemText(lightSourcePanel, t.item, t.text);
+}
 
 WindowRef item(int16_t number) { return getDialogItem(lightSourcePanel, number); }
 
@@ -154,8 +196,9 @@ void showRealQuietly(int16_t number, double value) {
 void showLatitude() { showRealQuietly(sunLatitudeEditItem, siteLatitude); }
 
 void fillCombos() {
-    for (const char* m : monthNames) addControlString(item(sunMonthComboItem), m);
-    for (const char* t : thirdNames) addControlString(item(sunThirdComboItem), t);
+    const bool korean = greenhouseKoreanTexts != 0;
+    for (const char* m : korean ? koreanMonthNames : monthNames) addControlString(item(sunMonthComboItem), m);
+    for (const char* t : korean ? koreanThirdNames : thirdNames) addControlString(item(sunThirdComboItem), t);
     char text[16];
     for (int32_t h = 0; h <= 24; ++h) {
         if (h == 0) std::snprintf(text, sizeof text, "0 A.M.");
@@ -199,6 +242,7 @@ void showSiteRegion() {
     if (!region) {
         latitudeFromRegion = false;
         setCheckBox(lightSourcePanel, sunRegionBoxItem, false);
+        setDialogItemText(lightSourcePanel, sunNoRegionTextItem, koreanNoRegion);
         showDialogItem(lightSourcePanel, sunNoRegionTextItem);
         hideDialogItem(lightSourcePanel, sunRegionBoxItem);
         for (int16_t number = 22; number <= 27; ++number) hideDialogItem(lightSourcePanel, number);
@@ -594,6 +638,7 @@ void createSunshineWindow() {
         setTrackbarRange(item(s.item), 0, sliderEnd);
         setTrackbarPosition(item(s.item), s.position);
     }
+    if (greenhouseKoreanTexts) setKoreanItemTexts();
     fillCombos();
     // Without a region the latitude is the program's own; with one it may follow it.
     if (!chosenRegion()) siteLatitude = 37.0;

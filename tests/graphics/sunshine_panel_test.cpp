@@ -535,7 +535,7 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     EXPECT_EQ(getDialogTemplateNumber(panel), sunshinePanelDialog);
     EXPECT_EQ(toolState[wordCurrentCommand], lightSourceCommand);
     pumpFor(100);
-    // No region: "No Region" in the region's place, latitude 37.
+    // No region: its Korean text in the region's place, latitude 37.
     EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
     EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunRegionBoxItem)));
     EXPECT_EQ(siteLatitude, 37.0);
@@ -559,7 +559,7 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     // The equator at the end of March, 9:00: the sun 45 degrees up in the east.
     ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
     waitFor([] { return siteLatitude == 0; });
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, "March"));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, "3월"));
     waitFor([] { return sunPeriod == 8; });
     ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
     waitFor([] { return sunTimeStep == 27; });
@@ -609,7 +609,7 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     EXPECT_EQ(siteLatitude, 90.0);
 
     // The period: End to December, Last (35), Up to the slider's end (36), no further.
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunThirdComboItem, "Mid"));
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunThirdComboItem, "중순"));
     waitFor([] { return sunPeriod == 7; });
     ASSERT_EQ(activeSunControl, 1);
     struct Period {
@@ -660,7 +660,14 @@ TEST_F(GreenhouseSunView, TheKeysStepTheSunOfTheLastControlAndTheSectionFolds) {
     // The rectangular section shows thickness and width in place of the radius.
     EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunCropRadiusItem)));
     EXPECT_FALSE(isWindowVisible(getDialogItem(panel, sunCropWidthItem)));
-    ASSERT_TRUE(clickDialogItem(panel, sunRectangularCropItem));
+    // Its Korean caption is shorter than the button: the click goes to the round mark.
+    {
+        WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+        ASSERT_NE(radio, nullptr);
+        PixelRect r;
+        getClientRect(radio, &r);
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+    }
     waitFor([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; });
     EXPECT_EQ(shade.cropSection, cropRectangular);
     for (int16_t shownItem : {sunThickLabelItem, sunCropThicknessItem, sunCropWidthItem, sunCropHeightItem})
@@ -718,6 +725,83 @@ void answerRegionSelection(WindowRef dialog, uint16_t number) {
     if (number != regionSelectionDialog || !regionScript) return;
     koreanWhileChoosing = greenhouseKoreanTexts;
     regionScript(dialog);
+}
+
+std::string comboEntry(WindowRef dialog, int16_t item, int32_t index) {
+    char text[64] = {};
+    getControlString(getDialogItem(dialog, item), index, text, sizeof text);
+    return text;
+}
+
+// Graphic > Light Source from the Korean menus: the caption, the labels and the period
+// entries in Korean; the region's absence reads in Korean in English mode too.
+TEST_F(GreenhouseSunView, TheKoreanTextsLabelThePanelAndNoRegionIsKoreanInBothModes) {
+    ASSERT_EQ(greenhouseKoreanTexts, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "광원"));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    pumpFor(100);
+    char title[64] = {};
+    getWindowTitle(panel, title, sizeof title);
+    EXPECT_STREQ(title, "광원");
+    struct Label {
+        int16_t item;
+        const char* korean;
+        const char* english;
+    } labels[] = {{10, "기간", "Period"},
+                  {11, "시각", "Time"},
+                  {12, "위도", "Latitude"},
+                  {sunSetRegionItem, "지역 설정", "Set Region"},
+                  {22, "위도", "Lat."},
+                  {25, "경도", "Long."},
+                  {sunCurtainGroupItem, "차광 커튼", "Shade Curtain"},
+                  {sunCurtainFirstItem, "좌측 상부", "Top Left"},
+                  {sunCurtainFirstItem + 3, "우측 하부", "Bot Right"},
+                  {sunCropItem, "작물", "Crop"},
+                  {sunCircularCropItem, "원형 단면", "Circular Section"},
+                  {sunRectangularCropItem, "사각 단면", "Rectrangular Section"},
+                  {45, "이랑 수", "Ridges"},
+                  {47, "작물 수", "Crops"},
+                  {sunRadiusLabelItem, "반경 x 높이", "Radius x Height"},
+                  {sunThickLabelItem, "두께 x 폭 x 높이", "Thick x Width x Height"},
+                  {sunShadowGroupItem, "그림자", "Shadow"},
+                  {59, "차광률", "Shade Rate"},
+                  {61, "입사각", "Incid. Angle"},
+                  {sunGraphItem, "그래프", "Graph"},
+                  {65, "횡방향", "Across"},
+                  {67, "종방향", "Along"}};
+    for (const Label& l : labels) EXPECT_EQ(shownText(panel, l.item), l.korean) << l.item;
+    EXPECT_EQ(comboEntry(panel, sunMonthComboItem, 0), "1월");
+    EXPECT_EQ(comboEntry(panel, sunMonthComboItem, 11), "12월");
+    const char* const thirds[] = {"상순", "중순", "하순"};
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(comboEntry(panel, sunThirdComboItem, k), thirds[k]) << k;
+    // Period 17 is June, Last.
+    EXPECT_EQ(getControlSelection(getDialogItem(panel, sunMonthComboItem)), 5);
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_EQ(shownText(panel, sunNoRegionTextItem), "지역 없음");
+    // The hours keep their one form.
+    EXPECT_EQ(comboEntry(panel, sunHourComboItem, 0), "0 A.M.");
+    saveScreenshot(panel, "sunshine_light_source_korean");
+    postMessage(panel, msgClose, 0, 0);
+    pumpUntil([] { return lightSourcePanel == nullptr; }, 5000);
+    ASSERT_EQ(lightSourcePanel, nullptr);
+
+    greenhouseKoreanTexts = 0;
+    openLightSourceWindow();
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    panel = lightSourcePanel;
+    greenhouseKoreanTexts = 1;
+    ASSERT_NE(panel, nullptr);
+    pumpFor(100);
+    getWindowTitle(panel, title, sizeof title);
+    EXPECT_STREQ(title, "Light Source");
+    for (const Label& l : labels) EXPECT_EQ(shownText(panel, l.item), l.english) << l.item;
+    EXPECT_EQ(comboEntry(panel, sunMonthComboItem, 0), "January");
+    EXPECT_EQ(comboEntry(panel, sunThirdComboItem, 2), "Last");
+    EXPECT_TRUE(isWindowVisible(getDialogItem(panel, sunNoRegionTextItem)));
+    EXPECT_EQ(shownText(panel, sunNoRegionTextItem), "지역 없음");
+    saveScreenshot(panel, "sunshine_light_source_english_no_region");
 }
 
 // "Set Region" of the panel: the subzone clicked gives the site the latitude, longitude,
