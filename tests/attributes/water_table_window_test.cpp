@@ -1294,6 +1294,15 @@ protected:
         setModalDialogObserver(nullptr);
         WaterTableWindow::TearDown();
     }
+    // The solved block in the front view with the result menus of a seepage project, as
+    // its set-up installs them, and no curve picked.
+    static void showSolvedBlock(const char* name, double left, double right, int16_t steps = 0) {
+        solvedSeepageModel(name, left, right, steps);
+        installAnalysisMenus();
+        updateMenuStates();
+        ASSERT_NO_FATAL_FAILURE(expectFrontView());
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
+    }
     static void showFromMenu(const PhreaticAnswer& answer) {
         phreaticAnswer = answer;
         setModalDialogObserver(answerPhreaticDialog);
@@ -1382,6 +1391,15 @@ protected:
         PhreaticSurfaceDisplay::TearDown();
     }
     static std::string discharge() { return shownText(dischargePanel, 8); }
+    // Postpro > Seepage > item over the view drawn afresh.
+    static bool chooseSeepageResult(const char* item) {
+        redrawModelView();
+        pumpFor(50);
+        const bool chosen = chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage",
+                                                      menuHandleById(menuSeepageResult), item);
+        pumpFor(100);
+        return chosen;
+    }
 };
 
 }  // namespace
@@ -1395,21 +1413,12 @@ protected:
 // crosses from right to left. Leaving the tool takes the drawn line away.
 TEST_F(FlowDischargePanel, TheDischargeAcrossTheBlockIsTheConductivityTimesTheGradientTimesTheArea) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, A = 2.0 * 1.0, expected = k * (h1 - h2) / L * A;
-    solvedSeepageModel("flow-discharge-source", h1, h2);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-discharge-source", h1, h2));
     Curve* leftSide = curveThrough(0, 0, 0, 2);
     ASSERT_NE(leftSide, nullptr);
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
     leftSide->selected = 1;
     const int32_t curves = modelTables.curveCount;
-    redrawModelView();
-    pumpFor(50);
-
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Discharge"));
-    pumpFor(100);
+    ASSERT_TRUE(chooseSeepageResult("Discharge"));
     ASSERT_NE(dischargePanel, nullptr);
     char title[64] = "";
     getWindowTitle(dischargePanel, title, sizeof title);
@@ -1475,15 +1484,8 @@ TEST_F(FlowDischargePanel, TheDischargeAcrossTheBlockIsTheConductivityTimesTheGr
 // panel reads that velocity.
 TEST_F(FlowDischargePanel, AFlowPathFromAPointRunsAlongTheGradientToTheOutflowEnd) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
-    solvedSeepageModel("flow-path-source", h1, h2);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
-    redrawModelView();
-    pumpFor(50);
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Flow Path"));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-path-source", h1, h2));
+    ASSERT_TRUE(chooseSeepageResult("Flow Path"));
     ASSERT_NE(flowPathPanel, nullptr);
     EXPECT_EQ(DisplayMode, displayFlowPath);
     EXPECT_EQ(shownText(flowPathPanel, 5), "Vx = ?");
@@ -1565,16 +1567,8 @@ void expectSegments(const DischargeSection& section, double x, const std::vector
 // bottom.
 TEST_F(FlowDischargePanel, ALineEndingInsideTheBlockCarriesTheFlowOfThePartItCrosses) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
-    solvedSeepageModel("flow-discharge-inside", h1, h2);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
-    redrawModelView();
-    pumpFor(50);
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Discharge"));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-discharge-inside", h1, h2));
+    ASSERT_TRUE(chooseSeepageResult("Discharge"));
     ASSERT_NE(dischargePanel, nullptr);
     ASSERT_TRUE(dischargeSections.empty());
     struct Case {
@@ -1637,10 +1631,7 @@ TEST_F(FlowDischargePanel, ALineEndingInsideTheBlockCarriesTheFlowOfThePartItCro
 // the section passes v times the height 2.
 TEST_F(FlowDischargePanel, DryNodesOfASoilWithoutUnsaturatedBehaviourCarryNoFlow) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
-    solvedSeepageModel("flow-discharge-dry", h1, h2);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-discharge-dry", h1, h2));
     PropertySet* soil = getPropertySetOfObject(modelTables.elementTable[0]);
     ASSERT_NE(soil, nullptr);
     ASSERT_NE(soil->conductivityFunction, nullptr);
@@ -1697,16 +1688,8 @@ TEST_F(FlowDischargePanel, DryNodesOfASoilWithoutUnsaturatedBehaviourCarryNoFlow
 // passes v times the height 2.
 TEST_F(FlowDischargePanel, ToolsChosenOnTheToolBarMoveThePanelsRadio) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
-    solvedSeepageModel("flow-discharge-tools", h1, h2);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
-    redrawModelView();
-    pumpFor(50);
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Discharge"));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-discharge-tools", h1, h2));
+    ASSERT_TRUE(chooseSeepageResult("Discharge"));
     ASSERT_NE(dischargePanel, nullptr);
     const WindowRef panel = dischargePanel;
     auto checkedRadio = [&] {
@@ -1746,21 +1729,12 @@ TEST_F(FlowDischargePanel, ToolsChosenOnTheToolBarMoveThePanelsRadio) {
 TEST_F(FlowDischargePanel, TheStepChosenInTheBrowserGivesThatStepsDischarge) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, A = 2.0 * 1.0, steady = k * (h1 - h2) / L * A;
     const int16_t steps = 40;
-    solvedSeepageModel("flow-discharge-transient", h1, h2, steps);
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-discharge-transient", h1, h2, steps));
     ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, steps);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
     Curve* leftSide = curveThrough(0, 0, 0, 2);
     ASSERT_NE(leftSide, nullptr);
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
     leftSide->selected = 1;
-    redrawModelView();
-    pumpFor(50);
-
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Discharge"));
-    pumpFor(100);
+    ASSERT_TRUE(chooseSeepageResult("Discharge"));
     ASSERT_NE(dischargePanel, nullptr);
     ASSERT_NE(multiStepViewWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], -318) << "the tool stays the current command";
@@ -1816,15 +1790,8 @@ TEST_F(FlowDischargePanel, TheStepChosenInTheBrowserGivesThatStepsDischarge) {
 // out towards the left side (head 2 there, 4 inside), Vx negative.
 TEST_F(FlowDischargePanel, TheFlowPathVelocityIsThatOfTheStepChosenInTheBrowser) {
     const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, v = k * (h1 - h2) / L;
-    solvedSeepageModel("flow-path-transient", h1, h2, 40);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
-    redrawModelView();
-    pumpFor(50);
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Flow Path"));
-    pumpFor(100);
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-path-transient", h1, h2, 40));
+    ASSERT_TRUE(chooseSeepageResult("Flow Path"));
     ASSERT_NE(flowPathPanel, nullptr);
     ASSERT_NE(multiStepViewWindow, nullptr);
     EXPECT_EQ(toolState[wordCurrentCommand], -319);
@@ -1864,10 +1831,7 @@ TEST_F(FlowDischargePanel, TheFlowPathVelocityIsThatOfTheStepChosenInTheBrowser)
 // line y = 2 - x/4 leaves (2.3, 1.7) above it, dry and white; at step 1 the block is still
 // near its starting head 4, so the same point is wet and filled. (1.3, 0.4) is wet in both.
 TEST_F(FlowDischargePanel, ThePhreaticFillFollowsTheStepChosenInTheBrowser) {
-    solvedSeepageModel("phreatic-transient", 2.0, 1.0, 40);
-    installAnalysisMenus();
-    updateMenuStates();
-    ASSERT_NO_FATAL_FAILURE(expectFrontView());
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("phreatic-transient", 2.0, 1.0, 40));
     redrawModelView();
     pumpFor(50);
     showFromMenu({4, 12, std::string()});

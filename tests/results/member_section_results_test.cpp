@@ -140,20 +140,28 @@ constexpr double E = 2.0e5, A = 0.02, I = 4.0e-4, L = 6.0, w = 4.0, P = 7.0;
 // Section points of a solved simply supported beam under w and an end pull P, and of a
 // bar beside it: Navier's N/A - v M/I, the force and moment the same at any point of
 // the section, and the mid-span deflection 5 w L^4 / (384 E I).
-class SectionPoints : public FrameModel {};
+class SectionPoints : public FrameModel {
+protected:
+    Curve* beam = nullptr;
+    Curve* bar = nullptr;
+    // The simply supported beam under w and the end pull P, the bar beside it under P.
+    void solveBeamAndBar() {
+        useKind(elementFrame2d);
+        Node *a = node(0, 0), *b = node(L, 0), *c = node(0, 1), *d = node(L, 1);
+        beam = members({a, b}, section(E, A, I));
+        bar = members({c, d}, section(E, A, I, elementTruss2d));
+        a->boundarySet = c->boundarySet = support(3);
+        b->boundarySet = d->boundarySet = support(2);
+        load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
+        load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
+        solveLineElementModel();
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+};
 
 TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
-    useKind(elementFrame2d);
-    Node *a = node(0, 0), *b = node(L, 0), *c = node(0, 1), *d = node(L, 1);
-    Curve* beam = members({a, b}, section(E, A, I));
-    Curve* bar = members({c, d}, section(E, A, I, elementTruss2d));
-    a->boundarySet = c->boundarySet = support(3);
-    b->boundarySet = d->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
-    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
-    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
-    solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(solveBeamAndBar());
     const double fibre = 0.15;
     auto moment = [](double s) { return w * s * L * (L - s * L) / 2; };
     const struct {
@@ -189,17 +197,7 @@ TEST_F(SectionPoints, StressesFollowNavierAndTheBarCarriesNoMoment) {
 // kept; a member without a property set and the range search over the members leave them
 // alone; a bar asked for a moment enters its 0. A drawing that evaluated nothing shows 0.
 TEST_F(SectionPoints, TheRunningExtremesAreThoseOfThePointsEvaluatedSinceTheReset) {
-    useKind(elementFrame2d);
-    Node *a = node(0, 0), *b = node(L, 0), *c = node(0, 1), *d = node(L, 1);
-    Curve* beam = members({a, b}, section(E, A, I));
-    Curve* bar = members({c, d}, section(E, A, I, elementTruss2d));
-    a->boundarySet = c->boundarySet = support(3);
-    b->boundarySet = d->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
-    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
-    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
-    solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(solveBeamAndBar());
     auto stress = [](double v, double s) { return P / A - v * (w * s * L * (L - s * L) / 2) / I; };
     currentMemberComponent = componentCombinedStress;
     resetSectionExtremes();
