@@ -3699,7 +3699,12 @@ protected:
     }
     // Slab test of the ray p + t dir, t > 0, against the bar from corner o.
     static bool rayMeetsBar(const double p[3], const double dir[3], const std::array<double, 3>& o) {
-        double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1}, t0 = 1e-9, t1 = 1e30;
+        const double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1};
+        return rayMeetsBox(p, dir, lo, hi);
+    }
+    // Slab test of the ray p + t dir, t > 0, against the box [lo, hi].
+    static bool rayMeetsBox(const double p[3], const double dir[3], const double lo[3], const double hi[3]) {
+        double t0 = 1e-9, t1 = 1e30;
         for (int m = 0; m < 3; ++m) {
             if (std::fabs(dir[m]) < 1e-12) {
                 if (p[m] < lo[m] || p[m] > hi[m]) return false;
@@ -6605,17 +6610,7 @@ TEST_F(SolidContours, TheDeformedHiddenLinesOverTheShadedMeshAreHiddenInsideTheU
     for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2];
     // Whether the ray from p towards the viewer passes through the box [lo, hi].
     auto throughBox = [&](const double p[3], const double lo[3], const double hi[3]) {
-        double t0 = 1e-9, t1 = 1e30;
-        for (int k = 0; k < 3; ++k) {
-            if (std::fabs(toViewer[k]) < 1e-12) {
-                if (p[k] < lo[k] || p[k] > hi[k]) return false;
-                continue;
-            }
-            double a = (lo[k] - p[k]) / toViewer[k], b = (hi[k] - p[k]) / toViewer[k];
-            t0 = std::max(t0, std::min(a, b));
-            t1 = std::min(t1, std::max(a, b));
-        }
-        return t0 < t1;
+        return rayMeetsBox(p, toViewer, lo, hi);
     };
     auto isRed = [](ColorRef c) {
         uint16_t r, g, b;

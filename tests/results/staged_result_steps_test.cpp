@@ -114,6 +114,20 @@ protected:
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
         saveModel();
     }
+    // The column saved, opened in the view and solved from the Solve menu, the dialogs answered.
+    void solveColumnFromTheMenu() {
+        ASSERT_NO_FATAL_FAILURE(buildColumn());
+        openSavedModelInView();
+        ASSERT_FALSE(HasFatalFailure());
+        setModalDialogObserver(answerDialogs);
+        {
+            AnsweredMessageBoxes boxes(answerYes);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            pumpProgramFor(200);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(solutionState, statusSolved);
+    }
     static void hold(int16_t stage, const std::vector<SurfaceMesh*>& meshes) {
         Stage* s = stageTable[stage];
         ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
@@ -149,17 +163,7 @@ protected:
 };
 
 TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakesEachStagesStresses) {
-    ASSERT_NO_FATAL_FAILURE(buildColumn());
-    openSavedModelInView();
-    ASSERT_FALSE(HasFatalFailure());
-    setModalDialogObserver(answerDialogs);
-    {
-        AnsweredMessageBoxes boxes(answerYes);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramFor(200);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
     updateMenuStates();
     AnsweredMessageBoxes boxes(answerOk);
@@ -269,16 +273,7 @@ std::vector<double> plottedHeightsAt(double x, double y) {
 }
 
 TEST_F(StagedResultSteps, TheSurfacePlotOpensTheMultiStepViewAndLiftsEachStagesStresses) {
-    ASSERT_NO_FATAL_FAILURE(buildColumn());
-    openSavedModelInView();
-    ASSERT_FALSE(HasFatalFailure());
-    setModalDialogObserver(answerDialogs);
-    {
-        AnsweredMessageBoxes boxes(answerYes);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramFor(200);
-    }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
     updateMenuStates();
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
