@@ -249,29 +249,37 @@ TEST_F(BarIsoSurfaces, OpaqueCutsItsBoundIsoSurfacesOnlyAndABadBoundIsRefused) {
 }
 
 // "Set Iso-surface Level" opens the scale dialog over the n + 2 band boundaries of the
-// displacement, top first, with the dialog 653 out of sight meanwhile; levels typed into
-// its list are where the surfaces go, and a level beyond the reals the list takes keeps
-// the old one. With n = 3: 0.005, 0.003 (kept) and 0.0015 give x = 5, 3 and 1.5.
+// displacement, top first, with the dialog 653 out of sight meanwhile. With n = 3: a level
+// beyond the reals the list takes keeps the old one (that opening cancelled); in the next
+// opening 0.005 typed over the top inner level moves that surface to x = 5, the other two
+// stay at x = 1.5 and 3.
 TEST_F(BarIsoSurfaces, LevelsTypedIntoTheLevelEditorPlaceTheCrossSections) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurn());
     const double uEnd = P * length / (E * A);
-    static bool edited;
-    edited = false;
+    static int openings;
+    openings = 0;
     std::vector<double> shown;
     double refusedKept = 0;
-    int32_t parkedLeft = 0, backLeft = 10000;
+    std::string refusedCell;
     answerLevelEditor = [&](WindowRef d) {
-        shown.assign(scaleList, scaleList + scaleListCount);
-        typeIntoListViewRow(d, 25, 1, "0.005");
-        typeIntoListViewRow(d, 25, 3, "0.0015");
-        typeIntoListViewRow(d, 25, 2, "1e30");
-        pumpProgramUntil([] { return scaleList[1] == 0.005 && scaleList[3] == 0.0015; }, 5000);
-        pumpProgramFor(200);
-        refusedKept = scaleList[2];
-        saveScreenshot(d, "iso-surface-level-editor");
-        clickDialogButton(getDialogItem(d, itemOk));
-        edited = true;
+        char cell[64] = "";
+        if (openings == 0) {
+            shown.assign(scaleList, scaleList + scaleListCount);
+            typeIntoListViewRow(d, 25, 2, "1e30");
+            pumpProgramFor(300);
+            getListViewCell(getDialogItem(d, 25), 2, 0, cell, sizeof cell);
+            refusedCell = cell;
+            refusedKept = scaleList[2];
+            clickDialogButton(getDialogItem(d, itemCancel));
+        } else {
+            typeIntoListViewRow(d, 25, 1, "0.005");
+            pumpProgramUntil([] { return scaleList[1] == 0.005; }, 5000);
+            saveScreenshot(d, "iso-surface-level-editor");
+            clickDialogButton(getDialogItem(d, itemOk));
+        }
+        ++openings;
     };
+    int32_t parkedLeft = 0, backLeft = 10000;
     answerIsoDialog = [&](WindowRef d) {
         answer(d, 10, 24, [&](WindowRef dialog) {
             pumpFor(10);
@@ -283,8 +291,10 @@ TEST_F(BarIsoSurfaces, LevelsTypedIntoTheLevelEditorPlaceTheCrossSections) {
                 parkedLeft = away.left - before.left;
                 inner(editor);
             };
-            clickDialogButton(getDialogItem(dialog, 3));
-            pumpProgramUntil([] { return edited; }, 10000);
+            for (int k = 1; k <= 2; ++k) {
+                clickDialogButton(getDialogItem(dialog, 3));
+                pumpProgramUntil([] { return openings == 2; }, k == 1 ? 3000 : 10000);
+            }
             pumpFor(10);
             PixelRect after;
             getWindowRect(dialog, &after);
@@ -292,16 +302,17 @@ TEST_F(BarIsoSurfaces, LevelsTypedIntoTheLevelEditorPlaceTheCrossSections) {
         });
     };
     runIsoSurfaceFromMenu();
-    ASSERT_TRUE(edited) << "the level editor never opened";
+    ASSERT_EQ(openings, 2) << "the level editor did not open twice";
     EXPECT_EQ(parkedLeft, 5000);
     EXPECT_EQ(backLeft, 0);
     ASSERT_EQ(shown.size(), 5u);
     for (size_t k = 0; k < shown.size(); ++k) EXPECT_NEAR(shown[k], (4 - (double)k) * uEnd / 4, 1e-12) << k;
+    EXPECT_EQ(refusedCell, "1e30");
     EXPECT_NEAR(refusedKept, 0.5 * uEnd, 1e-12);
     ASSERT_EQ(DisplayMode, displayIsoSurfaces);
     saveScreenshot(mainFrameWindow, "iso-surfaces-typed-levels");
     ASSERT_EQ(IsoSurfaceRanges.count, 3);
-    const double levels[3] = {0.0015, 0.5 * uEnd, 0.005};
+    const double levels[3] = {0.25 * uEnd, 0.5 * uEnd, 0.005};
     for (int16_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(IsoSurfaceLevels[i], levels[i], 1e-12);
@@ -311,6 +322,34 @@ TEST_F(BarIsoSurfaces, LevelsTypedIntoTheLevelEditorPlaceTheCrossSections) {
         for (const Node* v : vertices) EXPECT_NEAR(v->coordinates[0], x, 1e-9);
         EXPECT_NEAR(isoSurfaceArea(i), A, 1e-9);
     }
+}
+
+// Ten surfaces are eleven bands: the editor shows all twelve boundaries and O.K. gives
+// back the same ten levels (i + 1) u(L) / 11, the white-band rule of the contour scale
+// leaving the band count alone.
+TEST_F(BarIsoSurfaces, TenSurfacesKeepTheirLevelsThroughTheLevelEditor) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    const double uEnd = P * length / (E * A);
+    static bool answered;
+    answered = false;
+    int16_t rows = 0;
+    answerLevelEditor = [&](WindowRef d) {
+        rows = scaleListCount;
+        clickDialogButton(getDialogItem(d, itemOk));
+        answered = true;
+    };
+    answerIsoDialog = [&](WindowRef d) {
+        answer(d, 13, 24, [](WindowRef dialog) {
+            pumpFor(10);
+            clickDialogButton(getDialogItem(dialog, 3));
+            pumpProgramUntil([] { return answered; }, 10000);
+        });
+    };
+    runIsoSurfaceFromMenu();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(rows, 12);
+    ASSERT_EQ(IsoSurfaceRanges.count, 10);
+    for (int16_t i = 0; i < 10; ++i) EXPECT_NEAR(IsoSurfaceLevels[i], (i + 1) * uEnd / 11, 1e-12) << i;
 }
 
 class SectionMeshSmoothing : public EmptyModel {
