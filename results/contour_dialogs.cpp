@@ -535,6 +535,7 @@ intptr_t displayProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
 // ---- Scale dialog ------------------------------------------------------------------
 
 WindowRef scaleDialog = nullptr;
+bool editingIsoLevels = false;   // the scale dialog runs over the iso-surface levels
 struct ScaleSnapshot {
     int16_t numberFormat;
     double alignmentValue, truncationValue, weightTop, weightBottom, symmetryValue;
@@ -1004,6 +1005,11 @@ void sortScaleListDescending() { std::sort(scaleList, scaleList + scaleListCount
 
 void applyWhiteBandParity() {
     int16_t& n = ContourSettings.bandCount;
+    // The iso-surface levels are n + 1 bands for the n surfaces: the white band cannot change n.
+    if (editingIsoLevels) {
+        scaleListCount = (int16_t)(n <= 31 ? n + 1 : 11);
+        return;
+    }
     if (ContourSettings.whiteMiddle) {
         if (n == 10 || n == 20 || n == 30) n++;
     } else if (n == 11 || n == 21 || n == 31) {
@@ -1031,6 +1037,75 @@ bool editContourScale() {
     if (ContourSettings.useLastScale)
         std::copy(ContourLevels.levels, ContourLevels.levels + ContourSettings.bandCount + 1, ContourSettings.lastScaleLevels);
     return true;
+}
+
+namespace {
+
+// The scale options that shape a level list; the iso-surface levels have their own set.
+struct ScaleOptions {
+    int16_t numberFormat;
+    double alignmentValue, truncationValue, weightTop, weightBottom, symmetryValue, fixedMaxValue, fixedMinValue;
+    uint8_t weightedSpacingOn, alignmentOn, truncationOn, symmetryOn, whiteMiddle, whiteScaleBackground, fixedMaxOn,
+        fixedMinOn;
+};
+constexpr ScaleOptions defaultScaleOptions{3, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+ScaleOptions isoSurfaceScaleOptions = defaultScaleOptions, savedContourScaleOptions = defaultScaleOptions;
+
+ScaleOptions activeScaleOptions() {
+    const ContourSettingsRecord& s = ContourSettings;
+    return {s.numberFormat, s.alignmentValue, s.truncationValue, s.weightTop, s.weightBottom, s.symmetryValue,
+            s.fixedMaxValue, s.fixedMinValue, s.weightedSpacingOn, s.alignmentOn, s.truncationOn, s.symmetryOn,
+            s.whiteMiddle, s.whiteScaleBackground, s.fixedMaxOn, s.fixedMinOn};
+}
+
+void makeScaleOptionsActive(const ScaleOptions& o) {
+    ContourSettingsRecord& s = ContourSettings;
+    s.numberFormat = o.numberFormat;
+    s.alignmentValue = o.alignmentValue, s.truncationValue = o.truncationValue;
+    s.weightTop = o.weightTop, s.weightBottom = o.weightBottom, s.symmetryValue = o.symmetryValue;
+    s.fixedMaxValue = o.fixedMaxValue, s.fixedMinValue = o.fixedMinValue;
+    s.weightedSpacingOn = o.weightedSpacingOn, s.alignmentOn = o.alignmentOn, s.truncationOn = o.truncationOn;
+    s.symmetryOn = o.symmetryOn, s.whiteMiddle = o.whiteMiddle, s.whiteScaleBackground = o.whiteScaleBackground;
+    s.fixedMaxOn = o.fixedMaxOn, s.fixedMinOn = o.fixedMinOn;
+}
+
+}  // namespace
+
+void swapIsoSurfaceScaleOptions(bool toIsoSurface) {
+    if (toIsoSurface) {
+        savedContourScaleOptions = activeScaleOptions();
+        makeScaleOptionsActive(isoSurfaceScaleOptions);
+    } else {
+        isoSurfaceScaleOptions = activeScaleOptions();
+        makeScaleOptionsActive(savedContourScaleOptions);
+    }
+}
+
+void resetIsoSurfaceScaleOptions() { isoSurfaceScaleOptions = defaultScaleOptions; }
+
+bool editIsoSurfaceLevels(double* levels, int16_t bands, double low, double high) {
+    if (bands < 1 || bands > 31) return false;
+    const ContourLevelsRecord keptLevels = ContourLevels;
+    const int16_t keptBands = ContourSettings.bandCount;
+    ContourSettings.bandCount = bands;
+    ContourLevels.valueMin = low;
+    ContourLevels.valueMax = high;
+    std::copy(levels, levels + bands + 1, ContourLevels.levels);
+    fillScaleListFromLevels();
+    swapIsoSurfaceScaleOptions(true);
+    editingIsoLevels = true;
+    scaleCells.rowCount = scaleListCount;
+    intptr_t result = runPatternedDialog(&contourScaleDialogSpec, contourScaleDialog, currentViewWindow);
+    scaleDialog = nullptr;
+    editingIsoLevels = false;
+    if (result == 1) {
+        takeLevelsFromScaleList();
+        std::copy(ContourLevels.levels, ContourLevels.levels + bands + 1, levels);
+    }
+    swapIsoSurfaceScaleOptions(false);
+    ContourLevels = keptLevels;
+    ContourSettings.bandCount = keptBands;
+    return result == 1;
 }
 
 bool saveContourScaleFile(const char* path) {

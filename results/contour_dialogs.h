@@ -23,6 +23,13 @@ void applyWhiteBandParity();
 void recomputeScaleList();
 // Runs the scale dialog over the current levels; true when the levels were replaced.
 bool editContourScale();
+// The scale dialog over the iso-surface levels (bands + 1 values, lowest first, over the
+// item's range [low, high]) with the iso-surface's own scale options; true on O.K., the
+// levels replaced. The contour's levels and options come back as they were.
+bool editIsoSurfaceLevels(double* levels, int16_t bands, double low, double high);
+// Puts the iso-surface's scale options in place of the contour's (true) and back (false).
+void swapIsoSurfaceScaleOptions(bool toIsoSurface);
+void resetIsoSurfaceScaleOptions();
 // The scale file: the type code 9, the count, then the values top first. Reading
 // refuses a file that is not whole and leaves the list as it was.
 bool saveContourScaleFile(const char* path);

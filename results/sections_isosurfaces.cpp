@@ -29,6 +29,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
+#include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
@@ -36,6 +37,7 @@
 #include "results/nearest_face_raster.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
 #include "shell/command_dispatch.h"
@@ -177,16 +179,8 @@ bool takeItemIntoNodes(int16_t item, std::vector<double>& into, bool markShown) 
     return true;
 }
 
-// Levels over [low, high] for bands with the scale options of a plain scale, the
-// contour's own options untouched.
-void plainLevels(double high, double low, double* levels, int16_t bands) {
-    const ContourSettingsRecord keptSettings = ContourSettings;
-    ContourSettingsRecord& s = ContourSettings;
-    s.alignmentOn = s.truncationOn = s.weightedSpacingOn = s.symmetryOn = 0;
-    s.fixedMaxOn = s.fixedMinOn = 0;
-    computeContourLevels(high, low, levels, bands);
-    ContourSettings = keptSettings;
-}
+// The iso-surface item's range over the displayed volumes, kept for the level editor.
+double isoValueLow = 0.0, isoValueHigh = 0.0;
 
 void setBoundFields(WindowRef dialog) {
     const IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
@@ -257,7 +251,6 @@ void initIsoSurfaceDialog(WindowRef dialog) {
     s.upperNumber = s.count;
     setBoundFields(dialog);
     setCheckBox(dialog, itemVisibleParts, ContourSettings.rangeOnVisibleParts);
-    disableDialogItem(dialog, itemSetLevel);
     kept = {s.count, s.contourCount, s.rendering, ContourSettings.rangeOnVisibleParts, ContourSettings.colorScheme};
 }
 
@@ -374,6 +367,7 @@ void resetClippingPlaneState() { resetClipPlaneSettings(); }
 void resetIsoSurfaceDisplay() {
     IsoSurfaceSettings.count = 5;
     IsoSurfaceSettings.rendering = IsoSurfaceSettings.fallbackRendering = 11;
+    resetIsoSurfaceScaleOptions();
 }
 void resetDeformedShape() { resetDeformedShapeSettings(); }
 
@@ -431,9 +425,20 @@ int32_t handleIsoSurfaceDialogCommand(WindowRef dialog, int16_t control, int16_t
         ContourSettings.rangeOnVisibleParts = !ContourSettings.rangeOnVisibleParts;
         setCheckBox(dialog, itemVisibleParts, ContourSettings.rangeOnVisibleParts);
         return 0;
+    case itemSetLevel:
+        if ((s.isoValuesLoaded && MultiStepOptions.consistentScale) || loadIsoSurfaceItemValues(true)) {
+            // Out of sight while the levels are edited, so that it does not hide the picture.
+            parkWindowOffscreen(dialog);
+            editIsoSurfaceLevels(IsoSurfaceLevels, (int16_t)(s.count + 1), isoValueLow, isoValueHigh);
+            unparkWindow(dialog);
+            s.isoValuesLoaded = 1;
+        }
+        return 0;
     case itemSetContourScale:
-        if (!(s.contourValuesLoaded && ContourSettings.fixedMaxOn) && loadIsoSurfaceContourValues(true)) {
+        if ((s.contourValuesLoaded && MultiStepOptions.consistentScale) || loadIsoSurfaceContourValues(true)) {
+            parkWindowOffscreen(dialog);
             editContourScale();
+            unparkWindow(dialog);
             s.contourValuesLoaded = 1;
         }
         return 0;
@@ -504,9 +509,12 @@ bool loadIsoSurfaceItemValues(bool withRange) {
         double low = 1e29, high = -1e29;
         for (size_t i = 0; i < nodeIsoValues.size(); ++i)
             if (nodeShown[i]) low = std::min(low, nodeIsoValues[i]), high = std::max(high, nodeIsoValues[i]);
+        isoValueLow = low, isoValueHigh = high;
         const ContourLevelsRecord keptLevels = ContourLevels;
         double levels[contourLevelRoom];
-        plainLevels(high, low, levels, (int16_t)(IsoSurfaceSettings.count + 1));
+        swapIsoSurfaceScaleOptions(true);
+        computeContourLevels(high, low, levels, (int16_t)(IsoSurfaceSettings.count + 1));
+        swapIsoSurfaceScaleOptions(false);
         ContourLevels = keptLevels;
         std::copy(levels, levels + IsoSurfaceSettings.count + 2, IsoSurfaceLevels);
     }

@@ -1445,16 +1445,7 @@ TEST_F(SeeingResults, TheContourOptionFileBringsTheBandsAndTheLastScaleBack) {
 // the list's bounds; 1e30 is dropped.
 int16_t editedRow = 0;
 double editedBefore = 0;
-bool editLevel(WindowRef dialog, int32_t row, const char* text) {
-    PixelRect r;
-    WindowRef list = getDialogItem(dialog, 25);
-    if (!list || !getListViewRowRect(list, row, &r)) return false;
-    simulateDoubleClick(list, r.left + 12, (r.top + r.bottom) / 2);
-    pumpUntil([] { return false; }, 60);
-    for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
-    simulateTypedText(text);
-    return simulateKey(vkReturn);
-}
+bool editLevel(WindowRef dialog, int32_t row, const char* text) { return typeIntoListViewRow(dialog, 25, row, text); }
 
 TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
     solveFromMenu();

@@ -19,6 +19,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "results/contour_dialogs.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
 #include "results/sections_isosurfaces.h"
@@ -42,10 +43,11 @@ namespace {
 
 constexpr double E = 1000.0, P = 1.0, A = 1.0, length = 6.0;
 
-// The answer to dialog 653, set by each case.
-std::function<void(WindowRef)> answerIsoDialog;
+// The answers to dialog 653 and to the level editor (660), set by each case.
+std::function<void(WindowRef)> answerIsoDialog, answerLevelEditor;
 void answerDialog(WindowRef dialog, uint16_t number) {
     if (number == 653 && answerIsoDialog) answerIsoDialog(dialog);
+    else if (number == 660 && answerLevelEditor) answerLevelEditor(dialog);
     else if (number >= 800 && number <= 900) clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
@@ -84,7 +86,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        answerIsoDialog = nullptr;
+        answerIsoDialog = answerLevelEditor = nullptr;
         InRunningFrame<PulledBrickBar>::TearDown();
         openGlOn = 1;
     }
@@ -244,6 +246,110 @@ TEST_F(BarIsoSurfaces, OpaqueCutsItsBoundIsoSurfacesOnlyAndABadBoundIsRefused) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "Invalid setting of opaque shading range!");
     EXPECT_EQ(IsoSurfaceSettings.count, 3);
+}
+
+// "Set Iso-surface Level" opens the scale dialog over the n + 2 band boundaries of the
+// displacement, top first, with the dialog 653 out of sight meanwhile. With n = 3: a level
+// beyond the reals the list takes keeps the old one (that opening cancelled); in the next
+// opening 0.005 typed over the top inner level moves that surface to x = 5, the other two
+// stay at x = 1.5 and 3.
+TEST_F(BarIsoSurfaces, LevelsTypedIntoTheLevelEditorPlaceTheCrossSections) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    const double uEnd = P * length / (E * A);
+    static int openings;
+    openings = 0;
+    std::vector<double> shown;
+    double refusedKept = 0;
+    std::string refusedCell;
+    answerLevelEditor = [&](WindowRef d) {
+        char cell[64] = "";
+        if (openings == 0) {
+            shown.assign(scaleList, scaleList + scaleListCount);
+            typeIntoListViewRow(d, 25, 2, "1e30");
+            pumpProgramFor(300);
+            getListViewCell(getDialogItem(d, 25), 2, 0, cell, sizeof cell);
+            refusedCell = cell;
+            refusedKept = scaleList[2];
+            clickDialogButton(getDialogItem(d, itemCancel));
+        } else {
+            typeIntoListViewRow(d, 25, 1, "0.005");
+            pumpProgramUntil([] { return scaleList[1] == 0.005; }, 5000);
+            saveScreenshot(d, "iso-surface-level-editor");
+            clickDialogButton(getDialogItem(d, itemOk));
+        }
+        ++openings;
+    };
+    int32_t parkedLeft = 0, backLeft = 10000;
+    answerIsoDialog = [&](WindowRef d) {
+        answer(d, 10, 24, [&](WindowRef dialog) {
+            pumpFor(10);
+            PixelRect before;
+            getWindowRect(dialog, &before);
+            answerLevelEditor = [&, inner = answerLevelEditor](WindowRef editor) {
+                PixelRect away;
+                getWindowRect(dialog, &away);
+                parkedLeft = away.left - before.left;
+                inner(editor);
+            };
+            for (int k = 1; k <= 2; ++k) {
+                clickDialogButton(getDialogItem(dialog, 3));
+                pumpProgramUntil([] { return openings == 2; }, k == 1 ? 3000 : 10000);
+            }
+            pumpFor(10);
+            PixelRect after;
+            getWindowRect(dialog, &after);
+            backLeft = after.left - before.left;
+        });
+    };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(openings, 2) << "the level editor did not open twice";
+    EXPECT_EQ(parkedLeft, 5000);
+    EXPECT_EQ(backLeft, 0);
+    ASSERT_EQ(shown.size(), 5u);
+    for (size_t k = 0; k < shown.size(); ++k) EXPECT_NEAR(shown[k], (4 - (double)k) * uEnd / 4, 1e-12) << k;
+    EXPECT_EQ(refusedCell, "1e30");
+    EXPECT_NEAR(refusedKept, 0.5 * uEnd, 1e-12);
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    saveScreenshot(mainFrameWindow, "iso-surfaces-typed-levels");
+    ASSERT_EQ(IsoSurfaceRanges.count, 3);
+    const double levels[3] = {0.25 * uEnd, 0.5 * uEnd, 0.005};
+    for (int16_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(IsoSurfaceLevels[i], levels[i], 1e-12);
+        const double x = levels[i] * E * A / P;
+        std::vector<const Node*> vertices = verticesOf(i);
+        ASSERT_FALSE(vertices.empty());
+        for (const Node* v : vertices) EXPECT_NEAR(v->coordinates[0], x, 1e-9);
+        EXPECT_NEAR(isoSurfaceArea(i), A, 1e-9);
+    }
+}
+
+// Ten surfaces are eleven bands: the editor shows all twelve boundaries and O.K. gives
+// back the same ten levels (i + 1) u(L) / 11, the white-band rule of the contour scale
+// leaving the band count alone.
+TEST_F(BarIsoSurfaces, TenSurfacesKeepTheirLevelsThroughTheLevelEditor) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    const double uEnd = P * length / (E * A);
+    static bool answered;
+    answered = false;
+    int16_t rows = 0;
+    answerLevelEditor = [&](WindowRef d) {
+        rows = scaleListCount;
+        clickDialogButton(getDialogItem(d, itemOk));
+        answered = true;
+    };
+    answerIsoDialog = [&](WindowRef d) {
+        answer(d, 13, 24, [](WindowRef dialog) {
+            pumpFor(10);
+            clickDialogButton(getDialogItem(dialog, 3));
+            pumpProgramUntil([] { return answered; }, 10000);
+        });
+    };
+    runIsoSurfaceFromMenu();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(rows, 12);
+    ASSERT_EQ(IsoSurfaceRanges.count, 10);
+    for (int16_t i = 0; i < 10; ++i) EXPECT_NEAR(IsoSurfaceLevels[i], (i + 1) * uEnd / 11, 1e-12) << i;
 }
 
 class SectionMeshSmoothing : public EmptyModel {

@@ -199,6 +199,17 @@ bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row) {
     return simulateClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+bool typeIntoListViewRow(WindowRef dialog, int16_t list, int32_t row, const char* text) {
+    WindowRef control = getDialogItem(dialog, list);
+    PixelRect r;
+    if (!control || !getListViewRowRect(control, row, &r)) return false;
+    simulateDoubleClick(control, r.left + 12, (r.top + r.bottom) / 2);
+    pumpProgramFor(60);
+    for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+    simulateTypedText(text);
+    return simulateKey(vkReturn);
+}
+
 bool pressDialogItem(WindowRef dialog, int16_t item) {
     bool clicked = clickDialogItem(dialog, item);
     pumpProgramFor(40);

@@ -62,6 +62,9 @@ void endStartedProgram();
 // Clicks the middle of the row of a dialog's list view or list box; false when the row is
 // not shown.
 bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row);
+// Opens the row's first cell of a dialog's list view for editing with a double click,
+// types the text over what it holds and ends the edit with Return.
+bool typeIntoListViewRow(WindowRef dialog, int16_t list, int32_t row, const char* text);
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
 // The same, then the program's loop for a moment so that the dialog has taken the command
