@@ -78,6 +78,7 @@ struct LoadSet {
     uint8_t inLastAssignment;
     uint8_t editWithoutAsking;
     uint8_t arrowTowardObject;          // "Draw arrow toward object"
+    uint8_t noTarget;                   // read from a file whose record named no target
     uint8_t* objectAppliedFlags;        // per object: applied in an earlier stage
 };
 

@@ -278,6 +278,7 @@ bool readLoadSet(bool* targetsDropped) {
     }
     int32_t count = head[6];
     if (!fitsInModelData(count, 8)) return false;
+    set->noTarget = count == 0;
     bool greenhouse = isGreenhouseVariant();
     for (int32_t i = 0; i < count; i++) {
         int32_t words[2];
@@ -376,6 +377,8 @@ bool readOldLoadRecord(bool* targetsDropped) {
         if (!readShorts(used, 4) || !readReals(&set->cornerPoints->points[0][0], 12)) return false;
         for (int k = 0; k < 4; k++) set->cornerPoints->defined[k] = used[k] != 0;
     }
+    // Version 2 left the mark clear on sets without a target.
+    set->noTarget = words[3] < 0 && version >= firstNoTargetFlagVersion;
     if (words[3] >= 0) {
         // A target that names nothing is dropped, as in the later records.
         void* object = resolveOldTarget(set->objectKind, words);

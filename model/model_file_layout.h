@@ -33,6 +33,8 @@ constexpr int16_t lastKeptFifthLoadValueVersion = 4;
 // node lists, plane models' mesh elements their sets, and header word 7 said whether
 // the element list was stored.
 constexpr int16_t lastStoredMeshNodeListVersion = 2;
+// From this version a load record without a target marks its set as having none.
+constexpr int16_t firstNoTargetFlagVersion = 3;
 // Gates of the oldest bodies. Up to lastShortRecordVersion nodes, curve, element and
 // surface-mesh heads have layouts of their own and the element list is 16-bit; up to
 // lastShortCountsVersion the counts block is 30 int16 that also give the coordinates per

@@ -366,6 +366,39 @@ TEST_F(ModelFileSets, TargetsThatNameNothingAreDroppedWithANotice) {
     EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.curveTable[0]);
 }
 
+// A set stored with a target count of 0 reads back marked as having none; a set whose
+// stored targets all name nothing keeps its count of two in the file and is not marked.
+TEST_F(ModelFileSets, ASetStoredWithoutTargetsReadsBackMarkedAsHavingNone) {
+    buildModel();
+    loadSet("Idle", loadNodalForce, loadObjectNodes, {});
+    loadSet("Edge", loadUniform, loadObjectCurves, {modelTables.curveTable[1], modelTables.curveTable[0]});
+    loadSet("Node", loadNodalForce, loadObjectNodes, {modelTables.nodeTable[3]});
+    std::string file = path("idle.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLoadSets);
+    // Past "Idle" with no targets, both targets of "Edge" name the curve past the table.
+    size_t edge = (size_t)at + 4 + 5 + 40 + 32 + 8;
+    ASSERT_EQ(valueAt<int32_t>(bytes, edge + 4 + 5 + 4 * 6), 2);
+    size_t targets = edge + 4 + 5 + 40 + 32 + 8;
+    setValueAt<int32_t>(bytes, targets, 2);
+    setValueAt<int32_t>(bytes, targets + 8, 2);
+    putBytes(file, bytes);
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(loadSetCount, 3);
+    struct Expected {
+        int32_t objects;
+        uint8_t marked;
+    };
+    const Expected expected[] = {{0, 1}, {0, 0}, {1, 0}};
+    for (int16_t i = 0; i < 3; i++) {
+        EXPECT_EQ(loadSetTable[i]->objectCount, expected[i].objects) << loadSetTable[i]->name;
+        EXPECT_EQ(loadSetTable[i]->noTarget, expected[i].marked) << loadSetTable[i]->name;
+    }
+}
+
 TEST_F(ModelFileSets, DamagedSetSectionsAreRefusedAndTheOpenModelStays) {
     buildEverySet();
     std::string file = path("sets.mtr");

@@ -627,4 +627,74 @@ TEST_F(OlderRecordVersions, StripFilesOfVersions2To4OpenFromTheFileMenuAndSolveT
     }
 }
 
+// The strip with a third load set that names no target, written as versions 2, 3 and 15
+// wrote it (its one record with target -1 and values no run may take): File > Open marks
+// that set as having no target from version 3 on (version 2 left the mark clear), the
+// two loaded sets stay unmarked, and Solve > Solve still moves every node by
+// u = P x / (E A), the pulled end by P L / (E A).
+TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheStripSolvesToPLOverEA) {
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+        bool marked;
+    };
+    for (const Row row : {Row{2, false, false}, Row{3, true, true}, Row{15, false, true}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(modelPath("plane-stress-strip-surface-records-14.mtr"), "plane-stress-strip-surface-records-14.mtr");
+        }
+        // These files keep one target a set: a set of n targets comes back as n sets.
+        int32_t loadedSets = 0;
+        for (int16_t i = 0; i < loadSetCount; i++) loadedSets += loadSetTable[i]->objectCount;
+        ASSERT_GE(loadedSets, 1);
+        LoadSet* idle = appendLoadSet();
+        ASSERT_EQ(idle->objectCount, 0);
+        for (double& v : idle->values) v = 5.0e3;
+        const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 1.0;
+        OldBodyBytes image;
+        image.version = row.version;
+        image.otherOrder = row.otherOrder;
+        // Version 2 in its zero-pitch view form, without the element list.
+        image.viewPitch = row.version == 2 ? 0 : 5;
+        image.elementListStored = row.version != 2;
+        image.propertyValues = {{E, E, nu, 1.0, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        ASSERT_TRUE(image.write());
+        const std::string name = "strip-idle-load-" + std::to_string(row.version) + ".mtr";
+        std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+        modelModifiedFlag = 0;
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_EQ(loadSetCount, loadedSets + 1);
+        for (int16_t i = 0; i < loadSetCount; i++) {
+            const LoadSet* set = loadSetTable[i];
+            const bool last = i == loadSetCount - 1;
+            EXPECT_EQ(set->noTarget, last && row.marked ? 1 : 0) << "set " << i;
+            EXPECT_EQ(set->objectCount, last ? 0 : 1) << "set " << i;
+        }
+        EXPECT_EQ(loadSetTable[loadSetCount - 1]->values[0], 5.0e3);
+        saveScreenshot(mainFrameWindow, ("body-strip-idle-load-" + std::to_string(row.version) + "-opened").c_str());
+        solveByMenu();
+        ASSERT_TRUE(isSolutionAvailable());
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+        double endMove = 0.0;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_LT(n->firstDof + 1, count);
+            // The element library's Gauss points carry seven decimals.
+            EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / (E * A), 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+            if (n->coordinates[0] == L) endMove = getResultValue(n->firstDof);
+        }
+        EXPECT_NEAR(endMove, P * L / (E * A), 1e-6 * P * L / E);
+        saveScreenshot(mainFrameWindow, ("body-strip-idle-load-" + std::to_string(row.version) + "-solved").c_str());
+    }
+}
+
 }  // namespace
