@@ -58,6 +58,27 @@ class OlderRecordVersions : public ViewFixture {
 protected:
     const char* startedModel() const override { return "two-surfaces.mtr"; }
 
+    // Solve > Solve on the open strip of length 2 and A = 1 pulled by P: every node moves
+    // u = Px/(EA), v = -nu Py/E, the pulled end PL/(EA); screenshot <shot>-solved.
+    static void solveStripByMenuToItsUniformStretch(double E, double nu, double P, const std::string& shot) {
+        const double L = 2.0, A = 1.0;
+        solveByMenu();
+        ASSERT_TRUE(isSolutionAvailable());
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+        double endMove = 0.0;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_LT(n->firstDof + 1, count);
+            // The element library's Gauss points carry seven decimals.
+            EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / (E * A), 1e-6 * P * L / E) << "node " << i;
+            EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
+            if (n->coordinates[0] == L) endMove = getResultValue(n->firstDof);
+        }
+        EXPECT_NEAR(endMove, P * L / (E * A), 1e-6 * P * L / E);
+        saveScreenshot(mainFrameWindow, (shot + "-solved").c_str());
+    }
+
     // strip.mtr with header word 10, the volume-mesh record version, set to version.
     static std::string stripWithVolumeVersion(int32_t version) {
         std::ifstream in(modelPath("strip.mtr"), std::ios::binary);
@@ -555,18 +576,7 @@ TEST_F(OlderRecordVersions, AStripOfVersion15OpensFromTheFileMenuAndSolves) {
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     ASSERT_EQ(modelTables.nodeCount, 13);
     saveScreenshot(mainFrameWindow, "body-strip-15-opened");
-    solveByMenu();
-    ASSERT_TRUE(isSolutionAvailable());
-    int32_t count = 0;
-    ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
-    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
-        const Node* n = modelTables.nodeTable[i];
-        ASSERT_LT(n->firstDof + 1, count);
-        // The element library's Gauss points carry seven decimals.
-        EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / E, 1e-6 * P * 2 / E) << "node " << i;
-        EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * 2 / E) << "node " << i;
-    }
-    saveScreenshot(mainFrameWindow, "body-strip-15-solved");
+    ASSERT_NO_FATAL_FAILURE(solveStripByMenuToItsUniformStretch(E, nu, P, "body-strip-15"));
 }
 
 // The same strip, a bar of E = 1000, A = h t = 1 and L = 2 pulled by P = 30, written as
@@ -587,7 +597,7 @@ TEST_F(OlderRecordVersions, StripFilesOfVersions2To4OpenFromTheFileMenuAndSolveT
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(modelPath("plane-stress-strip-surface-records-14.mtr"), "plane-stress-strip-surface-records-14.mtr");
         }
-        const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 1.0;
+        const double E = 1000.0, nu = 0.25, P = 30.0;
         OldBodyBytes image;
         image.version = row.version;
         image.otherOrder = row.otherOrder;
@@ -609,21 +619,8 @@ TEST_F(OlderRecordVersions, StripFilesOfVersions2To4OpenFromTheFileMenuAndSolveT
         ASSERT_EQ(modelTables.nodeCount, 13);
         ASSERT_EQ(modelTables.elementCount, 2);
         saveScreenshot(mainFrameWindow, ("body-strip-" + std::to_string(row.version) + "-opened").c_str());
-        solveByMenu();
-        ASSERT_TRUE(isSolutionAvailable());
-        int32_t count = 0;
-        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
-        double endMove = 0.0;
-        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
-            const Node* n = modelTables.nodeTable[i];
-            ASSERT_LT(n->firstDof + 1, count);
-            // The element library's Gauss points carry seven decimals.
-            EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / (E * A), 1e-6 * P * L / E) << "node " << i;
-            EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
-            if (n->coordinates[0] == L) endMove = getResultValue(n->firstDof);
-        }
-        EXPECT_NEAR(endMove, P * L / (E * A), 1e-6 * P * L / E);
-        saveScreenshot(mainFrameWindow, ("body-strip-" + std::to_string(row.version) + "-solved").c_str());
+        ASSERT_NO_FATAL_FAILURE(
+            solveStripByMenuToItsUniformStretch(E, nu, P, "body-strip-" + std::to_string(row.version)));
     }
 }
 
@@ -651,7 +648,7 @@ TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheSt
         LoadSet* idle = appendLoadSet();
         ASSERT_EQ(idle->objectCount, 0);
         for (double& v : idle->values) v = 5.0e3;
-        const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 1.0;
+        const double E = 1000.0, nu = 0.25, P = 30.0;
         OldBodyBytes image;
         image.version = row.version;
         image.otherOrder = row.otherOrder;
@@ -679,21 +676,8 @@ TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheSt
         }
         EXPECT_EQ(loadSetTable[loadSetCount - 1]->values[0], 5.0e3);
         saveScreenshot(mainFrameWindow, ("body-strip-idle-load-" + std::to_string(row.version) + "-opened").c_str());
-        solveByMenu();
-        ASSERT_TRUE(isSolutionAvailable());
-        int32_t count = 0;
-        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
-        double endMove = 0.0;
-        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
-            const Node* n = modelTables.nodeTable[i];
-            ASSERT_LT(n->firstDof + 1, count);
-            // The element library's Gauss points carry seven decimals.
-            EXPECT_NEAR(getResultValue(n->firstDof), P * n->coordinates[0] / (E * A), 1e-6 * P * L / E) << "node " << i;
-            EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * P * n->coordinates[1] / E, 1e-6 * P * L / E) << "node " << i;
-            if (n->coordinates[0] == L) endMove = getResultValue(n->firstDof);
-        }
-        EXPECT_NEAR(endMove, P * L / (E * A), 1e-6 * P * L / E);
-        saveScreenshot(mainFrameWindow, ("body-strip-idle-load-" + std::to_string(row.version) + "-solved").c_str());
+        ASSERT_NO_FATAL_FAILURE(
+            solveStripByMenuToItsUniformStretch(E, nu, P, "body-strip-idle-load-" + std::to_string(row.version)));
     }
 }
 
