@@ -38,6 +38,14 @@ protected:
     static void putFile(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
+    // The bytes written to the file are refused with the damaged-header notice alone.
+    static void expectRefusedAsDamaged(const std::string& file, const std::string& bytes) {
+        putFile(file, bytes);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(file.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+    }
 };
 
 struct VersionRow {
@@ -463,11 +471,7 @@ TEST_F(OldBodyFiles, DamagedBodiesBeforeVersion5AreRefusedAndTheOpenModelStays) 
         SCOPED_TRACE(row.what);
         std::string bytes = sound;
         row.damage(bytes);
-        putFile(file, bytes);
-        AnsweredMessageBoxes boxes;
-        EXPECT_FALSE(readModelFile(file.c_str()));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
         EXPECT_EQ(modelTables.nodeCount, 13);
         EXPECT_EQ(modelFileState.modelFileVersion, 2);
     }
@@ -525,11 +529,7 @@ TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
         SCOPED_TRACE(row.what);
         std::string bytes = sound;
         row.damage(bytes);
-        putFile(file, bytes);
-        AnsweredMessageBoxes boxes;
-        EXPECT_FALSE(readModelFile(file.c_str()));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
         EXPECT_EQ(modelTables.nodeCount, 2);
         EXPECT_EQ(modelTables.curveCount, 1);
         EXPECT_EQ(modelFileState.modelFileVersion, 24);
