@@ -3,14 +3,15 @@
 // continuous contour bands, nearest face per pixel, into the main view image. While a
 // line-element model shows member-section results, the members' solids are plotted with
 // the chosen component instead, unlifted.
-// LEAST: plane models only (a volume model's section plot says it is not there); faces
-// are lit flat, one normal a face.
+// The lit renderings shade smoothly: each vertex takes the normals of the faces around it.
+// LEAST: plane models only (a volume model's section plot says it is not there).
 #include "results/surface_plot.h"
 
 #include "analysis/analysis_control.h"
 #include "attributes/multi_load_view.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/element_picking.h"
+#include "graphics/face_shading.h"
 #include "graphics/gl_lights.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
@@ -102,6 +103,7 @@ struct PlotFaces {
     std::vector<RenderFace> faces;
     std::vector<RenderFace*> list;
     std::vector<MemberSectionPoint> sections;   // of the member plot's vertices
+    std::vector<AuxiliaryVertex> shading;       // one a vertex, for the lit renderings
 } plot;
 
 void releasePlotFaces() {
@@ -189,23 +191,40 @@ void buildSourceFaces(std::vector<Node>& vertices, std::vector<RenderFace>& face
     }
 }
 
-// A face's unit normal in view space, turned toward the viewer.
-void faceViewNormal(const RenderFace* f, double n[3]) {
-    const double* a = f->vertices[0]->coordinates;
-    const double* b = f->vertices[1]->coordinates;
-    const double* c = f->vertices[2]->coordinates;
-    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const double model[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-    n[0] = n[1] = n[2] = 0.0;
-    rotateToView(model, n, 3);
-    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length <= 0.0) {
-        n[0] = n[1] = 0.0, n[2] = 1.0;
-        return;
+// The source faces counter-clockwise in the plane, so that every face of the plot, flat or
+// lifted, has its normal on the lifted side and the normals around a vertex add up.
+void orientSourceFacesUpward(std::vector<RenderFace>& faces) {
+    for (RenderFace& f : faces) {
+        const double* a = f.vertices[0]->coordinates;
+        const double* b = f.vertices[1]->coordinates;
+        const double* c = f.vertices[2]->coordinates;
+        if ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) < 0.0) std::swap(f.vertices[1], f.vertices[2]);
     }
-    for (int k = 0; k < 3; ++k) n[k] /= length;
-    if (n[2] < 0.0)
-        for (int k = 0; k < 3; ++k) n[k] = -n[k];
+}
+
+// The light at each vertex of the plot: the unit normals of the faces around it summed
+// and normalised, turned to the view and toward the viewer, lit by the light sources.
+void lightPlotVertices() {
+    plot.shading.assign(plot.vertices.size(), AuxiliaryVertex{});
+    std::vector<AuxiliaryVertex*> records(plot.shading.size());
+    for (size_t k = 0; k < records.size(); ++k) records[k] = &plot.shading[k];
+    for (RenderFace* f : plot.list)
+        for (int j = 0; j < 3; ++j) f->auxiliaryVertices[j] = &plot.shading[(size_t)(f->vertices[j] - plot.vertices.data())];
+    const int32_t count = (int32_t)plot.list.size();
+    computeFaceAndVertexNormals(plot.list.data(), count, 1, 1);
+    transformFaceNormalsToView(plot.list.data(), count);
+    transformVertexNormalsToView(plot.list.data(), count, records.data(), (int32_t)records.size());
+    buildLightFrames();
+    for (AuxiliaryVertex& r : plot.shading) r.intensity = computeLightIntensityAtPoint(r.viewNormal, LightSourceTable);
+}
+
+// The light at a pixel of a face: the vertices' intensities by the pixel's area
+// coordinates, or with the surface-normal interpolation the light of the normal
+// interpolated there.
+double plotLightAtPixel(RenderFace* f, const double w[3]) {
+    interpolatePixelShading(f, w);
+    return interpolateBySurfaceNormal == 1 ? computeLightIntensityAtPoint(f->shadingNormal, LightSourceTable)
+                                           : f->intensity;
 }
 
 // The picture being painted, kept so that a transparent face can be blended over it.
@@ -259,27 +278,25 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, i
     if (!raster.open()) return;
     PlotPicture picture;
     picture.open();
-    buildLightFrames();
     std::vector<NearerPixel> pixels;
     auto renderingOf = [&](size_t f) { return f < sourceCount ? sourceRendering : plottedRendering; };
+    auto isLit = [](int16_t r) { return r == surfaceRenderingOpaque || r == surfaceRenderingTransparent; };
+    if ((sourceCount > 0 && isLit(sourceRendering)) || (sourceCount < faces.size() && isLit(plottedRendering)))
+        lightPlotVertices();
     for (int16_t pass : {surfaceRenderingOpaque, surfaceRenderingTransparent}) {
         for (size_t i = 0; i < faces.size(); ++i) {
             const int16_t rendering = renderingOf(i);
             const bool opaque = rendering == surfaceRenderingOpaque || rendering == surfaceRenderingContour;
             if (pass == surfaceRenderingOpaque ? !opaque : rendering != surfaceRenderingTransparent) continue;
-            const RenderFace* f = faces[i];
-            double factor = 1.0;
-            if (rendering != surfaceRenderingContour) {
-                double n[3];
-                faceViewNormal(f, n);
-                factor = surfacePlotLightFactor(computeLightIntensityAtPoint(n, LightSourceTable));
-            }
+            RenderFace* f = faces[i];
             raster.takeNearerPixels(f->vertices[0]->screenCoordinates, f->vertices[1]->screenCoordinates,
                                     f->vertices[2]->screenCoordinates, &pixels);
             for (const NearerPixel& px : pixels) {
                 const double* w = px.weights;
                 double v = w[0] * f->vertexValues[0] + w[1] * f->vertexValues[1] + w[2] * f->vertexValues[2];
                 const std::array<uint8_t, 3>& band = colours[(size_t)contourBandOfValue(v, levels, plotBandCount)];
+                const double factor =
+                    rendering == surfaceRenderingContour ? 1.0 : surfacePlotLightFactor(plotLightAtPixel(f, w));
                 uint8_t c[3];
                 for (int k = 0; k < 3; ++k) c[k] = (uint8_t)std::lround(band[(size_t)k] * factor);
                 if (rendering == surfaceRenderingTransparent)
@@ -297,7 +314,9 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, i
 // The plot's faces handed to the hit tests and painted into the view.
 void showPlotFaces(size_t sourceCount, int16_t sourceRendering, int16_t plottedRendering) {
     computeFaceScreenBounds(plot.list.data(), (int32_t)plot.list.size());
-    surfacePlotFaceList = {plot.list.data(), (int32_t)plot.list.size()};
+    // A source plane that is not drawn is not there to be read either.
+    const size_t hidden = sourceRendering == surfaceRenderingNone ? sourceCount : 0;
+    surfacePlotFaceList = {plot.list.data() + hidden, (int32_t)(plot.list.size() - hidden)};
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
     paintPlotFaces(plot.list, sourceCount, sourceRendering, plottedRendering);
@@ -360,6 +379,7 @@ void drawPlanePlot() {
     std::vector<Node> vertices;
     std::vector<RenderFace> faces;
     buildSourceFaces(vertices, faces);
+    orientSourceFacesUpward(faces);
     const int32_t sourceFaces = (int32_t)faces.size(), sourceVertices = (int32_t)vertices.size();
     plot.vertices.resize((size_t)sourceVertices * 2);
     plot.faces.resize((size_t)sourceFaces * 2);

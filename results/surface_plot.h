@@ -24,9 +24,11 @@ enum : int16_t {
 // Wireframe: the faces' edges in the band colours of the values along them, drawn over
 // the rest. Opaque shading: the band colours lit by the light sources, nearest face per
 // pixel. Transparent shading: the same blended half and half over what lies behind.
-// Contour: the band colours unlit. None (the source plane only): not drawn.
-// The light of a face: its unit view normal (toward the viewer) into the light sources'
-// intensity I, each channel times ambient + (1 - ambient) min(max(I, 0), 1).
+// Contour: the band colours unlit. None (the source plane only): neither drawn nor read by
+// the probe. The light at a pixel: the light sources' intensity I at each vertex, of the
+// normalised sum of the unit normals of the faces around it turned toward the viewer,
+// interpolated by the pixel's area coordinates (with the surface-normal interpolation, I
+// of the interpolated normal); each channel times ambient + (1 - ambient) min(max(I, 0), 1).
 constexpr double surfacePlotAmbientLight = 0.3;
 double surfacePlotLightFactor(double intensity);
 // +1 or -1: the side of the source plane the values are lifted to (the viewer's side).

@@ -47,8 +47,11 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -482,6 +485,160 @@ TEST_F(CantileverSurfacePlot, TheSourcePlaneIsLitByItsNormalAndTheWireframeShows
             EXPECT_TRUE(wired) << "no lifted edge in its band at (" << p[0] << ", " << p[1] << ")";
         }
     }
+    LightSourceTable = keptLights;
+    lightReflectionFormula = keptFormula;
+}
+
+// With the source plane "None" and the surface lifted 2 above it, the plane at x = 5 lies
+// in the open, below the lifted surface in the window (the view tilted 60 degrees): a
+// click there finds nothing and leaves the probe's value, while a click on a lifted
+// vertex reads that vertex's stress.
+TEST_F(CantileverSurfacePlot, WithTheSourcePlaneNoneTheProbeReadsTheLiftedSurfaceAlone) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    answer.radios = {8, 13};
+    answer.datum = "2";
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    ASSERT_EQ(SurfacePlotSettings.sourceRendering, 0);
+    ASSERT_EQ(SurfacePlotSettings.datum, 2.0);
+    const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+    const double m = L / (hi - lo) * 0.5;
+    const Picture shown = Picture::of(ViewCanvas.dc);
+    const ColorRef background = shown.at(ViewState.windowRect.left + 3, ViewState.windowRect.bottom - 3);
+    std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-source-none");
+
+    // Lifted to the plane's side first: a value was read.
+    const Node* lifted = beam.at(12, 6);
+    double nodeValues[4];
+    ASSERT_GE(contourValuesAtNode(lifted, nodeValues, 4), 1);
+    const double x = lifted->coordinates[0], y = lifted->coordinates[1], v = nodeValues[0];
+    const double top[3] = {x, y, m * v + 2.0};
+    int32_t p[2];
+    projectPointToWindow(top, p);
+    clickInView(p[0], p[1]);
+    pumpFor(60);
+    EXPECT_NEAR(contourLevelValue, v, 0.01 * bending) << shot;
+    EXPECT_NEAR(contourLevelValue, stressX(x, y), 0.03 * bending);
+    const double read = contourLevelValue;
+
+    // The hidden plane under the middle of the beam, a quarter below its axis.
+    for (const LiftedNode& at : {LiftedNode{20, 2}, LiftedNode{20, 4}}) {
+        const Node* node = beam.at(at.i, at.j);
+        int32_t q[2];
+        projectPointToWindow(node->coordinates, q);
+        SCOPED_TRACE(testing::Message() << "plane at (" << node->coordinates[0] << ", " << node->coordinates[1]
+                                        << "), pixel (" << q[0] << ", " << q[1] << ") " << shot);
+        ASSERT_EQ(shown.at(q[0], q[1]), background) << "the plane's place is not open";
+        double value = 0.0;
+        EXPECT_FALSE(findProbeValueAt(q[0], q[1], &value)) << value;
+        clickInView(q[0], q[1]);
+        pumpFor(60);
+        EXPECT_EQ(contourLevelValue, read);
+    }
+}
+
+// The lit surface is shaded smoothly: the light at a pixel is the vertices' light
+// interpolated by the pixel's area coordinates, each vertex's from the normalised sum of
+// the unit normals of the lifted faces around it (worked here from the faces' corners).
+// One light along the view axis, linear reflection, level 10: a unit normal of view depth
+// c gets I = c. The cantilever's stress x grows as (L - x) y, so the lifted surface is a
+// saddle and its faces' own normals give other shades.
+TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterpolated) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    const LightSourceTableRecord keptLights = LightSourceTable;
+    const int16_t keptFormula = lightReflectionFormula;
+    lightReflectionFormula = 0;
+    LightSourceTable = LightSourceTableRecord{};
+    LightSourceTable.on[0] = 1;
+    LightSourceTable.relativeToView = 1;
+    LightSourceTable.intensity[0] = 10;
+    LightSourceTable.direction[0][2] = 1.0;
+    // Lifted surface "Opaque shading" three times as high, no source plane.
+    answer.radios = {6, 13};
+    answer.scale = "3";
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    ASSERT_EQ(SurfacePlotSettings.plottedRendering, 2);
+    ASSERT_EQ(SurfacePlotSettings.sourceRendering, 0);
+    const Picture shown = Picture::of(ViewCanvas.dc);
+    std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-smooth-shading");
+
+    // The unit model normal of a face, on the lifted side (+z).
+    auto faceNormal = [](const RenderFace* f, double n[3]) {
+        const double* a = f->vertices[0]->coordinates;
+        const double* b = f->vertices[1]->coordinates;
+        const double* c = f->vertices[2]->coordinates;
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * (n[2] < 0 ? -1 : 1);
+        for (int k = 0; k < 3; ++k) n[k] /= length;
+    };
+    // The depth of a model direction in the view, turned toward the viewer.
+    auto viewDepth = [](const double n[3]) {
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k) d += n[k] * ViewState.orientation[k][2];
+        return std::fabs(d);
+    };
+    const int32_t faceCount = surfacePlotFaceList.faceCount;
+    ASSERT_EQ(faceCount, 80 * 8) << "the lifted faces alone";
+    std::map<const Node*, std::array<double, 3>> sums;
+    for (int32_t f = 0; f < faceCount; ++f) {
+        double n[3];
+        faceNormal(surfacePlotFaceList.faces[f], n);
+        for (const Node* v : surfacePlotFaceList.faces[f]->vertices)
+            for (int k = 0; k < 3; ++k) sums[v][k] += n[k];
+    }
+    auto vertexLight = [&](const Node* v) {
+        std::array<double, 3> n = sums[v];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& c : n) c /= length;
+        return viewDepth(n.data());
+    };
+
+    // Pixels well inside a face over the beam from x = 1 (clear of the scale) to its tip,
+    // away from the band boundaries: each the band colour times 0.3 + 0.7 I.
+    const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+    const double from[3] = {1.0, 0.0, 0.0}, to[3] = {L, 0.0, 0.0};
+    int32_t left[2], right[2];
+    projectPointToWindow(from, left);
+    projectPointToWindow(to, right);
+    int32_t checked = 0, wrong = 0;
+    double largestFlatGap = 0.0;
+    for (int32_t py = ViewState.windowRect.top; py < ViewState.windowRect.bottom; py += 4)
+        for (int32_t px = left[0]; px <= right[0]; px += 4) {
+            const int16_t at[2] = {(int16_t)px, (int16_t)py};
+            double w[3];
+            const RenderFace* face = findFrontSurfacePlotFaceAtPoint(at, w);
+            if (!face || std::min({w[0], w[1], w[2]}) < 0.05) continue;
+            const double value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+            const double position = (value - lo) / (hi - lo) * 100;
+            if (std::fabs(position - std::round(position)) < 0.05) continue;
+            double smooth = 0.0, n[3];
+            for (int j = 0; j < 3; ++j) smooth += w[j] * vertexLight(face->vertices[j]);
+            faceNormal(face, n);
+            const double flat = viewDepth(n);
+            uint8_t band[3];
+            contourBandColour(hundredthBand(value), 100, band);
+            const ColorRef c = shown.at(px, py);
+            const int rgb[3] = {(int)(c & 0xff), (int)((c >> 8) & 0xff), (int)((c >> 16) & 0xff)};
+            bool match = true;
+            for (int k = 0; k < 3; ++k) {
+                match = match && std::abs(rgb[k] - (int)std::lround(band[k] * (0.3 + 0.7 * smooth))) <= 1;
+                largestFlatGap = std::max(largestFlatGap, band[k] * 0.7 * std::fabs(smooth - flat));
+            }
+            ++checked;
+            if (!match && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << px << ", " << py << "): (" << rgb[0] << ", " << rgb[1] << ", " << rgb[2]
+                              << ") for the light " << smooth << " (flat " << flat << ") " << shot;
+        }
+    EXPECT_GT(checked, 200);
+    EXPECT_EQ(wrong, 0);
+    // The faces' own normals would give shades that differ measurably somewhere.
+    EXPECT_GT(largestFlatGap, 20.0) << checked;
     LightSourceTable = keptLights;
     lightReflectionFormula = keptFormula;
 }
