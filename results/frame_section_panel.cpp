@@ -445,16 +445,6 @@ double valueAtFrameSectionPixel(PixelPoint point, bool* inBar) {
         value *= lastReinforcementRatio;
         if (inBar) *inBar = true;
     }
-    // The tip's coordinates (of the section at the position) and value.
-    char line[64];
-    std::snprintf(line, sizeof line, "x =%-10.3f", p[0] * mapping.taper[0]);
-    std::memcpy(frameSectionTipTexts[0], line, sizeof line);
-    std::snprintf(line, sizeof line, "y =%-10.3f", -p[1] * mapping.taper[1]);
-    std::memcpy(frameSectionTipTexts[1], line, sizeof line);
-    std::snprintf(line, sizeof line, "n =%-g", lastReinforcementRatio);
-    std::memcpy(frameSectionTipTexts[2], line, sizeof line);
-    std::snprintf(line, sizeof line, "=%-10.3g", value);
-    std::memcpy(frameSectionTipTexts[3], line, sizeof line);
     return value;
 }
 
@@ -497,6 +487,12 @@ void hoverFrameSectionPanel(PixelPoint point) {
         if (hadTip) presentFrameSectionPanel();
         return;
     }
+    // The point and the value of the evaluation just made; in a bar the section's value,
+    // the bar's being n times it.
+    std::snprintf(frameSectionTipTexts[0], sizeof frameSectionTipTexts[0], "x =%-10.3f", lastSectionPoint[0]);
+    std::snprintf(frameSectionTipTexts[1], sizeof frameSectionTipTexts[1], "y =%-10.3f", -lastSectionPoint[1]);
+    std::snprintf(frameSectionTipTexts[2], sizeof frameSectionTipTexts[2], "n =%-g", lastReinforcementRatio);
+    std::snprintf(frameSectionTipTexts[3], sizeof frameSectionTipTexts[3], "=%-10.3g", lastSectionValue);
     FontRef font = createFontObject("arial", 14, 400, false);
     const PixelRect bounds = drawingBounds;
     DcRef previous = nullptr;

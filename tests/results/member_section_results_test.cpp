@@ -1973,7 +1973,7 @@ TEST_F(FrameSectionPanelView, UnderTheStepWindowThePanelStandsRightAlignedTwoPix
 // transformed section's): the bars are drawn at 0.4 of their band's colour, the band of the
 // concrete's -v M / I; the extremes list the bars' n (-v M / I) at their outer fibres,
 // v = +/-0.22, in brackets; a press in a bar reads n times the value in brackets and the tip
-// names the ratio; a press beside the bars reads the plain value.
+// names the ratio beside the section's value; a press beside the bars reads the plain value.
 TEST_F(FrameSectionPanelView, BarsAreDrawnDarkerAndReadTheirStressRatioTimesTheSections) {
     static constexpr double n = 8.0, d = 0.04, at = 0.2;
     shapeSet = [](PropertySet* set) {
@@ -2014,6 +2014,10 @@ TEST_F(FrameSectionPanelView, BarsAreDrawnDarkerAndReadTheirStressRatioTimesTheS
     hoverInDrawing(PixelPoint{bar.x + 1, bar.y});   // the pointer is on the bar already
     EXPECT_STREQ(frameSectionTipTexts[2], "n =8");
     EXPECT_DOUBLE_EQ(lastReinforcementRatio, n);
+    // Beside the ratio the tip gives the section's own value there, not the bar's n times it.
+    ASSERT_EQ(frameSectionTipTexts[3][0], '=');
+    EXPECT_NEAR(std::atof(frameSectionTipTexts[3] + 1), valueAt(bar), 5e-3 * std::fabs(valueAt(bar)))
+        << frameSectionTipTexts[3];
     read = pressInDrawing(beside);
     EXPECT_NEAR(std::atof(read.c_str()), valueAt(beside), 1e-4 * std::fabs(valueAt(beside))) << read;
     EXPECT_EQ(read.find('('), std::string::npos) << read;
