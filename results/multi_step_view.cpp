@@ -226,11 +226,8 @@ void takeTypedStepNumber() {
 
 // The shown stage's list of stored time steps, or none.
 const ResultStepList* shownStageSteps() {
-    const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
-    int32_t stage = StepBrowseRange.position;
-    if (!stages.nested || stage < 0 || stage >= stages.count) return nullptr;
-    const ResultStepList* steps = &stages.nested[stage];
-    return steps->stepNumbers && steps->position > 0 ? steps : nullptr;
+    const ResultStepList* steps = stageStepsOf(StepBrowseRange.position);
+    return steps && steps->stepNumbers && steps->position > 0 ? steps : nullptr;
 }
 
 // A time-step number typed into the field of the step within the stage: the last stored
@@ -665,9 +662,7 @@ void openMultiStepView(bool refresh) {
     if (stages) {
         CurrentResultStepRecord& r = CurrentResultStep;
         writeOfText(stageStepOfLabel, "of %d steps", r.stageStepCount);
-        const ResultStepList& stageList = resultArea.resultStepCatalogue[stageStepList];
-        const ResultStepList* steps =
-            stageList.nested && b.position >= 0 && b.position < stageList.count ? &stageList.nested[b.position] : nullptr;
+        const ResultStepList* steps = stageStepsOf(b.position);
         bool known = steps && r.stageStep >= 0 && r.stageStep < steps->count;
         writeNumber(stageStepField, known && steps->stepNumbers ? steps->stepNumbers[r.stageStep] + 1 : r.stageStep + 1);
         std::snprintf(text, sizeof text, "Time=%g", known && steps->stepValues ? steps->stepValues[r.stageStep] : 0.0);

@@ -285,7 +285,35 @@ TEST_F(StagedConsolidation, TheStageStepFieldShowsTheStoredStepAtOrBeforeTheType
         const double settlement = -nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1];
         EXPECT_NEAR(settlement / end1, degreeOfConsolidation(Tv), 0.01) << "Tv = " << Tv;
     }
-    saveScreenshot(mainFrameWindow, "staged-consolidation-stage-step-field");
+
+    // The list offers the two stages; in stage 2 time step 26 shows its stored 25, where
+    // q2 has consolidated by U(Tv) from the end of stage 1.
+    WindowRef stageList = getDialogItem(multiStepViewWindow, 4);
+    ASSERT_EQ(getControlStringCount(stageList), 2);
+    char entry[128];
+    getControlString(stageList, 1, entry, sizeof entry);
+    ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry));
+    pumpFor(100);
+    ASSERT_EQ(StepBrowseRange.position, 1);
+    EXPECT_EQ(CurrentResultStep.stage, 1);
+    EXPECT_EQ(textOf(multiStepViewWindow, 3), "2");
+    const ResultStepList* second = findStageSubSteps(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->position, 14);
+    ASSERT_TRUE(replaceDialogFieldText(multiStepViewWindow, 13, "26"));
+    PixelRect field;
+    getDialogItemScreenRect(multiStepViewWindow, 13, &field);
+    pressKeyInField(field, vkReturn);
+    pumpFor(200);
+    EXPECT_EQ(CurrentResultStep.stage, 1);
+    EXPECT_EQ(CurrentResultStep.stageStep, 8);
+    const double Tv = second->stepValues[8] - sub->stepValues[sub->position - 1];
+    const double rise2 = q2 * height / modulus;
+    const double settlement = -nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1];
+    EXPECT_NEAR((settlement - end1) / rise2, degreeOfConsolidation(Tv), 0.01) << "Tv = " << Tv;
+    for (const RecordedBox& box : std::vector<RecordedBox>(boxes.boxes().begin() + (long)seen, boxes.boxes().end()))
+        ADD_FAILURE() << "unexpected box: " << box.text;
+    saveScreenshot(multiStepViewWindow, "staged-consolidation-stage-step-field");
 }
 
 // A first session of stage 1, then the model opened again and a session from stage 2:
