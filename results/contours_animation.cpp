@@ -590,9 +590,10 @@ void loadStepPlasticFlag() {
     switch (currentStepBrowseKind()) {
     case browseStageSteps: {
         const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
-        if (stages.count <= 0 || r.stage < 0 || r.stage >= stages.count) return;
-        if (r.stageStep < 0) list = &stages, at = r.stage;
-        else list = &stages.nested[r.stage], at = r.stageStep;
+        const int32_t entry = stageCatalogueEntry(r.stage);
+        if (entry < 0) return;
+        if (r.stageStep < 0 || !stages.nested) list = &stages, at = entry;
+        else list = &stages.nested[entry], at = r.stageStep;
         break;
     }
     case browseStages: list = &resultArea.resultStepCatalogue[stageStepList], at = r.stage; break;

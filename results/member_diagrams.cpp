@@ -1092,9 +1092,9 @@ double computeAutomaticDiagramScaleOverSteps(int16_t category) {
         if (scale > 0.0) smallest = std::min(smallest, scale);
     };
     setStepBrowseRange(kind);
-    for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && s < steps->count; ++s) {
+    for (int32_t s = StepBrowseRange.first; s < StepBrowseRange.end && (kind == browseStageSteps || s < steps->count); ++s) {
         if (kind == browseStageSteps) {
-            const ResultStepList* inner = steps->nested ? &steps->nested[s] : nullptr;
+            const ResultStepList* inner = stageStepsOf(s);
             for (int32_t k = 0; inner && inner->offsets && k < inner->count; ++k)
                 if (inner->offsets[k] > 0 && loadStageStepResults((int16_t)s, (int16_t)k)) take();
         } else if (kind == browseStages) {

@@ -124,9 +124,9 @@ bool collectHistory(bool contour, int16_t component) {
     allocateHistoryTables(b.positionCount + 1);
     collectedContour = contour;
     bool any = false;
-    for (int32_t s = b.first; s < b.end && s < list->count; ++s) {
+    for (int32_t s = b.first; s < b.end && (kind == browseStageSteps || s < list->count); ++s) {
         if (kind == browseStageSteps) {
-            const ResultStepList* steps = list->nested ? &list->nested[s] : nullptr;
+            const ResultStepList* steps = stageStepsOf(s);
             int32_t row = b.stageFirstPosition[s - b.first];
             for (int32_t k = 0; steps && k < steps->position; ++k, ++row)
                 if (steps->offsets[k] >= 0 && loadStageStepResults((int16_t)s, (int16_t)k))

@@ -36,6 +36,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -223,25 +224,44 @@ void takeTypedStepNumber() {
     showBrowsePosition();
 }
 
-// A number typed into the field of the step within the stage.
+// The shown stage's list of stored time steps, or none.
+const ResultStepList* shownStageSteps() {
+    const ResultStepList* steps = stageStepsOf(StepBrowseRange.position);
+    return steps && steps->stepNumbers && steps->position > 0 ? steps : nullptr;
+}
+
+// A time-step number typed into the field of the step within the stage: the last stored
+// step of the stage at or before it is shown, up to the stage's last stored step.
 void takeTypedStageStepNumber() {
     CurrentResultStepRecord& r = CurrentResultStep;
     int32_t number;
     if (!getDialogItemInt(multiStepViewWindow, stageStepField, &number)) return;
+    const ResultStepList* steps = shownStageSteps();
+    if (!steps) return;
+    const int32_t stored = std::min(steps->position, steps->count);
+    const int32_t lastNumber = steps->stepNumbers[stored - 1] + 1;
     char text[96];
     if (number < 1) {
         showNotice("Time step should be greater than 0!");
         r.stageStep = 0;
-    } else if (number > r.stageStepCount) {
+        writeNumber(stageStepField, steps->stepNumbers[0] + 1);
+    } else if (number > lastNumber) {
         std::snprintf(text, sizeof text, "Time step should not exceed the total number of time steps(%d)!",
-                      (int)r.stageStepCount);
+                      (int)lastNumber);
         showNotice(text);
-        r.stageStep = (int16_t)(r.stageStepCount - 1);
+        r.stageStep = (int16_t)(stored - 1);
+        writeNumber(stageStepField, lastNumber);
     } else {
-        r.stageStep = (int16_t)(number - 1);
+        // The number typed stays: a step between two stored ones shows the earlier.
+        int32_t step = 0;
+        while (step + 1 < stored && steps->stepNumbers[step + 1] <= number - 1) ++step;
+        r.stageStep = (int16_t)step;
     }
-    writeNumber(stageStepField, r.stageStep + 1);
     showStageSubStep(r.stageStep, true);
+    if (steps->stepValues) {
+        std::snprintf(text, sizeof text, "Time=%g", steps->stepValues[r.stageStep]);
+        setDialogItemText(multiStepViewWindow, timeLabel, text);
+    }
 }
 
 void setOptionBox(int16_t item, uint8_t on) {
@@ -642,9 +662,7 @@ void openMultiStepView(bool refresh) {
     if (stages) {
         CurrentResultStepRecord& r = CurrentResultStep;
         writeOfText(stageStepOfLabel, "of %d steps", r.stageStepCount);
-        const ResultStepList& stageList = resultArea.resultStepCatalogue[stageStepList];
-        const ResultStepList* steps =
-            stageList.nested && b.position >= 0 && b.position < stageList.count ? &stageList.nested[b.position] : nullptr;
+        const ResultStepList* steps = stageStepsOf(b.position);
         bool known = steps && r.stageStep >= 0 && r.stageStep < steps->count;
         writeNumber(stageStepField, known && steps->stepNumbers ? steps->stepNumbers[r.stageStep] + 1 : r.stageStep + 1);
         std::snprintf(text, sizeof text, "Time=%g", known && steps->stepValues ? steps->stepValues[r.stageStep] : 0.0);

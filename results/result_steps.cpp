@@ -103,6 +103,29 @@ void writeTimeField(double value) {
 
 }  // namespace
 
+int32_t stageCatalogueEntry(int32_t stage) {
+    const ResultStepList& list = catalogue(stageStepList);
+    if (stage < 0 || stage >= list.count) return -1;
+    if (!list.nested || !list.stepNumbers) return stage;
+    for (int32_t i = 0; i < list.count; ++i)
+        if (list.stepNumbers[i] == stage) return i;
+    return -1;
+}
+
+const ResultStepList* stageStepsOf(int32_t stage) {
+    const ResultStepList& list = catalogue(stageStepList);
+    int32_t entry = stageCatalogueEntry(stage);
+    return list.nested && entry >= 0 ? &list.nested[entry] : nullptr;
+}
+
+int32_t storedStageCount() {
+    const ResultStepList& list = catalogue(stageStepList);
+    if (!list.nested || !list.stepNumbers) return list.position;
+    int32_t stages = 0;
+    for (int32_t i = 0; i < list.position && i < list.count; ++i) stages = std::max(stages, list.stepNumbers[i] + 1);
+    return stages;
+}
+
 void resetMultiStepOptions() {
     MultiStepOptions = MultiStepOptionsRecord{1, 0, 0, 0, 0, 0, 0, 0, 0};
 }
@@ -140,12 +163,15 @@ void setStepBrowseRange(int16_t kind) {
     StepBrowseRangeRecord& b = StepBrowseRange;
     const ResultStepList* list = stepListOfKind(kind);
     if (list) {
+        // Stages that keep their steps are counted as stages, not as the entries of their steps.
+        const int32_t completed = kind == browseStageSteps ? storedStageCount() : list->position;
+        const int32_t count = kind == browseStageSteps ? completed : list->count;
         if (b.browseAll) {
             b.first = 0;
-            b.end = browsesCompleted(kind) ? list->position : list->count;
+            b.end = browsesCompleted(kind) ? completed : count;
         } else {
             b.first = b.requestedFirst < 0 ? 0 : b.requestedFirst;
-            b.end = b.requestedEnd > list->count ? list->count : b.requestedEnd;
+            b.end = b.requestedEnd > count ? count : b.requestedEnd;
             if (b.end <= b.first) b.end = b.first + 1;
         }
     }
@@ -155,7 +181,7 @@ void setStepBrowseRange(int16_t kind) {
         b.positionCount = 0;
         for (int32_t s = b.first; s < b.end; ++s) {
             stageFirstPositions[(size_t)(s - b.first)] = b.positionCount;
-            if (list->nested && s < list->count) b.positionCount += list->nested[s].position;
+            if (const ResultStepList* steps = stageStepsOf(s)) b.positionCount += steps->position;
         }
         b.stageFirstPosition = stageFirstPositions.data();
     } else {
@@ -202,10 +228,11 @@ void showResultStep(int32_t n, bool refresh) {
     int16_t before = *field;
     *field = (int16_t)n;
     const ResultStepList* list = stepListOfKind(kind);
-    if (kind != browseAdaptiveCycles && !isKept(list, n)) return;
+    if (kind != browseAdaptiveCycles && !isKept(list, kind == browseStageSteps ? stageCatalogueEntry(n) : n)) return;
     if (kind == browseStageSteps) {
+        const ResultStepList* steps = stageStepsOf(n);
         CurrentResultStep.stageStep = 0;
-        CurrentResultStep.stageStepCount = list->nested ? list->nested[n].count : 0;
+        CurrentResultStep.stageStepCount = steps ? steps->position : 0;
     }
     // A stored record that cannot be read leaves the step shown before current, so that
     // the displays and the step number agree.
@@ -249,9 +276,8 @@ bool reloadCurrentBrowseRecord() {
 }
 
 void showStageSubStep(int32_t step, bool refresh) {
-    const ResultStepList& stages = catalogue(stageStepList);
     int32_t stage = StepBrowseRange.position;
-    if (!stages.nested || stage < 0 || stage >= stages.count || !isKept(&stages.nested[stage], step)) return;
+    if (!isKept(stageStepsOf(stage), step)) return;
     if (loadStageStepResults((int16_t)stage, (int16_t)step) && MultiStepOptions.instantUpdate && refresh) {
         refreshResultDisplay();
         refreshNodalQueryWindows();
@@ -265,9 +291,7 @@ void showBrowsePosition() {
     if (kind == browseStageSteps) {
         showResultStep(b.position, false);
         CurrentResultStep.stageStep = 0;
-        const ResultStepList& stages = catalogue(stageStepList);
-        const ResultStepList* steps =
-            stages.nested && b.position >= 0 && b.position < stages.count ? &stages.nested[b.position] : nullptr;
+        const ResultStepList* steps = stageStepsOf(b.position);
         if (steps && steps->count > 0 && steps->stepNumbers) writeStepNumberField(13, steps->stepNumbers[0] + 1);
         showStageSubStep(0, true);
         if (steps && steps->count > 0 && steps->stepValues) writeTimeField(steps->stepValues[0]);
@@ -307,7 +331,6 @@ void stepStageSubStep(int16_t direction) {
     StepBrowseRangeRecord& b = StepBrowseRange;
     CurrentResultStepRecord& r = CurrentResultStep;
     if (currentStepBrowseKind() != browseStageSteps) return;
-    const ResultStepList& stages = catalogue(stageStepList);
     auto enterStage = [&](int32_t stage, bool atEnd) {
         b.position = stage;
         if (multiStepViewWindow) selectComboItem(getDialogItem(multiStepViewWindow, 4), (int16_t)(stage - b.first + 1));
@@ -324,8 +347,7 @@ void stepStageSubStep(int16_t direction) {
         else if (b.position < b.end - 1) enterStage(b.position + 1, false);
         else return;
     }
-    const ResultStepList* steps =
-        stages.nested && b.position >= 0 && b.position < stages.count ? &stages.nested[b.position] : nullptr;
+    const ResultStepList* steps = stageStepsOf(b.position);
     if (steps && r.stageStep < steps->count && steps->stepNumbers) writeStepNumberField(13, steps->stepNumbers[r.stageStep] + 1);
     showStageSubStep(r.stageStep, true);
     if (steps && r.stageStep < steps->count && steps->stepValues) writeTimeField(steps->stepValues[r.stageStep]);
@@ -364,20 +386,21 @@ bool loadStageStepResults(int16_t stage, int16_t step) {
     r.stage = stage;
     if (stage < 0) return false;
     const ResultStepList& stages = catalogue(stageStepList);
-    if (stage >= stages.count) return false;
+    const int32_t entry = stageCatalogueEntry(stage);
+    if (entry < 0) return false;
     applyStageActivation(0);
     currentStageIndex = stage;
     currentStage = stage < stageCount ? stageTable[stage] : nullptr;
     applyStageActivation(1);
     r.notConverged = 0;
     if (step < 0) {
-        if (!loadResultStep(stageStepList, stage)) return false;
+        if (!loadResultStep(stageStepList, entry)) return false;
         r.loadedRecord = stage;
-        takeRecordStatus(stages, stage, true);
+        takeRecordStatus(stages, entry, true);
         return true;
     }
-    if (!stages.nested || !isKept(&stages.nested[stage], step)) return false;
-    const ResultStepList& steps = stages.nested[stage];
+    if (!isKept(stageStepsOf(stage), step)) return false;
+    const ResultStepList& steps = *stageStepsOf(stage);
     if (!loadResultStepOf(steps, step)) return false;
     r.loadedRecord = stage;
     r.stageStepCount = steps.position;

@@ -50,6 +50,13 @@ int16_t currentStepBrowseKind();
 // The catalogue a kind reads (the stages table for kinds 1 and 6); null for none.
 const ResultStepList* stepListOfKind(int16_t kind);
 
+// A run that keeps its stages' steps stores them one after the other under their stage's
+// number, the stage's own list at its first entry: the entry of a stage (-1 when it is not
+// stored), its list of steps (null without), and the number of stages stored.
+int32_t stageCatalogueEntry(int32_t stage);
+const ResultStepList* stageStepsOf(int32_t stage);
+int32_t storedStageCount();
+
 void setStepBrowseRange(int16_t kind);
 void refreshStepBrowseRange();
 void prepareStepBrowsing();

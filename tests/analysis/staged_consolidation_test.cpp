@@ -23,6 +23,10 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
+#include "platform/dialog_items.h"
+#include "platform/window_system.h"
+#include "results/multi_step_view.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
@@ -30,6 +34,7 @@
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/analysis/step_table_script.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 
 #include <cmath>
 #include <filesystem>
@@ -127,18 +132,20 @@ protected:
         return midIndex;
     }
 
+    const char* outputInterval = "1";   // every how many time steps results are stored
+
     // Solve, 832 answered: 40 steps a stage from dt0 = 0.001 growing by 1.2, each stored;
     // one session, or the session from "From" (counted from 1).
     void chooseSolve(const char* from = nullptr, std::vector<std::string>* notices = nullptr) {
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
-        dialogScript = [from](WindowRef dialog, uint16_t number) {
+        dialogScript = [from, interval = outputInterval](WindowRef dialog, uint16_t number) {
             ASSERT_EQ(number, stagedSeepageStressOptions);
             click(dialog, coupledConstantSteps);
             type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
             type(dialog, fieldInitialStep, "0.001");
             type(dialog, fieldIncrementFactor, "1.2");
-            type(dialog, coupledCouplingInterval, "1");
+            type(dialog, coupledCouplingInterval, interval);
             if (from) {
                 click(dialog, sequentialMultipleSessions);
                 EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, from));
@@ -221,6 +228,92 @@ TEST_F(StagedConsolidation, TheSecondStagesLoadConsolidatesFromTheFirstStagesEnd
     EXPECT_GT(list.stepValues[list.count - 1] - stageStart, 5.0);
     EXPECT_NEAR(topAndBase(list.count - 1).first, end1 + rise2, 0.005 * (end1 + rise2));
     EXPECT_LT(justLoaded - settled1, 0.05 * rise2);
+}
+
+// Results stored every third time step: stage 1 keeps time steps 1, 4, ..., 40. In the
+// Multi-step View the field of the step within the stage takes a time-step number: the
+// stored step at or before it is shown, and the top's settlement is Terzaghi's U(Tv) q1 H
+// / M at that step's time; numbers past the stage's last step or below 1 are refused.
+TEST_F(StagedConsolidation, TheStageStepFieldShowsTheStoredStepAtOrBeforeTheTypedTimeStep) {
+    buildColumn();
+    outputInterval = "3";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList* sub = findStageSubSteps(0);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->position, 14);
+    for (int32_t t = 0; t < sub->position; ++t) EXPECT_EQ(sub->stepNumbers[t], 3 * t);
+
+    enableMenusForModel(true);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    ASSERT_EQ(StepBrowseRange.position, 0);
+    const double end1 = q1 * height / modulus;
+    struct Case {
+        const char* typed;
+        int16_t step;          // the stored step shown
+        const char* field;     // what the field holds then
+        const char* notice;
+    } cases[] = {
+        {"27", 8, "27", nullptr},   // time step 27 lies between the stored 25 and 28
+        {"40", 13, "40", nullptr},
+        {"41", 13, "40", "Time step should not exceed the total number of time steps(40)!"},
+        {"0", 0, "1", "Time step should be greater than 0!"},
+        {"19", 6, "19", nullptr},
+    };
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The number is taken on Return.
+        ASSERT_TRUE(replaceDialogFieldText(multiStepViewWindow, 13, c.typed));
+        PixelRect field;
+        getDialogItemScreenRect(multiStepViewWindow, 13, &field);
+        pressKeyInField(field, vkReturn);
+        pumpFor(200);
+        std::vector<std::string> notices;
+        for (size_t k = seen; k < boxes.boxes().size(); ++k) notices.push_back(boxes.boxes()[k].text);
+        seen = boxes.boxes().size();
+        EXPECT_EQ(notices, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+        EXPECT_EQ(CurrentResultStep.stageStep, c.step);
+        EXPECT_EQ(textOf(multiStepViewWindow, 13), c.field);
+        char time[48];
+        std::snprintf(time, sizeof time, "Time=%g", sub->stepValues[c.step]);
+        EXPECT_EQ(textOf(multiStepViewWindow, 17), time);
+        const double Tv = sub->stepValues[c.step];
+        const double settlement = -nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1];
+        EXPECT_NEAR(settlement / end1, degreeOfConsolidation(Tv), 0.01) << "Tv = " << Tv;
+    }
+
+    // The list offers the two stages; in stage 2 time step 26 shows its stored 25, where
+    // q2 has consolidated by U(Tv) from the end of stage 1.
+    WindowRef stageList = getDialogItem(multiStepViewWindow, 4);
+    ASSERT_EQ(getControlStringCount(stageList), 2);
+    char entry[128];
+    getControlString(stageList, 1, entry, sizeof entry);
+    ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, entry));
+    pumpFor(100);
+    ASSERT_EQ(StepBrowseRange.position, 1);
+    EXPECT_EQ(CurrentResultStep.stage, 1);
+    EXPECT_EQ(textOf(multiStepViewWindow, 3), "2");
+    const ResultStepList* second = findStageSubSteps(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->position, 14);
+    ASSERT_TRUE(replaceDialogFieldText(multiStepViewWindow, 13, "26"));
+    PixelRect field;
+    getDialogItemScreenRect(multiStepViewWindow, 13, &field);
+    pressKeyInField(field, vkReturn);
+    pumpFor(200);
+    EXPECT_EQ(CurrentResultStep.stage, 1);
+    EXPECT_EQ(CurrentResultStep.stageStep, 8);
+    const double Tv = second->stepValues[8] - sub->stepValues[sub->position - 1];
+    const double rise2 = q2 * height / modulus;
+    const double settlement = -nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1];
+    EXPECT_NEAR((settlement - end1) / rise2, degreeOfConsolidation(Tv), 0.01) << "Tv = " << Tv;
+    for (const RecordedBox& box : std::vector<RecordedBox>(boxes.boxes().begin() + (long)seen, boxes.boxes().end()))
+        ADD_FAILURE() << "unexpected box: " << box.text;
+    saveScreenshot(multiStepViewWindow, "staged-consolidation-stage-step-field");
 }
 
 // A first session of stage 1, then the model opened again and a session from stage 2:

@@ -733,12 +733,39 @@ TEST_F(StepRanges, StagesWithStepsFlattenTheirPositions) {
     stages.position = 3;
     ResultStepList steps[3] = {};
     int32_t counts[3] = {3, 0, 4};
-    for (int i = 0; i < 3; ++i) steps[i].position = counts[i];
+    for (int i = 0; i < 3; ++i) {
+        steps[i].position = counts[i];
+        stages.stepNumbers[i] = i;
+    }
     stages.nested = steps;
     setStepBrowseRange(browseStageSteps);
+    EXPECT_EQ(StepBrowseRange.end, 3);
     EXPECT_EQ(StepBrowseRange.positionCount, 7);
     EXPECT_EQ(std::vector<int32_t>(StepBrowseRange.stageFirstPosition, StepBrowseRange.stageFirstPosition + 3),
               (std::vector<int32_t>{0, 3, 3}));
+}
+
+// A run that stores each of its stages' steps as an entry under the stage's number keeps
+// the stage's list at its first entry: two stages of two steps each browse as two stages.
+TEST_F(StepRanges, StagesStoredStepByStepAreBrowsedByStage) {
+    ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    resizeResultStepList(&stages, 4);
+    stages.position = 4;
+    ResultStepList steps[4] = {};
+    const int32_t stageOf[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) stages.stepNumbers[i] = stageOf[i];
+    steps[0].position = steps[2].position = 2;
+    stages.nested = steps;
+    setStepBrowseRange(browseStageSteps);
+    EXPECT_EQ(StepBrowseRange.first, 0);
+    EXPECT_EQ(StepBrowseRange.end, 2);
+    EXPECT_EQ(StepBrowseRange.positionCount, 4);
+    EXPECT_EQ(std::vector<int32_t>(StepBrowseRange.stageFirstPosition, StepBrowseRange.stageFirstPosition + 2),
+              (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(stageCatalogueEntry(1), 2);
+    EXPECT_EQ(stageStepsOf(1), &steps[2]);
+    EXPECT_EQ(stageCatalogueEntry(2), -1);
+    EXPECT_EQ(stageStepsOf(2), nullptr);
 }
 
 TEST_F(StepRanges, TheGeotechnicalVariantShowsStoredNumbersUnchanged) {
