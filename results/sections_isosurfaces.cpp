@@ -23,6 +23,7 @@
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "model/stage_view_marks.h"
 #include "model/work_lists.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
@@ -927,6 +928,7 @@ void showIsoSurfaces() {
 
 void runIsoSurfaceDisplay() {
     IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    stageViewMode = stageViewCurrent;
     leaveCurrentCommand(isoSurfaceCommand);
     showWaitCursor();
     // The boundaries' inner ones are the iso-surfaces' levels.
