@@ -34,6 +34,7 @@ uint8_t failureReportedFlag = 0;
 char statusDetailText[256] = "";
 int32_t analysisTickStamps[4] = {};
 SolutionProgressContext solutionProgressContext = {};
+StatusLineListener statusLineListener = nullptr;
 
 namespace {
 
@@ -44,6 +45,8 @@ constexpr const char* statusTitle = "Solution Status";
 char itemTexts[8][256];
 // Button of the status window pressed since the last poll: 0 none, 1 Pause, 2 Stop.
 int32_t pendingStatusButton = 0;
+// The window in the slot that a task other than a run opened: it has no buttons.
+WindowRef taskWindow = nullptr;
 
 struct ButtonPlace {
     int32_t item;
@@ -58,7 +61,8 @@ bool isStatusTemplate(int16_t number) { return number == statusDialog || number 
 int32_t windowHeight(int16_t number) { return number == statusDialogTwoLines ? 150 : 110; }
 
 // The two buttons of a dialog: (Pause or Resume, 1) and (Stop, 2).
-int32_t buttonsOf(int16_t number, ButtonPlace* buttons) {
+int32_t buttonsOf(WindowRef window, int16_t number, ButtonPlace* buttons) {
+    if (window && window == taskWindow) return 0;
     int32_t top = windowHeight(number) - 38;
     const char* first = isStatusTemplate(number) ? "Pause" : "Resume";
     buttons[0] = ButtonPlace{1, PixelRect{40, top, 130, top + 26}, first};
@@ -91,7 +95,7 @@ void paintSolutionWindow(WindowRef window) {
         drawTextAt(20, 36, "Resume after freeing more disk space");
     }
     ButtonPlace buttons[2];
-    int32_t count = buttonsOf(number, buttons);
+    int32_t count = buttonsOf(window, number, buttons);
     for (int32_t b = 0; b < count; ++b) {
         PixelRect r = buttons[b].rect;
         currentFillBrush = edge;
@@ -115,7 +119,7 @@ intptr_t solutionWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
         return 0;
     case msgLeftButtonUp: {
         ButtonPlace buttons[2];
-        int32_t count = buttonsOf(windowTemplate(window), buttons);
+        int32_t count = buttonsOf(window, windowTemplate(window), buttons);
         int32_t x = lowWordSigned(lng), y = highWordSigned(lng);
         for (int32_t b = 0; b < count; ++b) {
             const PixelRect& r = buttons[b].rect;
@@ -140,7 +144,7 @@ intptr_t solutionWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
 }
 
 // Creates a dialog of the template into the slot, replacing nothing: the slot must be empty.
-void createIntoSlot(int16_t number) {
+void createIntoSlot(int16_t number, const char* title = statusTitle) {
     if (!isWindowSystemReady()) return;
     if (!isWindowClassRegistered(statusWindowClass)) {
         WindowClassSpec spec = {statusWindowClass, classStyleRedrawOnResize, solutionWindowProc, stockBrushGrey,
@@ -149,7 +153,7 @@ void createIntoSlot(int16_t number) {
     }
     for (auto& text : itemTexts) text[0] = 0;
     pendingStatusButton = 0;
-    WindowRef window = createWindow(statusWindowClass, statusTitle,
+    WindowRef window = createWindow(statusWindowClass, title,
                                     windowStyleOverlapped | windowStyleToolWindow | windowStyleVisible, 60, 60, 300,
                                     windowHeight(number), nullptr, mainFrameWindow, number);
     if (!window) return;
@@ -163,6 +167,7 @@ void setItemText(int32_t item, const char* text) {
     if (!progressPanel.window || progressSuspended) return;
     snprintf(itemTexts[item], sizeof itemTexts[item], "%s", text);
     invalidateWindow(progressPanel.window, false);
+    if (item == 3 && statusLineListener) statusLineListener(progressPanel.window, itemTexts[item]);
 }
 
 // Handles one waiting message; then the button of the status window pressed, or -1.
@@ -215,6 +220,33 @@ void openSolutionStatusWindow() {
     createIntoSlot(twoLines ? statusDialogTwoLines : statusDialog);
     createProgressBar(solutionProgressContext.elementCount);
     showWaitCursor();
+}
+
+WindowRef openTaskStatusWindow(const char* title, int32_t total) {
+    if (silentSolveFlag || !solverPreferences.progressMessages) return nullptr;
+    // A window already in the slot stays the status line's.
+    if (progressPanel.window) return nullptr;
+    createIntoSlot(statusDialog, title);
+    taskWindow = progressPanel.window;
+    if (!taskWindow) return nullptr;
+    createProgressBar(total);
+    return taskWindow;
+}
+
+void closeTaskStatusWindow(WindowRef window) {
+    if (!window) return;
+    showWindow(window, showHide);
+    if (activePanel == window) activePanel = nullptr;
+    const bool inSlot = progressPanel.window == window;
+    uint8_t saved = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    destroyWindow(window);
+    messageSuppressionFlag = saved;
+    if (inSlot) {
+        progressPanel.window = nullptr;
+        progressPanel.bar = nullptr;
+    }
+    if (taskWindow == window) taskWindow = nullptr;
 }
 
 void closeSolutionStatusWindow() {

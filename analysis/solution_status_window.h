@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 // Template numbers of the dialogs.
 enum SolutionDialog : int16_t {
     statusDialog = 800, statusDialogTwoLines = 809, pauseDialog = 804, diskSpaceDialog = 805,
@@ -50,6 +52,16 @@ typedef double (*FreeDiskSpaceReader)();
 extern FreeDiskSpaceReader freeDiskSpaceReader;
 
 void openSolutionStatusWindow();
+// A status window of another long task (dialog 800 titled title): its status line and its
+// bar for the total, no buttons; the status line window of showSolutionProgress and the
+// progress panel while it stands. Null, and nothing opened, when the Solution Status
+// window is switched off (no progress messages) or runs are silent.
+WindowRef openTaskStatusWindow(const char* title, int32_t total);
+// Hides and destroys it quietly; the slot is cleared when it holds that window.
+void closeTaskStatusWindow(WindowRef window);
+// Hears each new status line of the window in the slot, with that window.
+typedef void (*StatusLineListener)(WindowRef window, const char* text);
+extern StatusLineListener statusLineListener;
 void closeSolutionStatusWindow();
 void showSolutionProgress(const char* text, int16_t increment, int16_t iteration);
 void showLoadFactorLine(double factor);

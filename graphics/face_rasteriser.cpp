@@ -31,6 +31,8 @@ double clipLimits[3] = {0, 0, 0};
 int16_t crossPlaneSides[3] = {1, 1, 1};
 double crossPlaneCutNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double modelDepthSpan = 0;
+int16_t pixelFilter = 0;
+double opaqueValueRange[2] = {-1e29, 1e29};
 
 namespace {
 
@@ -128,6 +130,15 @@ bool passesFaceClip(const RenderFace* face, const double w[3]) {
     }
 }
 
+bool passesPixelFilter(const RenderFace* face, const double w[3]) {
+    if (pixelFilter != 3) return true;
+    const int16_t code = getFaceShadingCode(face);
+    if (code == codeResultFull || code == codeResultNeverClipped || getFaceColorCode(face) != 0) return true;
+    const double v = w[0] * face->secondVertexValues[0] + w[1] * face->secondVertexValues[1] +
+                     w[2] * face->secondVertexValues[2];
+    return v >= opaqueValueRange[0] && v <= opaqueValueRange[1];
+}
+
 int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
     const double point[2] = {(double)x, (double)y};
     int32_t staying = 0;
@@ -137,6 +148,7 @@ int32_t collectFacesAtPixel(int16_t x, int16_t y, RenderFace** faces, int32_t co
         if (!computeBarycentricCoordinates(face->vertices[0]->screenCoordinates, face->vertices[1]->screenCoordinates,
                                            face->vertices[2]->screenCoordinates, point, w))
             continue;
+        if (!passesPixelFilter(face, w)) continue;
         interpolatePixelShading(face, w);
         face->pixelDepth = 0;
         face->pixelValue = 0;

@@ -20,6 +20,14 @@ extern double crossPlaneCutNormals[3][3];
 // The depth extent of the faces of the frame being rasterised.
 extern double modelDepthSpan;
 
+// The pixel filter: 0 none, 3 value range. With 3 a model face is drawn only where the
+// iso-surface item's value (held in its secondVertexValues) interpolated at the pixel lies
+// in opaqueValueRange; faces of codes 32762 and 32763, or whose surface has a nonzero
+// style word, are always drawn.
+extern int16_t pixelFilter;
+extern double opaqueValueRange[2];
+bool passesPixelFilter(const RenderFace* face, const double weights[3]);
+
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,
                                  int16_t mode);

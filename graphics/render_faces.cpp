@@ -525,6 +525,23 @@ int32_t manageFaceListSlots(int16_t slot, int16_t operation) {
 
 const RenderFaceListRecord& faceListSlot(int16_t slot) { return slots[slot]; }
 
+RenderFace** concatenateFaceLists(RenderFace** first, RenderFace** second, int32_t* firstCount, int32_t secondCount) {
+    const int32_t a = std::max(*firstCount, 0), b = std::max(secondCount, 0);
+    auto** joined = allocateArray<RenderFace*>(std::max(a + b, 1));
+    if (a > 0) std::copy(first, first + a, joined);
+    if (b > 0) std::copy(second, second + b, joined + a);
+    *firstCount = a + b;
+    return joined;
+}
+
+RenderFace** joinFaceListsReleasingFirst(RenderFace** first, RenderFace** second, int32_t* firstCount,
+                                         int32_t secondCount) {
+    const bool held = *firstCount != 0;
+    RenderFace** joined = concatenateFaceLists(first, second, firstCount, secondCount);
+    if (held && first) freeBlock(first);
+    return joined;
+}
+
 void setSurfaceShadingCodeAndStyle(SurfaceMesh* surface, int16_t style, int16_t code) {
     surface->shadingCode = code;
     for (int32_t e = 0; e < surface->elementCount; ++e) surface->elements[e]->shadingCode = code;

@@ -161,6 +161,13 @@ void forgetFaceEdgeTable();
 int32_t manageFaceListSlots(int16_t slot, int16_t operation);
 const RenderFaceListRecord& faceListSlot(int16_t slot);
 
+// A new list of the first list's faces followed by the second's; firstCount grows by
+// secondCount. Neither input is released.
+RenderFace** concatenateFaceLists(RenderFace** first, RenderFace** second, int32_t* firstCount, int32_t secondCount);
+// The same, the first list released when it held faces.
+RenderFace** joinFaceListsReleasingFirst(RenderFace** first, RenderFace** second, int32_t* firstCount,
+                                         int32_t secondCount);
+
 void setSurfaceShadingCodeAndStyle(SurfaceMesh* surface, int16_t style, int16_t code);
 void assignSurfaceShadingCodes(int16_t code, uint8_t allSurfaces);
 void assignElementColourIndices();

@@ -300,6 +300,8 @@ void closeProgressPanel() {
 
 void createProgressBar(int32_t total) {
     if (!isProgressPanelOpen()) return;
+    // A status window registered as the panel may come before any panel was made.
+    registerPanelClasses();
     computeScale(total);
     WindowRef bar = getDialogItemWindow(progressPanel.window, progressBarItem);
     if (!bar) bar = createChild(barClass, "", progressPanel.window, progressBarItem, barLeft, barTop, barWidth, barHeight);

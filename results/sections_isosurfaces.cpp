@@ -1,15 +1,18 @@
 // Sections, iso-surfaces and deformed shapes: start-up, reset and display turns, and the
 // iso-surface display of volume models.
-// LEAST: the iso-surfaces are drawn unlit in their colours, nearest face per pixel; the
-// model's boundary is drawn as its mesh lines (wireframe) or outlines (outline) only, so
-// opaque, transparency and contour show the iso-surfaces alone; "Set Iso-surface Level"
-// is greyed; no status window, step browser or load-case viewer opens with the display.
+// LEAST: faces are painted nearest per pixel here, not by the renderer's subdivision; the
+// iso-surfaces are lit only while the contour shading is on; no step browser or load-case
+// viewer opens with the display; the iso-surfaces keep no surface records of their own.
 #include "results/sections_isosurfaces.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/solution_status_window.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
+#include "graphics/face_rasteriser.h"
+#include "graphics/face_shading.h"
+#include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
@@ -20,6 +23,7 @@
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
+#include "model/stage_view_marks.h"
 #include "model/work_lists.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
@@ -27,7 +31,9 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "platform/progress_panel.h"
 #include "platform/program_hooks.h"
 #include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
@@ -59,6 +65,7 @@ uint8_t deformedShapeShown = 0, deformedShapeOpened = 0, deformedOverlayOn = 0, 
 
 IsoSurfaceSettingsRecord IsoSurfaceSettings = {1, 5, 10, 11, 11, 0, 0, 1, 5, 0, 0};
 double IsoSurfaceLevels[12] = {};
+WindowRef IsoSurfaceStatusWindow = nullptr;
 IsoSurfaceRangesRecord IsoSurfaceRanges = {};
 
 namespace {
@@ -131,8 +138,6 @@ int16_t savedIsoItem = 1, savedContourItem = 1;
 // The values of the model nodes by node index, and whether the node lies in a displayed volume.
 std::vector<double> nodeIsoValues, nodeResultValues;
 std::vector<uint8_t> nodeShown;
-// The section vertices' window positions of the last drawing.
-std::vector<std::array<double, 3>> vertexScreen;
 
 bool volumeTakesPart(const VolumeMesh* volume) {
     if (!volume || volume->kindCode == 902 || !isVolumeMeshDisplayed(volume)) return false;
@@ -297,7 +302,114 @@ std::pair<const Node*, const Node*> edgeKey(const Node* a, const Node* b) { retu
 
 RenderFace* sectionFace(int32_t f) { return static_cast<RenderFace*>(sectionMeshTables.faces[f]); }
 
-void paintIsoFaces(int32_t faceEnd) {
+// The view normal of a face or vertex normal (non-perspective: the orientation turns it),
+// turned toward the viewer.
+void turnIntoView(const double* normal, double* view) {
+    for (int j = 0; j < 3; ++j) {
+        view[j] = 0.0;
+        for (int k = 0; k < 3; ++k) view[j] += normal[k] * ViewState.orientation[k][j];
+    }
+    turnNormalTowardsViewer(view);
+}
+
+void unitFaceNormal(const RenderFace* face, double* n) {
+    const double* a = face->vertices[0]->coordinates;
+    const double* b = face->vertices[1]->coordinates;
+    const double* c = face->vertices[2]->coordinates;
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k) n[k] = length > 0 ? n[k] / length : 0.0;
+}
+
+// The shade level of a view normal or of a light intensity, as the renderer's
+// "Interpolation of Vertex Values" asks.
+double shadeLevelOf(const double* viewNormal, double intensity) {
+    if (interpolateBySurfaceNormal == 1) return computeShadeLevelAt(viewNormal);
+    const double in[3] = {intensity, 0.0, 0.0};
+    return computeShadeLevelAt(in);
+}
+
+// The exterior faces of the displayed volumes: element faces (a quadrilateral's two
+// triangles together) that one element alone has, the values of their nodes on them.
+struct ModelBoundaryFaces {
+    std::vector<RenderFace> records;
+    std::vector<RenderFace*> list;
+};
+
+void collectModelBoundaryFaces(ModelBoundaryFaces& out) {
+    struct Side {
+        int32_t uses;
+        std::array<Node*, 3> triangles[2];
+        int16_t triangleCount;
+    };
+    std::map<std::vector<const Node*>, size_t> byNodes;
+    std::vector<Side> sides;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volumeTakesPart(volume)) continue;
+        for (int32_t e = 0; e < volume->elementCount; ++e) {
+            const Element* element = volume->elements[e];
+            if (!element) continue;
+            EdgeFlaggedTriangle triangles[12];
+            int16_t count = 0;
+            triangulateElementFacesWithEdgeFlags(element, triangles, &count);
+            for (int16_t t = 0; t < count; ++t) {
+                const EdgeFlaggedTriangle& a = triangles[t];
+                Side side{1, {{a.nodes[0], a.nodes[1], a.nodes[2]}, {}}, 1};
+                std::vector<const Node*> key(a.nodes, a.nodes + 3);
+                const bool diagonal = !a.edgeFlags[0] || !a.edgeFlags[1] || !a.edgeFlags[2];
+                if (diagonal && t + 1 < count) {
+                    const EdgeFlaggedTriangle& b = triangles[t + 1];
+                    for (const Node* n : b.nodes)
+                        if (std::find(key.begin(), key.end(), n) == key.end()) key.push_back(n);
+                    if (key.size() == 4) {
+                        side.triangles[1] = {b.nodes[0], b.nodes[1], b.nodes[2]};
+                        side.triangleCount = 2;
+                        ++t;
+                    } else {
+                        key.resize(3);
+                    }
+                }
+                std::sort(key.begin(), key.end());
+                auto found = byNodes.find(key);
+                if (found != byNodes.end()) {
+                    ++sides[found->second].uses;
+                    continue;
+                }
+                byNodes.emplace(key, sides.size());
+                sides.push_back(side);
+            }
+        }
+    }
+    out.records.clear();
+    for (const Side& side : sides) {
+        if (side.uses != 1) continue;
+        for (int16_t t = 0; t < side.triangleCount; ++t) {
+            RenderFace face{};
+            for (int k = 0; k < 3; ++k) {
+                Node* n = side.triangles[t][(size_t)k];
+                face.vertices[k] = n;
+                const size_t at = (size_t)n->index;
+                face.secondVertexValues[k] = at < nodeIsoValues.size() ? nodeIsoValues[at] : 0.0;
+                face.vertexValues[k] = at < nodeResultValues.size() ? nodeResultValues[at] : 0.0;
+            }
+            out.records.push_back(face);
+        }
+    }
+    out.list.clear();
+    for (RenderFace& face : out.records) out.list.push_back(&face);
+}
+
+bool passesFilterAt(const void* face, const double weights[3]) {
+    return passesPixelFilter(static_cast<const RenderFace*>(face), weights);
+}
+
+// The faces of the merged list (model faces first, modelCount of them, then the iso
+// faces) painted for the boundary rendering: the iso faces lit in their colours, the
+// model faces of the opaque and contour renderings solid where the pixel filter lets
+// them be, those of the transparency rendering blended over what lies behind them.
+void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCount, int32_t count) {
     const IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
     const bool coloured = s.contourItem > 1;
     const int16_t bands = coloured ? ContourSettings.bandCount : s.count;
@@ -305,24 +417,108 @@ void paintIsoFaces(int32_t faceEnd) {
     for (int16_t k = 0; k < bands; ++k) contourBandColour(k, bands, colours[(size_t)k].data());
     NearestFaceRaster raster;
     if (!raster.open()) return;
-    std::vector<NearerPixel> pixels;
+    RasterPicture picture;
+    picture.open();
+    const bool lit = isLightShadingOn();
+
+    // The iso faces' vertex data: smoothed normals in view space and their light.
+    std::vector<AuxiliaryVertex> vertexData((size_t)sectionMeshTables.nodeCount, AuxiliaryVertex{});
+    for (int32_t f = modelCount; f < count; ++f) {
+        double n[3];
+        unitFaceNormal(faces[f], n);
+        for (const Node* v : faces[f]->vertices)
+            for (int k = 0; k < 3; ++k) vertexData[(size_t)v->index].normal[k] += n[k];
+    }
+    std::vector<AuxiliaryVertex*> records;
+    for (AuxiliaryVertex& record : vertexData) {
+        double* n = record.normal;
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) n[k] = length > 0 ? n[k] / length : 0.0;
+        turnIntoView(n, record.viewNormal);
+        records.push_back(&record);
+    }
+    computeVertexLightIntensities(records.data(), (int32_t)records.size());
+    for (int32_t f = 0; f < modelCount; ++f) {
+        unitFaceNormal(faces[f], faces[f]->normal);
+        turnIntoView(faces[f]->normal, faces[f]->viewNormal);
+        faces[f]->intensity = computeNormalIntensity(faces[f]->viewNormal);
+    }
+
+    auto modelColour = [&](const RenderFace* face, const double* w, uint8_t* rgb) {
+        const double level = lit ? shadeLevelOf(face->viewNormal, face->intensity) : fixedShadeLevel();
+        if (rendering == 4) {
+            const double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+            const int16_t band = std::clamp<int16_t>(contourBandOfValue(v, ContourLevels.levels, bands), 0,
+                                                     (int16_t)(bands - 1));
+            shadeRgbColour(colours[(size_t)band].data(), lightFactorOfShade(level), rgb);
+            return;
+        }
+        uint8_t four[4];
+        modelFaceColour(face, level, four);
+        std::copy(four, four + 3, rgb);
+    };
     int16_t surface = 0;
-    for (int32_t f = 0; f < faceEnd; ++f) {
-        while (surface < IsoSurfaceRanges.count - 1 && f >= IsoSurfaceRanges.faceEnd[surface]) ++surface;
-        const RenderFace* face = sectionFace(f);
-        raster.takeNearerPixels(vertexScreen[(size_t)face->vertices[0]->index].data(),
-                                vertexScreen[(size_t)face->vertices[1]->index].data(),
-                                vertexScreen[(size_t)face->vertices[2]->index].data(), &pixels);
+    std::vector<NearerPixel> pixels;
+    for (int32_t f = 0; f < count; ++f) {
+        const bool iso = f >= modelCount;
+        if (!iso && rendering != 2 && rendering != 4) continue;
+        const RenderFace* face = faces[f];
+        const double *a = face->vertices[0]->screenCoordinates, *b = face->vertices[1]->screenCoordinates,
+                     *c = face->vertices[2]->screenCoordinates;
+        if (iso) raster.takeNearerPixels(a, b, c, &pixels);
+        else raster.takeNearerPixels(a, b, c, &pixels, passesFilterAt, face);
+        if (iso)
+            while (surface < IsoSurfaceRanges.count - 1 && f - modelCount >= IsoSurfaceRanges.faceEnd[surface]) ++surface;
         for (const NearerPixel& px : pixels) {
+            const double* w = px.weights;
+            uint8_t rgb[3];
+            if (!iso) {
+                modelColour(face, w, rgb);
+                picture.set(px.x, px.y, rgb);
+                continue;
+            }
             int16_t band = surface;
             if (coloured) {
-                const double* w = px.weights;
-                double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+                const double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
                 band = contourBandOfValue(v, ContourLevels.levels, bands);
             }
             band = std::clamp<int16_t>(band, 0, (int16_t)(bands - 1));
-            const std::array<uint8_t, 3>& rgb = colours[(size_t)band];
-            setPixelRgb(px.x, px.y, rgb[0], rgb[1], rgb[2]);
+            const uint8_t* plain = colours[(size_t)band].data();
+            if (!lit) {
+                picture.set(px.x, px.y, plain);
+                continue;
+            }
+            double normal[3] = {0, 0, 0}, intensity = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                const AuxiliaryVertex& record = vertexData[(size_t)face->vertices[j]->index];
+                intensity += w[j] * record.intensity;
+                for (int k = 0; k < 3; ++k) normal[k] += w[j] * record.viewNormal[k];
+            }
+            shadeRgbColour(plain, lightFactorOfShade(shadeLevelOf(normal, intensity)), rgb);
+            picture.set(px.x, px.y, rgb);
+        }
+    }
+    if (rendering != 3) return;
+    // Farthest first, so that each nearer layer lies over the ones behind it; layers
+    // behind an iso-surface are hidden by it.
+    std::vector<RenderFace*> layers(faces, faces + modelCount);
+    auto depthOf = [](const RenderFace* face) {
+        return face->vertices[0]->screenCoordinates[2] + face->vertices[1]->screenCoordinates[2] +
+               face->vertices[2]->screenCoordinates[2];
+    };
+    std::stable_sort(layers.begin(), layers.end(),
+                     [&](const RenderFace* p, const RenderFace* q) { return depthOf(p) < depthOf(q); });
+    for (const RenderFace* face : layers) {
+        raster.takeNearerPixels(face->vertices[0]->screenCoordinates, face->vertices[1]->screenCoordinates,
+                                face->vertices[2]->screenCoordinates, &pixels);
+        const double t = transparencyFromFacing(face->viewNormal[2]);
+        for (const NearerPixel& px : pixels) {
+            uint8_t rgb[3];
+            modelColour(face, px.weights, rgb);
+            if (const std::array<uint8_t, 3>* behind = picture.at(px.x, px.y))
+                for (int k = 0; k < 3; ++k)
+                    rgb[k] = (uint8_t)std::clamp<long>(std::lround((1.0 - t) * rgb[k] + t * (*behind)[(size_t)k]), 0, 255);
+            picture.set(px.x, px.y, rgb);
         }
     }
 }
@@ -543,11 +739,16 @@ void cutVolumesAtIsoLevels() {
     sectionMeshTables.firstVertexMark = 0;
     const bool boundsOnly = s.rendering == 2 || s.rendering == 4;
     IsoSurfaceRanges.count = s.count;
+    showSolutionProgress("Assigning iso-surfaces.", -1, -1);
+    setProgressRange(s.count * modelTables.volumeMeshCount);
+    int32_t done = 0;
+    setProgressPosition(done);
     for (int16_t i = 0; i < s.count; ++i) {
         const double level = IsoSurfaceLevels[i];
         const bool cut = !boundsOnly || (s.lowerOn && s.lowerNumber == i + 1) || (s.upperOn && s.upperNumber == i + 1);
         for (int32_t v = 0; cut && v < modelTables.volumeMeshCount; ++v) {
             const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+            setProgressPosition(++done);
             if (!volumeTakesPart(volume)) continue;
             for (int32_t e = 0; e < volume->elementCount; ++e) {
                 const Element* element = volume->elements[e];
@@ -604,10 +805,16 @@ void orientSectionFacesConsistently(int32_t first, int32_t end) {
 
 void smoothIsoSurfaces() {
     const IsoSurfaceRangesRecord& r = IsoSurfaceRanges;
+    setProgressRange(3 * r.count);
+    int32_t done = 0;
+    setProgressPosition(done);
     for (int16_t i = 0; i < r.count; ++i) {
         const int32_t firstFace = i == 0 ? 0 : r.faceEnd[i - 1], endFace = r.faceEnd[i];
         const int32_t firstVertex = i == 0 ? 0 : r.vertexEnd[i - 1], endVertex = r.vertexEnd[i];
-        if (endVertex <= firstVertex) continue;
+        if (endVertex <= firstVertex) {
+            setProgressPosition(done += 3);
+            continue;
+        }
         // A vertex on an edge of one face only lies on the surface's border: it stays.
         std::vector<uint8_t> border((size_t)(endVertex - firstVertex), 0);
         std::map<std::pair<const Node*, const Node*>, int32_t> uses;
@@ -640,6 +847,7 @@ void smoothIsoSurfaces() {
             for (int32_t v = firstVertex; v < endVertex; ++v)
                 std::copy(moved[(size_t)(v - firstVertex)].begin(), moved[(size_t)(v - firstVertex)].end(),
                           sectionMeshTables.nodes[v]->coordinates);
+            setProgressPosition(++done);
         }
     }
 }
@@ -659,21 +867,30 @@ void buildIsoSurfaces() {
         double value = (size_t)i < nodeResultValues.size() ? nodeResultValues[(size_t)i] : 0.0;
         setSectionNodeValues(n, iso, value);
     }
+    setProgressPosition(0);
     cutVolumesAtIsoLevels();
-    for (int16_t i = 0; i < IsoSurfaceRanges.count; ++i)
+    showSolutionProgress("Redirecting iso-surface.", -1, -1);
+    setProgressRange(IsoSurfaceRanges.count);
+    setProgressPosition(0);
+    for (int16_t i = 0; i < IsoSurfaceRanges.count; ++i) {
         orientSectionFacesConsistently(i == 0 ? 0 : IsoSurfaceRanges.faceEnd[i - 1], IsoSurfaceRanges.faceEnd[i]);
+        setProgressPosition(i + 1);
+    }
     // The cut made its points from the current coordinates, the lattice's among them.
     for (int32_t v = 0; v < sectionMeshTables.nodeCount; ++v) {
         Node* vertex = sectionMeshTables.nodes[v];
         vertex->index = v;
         std::copy(vertex->screenCoordinates, vertex->screenCoordinates + 3, vertex->coordinates);
     }
+    showSolutionProgress("Smoothing iso-surface.", -1, -1);
     smoothIsoSurfaces();
+    showSolutionProgress("Assigning data to iso-surface.", -1, -1);
     attachSectionVertexData();
     for (int32_t f = 0; f < sectionMeshTables.faceCount; ++f) {
         RenderFace* face = sectionFace(f);
         for (int k = 0; k < 3; ++k) face->vertexValues[k] = sectionNodeData(face->vertices[k]).resultValue;
     }
+    showSolutionProgress("Rendering iso-surface.", -1, -1);
 }
 
 double isoSurfaceArea(int16_t i) {
@@ -706,32 +923,78 @@ void showIsoSurfaces() {
         std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", resultItemCatalogue.items[item].name);
     }
     showContourScale();
+    runIsoSurfaceDisplay();
+}
+
+void runIsoSurfaceDisplay() {
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    stageViewMode = stageViewCurrent;
     leaveCurrentCommand(isoSurfaceCommand);
     showWaitCursor();
     // The boundaries' inner ones are the iso-surfaces' levels.
     for (int16_t i = 0; i <= s.count; ++i) IsoSurfaceLevels[i] = IsoSurfaceLevels[i + 1];
+    if (!IsoSurfaceStatusWindow) openIsoSurfaceStatusWindow();
     buildIsoSurfaces();
     redrawIsoSurfaceView(true);
+    closeIsoSurfaceStatusWindow();
     toolState[wordCurrentCommand] = isoSurfaceCommand;
     showArrowCursor();
+}
+
+void openIsoSurfaceStatusWindow() {
+    IsoSurfaceStatusWindow = openTaskStatusWindow("Isosurface Status", modelTables.elementCount);
+}
+
+void closeIsoSurfaceStatusWindow() {
+    closeTaskStatusWindow(IsoSurfaceStatusWindow);
+    IsoSurfaceStatusWindow = nullptr;
+}
+
+void clearFaceVertexMarks() {
+    std::vector<RenderFace*> faces;
+    for (int32_t f = 0; f < sectionMeshTables.faceCount; ++f) {
+        RenderFace* face = sectionFace(f);
+        for (Node* v : face->vertices) v->spareMark = 0;
+        faces.push_back(face);
+    }
+    computeFaceScreenBounds(faces.data(), (int32_t)faces.size());
 }
 
 void redrawIsoSurfaceView(bool withScale) {
     DisplayMode = displayIsoSurfaces;
     projectAllNodesToScreen();
-    vertexScreen.resize((size_t)sectionMeshTables.nodeCount);
+    // The section vertices' current coordinates become their window positions.
     for (int32_t v = 0; v < sectionMeshTables.nodeCount; ++v) {
         Node* vertex = sectionMeshTables.nodes[v];
         vertex->index = v;
-        projectPointToScreen(vertex->coordinates, vertexScreen[(size_t)v].data(), 3);
+        projectPointToScreen(vertex->coordinates, vertex->screenCoordinates, 3);
     }
-    const int16_t rendering = IsoSurfaceSettings.rendering;
+    clearFaceVertexMarks();
+    const IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    const int16_t rendering = s.rendering;
     beginViewDrawing(&ViewCanvas, true);
     if (rendering == 1) {
         selectSilverPen();
         drawSurfacesByAssignedPropertySet();
     }
-    paintIsoFaces(sectionMeshTables.faceCount);
+    numberModelNodes();
+    ModelBoundaryFaces model;
+    if (rendering == 2 || rendering == 3 || rendering == 4) collectModelBoundaryFaces(model);
+    std::vector<RenderFace*> iso;
+    for (int32_t f = 0; f < sectionMeshTables.faceCount; ++f) iso.push_back(sectionFace(f));
+    int32_t count = (int32_t)model.list.size();
+    const int32_t modelCount = count;
+    RenderFace** merged = concatenateFaceLists(model.list.data(), iso.data(), &count, (int32_t)iso.size());
+    const uint8_t keptTranslucent = translucentOn;
+    translucentOn = rendering == 3 ? 1 : 0;
+    pixelFilter = rendering == 2 || rendering == 4 ? 3 : 0;
+    opaqueValueRange[0] = s.lowerOn && s.lowerNumber > 0 ? IsoSurfaceLevels[s.lowerNumber - 1] : -1e29;
+    opaqueValueRange[1] = s.upperOn && s.upperNumber <= s.count && s.upperNumber > 0 ? IsoSurfaceLevels[s.upperNumber - 1]
+                                                                                      : 1e29;
+    paintIsoSurfaceScene(rendering, merged, modelCount, count);
+    pixelFilter = 0;
+    translucentOn = keptTranslucent;
+    freeBlock(merged);
     if (rendering == 11) {
         selectForegroundPen();
         drawVolumeOutlines();

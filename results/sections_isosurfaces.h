@@ -57,6 +57,16 @@ void buildIsoSurfaces();
 void smoothIsoSurfaces();
 // Faces sharing an edge run it in opposite directions, within section faces [first, end).
 void orientSectionFacesConsistently(int32_t first, int32_t end);
+// After the levels are known: display mode 7 entered, the iso-surfaces built with the
+// status window open, and drawn.
+void runIsoSurfaceDisplay();
 void redrawIsoSurfaceView(bool withScale);
+// The "Isosurface Status" window (dialog 800) of a build: its status line and bar, unless
+// the Solution Status window is switched off or runs are silent.
+extern PlatformWindow* IsoSurfaceStatusWindow;
+void openIsoSurfaceStatusWindow();
+void closeIsoSurfaceStatusWindow();
+// Clears the visited mark of the section faces' vertices and renews their screen bounds.
+void clearFaceVertexMarks();
 // The summed area of iso-surface i's faces (model coordinates).
 double isoSurfaceArea(int16_t i);

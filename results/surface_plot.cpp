@@ -227,28 +227,8 @@ double plotLightAtPixel(RenderFace* f, const double w[3]) {
                                            : f->intensity;
 }
 
-// The picture being painted, kept so that a transparent face can be blended over it.
-struct PlotPicture {
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::array<uint8_t, 3>> rgb;
-    void open() {
-        const PixelRect& r = ViewState.windowRect;
-        left = r.left, top = r.top, width = std::max(0, r.right - r.left), height = std::max(0, r.bottom - r.top);
-        const uint8_t b = isLightBackground() ? 255 : 0;
-        rgb.assign((size_t)width * (size_t)height, {b, b, b});
-    }
-    std::array<uint8_t, 3>* at(int32_t x, int32_t y) {
-        if (x < left || y < top || x >= left + width || y >= top + height) return nullptr;
-        return &rgb[(size_t)(y - top) * (size_t)width + (size_t)(x - left)];
-    }
-    void set(int32_t x, int32_t y, const uint8_t c[3]) {
-        if (std::array<uint8_t, 3>* p = at(x, y)) *p = {c[0], c[1], c[2]};
-        setPixelRgb(x, y, c[0], c[1], c[2]);
-    }
-};
-
 // The edges of a wireframe face in the colours of the values along them, over everything.
-void drawFaceEdges(const RenderFace* f, const std::vector<std::array<uint8_t, 3>>& colours, PlotPicture& picture) {
+void drawFaceEdges(const RenderFace* f, const std::vector<std::array<uint8_t, 3>>& colours, RasterPicture& picture) {
     for (int e = 0; e < 3; ++e) {
         const double* a = f->vertices[e]->screenCoordinates;
         const double* b = f->vertices[(e + 1) % 3]->screenCoordinates;
@@ -276,7 +256,7 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, i
     for (int16_t k = 0; k < plotBandCount; ++k) contourBandColour(k, plotBandCount, colours[(size_t)k].data());
     NearestFaceRaster raster;
     if (!raster.open()) return;
-    PlotPicture picture;
+    RasterPicture picture;
     picture.open();
     std::vector<NearerPixel> pixels;
     auto renderingOf = [&](size_t f) { return f < sourceCount ? sourceRendering : plottedRendering; };

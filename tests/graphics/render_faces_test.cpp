@@ -672,6 +672,42 @@ TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
     transparencyExponent = savedExponent;
 }
 
+// The value-range filter: a model face carrying v = x in its iso values is drawn only
+// where 40 <= v <= 80; an iso face (code 32763) and a face whose surface has a colour
+// are drawn whole.
+TEST_F(RenderPasses, TheValueRangeFilterDrawsModelFacesWithinTheRangeOnly) {
+    selectModelColorMap();
+    const uint8_t savedShading = ContourSettings.withShading;
+    ContourSettings.withShading = 0;
+    const struct { const char* name; int16_t code, style; bool whole; } cases[] = {
+        {"model face", 32760, 0, false}, {"iso face", 32763, 0, true}, {"coloured surface", 32760, 3, true}};
+    for (const auto& c : cases) {
+        SurfaceMesh surface = {};
+        surface.shadingCode = c.code;
+        surface.styleWord = c.style;
+        records.clear();
+        clear();
+        square(20, 20, 100, 100, 10);
+        for (RenderFace& face : records) {
+            face.surface = &surface;
+            for (int k = 0; k < 3; ++k) face.secondVertexValues[k] = face.vertices[k]->screenCoordinates[0];
+        }
+        auto faces = list();
+        pixelFilter = 3;
+        opaqueValueRange[0] = 40;
+        opaqueValueRange[1] = 80;
+        rasterizeFacesBySubdivision(0, 0, size - 1, size - 1, faces.data(), (int32_t)faces.size(), 0);
+        pixelFilter = 0;
+        opaqueValueRange[0] = -1e29;
+        opaqueValueRange[1] = 1e29;
+        for (int x : {30, 39, 41, 60, 79, 81, 95}) {
+            const bool inside = x >= 40 && x <= 80;
+            EXPECT_EQ(drawn(x, 50), inside || c.whole) << c.name << " x = " << x;
+        }
+    }
+    ContourSettings.withShading = savedShading;
+}
+
 // The 32.111 frame of a view-space direction (x, y, z): its third row (x, -y, sqrt(z)).
 double linearTerm(const double n[3], const double d[3]) {
     double c = d[0] * n[0] - d[1] * n[1] + std::sqrt(std::max(d[2], 0.0)) * n[2];

@@ -5,9 +5,14 @@
 // orientation of a hand-made section mesh.
 #include <gtest/gtest.h>
 #include "tests/support/running_frame.h"
+#include "analysis/solution_status_window.h"
+#include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
+#include "graphics/colour_maps.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/gl_lights.h"
+#include "graphics/lit_colours.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
@@ -19,13 +24,17 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "platform/progress_panel.h"
+#include "platform/window_system.h"
 #include "results/contour_dialogs.h"
+#include "results/contours_animation.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/preferences.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
@@ -37,6 +46,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,10 +93,76 @@ protected:
         InRunningFrame<PulledBrickBar>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         openSavedModelInView();
+        keptShading = ContourSettings.withShading;
+        keptLights = LightSourceTable;
+        keptFormula = lightReflectionFormula;
+    }
+    uint8_t keptShading = 0;
+    LightSourceTableRecord keptLights{};
+    int16_t keptFormula = 0;
+    // One light from the viewer's eye, diffuse only: a face of unit view normal n takes
+    // the intensity n_z.
+    static void lightFromTheEye() {
+        ContourSettings.withShading = 1;
+        LightSourceTable = {};
+        LightSourceTable.on[0] = 1;
+        LightSourceTable.relativeToView = 1;
+        LightSourceTable.intensity[0] = 10;
+        LightSourceTable.direction[0][2] = 1.0;
+        lightReflectionFormula = 0;
+        shadingContrast = 60;
+        shadingBrightness = 100;
+    }
+    // The light factor of intensity I in (0, 1) over the lights' range [0, 1]: the shade
+    // level (shades - 3) I taken from 1 - contrast (0.4) to 1.
+    static double lightFactor(double intensity) {
+        const double level = (shadeCount - 3) * intensity;
+        return 0.4 + 0.6 * level / shadeCount;
+    }
+    // A result colour at light factor L, brightness 100: above 0.5 toward white by
+    // h = 2 (L - 0.5), below it scaled by 2 L.
+    static std::array<int, 3> litColour(ColorRef plain, double L) {
+        std::array<int, 3> out;
+        for (int k = 0; k < 3; ++k) {
+            const int c = (int)((plain >> (8 * k)) & 255);
+            if (L > 0.5) {
+                const double h = (L - 0.5) * 2;
+                out[(size_t)k] = std::min(255, (int)std::trunc((int)std::trunc(h * 255) + c * (1 - h)));
+            } else {
+                out[(size_t)k] = (int)std::trunc(c * L / 0.5);
+            }
+        }
+        return out;
+    }
+    // The view normal's depth part of the model direction n (toward the viewer).
+    static double facing(const double* n) {
+        double z = 0;
+        for (int k = 0; k < 3; ++k) z += n[k] * ViewState.orientation[k][2];
+        return std::fabs(z);
+    }
+    static std::array<int, 3> channels(ColorRef c) {
+        return {(int)(c & 255), (int)((c >> 8) & 255), (int)((c >> 16) & 255)};
+    }
+    static bool within(ColorRef got, const std::array<int, 3>& want, int tolerance) {
+        const std::array<int, 3> g = channels(got);
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(g[(size_t)k] - want[(size_t)k]) > tolerance) return false;
+        return true;
+    }
+    static std::string text(ColorRef c) {
+        const std::array<int, 3> g = channels(c);
+        return std::to_string(g[0]) + "," + std::to_string(g[1]) + "," + std::to_string(g[2]);
+    }
+    static std::string text(const std::array<int, 3>& g) {
+        return std::to_string(g[0]) + "," + std::to_string(g[1]) + "," + std::to_string(g[2]);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        statusLineListener = nullptr;
         answerIsoDialog = answerLevelEditor = nullptr;
+        ContourSettings.withShading = keptShading;
+        LightSourceTable = keptLights;
+        lightReflectionFormula = keptFormula;
         InRunningFrame<PulledBrickBar>::TearDown();
         openGlOn = 1;
     }
@@ -152,6 +228,8 @@ protected:
 // n = 1 the level falls on the nodes of x = 3, which count as below it.
 TEST_F(BarIsoSurfaces, EachIsoSurfaceOfTheDisplacementIsTheCrossSectionWhereTheBarMovesByItsValue) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    // Unlit: the surfaces in their plain colours.
+    ContourSettings.withShading = 0;
     const struct { int16_t n, radio; const char* shot; } cases[] = {{4, 11, "iso-surfaces-four"}, {1, 8, "iso-surface-middle"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
@@ -350,6 +428,167 @@ TEST_F(BarIsoSurfaces, TenSurfacesKeepTheirLevelsThroughTheLevelEditor) {
     EXPECT_EQ(rows, 12);
     ASSERT_EQ(IsoSurfaceRanges.count, 10);
     for (int16_t i = 0; i < 10; ++i) EXPECT_NEAR(IsoSurfaceLevels[i], (i + 1) * uEnd / 11, 1e-12) << i;
+}
+
+// The build runs with the "Isosurface Status" window up: its status line takes the five
+// steps in order and its bar is there; the window goes when the drawing is done. With the
+// Solution Status window switched off no window opens and the surfaces are still built.
+TEST_F(BarIsoSurfaces, TheStatusWindowShowsTheBuildsStepsAndGoesAfter) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    ContourSettings.withShading = 0;
+    const int16_t keptMessages = solverPreferences.progressMessages;
+    struct Heard {
+        std::string title, line;
+        bool visible, bar;
+        int32_t total;
+    };
+    static std::vector<Heard> heard;
+    static bool seenOnScreen;
+    for (int16_t messages : {1, 0}) {
+        SCOPED_TRACE(messages);
+        solverPreferences.progressMessages = messages;
+        heard.clear();
+        seenOnScreen = false;
+        statusLineListener = [](WindowRef window, const char* line) {
+            char title[128] = "";
+            getWindowTitle(window, title, sizeof title);
+            heard.push_back({title, line, isWindowVisible(window), progressPanel.bar != nullptr, progressTotal});
+            if (heard.size() == 1) {
+                pumpFor(50);
+                seenOnScreen = findTopWindowByTitle("Isosurface Status", (long)getpid()).id != 0;
+                saveScreenshot(window, "isosurface-status");
+            }
+        };
+        answerIsoDialog = [&](WindowRef d) { answer(d, 11, 24); };
+        runIsoSurfaceFromMenu();
+        statusLineListener = nullptr;
+        ASSERT_EQ(IsoSurfaceRanges.count, 4);
+        EXPECT_NEAR(isoSurfaceArea(3), A, 1e-9);
+        EXPECT_EQ(IsoSurfaceStatusWindow, nullptr);
+        EXPECT_EQ(progressPanel.window, nullptr);
+        pumpFor(30);
+        EXPECT_EQ(findTopWindowByTitle("Isosurface Status", (long)getpid()).id, 0u) << describeTopWindows();
+        if (!messages) {
+            EXPECT_TRUE(heard.empty());
+            continue;
+        }
+        const char* steps[] = {"Assigning iso-surfaces.", "Redirecting iso-surface.", "Smoothing iso-surface.",
+                               "Assigning data to iso-surface.", "Rendering iso-surface."};
+        ASSERT_EQ(heard.size(), 5u);
+        EXPECT_TRUE(seenOnScreen) << describeTopWindows();
+        for (size_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(heard[k].line, steps[k]);
+            EXPECT_EQ(heard[k].title, "Isosurface Status");
+            EXPECT_TRUE(heard[k].visible);
+            EXPECT_TRUE(heard[k].bar);
+        }
+        // Three smoothing passes for each of the four surfaces.
+        EXPECT_EQ(heard[3].total, 12);
+    }
+    solverPreferences.progressMessages = keptMessages;
+}
+
+// Lit by one light from the eye, the cross-section x = 3 (normal (1, 0, 0)) takes its
+// colour at the light factor of I = |n_z| in view space.
+TEST_F(BarIsoSurfaces, TheIsoSurfaceIsLitByTheLightForItsPlanesNormal) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    lightFromTheEye();
+    answerIsoDialog = [&](WindowRef d) { answer(d, 8, 24); };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    std::string shot = saveScreenshot(mainFrameWindow, "iso-surface-lit");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const double normal[3] = {1, 0, 0};
+    const double I = facing(normal);
+    ASSERT_GT(I, 0.05);
+    ASSERT_LT(I, 0.95);
+    const std::array<int, 3> want = litColour(bandColour(0, 1), lightFactor(I));
+    const double points[3][3] = {{3, 0.5, 0.5}, {3, 0.25, 0.7}, {3, 0.8, 0.3}};
+    for (const auto& q : points) {
+        auto p = pixelOf(q);
+        EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want)
+                                                             << " " << shot;
+    }
+}
+
+// Opaque, bounds 1 and 3 of three surfaces (x = 1.5 and 4.5): the faces of the bar that
+// look at the viewer are drawn grey at their light factor between the bounds only.
+TEST_F(BarIsoSurfaces, TheOpaqueBoundaryIsDrawnOnlyWithinTheBoundsValueRange) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    lightFromTheEye();
+    answerIsoDialog = [&](WindowRef d) { answer(d, 10, 20); };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    std::string shot = saveScreenshot(mainFrameWindow, "iso-surface-opaque-range");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    // The side faces y = 0, y = 1, z = 0, z = 1: outward normal and a point's place on it.
+    const struct { double normal[3]; int axis; double at; } sides[] = {
+        {{0, -1, 0}, 1, 0.0}, {{0, 1, 0}, 1, 1.0}, {{0, 0, -1}, 2, 0.0}, {{0, 0, 1}, 2, 1.0}};
+    int checked = 0;
+    for (const auto& side : sides) {
+        double z = 0;
+        for (int k = 0; k < 3; ++k) z += side.normal[k] * ViewState.orientation[k][2];
+        if (z <= 0.05) continue;   // turned away from the viewer
+        SCOPED_TRACE(side.axis * 10 + (int)side.at);
+        const int grey = (int)std::trunc(255 * lightFactor(z));
+        const std::array<int, 3> want = {grey, grey, grey};
+        const struct { double x; bool drawn; } along[] = {{2.25, true}, {3.75, true}, {0.75, false}, {5.25, false}};
+        for (const auto& a : along) {
+            double q[3] = {a.x, 0.5, 0.5};
+            q[side.axis] = side.at;
+            auto p = pixelOf(q);
+            const ColorRef got = picture.at(p[0], p[1]);
+            EXPECT_EQ(within(got, want, 1), a.drawn) << a.x << ": " << text(got) << " grey " << grey << " " << shot;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+}
+
+// Transparency: over the cross-section x = 3 the face of the bar in front of it lets
+// t = (60 + 30 |n_z|^2) / 100 of it through; both are lit (scaled by their light factors).
+TEST_F(BarIsoSurfaces, TheTransparentBoundaryBlendsOverTheIsoSurfaceByItsFacing) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    lightFromTheEye();
+    answerIsoDialog = [&](WindowRef d) { answer(d, 8, 22); };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    std::string shot = saveScreenshot(mainFrameWindow, "iso-surface-transparent");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ASSERT_EQ(transparencyRange[0], 60);
+    ASSERT_EQ(transparencyRange[1], 90);
+    ASSERT_EQ(transparencyExponent, 2.0);
+    const double toViewer[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+    const double isoNormal[3] = {1, 0, 0};
+    const ColorRef band = bandColour(0, 1);
+    const double points[2][3] = {{3, 0.5, 0.5}, {3, 0.3, 0.6}};
+    for (const auto& q : points) {
+        // The side the ray from q toward the viewer leaves the bar by.
+        double best = 1e30;
+        int axis = -1;
+        for (int k = 1; k < 3; ++k)
+            for (double plane : {0.0, 1.0}) {
+                if (std::fabs(toViewer[k]) < 1e-12) continue;
+                const double s = (plane - q[k]) / toViewer[k];
+                if (s > 0 && s < best) best = s, axis = k;
+            }
+        ASSERT_GE(axis, 1);
+        const double hitX = q[0] + best * toViewer[0];
+        ASSERT_GT(hitX, 0.0);
+        ASSERT_LT(hitX, length);
+        double n[3] = {0, 0, 0};
+        n[axis] = 1;
+        const double zf = facing(n), zi = facing(isoNormal);
+        const double t = (60 + 30 * zf * zf) / 100;
+        const double front = std::trunc(255 * lightFactor(zf));
+        const std::array<int, 3> plain = channels(band);
+        std::array<int, 3> want;
+        for (int k = 0; k < 3; ++k)
+            want[(size_t)k] = (int)std::lround((1 - t) * front + t * std::trunc(plain[(size_t)k] * lightFactor(zi)));
+        auto p = pixelOf(q);
+        EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want)
+                                                             << " " << shot;
+    }
 }
 
 class SectionMeshSmoothing : public EmptyModel {
