@@ -407,6 +407,13 @@ int16_t toolOfMode(int16_t mode) {
     return mode == 0 ? toolSelectCurve : mode == 1 ? toolStraightLine : toolReshapeCurve;
 }
 
+// The tool of the mode; the clipping plane and the selection tools draw the plain model
+// as they start, and the display stays the discharge's, which a step change renews.
+void selectPanelTool() {
+    selectTool(toolOfMode(dischargeMode));
+    if (dischargePanel) DisplayMode = displayFlowDischarge;
+}
+
 // The curves drawn since the tool started go with it.
 void dropToolCurves() {
     if (modelTables.curveCount <= toolCurveCount) return;
@@ -884,7 +891,7 @@ void startFlowDischargeTool() {
         toolState[wordCurrentCommand] = dischargeCommand;
         placeUnderStepBrowser(dischargePanel);
     }
-    selectTool(toolOfMode(dischargeMode));
+    selectPanelTool();
 }
 
 void handleDischargePanelCommand(int16_t item) {
@@ -926,7 +933,7 @@ void handleDischargePanelCommand(int16_t item) {
             }
             setCheckBox(dischargePanel, itemInstant, dischargeInstantDisplay);
         }
-        selectTool(toolOfMode(dischargeMode));
+        selectPanelTool();
         break;
     case itemInstant:
         dischargeInstantDisplay = !dischargeInstantDisplay;

@@ -17,6 +17,7 @@
 #include "platform/menus.h"
 #include "results/clipping_plane.h"
 #include "results/flow_discharge.h"
+#include "results/result_windows.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
@@ -56,17 +57,31 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         useFieldKind(elementVolumeSeepage);
         const double origin[3] = {0, 0, 0};
-        bar = brickBlock(origin, (int)L, fieldMaterial(elementVolumeSeepage, k), nullptr);
+        bar = brickBlock(origin, (int)L, fieldMaterial(elementVolumeSeepage, k, 1.0), nullptr);
         // Sides: bottom, top, front (y = 0), back, x = 0, x = L.
         bar->surfaces[4]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, h1);
         bar->surfaces[5]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, h2);
+        if (steps() > 0) {
+            // Steps so long against the bar's time scale S L^2 / k that each ends steady.
+            analysisSettings.transient = 1;
+            resolveAnalysisKind();
+            timeStepCount = steps();
+            initialTimeStep = 1e6;
+            timeIncrementFactor = 1.0;
+            outputStepInterval = 1;
+            // The starting head on the six sides, which hold every node of the bar.
+            FieldConditionSet* start = appendFieldConditionSet(1, seepageConfinedHead, 4.0);
+            for (int16_t side = 0; side < bar->surfaceCount; ++side) bar->surfaces[side]->fieldSetB = start;
+        }
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         saveModel();
         {
             AnsweredMessageBoxes boxes(answerOk);
+            ReportRecorder reports;
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
             for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+            for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
         }
         ASSERT_EQ(solutionState, statusSolved);
         installAnalysisMenus();
@@ -82,6 +97,7 @@ protected:
         redrawModelView();
         pumpFor(50);
     }
+    virtual int16_t steps() const { return 0; }
     void TearDown() override {
         leaveCurrentCommand(commandNone);
         InRunningFrame<FieldModel>::TearDown();
@@ -223,4 +239,48 @@ TEST_F(VolumeDischarge, SelectedSurfacesPassTheFlowThatCrossesThem) {
     pumpFor(50);
     EXPECT_EQ(dischargePanel, nullptr);
     EXPECT_EQ(surfacePickObserver, nullptr);
+}
+
+namespace {
+
+class TransientVolumeDischarge : public VolumeDischarge {
+protected:
+    int16_t steps() const override { return 5; }
+};
+
+}  // namespace
+
+// A transient run: "Discharge" opens the step browser too, and the volume panel sits
+// right-aligned 2 pixels under it with its own tool current. At the last step, chosen in
+// the browser, the inflow end passes v A.
+TEST_F(TransientVolumeDischarge, ThePanelSitsUnderTheStepBrowserAndTheLastStepPassesTheSteadyFlow) {
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    ASSERT_TRUE(openPanel());
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], -318);
+    PixelRect browser, panel;
+    getWindowRect(multiStepViewWindow, &browser);
+    getWindowRect(dischargePanel, &panel);
+    EXPECT_EQ(panel.right, browser.right);
+    EXPECT_EQ(panel.top, browser.bottom + 2);
+    ASSERT_NE(getDialogItem(dischargePanel, 4), nullptr);
+    EXPECT_EQ(shownText(dischargePanel, 4), "Set cutting plane");
+    saveScreenshot(mainFrameWindow, "volume-discharge-transient");
+
+    press(3);
+    ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, "5"));
+    pumpFor(200);
+    ASSERT_EQ(CurrentResultStep.transientStep, 4);
+    ASSERT_EQ(DisplayMode, displayFlowDischarge);
+    const PixelPoint at = pixelOf(0.0, 0.5, 0.5);
+    clickInView(at.x, at.y);
+    pumpFor(50);
+    ASSERT_EQ(bar->surfaces[4]->selected, 1);
+    EXPECT_NEAR(planeDischarge, expected, 1e-9 * expected);
+    EXPECT_EQ(shownText(dischargePanel, 8), "Discharge=0.125");
+
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(dischargePanel, nullptr);
+    EXPECT_EQ(multiStepViewWindow, nullptr) << "the browser the tool opened goes with it";
 }
