@@ -1019,6 +1019,8 @@ void drawDischargeOverlay() {
 void exitFlowDischargeTool(int16_t code) {
     // The tools of its own modes starting are no leave: the panel's radio follows them.
     if (code == 620 || code == 621 || code == dischargeCommand || isDischargeModeTool(code)) return;
+    // The cutting plane only held instant display off: the user's setting is the kept one.
+    if (isVolumeDischargeModel() && dischargeMode == 1) dischargeInstantDisplay = dischargeInstantDisplaySaved;
     if (dischargePanel) destroyWindow(dischargePanel);
     dischargePanel = nullptr;
     closeStepBrowser(code);

@@ -136,7 +136,8 @@ protected:
 }  // namespace
 
 // The panel of a volume model: its items and texts, "Set cutting plane" at the start with
-// the clipping-plane tool, instant display off and greyed; "Select surface" gives it back.
+// the clipping-plane tool, instant display off and greyed; "Select surface" gives it back,
+// also after the tool was left in "Set cutting plane" and started again.
 // The plane normal to x typed at 1.5, 2 (through the nodes between two bricks) and 3.25
 // and "Display" give v A each time, the cut filled in silver.
 TEST_F(VolumeDischarge, TheCuttingPlaneAtAnyPositionAcrossTheBarPassesTheConductivityTimesTheGradientTimesTheArea) {
@@ -185,6 +186,14 @@ TEST_F(VolumeDischarge, TheCuttingPlaneAtAnyPositionAcrossTheBarPassesTheConduct
     press(4);
     EXPECT_FALSE(checked(6));
     EXPECT_FALSE(enabled(6));
+    // Left in "Set cutting plane" and started again: the surfaces still get instant display.
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    ASSERT_EQ(dischargePanel, nullptr);
+    ASSERT_TRUE(openPanel());
+    EXPECT_TRUE(checked(4));
+    press(3);
+    EXPECT_TRUE(checked(6));
 }
 
 // Surfaces picked with the panel's surface tool: the inflow end passes v A, a side along the
