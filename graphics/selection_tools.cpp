@@ -70,6 +70,7 @@
 
 void (*elementPickObserver)() = nullptr;
 void (*curvePickObserver)() = nullptr;
+void (*surfacePickObserver)() = nullptr;
 int16_t highlightKindInViewImage = 0;
 
 namespace {
@@ -629,6 +630,7 @@ bool pressSelectionToolOnce(int16_t tool) {
     case toolSelectSurface: handlePrimitiveSelectionClick(); return true;
     case toolSelectSurfaceMesh:
         handleSurfaceSelectionClick();
+        if (surfacePickObserver) surfacePickObserver();
         updateIncludeExcludeButtons();
         refreshStageList();
         return true;

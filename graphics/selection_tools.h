@@ -45,6 +45,8 @@ void handleElementSelectionClick();
 extern void (*elementPickObserver)();
 // Called after a click of the curve selection tool.
 extern void (*curvePickObserver)();
+// Called after a click of the surface selection tool.
+extern void (*surfacePickObserver)();
 
 // Highlights. With restore, the earlier highlight is taken off first by putting the
 // view's picture back.

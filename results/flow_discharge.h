@@ -1,6 +1,7 @@
-// The flow discharge through cross sections of a planar seepage result: sections are model
-// curves (meshed curves by their mesh edges, straight lines cut by the elements into wet
-// and dry stretches), made or picked while the "Flow Discharge" panel is open.
+// The flow discharge through cross sections of a seepage result, while the "Flow Discharge"
+// panel is open: in planar models the sections are model curves (meshed curves by their
+// mesh edges, straight lines cut by the elements into wet and dry stretches); in volume
+// models the selected surfaces or the clipping plane.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,16 @@ constexpr int32_t dischargeSectionCapacity = 100;
 extern std::vector<DischargeSection> dischargeSections;
 extern int32_t currentDischargeSection;  // -1 for none
 extern WindowRef dischargePanel;
-// 0 "Select curve", 1 "Input curve", 2 "Modify curve".
+// 0 "Select curve" / "Select surface", 1 "Input curve" / "Set cutting plane", 2 "Modify curve".
 extern int16_t dischargeMode;
 extern bool dischargeInstantDisplay, dischargeOnScreen;
+// Kept while "Set cutting plane" holds instant display off.
+extern bool dischargeInstantDisplaySaved;
+// Volume models: the discharge of the selected surfaces or through the clipping plane.
+extern double planeDischarge;
+// By surface table position: the signed sum of its elements' face fluxes, the normal of
+// each element taken from its node order.
+extern std::vector<double> surfaceDischarge;
 // By node index: 1 where a soil without unsaturated behaviour has a negative pore
 // pressure in the current step; such a node carries no flow.
 extern std::vector<int32_t> dryMark;
@@ -46,6 +54,13 @@ bool addDischargeSection(Curve* curve);
 // the discharge line renewed; nothing while the panel is closed.
 void computeFlowDischarge();
 void clearDischargeSections();
+// Volume models (the nodal velocities of the step loaded first).
+bool isVolumeDischargeModel();
+void computeSurfaceElementFluxes();
+void sumSelectedSurfaceDischarge();
+void computePlaneDischarge();
+// The surface selection tool's hook: the selected surfaces' discharge shown at once.
+void onDischargeSurfaceSelectionChanged();
 
 void startFlowDischargeTool();
 void handleDischargePanelCommand(int16_t item);

@@ -1478,6 +1478,55 @@ TEST_F(FlowDischargePanel, TheDischargeAcrossTheBlockIsTheConductivityTimesTheGr
     EXPECT_EQ(curveDrawnHook, nullptr);
 }
 
+// A meshed curve between the two meshes (x = 2) is an edge of an element on each side; its
+// discharge is still v A = 0.25, each edge counted once. A cut-off wall carries no flow:
+// with the left mesh's elements made cut-offs after the run, the left side (whose edges
+// only they hold) gives one dry segment of 0, and x = 2 the right mesh's 0.25.
+TEST_F(FlowDischargePanel, EachEdgeOfAMeshedCurveCountsOnceAndCutOffWallsNotAtAll) {
+    const double k = 0.5, h1 = 2.0, h2 = 1.0, L = 4.0, A = 2.0 * 1.0, expected = k * (h1 - h2) / L * A;
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("flow-discharge-shared-side", h1, h2));
+    Curve* shared = curveThrough(2, 0, 2, 2);
+    if (!shared) shared = layBoundaryCurvesWithSharedSide();
+    Curve* leftSide = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(leftSide, nullptr);
+    SurfaceMesh* left = nullptr;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        for (int32_t e = 0; e < modelTables.surfaceMeshTable[s]->elementCount; ++e)
+            for (int16_t n = 0; n < 4; ++n)
+                if (modelTables.surfaceMeshTable[s]->elements[e]->nodes[n]->coordinates[0] < 1e-9)
+                    left = modelTables.surfaceMeshTable[s];
+    ASSERT_NE(left, nullptr);
+    PropertySet* wall = createPropertySet(elementCutoff, 1);
+    struct Case {
+        const char* name;
+        Curve* curve;
+        bool cutOff, wet;
+        double q;
+    } cases[] = {
+        {"the shared side", shared, false, true, expected},
+        {"the left side beside cut-offs", leftSide, true, false, 0.0},
+        {"the shared side beside cut-offs", shared, true, true, expected},
+    };
+    std::vector<PropertySet*> kept;
+    for (int32_t e = 0; e < left->elementCount; ++e) kept.push_back(left->elements[e]->propertySet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t e = 0; e < left->elementCount; ++e) left->elements[e]->propertySet = c.cutOff ? wall : kept[(size_t)e];
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = 0;
+        c.curve->selected = 1;
+        ASSERT_TRUE(chooseSeepageResult("Discharge"));
+        ASSERT_EQ(dischargeSections.size(), (size_t)1);
+        const DischargeSection& section = dischargeSections[0];
+        ASSERT_EQ(section.segments.size(), (size_t)1);
+        EXPECT_EQ(section.segments[0].wet, c.wet);
+        EXPECT_NEAR(section.total(), c.q, 1e-9);
+        saveScreenshot(mainFrameWindow, c.cutOff ? "flow-discharge-cut-off" : "flow-discharge-shared-side");
+        leaveCurrentCommand(commandNone);
+        pumpFor(50);
+    }
+    for (int32_t e = 0; e < left->elementCount; ++e) left->elements[e]->propertySet = kept[(size_t)e];
+}
+
 // In the same block the velocity is 0.125 along x everywhere: Postpro > Seepage > "Flow
 // Path" and a click in the block trace the straight line through the clicked point along
 // x, between the inflow end x = 0 and the outflow end x = 4 through the point, and the
