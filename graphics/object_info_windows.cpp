@@ -842,8 +842,10 @@ void takeTypedCoordinate(Node* node, int axis) {
 
 void notifyElementViewOfNodeChange(const Node* node) { refreshElementTeachingViewForNode(node); }
 
-bool dragNodeInInfoWindow(Node* node) {
-    if (!nodeInfoWindow || !node || node != infoWindowState.currentNode || !currentViewWindow) return false;
+namespace {
+
+// The node follows the pointer while the button is held; false when the press was not on it.
+bool dragNodeUnderPointer(Node* node) {
     Curve* ends[curveEndListRoom];
     int32_t count;
     if (!collectCurvesAtMovableNode(node, ends, &count)) return true;
@@ -912,6 +914,25 @@ bool dragNodeInInfoWindow(Node* node) {
     resetSolutionState(0);
     followAttributeDisplay();
     return true;
+}
+
+}  // namespace
+
+bool dragNodeInInfoWindow(Node* node) {
+    if (!nodeInfoWindow || !node || node != infoWindowState.currentNode || !currentViewWindow) return false;
+    return dragNodeUnderPointer(node);
+}
+
+bool elementStiffnessViewTakesNodes() { return elementStiffnessView && !nodeInfoWindow && currentViewWindow; }
+
+bool dragNodeForElementStiffnessView(Node* node) {
+    if (!elementStiffnessViewTakesNodes() || !node) return false;
+    // The drag moves the Node Info window's node: the given node is that node meanwhile.
+    Node* kept = infoWindowState.currentNode;
+    infoWindowState.currentNode = node;
+    bool took = dragNodeUnderPointer(node);
+    infoWindowState.currentNode = kept;
+    return took;
 }
 
 void handleNodeInfoCommand(int16_t item) {

@@ -84,6 +84,10 @@ bool collectCurvesAtMovableNode(const Node* node, Curve** list, int32_t* count);
 // over the grid while the button is held (the curves ending at it reshaped), true when the
 // press was taken. False when it is not the window's node or the press is away from it.
 bool dragNodeInInfoWindow(Node* node);
+// With the element stiffness view open (and no Node Info window), a press on a node drags it
+// as the Node Info window drags its own, the view computing its element again as it moves.
+bool elementStiffnessViewTakesNodes();
+bool dragNodeForElementStiffnessView(Node* node);
 // The element-matrix teaching view recomputes itself when its element holds the node.
 void notifyElementViewOfNodeChange(const Node* node);
 

@@ -721,6 +721,16 @@ void handleNodeSelectionClick() {
             return;
         }
     }
+    // With the element stiffness view open, the one picked node is dragged the same way.
+    if (picked && !isKeyDown(keyShift) && isObjectDisplayed(picked) && elementStiffnessViewTakesNodes()) {
+        if (!picked->selected) toggleNodeSelection(picked);
+        if (dragNodeForElementStiffnessView(picked)) {
+            redrawSelectedNodesHighlight(1);
+            afterNodeChange();
+            return;
+        }
+        toggleNodeSelection(picked);
+    }
     if (picked && isObjectDisplayed(picked)) toggleNodeSelection(picked);
     toggleByWindow([](const PixelRect& rect, uint8_t) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {

@@ -1,7 +1,6 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
 // LEAST: the animation, the dialog's preview, the rigid-body exclusion of displayed parts
-// and the line-model scale are still to come; without the mixed image, pairs the one
-// picture does not draw show the deformed mesh alone.
+// and the line-model scale are still to come.
 #include "results/deformed_shape.h"
 
 #include "analysis/analysis_control.h"
@@ -335,6 +334,20 @@ void drawMovedLineElements() {
     }
 }
 
+// The element edges of the mesh where its nodes are projected, every one of them whatever
+// the meshes' display switches, in the pen of the colour code.
+void drawElementWireFrame(int16_t colour) {
+    selectDeformedShapePen(colour);
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        Element* e = modelTables.elementTable[i];
+        if (e->nodeCount < 3 || isAnchorElement(e)) continue;
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        if (kind == elementSolid) drawSolidElementEdges(e, false);
+        else drawPlanarElementOutline(e);
+    }
+    drawMovedLineElements();
+}
+
 void drawDeformedShapeOnly() {
     restoreNodeCoordinates();
     deformedOverlayOn = 1;
@@ -346,17 +359,8 @@ void drawDeformedShapeOnly() {
     selectForegroundPen();
     beginViewDrawing(&ViewCanvas, true);
     drawModelScene();
-    // The element edges of the moved mesh, whatever the meshes' display switches.
     projectAllNodesToScreen();
-    selectDeformedShapePen(DeformedShapeSettings.deformedColor);
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        Element* e = modelTables.elementTable[i];
-        if (e->nodeCount < 3 || isAnchorElement(e)) continue;
-        int16_t kind = analysisSettings.activeAnalysisKind;
-        if (kind == elementSolid) drawSolidElementEdges(e, false);
-        else drawPlanarElementOutline(e);
-    }
-    drawMovedLineElements();
+    drawElementWireFrame(DeformedShapeSettings.deformedColor);
     endViewDrawing(&ViewCanvas);
 }
 
@@ -467,30 +471,37 @@ void drawMixedDeformedShape() {
     }
 }
 
+// The shading codes of lit faces, opaque and translucent.
+constexpr int16_t shadedFaceCode = 32760, translucentFaceCode = 32761;
+
 bool isShadedRendering(int16_t rendering) { return rendering == 2 || rendering == 16; }
+bool isFaceRendering(int16_t rendering) { return isShadedRendering(rendering) || rendering == 3; }
 bool isEdgeRendering(int16_t rendering) { return rendering == 6 || rendering == 11; }
 
 // The combined drawing's face list of one shape: the outer faces of the shown surfaces in
 // screen space, with lit vertex normals for a shading, bare as the hidden-line pictures
-// build them otherwise.
+// build them otherwise. A wire frame has none: its lines hide nothing.
 RenderFaceListRecord buildShapeFaces(int16_t rendering) {
-    bool shaded = isShadedRendering(rendering);
+    bool lit = isFaceRendering(rendering);
     projectAllNodesToScreen();
+    if (!lit && !isEdgeRendering(rendering)) return RenderFaceListRecord{};
     markExteriorVolumeSurfaces();
-    buildRenderFaceList(shaded ? 0 : 1);
+    buildRenderFaceList(lit ? 0 : 1);
     refreshCentreNodes(renderFaceList.faces, renderFaceList.faceCount);
     transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
-    if (shaded) transformRenderNormalsToView();
+    if (lit) transformRenderNormalsToView();
     computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
-    if (shaded) assignSurfaceShadingCodes(32760, 1);
+    if (lit) assignSurfaceShadingCodes(rendering == 3 ? translucentFaceCode : shadedFaceCode, 1);
     RenderFaceListRecord list = renderFaceList;
     clearFaceListGlobals();
     return list;
 }
 
 // Lights the vertices of the lists together, so that both shapes share one intensity range,
-// and paints the faces over the view's pixels in their shape's colour.
-void rasterizeShapeFaces(std::initializer_list<const RenderFaceListRecord*> lit, RenderFace** faces, int32_t count) {
+// and paints the faces over the view's pixels in their shape's colour; translucent faces
+// let the faces behind them through.
+void rasterizeShapeFaces(std::initializer_list<const RenderFaceListRecord*> lit, RenderFace** faces, int32_t count,
+                         bool translucent) {
     std::vector<AuxiliaryVertex*> vertices;
     for (const RenderFaceListRecord* list : lit)
         vertices.insert(vertices.end(), list->auxiliaryVertices, list->auxiliaryVertices + list->auxiliaryVertexCount);
@@ -501,13 +512,17 @@ void rasterizeShapeFaces(std::initializer_list<const RenderFaceListRecord*> lit,
         farthest = std::min(farthest, faces[f]->screenMin[2]);
     }
     modelDepthSpan = count > 0 ? nearest - farthest : 0.0;
+    const uint8_t keptTranslucent = translucentOn;
+    translucentOn = translucent ? 1 : 0;
     const PixelRect& r = ViewState.windowRect;
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,
                                 count, 0);
+    translucentOn = keptTranslucent;
 }
 
 // The undeformed faces keep their place on copies of their nodes, so that moving the nodes
-// leaves them; they all take the one shape surface the edge pass tells them by.
+// leaves them; they all take the one shape surface the edge pass tells them by, and its
+// shading code rather than their elements', which the moved faces set for their own.
 std::vector<Node*> pinFacesToNodeCopies(RenderFaceListRecord& list, SurfaceMesh* shape) {
     std::vector<Node*> copies;
     std::unordered_map<const Node*, Node*> copyOf;
@@ -524,6 +539,7 @@ std::vector<Node*> pinFacesToNodeCopies(RenderFaceListRecord& list, SurfaceMesh*
             v = copy;
         }
         face->surface = shape;
+        face->element = nullptr;
     }
     return copies;
 }
@@ -570,13 +586,19 @@ struct CombinedShapes {
     std::vector<RenderFace*> combined;
     SurfaceMesh* undeformedShape;
     double hair;   // a depth far below the model's, for shapes that lie in one plane
+    bool otherHides;   // the other shape's faces hide lines: it is not translucent
 };
 
 // Where the shapes lie in one plane neither is in front: each shape's edges are tested with
-// the other's faces set back by a hair, so that only a face truly nearer hides them.
+// the other's faces set back by a hair, so that only a face truly nearer hides them. A
+// translucent shape hides no lines of the other.
 void drawShapeEdges(CombinedShapes& c, bool ofDeformed, bool outline, bool shapePens = true) {
     RenderFaceListRecord& own = ofDeformed ? c.deformed : c.undeformed;
     RenderFaceListRecord& other = ofDeformed ? c.undeformed : c.deformed;
+    if (!c.otherHides) {
+        drawCombinedFaceEdges(own.faces, own.faceCount, own.faces, own.faceCount, outline, c.undeformedShape, shapePens);
+        return;
+    }
     shiftFaceDepths(other.faces, other.faceCount, -c.hair);
     drawCombinedFaceEdges(c.combined.data(), (int32_t)c.combined.size(), own.faces, own.faceCount, outline,
                           c.undeformedShape, shapePens);
@@ -604,11 +626,42 @@ int16_t captureDeformedOutlineOverlay(CombinedShapes& c) {
     return kind;
 }
 
+// The shapes' faces that the picture paints: both lists when both are faces, else the one.
+// A translucent shape in the plane of the other lies a hair in front of it, so that the
+// other shows through; the deformed one when both are translucent.
+void rasterizeCombinedFaces(CombinedShapes& c, int16_t d, int16_t u) {
+    bool faceD = isFaceRendering(d), faceU = isFaceRendering(u);
+    if (!faceD && !faceU) return;
+    const bool translucent = d == 3 || (faceU && u == 3);
+    RenderFaceListRecord* front = d == 3 ? &c.deformed : u == 3 ? &c.undeformed : nullptr;
+    if (faceD && faceU && front) shiftFaceDepths(front->faces, front->faceCount, c.hair);
+    if (faceD && faceU) rasterizeShapeFaces({&c.deformed, &c.undeformed}, c.combined.data(), (int32_t)c.combined.size(),
+                                            translucent);
+    else if (faceD) rasterizeShapeFaces({&c.deformed}, c.deformed.faces, c.deformed.faceCount, d == 3);
+    else rasterizeShapeFaces({&c.undeformed}, c.undeformed.faces, c.undeformed.faceCount, u == 3);
+    if (faceD && faceU && front) shiftFaceDepths(front->faces, front->faceCount, -c.hair);
+}
+
+// The nodes' screen places, three per node of the table.
+std::vector<double> keepScreenPlaces() {
+    std::vector<double> places;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* p = modelTables.nodeTable[i]->screenCoordinates;
+        places.insert(places.end(), p, p + 3);
+    }
+    return places;
+}
+
+void swapScreenPlaces(std::vector<double>& places) {
+    for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i * 3 + 2 < places.size(); ++i)
+        for (int k = 0; k < 3; ++k) std::swap(modelTables.nodeTable[i]->screenCoordinates[k], places[(size_t)i * 3 + k]);
+}
+
 // Both shapes in one picture of the software renderer: their faces in one list, so that each
 // hides the other where it lies in front; shaded faces in their shape's colour, edges in
 // their shape's pen. Under deformed hidden lines an undeformed shading with mesh shows the
-// deformed outline through its faces.
-// LEAST: the transparent shading of either shape shows the deformed shape alone.
+// deformed outline through its faces. A wire frame is every element edge, over the faces
+// and the other shape's lines, the deformed one on top.
 void drawCombinedDeformedShape() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     int16_t d = s.deformedRendering, u = s.undeformedRendering;
@@ -620,18 +673,20 @@ void drawCombinedDeformedShape() {
     undeformedShapeColor = s.undeformedColor;
     std::vector<int16_t> styles;
     for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) styles.push_back(modelTables.surfaceMeshTable[k]->styleWord);
-    if (isShadedRendering(d) || isShadedRendering(u)) selectModelColorMap();
+    if (isFaceRendering(d) || isFaceRendering(u)) selectModelColorMap();
     restoreNodeCoordinates();
     CombinedShapes c{};
     c.undeformed = buildShapeFaces(u);
+    std::vector<double> undeformedPlaces = keepScreenPlaces();
     SurfaceMesh shapeRecord{};
     shapeRecord.styleWord = colourUndeformedShape;
+    shapeRecord.shadingCode = u == 3 ? translucentFaceCode : shadedFaceCode;
     c.undeformedShape = &shapeRecord;
     std::vector<Node*> copies = pinFacesToNodeCopies(c.undeformed, c.undeformedShape);
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
     c.deformed = buildShapeFaces(d);
-    if (isShadedRendering(d))
+    if (isFaceRendering(d))
         for (int32_t k = 0; k < modelTables.surfaceMeshCount; ++k) modelTables.surfaceMeshTable[k]->styleWord = colourDeformedShape;
     c.combined.assign(c.deformed.faces, c.deformed.faces + c.deformed.faceCount);
     c.combined.insert(c.combined.end(), c.undeformed.faces, c.undeformed.faces + c.undeformed.faceCount);
@@ -640,16 +695,20 @@ void drawCombinedDeformedShape() {
         for (const Node* v : face->vertices) reach = std::max(reach, std::fabs(v->screenCoordinates[2]));
     c.hair = 1e-6 * reach;
     const bool outlineOverlay = d == 6 && u == 16;
+    c.otherHides = d != 3 && u != 3;
     const int16_t keptKind = outlineOverlay ? captureDeformedOutlineOverlay(c) : (int16_t)0;
     beginViewDrawing(&ViewCanvas, !s.keepOldImage);
-    int32_t all = (int32_t)c.combined.size();
-    if (isShadedRendering(d) && isShadedRendering(u)) rasterizeShapeFaces({&c.deformed, &c.undeformed}, c.combined.data(), all);
-    else if (isShadedRendering(d)) rasterizeShapeFaces({&c.deformed}, c.deformed.faces, c.deformed.faceCount);
-    else if (isShadedRendering(u)) rasterizeShapeFaces({&c.undeformed}, c.undeformed.faces, c.undeformed.faceCount);
+    rasterizeCombinedFaces(c, d, u);
     if (outlineOverlay) endLineOverlay(keptKind);
+    if (u == 1) {
+        swapScreenPlaces(undeformedPlaces);
+        drawElementWireFrame(s.undeformedColor);
+        swapScreenPlaces(undeformedPlaces);
+    }
     if (isEdgeRendering(d)) drawShapeEdges(c, true, d == 11);
     if (isEdgeRendering(u)) drawShapeEdges(c, false, u == 11);
-    drawMovedLineElements();
+    if (d == 1) drawElementWireFrame(s.deformedColor);
+    else drawMovedLineElements();
     endViewDrawing(&ViewCanvas);
     for (int32_t k = 0; k < modelTables.surfaceMeshCount && k < (int32_t)styles.size(); ++k)
         modelTables.surfaceMeshTable[k]->styleWord = styles[(size_t)k];
@@ -661,13 +720,11 @@ void drawCombinedDeformedShape() {
     DisplayMode = displayDeformedShape;
 }
 
-// The pairs the one picture draws: both in lines, or a shading under or beside the other.
+// The pairs the one picture draws: every pair of the renderings, both shapes shown.
 bool isCombinedPair() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
-    int16_t d = s.deformedRendering, u = s.undeformedRendering;
-    if (isEdgeRendering(d) && isEdgeRendering(u)) return true;
-    if (isShadedRendering(d)) return isShadedRendering(u) || isEdgeRendering(u);
-    return isEdgeRendering(d) && isShadedRendering(u);
+    auto shown = [](int16_t r) { return r == 1 || isFaceRendering(r) || isEdgeRendering(r); };
+    return shown(s.deformedRendering) && shown(s.undeformedRendering);
 }
 
 }  // namespace

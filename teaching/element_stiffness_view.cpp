@@ -485,7 +485,10 @@ void openElementStiffnessView() {
     paintElementStiffnessView();
 }
 
-void closeElementStiffnessView(int16_t) {
+void closeElementStiffnessView(int16_t newCode) {
+    // The node and element pick tools stay at hand beside the view: a node of its element
+    // may be dragged, another element picked.
+    if (elementStiffnessView && (newCode == toolSelectNode || isElementSelectionTool(newCode))) return;
     S.currentElement = nullptr;
     if (elementStiffnessView) {
         WindowRef window = elementStiffnessView;

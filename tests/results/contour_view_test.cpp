@@ -2123,6 +2123,157 @@ TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
     screenPreferences.windowBackground = keptBackground;
 }
 
+// A transparent shape in the one picture lets the other through. On the flat strip every face
+// takes one light factor f, read where the red shading is alone (255 f, 127 f, 127 f); a
+// translucent face facing the viewer keeps t = (low + 1^g (high - low)) / 100 of the light
+// (the transparency preferences), passes t (1 - f) on to the face behind it and leaves the
+// rest white: front c t' + back b t (1 - f) (t' = 1 - t, times t' again for a translucent
+// back face) + white, each term cut to a whole number. A wire frame is every element edge,
+// drawn over the faces; the translucent shapes hide no lines.
+TEST_F(StretchedStrip, WithoutMixingATransparentOrWireFrameShapeSharesThePictureWithTheOther) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    const double t = (transparencyRange[0] + (transparencyRange[1] - transparencyRange[0])) * 0.01;
+    using Rgb = std::array<int, 3>;
+    const Rgb red = {255, 127, 127}, grey = {195, 195, 195};
+    enum Look { opaqueRed, opaqueGrey, redOverGrey, greyOverRed, redOverTranslucentGrey, translucentRed,
+                translucentGrey, white, silverLine, redLine, anyLook };
+    struct Case {
+        int16_t deformedRadio, undeformedRadio, deformedRendering, undeformedRendering;
+        Look both, pastEnd, endSide, innerSide, movedSide;
+        const char* shot;
+    };
+    // both (2.8, 0.17): inside both meshes, 0.045 from every triangle edge of either; past
+    // the end (10.4, 0.195): the stretched mesh only; the undeformed end side and the element
+    // side at x = L / 2; a moved element side, x = 2.5 (1 + R u'), inside the undeformed strip.
+    const Case cases[] = {
+        {9, 17, 2, 3, greyOverRed, opaqueRed, anyLook, anyLook, anyLook, "deformed-strip-combined-shaded-transparent"},
+        {11, 15, 3, 2, redOverGrey, translucentRed, anyLook, anyLook, anyLook,
+         "deformed-strip-combined-transparent-shaded"},
+        {11, 17, 3, 3, redOverTranslucentGrey, translucentRed, anyLook, anyLook, anyLook,
+         "deformed-strip-combined-transparent-transparent"},
+        {11, 14, 3, 6, translucentRed, translucentRed, silverLine, silverLine, anyLook,
+         "deformed-strip-combined-transparent-hidden"},
+        {8, 17, 6, 3, translucentGrey, white, anyLook, anyLook, redLine, "deformed-strip-combined-hidden-transparent"},
+        {7, 15, 1, 2, opaqueGrey, white, anyLook, anyLook, redLine, "deformed-strip-combined-wire-shaded"},
+        {7, 13, 1, 1, white, white, silverLine, silverLine, redLine, "deformed-strip-combined-wire-wire"},
+        {9, 13, 2, 1, opaqueRed, opaqueRed, silverLine, silverLine, anyLook, "deformed-strip-combined-shaded-wire"},
+    };
+    int lightRed = -1;   // 255 f cut to a whole number, from the first picture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
+        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, deformedRadio));
+            clickDialogButton(getDialogItem(dialog, undeformedRadio));
+            clickDialogButton(getDialogItem(dialog, 25));   // the deformed shape red
+            pumpFor(20);
+            if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
+        ASSERT_EQ(DeformedShapeSettings.deformedColor, 3);
+        ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
+        EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto rgbAt = [&](const double p[3], int dx = 0, int dy = 0) {
+            auto at = pixelOf(p);
+            uint16_t r, g, b;
+            splitColorRef(picture.at(at[0] + dx, at[1] + dy), &r, &g, &b);
+            return Rgb{r, g, b};
+        };
+        const double both[3] = {2.8, 0.17, 0}, pastEnd[3] = {10.4, 0.195, 0};
+        if (lightRed < 0) {
+            ASSERT_EQ(c.pastEnd, opaqueRed) << "the first picture gives the light";
+            lightRed = rgbAt(pastEnd)[0];
+            ASSERT_GT(lightRed, 60);
+            ASSERT_LT(lightRed, 255);
+        }
+        // The colour of a look at the light factor f.
+        auto expected = [&](Look look, double f) -> Rgb {
+            Rgb out{};
+            for (int k = 0; k < 3; ++k) {
+                double r = std::trunc(red[(size_t)k] * f), g = std::trunc(grey[(size_t)k] * f);
+                double front = 1 - t, behind = t * (1 - f);
+                auto white = [](double share) { return std::trunc(share * 255.0); };
+                double v = 0;
+                switch (look) {
+                case opaqueRed: v = r; break;
+                case opaqueGrey: v = g; break;
+                case redOverGrey: v = std::trunc(r * front) + std::trunc(g * behind) + white(1 - front - behind); break;
+                case greyOverRed: v = std::trunc(g * front) + std::trunc(r * behind) + white(1 - front - behind); break;
+                case redOverTranslucentGrey:
+                    v = std::trunc(r * front) + std::trunc(g * behind * front) + white(1 - front - behind * front);
+                    break;
+                case translucentRed: v = std::trunc(r * front) + white(1 - front); break;
+                case translucentGrey: v = std::trunc(g * front) + white(1 - front); break;
+                default: v = 255; break;
+                }
+                out[(size_t)k] = std::clamp((int)v, 0, 255);
+            }
+            return out;
+        };
+        // f lies in [r / 255, (r + 1) / 255): the colour may be either end's, one off per channel.
+        auto checkFace = [&](const double p[3], Look look, const char* where) {
+            if (look == anyLook) return;
+            Rgb got = rgbAt(p), low = expected(look, lightRed / 255.0), high = expected(look, (lightRed + 1) / 255.0);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(got[(size_t)k] >= std::min(low[(size_t)k], high[(size_t)k]) - 1 &&
+                            got[(size_t)k] <= std::max(low[(size_t)k], high[(size_t)k]) + 1)
+                    << where << " channel " << k << ": " << got[(size_t)k] << " for " << low[(size_t)k] << " to "
+                    << high[(size_t)k] << "; " << shot;
+        };
+        auto lineNear = [&](const double p[3], Look look, const char* where) {
+            if (look == anyLook) return;
+            bool found = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    Rgb q = rgbAt(p, dx, dy);
+                    if (look == silverLine) found = found || (q[0] == q[1] && q[1] == q[2] && q[0] >= 150 && q[0] <= 230);
+                    else found = found || (q[0] >= 200 && q[1] <= 60 && q[2] <= 60);
+                }
+            EXPECT_TRUE(found) << where << "; " << shot;
+        };
+        checkFace(both, c.both, "inside both shapes");
+        checkFace(pastEnd, c.pastEnd, "past the undeformed end");
+        const double endSide[3] = {L, 0.17, 0}, innerSide[3] = {L / 2, 0.17, 0};
+        const double movedSide[3] = {2.5 * (1 + R * strain), 0.17 * (1 - R * nu * strain), 0};
+        lineNear(endSide, c.endSide, "the undeformed end");
+        lineNear(innerSide, c.innerSide, "an undeformed element side");
+        lineNear(movedSide, c.movedSide, "a moved element side");
+        // The moved corners: red lines wherever the moved mesh draws its edges.
+        const bool movedEdges = c.deformedRendering == 1 || c.deformedRendering == 6;
+        const int corners[4][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}};
+        for (const auto& q : corners) {
+            if (!movedEdges) break;
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+            double x = undeformed[k][0], y = undeformed[k][1];
+            double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
+            lineNear(moved, redLine, "a moved corner");
+        }
+        const double beyond[3] = {L * 1.15, 0.17, 0};
+        checkFace(beyond, white, "beyond both");
+
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    }
+    screenPreferences.windowBackground = keptBackground;
+}
+
 TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     solveFromMenu();
     std::string target = testSettingsFolder() + "/report.txt";

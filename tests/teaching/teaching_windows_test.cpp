@@ -13,6 +13,7 @@
 #include "analysis/angle_weights.h"
 #include "analysis/solver_status.h"
 #include "graphics/view_aids.h"
+#include "graphics/drawing_grid.h"
 #include "graphics/contour_rendering.h"
 #include "results/contours_animation.h"
 #include "results/result_windows.h"
@@ -378,6 +379,75 @@ TEST_F(TeachingWindowsOverTheModel, ElementStiffnessFollowsAMovedNodeOfItsElemen
     refreshElementTeachingViewForNode(moved);
     EXPECT_DOUBLE_EQ(shownX(), 3.0);
     closeFromTitleBar("Element Stiffness");
+}
+
+namespace {
+const Node* draggedNode = nullptr;
+}
+
+// The node tool stays at hand beside the element stiffness view: chosen from the tool bar it
+// leaves the view open, and a node of the view's element dragged in the model view lands on
+// the model point under the pointer (within a pixel); the view's geometry table shows
+// the new place, the other corners where they were.
+TEST_F(TeachingWindowsOverTheModel, ElementStiffnessFollowsANodeDraggedWithTheNodeTool) {
+    oneQuad();
+    showModel();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Element Stiffness"));
+    ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurfaceElement);
+    PixelPoint centre = pixelOfModelPoint(1, 0.5);
+    clickInView(centre.x, centre.y);
+    ASSERT_TRUE(pumpUntil([] { return elementStiffness.currentElement != nullptr; }, 3000));
+    const Element* element = elementStiffness.currentElement;
+    Node* moved = element->nodes[1];
+    ASSERT_EQ(moved->coordinates[0], 2.0);
+    ASSERT_EQ(moved->coordinates[1], 0.0);
+    auto shown = [](int corner, int axis) {
+        return std::atof(tableSections[0].children[0].children[(size_t)corner].cells[0][(size_t)axis].numberText);
+    };
+    EXPECT_DOUBLE_EQ(shown(1, 0), 2.0);
+
+    clickToolBarButton(toolSelectNode);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    ASSERT_NE(elementStiffnessView, nullptr) << "the node tool keeps the view";
+    ASSERT_EQ(elementStiffness.currentElement, element);
+
+    const int16_t faceKept = defaultGridFace;
+    gridPlanes.gridShown = 1;
+    gridPlanes.planeShown[0] = 1;   // the XY plane at z = 0
+    defaultGridFace = 0;
+    const double pixel = 1.0 / std::abs(pixelOfModelPoint(1, 0).x - pixelOfModelPoint(0, 0).x);
+    draggedNode = moved;
+    // Inward, where the stiffness window does not lie over the view.
+    dragInView({pixelOfModelPoint(2, 0), pixelOfModelPoint(1.8, 0.1), pixelOfModelPoint(1.5, 0.25)});
+    ASSERT_TRUE(pumpUntil([] { return draggedNode->coordinates[0] < 1.75; }, 3000));
+    pumpFor(100);
+    EXPECT_NEAR(moved->coordinates[0], 1.5, pixel);
+    EXPECT_NEAR(moved->coordinates[1], 0.25, pixel);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    EXPECT_NEAR(shown(1, 0), moved->coordinates[0], 1e-4);
+    EXPECT_NEAR(shown(1, 1), moved->coordinates[1], 1e-4);
+    EXPECT_DOUBLE_EQ(shown(2, 0), 2.0);
+    EXPECT_DOUBLE_EQ(shown(2, 1), 1.0);
+    saveScreenshot(mainFrameWindow, "element-stiffness-dragged-node");
+    saveScreenshot(elementStiffnessView, "element-stiffness-dragged-node-tables");
+    gridPlanes.gridShown = 0;
+    defaultGridFace = faceKept;
+    closeFromTitleBar("Element Stiffness");
+    EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// Without an element the view does not open: its notice, answered.
+TEST_F(TeachingWindowsOverTheModel, ElementStiffnessWithoutElementsGivesItsNotice) {
+    showModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Element Stiffness"));
+    pumpFor(300);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Element property should be assigned for display of element stiffness matrix!");
+    EXPECT_EQ(elementStiffnessView, nullptr);
 }
 
 TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
