@@ -14,6 +14,7 @@
 #include "attributes/property_layer_table.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
@@ -1214,6 +1215,97 @@ bool stepSurfaceMeshIntersection(bool redo) {
 
 namespace {
 
+// 1 for an equilateral triangle, falling to 0 as it flattens: 4 sqrt(3) area over the sum
+// of the squared sides.
+double triangleQuality(const Node* const corners[3]) {
+    const double* a = corners[0]->coordinates;
+    const double* b = corners[1]->coordinates;
+    const double* c = corners[2]->coordinates;
+    const double squares = dot(sub(b, a), sub(b, a)) + dot(sub(c, b), sub(c, b)) + dot(sub(a, c), sub(a, c));
+    if (squares <= 0) return 0;
+    return 4 * std::sqrt(3.0) * 0.5 * norm(cross(sub(b, a), sub(c, a))) / squares;
+}
+
+// The worst facet of the mesh rated from 0 to 10000 (a quadrilateral by its two facets).
+int32_t worstQualityOf(const SurfaceMesh* mesh) {
+    int32_t worst = 10000;
+    for (const Facet& f : facetsOf(mesh)) worst = std::min(worst, (int32_t)(triangleQuality(f.corners) * 10000));
+    return worst;
+}
+
+std::set<EdgeKey> outlineSidesOf(const SurfaceMesh* mesh) {
+    std::map<EdgeKey, int> uses;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        for (int8_t k = 0; k < element->nodeCount; ++k)
+            ++uses[keyOf(element->nodes[k], element->nodes[(k + 1) % element->nodeCount])];
+    }
+    std::set<EdgeKey> outline;
+    for (const auto& [side, n] : uses)
+        if (n == 1) outline.insert(side);
+    return outline;
+}
+
+// Two flat meshes the cut made with the same outline (a patch where two meshes in one plane
+// overlap, once from each) keep only the one with the better worst facet; on a tie the
+// later one goes. The nodes of the meshes before the cut that only a removed one used leave
+// the node table unfreed, for Undo.
+std::vector<Node*> removeDuplicatePlanarMeshes(const TablesImage& before) {
+    const std::set<SurfaceMesh*> old(before.surfaces.begin(), before.surfaces.end());
+    std::vector<SurfaceMesh*> made;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (!old.count(modelTables.surfaceMeshTable[m]) && testSurfaceMeshPlanarity(modelTables.surfaceMeshTable[m]).isPlanar)
+            made.push_back(modelTables.surfaceMeshTable[m]);
+    std::vector<std::set<EdgeKey>> outlines;
+    std::vector<int32_t> quality;
+    for (const SurfaceMesh* mesh : made) outlines.push_back(outlineSidesOf(mesh)), quality.push_back(worstQualityOf(mesh));
+    std::vector<bool> dropped(made.size(), false);
+    for (size_t p = 0; p + 1 < made.size(); ++p) {
+        if (dropped[p] || outlines[p].empty()) continue;
+        for (size_t q = p + 1; q < made.size(); ++q) {
+            if (dropped[q] || outlines[q] != outlines[p]) continue;
+            if (quality[p] < quality[q]) {
+                dropped[p] = true;
+                break;
+            }
+            dropped[q] = true;
+        }
+    }
+    std::set<const Node*> ofDropped;
+    std::set<Curve*> curvesOfDropped;
+    for (size_t i = made.size(); i-- > 0;) {
+        if (!dropped[i]) continue;
+        SurfaceMesh* mesh = made[i];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            ofDropped.insert(mesh->elements[e]->nodes, mesh->elements[e]->nodes + mesh->elements[e]->nodeCount);
+        curvesOfDropped.insert(mesh->curves, mesh->curves + mesh->curveCount);
+        removeSurfaceMeshFromTable(mesh);
+        destroySurfaceMesh(mesh);
+    }
+    std::vector<Node*> held;
+    if (ofDropped.empty()) return held;
+    // A curve that bounded only a removed mesh bounds nothing now.
+    for (Curve* curve : curvesOfDropped) {
+        bool bounds = false;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount && !bounds; ++m)
+            for (int16_t c = 0; c < modelTables.surfaceMeshTable[m]->curveCount; ++c)
+                bounds = bounds || modelTables.surfaceMeshTable[m]->curves[c] == curve;
+        if (!bounds) curve->inUse = 0;
+    }
+    countNodeUsers();
+    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
+    int32_t kept = 0;
+    const int32_t count = modelTables.nodeCount;
+    for (int32_t i = 0; i < count; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount == 0 && ofDropped.count(node) && wereThere.count(node)) held.push_back(node);
+        else modelTables.nodeTable[kept++] = node;
+    }
+    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+    return held;
+}
+
 bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
     for (int32_t e = 0; e < mesh->elementCount; ++e)
         if (mesh->elements[e]->nodeCount != 3 && mesh->elements[e]->nodeCount != 4) return false;
@@ -1385,9 +1477,10 @@ bool intersectSelectedSurfaceMeshes() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i)
         if (!going.count(modelTables.elementTable[i])) kept.push_back(modelTables.elementTable[i]);
     if ((int32_t)kept.size() != modelTables.elementCount) setElementTable(kept.data(), (int32_t)kept.size());
+    const std::vector<Node*> heldForUndo = removeDuplicatePlanarMeshes(before);
     compactNodeTable();
     // A part that could not be made may have taken nodes of the meshes with it.
-    undoable = undoable && onlyIn(before.nodes, takeTablesImage().nodes).empty();
+    undoable = undoable && onlyIn(onlyIn(before.nodes, takeTablesImage().nodes), heldForUndo).empty();
     if (undoable) {
         cutStep.before = before;
         cutStep.after = takeTablesImage();
@@ -1397,6 +1490,7 @@ bool intersectSelectedSurfaceMeshes() {
     } else {
         for (SurfaceMesh* old : state.replaced) destroySurfaceMesh(old);
         for (Curve* old : state.replacedCurves) destroyCurveRecord(old);
+        for (Node* node : heldForUndo) freeNodeRecord(node);
     }
     work = nullptr;
     if (ownPanel) closeProgressPanel();

@@ -667,7 +667,8 @@ TEST_F(SurfaceMeshIntersection, PlanarityHoldsWithinAThousandthOfTheExtentWithTh
 // over the other are traced over it: A's right side x = 4 from y = 1.4 to 3.4 over B, B's
 // bottom, left side and top over A, each ending exactly where the other's boundary crosses
 // it, at the nodes where the other's edges and diagonals cross it. A parts into the overlap
-// and the rest, B into the overlap and the rest; the pieces meet node to node.
+// and the rest, B into the overlap and the rest; the two overlaps are one patch, of which
+// one stays, and the pieces meet node to node.
 TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOverThem) {
     std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
                                     regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
@@ -681,7 +682,7 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
     ASSERT_EQ(b->curveCount, 4);
     const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
     const std::vector<MeshPicture> uncut = pictureOfMeshes();
-    ASSERT_TRUE(intersectAllFromPanel(4, "intersect-coplanar-meshes"));
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-coplanar-meshes"));
     EXPECT_FALSE(isProgressPanelOpen());
 
     // The traced curves and the sides split where they meet, each twice: once traced over
@@ -700,31 +701,53 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
         EXPECT_EQ(std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, c),
                   modelTables.curveTable + modelTables.curveCount);
 
-    // The parts by area: the overlap 1.7 x 2 twice, B's rest 2.3 x 2, A's rest 16 - 3.4; the
-    // nodes by hand (the overlap of A has A's (3, 2) and (3, 3) inside, of B B's (3.3, 2.4)).
+    // The parts by area: the overlap 1.7 x 2 once (the two copies have the same outline and
+    // one goes), B's rest 2.3 x 2, A's rest 16 - 3.4: together the 20.6 the two cover. Nodes
+    // by hand: A's rest 21 of A's and 17 on B's sides; B's rest 14 on its outline and 2 inside;
+    // the overlap its 22 outline nodes and A's (3, 2), (3, 3) or B's (3.3, 2.4) inside.
     struct Part {
         double area, outline;
         int32_t nodes;
     };
     std::vector<Part> parts;
+    std::map<std::pair<const Node*, const Node*>, int> sides;   // outline sides of all parts
     double total = 0;
+    const SurfaceMesh* overlap = nullptr;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
         parts.push_back({areaOf(part), outlineLengthOf(part), part->nodeCount});
         total += areaOf(part);
+        if (std::fabs(areaOf(part) - 3.4) < 1e-9) overlap = part;
         for (int32_t n = 0; n < part->nodeCount; ++n) EXPECT_EQ(part->nodes[n]->coordinates[2], 0);
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        for (int32_t e = 0; e < part->elementCount; ++e)
+            for (int k = 0; k < part->elements[e]->nodeCount; ++k) {
+                const Node* p = part->elements[e]->nodes[k];
+                const Node* q = part->elements[e]->nodes[(k + 1) % part->elements[e]->nodeCount];
+                ++uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            }
+        for (const auto& [side, n] : uses)
+            if (n == 1) ++sides[side];
     }
-    EXPECT_NEAR(total, 16 + 8, 1e-9);
-    std::sort(parts.begin(), parts.end(), [](const Part& p, const Part& q) {
-        return p.area < q.area - 1e-9 || (std::fabs(p.area - q.area) <= 1e-9 && p.nodes < q.nodes);
-    });
-    const std::vector<Part> expected = {{3.4, 7.4, 23}, {3.4, 7.4, 24}, {4.6, 8.6, 16}, {12.6, 19.4, 38}};
+    EXPECT_NEAR(total, 16 + 8 - 3.4, 1e-9);
+    std::sort(parts.begin(), parts.end(), [](const Part& p, const Part& q) { return p.area < q.area; });
+    const std::vector<Part> expected = {{3.4, 7.4, 0}, {4.6, 8.6, 16}, {12.6, 19.4, 38}};
     ASSERT_EQ(parts.size(), expected.size());
     for (size_t i = 0; i < parts.size(); ++i) {
         EXPECT_NEAR(parts[i].area, expected[i].area, 1e-9) << i;
         EXPECT_NEAR(parts[i].outline, expected[i].outline, 1e-9) << i;
-        EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i;
+        if (i > 0) EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i;
     }
+    EXPECT_TRUE(parts[0].nodes == 23 || parts[0].nodes == 24) << parts[0].nodes;
+    // Node to node: every outline side of the overlap is a side of A's or B's rest too.
+    ASSERT_NE(overlap, nullptr);
+    for (int32_t e = 0; e < overlap->elementCount; ++e)
+        for (int k = 0; k < overlap->elements[e]->nodeCount; ++k) {
+            const Node* p = overlap->elements[e]->nodes[k];
+            const Node* q = overlap->elements[e]->nodes[(k + 1) % overlap->elements[e]->nodeCount];
+            const auto side = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+            if (sides.count(side)) EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1];
+        }
 
     // Edit > Undo gives both meshes and their sides back.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
