@@ -416,7 +416,7 @@ std::vector<const Curve*> boundaryCurvesInPlane(const SurfaceMesh* mesh, const S
 int32_t pointOfNode(Node* node) {
     for (size_t i = 0; i < work->points.size(); ++i)
         if (distance(work->points[i].at.data(), node->coordinates) <= work->tolerance) {
-            if (!work->points[i].node) work->points[i].node = node;
+            if (!work->points[i].node) work->points[i].node = node, work->points[i].at = vecOf(node->coordinates);
             return (int32_t)i;
         }
     work->points.push_back({vecOf(node->coordinates), node});
