@@ -799,4 +799,82 @@ TEST_F(SurfaceMeshIntersection, ATiltedMeshStandingOnAPlaneIsTracedAlongItsBotto
     forgetMeshSteps();
 }
 
+// A curved mesh standing on a flat one: an octagonal tube of radius 1 round (2, 2), from
+// z = 0 to 2, bounded by its eight bottom and eight top sides, on A [0, 4] x [0, 4]. Its
+// bottom sides lie in A's plane and are traced over A (no facet crossing runs): A parts into
+// the octagon, 8 * sin(pi / 4) / 2 = 2 sqrt(2), and the rest; every traced node lies on a
+// side of the octagon, each trace from corner to corner; the tube stays whole.
+TEST_F(SurfaceMeshIntersection, ACurvedMeshEndingOnAFlatOneIsTracedOverItAlongItsEdge) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    const double turn = 0.1;   // keeps the octagon's corners off A's edges
+    auto onTube = [&](double u, double v) { return Point{2 + std::cos(turn + u), 2 + std::sin(turn + u), v}; };
+    std::vector<Curve*> sides;
+    std::vector<std::pair<Point, Point>> bottom;
+    for (int k = 0; k < 8; ++k) {
+        for (double z : {0.0, 2.0}) {
+            const Point p = onTube(k * M_PI / 4, z), q = onTube((k + 1) * M_PI / 4, z);
+            sides.push_back(regionmodel::lineBetween(p.data(), q.data(), 1));
+            if (z == 0) bottom.push_back({p, q});
+        }
+    }
+    SurfaceMesh* tube = gridMesh(onTube, 0, 2 * M_PI, 8, 0, 2, 2, sides);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(tube, nullptr);
+    ASSERT_EQ(tube->curveCount, 16);
+    ASSERT_EQ(tube->nodeCount, 24);
+    EXPECT_FALSE(testSurfaceMeshPlanarity(tube).isPlanar);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-tube-on-a-plane"));
+
+    // The new curves: a trace of each bottom side and the side divided again, every node on
+    // its side and the ends its corners. Sides 2 and 6 (from 0.1 + pi/2 to 0.1 + 3pi/4 and
+    // half a turn on) cross none of A's edges or diagonals: no new node, so they stay whole.
+    std::vector<const Curve*> made;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (std::find(curvesBefore.begin(), curvesBefore.end(), modelTables.curveTable[i]) == curvesBefore.end())
+            made.push_back(modelTables.curveTable[i]);
+    EXPECT_EQ(made.size(), 14u);
+    std::vector<int> perSide(8, 0);
+    for (const Curve* c : made) {
+        ASSERT_GE(c->nodeCount, 2);
+        const double* first = c->nodes[0]->coordinates;
+        const double* last = c->nodes[c->nodeCount - 1]->coordinates;
+        int side = -1;
+        for (int k = 0; k < 8; ++k) {
+            const auto& [p, q] = bottom[(size_t)k];
+            auto is = [](const double* x, const Point& y) { return std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]) < 1e-12; };
+            if ((is(first, p) && is(last, q)) || (is(first, q) && is(last, p))) side = k;
+        }
+        ASSERT_GE(side, 0) << first[0] << " " << first[1];
+        ++perSide[(size_t)side];
+        const auto& [p, q] = bottom[(size_t)side];
+        for (int32_t i = 0; i < c->nodeCount; ++i) {
+            const double* x = c->nodes[i]->coordinates;
+            const double cross = (q[0] - p[0]) * (x[1] - p[1]) - (q[1] - p[1]) * (x[0] - p[0]);
+            EXPECT_NEAR(cross / std::hypot(q[0] - p[0], q[1] - p[1]), 0, 1e-12);
+            EXPECT_NEAR(x[2], 0, 1e-12);
+        }
+    }
+    EXPECT_EQ(perSide, (std::vector<int>{2, 2, 1, 2, 2, 2, 1, 2}));
+
+    std::vector<std::pair<double, double>> flat;   // area, outline
+    double tubeArea = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t n = 0; n < part->nodeCount; ++n) inA = inA && part->nodes[n]->coordinates[2] == 0;
+        if (inA) flat.push_back({areaOf(part), outlineLengthOf(part)});
+        else tubeArea += areaOf(part);
+    }
+    std::sort(flat.begin(), flat.end());
+    ASSERT_EQ(flat.size(), 2u);
+    const double octagon = 2 * std::sqrt(2.0), perimeter = 16 * std::sin(M_PI / 8);
+    EXPECT_NEAR(flat[0].first, octagon, 1e-9);
+    EXPECT_NEAR(flat[0].second, perimeter, 1e-9);
+    EXPECT_NEAR(flat[1].first, 16 - octagon, 1e-9);
+    EXPECT_NEAR(flat[1].second, 16 + perimeter, 1e-9);
+    EXPECT_NEAR(tubeArea, perimeter * 2, 1e-9);
+    forgetMeshSteps();
+}
+
 }  // namespace
