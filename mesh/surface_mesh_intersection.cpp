@@ -14,6 +14,7 @@
 #include "attributes/property_layer_table.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
@@ -54,6 +55,10 @@ Vec cross(const Vec& a, const Vec& b) {
 }
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
 double distance(const double* a, const double* b) { return norm(sub(a, b)); }
+double twiceSignedArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
 
 // One flat facet of an element: its three nodes in the element's turning sense.
 struct Facet {
@@ -92,12 +97,16 @@ struct CrossingPoint {
 struct CrossingSegment {
     int32_t first, second;
     int32_t facet[2];   // in the facet lists of the pair's two meshes
+    int32_t trace = 0;  // the boundary curve traced over a planar mesh, 0 for facet crossings
 };
 
 struct MeshPair {
     SurfaceMesh* mesh[2];
     std::vector<Facet> facets[2];
     std::vector<CrossingSegment> segments;
+    SurfaceMeshPlane plane[2];
+    int16_t relation = 0;
+    double tolerance = 0;   // of the pair's facets that face each other
 };
 
 struct CutWork {
@@ -106,6 +115,7 @@ struct CutWork {
     double tolerance = 0;
     std::vector<SurfaceMesh*> replaced;  // out of the table, not yet freed
     std::vector<Curve*> replacedCurves;  // boundary curves split into parts, out of the table
+    int32_t traces = 0;
 };
 
 // The tables a cut changes, as they stood before it and after it.
@@ -293,6 +303,271 @@ std::vector<Facet> facetsApartFrom(const SurfaceMesh* mesh, const SurfaceMesh* o
     return kept;
 }
 
+// The nodes of a chain in order, a joint between two segments once.
+std::vector<Node*> nodesAlongChain(const Curve* chain) {
+    std::vector<Node*> nodes;
+    for (const Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
+    return nodes;
+}
+
+// ---- Planar meshes -------------------------------------------------------------------
+
+Vec vecOf(const double* x) { return {x[0], x[1], x[2]}; }
+Vec unit(const Vec& a) {
+    const double length = norm(a);
+    return length < 1e-15 ? Vec{0, 0, 0} : Vec{a[0] / length, a[1] / length, a[2] / length};
+}
+
+double heightAbove(const SurfaceMeshPlane& plane, const double* x) {
+    return dot(vecOf(plane.frame[2]), sub(x, plane.origin));
+}
+
+bool hasSoundNormal(const SurfaceMeshPlane& plane) {
+    const Vec n = vecOf(plane.frame[2]);
+    return dot(n, n) >= 0.99;
+}
+
+struct Box {
+    double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
+};
+
+Box boxOf(const std::vector<Facet>& facets) {
+    Box box;
+    for (const Facet& f : facets)
+        for (int k = 0; k < 3; ++k) box.low[k] = std::fmin(box.low[k], f.low[k]), box.high[k] = std::fmax(box.high[k], f.high[k]);
+    return box;
+}
+
+// Each list keeps the facets that reach the other's box, the two in turn until neither
+// loses one.
+void filterFacetsByBox(std::vector<Facet>& a, std::vector<Facet>& b) {
+    std::vector<Facet>* from = &a;
+    std::vector<Facet>* against = &b;
+    for (bool first = true;; first = false) {
+        if (from->empty() || against->empty()) return;
+        const Box box = boxOf(*against);
+        const size_t before = from->size();
+        from->erase(std::remove_if(from->begin(), from->end(),
+                                   [&](const Facet& f) {
+                                       for (int k = 0; k < 3; ++k)
+                                           if (box.low[k] - 1e-5 > f.high[k] || f.low[k] > box.high[k] + 1e-5) return true;
+                                       return false;
+                                   }),
+                    from->end());
+        if (from->size() == before && !first) return;
+        std::swap(from, against);
+    }
+}
+
+// How two meshes stand to each other: 0 both curved, -2 the first planar and the second
+// curved, -1 the other way round, 1 planes that cross, 2 apart, 3 in one plane.
+int16_t classifyPlanarMeshPair(MeshPair& pair) {
+    const SurfaceMeshPlane& pa = pair.plane[0];
+    const SurfaceMeshPlane& pb = pair.plane[1];
+    if (!pa.isPlanar || !pb.isPlanar) return pa.isPlanar ? -2 : pb.isPlanar ? -1 : 0;
+    if (!hasSoundNormal(pb)) return 1;
+    std::vector<Facet> ta = pair.facets[0], tb = pair.facets[1];
+    filterFacetsByBox(ta, tb);
+    if (ta.empty() || tb.empty()) return 2;
+    const double f = pair.tolerance = toleranceOf(ta, tb);
+    auto spread = [](const SurfaceMesh* mesh, const SurfaceMeshPlane& plane, double& low, double& high) {
+        low = 1e29, high = -1e29;
+        for (int32_t i = 0; i < mesh->nodeCount; ++i) {
+            const double h = heightAbove(plane, mesh->nodes[i]->coordinates);
+            low = std::fmin(low, h), high = std::fmax(high, h);
+        }
+    };
+    double o, t;
+    spread(pair.mesh[0], pb, o, t);
+    if (o > f || t < -f) return 2;
+    if (o > -f && t < f) return 3;
+    double h, g;
+    spread(pair.mesh[1], pa, h, g);
+    if (h > f || g < -f) return 2;
+    if (h <= -f || g >= f) return 1;
+    return 3;
+}
+
+// The boundary curves of the mesh whose nodes all lie in the planar mesh's plane, leaving
+// out those that bound the planar mesh too.
+std::vector<const Curve*> boundaryCurvesInPlane(const SurfaceMesh* mesh, const SurfaceMesh* planar,
+                                                const SurfaceMeshPlane& plane, double tolerance) {
+    std::vector<std::vector<Node*>> shared;
+    for (int16_t c = 0; c < planar->curveCount; ++c) shared.push_back(nodesAlongChain(planar->curves[c]));
+    std::vector<const Curve*> curves;
+    for (int16_t c = 0; c < mesh->curveCount; ++c) {
+        std::vector<Node*> nodes = nodesAlongChain(mesh->curves[c]);
+        if (nodes.size() < 2) continue;
+        bool inPlane = true;
+        for (const Node* n : nodes) inPlane = inPlane && std::fabs(heightAbove(plane, n->coordinates)) <= tolerance;
+        if (!inPlane) continue;
+        const std::vector<Node*> reversed(nodes.rbegin(), nodes.rend());
+        if (std::find(shared.begin(), shared.end(), nodes) != shared.end() ||
+            std::find(shared.begin(), shared.end(), reversed) != shared.end())
+            continue;
+        curves.push_back(mesh->curves[c]);
+    }
+    return curves;
+}
+
+// The point at a node of a traced curve: the node itself, or a point made there before.
+int32_t pointOfNode(Node* node) {
+    for (size_t i = 0; i < work->points.size(); ++i)
+        if (distance(work->points[i].at.data(), node->coordinates) <= work->tolerance) {
+            if (!work->points[i].node) work->points[i].node = node, work->points[i].at = vecOf(node->coordinates);
+            return (int32_t)i;
+        }
+    work->points.push_back({vecOf(node->coordinates), node});
+    return (int32_t)work->points.size() - 1;
+}
+
+int32_t indexOfFacet(std::vector<Facet>& facets, const Facet& f) {
+    for (size_t i = 0; i < facets.size(); ++i)
+        if (facets[i].element == f.element && std::equal(f.corners, f.corners + 3, facets[i].corners)) return (int32_t)i;
+    facets.push_back(f);
+    return (int32_t)facets.size() - 1;
+}
+
+// Coordinates along two unit directions of a plane.
+struct InPlane {
+    Vec origin, u, v;
+    std::array<double, 2> of(const double* x) const {
+        const Vec d = sub(x, origin.data());
+        return {dot(d, u), dot(d, v)};
+    }
+};
+
+// The boundary curve of one mesh of the pair (from) traced over the other, planar one: each
+// side of the curve between two nodes is cut where the planar mesh's facet edges cross it,
+// and the stretches that lie on the planar mesh become segments of both meshes. True when
+// any was found.
+bool traceCurveOverPlanarMesh(MeshPair& pair, int from, const Curve* chain, const SurfaceMeshPlane& plane) {
+    const int over = 1 - from;
+    const double tol = work->tolerance;
+    const Vec normal = vecOf(plane.frame[2]);
+    const Vec u = unit(vecOf(plane.frame[0]));
+    const InPlane frame{vecOf(plane.origin), u, unit(cross(normal, u))};
+    const std::vector<Facet> own = facetsOf(pair.mesh[from]);
+    const std::vector<Node*> nodes = nodesAlongChain(chain);
+    const int32_t trace = ++work->traces;
+    bool any = false;
+    // Inside a facet of the planar mesh, within the tolerance of its outline.
+    auto facetHolding = [&](const std::array<double, 2>& x) {
+        for (size_t i = 0; i < pair.facets[over].size(); ++i) {
+            const Facet& t = pair.facets[over][i];
+            std::array<double, 2> c[3];
+            for (int k = 0; k < 3; ++k) c[k] = frame.of(t.corners[k]->coordinates);
+            const double turn = twiceSignedArea(c[0], c[1], c[2]);
+            if (std::fabs(turn) < 1e-300) continue;
+            bool in = true;
+            for (int k = 0; k < 3 && in; ++k) {
+                const auto& a = c[k];
+                const auto& b = c[(k + 1) % 3];
+                const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                in = (turn > 0 ? 1 : -1) * twiceSignedArea(a, b, x) / length >= -tol;
+            }
+            if (in) return (int32_t)i;
+        }
+        return -1;
+    };
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        Node* p = nodes[i];
+        Node* q = nodes[i + 1];
+        // The side must be an edge of a facet of the curve's own mesh.
+        const Facet* side = nullptr;
+        for (const Facet& f : own) {
+            const int has = (int)std::count(f.corners, f.corners + 3, p) + (int)std::count(f.corners, f.corners + 3, q);
+            if (has == 2 && p != q) {
+                side = &f;
+                break;
+            }
+        }
+        if (!side) continue;
+        const auto a = frame.of(p->coordinates), b = frame.of(q->coordinates);
+        const double dx = b[0] - a[0], dy = b[1] - a[1], length = std::hypot(dx, dy);
+        if (length <= tol) continue;
+        std::vector<double> at{0, 1};
+        for (const Facet& t : pair.facets[over])
+            for (int e = 0; e < 3; ++e) {
+                const auto c = frame.of(t.corners[e]->coordinates), d = frame.of(t.corners[(e + 1) % 3]->coordinates);
+                const double ex = d[0] - c[0], ey = d[1] - c[1], edge = std::hypot(ex, ey);
+                const double den = dx * ey - dy * ex;
+                if (edge <= tol || std::fabs(den) <= 1e-12 * length * edge) continue;   // parallel
+                const double s = ((c[0] - a[0]) * ey - (c[1] - a[1]) * ex) / den;
+                const double r = ((c[0] - a[0]) * dy - (c[1] - a[1]) * dx) / den;
+                if (s * length < -tol || s * length > length + tol || r * edge < -tol || r * edge > edge + tol) continue;
+                at.push_back(std::clamp(s, 0.0, 1.0));
+            }
+        std::sort(at.begin(), at.end());
+        std::vector<double> kept{0};
+        for (double s : at)
+            if ((s - kept.back()) * length > tol) kept.push_back(s);
+        if ((1 - kept.back()) * length <= tol) kept.back() = 1;
+        else kept.push_back(1);
+        for (size_t k = 0; k + 1 < kept.size(); ++k) {
+            const double middle = 0.5 * (kept[k] + kept[k + 1]);
+            const int32_t facet = facetHolding({a[0] + middle * dx, a[1] + middle * dy});
+            if (facet < 0) continue;
+            const Facet* near[2] = {side, &pair.facets[over][(size_t)facet]};
+            auto pointAlong = [&](double s) {
+                if (s == 0) return pointOfNode(p);
+                if (s == 1) return pointOfNode(q);
+                Vec x;
+                for (int c = 0; c < 3; ++c) x[c] = p->coordinates[c] + s * (q->coordinates[c] - p->coordinates[c]);
+                return pointAt(x, near);
+            };
+            const int32_t first = pointAlong(kept[k]), second = pointAlong(kept[k + 1]);
+            if (first == second) continue;
+            CrossingSegment segment{first, second, {0, 0}, trace};
+            segment.facet[over] = facet;
+            segment.facet[from] = indexOfFacet(pair.facets[from], *side);
+            pair.segments.push_back(segment);
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The boundary curves of one mesh of the pair in the other's plane traced over it; false
+// when it has none there.
+bool traceCurvesInPlane(MeshPair& pair, int from) {
+    const SurfaceMeshPlane& plane = pair.plane[1 - from];
+    if (!plane.isPlanar || !hasSoundNormal(plane)) return false;
+    const double tolerance = pair.tolerance > 0 ? pair.tolerance : work->tolerance;
+    const std::vector<const Curve*> curves = boundaryCurvesInPlane(pair.mesh[from], pair.mesh[1 - from], plane, tolerance);
+    for (const Curve* curve : curves) traceCurveOverPlanarMesh(pair, from, curve, plane);
+    return !curves.empty();
+}
+
+void intersectFacetSets(MeshPair& pair) {
+    for (int32_t i = 0; i < (int32_t)pair.facets[0].size(); ++i)
+        for (int32_t k = 0; k < (int32_t)pair.facets[1].size(); ++k) intersectFacetPair(pair, i, k);
+}
+
+// What the pair's relation asks for: facets against facets, or boundary curves traced over
+// a planar mesh (both ways for meshes in one plane).
+void intersectMeshPair(MeshPair& pair) {
+    switch (pair.relation) {
+    case 0: intersectFacetSets(pair); break;
+    case -2:
+        if (!traceCurvesInPlane(pair, 1)) intersectFacetSets(pair);
+        break;
+    case -1:
+        if (!traceCurvesInPlane(pair, 0)) intersectFacetSets(pair);
+        break;
+    case 1:
+        if (!traceCurvesInPlane(pair, 0) && !traceCurvesInPlane(pair, 1)) intersectFacetSets(pair);
+        break;
+    case 3:
+        traceCurvesInPlane(pair, 0);
+        traceCurvesInPlane(pair, 1);
+        break;
+    default: break;
+    }
+}
+
 // The segments of a pair chained into polylines: open chains from their ends, then loops.
 void makeCurvesOfSegments(const std::vector<CrossingSegment>& segments, std::vector<Curve*>& curves,
                           std::vector<std::vector<int32_t>>& chainsOfCurves) {
@@ -364,10 +639,6 @@ PlaneFrame frameOf(const Facet& f) {
     return {{c0[0], c0[1], c0[2]}, u, cross(n, u)};
 }
 
-double twiceSignedArea(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
-    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-}
-
 // Ear clipping of a polygon that turns anticlockwise in the frame; points lying on a
 // straight stretch of its outline become corners of the triangles beside them.
 void triangulatePolygon(std::vector<Node*> polygon, const PlaneFrame& frame, double tol,
@@ -431,6 +702,22 @@ bool edgeOfPoint(const Facet& f, const Node* point, EdgeKey& key) {
             return true;
         }
     }
+    return false;
+}
+
+// Both points on one side of the facet, its corners included.
+bool runsAlongSide(const Facet& f, const Node* a, const Node* b) {
+    auto onSide = [&](const Node* x, int i) {
+        const double* p = f.corners[i]->coordinates;
+        const double* q = f.corners[(i + 1) % 3]->coordinates;
+        const Vec pq = sub(q, p);
+        const double t = std::clamp(dot(sub(x->coordinates, p), pq) / dot(pq, pq), 0.0, 1.0);
+        Vec foot;
+        for (int k = 0; k < 3; ++k) foot[(size_t)k] = p[k] + t * pq[(size_t)k];
+        return distance(foot.data(), x->coordinates) <= work->tolerance;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (onSide(a, i) && onSide(b, i)) return true;
     return false;
 }
 
@@ -613,15 +900,6 @@ Curve* polylineThroughNodes(const std::vector<Node*>& nodes, const Curve* like) 
     meshCurveAtNodes(curve, nodes);
     appendCurve(curve);
     return curve;
-}
-
-// The nodes of a chain in order, a joint between two segments once.
-std::vector<Node*> nodesAlongChain(const Curve* chain) {
-    std::vector<Node*> nodes;
-    for (const Curve* s = chain; s; s = s->next)
-        for (int32_t i = 0; i < s->nodeCount; ++i)
-            if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
-    return nodes;
 }
 
 // Conditions, loads or other meshes on a boundary curve tie them to its record: such a
@@ -807,10 +1085,24 @@ bool cutMesh(SurfaceMesh* mesh, std::vector<Curve*> curves) {
             for (const CrossingSegment& s : pair.segments) {
                 const Facet& f = pair.facets[m][(size_t)s.facet[m]];
                 const size_t index = facetIndex[{f.element, {f.corners[0], f.corners[1], f.corners[2]}}];
-                cut.segmentsOfFacet[index].push_back({nodeOfPoint(s.first), nodeOfPoint(s.second)});
+                Node* a = nodeOfPoint(s.first);
+                Node* b = nodeOfPoint(s.second);
+                // A segment along a side of the facet cuts nothing inside it: its points go on
+                // the side, and the mesh parts along it.
+                if (runsAlongSide(cut.facets[index], a, b)) {
+                    for (Node* point : {a, b}) {
+                        EdgeKey key;
+                        if (!edgeOfPoint(cut.facets[index], point, key)) continue;
+                        std::vector<Node*>& on = cut.pointsOnEdge[key];
+                        if (std::find(on.begin(), on.end(), point) == on.end()) on.push_back(point);
+                    }
+                    cut.cutEdges.insert(keyOf(a, b));
+                    continue;
+                }
+                cut.segmentsOfFacet[index].push_back({a, b});
             }
         }
-    if (cut.segmentsOfFacet.empty()) return false;
+    if (cut.segmentsOfFacet.empty() && cut.pointsOnEdge.empty() && cut.cutEdges.empty()) return false;
     // Points on an edge go to every facet on it, so that the facets beside a cut one meet it
     // at the same nodes.
     for (auto& [index, segments] : cut.segmentsOfFacet)
@@ -865,6 +1157,49 @@ void forgetSurfaceMeshIntersection() {
     }
 }
 
+SurfaceMeshPlane testSurfaceMeshPlanarity(const SurfaceMesh* mesh) {
+    SurfaceMeshPlane plane;
+    if (!mesh || mesh->nodeCount <= 0) return plane;
+    const Node* const* nodes = mesh->nodes;
+    int32_t low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    for (int32_t i = 1; i < mesh->nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) {
+            if (nodes[i]->coordinates[k] < nodes[low[k]]->coordinates[k]) low[k] = i;
+            if (nodes[i]->coordinates[k] > nodes[high[k]]->coordinates[k]) high[k] = i;
+        }
+    int axis = 0;
+    double extent = nodes[high[0]]->coordinates[0] - nodes[low[0]]->coordinates[0];
+    for (int k = 1; k < 3; ++k)
+        if (nodes[high[k]]->coordinates[k] - nodes[low[k]]->coordinates[k] > extent)
+            axis = k, extent = nodes[high[k]]->coordinates[k] - nodes[low[k]]->coordinates[k];
+    const double* start = nodes[low[axis]]->coordinates;
+    const Vec s = unit(sub(nodes[high[axis]]->coordinates, start));
+    int across = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(s[(size_t)k]) < std::fabs(s[(size_t)across])) across = k;
+    Vec e{0, 0, 0};
+    e[(size_t)across] = 1;
+    const Vec u = unit(cross(e, s)), v = unit(cross(s, u));
+    // The node farthest from the line of largest extent spans the plane with it.
+    const double* farthest = start;
+    double most = 0;
+    for (int32_t i = 0; i < mesh->nodeCount; ++i) {
+        const Vec d = sub(nodes[i]->coordinates, start);
+        const double off = dot(d, u) * dot(d, u) + dot(d, v) * dot(d, v);
+        if (off > most) most = off, farthest = nodes[i]->coordinates;
+    }
+    const Vec w = unit(sub(farthest, start)), n = unit(cross(s, w));
+    const double* origin = nodes[0]->coordinates;
+    for (int32_t i = 0; i < mesh->nodeCount; ++i)
+        if (std::fabs(dot(n, sub(nodes[i]->coordinates, origin))) > 0.001 * extent) return plane;
+    plane.isPlanar = true;
+    for (int k = 0; k < 3; ++k) {
+        plane.frame[0][k] = s[(size_t)k], plane.frame[1][k] = w[(size_t)k], plane.frame[2][k] = n[(size_t)k];
+        plane.origin[k] = origin[k];
+    }
+    return plane;
+}
+
 bool canStepSurfaceMeshIntersection(bool redo) {
     return cutStep.held && cutStep.undone == redo && tablesAre(redo ? cutStep.before : cutStep.after);
 }
@@ -879,6 +1214,97 @@ bool stepSurfaceMeshIntersection(bool redo) {
 }
 
 namespace {
+
+// 1 for an equilateral triangle, falling to 0 as it flattens: 4 sqrt(3) area over the sum
+// of the squared sides.
+double triangleQuality(const Node* const corners[3]) {
+    const double* a = corners[0]->coordinates;
+    const double* b = corners[1]->coordinates;
+    const double* c = corners[2]->coordinates;
+    const double squares = dot(sub(b, a), sub(b, a)) + dot(sub(c, b), sub(c, b)) + dot(sub(a, c), sub(a, c));
+    if (squares <= 0) return 0;
+    return 4 * std::sqrt(3.0) * 0.5 * norm(cross(sub(b, a), sub(c, a))) / squares;
+}
+
+// The worst facet of the mesh rated from 0 to 10000 (a quadrilateral by its two facets).
+int32_t worstQualityOf(const SurfaceMesh* mesh) {
+    int32_t worst = 10000;
+    for (const Facet& f : facetsOf(mesh)) worst = std::min(worst, (int32_t)(triangleQuality(f.corners) * 10000));
+    return worst;
+}
+
+std::set<EdgeKey> outlineSidesOf(const SurfaceMesh* mesh) {
+    std::map<EdgeKey, int> uses;
+    for (int32_t e = 0; e < mesh->elementCount; ++e) {
+        const Element* element = mesh->elements[e];
+        for (int8_t k = 0; k < element->nodeCount; ++k)
+            ++uses[keyOf(element->nodes[k], element->nodes[(k + 1) % element->nodeCount])];
+    }
+    std::set<EdgeKey> outline;
+    for (const auto& [side, n] : uses)
+        if (n == 1) outline.insert(side);
+    return outline;
+}
+
+// Two flat meshes the cut made with the same outline (a patch where two meshes in one plane
+// overlap, once from each) keep only the one with the better worst facet; on a tie the
+// later one goes. The nodes of the meshes before the cut that only a removed one used leave
+// the node table unfreed, for Undo.
+std::vector<Node*> removeDuplicatePlanarMeshes(const TablesImage& before) {
+    const std::set<SurfaceMesh*> old(before.surfaces.begin(), before.surfaces.end());
+    std::vector<SurfaceMesh*> made;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (!old.count(modelTables.surfaceMeshTable[m]) && testSurfaceMeshPlanarity(modelTables.surfaceMeshTable[m]).isPlanar)
+            made.push_back(modelTables.surfaceMeshTable[m]);
+    std::vector<std::set<EdgeKey>> outlines;
+    std::vector<int32_t> quality;
+    for (const SurfaceMesh* mesh : made) outlines.push_back(outlineSidesOf(mesh)), quality.push_back(worstQualityOf(mesh));
+    std::vector<bool> dropped(made.size(), false);
+    for (size_t p = 0; p + 1 < made.size(); ++p) {
+        if (dropped[p] || outlines[p].empty()) continue;
+        for (size_t q = p + 1; q < made.size(); ++q) {
+            if (dropped[q] || outlines[q] != outlines[p]) continue;
+            if (quality[p] < quality[q]) {
+                dropped[p] = true;
+                break;
+            }
+            dropped[q] = true;
+        }
+    }
+    std::set<const Node*> ofDropped;
+    std::set<Curve*> curvesOfDropped;
+    for (size_t i = made.size(); i-- > 0;) {
+        if (!dropped[i]) continue;
+        SurfaceMesh* mesh = made[i];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            ofDropped.insert(mesh->elements[e]->nodes, mesh->elements[e]->nodes + mesh->elements[e]->nodeCount);
+        curvesOfDropped.insert(mesh->curves, mesh->curves + mesh->curveCount);
+        removeSurfaceMeshFromTable(mesh);
+        destroySurfaceMesh(mesh);
+    }
+    std::vector<Node*> held;
+    if (ofDropped.empty()) return held;
+    // A curve that bounded only a removed mesh bounds nothing now.
+    for (Curve* curve : curvesOfDropped) {
+        bool bounds = false;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount && !bounds; ++m)
+            for (int16_t c = 0; c < modelTables.surfaceMeshTable[m]->curveCount; ++c)
+                bounds = bounds || modelTables.surfaceMeshTable[m]->curves[c] == curve;
+        if (!bounds) curve->inUse = 0;
+    }
+    countNodeUsers();
+    const std::set<Node*> wereThere(before.nodes.begin(), before.nodes.end());
+    int32_t kept = 0;
+    const int32_t count = modelTables.nodeCount;
+    for (int32_t i = 0; i < count; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node->useCount == 0 && ofDropped.count(node) && wereThere.count(node)) held.push_back(node);
+        else modelTables.nodeTable[kept++] = node;
+    }
+    for (int32_t i = kept; i < count; ++i) modelTables.nodeTable[i] = nullptr;
+    modelTables.nodeCount = kept;
+    return held;
+}
 
 bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
     for (int32_t e = 0; e < mesh->elementCount; ++e)
@@ -977,6 +1403,8 @@ bool intersectSelectedSurfaceMeshes() {
     advance();
     CutWork state;
     work = &state;
+    std::vector<SurfaceMeshPlane> planes;
+    for (const SurfaceMesh* mesh : meshes) planes.push_back(testSurfaceMeshPlanarity(mesh));
     for (size_t j = 0; j < meshes.size(); ++j)
         for (size_t k = j + 1; k < meshes.size(); ++k) {
             MeshPair pair;
@@ -985,6 +1413,10 @@ bool intersectSelectedSurfaceMeshes() {
             pair.facets[0] = facetsApartFrom(meshes[j], meshes[k]);
             pair.facets[1] = facetsApartFrom(meshes[k], meshes[j]);
             if (pair.facets[0].empty() || pair.facets[1].empty()) continue;
+            pair.plane[0] = planes[j];
+            pair.plane[1] = planes[k];
+            pair.relation = classifyPlanarMeshPair(pair);
+            if (pair.relation == 2) continue;
             // One tolerance for the whole command keeps the points of every pair comparable.
             const double tol = toleranceOf(pair.facets[0], pair.facets[1]);
             state.tolerance = state.tolerance > 0 ? std::fmin(state.tolerance, tol) : tol;
@@ -992,9 +1424,7 @@ bool intersectSelectedSurfaceMeshes() {
         }
     for (size_t j = 0; j < meshes.size(); ++j) {
         for (MeshPair& pair : state.pairs)
-            if (pair.mesh[0] == meshes[j])
-                for (int32_t i = 0; i < (int32_t)pair.facets[0].size(); ++i)
-                    for (int32_t k = 0; k < (int32_t)pair.facets[1].size(); ++k) intersectFacetPair(pair, i, k);
+            if (pair.mesh[0] == meshes[j]) intersectMeshPair(pair);
         advance();
     }
     bool any = false;
@@ -1015,7 +1445,10 @@ bool intersectSelectedSurfaceMeshes() {
     for (const MeshPair& pair : state.pairs) {
         std::vector<Curve*> made;
         std::vector<std::vector<int32_t>> chains;
-        makeCurvesOfSegments(pair.segments, made, chains);
+        // Each traced boundary curve gives curves of its own.
+        std::map<int32_t, std::vector<CrossingSegment>> byTrace;
+        for (const CrossingSegment& segment : pair.segments) byTrace[segment.trace].push_back(segment);
+        for (const auto& [trace, segments] : byTrace) makeCurvesOfSegments(segments, made, chains);
         // Every point of a crossing line is a node of both meshes: the curve is divided there.
         for (size_t c = 0; c < made.size(); ++c) {
             std::vector<Node*> nodes;
@@ -1044,9 +1477,10 @@ bool intersectSelectedSurfaceMeshes() {
     for (int32_t i = 0; i < modelTables.elementCount; ++i)
         if (!going.count(modelTables.elementTable[i])) kept.push_back(modelTables.elementTable[i]);
     if ((int32_t)kept.size() != modelTables.elementCount) setElementTable(kept.data(), (int32_t)kept.size());
+    const std::vector<Node*> heldForUndo = removeDuplicatePlanarMeshes(before);
     compactNodeTable();
     // A part that could not be made may have taken nodes of the meshes with it.
-    undoable = undoable && onlyIn(before.nodes, takeTablesImage().nodes).empty();
+    undoable = undoable && onlyIn(onlyIn(before.nodes, takeTablesImage().nodes), heldForUndo).empty();
     if (undoable) {
         cutStep.before = before;
         cutStep.after = takeTablesImage();
@@ -1056,6 +1490,7 @@ bool intersectSelectedSurfaceMeshes() {
     } else {
         for (SurfaceMesh* old : state.replaced) destroySurfaceMesh(old);
         for (Curve* old : state.replacedCurves) destroyCurveRecord(old);
+        for (Node* node : heldForUndo) freeNodeRecord(node);
     }
     work = nullptr;
     if (ownPanel) closeProgressPanel();

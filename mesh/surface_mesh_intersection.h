@@ -10,6 +10,17 @@ struct Element;
 struct Node;
 struct SurfaceMesh;
 
+// The plane of a flat surface mesh: planar when every node lies within 0.001 of the
+// mesh's largest extent of the plane through its first node. The frame's rows are the
+// direction of the largest extent, the direction to the node farthest from that line (not
+// made square to it) and the unit normal.
+struct SurfaceMeshPlane {
+    bool isPlanar = false;
+    double frame[3][3] = {};
+    double origin[3] = {};
+};
+SurfaceMeshPlane testSurfaceMeshPlanarity(const SurfaceMesh* mesh);
+
 // The command on the selected surface meshes; true when any was cut. Refusals and "do
 // not intersect" are notices.
 bool intersectSelectedSurfaceMeshes();

@@ -5,6 +5,7 @@
 
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
+#include "graphics/view_navigation.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
@@ -553,5 +554,327 @@ INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, SplitBoundary,
          {{{1.3, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1.3, 4}},
           {{1.3, 4}, {1, 4}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 0}, {1.3, 0}}}}),
                          [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.oneChain ? "OneClosedChain" : "FourSides"; });
+
+// Edit > Intersect, "Surface Mesh", every mesh selected by Select All, "Intersect" pressed;
+// true once the table holds the meshes expected.
+bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect")) return false;
+    if (!pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000)) return false;
+    if (!chooseComboEntryByKeys(intersectionPanel, 2, "Surface Mesh")) return false;
+    if (!pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectSurfaceMesh; }, 5000)) return false;
+    if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All")) return false;
+    if (!pumpProgramUntil([] { return isWindowEnabled(getDialogItem(intersectionPanel, 1)); }, 5000)) return false;
+    // A notice instead of the cut is answered and fails the test.
+    MessageBoxClick notice("OK");
+    if (!clickDialogItem(intersectionPanel, 1)) return false;
+    static int32_t awaited;
+    awaited = meshesAfter;
+    const bool done = pumpProgramUntil([] { return modelTables.surfaceMeshCount == awaited; }, 20000);
+    // The grid box off, so that the fit frames the meshes.
+    gridPlanes.gridShown = 0;
+    for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0;
+    zoomToFitCommand();
+    redrawGraphicView(0, true, true);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, screenshot);
+    EXPECT_FALSE(notice.answered()) << notice.text();
+    return done;
+}
+
+// The curves of the table not in the list, each as its nodes' (x, y) from the lower end;
+// all lie in z = 0.
+std::vector<Nodes> nodeRunsOfCurvesNotIn(const std::vector<Curve*>& before) {
+    std::vector<Nodes> runs;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (std::find(before.begin(), before.end(), c) != before.end()) continue;
+        Nodes run;
+        for (int32_t k = 0; k < c->nodeCount; ++k) {
+            run.push_back({c->nodes[k]->coordinates[0], c->nodes[k]->coordinates[1]});
+            EXPECT_NEAR(c->nodes[k]->coordinates[2], 0, 1e-12);
+        }
+        if (!run.empty() && run.back() < run.front()) std::reverse(run.begin(), run.end());
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// Every expected run matched by one run found, node for node within 1e-12, none left over.
+void expectSameRuns(std::vector<Nodes> found, const std::vector<Nodes>& expected) {
+    EXPECT_EQ(found.size(), expected.size());
+    for (const Nodes& run : expected) {
+        auto same = [&](const Nodes& f) {
+            if (f.size() != run.size()) return false;
+            for (size_t i = 0; i < f.size(); ++i)
+                if (std::fabs(f[i][0] - run[i][0]) > 1e-12 || std::fabs(f[i][1] - run[i][1]) > 1e-12) return false;
+            return true;
+        };
+        auto at = std::find_if(found.begin(), found.end(), same);
+        EXPECT_NE(at, found.end()) << "no curve from (" << run.front()[0] << ", " << run.front()[1] << ") to ("
+                                   << run.back()[0] << ", " << run.back()[1] << ") of " << run.size() << " nodes";
+        if (at != found.end()) found.erase(at);
+    }
+}
+
+Nodes along(double fixed, bool fixedIsX, std::vector<double> values) {
+    Nodes run;
+    for (double v : values) run.push_back(fixedIsX ? std::array<double, 2>{fixed, v} : std::array<double, 2>{v, fixed});
+    return run;
+}
+
+// The planarity test: a tilted plane is flat with the frame by hand; a node lifted off it by
+// less than 0.001 of the largest extent leaves it flat, by more not; a bent mesh is not.
+TEST_F(SurfaceMeshIntersection, PlanarityHoldsWithinAThousandthOfTheExtentWithTheFrameByHand) {
+    // z = x / 2 over [0, 4] x [0, 4]: largest extent 4 along x, from (0, 0, 0) to (4, 0, 2).
+    SurfaceMesh* tilted = gridMesh([](double u, double v) { return Point{u, v, 0.5 * u}; }, 0, 4, 4, 0, 4, 4);
+    ASSERT_NE(tilted, nullptr);
+    Node* middle = nullptr;
+    for (int32_t i = 0; i < tilted->nodeCount; ++i)
+        if (tilted->nodes[i]->coordinates[0] == 2 && tilted->nodes[i]->coordinates[1] == 2) middle = tilted->nodes[i];
+    ASSERT_NE(middle, nullptr);
+    // A lift dz moves the node dz * 2 / sqrt(5) off the plane.
+    struct Case {
+        double offPlane;   // in thousandths of the extent
+        bool planar;
+    };
+    for (const Case& k : {Case{0, true}, Case{0.9, true}, Case{1.1, false}}) {
+        middle->coordinates[2] = 1 + k.offPlane * 1e-3 * 4 * std::sqrt(5.0) / 2;
+        const SurfaceMeshPlane plane = testSurfaceMeshPlanarity(tilted);
+        EXPECT_EQ(plane.isPlanar, k.planar) << k.offPlane;
+        if (!k.planar) continue;
+        const double s[3] = {2 / std::sqrt(5.0), 0, 1 / std::sqrt(5.0)}, n[3] = {-1 / std::sqrt(5.0), 0, 2 / std::sqrt(5.0)};
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(plane.frame[0][c], s[c], 1e-12) << c;
+            EXPECT_NEAR(plane.frame[2][c], n[c], 1e-12) << c;
+            EXPECT_NEAR(plane.origin[c], tilted->nodes[0]->coordinates[c], 0);
+        }
+        // The second row spans the plane with the first: unit and square to the normal.
+        double w2 = 0, wn = 0;
+        for (int c = 0; c < 3; ++c) w2 += plane.frame[1][c] * plane.frame[1][c], wn += plane.frame[1][c] * n[c];
+        EXPECT_NEAR(w2, 1, 1e-12);
+        EXPECT_NEAR(wn, 0, 1e-12);
+    }
+    // A quarter cylinder of radius 2 is 0.59 off any plane through its ends: not flat.
+    SurfaceMesh* bent = gridMesh([](double u, double v) { return Point{2 * std::cos(u), 2 * std::sin(u), v}; }, 0, M_PI / 2, 6, 0, 3, 3);
+    ASSERT_NE(bent, nullptr);
+    EXPECT_FALSE(testSurfaceMeshPlanarity(bent).isPlanar);
+}
+
+// Two flat meshes in one plane that overlap: A [0, 4] x [0, 4] in 4 x 4 cells and B
+// [2.3, 6.3] x [1.4, 3.4] in 4 x 2 cells, each bounded by its four sides. Each mesh's sides
+// over the other are traced over it: A's right side x = 4 from y = 1.4 to 3.4 over B, B's
+// bottom, left side and top over A, each ending exactly where the other's boundary crosses
+// it, at the nodes where the other's edges and diagonals cross it. A parts into the overlap
+// and the rest, B into the overlap and the rest; the two overlaps are one patch, of which
+// one stays, and the pieces meet node to node.
+TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOverThem) {
+    std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
+                                    regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sidesOfA);
+    std::vector<Curve*> sidesOfB = {regionmodel::line(2.3, 1.4, 6.3, 1.4, 4), regionmodel::line(6.3, 1.4, 6.3, 3.4, 2),
+                                    regionmodel::line(2.3, 3.4, 6.3, 3.4, 4), regionmodel::line(2.3, 1.4, 2.3, 3.4, 2)};
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 2.3, 6.3, 4, 1.4, 3.4, 2, sidesOfB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->curveCount, 4);
+    ASSERT_EQ(b->curveCount, 4);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-coplanar-meshes"));
+    EXPECT_FALSE(isProgressPanelOpen());
+
+    // The traced curves and the sides split where they meet, each twice: once traced over
+    // the other mesh, once as the piece of the side it runs along.
+    const Nodes rightOfA = along(4, true, {1.4, 2, 2.1, 2.4, 3, 3.1, 3.4});
+    const Nodes bottomOfB = along(1.4, false, {2.3, 2.4, 3, 3.3, 3.4, 4});
+    const Nodes topOfB = along(3.4, false, {2.3, 2.4, 3, 3.3, 3.4, 4});
+    const Nodes leftOfB = along(2.3, true, {1.4, 2, 2.3, 2.4, 3, 3.3, 3.4});
+    expectSameRuns(nodeRunsOfCurvesNotIn(curvesBefore),
+                   {rightOfA, rightOfA, bottomOfB, bottomOfB, topOfB, topOfB, leftOfB, leftOfB,
+                    along(4, true, {0, 1, 1.4}), along(4, true, {3.4, 4}), along(1.4, false, {4, 4.3, 5.3, 6.3}),
+                    along(3.4, false, {4, 4.3, 5.3, 6.3})});
+    // A's right side and B's bottom and top left the table for their pieces, B's left side
+    // for its divided copy.
+    for (Curve* c : {sidesOfA[1], sidesOfB[0], sidesOfB[2], sidesOfB[3]})
+        EXPECT_EQ(std::find(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, c),
+                  modelTables.curveTable + modelTables.curveCount);
+
+    // The parts by area: the overlap 1.7 x 2 once (the two copies have the same outline and
+    // one goes), B's rest 2.3 x 2, A's rest 16 - 3.4: together the 20.6 the two cover. Nodes
+    // by hand: A's rest 21 of A's and 17 on B's sides; B's rest 14 on its outline and 2 inside;
+    // the overlap its 22 outline nodes and A's (3, 2), (3, 3) or B's (3.3, 2.4) inside.
+    struct Part {
+        double area, outline;
+        int32_t nodes;
+    };
+    std::vector<Part> parts;
+    std::map<std::pair<const Node*, const Node*>, int> sides;   // outline sides of all parts
+    double total = 0;
+    const SurfaceMesh* overlap = nullptr;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        parts.push_back({areaOf(part), outlineLengthOf(part), part->nodeCount});
+        total += areaOf(part);
+        if (std::fabs(areaOf(part) - 3.4) < 1e-9) overlap = part;
+        for (int32_t n = 0; n < part->nodeCount; ++n) EXPECT_EQ(part->nodes[n]->coordinates[2], 0);
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        for (int32_t e = 0; e < part->elementCount; ++e)
+            for (int k = 0; k < part->elements[e]->nodeCount; ++k) {
+                const Node* p = part->elements[e]->nodes[k];
+                const Node* q = part->elements[e]->nodes[(k + 1) % part->elements[e]->nodeCount];
+                ++uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            }
+        for (const auto& [side, n] : uses)
+            if (n == 1) ++sides[side];
+    }
+    EXPECT_NEAR(total, 16 + 8 - 3.4, 1e-9);
+    std::sort(parts.begin(), parts.end(), [](const Part& p, const Part& q) { return p.area < q.area; });
+    const std::vector<Part> expected = {{3.4, 7.4, 0}, {4.6, 8.6, 16}, {12.6, 19.4, 38}};
+    ASSERT_EQ(parts.size(), expected.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_NEAR(parts[i].area, expected[i].area, 1e-9) << i;
+        EXPECT_NEAR(parts[i].outline, expected[i].outline, 1e-9) << i;
+        if (i > 0) EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i;
+    }
+    EXPECT_TRUE(parts[0].nodes == 23 || parts[0].nodes == 24) << parts[0].nodes;
+    // Node to node: every outline side of the overlap is a side of A's or B's rest too.
+    ASSERT_NE(overlap, nullptr);
+    for (int32_t e = 0; e < overlap->elementCount; ++e)
+        for (int k = 0; k < overlap->elements[e]->nodeCount; ++k) {
+            const Node* p = overlap->elements[e]->nodes[k];
+            const Node* q = overlap->elements[e]->nodes[(k + 1) % overlap->elements[e]->nodeCount];
+            const auto side = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+            if (sides.count(side)) EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1];
+        }
+
+    // Edit > Undo gives both meshes and their sides back.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    EXPECT_TRUE(pictureOfMeshes() == uncut);
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
+    forgetMeshSteps();
+}
+
+// A flat mesh crossed by a tilted one whose bottom side lies in its plane: B is the plane
+// x = 1.6 + y / 4 + z / 2 over y from -0.5 to 4.5 (5 cells) and z from 0 to 2 (2 cells),
+// bounded by its sides; A the square [0, 4] x [0, 4] of z = 0. B's bottom side is traced
+// over A along x = 1.6 + y / 4 from (1.6, 0, 0) to (2.6, 4, 0), at B's nodes (y = 0.5, 1.5,
+// 2.5, 3.5) and where A's edges (y = 1, 2, 3; x = 2 at y = 1.6) and diagonals (y = 0.8,
+// 32/15, 52/15) cross it. A parts along it into 8.4 and 7.6; B stays whole.
+TEST_F(SurfaceMeshIntersection, ATiltedMeshStandingOnAPlaneIsTracedAlongItsBottomSide) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    auto onB = [](double u, double v) { return Point{1.6 + 0.25 * u + 0.5 * v, u, v}; };
+    const Point corners[4] = {onB(-0.5, 0), onB(4.5, 0), onB(4.5, 2), onB(-0.5, 2)};
+    std::vector<Curve*> sides;
+    for (int i = 0; i < 4; ++i) sides.push_back(regionmodel::lineBetween(corners[i].data(), corners[(i + 1) % 4].data(), i % 2 ? 2 : 5));
+    SurfaceMesh* b = gridMesh(onB, -0.5, 4.5, 5, 0, 2, 2, sides);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->curveCount, 4);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-tilted-mesh-on-a-plane"));
+
+    const std::vector<double> ys = {0, 0.5, 0.8, 1, 1.5, 1.6, 2, 32.0 / 15, 2.5, 3, 52.0 / 15, 3.5, 4};
+    Nodes line;
+    for (double y : ys) line.push_back({1.6 + 0.25 * y, y});
+    // The trace and B's bottom side divided again at its nodes, split at A's sides.
+    expectSameRuns(nodeRunsOfCurvesNotIn(curvesBefore), {line, line, {{1.475, -0.5}, {1.6, 0}}, {{2.6, 4}, {2.725, 4.5}}});
+    std::vector<double> flat;
+    double tiltedArea = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t n = 0; n < part->nodeCount; ++n) inA = inA && part->nodes[n]->coordinates[2] == 0;
+        if (inA) flat.push_back(areaOf(part));
+        else tiltedArea += areaOf(part);
+    }
+    std::sort(flat.begin(), flat.end());
+    ASSERT_EQ(flat.size(), 2u);
+    EXPECT_NEAR(flat[0], 7.6, 1e-9);
+    EXPECT_NEAR(flat[1], 8.4, 1e-9);
+    // |(1/4, 1, 0) x (1/2, 0, 1)| = sqrt(1.3125) over the 5 x 2 parameter rectangle.
+    EXPECT_NEAR(tiltedArea, 10 * std::sqrt(1.3125), 1e-9);
+    forgetMeshSteps();
+}
+
+// A curved mesh standing on a flat one: an octagonal tube of radius 1 round (2, 2), from
+// z = 0 to 2, bounded by its eight bottom and eight top sides, on A [0, 4] x [0, 4]. Its
+// bottom sides lie in A's plane and are traced over A (no facet crossing runs): A parts into
+// the octagon, 8 * sin(pi / 4) / 2 = 2 sqrt(2), and the rest; every traced node lies on a
+// side of the octagon, each trace from corner to corner; the tube stays whole.
+TEST_F(SurfaceMeshIntersection, ACurvedMeshEndingOnAFlatOneIsTracedOverItAlongItsEdge) {
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4);
+    const double turn = 0.1;   // keeps the octagon's corners off A's edges
+    auto onTube = [&](double u, double v) { return Point{2 + std::cos(turn + u), 2 + std::sin(turn + u), v}; };
+    std::vector<Curve*> sides;
+    std::vector<std::pair<Point, Point>> bottom;
+    for (int k = 0; k < 8; ++k) {
+        for (double z : {0.0, 2.0}) {
+            const Point p = onTube(k * M_PI / 4, z), q = onTube((k + 1) * M_PI / 4, z);
+            sides.push_back(regionmodel::lineBetween(p.data(), q.data(), 1));
+            if (z == 0) bottom.push_back({p, q});
+        }
+    }
+    SurfaceMesh* tube = gridMesh(onTube, 0, 2 * M_PI, 8, 0, 2, 2, sides);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(tube, nullptr);
+    ASSERT_EQ(tube->curveCount, 16);
+    ASSERT_EQ(tube->nodeCount, 24);
+    EXPECT_FALSE(testSurfaceMeshPlanarity(tube).isPlanar);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-tube-on-a-plane"));
+
+    // The new curves: a trace of each bottom side and the side divided again, every node on
+    // its side and the ends its corners. Sides 2 and 6 (from 0.1 + pi/2 to 0.1 + 3pi/4 and
+    // half a turn on) cross none of A's edges or diagonals: no new node, so they stay whole.
+    std::vector<const Curve*> made;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (std::find(curvesBefore.begin(), curvesBefore.end(), modelTables.curveTable[i]) == curvesBefore.end())
+            made.push_back(modelTables.curveTable[i]);
+    EXPECT_EQ(made.size(), 14u);
+    std::vector<int> perSide(8, 0);
+    for (const Curve* c : made) {
+        ASSERT_GE(c->nodeCount, 2);
+        const double* first = c->nodes[0]->coordinates;
+        const double* last = c->nodes[c->nodeCount - 1]->coordinates;
+        int side = -1;
+        for (int k = 0; k < 8; ++k) {
+            const auto& [p, q] = bottom[(size_t)k];
+            auto is = [](const double* x, const Point& y) { return std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]) < 1e-12; };
+            if ((is(first, p) && is(last, q)) || (is(first, q) && is(last, p))) side = k;
+        }
+        ASSERT_GE(side, 0) << first[0] << " " << first[1];
+        ++perSide[(size_t)side];
+        const auto& [p, q] = bottom[(size_t)side];
+        for (int32_t i = 0; i < c->nodeCount; ++i) {
+            const double* x = c->nodes[i]->coordinates;
+            const double cross = (q[0] - p[0]) * (x[1] - p[1]) - (q[1] - p[1]) * (x[0] - p[0]);
+            EXPECT_NEAR(cross / std::hypot(q[0] - p[0], q[1] - p[1]), 0, 1e-12);
+            EXPECT_NEAR(x[2], 0, 1e-12);
+        }
+    }
+    EXPECT_EQ(perSide, (std::vector<int>{2, 2, 1, 2, 2, 2, 1, 2}));
+
+    std::vector<std::pair<double, double>> flat;   // area, outline
+    double tubeArea = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t n = 0; n < part->nodeCount; ++n) inA = inA && part->nodes[n]->coordinates[2] == 0;
+        if (inA) flat.push_back({areaOf(part), outlineLengthOf(part)});
+        else tubeArea += areaOf(part);
+    }
+    std::sort(flat.begin(), flat.end());
+    ASSERT_EQ(flat.size(), 2u);
+    const double octagon = 2 * std::sqrt(2.0), perimeter = 16 * std::sin(M_PI / 8);
+    EXPECT_NEAR(flat[0].first, octagon, 1e-9);
+    EXPECT_NEAR(flat[0].second, perimeter, 1e-9);
+    EXPECT_NEAR(flat[1].first, 16 - octagon, 1e-9);
+    EXPECT_NEAR(flat[1].second, 16 + perimeter, 1e-9);
+    EXPECT_NEAR(tubeArea, perimeter * 2, 1e-9);
+    forgetMeshSteps();
+}
 
 }  // namespace
