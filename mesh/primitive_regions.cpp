@@ -389,6 +389,52 @@ std::vector<PrimitiveRegion*> findBranchedFaces(const std::vector<Curve*>& curve
     return faces;
 }
 
+namespace {
+
+// A closed curve from a point where other curves end bounds a region of its own and is a
+// hole of the face it lies in: it goes into that face's loop at the point, walked the
+// other way round, so that the face's polygon runs round it and the face meshes about it.
+std::set<const Curve*> spliceTouchingLoops(const std::map<const void*, std::vector<size_t>>& ends) {
+    auto from = [](const Curve* c) -> const void* { return c->endPoints[0]; };
+    auto to = [](const Curve* c) -> const void* { return lastSegment(c)->endPoints[1]; };
+    auto isLoneLoop = [&](const PrimitiveRegion* r) {
+        return r->curves.size() == 1 && from(r->curves[0]) == to(r->curves[0]);
+    };
+    std::set<const Curve*> spliced;
+    std::vector<PrimitiveRegion*> loops;
+    for (PrimitiveRegion* r : primitiveRegionList)
+        if (isLoneLoop(r) && ends.count(from(r->curves[0])) && r->parameters.size() >= 3) loops.push_back(r);
+    for (PrimitiveRegion* loop : loops) {
+        Curve* curve = loop->curves[0];
+        const void* at = from(curve);
+        // Halfway round, the loop stands off the point it shares.
+        const std::array<double, 2> middle = loop->parameters[loop->parameters.size() / 2];
+        PrimitiveRegion* host = nullptr;
+        size_t after = 0;
+        double smallest = 0;
+        for (PrimitiveRegion* face : primitiveRegionList) {
+            if (face == loop || isLoneLoop(face)) continue;
+            size_t k = 0;
+            while (k < face->curves.size() &&
+                   (face->reversed[k] ? from(face->curves[k]) : to(face->curves[k])) != at)
+                ++k;
+            if (k == face->curves.size() || !isParameterPointInRegion(face, middle.data())) continue;
+            const double area = std::fabs(shoelaceArea(unwrapRegionParameters(face, middle.data())));
+            if (!host || area < smallest) host = face, after = k, smallest = area;
+        }
+        if (!host) continue;
+        const bool counterClockwise = shoelaceArea(unwrapRegionParameters(loop, middle.data())) > 0;
+        host->curves.insert(host->curves.begin() + static_cast<std::ptrdiff_t>(after + 1), curve);
+        host->reversed.insert(host->reversed.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                              static_cast<uint8_t>(counterClockwise ? 1 : 0));
+        collectRegionBoundaryPoints(host);
+        spliced.insert(curve);
+    }
+    return spliced;
+}
+
+}  // namespace
+
 void selectBandRegions() {
     const int d = wrapDirection;
     const double a = pickedPrimitiveParameter[d], b = pickedPrimitiveParameter[1 - d];
@@ -476,6 +522,7 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
         collectRegionBoundaryPoints(region);
         primitiveRegionList.push_back(region);
     }
+    const std::set<const Curve*> holes = spliceTouchingLoops(ends);
     // Of a graph of faces only the curves of one face are on its outline.
     std::map<const Curve*, int> faceUses;
     for (const PrimitiveRegion* region : primitiveRegionList)
@@ -483,7 +530,8 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
             for (const Curve* c : region->curves) ++faceUses[c];
     outlineCurves.clear();
     for (size_t i = 0; i < curves.size(); ++i)
-        if (!std::binary_search(branchedCurves.begin(), branchedCurves.end(), i) || faceUses[curves[i]] == 1)
+        if ((!std::binary_search(branchedCurves.begin(), branchedCurves.end(), i) || faceUses[curves[i]] == 1) &&
+            !holes.count(curves[i]))
             outlineCurves.push_back(curves[i]);
     for (PrimitiveRegion* region : primitiveRegionList) detectWrappingRegion(region);
     std::stable_partition(primitiveRegionList.begin(), primitiveRegionList.end(),
