@@ -1,7 +1,8 @@
 // Regions on a surface primitive. A region is one closed loop of curves: a closed curve
-// by itself, or curves joined end to end through points where exactly two curve ends
-// meet. Tests run in the primitive's parameter square, the periodic parameters made
-// continuous along each boundary.
+// by itself, curves joined end to end through points where exactly two curve ends meet,
+// or a face of curves joined at points of three or more ends; a closed curve from a point
+// of other curves is also a hole of the face it lies in. Tests run in the primitive's
+// parameter square, the periodic parameters made continuous along each boundary.
 #include "mesh/primitive_regions.h"
 
 #include "geometry/geometry_kinds.h"
@@ -392,8 +393,8 @@ std::vector<PrimitiveRegion*> findBranchedFaces(const std::vector<Curve*>& curve
 namespace {
 
 // A closed curve from a point where other curves end bounds a region of its own and is a
-// hole of the face it lies in: it goes into that face's loop at the point, walked the
-// other way round, so that the face's polygon runs round it and the face meshes about it.
+// hole of the loop or face it lies in: it goes into that loop at the point, walked the
+// other way round, so that the loop's polygon runs round it and the region meshes about it.
 std::set<const Curve*> spliceTouchingLoops(const std::map<const void*, std::vector<size_t>>& ends) {
     auto from = [](const Curve* c) -> const void* { return c->endPoints[0]; };
     auto to = [](const Curve* c) -> const void* { return lastSegment(c)->endPoints[1]; };
@@ -423,10 +424,12 @@ std::set<const Curve*> spliceTouchingLoops(const std::map<const void*, std::vect
             if (!host || area < smallest) host = face, after = k, smallest = area;
         }
         if (!host) continue;
-        const bool counterClockwise = shoelaceArea(unwrapRegionParameters(loop, middle.data())) > 0;
+        // Simple loops run either way round, faces counter-clockwise.
+        const bool sameSense = (shoelaceArea(unwrapRegionParameters(loop, middle.data())) > 0) ==
+                               (shoelaceArea(unwrapRegionParameters(host, middle.data())) > 0);
         host->curves.insert(host->curves.begin() + static_cast<std::ptrdiff_t>(after + 1), curve);
         host->reversed.insert(host->reversed.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                              static_cast<uint8_t>(counterClockwise ? 1 : 0));
+                              static_cast<uint8_t>(sameSense ? 1 : 0));
         collectRegionBoundaryPoints(host);
         spliced.insert(curve);
     }

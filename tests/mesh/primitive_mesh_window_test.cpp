@@ -1057,12 +1057,10 @@ TEST_F(TeeRegionWindow, ASpurEndingInsideLeavesTheSquareOneRegion) {
 
 
 
-// A circle drawn from the tee's middle point into the top region, its start and end on
-// that point of three curves: the circle bounds a region of its own and is a hole of the
-// top region. A click inside it, one in the top region beside it and one in each lower
-// region, each meshed "Inside", give four meshes of their own areas that share the
-// nodes of the circle, the bar and the stem; after the fit the plane's square spans
-// nine tenths of the view's height, centred.
+// A circle drawn into a region from a point of its outline, its start and end on that
+// point: the circle bounds a region of its own and is a hole of the region it lies in.
+// Each region clicked and meshed "Inside" gives one mesh of its own area, the circle's
+// inscribed polygon taken out of the region round it, and the two share the circle's nodes.
 struct RoundRegion {
     const char* name;
     double clickX, clickY;
@@ -1070,7 +1068,85 @@ struct RoundRegion {
     int disc;   // 1 the circle's inside only, -1 the rectangle less it, 0 the rectangle
 };
 
-TEST_F(TeeRegionWindow, ACircleFromTheTeesMiddleIsARegionOfItsOwnAndAHoleOfTheTopRegion) {
+class RoundRegionWindow : public TeeRegionWindow {
+protected:
+    // One mesh per region, in order, from clicks in the open panel.
+    void meshEachRegion(SurfacePrimitive* plane, const Curve* circle, const double centre[2], double radius,
+                        const std::vector<RoundRegion>& regions) {
+        WindowRef panel = nullptr;
+        for (const RoundRegion& region : regions) {
+            SCOPED_TRACE(region.name);
+            const int32_t before = modelTables.surfaceMeshCount;
+            if (!panel) {
+                panel = openAndClickRegion(plane, 15, region.clickY, region.clickX);
+                ASSERT_NE(panel, nullptr);
+            } else {
+                PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
+                clickInView(p.x, p.y);
+                static SurfacePrimitive* awaited;
+                awaited = plane;
+                pumpUntil([] { return awaited->selected != 0; }, 3000);
+                pumpFor(30);
+            }
+            ASSERT_TRUE(isItemEnabled(panel, 1));
+            ASSERT_TRUE(clickDialogItem(panel, 1));
+            static int32_t awaitedCount;
+            awaitedCount = before + 1;
+            pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+            pumpFor(30);
+            ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+            // The circle's polygon: its nodes in curve order, inscribed in the circle.
+            ASSERT_GE(circle->nodeCount, 8);
+            double polygon = 0;
+            for (int16_t k = 0; k < circle->nodeCount; ++k) {
+                const double* a = circle->nodes[k]->coordinates;
+                const double* b = circle->nodes[(k + 1) % circle->nodeCount]->coordinates;
+                polygon += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+                EXPECT_NEAR(std::hypot(a[0] - centre[0], a[1] - centre[1]), radius, 1e-9);
+            }
+            polygon = std::fabs(polygon);
+            const std::set<const Node*> distinct(circle->nodes, circle->nodes + circle->nodeCount);
+            const double apothem = radius * std::cos(pi / static_cast<double>(distinct.size()));
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
+            double area = 0;
+            int outside = 0;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* element = mesh->elements[e];
+                double twice = 0, middle[2] = {0, 0};
+                for (int k = 0; k < element->nodeCount; ++k) {
+                    const double* a = element->nodes[k]->coordinates;
+                    const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                    twice += a[0] * b[1] - b[0] * a[1];
+                    middle[0] += a[0] / element->nodeCount, middle[1] += a[1] / element->nodeCount;
+                    if (a[0] < region.low[0] - 1e-9 || a[0] > region.high[0] + 1e-9 || a[1] < region.low[1] - 1e-9 ||
+                        a[1] > region.high[1] + 1e-9 || std::fabs(a[2]) > 1e-9)
+                        ++outside;
+                    if (region.disc == 1 && std::hypot(a[0] - centre[0], a[1] - centre[1]) > radius + 1e-9) ++outside;
+                }
+                // Outside the inscribed polygon a point is farther from the centre than its apothem.
+                if (region.disc == -1 && std::hypot(middle[0] - centre[0], middle[1] - centre[1]) < apothem) ++outside;
+                area += 0.5 * std::fabs(twice);
+            }
+            const double box = (region.high[0] - region.low[0]) * (region.high[1] - region.low[1]);
+            EXPECT_GT(mesh->elementCount, 0);
+            EXPECT_NEAR(area, region.disc == 1 ? polygon : region.disc == -1 ? box - polygon : box, 1e-9);
+            EXPECT_EQ(outside, 0) << "every element within its region";
+        }
+    }
+    static std::set<const Node*> nodesOf(int32_t m, const std::function<bool(const double*)>& on) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
+                if (on(mesh->elements[e]->nodes[k]->coordinates)) nodes.insert(mesh->elements[e]->nodes[k]);
+        return nodes;
+    }
+};
+
+// From the tee's middle point, where three curves end, into the top region: four meshes
+// that share the nodes of the circle, the bar and the stem; after the fit the plane's
+// square spans nine tenths of the view's height, centred.
+TEST_F(RoundRegionWindow, ACircleFromTheTeesMiddleIsARegionOfItsOwnAndAHoleOfTheTopRegion) {
     ReportRecorder reports;
     SurfacePrimitive* plane = drawPlane();
     ASSERT_NE(plane, nullptr);
@@ -1078,79 +1154,14 @@ TEST_F(TeeRegionWindow, ACircleFromTheTeesMiddleIsARegionOfItsOwnAndAHoleOfTheTo
     const double centre[2] = {4, 4.8}, radius = 0.8;
     Curve* circle = addCircle(centre, pointAt(4, 4, 0));
     ASSERT_EQ(circle->endPoints[0], circle->endPoints[1]);
-    const RoundRegion regions[] = {{"disc", 4, 4.9, {3.2, 4}, {4.8, 5.6}, 1},
-                                   {"top less the disc", 2.6, 5.4, {2, 4}, {6, 6}, -1},
-                                   {"lower-left", 3, 3, {2, 2}, {4, 4}, 0},
-                                   {"lower-right", 5, 3, {4, 2}, {6, 4}, 0}};
-    WindowRef panel = nullptr;
-    for (const RoundRegion& region : regions) {
-        SCOPED_TRACE(region.name);
-        const int32_t before = modelTables.surfaceMeshCount;
-        if (!panel) {
-            panel = openAndClickRegion(plane, 15, region.clickY, region.clickX);
-            ASSERT_NE(panel, nullptr);
-        } else {
-            PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
-            clickInView(p.x, p.y);
-            static SurfacePrimitive* awaited;
-            awaited = plane;
-            pumpUntil([] { return awaited->selected != 0; }, 3000);
-            pumpFor(30);
-        }
-        ASSERT_TRUE(isItemEnabled(panel, 1));
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        static int32_t awaitedCount;
-        awaitedCount = before + 1;
-        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
-        pumpFor(30);
-        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
-        // The circle's polygon: its nodes in curve order, an inscribed polygon of the circle.
-        ASSERT_GE(circle->nodeCount, 8);
-        double polygon = 0;
-        for (int16_t k = 0; k < circle->nodeCount; ++k) {
-            const double* a = circle->nodes[k]->coordinates;
-            const double* b = circle->nodes[(k + 1) % circle->nodeCount]->coordinates;
-            polygon += 0.5 * (a[0] * b[1] - b[0] * a[1]);
-            EXPECT_NEAR(std::hypot(a[0] - centre[0], a[1] - centre[1]), radius, 1e-9);
-        }
-        polygon = std::fabs(polygon);
-        const std::set<const Node*> distinct(circle->nodes, circle->nodes + circle->nodeCount);
-        const double apothem = radius * std::cos(pi / static_cast<double>(distinct.size()));
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
-        double area = 0;
-        int outside = 0;
-        for (int32_t e = 0; e < mesh->elementCount; ++e) {
-            const Element* element = mesh->elements[e];
-            double twice = 0, middle[2] = {0, 0};
-            for (int k = 0; k < element->nodeCount; ++k) {
-                const double* a = element->nodes[k]->coordinates;
-                const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
-                twice += a[0] * b[1] - b[0] * a[1];
-                middle[0] += a[0] / element->nodeCount, middle[1] += a[1] / element->nodeCount;
-                if (a[0] < region.low[0] - 1e-9 || a[0] > region.high[0] + 1e-9 || a[1] < region.low[1] - 1e-9 ||
-                    a[1] > region.high[1] + 1e-9 || std::fabs(a[2]) > 1e-9)
-                    ++outside;
-                if (region.disc == 1 && std::hypot(a[0] - centre[0], a[1] - centre[1]) > radius + 1e-9) ++outside;
-            }
-            // Outside the inscribed polygon a point is farther from the centre than its apothem.
-            if (region.disc == -1 && std::hypot(middle[0] - centre[0], middle[1] - centre[1]) < apothem) ++outside;
-            area += 0.5 * std::fabs(twice);
-        }
-        const double box = (region.high[0] - region.low[0]) * (region.high[1] - region.low[1]);
-        EXPECT_GT(mesh->elementCount, 0);
-        EXPECT_NEAR(area, region.disc == 1 ? polygon : region.disc == -1 ? box - polygon : box, 1e-9);
-        EXPECT_EQ(outside, 0) << "every element within its region";
-    }
+    meshEachRegion(plane, circle, centre, radius,
+                   {{"disc", 4, 4.9, {3.2, 4}, {4.8, 5.6}, 1},
+                    {"top less the disc", 2.6, 5.4, {2, 4}, {6, 6}, -1},
+                    {"lower-left", 3, 3, {2, 2}, {4, 4}, 0},
+                    {"lower-right", 5, 3, {4, 2}, {6, 4}, 0}});
+    if (HasFatalFailure()) return;
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     ASSERT_EQ(modelTables.surfaceMeshCount, 4);
-    auto nodesOf = [](int32_t m, const std::function<bool(const double*)>& on) {
-        std::set<const Node*> nodes;
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
-        for (int32_t e = 0; e < mesh->elementCount; ++e)
-            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
-                if (on(mesh->elements[e]->nodes[k]->coordinates)) nodes.insert(mesh->elements[e]->nodes[k]);
-        return nodes;
-    };
     auto onCircle = [&](const double* p) { return std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-9; };
     const std::set<const Node*> circleNodes(circle->nodes, circle->nodes + circle->nodeCount);
     EXPECT_EQ(nodesOf(0, onCircle), circleNodes);
@@ -1194,6 +1205,30 @@ TEST_F(TeeRegionWindow, ACircleFromTheTeesMiddleIsARegionOfItsOwnAndAHoleOfTheTo
         }
     }
     EXPECT_EQ(missing, 0);
+}
+
+// From a point of a plain square's top side, where two lines meet: the square less the
+// circle and the circle, two meshes sharing the circle's nodes.
+TEST_F(RoundRegionWindow, ACircleFromAPointOfASquaresSideIsAHoleOfTheSquare) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    const double path[][2][2] = {{{2, 2}, {6, 2}}, {{6, 2}, {6, 6}}, {{6, 6}, {4, 6}}, {{4, 6}, {2, 6}}, {{2, 6}, {2, 2}}};
+    for (const auto& line : path) addLine(pointAt(line[0][0], line[0][1], 0), pointAt(line[1][0], line[1][1], 0));
+    const double centre[2] = {4, 5.2}, radius = 0.8;
+    Curve* circle = addCircle(centre, pointAt(4, 6, 0));
+    meshEachRegion(plane, circle, centre, radius,
+                   {{"square less the disc", 3, 3, {2, 2}, {6, 6}, -1}, {"disc", 4, 5.1, {3.2, 4.4}, {4.8, 6}, 1}});
+    if (HasFatalFailure()) return;
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "primitive-region-plane-square-circle");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    auto onCircle = [&](const double* p) { return std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-9; };
+    const std::set<const Node*> circleNodes(circle->nodes, circle->nodes + circle->nodeCount);
+    EXPECT_EQ(nodesOf(0, onCircle), circleNodes);
+    EXPECT_EQ(nodesOf(1, onCircle), circleNodes);
 }
 
 }  // namespace
