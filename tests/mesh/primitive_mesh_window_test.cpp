@@ -955,11 +955,12 @@ TEST_F(TeeRegionWindow, EachRegionOfATeeInASquareMeshesAloneAndSharesTheNodesOfI
 // "Outside" of the clicked top region meshes the plane less it (the square as a hole and
 // the two lower regions), "All" the whole plane; no element covers what is left out. With
 // a circle drawn from the tee's middle into the top region the circle is meshed on its
-// own, "Outside" too, and the top region is the rectangle less the circle's polygon.
+// own, "Outside" too, and the top region is the rectangle less the circle's polygon; a
+// circle hanging below the square from the stem's foot is a second hole of the plane.
 struct TeePartCase {
     const char* name;
     int16_t item;
-    bool circle;
+    int circle;   // 0 none, 1 in the top region, 2 below the square
     int meshes;
     double area;   // the plane's, less the top rectangle when it is left out (the circle then meshed alone)
     bool topMeshed;
@@ -975,8 +976,10 @@ TEST_P(TeePartWindow, MeshesThePartChosenAboutTheClickedRegion) {
     SurfacePrimitive* plane = drawPlane();
     ASSERT_NE(plane, nullptr);
     drawTeeInSquare();
-    const double centre[2] = {4, 4.8}, radius = 0.8;
-    Curve* circle = c.circle ? addCircle(centre, pointAt(4, 4, 0)) : nullptr;
+    // Into the top region from the tee's middle, or out of the square below from the stem's foot.
+    const bool below = c.circle == 2;
+    const double centre[2] = {4, below ? 1.6 : 4.8}, radius = below ? 0.4 : 0.8;
+    Curve* circle = c.circle ? addCircle(centre, pointAt(4, below ? 2 : 4, 0)) : nullptr;
     WindowRef panel = openAndClickRegion(plane, c.item, 5, 3);
     ASSERT_NE(panel, nullptr);
     generate(panel, (std::string("primitive-region-plane-tee-") + c.name).c_str());
@@ -1010,20 +1013,22 @@ TEST_P(TeePartWindow, MeshesThePartChosenAboutTheClickedRegion) {
                 middle[0] += a[0] / element->nodeCount, middle[1] += a[1] / element->nodeCount;
             }
             area += 0.5 * std::fabs(twice);
-            const bool inDisc = circle && std::hypot(middle[0] - centre[0], middle[1] - centre[1]) < apothem;
+            const bool inDisc = circle && !below && std::hypot(middle[0] - centre[0], middle[1] - centre[1]) < apothem;
             if (middle[0] > 2 && middle[0] < 6 && middle[1] > 4 && middle[1] < 6 && !inDisc) ++inTop;
         }
     }
-    EXPECT_NEAR(area, c.area + (c.circle && !c.topMeshed ? polygon : 0), 1e-9);
+    EXPECT_NEAR(area, c.area + (c.circle == 1 && !c.topMeshed ? polygon : 0), 1e-9);
     if (c.topMeshed) EXPECT_GT(inTop, 0);
     else EXPECT_EQ(inTop, 0) << "no element in the clicked region";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, TeePartWindow,
-                         ::testing::Values(TeePartCase{"outside", 16, false, 3, 64 - 8, false},
-                                           TeePartCase{"all", 17, false, 4, 64, true},
-                                           TeePartCase{"outside_circle", 16, true, 4, 64 - 8, false},
-                                           TeePartCase{"all_circle", 17, true, 5, 64, true}),
+                         ::testing::Values(TeePartCase{"outside", 16, 0, 3, 64 - 8, false},
+                                           TeePartCase{"all", 17, 0, 4, 64, true},
+                                           TeePartCase{"outside_circle", 16, 1, 4, 64 - 8, false},
+                                           TeePartCase{"all_circle", 17, 1, 5, 64, true},
+                                           TeePartCase{"outside_circle_below", 16, 2, 4, 64 - 8, false},
+                                           TeePartCase{"all_circle_below", 17, 2, 5, 64, true}),
                          [](const ::testing::TestParamInfo<TeePartCase>& info) { return std::string(info.param.name); });
 
 // A spur from the square's left side ends in open space: the point it leaves joins three
