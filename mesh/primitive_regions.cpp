@@ -1,7 +1,8 @@
 // Regions on a surface primitive. A region is one closed loop of curves: a closed curve
-// by itself, or curves joined end to end through points where exactly two curve ends
-// meet. Tests run in the primitive's parameter square, the periodic parameters made
-// continuous along each boundary.
+// by itself, curves joined end to end through points where exactly two curve ends meet,
+// or a face of curves joined at points of three or more ends; a closed curve from a point
+// of other curves is also a hole of the face it lies in. Tests run in the primitive's
+// parameter square, the periodic parameters made continuous along each boundary.
 #include "mesh/primitive_regions.h"
 
 #include "geometry/geometry_kinds.h"
@@ -389,6 +390,54 @@ std::vector<PrimitiveRegion*> findBranchedFaces(const std::vector<Curve*>& curve
     return faces;
 }
 
+namespace {
+
+// A closed curve from a point where other curves end bounds a region of its own and is a
+// hole of the loop or face it lies in: it goes into that loop at the point, walked the
+// other way round, so that the loop's polygon runs round it and the region meshes about it.
+std::set<const Curve*> spliceTouchingLoops(const std::map<const void*, std::vector<size_t>>& ends) {
+    auto from = [](const Curve* c) -> const void* { return c->endPoints[0]; };
+    auto to = [](const Curve* c) -> const void* { return lastSegment(c)->endPoints[1]; };
+    auto isLoneLoop = [&](const PrimitiveRegion* r) {
+        return r->curves.size() == 1 && from(r->curves[0]) == to(r->curves[0]);
+    };
+    std::set<const Curve*> spliced;
+    std::vector<PrimitiveRegion*> loops;
+    for (PrimitiveRegion* r : primitiveRegionList)
+        if (isLoneLoop(r) && ends.count(from(r->curves[0])) && r->parameters.size() >= 3) loops.push_back(r);
+    for (PrimitiveRegion* loop : loops) {
+        Curve* curve = loop->curves[0];
+        const void* at = from(curve);
+        // Halfway round, the loop stands off the point it shares.
+        const std::array<double, 2> middle = loop->parameters[loop->parameters.size() / 2];
+        PrimitiveRegion* host = nullptr;
+        size_t after = 0;
+        double smallest = 0;
+        for (PrimitiveRegion* face : primitiveRegionList) {
+            if (face == loop || isLoneLoop(face)) continue;
+            size_t k = 0;
+            while (k < face->curves.size() &&
+                   (face->reversed[k] ? from(face->curves[k]) : to(face->curves[k])) != at)
+                ++k;
+            if (k == face->curves.size() || !isParameterPointInRegion(face, middle.data())) continue;
+            const double area = std::fabs(shoelaceArea(unwrapRegionParameters(face, middle.data())));
+            if (!host || area < smallest) host = face, after = k, smallest = area;
+        }
+        if (!host) continue;
+        // Simple loops run either way round, faces counter-clockwise.
+        const bool sameSense = (shoelaceArea(unwrapRegionParameters(loop, middle.data())) > 0) ==
+                               (shoelaceArea(unwrapRegionParameters(host, middle.data())) > 0);
+        host->curves.insert(host->curves.begin() + static_cast<std::ptrdiff_t>(after + 1), curve);
+        host->reversed.insert(host->reversed.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                              static_cast<uint8_t>(sameSense ? 1 : 0));
+        collectRegionBoundaryPoints(host);
+        spliced.insert(curve);
+    }
+    return spliced;
+}
+
+}  // namespace
+
 void selectBandRegions() {
     const int d = wrapDirection;
     const double a = pickedPrimitiveParameter[d], b = pickedPrimitiveParameter[1 - d];
@@ -476,6 +525,7 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
         collectRegionBoundaryPoints(region);
         primitiveRegionList.push_back(region);
     }
+    const std::set<const Curve*> holes = spliceTouchingLoops(ends);
     // Of a graph of faces only the curves of one face are on its outline.
     std::map<const Curve*, int> faceUses;
     for (const PrimitiveRegion* region : primitiveRegionList)
@@ -483,7 +533,8 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
             for (const Curve* c : region->curves) ++faceUses[c];
     outlineCurves.clear();
     for (size_t i = 0; i < curves.size(); ++i)
-        if (!std::binary_search(branchedCurves.begin(), branchedCurves.end(), i) || faceUses[curves[i]] == 1)
+        if ((!std::binary_search(branchedCurves.begin(), branchedCurves.end(), i) || faceUses[curves[i]] == 1) &&
+            !holes.count(curves[i]))
             outlineCurves.push_back(curves[i]);
     for (PrimitiveRegion* region : primitiveRegionList) detectWrappingRegion(region);
     std::stable_partition(primitiveRegionList.begin(), primitiveRegionList.end(),

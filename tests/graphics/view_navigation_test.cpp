@@ -22,6 +22,8 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <string>
 
@@ -408,6 +410,47 @@ TEST_F(ViewOriginOfDrawnModel, ViewCommandsTakeTheNewModelCentreAndOtherStepsKee
     choosePresetFront(previous);
     expectOrigin(8, 7, 0);
     saveScreenshot(mainFrameWindow, "view-origin-after-preset-view");
+}
+
+// Fit to window on the XY grid: an empty model fits the grid box it stands for; once a
+// line is drawn the line alone is fitted, its 6 by 2 box taking nine tenths of the
+// view's width, centred, whatever the grid around it.
+TEST_F(ViewOriginOfDrawnModel, FitTakesTheGridBoxOfAnEmptyModelAndTheModelAloneOnceDrawn) {
+    ASSERT_EQ(modelTables.nodeCount + modelTables.pointCount, 0);
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    // The span of the projected points against nine tenths of the side that limits.
+    auto expectFitted = [&](const std::vector<std::array<double, 3>>& points) {
+        double min[2] = {1e29, 1e29}, max[2] = {-1e29, -1e29};
+        for (const auto& p : points) {
+            int32_t at[2];
+            pixelOf(p.data(), at);
+            for (int k = 0; k < 2; ++k) min[k] = std::min(min[k], double(at[k])), max[k] = std::max(max[k], double(at[k]));
+        }
+        const bool widthLimits = (max[0] - min[0]) / w > (max[1] - min[1]) / h;
+        EXPECT_NEAR(widthLimits ? max[0] - min[0] : max[1] - min[1], 0.9 * (widthLimits ? w : h), 1.5);
+        EXPECT_NEAR((min[0] + max[0]) / 2, (r.left + r.right) / 2.0, 1.5);
+        EXPECT_NEAR((min[1] + max[1]) / 2, (r.top + r.bottom) / 2.0, 1.5);
+        return widthLimits;
+    };
+    ViewState.zoom *= 0.5;
+    applyZoomFactor();
+    redrawAfterViewChange(-1, false);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(30);
+    std::vector<std::array<double, 3>> grid;
+    for (int corner = 0; corner < 4; ++corner) grid.push_back({gridBox[corner & 1][0], gridBox[corner >> 1][1], 0});
+    {
+        SCOPED_TRACE("empty model");
+        expectFitted(grid);
+    }
+    drawLine(2, 3, 8, 5);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(30);
+    saveScreenshot(mainFrameWindow, "view-fit-drawn-line");
+    SCOPED_TRACE("drawn line");
+    EXPECT_TRUE(expectFitted({{2, 3, 0}, {8, 5, 0}})) << "the line's width limits";
 }
 
 }  // namespace

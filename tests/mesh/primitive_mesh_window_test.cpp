@@ -34,6 +34,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -286,6 +287,18 @@ Curve* addLine(ModelPoint* a, ModelPoint* b) {
     line->standalone = 1;
     appendCurve(line);
     return line;
+}
+
+// A counter-clockwise circle about the centre from the start point, which is its end too.
+Curve* addCircle(const double centre[2], ModelPoint* start) {
+    Curve* circle = createCurveRecord();
+    circle->kind = curveCounterClockwiseCircle;
+    ensurePickCapacity(2);
+    DrawingTool.pickedPoints[0] = pointAt(centre[0], centre[1], 0), DrawingTool.pickedPoints[1] = start;
+    evaluateCurveByKind(circle, 2);
+    circle->standalone = 1;
+    appendCurve(circle);
+    return circle;
 }
 
 class PrimitiveRegionWindow : public PrimitiveMeshWindow {
@@ -940,12 +953,16 @@ TEST_F(TeeRegionWindow, EachRegionOfATeeInASquareMeshesAloneAndSharesTheNodesOfI
 }
 
 // "Outside" of the clicked top region meshes the plane less it (the square as a hole and
-// the two lower regions), "All" the whole plane; no element covers what is left out.
+// the two lower regions), "All" the whole plane; no element covers what is left out. With
+// a circle drawn from the tee's middle into the top region the circle is meshed on its
+// own, "Outside" too, and the top region is the rectangle less the circle's polygon; a
+// circle hanging below the square from the stem's foot is a second hole of the plane.
 struct TeePartCase {
     const char* name;
     int16_t item;
+    int circle;   // 0 none, 1 in the top region, 2 below the square
     int meshes;
-    double area;
+    double area;   // the plane's, less the top rectangle when it is left out (the circle then meshed alone)
     bool topMeshed;
 };
 
@@ -959,37 +976,59 @@ TEST_P(TeePartWindow, MeshesThePartChosenAboutTheClickedRegion) {
     SurfacePrimitive* plane = drawPlane();
     ASSERT_NE(plane, nullptr);
     drawTeeInSquare();
+    // Into the top region from the tee's middle, or out of the square below from the stem's foot.
+    const bool below = c.circle == 2;
+    const double centre[2] = {4, below ? 1.6 : 4.8}, radius = below ? 0.4 : 0.8;
+    Curve* circle = c.circle ? addCircle(centre, pointAt(4, below ? 2 : 4, 0)) : nullptr;
     WindowRef panel = openAndClickRegion(plane, c.item, 5, 3);
     ASSERT_NE(panel, nullptr);
     generate(panel, (std::string("primitive-region-plane-tee-") + c.name).c_str());
     pumpUntil([] { return modelTables.surfaceMeshCount >= GetParam().meshes; }, 5000);
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     EXPECT_EQ(modelTables.surfaceMeshCount, c.meshes);
+    // The circle's inscribed polygon, from its nodes, and its apothem.
+    double polygon = 0, apothem = 0;
+    if (circle) {
+        ASSERT_GE(circle->nodeCount, 8);
+        for (int16_t k = 0; k < circle->nodeCount; ++k) {
+            const double* a = circle->nodes[k]->coordinates;
+            const double* b = circle->nodes[(k + 1) % circle->nodeCount]->coordinates;
+            polygon += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        }
+        polygon = std::fabs(polygon);
+        const std::set<const Node*> distinct(circle->nodes, circle->nodes + circle->nodeCount);
+        apothem = radius * std::cos(pi / static_cast<double>(distinct.size()));
+    }
     double area = 0;
     int inTop = 0;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
         for (int32_t e = 0; e < mesh->elementCount; ++e) {
             const Element* element = mesh->elements[e];
-            double twice = 0, centre[2] = {0, 0};
+            double twice = 0, middle[2] = {0, 0};
             for (int k = 0; k < element->nodeCount; ++k) {
                 const double* a = element->nodes[k]->coordinates;
                 const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
                 twice += a[0] * b[1] - b[0] * a[1];
-                centre[0] += a[0] / element->nodeCount, centre[1] += a[1] / element->nodeCount;
+                middle[0] += a[0] / element->nodeCount, middle[1] += a[1] / element->nodeCount;
             }
             area += 0.5 * std::fabs(twice);
-            if (centre[0] > 2 && centre[0] < 6 && centre[1] > 4 && centre[1] < 6) ++inTop;
+            const bool inDisc = circle && !below && std::hypot(middle[0] - centre[0], middle[1] - centre[1]) < apothem;
+            if (middle[0] > 2 && middle[0] < 6 && middle[1] > 4 && middle[1] < 6 && !inDisc) ++inTop;
         }
     }
-    EXPECT_NEAR(area, c.area, 1e-9);
+    EXPECT_NEAR(area, c.area + (c.circle == 1 && !c.topMeshed ? polygon : 0), 1e-9);
     if (c.topMeshed) EXPECT_GT(inTop, 0);
     else EXPECT_EQ(inTop, 0) << "no element in the clicked region";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, TeePartWindow,
-                         ::testing::Values(TeePartCase{"outside", 16, 3, 64 - 8, false},
-                                           TeePartCase{"all", 17, 4, 64, true}),
+                         ::testing::Values(TeePartCase{"outside", 16, 0, 3, 64 - 8, false},
+                                           TeePartCase{"all", 17, 0, 4, 64, true},
+                                           TeePartCase{"outside_circle", 16, 1, 4, 64 - 8, false},
+                                           TeePartCase{"all_circle", 17, 1, 5, 64, true},
+                                           TeePartCase{"outside_circle_below", 16, 2, 4, 64 - 8, false},
+                                           TeePartCase{"all_circle_below", 17, 2, 5, 64, true}),
                          [](const ::testing::TestParamInfo<TeePartCase>& info) { return std::string(info.param.name); });
 
 // A spur from the square's left side ends in open space: the point it leaves joins three
@@ -1019,6 +1058,182 @@ TEST_F(TeeRegionWindow, ASpurEndingInsideLeavesTheSquareOneRegion) {
         area += 0.5 * std::fabs(twice);
     }
     EXPECT_NEAR(area, 16, 1e-9);
+}
+
+
+
+// A circle drawn into a region from a point of its outline, its start and end on that
+// point: the circle bounds a region of its own and is a hole of the region it lies in.
+// Each region clicked and meshed "Inside" gives one mesh of its own area, the circle's
+// inscribed polygon taken out of the region round it, and the two share the circle's nodes.
+struct RoundRegion {
+    const char* name;
+    double clickX, clickY;
+    double low[2], high[2];
+    int disc;   // 1 the circle's inside only, -1 the rectangle less it, 0 the rectangle
+};
+
+class RoundRegionWindow : public TeeRegionWindow {
+protected:
+    // One mesh per region, in order, from clicks in the open panel.
+    void meshEachRegion(SurfacePrimitive* plane, const Curve* circle, const double centre[2], double radius,
+                        const std::vector<RoundRegion>& regions) {
+        WindowRef panel = nullptr;
+        for (const RoundRegion& region : regions) {
+            SCOPED_TRACE(region.name);
+            const int32_t before = modelTables.surfaceMeshCount;
+            if (!panel) {
+                panel = openAndClickRegion(plane, 15, region.clickY, region.clickX);
+                ASSERT_NE(panel, nullptr);
+            } else {
+                PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
+                clickInView(p.x, p.y);
+                static SurfacePrimitive* awaited;
+                awaited = plane;
+                pumpUntil([] { return awaited->selected != 0; }, 3000);
+                pumpFor(30);
+            }
+            ASSERT_TRUE(isItemEnabled(panel, 1));
+            ASSERT_TRUE(clickDialogItem(panel, 1));
+            static int32_t awaitedCount;
+            awaitedCount = before + 1;
+            pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+            pumpFor(30);
+            ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+            // The circle's polygon: its nodes in curve order, inscribed in the circle.
+            ASSERT_GE(circle->nodeCount, 8);
+            double polygon = 0;
+            for (int16_t k = 0; k < circle->nodeCount; ++k) {
+                const double* a = circle->nodes[k]->coordinates;
+                const double* b = circle->nodes[(k + 1) % circle->nodeCount]->coordinates;
+                polygon += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+                EXPECT_NEAR(std::hypot(a[0] - centre[0], a[1] - centre[1]), radius, 1e-9);
+            }
+            polygon = std::fabs(polygon);
+            const std::set<const Node*> distinct(circle->nodes, circle->nodes + circle->nodeCount);
+            const double apothem = radius * std::cos(pi / static_cast<double>(distinct.size()));
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
+            double area = 0;
+            int outside = 0;
+            for (int32_t e = 0; e < mesh->elementCount; ++e) {
+                const Element* element = mesh->elements[e];
+                double twice = 0, middle[2] = {0, 0};
+                for (int k = 0; k < element->nodeCount; ++k) {
+                    const double* a = element->nodes[k]->coordinates;
+                    const double* b = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                    twice += a[0] * b[1] - b[0] * a[1];
+                    middle[0] += a[0] / element->nodeCount, middle[1] += a[1] / element->nodeCount;
+                    if (a[0] < region.low[0] - 1e-9 || a[0] > region.high[0] + 1e-9 || a[1] < region.low[1] - 1e-9 ||
+                        a[1] > region.high[1] + 1e-9 || std::fabs(a[2]) > 1e-9)
+                        ++outside;
+                    if (region.disc == 1 && std::hypot(a[0] - centre[0], a[1] - centre[1]) > radius + 1e-9) ++outside;
+                }
+                // Outside the inscribed polygon a point is farther from the centre than its apothem.
+                if (region.disc == -1 && std::hypot(middle[0] - centre[0], middle[1] - centre[1]) < apothem) ++outside;
+                area += 0.5 * std::fabs(twice);
+            }
+            const double box = (region.high[0] - region.low[0]) * (region.high[1] - region.low[1]);
+            EXPECT_GT(mesh->elementCount, 0);
+            EXPECT_NEAR(area, region.disc == 1 ? polygon : region.disc == -1 ? box - polygon : box, 1e-9);
+            EXPECT_EQ(outside, 0) << "every element within its region";
+        }
+    }
+    static std::set<const Node*> nodesOf(int32_t m, const std::function<bool(const double*)>& on) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
+                if (on(mesh->elements[e]->nodes[k]->coordinates)) nodes.insert(mesh->elements[e]->nodes[k]);
+        return nodes;
+    }
+};
+
+// From the tee's middle point, where three curves end, into the top region: four meshes
+// that share the nodes of the circle, the bar and the stem; after the fit the plane's
+// square spans nine tenths of the view's height, centred.
+TEST_F(RoundRegionWindow, ACircleFromTheTeesMiddleIsARegionOfItsOwnAndAHoleOfTheTopRegion) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    drawTeeInSquare();
+    const double centre[2] = {4, 4.8}, radius = 0.8;
+    Curve* circle = addCircle(centre, pointAt(4, 4, 0));
+    ASSERT_EQ(circle->endPoints[0], circle->endPoints[1]);
+    meshEachRegion(plane, circle, centre, radius,
+                   {{"disc", 4, 4.9, {3.2, 4}, {4.8, 5.6}, 1},
+                    {"top less the disc", 2.6, 5.4, {2, 4}, {6, 6}, -1},
+                    {"lower-left", 3, 3, {2, 2}, {4, 4}, 0},
+                    {"lower-right", 5, 3, {4, 2}, {6, 4}, 0}});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 4);
+    auto onCircle = [&](const double* p) { return std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-9; };
+    const std::set<const Node*> circleNodes(circle->nodes, circle->nodes + circle->nodeCount);
+    EXPECT_EQ(nodesOf(0, onCircle), circleNodes);
+    EXPECT_EQ(nodesOf(1, onCircle), circleNodes) << "the top region meshes round the circle on its nodes";
+    auto onBar = [](const double* p) { return std::fabs(p[1] - 4) < 1e-9 && p[0] > 2 - 1e-9 && p[0] < 6 + 1e-9; };
+    std::set<const Node*> lower = nodesOf(2, onBar);
+    const std::set<const Node*> right = nodesOf(3, onBar);
+    lower.insert(right.begin(), right.end());
+    EXPECT_EQ(nodesOf(1, onBar), lower);
+    auto onStem = [](const double* p) { return std::fabs(p[0] - 4) < 1e-9 && p[1] > 2 - 1e-9 && p[1] < 4 + 1e-9; };
+    EXPECT_GE(nodesOf(2, onStem).size(), 2u);
+    EXPECT_EQ(nodesOf(2, onStem), nodesOf(3, onStem));
+
+    // Fit to window: the model's box, the plane's square from (1, 1) to (9, 9), takes
+    // nine tenths of the limiting side and stands in the middle of the view.
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    const Picture picture = capture("primitive-region-plane-tee-circle.png");
+    PixelRect r;
+    getWindowContentRect(&r, currentViewWindow);
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    const PixelPoint low = pixelOfModelPoint(1, 1), high = pixelOfModelPoint(9, 9);
+    const double side = std::min(w, h) * 0.9;
+    EXPECT_NEAR(high.x - low.x, side, 1.5);
+    EXPECT_NEAR(low.y - high.y, side, 1.5);
+    EXPECT_NEAR((low.x + high.x) / 2.0, (r.left + r.right) / 2.0, 1.5);
+    EXPECT_NEAR((low.y + high.y) / 2.0, (r.top + r.bottom) / 2.0, 1.5);
+    // The plane's outline is drawn there: along each of its sides the pixels beside the
+    // expected line are not all the background.
+    const ColorRef background = picture.at(r.left + 3, r.top + 3);
+    int missing = 0;
+    for (double t = 0.1; t < 0.95; t += 0.1) {
+        const int32_t x = static_cast<int32_t>(low.x + t * (high.x - low.x));
+        const int32_t y = static_cast<int32_t>(high.y + t * (low.y - high.y));
+        const PixelPoint marks[] = {{x, low.y}, {x, high.y}, {low.x, y}, {high.x, y}};
+        for (const PixelPoint& m : marks) {
+            bool drawn = false;
+            for (int d = -2; d <= 2; ++d)
+                drawn = drawn || (m.x == low.x || m.x == high.x ? picture.at(m.x + d, m.y) : picture.at(m.x, m.y + d)) != background;
+            missing += !drawn;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
+
+// From a point of a plain square's top side, where two lines meet: the square less the
+// circle and the circle, two meshes sharing the circle's nodes.
+TEST_F(RoundRegionWindow, ACircleFromAPointOfASquaresSideIsAHoleOfTheSquare) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    const double path[][2][2] = {{{2, 2}, {6, 2}}, {{6, 2}, {6, 6}}, {{6, 6}, {4, 6}}, {{4, 6}, {2, 6}}, {{2, 6}, {2, 2}}};
+    for (const auto& line : path) addLine(pointAt(line[0][0], line[0][1], 0), pointAt(line[1][0], line[1][1], 0));
+    const double centre[2] = {4, 5.2}, radius = 0.8;
+    Curve* circle = addCircle(centre, pointAt(4, 6, 0));
+    meshEachRegion(plane, circle, centre, radius,
+                   {{"square less the disc", 3, 3, {2, 2}, {6, 6}, -1}, {"disc", 4, 5.1, {3.2, 4.4}, {4.8, 6}, 1}});
+    if (HasFatalFailure()) return;
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "primitive-region-plane-square-circle");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    auto onCircle = [&](const double* p) { return std::fabs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius) < 1e-9; };
+    const std::set<const Node*> circleNodes(circle->nodes, circle->nodes + circle->nodeCount);
+    EXPECT_EQ(nodesOf(0, onCircle), circleNodes);
+    EXPECT_EQ(nodesOf(1, onCircle), circleNodes);
 }
 
 }  // namespace
