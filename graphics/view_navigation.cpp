@@ -64,6 +64,13 @@ void computeProjectedModelBounds(double min[2], double max[2]) {
     min[0] = min[1] = 1e29;
     max[0] = max[1] = -1e29;
     double screen[3];
+    // A shown grid is part of the picture, so the fit keeps it in view.
+    if (isGridInBounds())
+        for (int corner = 0; corner < 8; ++corner) {
+            double p[3] = {gridBox[corner & 1][0], gridBox[(corner >> 1) & 1][1], gridBox[(corner >> 2) & 1][2]};
+            projectPointToScreen(p, screen, 2);
+            takeIntoBounds(screen, min, max);
+        }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         projectPointToScreen(modelTables.nodeTable[i]->coordinates, screen, 2);
         takeIntoBounds(screen, min, max);
@@ -75,14 +82,6 @@ void computeProjectedModelBounds(double min[2], double max[2]) {
     // A primitive reaches beyond its defining points: a lone sphere would not fit at all.
     for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i)
         takePrimitiveIntoScreenBounds(modelTables.surfacePrimitiveTable[i], min, max);
-    // The grid stands for an empty model only: the grid of an empty window stays as large
-    // as the window once a model is drawn on it, and would leave the model small.
-    if (min[0] <= max[0] || !isGridInBounds()) return;
-    for (int corner = 0; corner < 8; ++corner) {
-        double p[3] = {gridBox[corner & 1][0], gridBox[(corner >> 1) & 1][1], gridBox[(corner >> 2) & 1][2]};
-        projectPointToScreen(p, screen, 2);
-        takeIntoBounds(screen, min, max);
-    }
 }
 
 void fitViewToModel() {

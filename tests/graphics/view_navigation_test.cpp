@@ -412,10 +412,11 @@ TEST_F(ViewOriginOfDrawnModel, ViewCommandsTakeTheNewModelCentreAndOtherStepsKee
     saveScreenshot(mainFrameWindow, "view-origin-after-preset-view");
 }
 
-// Fit to window on the XY grid: an empty model fits the grid box it stands for; once a
-// line is drawn the line alone is fitted, its 6 by 2 box taking nine tenths of the
-// view's width, centred, whatever the grid around it.
-TEST_F(ViewOriginOfDrawnModel, FitTakesTheGridBoxOfAnEmptyModelAndTheModelAloneOnceDrawn) {
+// Fit to window on the XY grid: the shown grid is fitted with the model (the empty model's
+// grid box, then the grid box with a line on it); with the grid plane switched off from
+// the tool bar the line alone is fitted, its 6 by 2 box taking nine tenths of the view's
+// width, centred.
+TEST_F(ViewOriginOfDrawnModel, FitTakesTheShownGridBoxAndTheModelAloneWithoutIt) {
     ASSERT_EQ(modelTables.nodeCount + modelTables.pointCount, 0);
     PixelRect r;
     getWindowContentRect(&r, currentViewWindow);
@@ -448,8 +449,19 @@ TEST_F(ViewOriginOfDrawnModel, FitTakesTheGridBoxOfAnEmptyModelAndTheModelAloneO
     drawLine(2, 3, 8, 5);
     clickToolBarButton(toolZoomToFit);
     pumpFor(30);
+    {
+        SCOPED_TRACE("drawn line on the shown grid");
+        auto withLine = grid;
+        withLine.push_back({2, 3, 0});
+        withLine.push_back({8, 5, 0});
+        expectFitted(withLine);
+    }
+    clickToolBarButton(31);   // the XY grid plane off
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(30);
     saveScreenshot(mainFrameWindow, "view-fit-drawn-line");
-    SCOPED_TRACE("drawn line");
+    SCOPED_TRACE("drawn line without the grid");
     EXPECT_TRUE(expectFitted({{2, 3, 0}, {8, 5, 0}})) << "the line's width limits";
 }
 

@@ -1180,8 +1180,10 @@ TEST_F(RoundRegionWindow, ACircleFromTheTeesMiddleIsARegionOfItsOwnAndAHoleOfThe
     EXPECT_GE(nodesOf(2, onStem).size(), 2u);
     EXPECT_EQ(nodesOf(2, onStem), nodesOf(3, onStem));
 
-    // Fit to window: the model's box, the plane's square from (1, 1) to (9, 9), takes
-    // nine tenths of the limiting side and stands in the middle of the view.
+    // Fit to window with the grid plane off: the model's box, the plane's square from
+    // (1, 1) to (9, 9), takes nine tenths of the limiting side and stands in the middle.
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
     clickToolBarButton(toolZoomToFit);
     pumpFor(80);
     const Picture picture = capture("primitive-region-plane-tee-circle.png");
