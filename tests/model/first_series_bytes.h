@@ -94,39 +94,38 @@ struct FirstSeriesBytes : SecondSeriesBytes {
     // model as the programs before 55 stored them: up to 33 a header of 30 words, from 30
     // the step offsets of the increments, then the directory of 30 entries; from 34 a step
     // header of 30 words (the magic from 45), the increments' offsets, a skipped block and
-    // the directory. Blocks have four header words. Words no reader may take hold others.
-    void appendOldResults(int32_t version, const std::vector<float>& values,
-                          const std::vector<int32_t>& increments = {}) {
+    // the directory. Every increment's offset names that directory. Blocks have four
+    // header words. Words no reader may take hold others. Returns the directory's offset.
+    int32_t appendOldResults(int32_t version, const std::vector<float>& values, int32_t increments = 0) {
         const size_t area = bytes.size();
         setEntry(directorySize() - 1, (int64_t)area);
         int32_t head[30];
         for (int k = 0; k < 30; k++) head[k] = 8000 + k;
         for (int k : {0, 1, 2, 4, 5, 7, 8}) head[k] = 0;
-        const int32_t n = (int32_t)increments.size();
-        std::string lists, skipped;
-        for (int32_t v : increments) lists += fileBytesOf<int32_t>(v);
         head[3] = 30;
-        if (version <= lastLegacyResultLocatorVersion) {
+        const bool locator = version <= lastLegacyResultLocatorVersion;
+        if (locator && version < firstOldStepListLengthsVersion) increments = 0;
+        const std::string skipped = locator ? "" : std::string(12, '\x5a');
+        const int32_t directory = (int32_t)(area + 4 * 30 + 4 * (size_t)increments + skipped.size());
+        if (locator) {
             head[6] = 3;   // the result option word: no length of anything
-            if (version >= firstOldStepListLengthsVersion)
-                head[13] = n, head[14] = head[15] = head[16] = 0;
-            else
-                lists.clear();
+            if (version >= firstOldStepListLengthsVersion) head[13] = increments, head[14] = head[15] = head[16] = 0;
         } else {
-            skipped = std::string(12, '\x5a');
             head[6] = (int32_t)skipped.size();
-            head[13] = head[10] = n;
+            head[13] = head[10] = increments;
             for (int k : {9, 11, 12, 14, 15, 16, 18, 21, 22}) head[k] = 0;
             if (version >= firstOldStepHeaderMagicVersion) head[29] = (int32_t)modelFileMagic;
         }
-        std::string area32;
-        for (int32_t w : head) area32 += fileBytesOf<int32_t>(w);
-        const int32_t block = (int32_t)(area + area32.size() + lists.size() + skipped.size() + 4 * 30);
-        area32 += lists + skipped;
-        for (int k = 0; k < 30; k++) area32 += fileBytesOf<int32_t>(k == 1 ? block : 0);
-        for (int32_t w : {1, (int32_t)values.size(), 2000, 1}) area32 += fileBytesOf<int32_t>(w);
-        for (float v : values) area32 += fileBytesOf<float>(v);
-        bytes += area32;
+        std::string out;
+        for (int32_t w : head) out += fileBytesOf<int32_t>(w);
+        for (int32_t i = 0; i < increments; i++) out += fileBytesOf<int32_t>(directory);
+        out += skipped;
+        const int32_t block = directory + 4 * 30;
+        for (int k = 0; k < 30; k++) out += fileBytesOf<int32_t>(k == 1 ? block : 0);
+        for (int32_t w : {1, (int32_t)values.size(), 2000, 1}) out += fileBytesOf<int32_t>(w);
+        for (float v : values) out += fileBytesOf<float>(v);
+        bytes += out;
+        return directory;
     }
 
 private:

@@ -100,25 +100,25 @@ TEST_F(OldResultAreas, FirstSeriesFilesOpenWithTheirStoredDisplacements) {
     struct Row {
         int32_t version;
         bool otherOrder;
-        std::vector<int32_t> increments;
+        int32_t increments;
     };
-    const Row rows[] = {{25, false, {}},       {28, true, {}},  {30, false, {4321, 8765}}, {33, true, {}},
-                        {34, false, {}},       {44, false, {}}, {45, true, {}},            {54, false, {1111, 2222, 3333}}};
+    const Row rows[] = {{25, false, 0}, {28, true, 0},  {30, false, 2}, {33, true, 0},
+                        {34, false, 0}, {44, false, 0}, {45, true, 0},  {54, false, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
         TearDown();
         SetUp();
         buildBar();
         FirstSeriesBytes bytes = firstSeriesFile(row.version, row.otherOrder);
-        bytes.appendOldResults(row.version, stretchValues(), row.increments);
+        const int32_t directory = bytes.appendOldResults(row.version, stretchValues(), row.increments);
         open(put(bytes.bytes, "solved-" + std::to_string(row.version) + ".mtr"));
         ASSERT_EQ(modelFileState.modelFileVersion, row.version);
         EXPECT_EQ(modelFileState.modelFileByteSwap, row.otherOrder);
         expectStoredStretch();
         const ResultStepList& increments = resultArea.resultStepCatalogue[nonlinearStepList];
-        ASSERT_EQ(increments.count, (int32_t)row.increments.size());
+        ASSERT_EQ(increments.count, row.increments);
         for (int32_t i = 0; i < increments.count; i++) {
-            EXPECT_EQ(increments.offsets[i], row.increments[(size_t)i]);
+            EXPECT_EQ(increments.offsets[i], directory);
             EXPECT_EQ(increments.stepNumbers[i], i);
         }
     }
