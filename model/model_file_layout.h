@@ -76,7 +76,8 @@ constexpr int16_t lastLegacyResultLocatorVersion = 33, firstOldStepListLengthsVe
 // Before this version the step header of the result area had 30 words, step lists of
 // bare offsets whose lengths it gives, and (from firstOldStepHeaderMagicVersion) the
 // magic in its last word; before firstStoredStageCountVersion a stage list length of 0
-// meant the stage table's count.
+// meant the stage table's count, and in that version the stored-run tables follow the
+// step lists.
 constexpr int16_t firstCurrentStepHeaderVersion = 55, firstOldStepHeaderMagicVersion = 45,
                   firstStoredStageCountVersion = 54;
 // From this version a summary block follows the step lists of the result area; stored

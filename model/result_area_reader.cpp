@@ -308,6 +308,7 @@ static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* he
     bool sound = true;
     for (const auto& l : lists)
         if (l.stored != 0 && !readOldStepList(file, &c[l.list], l.stored, l.length, l.step)) sound = false;
+    if (sound && version == firstStoredStageCountVersion) sound = readStageRunTables(file);
     long after = ftell(file);
     int32_t skipped = (int16_t)words[6];
     if (!sound || after < 0 || skipped < 0 || after + skipped > size) return false;

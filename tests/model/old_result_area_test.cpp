@@ -16,6 +16,8 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_run_table.h"
+#include "model/stage_table.h"
 
 #include <cstring>
 #include <fstream>
@@ -121,6 +123,37 @@ TEST_F(OldResultAreas, FirstSeriesFilesOpenWithTheirStoredDisplacements) {
             EXPECT_EQ(increments.offsets[i], directory);
             EXPECT_EQ(increments.stepNumbers[i], i);
         }
+        // Version 54 keeps the stored-run tables behind the step lists.
+        EXPECT_EQ(stageRunTable.entries[0].firstStageId, row.version == 54 ? 7 : 0);
+    }
+}
+
+// A stage list of two stored stages: before 54 a length word of 0 gives it the stage
+// table's length (three stages here), from 54 the word is its length.
+TEST_F(OldResultAreas, AStageListOfNoLengthBefore54TakesTheStageTablesCount) {
+    for (const int32_t version : {53, 54}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        buildBar();
+        FirstSeriesBytes bytes = firstSeriesFile(version, false);
+        const int32_t directory = bytes.appendOldResults(version, stretchValues(), 0, 2);
+        const std::string file = put(bytes.bytes, "stages-" + std::to_string(version) + ".mtr");
+        open(file);
+        expectStoredStretch();
+        stageCount = 3;
+        FILE* f = fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        const bool read = readStepResultHeader(f, resultArea.resultAreaStart, resultArea.stepResultHeader);
+        fclose(f);
+        stageCount = 0;
+        ASSERT_TRUE(read);
+        const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+        ASSERT_EQ(stages.count, version < 54 ? 3 : 2);
+        EXPECT_EQ(stages.position, 2);
+        EXPECT_EQ(stages.offsets[0], directory);
+        EXPECT_EQ(stages.offsets[1], directory);
+        if (version < 54) EXPECT_EQ(stages.offsets[2], 0);
     }
 }
 

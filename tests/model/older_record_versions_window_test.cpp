@@ -701,11 +701,9 @@ TEST_F(OlderRecordVersions, SolvedBarsOfVersionsBefore55ShowTheirStoredStretchIn
                           Row{"solved-truss-version-33-other-order.mtr", 33}, Row{"solved-truss-version-54.mtr", 54}}) {
         SCOPED_TRACE(row.file);
         modelModifiedFlag = 0;
-        {
-            AnsweredMessageBoxes boxes(answerNo);
-            openByMenu(modelPath(row.file), row.file);
-            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        }
+        // No notice on the way: a stored result the reader cannot take would give one.
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(modelPath(row.file), row.file);
         ASSERT_EQ(modelFileState.modelFileVersion, row.version);
         ASSERT_TRUE(isSolutionAvailable());
         ASSERT_EQ(modelTables.nodeCount, 2);
@@ -731,5 +729,6 @@ TEST_F(OlderRecordVersions, SolvedBarsOfVersionsBefore55ShowTheirStoredStretchIn
         saveScreenshot(mainFrameWindow, ("old-results-" + std::to_string(row.version) + "-opened").c_str());
         saveScreenshot(nodalValueWindow, ("old-results-" + std::to_string(row.version) + "-nodal-value").c_str());
         closeNodalValueWindow(0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
 }
