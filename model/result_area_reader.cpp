@@ -417,10 +417,7 @@ bool isResultItemStored(int32_t item) {
 
 int16_t checkStoredResults(int16_t) {
     if (resultArea.resultDirectorySize == 0) return 1;
-    // Files before the first series keep their directory in the header, read with it.
-    if (modelFileState.modelFileVersion >= oldestFirstSeriesVersion &&
-        (!modelFileHandle || !readFirstStepDirectory(modelFileHandle)))
-        return 1;
+    if (!modelFileHandle || !readFirstStepDirectory(modelFileHandle)) return 1;
     for (int32_t i = 0; i < resultDirectoryCapacity; i++)
         if (i != resultEigenValues && i != resultEigenVectors && resultArea.resultDirectory[i] != 0) return 2;
     return 1;
