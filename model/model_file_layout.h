@@ -69,6 +69,17 @@ constexpr int16_t firstSetNameVersion = 43;
 constexpr int16_t firstWideSurfaceHeadVersion = 42;
 // From this version curve heads, boundary-set words and curve position lists are int32.
 constexpr int16_t firstWideIndexVersion = 221;
+// Up to this version the result area opens with a header of 30 words and the result
+// directory right behind it (from firstOldStepListLengthsVersion with the step offsets of
+// four runs between them); the result blocks' offsets lie in that directory.
+constexpr int16_t lastLegacyResultLocatorVersion = 33, firstOldStepListLengthsVersion = 30;
+// Before this version the step header of the result area had 30 words, step lists of
+// bare offsets whose lengths it gives, and (from firstOldStepHeaderMagicVersion) the
+// magic in its last word; before firstStoredStageCountVersion a stage list length of 0
+// meant the stage table's count, and in that version the stored-run tables follow the
+// step lists.
+constexpr int16_t firstCurrentStepHeaderVersion = 55, firstOldStepHeaderMagicVersion = 45,
+                  firstStoredStageCountVersion = 54;
 // From this version a summary block follows the step lists of the result area; stored
 // results of earlier files lie in another layout and are not carried into a current file.
 constexpr int16_t firstSummaryBlockVersion = 224;

@@ -347,13 +347,10 @@ void settleAnalysisPasses() {
     // Coupled models came with version 45.
     int16_t secondFamily = modelFileState.modelFileVersion >= 45 ? getAnalysisFamilyOfKind(second)
                                                                   : (int16_t)analysisFamilyNone;
-    // Before version 55 the results lie in a layout of their own, which is not taken:
-    // the model opens unsolved.
-    if (modelFileState.modelFileVersion >= 55)
-        readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
-                             resultArea.stepResultHeader);
-    else
-        forgetStoredResults();
+    // Files before version 55 lay their result area out otherwise: the header reader
+    // takes each layout by the file's version.
+    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
+                         resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != analysisStructural && family != analysisFluid;
     if (secondFamily != analysisFamilyNone) {

@@ -25,6 +25,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/property_set_sections.h"
+#include "model/result_area_reader.h"
 #include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
@@ -122,12 +123,31 @@ bool readLegacyHeader() {
     f.modelSectionDirectory[slotNodes] = w[2];
     f.modelSectionDirectory[slotViewState] = w[8];
     f.modelSectionDirectory[f.sectionEndSlot] = end;
-    // The stored results of these files lie in a layout of their own: they open unsolved.
     f.modelReleaseStamp = -1;
     f.realsStoredAsDoubles = true;
-    resultArea.resultDirectorySize = 0;
     resultArea.resultAreaStart = end;
     solutionState = coupledSolutionState = 1;
+    forgetStoredResults();
+    // The header names the stored result groups: their values lie behind the model data.
+    static const struct {
+        int word;
+        int16_t group;
+    } results[] = {{11, 0}, {12, 1}, {13, 2}, {14, 3}, {15, 4}, {16, 5}, {17, 6}, {19, 20},
+                   {22, 51}, {23, 54}, {24, 55}, {25, 56}};
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    bool stored = false, inside = true;
+    for (const auto& r : results) {
+        resultArea.resultDirectory[r.group] = w[r.word];
+        stored = stored || w[r.word] != 0;
+        inside = inside && (w[r.word] == 0 || (w[r.word] >= end && w[r.word] < size));
+    }
+    // An offset outside the results names no values: the model opens unsolved.
+    if (stored && inside) {
+        resultArea.resultDirectorySize = sectionDirectoryCapacity;
+        solutionState = 2;
+    } else {
+        std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
@@ -213,7 +214,124 @@ void forgetStoredResults() {
     resetStageTable();
 }
 
+// ---- Result areas of the first series ----------------------------------------------
+
+// A step list of an old result area: stored bare step offsets, numbered 0, 1, 2 ... and
+// sized to length afterwards; with a time step each step's value is its index times it.
+static bool readOldStepList(FILE* file, ResultStepList* list, int32_t stored, int32_t length, double timeStep) {
+    // Sized by the file: a length no file of these versions wrote is no step list.
+    if (stored < 0 || stored > bytesLeft(file) / 4 || length < 0 || length > INT16_MAX) return false;
+    resizeResultStepList(list, stored);
+    if (!readWords(file, list->offsets, stored)) return false;
+    resizeResultStepList(list, length);
+    list->position = std::min(stored, length);
+    for (int32_t i = 0; i < list->count; i++) {
+        list->stepNumbers[i] = i;
+        list->stepValues[i] = i * timeStep;
+        list->factors[i] = 1.0;
+        list->stepFlags[i] = 1;
+    }
+    return true;
+}
+
+// Up to lastLegacyResultLocatorVersion: 30 header words at the position, the step offsets
+// of four runs (from firstOldStepListLengthsVersion), then 30 directory entries whose
+// offsets name the result blocks. The file is left at the directory, where the step
+// data of the later layouts begins.
+static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* header) {
+    int32_t size = 0;
+    std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
+    if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
+    int32_t words[30];
+    seekFileFromStart(file, position);
+    if (!readWords(file, words, 30)) return false;
+    for (int k : {0, 1, 2, 3, 4, 5, 8}) header[k] = words[k];
+    header[7] = words[6];   // the result option word
+    ResultStepList* c = resultArea.resultStepCatalogue;
+    resetStageTable();
+    if (modelFileState.modelFileVersion >= firstOldStepListLengthsVersion) {
+        const double dynamicStep = modelFileState.storedAnalysisSettings.dynamicReals[0];
+        const struct {
+            int16_t list;
+            int word;
+            double step;
+        } lists[] = {{adaptiveStepList, 16, 0.0}, {nonlinearStepList, 13, 0.0}, {dynamicStepList, 14, dynamicStep},
+                     {stageStepList, 15, 0.0}};
+        for (const auto& l : lists)
+            if (words[l.word] != 0 && !readOldStepList(file, &c[l.list], words[l.word], words[l.word], l.step))
+                return false;
+    }
+    long at = ftell(file);
+    if (at < 0 || words[3] == 0) return false;
+    resultArea.resultDirectorySize = 30;
+    if (!readDirectoryEntries(file, resultArea.resultDirectory, 30)) return false;
+    resultArea.resultStepDataOffset = resultArea.firstStepDataOffset = (int32_t)at;
+    for (int32_t& count : storedResultItemCounts) count = 0;
+    storedResultItemBlockSize = 0;
+    currentResultStep = 0;
+    resetCurrentResultStep();
+    seekFileFromStart(file, (int32_t)at);
+    return true;
+}
+
+// From lastLegacyResultLocatorVersion + 1 to firstCurrentStepHeaderVersion - 1: a step
+// header of 30 words, six step lists of bare offsets whose stored and full lengths it
+// gives, a block of word 6's length and then the first step's data.
+static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* header) {
+    const int16_t version = modelFileState.modelFileVersion;
+    int32_t size = 0;
+    std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
+    if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
+    int32_t words[30];
+    seekFileFromStart(file, position);
+    if (!readWords(file, words, 30)) return false;
+    if (version >= firstOldStepHeaderMagicVersion && (uint32_t)words[29] != modelFileMagic) return false;
+    // The header words of the current layout that these files keep in the same places.
+    std::copy(words, words + 9, header);
+    header[17] = words[17];
+    resultArea.resultDirectorySize =
+        (int16_t)(words[3] < 0 ? 0 : words[3] > resultDirectoryCapacity ? resultDirectoryCapacity : words[3]);
+    currentResultStep = 0;
+    resetStageTable();
+    int32_t stages = words[18];
+    if (version < firstStoredStageCountVersion && stages == 0) stages = stageCount;
+    const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
+    const struct {
+        int16_t list;
+        int32_t stored, length;
+        double step;
+    } lists[] = {{adaptiveStepList, words[16], words[12], 0.0}, {stageStepList, words[15], stages, 0.0},
+                 {transientStepList, words[22], words[21], s.heatReals[0]},
+                 {nonlinearStepList, words[13], words[10], 0.0}, {dynamicStepList, words[14], words[11], s.dynamicReals[0]},
+                 {combinationStepList, words[9], words[9], 0.0}};
+    ResultStepList* c = resultArea.resultStepCatalogue;
+    bool sound = true;
+    for (const auto& l : lists)
+        if (l.stored != 0 && !readOldStepList(file, &c[l.list], l.stored, l.length, l.step)) sound = false;
+    if (sound && version == firstStoredStageCountVersion) sound = readStageRunTables(file);
+    long after = ftell(file);
+    int32_t skipped = (int16_t)words[6];
+    if (!sound || after < 0 || skipped < 0 || after + skipped > size) return false;
+    resetCurrentResultStep();
+    CurrentResultStep.loadIncrement = (int16_t)(words[10] - 1);
+    resultArea.resultStepDataOffset = (int32_t)after;
+    // The skipped block of these files holds no result item lists of the later form: the
+    // views list the groups the directory holds.
+    for (int32_t& count : storedResultItemCounts) count = 0;
+    storedResultItemBlockSize = 0;
+    resultArea.firstStepDataOffset = (int32_t)after + skipped;
+    seekFileFromStart(file, resultArea.firstStepDataOffset);
+    return true;
+}
+
 bool readStepResultHeader(FILE* file, int32_t position, int32_t* header) {
+    if (modelFileState.modelFileVersion < firstCurrentStepHeaderVersion) {
+        bool sound = modelFileState.modelFileVersion <= lastLegacyResultLocatorVersion
+                         ? readLegacyResultLocator(file, position, header)
+                         : readLegacyStepResultHeader(file, position, header);
+        if (!sound) forgetStoredResults();
+        return sound;
+    }
     int32_t size = 0;
     if (getFileSize(file, &size) || position <= 0 || position >= size) {
         forgetStoredResults();
@@ -662,8 +780,11 @@ bool loadResultItem(int32_t item, int32_t count) {
     if (!openModelFileForStep(shownResultRecord(), &file)) return false;
     int32_t header[resultBlockHeaderWords];
     int32_t at = resultArea.resultDirectory[item];
-    if (modelFileState.modelFileVersion >= 25)
+    // Before the first series the offset names the values themselves, floats.
+    if (modelFileState.modelFileVersion >= oldestFirstSeriesVersion)
         at = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
+    else
+        resultArea.resultValuesAsDoubles = 0;
     bool sound = at >= 0;
     if (sound) {
         seekFileFromStart(file, at);
@@ -727,13 +848,30 @@ bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, d
 bool loadResultComponent(int32_t item, int32_t first, int32_t count, int32_t selector, int32_t* outCount) {
     if (!isResultItemStored(item)) return false;
     currentResultItem = item;
-    if (modelFileState.modelFileVersion < 25) return false;
     FILE* file;
     if (!openModelFileForStep(shownResultRecord(), &file)) return false;
-    int32_t header[resultBlockHeaderWords];
-    int32_t end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
-    int32_t components = header[0], objects = header[1], layout = header[2];
-    currentResultLocation = header[3];
+    int32_t header[resultBlockHeaderWords] = {};
+    int32_t end, components, objects, layout;
+    if (modelFileState.modelFileVersion >= oldestFirstSeriesVersion) {
+        end = readResultBlockHeader(file, resultArea.resultDirectory[item], header);
+        components = header[0], objects = header[1], layout = header[2];
+        currentResultLocation = header[3];
+    } else {
+        // Before the first series a block is its values alone, floats: where they lie and
+        // how many there are follow from the group.
+        end = resultArea.resultDirectory[item];
+        resultArea.resultValuesAsDoubles = 0;
+        resultLocationOfItem(item);
+        objects = currentResultLocation == resultAtNodes ? modelTables.nodeCount
+                  : currentResultLocation == resultAtElements ? modelTables.elementCount
+                                                              : countElementNodes();
+        const bool byDofs = holdsNodeDofVectors(item);
+        if (byDofs) objects = totalDofCount;
+        layout = byDofs ? resultByNodeDofs : 1;
+        // The component count is not stored: the values run to the end of the file.
+        int32_t size = 0;
+        components = getFileSize(file, &size) || objects <= 0 ? 0 : (size - end) / 4 / objects;
+    }
     if (end < 0 || components < 0 || objects < 0 || layout < 0) {
         fclose(file);
         return false;

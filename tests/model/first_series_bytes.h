@@ -90,6 +90,57 @@ struct FirstSeriesBytes : SecondSeriesBytes {
         return true;
     }
 
+    // A solution's nodal values (one component packed by DOFs, floats) appended behind the
+    // model as the programs before 55 stored them: up to 33 a header of 30 words, from 30
+    // the step offsets of the increments, then the directory of 30 entries; from 34 a step
+    // header of 30 words (the magic from 45), the increments' offsets, a skipped block and
+    // the directory; 54 the stored-run tables behind the step lists, one structural run
+    // (stage ids runId). Every step's offset names that directory. Blocks have four
+    // header words. Words no reader may take hold others. Returns the directory's offset.
+    int32_t appendOldResults(int32_t version, const std::vector<float>& values, int32_t increments = 0,
+                             int32_t stages = 0, int16_t runId = 7) {
+        const size_t area = bytes.size();
+        setEntry(directorySize() - 1, (int64_t)area);
+        int32_t head[30];
+        for (int k = 0; k < 30; k++) head[k] = 8000 + k;
+        for (int k : {0, 1, 2, 4, 5, 7, 8}) head[k] = 0;
+        head[3] = 30;
+        const bool locator = version <= 33;
+        if (locator && version < 30) increments = 0;
+        if (locator) stages = 0;
+        const std::string skipped = locator ? "" : std::string(12, '\x5a');
+        std::string runs;
+        if (version == 54) {
+            runs = fileBytesOf<int16_t>(1);
+            for (int32_t w : {0, 0, 0, 0, 0, (int32_t)runId, (int32_t)runId, 0, 0, 0}) runs += fileBytesOf<int32_t>(w);
+            runs += fileBytesOf<int16_t>(0);
+        }
+        const int32_t directory =
+            (int32_t)(area + 4 * 30 + 4 * (size_t)(stages + increments) + runs.size() + skipped.size());
+        if (locator) {
+            head[6] = 3;   // the result option word: no length of anything
+            if (version >= 30) head[13] = increments, head[14] = head[15] = head[16] = 0;
+        } else {
+            head[6] = (int32_t)skipped.size();
+            head[13] = head[10] = increments;
+            for (int k : {9, 11, 12, 14, 16, 21, 22}) head[k] = 0;
+            // Before 54 a stage list kept the stage table's length: 0 said so.
+            head[15] = stages, head[18] = version >= 54 ? stages : 0;
+            if (version >= 45) head[29] = (int32_t)modelFileMagic;
+        }
+        std::string out;
+        for (int32_t w : head) out += fileBytesOf<int32_t>(w);
+        // The lists in their order: stages, then increments.
+        for (int32_t i = 0; i < stages + increments; i++) out += fileBytesOf<int32_t>(directory);
+        out += runs + skipped;
+        const int32_t block = directory + 4 * 30;
+        for (int k = 0; k < 30; k++) out += fileBytesOf<int32_t>(k == 1 ? block : 0);
+        for (int32_t w : {1, (int32_t)values.size(), 2000, 1}) out += fileBytesOf<int32_t>(w);
+        for (float v : values) out += fileBytesOf<float>(v);
+        bytes += out;
+        return directory;
+    }
+
 private:
     // The line-element count of each segment of each curve chain, as the curves were walked.
     std::vector<std::vector<int32_t>> chainLines;

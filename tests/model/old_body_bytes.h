@@ -10,6 +10,7 @@
 // values no reader may take. Before 5 the counts stand in line and curves keep no line
 // elements; version 2 keeps its view in the body, the meshes' node lists, the sets of
 // plane models' mesh elements, and the element list only when header word 7 says so.
+// Stored nodal values follow the model data as bare floats.
 #pragma once
 
 #include "attributes/attribute_set_tables.h"
@@ -43,6 +44,9 @@ struct OldBodyBytes {
     // element list is stored.
     int16_t viewPitch = 5;
     bool elementListStored = true;
+    // A solution's nodal values in DOF order, stored as floats behind the model data and
+    // named by header word 12; none when empty.
+    std::vector<float> nodalValues;
     std::string bytes;
 
     // Writes the image; false when the model holds what these files cannot.
@@ -60,8 +64,10 @@ struct OldBodyBytes {
         // Version 2 does not use word 8.
         if (version <= 2) words[8] = -5, words[7] = elementListStored ? 1 : 0;
         words[10] = (int32_t)bytes.size();
-        // No stored results.
+        // No stored results but the nodal values.
         for (int k : {11, 12, 13, 14, 15, 16, 17, 19, 22, 23, 24, 25}) words[k] = 0;
+        if (!nodalValues.empty()) words[12] = (int32_t)bytes.size();
+        for (float v : nodalValues) bytes += encode(v, true);
         std::string head;
         for (int32_t w : words) head += encode(w, true);
         bytes.replace(1, head.size(), head);

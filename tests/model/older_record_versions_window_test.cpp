@@ -28,10 +28,13 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/member_diagrams.h"
+#include "results/nodal_value_window.h"
 #include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/property_record_bytes.h"
@@ -682,3 +685,50 @@ TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheSt
 }
 
 }  // namespace
+
+// Solved truss bars (E A = 1920, L = 2, P = 30) stored by the programs before 55, each in
+// its own result layout: the values behind an old body (24), the old result locator with
+// an increments list (30) and in the other byte order (33), the short step header (54).
+// File > Open shows them solved, and Postpro > Nodal Values > "Display Nodal Value" for
+// the pulled end's number reads the stored u = P L / (E A) with no solve.
+TEST_F(OlderRecordVersions, SolvedBarsOfVersionsBefore55ShowTheirStoredStretchInTheNodalValueWindow) {
+    const double E = 1.92e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    struct Row {
+        const char* file;
+        int32_t version;
+    };
+    for (const Row row : {Row{"solved-truss-body-version-24.mtr", 24}, Row{"solved-truss-version-30.mtr", 30},
+                          Row{"solved-truss-version-33-other-order.mtr", 33}, Row{"solved-truss-version-54.mtr", 54}}) {
+        SCOPED_TRACE(row.file);
+        modelModifiedFlag = 0;
+        // No notice on the way: a stored result the reader cannot take would give one.
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(modelPath(row.file), row.file);
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_TRUE(isSolutionAvailable());
+        ASSERT_EQ(modelTables.nodeCount, 2);
+        const Node* pulled = modelTables.nodeTable[1];
+        ASSERT_EQ(pulled->coordinates[0], L);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+        ASSERT_LT(pulled->firstDof + 1, count);
+        EXPECT_NEAR(getResultValue(pulled->firstDof), u, 1e-12 * u);
+        EXPECT_EQ(getResultValue(pulled->firstDof + 1), 0.0);
+
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Nodal Values",
+                                              menuHandleById(menuNodalValues), "Display Nodal Value"));
+        ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
+        ASSERT_TRUE(typeIntoDialogItem(nodalValueWindow, nodalNumberField, "2"));
+        ASSERT_TRUE(chooseComboEntryByKeys(nodalValueWindow, nodalModeCombo, "Displacements"));
+        pumpProgramFor(50);
+        char text[128] = {};
+        getDialogItemText(nodalValueWindow, nodalFirstValueLabel, text);
+        EXPECT_STREQ(text, "u = 0.03125");
+        getDialogItemText(nodalValueWindow, nodalFirstValueLabel + 1, text);
+        EXPECT_STREQ(text, "v = 0");
+        saveScreenshot(mainFrameWindow, ("old-results-" + std::to_string(row.version) + "-opened").c_str());
+        saveScreenshot(nodalValueWindow, ("old-results-" + std::to_string(row.version) + "-nodal-value").c_str());
+        closeNodalValueWindow(0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+}
