@@ -1639,6 +1639,48 @@ TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
     }
 }
 
+// Graphic > Outline in the solved span seen from (1,1,1) draws the member as the wire
+// outline of its rectangle: the section's corners (u, v) = (+-b/2, +-h/2) at both ends, the
+// model points (x, v, -u), are drawn (a pixel either way), and so is the middle of each
+// line along the member between them; the middle of the member's side faces is not.
+TEST_F(SectionCutInView, TheOutlineViewDrawsTheMembersAsTheirSectionsWireOutlines) {
+    openMember(elementFrame2d);
+    ASSERT_FALSE(HasFatalFailure());
+    answer().component = "Axial Force";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(viewFromOneOneOne());
+    outlineByMenu();
+    pumpFor(200);
+    ASSERT_EQ(renderStyle, styleOutline);
+    const Picture picture = capture("member-section-outlines.png");
+    const ColorRef background = picture.at(2, picture.height() - 2);
+    auto drawnAt = [&](double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        int32_t at[2];
+        projectPointToWindow(p, at);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at(at[0] + dx, at[1] + dy) != background) return true;
+        return false;
+    };
+    const double b = sectionWidth / 2, h = sectionDepth / 2;
+    for (double u : {-b, b})
+        for (double v : {-h, h}) {
+            SCOPED_TRACE(testing::Message() << "u = " << u << ", v = " << v);
+            EXPECT_TRUE(drawnAt(0.0, v, -u)) << "start corner";
+            EXPECT_TRUE(drawnAt(L, v, -u)) << "end corner";
+            EXPECT_TRUE(drawnAt(L / 2, v, -u)) << "along the member";
+        }
+    // The middle of the ring's sides at the start.
+    EXPECT_TRUE(drawnAt(0.0, h, 0.0));
+    EXPECT_TRUE(drawnAt(0.0, 0.0, b));
+    // The faces' middles between the lines.
+    EXPECT_FALSE(drawnAt(L / 2, 0.0, b)) << "front face";
+    EXPECT_FALSE(drawnAt(L / 2, h, 0.0)) << "top face";
+}
+
 // A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) turned a
 // quarter left by its orientation code is sliced as the member's solid and the panel turn
 // it: a point (u, v) of the loops about the centroid lies at (-v, u) and carries -u M / J
