@@ -1643,7 +1643,12 @@ TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
 // outline of its rectangle: the section's corners (u, v) = (+-b/2, +-h/2) at both ends, the
 // model points (x, v, -u), are drawn (a pixel either way), and so is the middle of each
 // line along the member between them; the middle of the member's side faces is not.
-TEST_F(SectionCutInView, TheOutlineViewDrawsTheMembersAsTheirSectionsWireOutlines) {
+class MemberWireOutline : public SectionCutInView {
+protected:
+    void checkWireOutline(const char* screenshot);
+};
+
+void MemberWireOutline::checkWireOutline(const char* screenshot) {
     openMember(elementFrame2d);
     ASSERT_FALSE(HasFatalFailure());
     answer().component = "Axial Force";
@@ -1654,7 +1659,7 @@ TEST_F(SectionCutInView, TheOutlineViewDrawsTheMembersAsTheirSectionsWireOutline
     outlineByMenu();
     pumpFor(200);
     ASSERT_EQ(renderStyle, styleOutline);
-    const Picture picture = capture("member-section-outlines.png");
+    const Picture picture = capture(screenshot);
     const ColorRef background = picture.at(2, picture.height() - 2);
     auto drawnAt = [&](double x, double y, double z) {
         const double p[3] = {x, y, z};
@@ -1679,6 +1684,20 @@ TEST_F(SectionCutInView, TheOutlineViewDrawsTheMembersAsTheirSectionsWireOutline
     // The faces' middles between the lines.
     EXPECT_FALSE(drawnAt(L / 2, 0.0, b)) << "front face";
     EXPECT_FALSE(drawnAt(L / 2, h, 0.0)) << "top face";
+}
+
+TEST_F(MemberWireOutline, ARectangleIsDrawnAsItsRingsAndFourLinesAlong) { checkWireOutline("member-section-outlines.png"); }
+
+// The same rectangle drawn as a freeform loop with a point halfway along its top edge: the
+// loop runs straight through it, so no line along the member passes there.
+TEST_F(MemberWireOutline, AFreeformLoopTakesLinesAlongOnlyWhereItTurns) {
+    shapeSet = [](PropertySet* set) {
+        static const double loop[] = {0, 0, 0.2, 0, 0.2, 0.5, 0.1, 0.5, 0, 0.5};
+        const int16_t count = 5;
+        set->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(set, 1, &count, loop, nullptr);
+    };
+    checkWireOutline("member-section-outlines-freeform.png");
 }
 
 // A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) turned a
