@@ -21,6 +21,7 @@
 #include "model/project_setup.h"
 #include "platform/font_cache.h"
 #include "results/member_diagrams.h"
+#include "results/member_section_outlines.h"
 #include "results/section_cut_in_view.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
@@ -139,8 +140,11 @@ void redrawModelFacePass(bool rebuild) {
         passPen();
         prepareRenderFacesForMode(true, hiddenKindFold, rebuildFaces);
     });
-    // A line model's members show the section of the "Frame Section" panel in place.
-    if (frameSectionPanel && isLineElementModel()) drawSectionSliceInView(false);
+    // A line model's members are outlined by their sections, with the section of the
+    // "Frame Section" panel in place.
+    if (!isLineElementModel()) return;
+    drawMemberSectionOutlines();
+    if (frameSectionPanel) drawSectionSliceInView(false);
 }
 
 void redrawModelOutlineWithBack() {

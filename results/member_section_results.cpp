@@ -4,6 +4,7 @@
 #include "analysis/solution_storage.h"
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
+#include "attributes/section_library.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
 #include "graphics/display_filters.h"
@@ -239,9 +240,12 @@ double taperDivisor(int16_t code, double w, double h) {
 
 // The component at a section point, leaving the running extremes alone: the range code
 // asks it at points that are not drawn.
-double sectionValueAt(const Element* element, const PropertySet* set, const double point[3]) {
+double sectionValueAt(const Element* element, const PropertySet* set, const double point[3], double scaled[2] = nullptr) {
     int16_t code = currentMemberComponent;
-    double u = point[0], v = point[1], s = point[2];
+    // The point is in the section's length unit, the constants in the model's.
+    const double f = sectionLengthFactor(set->sectionLengthUnit);
+    double u = point[0] * f, v = point[1] * f, s = point[2];
+    if (scaled) scaled[0] = u, scaled[1] = v;
     bool frame = isFrameType(set->elementType);
     // Trusses carry the axial force alone.
     if (!frame && code != componentAxialForce && code != componentAxialStress && code < componentDisplacementX)
@@ -276,12 +280,15 @@ double evaluateMemberSectionValue(const Element* element, const double point[3])
     // A member without results has nothing to enter into the extremes.
     const PropertySet* set = element ? getPropertySetInCurrentStage(element) : nullptr;
     if (!set) return 0.0;
-    const double value = sectionValueAt(element, set, point);
+    double scaled[2];
+    const double value = sectionValueAt(element, set, point, scaled);
     sectionValueMax = std::max(sectionValueMax, value);
     sectionValueMin = std::min(sectionValueMin, value);
     sectionExtremesValid = 1;
     lastSectionValue = value;
-    lastSectionPoint[0] = point[0], lastSectionPoint[1] = point[1];
+    // A displacement is read on the member's axis: it leaves the last point alone.
+    if (currentMemberComponent < componentDisplacementX || currentMemberComponent > componentDisplacementNorm)
+        lastSectionPoint[0] = scaled[0], lastSectionPoint[1] = scaled[1];
     return value;
 }
 

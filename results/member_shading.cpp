@@ -150,8 +150,9 @@ SurfaceMesh* makeSurface(int16_t shadingCode, int16_t style) {
 
 // Section plane axes: coordinate 1 along minus the local z axis, coordinate 2 along
 // the local y axis.
-void sectionOffset(const double axes[3][3], const double point[2], double out[3]) {
-    for (int i = 0; i < 3; ++i) out[i] = -point[0] * axes[2][i] + point[1] * axes[1][i];
+// scale: model lengths per length of the section's unit.
+void sectionOffset(const double axes[3][3], const double point[2], double scale, double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = (-point[0] * axes[2][i] + point[1] * axes[1][i]) * scale;
 }
 
 // The stations along a member, 0 to 1: one interval; the deflected line in even
@@ -193,6 +194,7 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
         o.hollow ? piecewiseRing(o.inner, o.pointCount, pieces) : std::vector<std::array<double, 2>>{};
     const int16_t corners = o.pointCount, m = (int16_t)outerRing.size();
     const PropertySet* set = element->propertySet;
+    const double unitFactor = sectionLengthFactor(set->sectionLengthUnit);
     for (int32_t s = 0; s <= n; ++s) {
         double t = params[(size_t)s], axis[3], deflection[3] = {0, 0, 0};
         if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
@@ -208,7 +210,7 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
         auto ringVertex = [&](const std::array<double, 2>& ringPoint) {
             const double p[2] = {ringPoint[0] * taper[0], ringPoint[1] * taper[1]};
             double offset[3], at[3];
-            sectionOffset(axes, p, offset);
+            sectionOffset(axes, p, unitFactor, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
             return makeVertex(at, element, p[0], p[1], t);
         };
@@ -374,6 +376,7 @@ void buildFreeformEndFaces(Element* element, const std::vector<std::vector<doubl
     const std::vector<std::array<double, 6>> triangles = sectionFaceTriangles(sectionTrapezoids(loops));
     if (triangles.empty()) return;
     const PropertySet* set = element->propertySet;
+    const double unitFactor = sectionLengthFactor(set->sectionLengthUnit);
     const double scale = deformed ? deformedShapeScale() : 0.0;
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
@@ -392,7 +395,7 @@ void buildFreeformEndFaces(Element* element, const std::vector<std::vector<doubl
             if (node) return node;
             const double p[2] = {u * taper[0], v * taper[1]};
             double offset[3], at[3];
-            sectionOffset(axes, p, offset);
+            sectionOffset(axes, p, unitFactor, offset);
             for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
             return node = makeVertex(at, element, p[0], p[1], t);
         };
@@ -411,6 +414,7 @@ void buildFreeformEndFaces(Element* element, const std::vector<std::vector<doubl
 // the member's free ends.
 void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField) {
     const PropertySet* set = element->propertySet;
+    const double unitFactor = sectionLengthFactor(set->sectionLengthUnit);
     double axes[3][3], L;
     if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
     const std::vector<double> params = memberStations(element, L, deformed, colourField);
@@ -448,7 +452,7 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
             for (int16_t j = 0; j < m; ++j) {
                 const double p[2] = {pieces[(size_t)j][0] * taper[0], pieces[(size_t)j][1] * taper[1]};
                 double offset[3], at[3];
-                sectionOffset(axes, p, offset);
+                sectionOffset(axes, p, unitFactor, offset);
                 for (int i = 0; i < 3; ++i) at[i] = axis[i] + offset[i];
                 current[(size_t)j] = makeVertex(at, element, p[0], p[1], t);
             }
@@ -723,7 +727,8 @@ bool computeMemberSectionFactors(const PropertySet* set, double factors[6]) {
     if (set->sectionMode != 0 || set->sectionShape < 0) return false;
     SectionOutline outline;
     if (!placedShapeOutline(set, set->sectionShape, set->sectionValues, &outline)) return false;
-    std::copy(outline.factors, outline.factors + 6, factors);
+    const double f = sectionLengthFactor(set->sectionLengthUnit);
+    for (int k = 0; k < 6; ++k) factors[k] = outline.factors[k] * (k < 2 ? f * f : f);
     return true;
 }
 
@@ -804,7 +809,10 @@ bool computeFreeformSectionFactors(const PropertySet* set, double factors[6]) {
         orientSectionPoint(orientation, point);
         for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], point[a]), high[a] = std::max(high[a], point[a]);
     }
-    factors[2] = low[0], factors[3] = low[1], factors[4] = high[0], factors[5] = high[1];
+    // In the model's length unit, as the set's constants.
+    const double f = sectionLengthFactor(set->sectionLengthUnit);
+    factors[0] *= f * f, factors[1] *= f * f;
+    factors[2] = low[0] * f, factors[3] = low[1] * f, factors[4] = high[0] * f, factors[5] = high[1] * f;
     return true;
 }
 
@@ -831,6 +839,8 @@ int16_t buildSectionOutline(const PropertySet* set, SectionOutline* o) {
         return 0;
     }
     if (values == substitute && substitute[0] <= 0.0) return 0;
+    // The area is in the model's unit, the outline in the section's.
+    if (values == substitute) substitute[0] = substitute[1] = substitute[0] / sectionLengthFactor(set->sectionLengthUnit);
     return placedShapeOutline(set, shape, values, o);
 }
 

@@ -4,6 +4,7 @@
 #include "analysis/line_elements.h"
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
+#include "attributes/section_library.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/hidden_lines.h"
 #include "graphics/model_drawing.h"
@@ -180,7 +181,7 @@ void drawSectionSliceInView(bool intoCanvas) {
     computeTaperFactors(frameSectionElement, slice.set, frameSectionPosition, &slice.taper[0], &slice.taper[1]);
     // The section's constants are in the model's units: pixels per section length follow
     // the drawing's magnification and the view's scale.
-    slice.magnification = frameSectionMagnification;
+    slice.magnification = frameSectionMagnification * sectionLengthFactor(slice.set->sectionLengthUnit);
     const double k = slice.magnification * ViewState.mainScale;
     const double s = frameSectionPosition;
     const double* a = frameSectionElement->nodes[0]->coordinates;

@@ -29,6 +29,7 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -61,6 +62,7 @@
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
+#include "results/unit_system.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
@@ -1637,6 +1639,67 @@ TEST_F(SectionCutInView, TheOutlineViewSlicesTheMemberWithTheSectionsStresses) {
     }
 }
 
+// Graphic > Outline in the solved span seen from (1,1,1) draws the member as the wire
+// outline of its rectangle: the section's corners (u, v) = (+-b/2, +-h/2) at both ends, the
+// model points (x, v, -u), are drawn (a pixel either way), and so is the middle of each
+// line along the member between them; the middle of the member's side faces is not.
+class MemberWireOutline : public SectionCutInView {
+protected:
+    void checkWireOutline(const char* screenshot);
+};
+
+void MemberWireOutline::checkWireOutline(const char* screenshot) {
+    openMember(elementFrame2d);
+    ASSERT_FALSE(HasFatalFailure());
+    answer().component = "Axial Force";
+    answer().clicks = {29};
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(viewFromOneOneOne());
+    outlineByMenu();
+    pumpFor(200);
+    ASSERT_EQ(renderStyle, styleOutline);
+    const Picture picture = capture(screenshot);
+    const ColorRef background = picture.at(2, picture.height() - 2);
+    auto drawnAt = [&](double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        int32_t at[2];
+        projectPointToWindow(p, at);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at(at[0] + dx, at[1] + dy) != background) return true;
+        return false;
+    };
+    const double b = sectionWidth / 2, h = sectionDepth / 2;
+    for (double u : {-b, b})
+        for (double v : {-h, h}) {
+            SCOPED_TRACE(testing::Message() << "u = " << u << ", v = " << v);
+            EXPECT_TRUE(drawnAt(0.0, v, -u)) << "start corner";
+            EXPECT_TRUE(drawnAt(L, v, -u)) << "end corner";
+            EXPECT_TRUE(drawnAt(L / 2, v, -u)) << "along the member";
+        }
+    // The middle of the ring's sides at the start.
+    EXPECT_TRUE(drawnAt(0.0, h, 0.0));
+    EXPECT_TRUE(drawnAt(0.0, 0.0, b));
+    // The faces' middles between the lines.
+    EXPECT_FALSE(drawnAt(L / 2, 0.0, b)) << "front face";
+    EXPECT_FALSE(drawnAt(L / 2, h, 0.0)) << "top face";
+}
+
+TEST_F(MemberWireOutline, ARectangleIsDrawnAsItsRingsAndFourLinesAlong) { checkWireOutline("member-section-outlines.png"); }
+
+// The same rectangle drawn as a freeform loop with a point halfway along its top edge: the
+// loop runs straight through it, so no line along the member passes there.
+TEST_F(MemberWireOutline, AFreeformLoopTakesLinesAlongOnlyWhereItTurns) {
+    shapeSet = [](PropertySet* set) {
+        static const double loop[] = {0, 0, 0.2, 0, 0.2, 0.5, 0.1, 0.5, 0, 0.5};
+        const int16_t count = 5;
+        set->sectionMode = sectionModeFreeform;
+        setFreeformSectionLoops(set, 1, &count, loop, nullptr);
+    };
+    checkWireOutline("member-section-outlines-freeform.png");
+}
+
 // A freeform T (flange 0.4 x 0.1 on a web 0.1 x 0.4, centroid 0.325 above its foot) turned a
 // quarter left by its orientation code is sliced as the member's solid and the panel turn
 // it: a point (u, v) of the loops about the centroid lies at (-v, u) and carries -u M / J
@@ -1850,6 +1913,72 @@ TEST_F(FrameSectionPanelView, ARectangleReadsItsShearStressFromTheFirstMomentOfI
         EXPECT_NEAR(std::fabs(std::atof(text.c_str())), expected, 1e-4 * expected) << text;
     }
     saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-shear.png").c_str());
+    sendMessage(frameSectionPanel, msgClose, 0, 0);
+    ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
+}
+
+// A rectangle 40 x 500 in millimetres (its set made while the model was in millimetres),
+// the model now in metres and the set's A and I in metres: the simple span's combined
+// stress at mid-span is N / A - y M / I with N = P, M = w L^2 / 8 and y in metres, the
+// fibres 0.25 m from the axis; the tip names the point in metres (its y measured down, as
+// the panel's); the member's solid is
+// half a metre deep.
+TEST_F(FrameSectionPanelView, AMillimetreSectionInAMetreModelBendsWithItsFibresInMetres) {
+    const UnitSystem keptUnits = currentUnitSystem;
+    int16_t keptCodes[6];
+    std::memcpy(keptCodes, modelFileState.unitCodes, sizeof keptCodes);
+    struct Restore {
+        UnitSystem units;
+        int16_t* codes;
+        const int16_t* kept;
+        ~Restore() {
+            currentUnitSystem = units;
+            std::memcpy(codes, kept, 6 * sizeof(int16_t));
+        }
+    } restore{keptUnits, modelFileState.unitCodes, keptCodes};
+    shapeSet = [](PropertySet* set) {
+        const int16_t metreKilonewton[6] = {1, 1, 0, 0, 0, 0};
+        std::memcpy(modelFileState.unitCodes, metreKilonewton, sizeof metreKilonewton);
+        currentUnitSystem = {1, 1, 0, 0, 0};
+        set->sectionMode = 0;
+        set->sectionShape = shapeRectangle;
+        set->sectionValues[0] = 40.0, set->sectionValues[1] = 500.0;
+        set->sectionLengthUnit = 2;
+    };
+    panelComponent = "Combined Normal Stress";
+    openMember(elementFrame2d);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(currentUnitSystem.lengthUnit, 0);
+    showPanelAtMidSpan(nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(currentMemberComponent, componentCombinedStress);
+    const double x = frameSectionPosition * L, M = w * x * (L - x) / 2, c = 0.25;
+    EXPECT_NEAR(x, L / 2, 0.01 * L);
+    // A pixel of the drawing is 1 / scale millimetres.
+    const double pixel = 1e-3 / frameSectionScale;
+    EXPECT_NEAR(frameSectionMax, P / A + c * M / I, M / I * pixel);
+    EXPECT_NEAR(frameSectionMin, P / A - c * M / I, M / I * pixel);
+    saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-millimetres.png").c_str());
+    // The tip at a pixel 0.6 c above the axis names it in metres.
+    const PixelPoint p = pixelAt(0.5, -0.6 * 500.0 / 2 * frameSectionScale);
+    hoverInDrawing(p);
+    const double dv = p.y + 0.5 - area.bottom / 2.0, y = -dv / frameSectionScale * 1e-3;
+    EXPECT_NEAR(y, 0.6 * c, 2 * pixel);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "y =%-10.3f", -y);
+    EXPECT_STREQ(frameSectionTipTexts[1], expected);
+    EXPECT_NEAR(std::atof(frameSectionTipTexts[3] + 1), P / A - y * M / I, 5e-3 * (P / A + c * M / I))
+        << frameSectionTipTexts[3];
+    // The solid stands 0.25 m above and below the axis.
+    const MemberSolidFace* faces = nullptr;
+    const int32_t count = shownMemberSolidFaces(&faces);
+    ASSERT_GT(count, 0);
+    double top = -1e30, bottom = 1e30;
+    for (int32_t f = 0; f < count; ++f)
+        for (const Node* corner : faces[f].face->vertices)
+            top = std::max(top, corner->coordinates[1]), bottom = std::min(bottom, corner->coordinates[1]);
+    EXPECT_NEAR(top, c, 1e-12);
+    EXPECT_NEAR(bottom, -c, 1e-12);
     sendMessage(frameSectionPanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpUntil([] { return frameSectionPanel == nullptr; }, 5000));
 }
