@@ -1,8 +1,8 @@
 // The "Preliminary Design Worksheet": house size, planting, structure, pipe sections and
 // unit costs typed in, the estimates recomputed after every command, the choices given to
 // the greenhouse definition on O.K.
-// LEAST: English labels only (the region text and the Korean area unit follow the Korean
-// mode); pictures are numbered, not drawn; "Print" is not built.
+// LEAST: English labels only (the Korean area unit follows the Korean mode; the region
+// text reads in Korean in both); pictures are numbered, not drawn; "Print" is not built.
 #include "greenhouse/design_worksheet.h"
 
 #include "greenhouse/greenhouse_definition.h"
@@ -308,9 +308,12 @@ void selectWorksheetPurlinSection(WindowRef dialog) {
                   &designWorksheet.purlinD, &designWorksheet.purlinT, wsPurlinD, wsPurlinT);
 }
 
+// The region feature is Korean only: its absence reads in Korean in both text modes.
+const char* const koreanRegionNotSpecified = "지역 미지정";
+
 void showRegionText(WindowRef dialog) {
     const RegionSubzone* row = chosenRegion();
-    showText(dialog, wsRegionText, row ? row->name : "Region not specified");
+    showText(dialog, wsRegionText, row ? row->name : koreanRegionNotSpecified);
 }
 
 void runRegionChoice(WindowRef dialog) {

@@ -132,7 +132,7 @@ void checkOpeningWorksheet(WindowRef d) {
     EXPECT_EQ(worksheetLengthCheckPicture, 3594);
     EXPECT_EQ(itemText(d, wsPurlinTotal), "11");
     EXPECT_EQ(getControlSelection(getDialogItem(d, wsRafterSectionCombo)), 1) << "22.2 x 1.2";
-    EXPECT_EQ(itemText(d, wsRegionText), "Region not specified");
+    EXPECT_EQ(itemText(d, wsRegionText), "지역 미지정") << "no region chosen";
     EXPECT_SHOWN(d, wsRafterLength, 11 * arch);
     EXPECT_SHOWN(d, wsPurlinLength, 110);
     const double kg = pipeKilograms(22.2, 1.2, 11 * arch) + pipeKilograms(22.2, 1.2, 110);
@@ -326,6 +326,41 @@ TEST(DesignWorksheet, TheWorksheetSizesTheHouseAndOkGivesItToTheDefinition) {
     EXPECT_DOUBLE_EQ(greenhouseDefinition.inputBaseWidth, before.inputBaseWidth);
     EXPECT_EQ(greenhouseDefinition.rafterCount, before.rafterCount);
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// In the English text mode the worksheet keeps the English area fields, yet with no region
+// chosen its region text reads in Korean as in the Korean mode; Cancel ends it unchanged.
+TEST(DesignWorksheet, WithNoRegionTheRegionTextIsKoreanInTheEnglishTextModeToo) {
+    REQUIRE_WINDOW_SYSTEM();
+    GreenhouseLaunch launch;
+    static int worksheets;
+    worksheets = 0;
+    answerNewProject = [](WindowRef d) {
+        if (worksheets == 0) {
+            // The worksheet takes its text mode when it opens.
+            greenhouseKoreanTexts = 0;
+            ASSERT_TRUE(pressDialogItem(d, 31));
+            pumpFor(200);
+        }
+        if (isWindowVisible(d)) sendMessage(d, msgClose, 0, 0);
+    };
+    answerWorksheet = [](WindowRef d) {
+        ++worksheets;
+        EXPECT_EQ(itemText(d, wsRegionText), "지역 미지정");
+        EXPECT_EQ(itemText(d, wsAreaInLocalUnit), "") << "no Korean area unit in this mode";
+        EXPECT_EQ(itemText(d, wsTotalArea), "60");
+        saveScreenshot(d, "greenhouse-design-worksheet-english-no-region");
+        ASSERT_TRUE(pressDialogItem(d, itemCancel));
+    };
+    setModalDialogObserver(answerDialogs);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    greenhouseKoreanTexts = 1;
+    EXPECT_EQ(worksheets, 1);
+    EXPECT_EQ(regionIndex, -1);
 }
 
 }  // namespace
