@@ -101,6 +101,13 @@ void applySeepageBoundaryConditions() {
         if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
         for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
     }
+    // A head set on a volume (the starting head of a transient run, mostly) reaches every
+    // node of it; sets on its nodes, curves and surfaces came first and win.
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
+        for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
+    }
 }
 
 void detectOpenHeadBoundaries() {
@@ -290,7 +297,11 @@ bool prepareTransientSeepageStart(int16_t first, bool* initialConditions) {
         analysisSettings.transient = 1;
         endFieldPass();
         swapFieldConditionTables();
-        if (status != statusSolved) return false;
+        if (status != statusSolved) {
+            // The user is told why the run never started, as for a failed step.
+            finishSolutionStep(status);
+            return false;
+        }
         advanceNodeFieldHistory();
     }
     currentStepIndex = 0;
