@@ -263,6 +263,9 @@ int16_t runTransientSeepageSteps() {
         }
         if (status == statusSolved && !silentSolveFlag) writeTimeLog(start, input, getTicks(), getTicks());
         if (status == statusSolved && !coupledRun) writeRestartRecord(runRangeLast);
+    } else if (runRangeFirst == 0 && !initialPorePressuresImported) {
+        // The starting state could not be solved; imported pressures give their own notice.
+        reportNotice("Improperly defined initial condition(s).");
     }
     timeStepInProgress = 0;
     resetFieldConditionSeries();
@@ -297,11 +300,7 @@ bool prepareTransientSeepageStart(int16_t first, bool* initialConditions) {
         analysisSettings.transient = 1;
         endFieldPass();
         swapFieldConditionTables();
-        if (status != statusSolved) {
-            // The user is told why the run never started, as for a failed step.
-            finishSolutionStep(status);
-            return false;
-        }
+        if (status != statusSolved) return false;
         advanceNodeFieldHistory();
     }
     currentStepIndex = 0;

@@ -356,10 +356,10 @@ TEST_F(VolumeStartingFlux, AStartingStateThatCannotBeSolvedIsReported) {
     ReportRecorder reports;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     for (int turn = 0; turn < 40 && reports.notices().empty() && boxes.boxes().empty(); ++turn) pumpOneMessage();
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_EQ(solutionState, statusRunRefused);
     std::vector<std::string> shown = reports.notices();
     for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
     ASSERT_EQ(shown.size(), (size_t)1);
-    EXPECT_EQ(shown[0].rfind("Processing failed due to equation ill-conditioning.\n", 0), (size_t)0) << shown[0];
+    EXPECT_EQ(shown[0], "Improperly defined initial condition(s).");
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
 }
