@@ -101,6 +101,13 @@ void applySeepageBoundaryConditions() {
         if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
         for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
     }
+    // A head set on a volume (the starting head of a transient run, mostly) reaches every
+    // node of it; sets on its nodes, curves and surfaces came first and win.
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
+        for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
+    }
 }
 
 void detectOpenHeadBoundaries() {
@@ -256,6 +263,9 @@ int16_t runTransientSeepageSteps() {
         }
         if (status == statusSolved && !silentSolveFlag) writeTimeLog(start, input, getTicks(), getTicks());
         if (status == statusSolved && !coupledRun) writeRestartRecord(runRangeLast);
+    } else if (runRangeFirst == 0 && !initialPorePressuresImported) {
+        // The starting state could not be solved; imported pressures give their own notice.
+        reportNotice("Improperly defined initial condition(s).");
     }
     timeStepInProgress = 0;
     resetFieldConditionSeries();

@@ -1,16 +1,19 @@
 // The flow path tool of planar seepage results: the elements split into triangles that
 // carry each element's nodal seepage velocities, a path traced from face to face across
 // shared edges, the direction at each crossing the mean of the entry and exit directions.
-// LEAST: volume models, elements of more than four nodes and the step browser of
-// transient runs are not built.
+// Elements of six and eight nodes are split as the views split them, the 8-node
+// quadrilateral around its centre, whose velocity comes from the element's shape functions.
+// LEAST: volume models are not built.
 #include "results/flow_path.h"
 
 #include "graphics/element_drawing.h"
 #include "graphics/model_drawing.h"
+#include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_shapes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -61,8 +64,13 @@ const DialogTemplate flowPathTemplates[] = {
 };
 DialogTemplateTable flowPathTemplateTable(flowPathTemplates, 1);
 
+// A vertex is a node of the element or, for an 8-node quadrilateral, its centre; key
+// tells shared vertices apart (the node, or the element for its centre).
 struct Face {
-    const Node* nodes[3];
+    const Element* element;
+    int8_t corner[3];   // the element's node index, 8 for the centre
+    const void* key[3];
+    double at[3][3];
     double vx[3], vy[3];
     bool visited;
 };
@@ -95,24 +103,48 @@ void loadFaceVelocities() {
         if (!element) continue;
         int16_t n = element->nodeCount;
         if (at + (size_t)n > vx.size() || at + (size_t)n > vy.size()) return;
-        if (n == 3 || n == 4) {
-            const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
-            for (int t = 0; t < (n == 4 ? 2 : 1); ++t) {
-                Face f{};
-                for (int i = 0; i < 3; ++i) {
-                    int k = corners[t][i];
-                    f.nodes[i] = element->nodes[k];
-                    f.vx[i] = vx[at + (size_t)k];
-                    f.vy[i] = vy[at + (size_t)k];
-                }
-                faces.push_back(f);
+        int8_t triangles[8][3];
+        bool planar = !isSolidShapeCode(element->shapeCode) && (n == 3 || n == 4 || n == 6 || n == 8);
+        int16_t count = planar ? getElementFaceTriangles(element, triangles) : 0;
+        // The 8-node centre: -1/4 of each corner and 1/2 of each side node.
+        double centre[3] = {}, centreV[2] = {};
+        if (n == 8) {
+            interpolateCentreCoordinates(element, centre);
+            for (int k = 0; k < 8; ++k) {
+                double weight = k % 2 == 0 ? -0.25 : 0.5;
+                centreV[0] += weight * vx[at + (size_t)k];
+                centreV[1] += weight * vy[at + (size_t)k];
             }
+        }
+        for (int16_t t = 0; t < count; ++t) {
+            Face f{};
+            f.element = element;
+            for (int i = 0; i < 3; ++i) {
+                int8_t k = triangles[t][i];
+                f.corner[i] = k;
+                bool middle = k == 8;
+                f.key[i] = middle ? (const void*)element : (const void*)element->nodes[k];
+                for (int c = 0; c < 3; ++c) f.at[i][c] = middle ? centre[c] : element->nodes[k]->coordinates[c];
+                f.vx[i] = middle ? centreV[0] : vx[at + (size_t)k];
+                f.vy[i] = middle ? centreV[1] : vy[at + (size_t)k];
+            }
+            faces.push_back(f);
         }
         at += (size_t)n;
     }
 }
 
-const double* xy(const Face& f, int i) { return f.nodes[i % 3]->coordinates; }
+const double* xy(const Face& f, int i) { return f.at[i % 3]; }
+
+// The vertex's window position: the centre's moves with the view, as its nodes' do.
+void screenOf(const Face& f, int i, double out[3]) {
+    if (f.corner[i] == 8) {
+        interpolateCentreScreenPosition(f.element, out);
+        return;
+    }
+    const double* s = f.element->nodes[f.corner[i]]->screenCoordinates;
+    for (int c = 0; c < 3; ++c) out[c] = s[c];
+}
 
 // The first of edges first and first + 1 that the line through p along d crosses; t puts
 // the crossing at t V_i + (1 - t) V_i+1.
@@ -159,15 +191,15 @@ int leaveFace(const double p[2], const Face& f, double* dx, double* dy, int firs
 
 void continueFlowPath(size_t face, int e, double t, double dx, double dy) {
     for (int guard = 0; guard < (int)faces.size() + 1; ++guard) {
-        const Node* a = faces[face].nodes[e];
-        const Node* b = faces[face].nodes[(e + 1) % 3];
+        const void* a = faces[face].key[e];
+        const void* b = faces[face].key[(e + 1) % 3];
         size_t next = faces.size();
         int k = -1;
         for (size_t g = 0; g < faces.size() && next == faces.size(); ++g) {
             if (g == face) continue;
             for (int i = 0; i < 3; ++i) {
-                const Node* p = faces[g].nodes[i];
-                const Node* q = faces[g].nodes[(i + 1) % 3];
+                const void* p = faces[g].key[i];
+                const void* q = faces[g].key[(i + 1) % 3];
                 if (p == a && q == b) {
                     next = g;
                     k = i;
@@ -245,9 +277,10 @@ void initFlowPathPanel() {
 // The face under the window point with its three weights, by the nodes' window positions.
 bool faceAtPixel(PixelPoint p, size_t* face, double w[3]) {
     for (size_t f = 0; f < faces.size(); ++f) {
-        const double* a = faces[f].nodes[0]->screenCoordinates;
-        const double* b = faces[f].nodes[1]->screenCoordinates;
-        const double* c = faces[f].nodes[2]->screenCoordinates;
+        double a[3], b[3], c[3];
+        screenOf(faces[f], 0, a);
+        screenOf(faces[f], 1, b);
+        screenOf(faces[f], 2, c);
         double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
         if (det == 0.0) continue;
         double w1 = ((p.x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (p.y - a[1])) / det;
@@ -270,7 +303,7 @@ void traceFromFace(size_t face, const double w[3]) {
     std::array<double, 3> p{};
     double dx = 0, dy = 0;
     for (int i = 0; i < 3; ++i) {
-        for (int c = 0; c < 3; ++c) p[c] += w[i] * start.nodes[i]->coordinates[c];
+        for (int c = 0; c < 3; ++c) p[c] += w[i] * start.at[i][c];
         dx += w[i] * start.vx[i];
         dy += w[i] * start.vy[i];
     }
@@ -327,9 +360,9 @@ void startFlowPathTool() {
 
 bool traceFlowPathAt(double x, double y) {
     for (size_t f = 0; f < faces.size(); ++f) {
-        const double* a = faces[f].nodes[0]->coordinates;
-        const double* b = faces[f].nodes[1]->coordinates;
-        const double* c = faces[f].nodes[2]->coordinates;
+        const double* a = faces[f].at[0];
+        const double* b = faces[f].at[1];
+        const double* c = faces[f].at[2];
         double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
         if (det == 0.0) continue;
         double w1 = ((x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (y - a[1])) / det;

@@ -66,15 +66,20 @@ protected:
             analysisSettings.transient = 1;
             resolveAnalysisKind();
             timeStepCount = steps();
-            initialTimeStep = 1e6;
-            timeIncrementFactor = 1.0;
+            initialTimeStep = firstStep();
+            timeIncrementFactor = stepFactor();
             outputStepInterval = 1;
-            // The starting head on the six sides, which hold every node of the bar.
-            FieldConditionSet* start = appendFieldConditionSet(1, seepageConfinedHead, 4.0);
-            for (int16_t side = 0; side < bar->surfaceCount; ++side) bar->surfaces[side]->fieldSetB = start;
+            FieldConditionSet* start = appendFieldConditionSet(1, startingKind(), startingHead);
+            if (startOnVolume()) {
+                bar->fieldSetB = start;
+            } else {
+                // On the six sides, which hold every node of the bar.
+                for (int16_t side = 0; side < bar->surfaceCount; ++side) bar->surfaces[side]->fieldSetB = start;
+            }
         }
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         saveModel();
+        if (startingKind() != seepageConfinedHead) return;
         {
             AnsweredMessageBoxes boxes(answerOk);
             ReportRecorder reports;
@@ -98,6 +103,12 @@ protected:
         pumpFor(50);
     }
     virtual int16_t steps() const { return 0; }
+    virtual double firstStep() const { return 1e6; }
+    virtual double stepFactor() const { return 1.0; }
+    virtual bool startOnVolume() const { return false; }
+    // A starting set that gives no head leaves the bar unsolved: the test solves it.
+    virtual int16_t startingKind() const { return seepageConfinedHead; }
+    static constexpr double startingHead = 4.0;
     void TearDown() override {
         leaveCurrentCommand(commandNone);
         InRunningFrame<FieldModel>::TearDown();
@@ -292,4 +303,63 @@ TEST_F(TransientVolumeDischarge, ThePanelSitsUnderTheStepBrowserAndTheLastStepPa
     pumpFor(50);
     EXPECT_EQ(dischargePanel, nullptr);
     EXPECT_EQ(multiStepViewWindow, nullptr) << "the browser the tool opened goes with it";
+}
+
+namespace {
+
+// The starting head set on the bar's volume mesh itself. The first step is so short
+// against the time scale S L^2 / k = 32 that the 1-D column's closed form still gives the
+// starting head at every inner station (its boundary layer is sqrt(k t / S) = 7e-4 wide);
+// the steps then grow 1e4-fold, so the last ends on the steady line h1 + (h2 - h1) x / L.
+class VolumeStartingHead : public VolumeDischarge {
+protected:
+    int16_t steps() const override { return 5; }
+    double firstStep() const override { return 1e-6; }
+    double stepFactor() const override { return 1e4; }
+    bool startOnVolume() const override { return true; }
+};
+
+}  // namespace
+
+TEST_F(VolumeStartingHead, TheRunStartsFromTheHeadSetOnTheVolumeAndEndsSteady) {
+    // SetUp solved from Solve > Solve with no box and no notice.
+    ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
+    saveScreenshot(mainFrameWindow, "volume-starting-head");
+    ASSERT_TRUE(selectTransientStep(0));
+    for (int32_t i = 0; i < bar->nodeCount; ++i) {
+        const Node* n = bar->nodes[i];
+        const double x = n->coordinates[0];
+        if (x < 0.5) EXPECT_NEAR(value(n), h1, 1e-12);
+        else if (x > L - 0.5) EXPECT_NEAR(value(n), h2, 1e-12);
+        else EXPECT_NEAR(value(n), startingHead, 1e-4) << "x = " << x;
+    }
+    ASSERT_TRUE(selectTransientStep(4));
+    for (int32_t i = 0; i < bar->nodeCount; ++i) {
+        const Node* n = bar->nodes[i];
+        EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / L, 1e-9) << "x = " << n->coordinates[0];
+    }
+}
+
+namespace {
+
+// A starting flux on the volume prescribes no head: the starting state cannot be solved.
+class VolumeStartingFlux : public VolumeStartingHead {
+protected:
+    int16_t startingKind() const override { return seepageFlux; }
+};
+
+}  // namespace
+
+// The run that cannot find its starting state says why instead of ending without a word.
+TEST_F(VolumeStartingFlux, AStartingStateThatCannotBeSolvedIsReported) {
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 40 && reports.notices().empty() && boxes.boxes().empty(); ++turn) pumpOneMessage();
+    EXPECT_EQ(solutionState, statusRunRefused);
+    std::vector<std::string> shown = reports.notices();
+    for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+    ASSERT_EQ(shown.size(), (size_t)1);
+    EXPECT_EQ(shown[0], "Improperly defined initial condition(s).");
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
 }
