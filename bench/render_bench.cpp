@@ -276,15 +276,16 @@ void timeOpenGlResultFrames() {
         };
         double full = timed(fullFrame);
         int32_t fullPixels = paintedPixels();
+        unsigned long long fullDigest = pictureDigest();
         fastFrames = maskPaints = 0;
         double fast = timed([&] {
             turned();
             renderContourView(false);
         });
         std::printf("OpenGL result frames%s: full %.3f s, fast %.3f s a frame (%d fast, %d masks painted from values), "
-                    "%d and %d pixels\n",
+                    "%d and %d pixels, digests %016llx and %016llx\n",
                     masked ? " with the water-level mask" : "", full, fast, fastFrames, maskPaints, fullPixels,
-                    paintedPixels());
+                    paintedPixels(), fullDigest, (unsigned long long)pictureDigest());
     }
     releaseZoneMask(&waterLevelMask);
     redrawRouteObserver = nullptr;

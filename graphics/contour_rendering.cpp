@@ -446,27 +446,36 @@ double zoneMaskTintAt(int32_t x, int32_t y) {
 
 bool isNearWhitePixel(const float* rgb) { return rgb[0] > 0.9999f && rgb[1] > 0.9999f && rgb[2] > 0.9999f; }
 
+namespace {
+
+// The tint of a zone: above 0 a fade towards white by it, below 0 a darkening to its size.
+double zoneTintFactor(int16_t variant) {
+    const ContourSettingsRecord& s = ContourSettings;
+    if (variant == 0) return s.waterDimPercent * 0.01;
+    double p = s.plasticZoneDimPercent * 0.01;
+    return s.plasticZoneBrightness == 1 ? 0.6 * p : -p;
+}
+
+void tintPixel(double c, float* v) {
+    if (isNearWhitePixel(v)) return;
+    const double d = 1 - c;
+    for (int k = 0; k < 3; ++k) v[k] = c > 0 ? (float)std::min(1.0, v[k] * d + c) : (float)(v[k] * -c);
+}
+
+}  // namespace
+
 void tintImageAgainstReference(int16_t variant, float* image, const float* reference, int32_t width, int32_t height,
                                int32_t viewHeight) {
     if (OutputTarget == outputToPrinter || !image || !reference) return;
-    const ContourSettingsRecord& s = ContourSettings;
-    double c;
-    if (variant == 0) {
-        c = s.waterDimPercent * 0.01;
-    } else {
-        double p = s.plasticZoneDimPercent * 0.01;
-        c = s.plasticZoneBrightness == 1 ? 0.6 * p : -p;
-    }
+    const double c = zoneTintFactor(variant);
     if (std::fabs(c) <= 1e-5) return;
-    const double d = 1 - c;
     for (int32_t i = 0; i < height; ++i)
         for (int32_t j = 0; j < width; ++j) {
             size_t at = ((size_t)width * (size_t)i + (size_t)j) * 3;
-            float* v = image + at;
-            if (isNearWhitePixel(v) || !isNearWhitePixel(reference + at)) continue;
+            if (!isNearWhitePixel(reference + at)) continue;
             // The dithering is laid over the view image, whose rows run from the top.
             if (variant == 1 && !isPlasticDitherPixel(j, viewHeight - 1 - i)) continue;
-            for (int k = 0; k < 3; ++k) v[k] = c > 0 ? (float)std::min(1.0, v[k] * d + c) : (float)(v[k] * -c);
+            tintPixel(c, image + at);
         }
 }
 
@@ -560,31 +569,34 @@ void drawZoneMaskFacesGl(KeptFaces& kept) {
     OutputTarget = keptTarget;
 }
 
-// A zone mask as a reference image of the frame's read-back: white in the zone, grey elsewhere.
-std::vector<float> zoneMaskReferenceImage(const uint8_t* mask, int32_t width, int32_t height, int32_t viewHeight) {
-    std::vector<float> reference((size_t)width * (size_t)height * 3, 0.5f);
-    for (int32_t i = 0; i < height; ++i)
-        for (int32_t j = 0; j < width; ++j)
-            if (isZoneMaskPixel(mask, j, viewHeight - 1 - i))
-                std::fill_n(reference.begin() + (std::ptrdiff_t)(((size_t)width * (size_t)i + (size_t)j) * 3), 3, 1.0f);
-    return reference;
-}
-
-// The frame's picture read back and tinted by the zone masks, water level first.
-float* readBackTintedResultImage() {
+// The frame's picture read back and tinted where the zone masks hold, water level first:
+// each tinted pixel is worked as tintImageAgainstReference works it on the floats read
+// back, so that the picture is the same without a float image or reference images.
+uint8_t* readBackTintedResultPixels() {
     glFinish();
-    float* image = readBackColourBuffer();
-    if (!image || (!waterLevelMask && !plasticZoneMask) || maskPixelLayout.bytesPerRow <= 0) return image;
+    uint8_t* pixels = readBackColourBytes();
+    if (!pixels || (!waterLevelMask && !plasticZoneMask) || maskPixelLayout.bytesPerRow <= 0) return pixels;
+    if (OutputTarget == outputToPrinter) return pixels;
     const int32_t viewHeight = maskPixelLayout.byteCount / maskPixelLayout.bytesPerRow;
     const int32_t width = glView.viewportWidth, height = std::min(glView.viewportHeight, viewHeight);
-    if (width <= 0 || height <= 0) return image;
-    if (waterLevelMask)
-        tintImageAgainstReference(0, image, zoneMaskReferenceImage(waterLevelMask, width, height, viewHeight).data(),
-                                  width, height, viewHeight);
-    if (plasticZoneMask)
-        tintImageAgainstReference(1, image, zoneMaskReferenceImage(plasticZoneMask, width, height, viewHeight).data(),
-                                  width, height, viewHeight);
-    return image;
+    const double water = zoneTintFactor(0), plastic = zoneTintFactor(1);
+    const bool byWater = waterLevelMask && std::fabs(water) > 1e-5;
+    const bool byPlastic = plasticZoneMask && std::fabs(plastic) > 1e-5;
+    if (width <= 0 || height <= 0 || (!byWater && !byPlastic)) return pixels;
+    for (int32_t i = 0; i < height; ++i) {
+        const int32_t y = viewHeight - 1 - i;
+        uint8_t* px = pixels + (size_t)width * (size_t)i * 4;
+        for (int32_t j = 0; j < width; ++j, px += 4) {
+            const bool w = byWater && isZoneMaskPixel(waterLevelMask, j, y);
+            const bool p = byPlastic && isZoneMaskPixel(plasticZoneMask, j, y) && isPlasticDitherPixel(j, y);
+            if (!w && !p) continue;
+            float v[3] = {readBackByteAsFloat(px[2]), readBackByteAsFloat(px[1]), readBackByteAsFloat(px[0])};
+            if (w) tintPixel(water, v);
+            if (p) tintPixel(plastic, v);
+            for (int k = 0; k < 3; ++k) px[2 - k] = viewImageByte(v[k]);
+        }
+    }
+    return pixels;
 }
 
 // The OpenGL twin of the zone image: the contoured faces, keyed by their values, split at
@@ -1025,7 +1037,7 @@ void renderContourFacesWithOpenGl(RenderFace** faces, int32_t count, Node* centr
     saveResultFrame(faces, count, resultBandCount, lit);
     for (size_t i = 0; i < offsetKept.size(); ++i)
         std::copy(offsetKept[i].begin(), offsetKept[i].end(), thickShellNodeAt((int32_t)i)->node->coordinates);
-    endGlFrame(readBackTintedResultImage(), glFrameCopyAndPresent);
+    endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
 
@@ -1053,7 +1065,7 @@ void rerenderResultViewWithOpenGl() {
                           true);
         drawCrossPlaneFramesGl();
     }
-    endGlFrame(readBackTintedResultImage(), glFrameCopyAndPresent);
+    endGlFrameWithBytes(readBackTintedResultPixels(), glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
 }
 

@@ -259,9 +259,13 @@ void drawFaceSplitAtZero(const RenderFace* face) {
             }
     // A value of exactly 0 belongs to the zone, as in the software masks: the elements
     // set to 0 (no property, a seepage face) must read as such.
-    if (K[0] > 0.0) {
+    // A face wholly on one side is one triangle with its depth: the pass that writes the
+    // depth after the colour would take the very fragments the colour took. Each change of
+    // the masks costs the software OpenGL a draw of its own, so only split faces make them.
+    if (K[0] > 0.0 || K[2] <= 0.0) {
         glDepthMask(GL_TRUE);
-        glColor3f(splitGrey, splitGrey, splitGrey);
+        const float tone = K[0] > 0.0 ? splitGrey : 1.0f;
+        glColor3f(tone, tone, tone);
         drawTriangleGl(C[0], C[1], C[2]);
         return;
     }

@@ -50,6 +50,13 @@ void reprojectNode(Node* node) { projectPointToScreen(node->coordinates, node->s
 
 }  // namespace
 
+float readBackByteAsFloat(uint8_t b) { return (float)b * (1.0f / 255.0f); }
+
+uint8_t viewImageByte(float v, double weight) {
+    // A small allowance keeps a byte read back as a float from falling one level short.
+    return (uint8_t)std::clamp((int32_t)std::floor(v * 255 * weight + 1e-3), 0, 255);
+}
+
 GlClipPlanesInForce readGlClipPlanesInForce() {
     GlClipPlanesInForce clip{};
     GLdouble modelview[16];
@@ -113,22 +120,31 @@ void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground) {
     shadowMaskBuffer = nullptr;
 }
 
-void endGlFrame(float* image, int16_t mode) {
+namespace {
+
+void endFrame(float* image, uint8_t* pixels, int16_t mode) {
     if (!openGlViewFlag || innerFrames > 0) {
         // A frame that never opened, or an inner one: the outer frame stays open.
         if (innerFrames > 0) --innerFrames;
         freeBlock(image);
+        freeBlock(pixels);
         return;
     }
     openGlViewFlag = 0;
     // The view window has no surface of its own: a swap presents the read-back image too.
     if (mode == glFrameSwap || mode == glFrameCopy || mode == glFrameCopyAndPresent) {
         glFinish();
-        if (!image) image = readBackColourBuffer();
-        copyGlImageToCanvas(&ViewCanvas, image, 0);
+        if (image) {
+            copyGlImageToCanvas(&ViewCanvas, image, 0);
+        } else {
+            // Bytes read back cost far less than floats and give the same picture.
+            if (!pixels) pixels = readBackColourBytes();
+            writeGlBytesIntoBitmap(&ViewCanvas, pixels, 0);
+        }
         if (mode != glFrameCopy) presentMainViewImage();
     }
     freeBlock(image);
+    freeBlock(pixels);
     freeBlock(shadowMaskBuffer);
     shadowMaskBuffer = nullptr;
     setCentredCoordinates(0);
@@ -137,6 +153,11 @@ void endGlFrame(float* image, int16_t mode) {
         reprojectDisplayedPoints();
     }
 }
+
+}  // namespace
+
+void endGlFrame(float* image, int16_t mode) { endFrame(image, nullptr, mode); }
+void endGlFrameWithBytes(uint8_t* pixels, int16_t mode) { endFrame(nullptr, pixels, mode); }
 
 bool isGlFrameOpen() { return openGlViewFlag != 0; }
 
@@ -170,6 +191,14 @@ void drawViewBackgroundQuad() {
 float* readBackColourBuffer() { return readBackBuffer(GL_RGB, 3); }
 float* readBackDepthBuffer() { return readBackBuffer(GL_DEPTH_COMPONENT, 1); }
 
+uint8_t* readBackColourBytes() {
+    int32_t w = glView.viewportWidth, h = glView.viewportHeight;
+    uint8_t* block = allocateArray<uint8_t>((size_t)(h + 1) * (w + 1) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, block);
+    return block;
+}
+
 void copyGlImageToCanvas(OffscreenImage* canvas, const float* image, uint8_t overwriteAll) {
     writeGlPixelsIntoBitmap(canvas, image, overwriteAll);
 }
@@ -191,9 +220,34 @@ void writeGlPixelsIntoBitmap(OffscreenImage* canvas, const float* image, uint8_t
                 continue;
             double weight = shadowMaskBuffer && shadowMaskBuffer[vw * l + j] ? 0.7 : 1.0;
             const float* rgb = image + ((size_t)vw * l + j) * 3;
-            // A small allowance keeps a byte read back as a float from falling one level short.
-            for (int c = 0; c < 3; ++c)
-                pixel[2 - c] = (uint8_t)std::clamp((int32_t)std::floor(rgb[c] * 255 * weight + 1e-3), 0, 255);
+            for (int c = 0; c < 3; ++c) pixel[2 - c] = viewImageByte(rgb[c], weight);
+        }
+    }
+    writeBitmapBits(bitmap, rowBytes * height, bits);
+    freeBitmapBits(bits);
+}
+
+void writeGlBytesIntoBitmap(OffscreenImage* canvas, const uint8_t* pixels, uint8_t overwriteAll) {
+    BitmapRef bitmap = getOffscreenBitmap(canvas);
+    if (!bitmap || !pixels) return;
+    uint8_t* bits = copyBitmapBits(bitmap);
+    int32_t rowBytes = getBitmapRowBytes(bitmap), width = getBitmapWidth(bitmap), height = getBitmapHeight(bitmap);
+    int32_t vw = glView.viewportWidth;
+    int32_t rows = std::min(height, glView.viewportHeight), columns = std::min(width, vw);
+    uint8_t background = isLightBackground() ? 255 : 0;
+    // The shadowed pixels take the float path's weight, worked once for each byte.
+    uint8_t shadowed[256];
+    for (int b = 0; b < 256; ++b) shadowed[b] = viewImageByte(readBackByteAsFloat((uint8_t)b), 0.7);
+    for (int32_t l = 0; l < rows; ++l) {
+        uint8_t* row = bits + (size_t)(height - l - 1) * rowBytes;
+        const uint8_t* from = pixels + (size_t)vw * l * 4;
+        const uint8_t* shadow = shadowMaskBuffer ? shadowMaskBuffer + (size_t)vw * l : nullptr;
+        for (int32_t j = 0; j < columns; ++j, from += 4) {
+            uint8_t* pixel = row + j * 4;
+            if (!overwriteAll && !(pixel[0] == background && pixel[1] == background && pixel[2] == background))
+                continue;
+            const bool dark = shadow && shadow[j];
+            for (int c = 0; c < 3; ++c) pixel[c] = dark ? shadowed[from[c]] : from[c];
         }
     }
     writeBitmapBits(bitmap, rowBytes * height, bits);

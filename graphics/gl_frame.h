@@ -20,6 +20,8 @@ void beginGlFrame(uint8_t clearDepth, uint8_t paintBackground);
 // to read it now) goes into the view image by mode. The block is always freed, also
 // when no frame was open.
 void endGlFrame(float* image, int16_t mode);
+// The same with the frame's bytes from readBackColourBytes (null: read them now).
+void endGlFrameWithBytes(uint8_t* pixels, int16_t mode);
 bool isGlFrameOpen();
 // A begin inside the open frame is not yet ended: what the outer frame drew must stay.
 bool isInnerGlFrame();
@@ -38,10 +40,19 @@ void drawViewBackgroundQuad();
 // (viewportHeight + 1) x (viewportWidth + 1) x 3 floats, bottom row first; the caller frees it.
 float* readBackColourBuffer();
 float* readBackDepthBuffer();
+// (viewportHeight + 1) x (viewportWidth + 1) x 4 bytes (blue, green, red, alpha, as the
+// view image holds them), bottom row first; the caller frees it.
+uint8_t* readBackColourBytes();
+// The float the colour read-back gives for a framebuffer byte.
+float readBackByteAsFloat(uint8_t b);
+// The view image's byte for a read-back float, a shadowed pixel weighted 0.7.
+uint8_t viewImageByte(float v, double weight = 1.0);
 void copyGlImageToCanvas(OffscreenImage* canvas, const float* image, uint8_t overwriteAll);
 // Pixels of the canvas still in the view background (all of them with overwriteAll)
 // take the frame's colour; what the window system drew there stays on top.
 void writeGlPixelsIntoBitmap(OffscreenImage* canvas, const float* image, uint8_t overwriteAll);
+// The same for bytes from readBackColourBytes: each pixel as the float path writes it.
+void writeGlBytesIntoBitmap(OffscreenImage* canvas, const uint8_t* pixels, uint8_t overwriteAll);
 void reprojectDisplayedPoints();
 bool isFaceResultDisplayMode();
 bool hasViewCentreMoved();

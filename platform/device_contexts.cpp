@@ -241,10 +241,11 @@ void readBitmapPixels(BitmapRef bitmap, uint8_t* buffer, int32_t byteCount) {
 void writeBitmapPixels(BitmapRef bitmap, const uint8_t* buffer, int32_t byteCount) {
     if (!bitmap || !buffer) return;
     int32_t stride = getBitmapStride(bitmap);
-    for (int32_t y = 0; y < bitmap->image.height() && (y + 1) * stride <= byteCount; ++y) {
+    const int32_t width = bitmap->image.width(), height = bitmap->image.height();
+    for (int32_t y = 0; y < height && (y + 1) * stride <= byteCount; ++y) {
         auto* row = reinterpret_cast<QRgb*>(bitmap->image.scanLine(y));
         memcpy(row, buffer + (size_t)y * stride, (size_t)stride);
-        for (int32_t x = 0; x < bitmap->image.width(); ++x) row[x] |= 0xff000000;
+        for (int32_t x = 0; x < width; ++x) row[x] |= 0xff000000;
     }
 }
 

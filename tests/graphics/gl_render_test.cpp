@@ -581,4 +581,50 @@ TEST(ResultFrameTint, OnlyPicturePixelsOverAWhiteReferenceAreTintedByTheirVarian
     OutputTarget = keptTarget;
 }
 
+// The frames read their pixels back as bytes: each byte is the one drawn, in the view
+// image's order (blue, green, red), and stands for the very float the float read-back
+// gives for it, so that a tint worked on it comes out as on the floats.
+TEST_F(GlContext, TheByteReadBackHoldsTheDrawnBytesAndTheFloatsTheyStandFor) {
+    beginGlFrame(1, 0);
+    ASSERT_TRUE(isGlFrameOpen());
+    // Every byte in every channel, the channels running differently: 64 x 4 pixels.
+    std::vector<uint8_t> drawn(64 * 4 * 4);
+    for (int v = 0; v < 256; ++v) {
+        uint8_t* p = &drawn[(size_t)(4 * v)];
+        p[0] = (uint8_t)v, p[1] = (uint8_t)(255 - v), p[2] = (uint8_t)((v * 7) & 255), p[3] = 255;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_DITHER);
+    glRasterPos2f(-1, -1);
+    glDrawPixels(64, 4, GL_BGRA, GL_UNSIGNED_BYTE, drawn.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glFinish();
+    uint8_t* bytes = readBackColourBytes();
+    float* floats = readBackColourBuffer();
+    int32_t wrongBytes = 0, wrongFloats = 0, wrongImageBytes = 0;
+    for (int v = 0; v < 256; ++v)
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t b = drawn[(size_t)(4 * v + c)];
+            const float f = floats[3 * v + 2 - c];
+            wrongBytes += bytes[4 * v + c] != b;
+            wrongFloats += f != readBackByteAsFloat(b);
+            wrongImageBytes += viewImageByte(f) != b;
+        }
+    EXPECT_EQ(wrongBytes, 0);
+    EXPECT_EQ(wrongFloats, 0);
+    EXPECT_EQ(wrongImageBytes, 0);
+    freeBlock(bytes);
+    freeBlock(floats);
+    endGlFrame(nullptr, glFrameCopy);
+}
+
 }  // namespace

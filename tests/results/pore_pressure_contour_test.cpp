@@ -327,6 +327,15 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
     // Above the projected level each band pixel is the plain one faded, below it the plain
     // one; with OpenGL the mask is white to the level and grey below it, and is the
     // reference the picture was tinted against.
+    auto channel = [](ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); };
+    auto isBand = [&](ColorRef c) {
+        for (int16_t k = 0; k < ContourSettings.bandCount; ++k) {
+            uint8_t rgb[3];
+            contourBandColour(k, ContourSettings.bandCount, rgb);
+            if (channel(c, 0) == rgb[0] && channel(c, 1) == rgb[1] && channel(c, 2) == rgb[2]) return true;
+        }
+        return false;
+    };
     auto expectDimmed = [&](const Picture& plain, const Picture& shown, const uint8_t* mask, const std::string& view) {
         SCOPED_TRACE(view);
         // The block and the level where the view projects them.
@@ -345,15 +354,6 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
             }
         ASSERT_GT(line, box[1] + 20);
         ASSERT_LT(line, box[3] - 20);
-        auto channel = [](ColorRef c, int k) { return (int)(c >> (8 * k) & 0xff); };
-        auto isBand = [&](ColorRef c) {
-            for (int16_t k = 0; k < ContourSettings.bandCount; ++k) {
-                uint8_t rgb[3];
-                contourBandColour(k, ContourSettings.bandCount, rgb);
-                if (channel(c, 0) == rgb[0] && channel(c, 1) == rgb[1] && channel(c, 2) == rgb[2]) return true;
-            }
-            return false;
-        };
         int32_t above = 0, below = 0, wrongAbove = 0, wrongBelow = 0;
         for (int32_t y = (int32_t)box[1] + 3; y < (int32_t)box[3] - 2; ++y)
             for (int32_t x = (int32_t)box[0] + 3; x < (int32_t)box[2] - 2; ++x) {
@@ -475,6 +475,61 @@ void ConsolidationContour::checkDimmingAboveTheWaterLevel(bool openGl) {
     contourWith(false);
     if (HasFatalFailure()) return;
     expectDimmed(Picture::of(ViewCanvas.dc), panned, pannedMask.data(), "panned");
+
+    // A wheel zoom in the view takes the fast frame as well; dimmed or not, its picture is
+    // pixel for pixel the full frame of the zoomed view, mask and tint included.
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "zoomed, dimmed" : "zoomed, plain");
+        contourWith(on);
+        if (HasFatalFailure()) return;
+        routes.clear();
+        redrawRouteObserver = [](const char* renderer) { routes.push_back(renderer); };
+        const double zoom = ViewState.zoom;
+        turnWheelInView(x0, y0, 120);
+        pumpFor(50);
+        redrawRouteObserver = nullptr;
+        EXPECT_GT(ViewState.zoom, zoom);
+        EXPECT_GT(std::count(routes.begin(), routes.end(), "rerenderResultViewWithOpenGl"), 0);
+        EXPECT_EQ(std::count(routes.begin(), routes.end(), "paintZoneMaskImageGl"), 0);
+        Picture fast = Picture::of(ViewCanvas.dc);
+        std::string shot = saveScreenshot(mainFrameWindow, on ? "water-level-dimming-zoomed-opengl" : "contour-zoomed-opengl");
+        contourWith(on);
+        if (HasFatalFailure()) return;
+        Picture full = Picture::of(ViewCanvas.dc);
+        ASSERT_EQ(fast.width(), full.width());
+        ASSERT_EQ(fast.height(), full.height());
+        int32_t differing = 0;
+        for (int32_t y = 0; y < full.height(); ++y)
+            for (int32_t x = 0; x < full.width(); ++x) differing += fast.at(x, y) != full.at(x, y);
+        EXPECT_EQ(differing, 0) << shot;
+        if (!on) continue;
+        // The tint exactly: over the zone each band pixel is the plain one faded by 40 %,
+        // v := min(1, 0.6 v + 0.4) on the float read back for its byte, written as its byte.
+        std::vector<uint8_t> zoomedMask(waterLevelMask, waterLevelMask + maskPixelLayout.byteCount);
+        contourWith(false);
+        if (HasFatalFailure()) return;
+        Picture plainZoomed = Picture::of(ViewCanvas.dc);
+        int32_t faded = 0, wrongFade = 0;
+        for (int32_t y = 0; y < full.height(); ++y)
+            for (int32_t x = 0; x < full.width(); ++x) {
+                ColorRef p = plainZoomed.at(x, y), c = full.at(x, y);
+                // The legend's bar is the window system's, drawn over the frame.
+                const ContourScaleFrameRecord& bar = ContourScaleFrame;
+                if (x >= bar.barLeft && x <= bar.barRight && y >= bar.scaleTop && y <= bar.scaleBottom) continue;
+                if (!isBand(p) || !isZoneMaskPixel(zoomedMask.data(), x, y)) continue;
+                ++faded;
+                for (int k = 0; k < 3; ++k) {
+                    const float v = (float)channel(p, k) * (1.0f / 255.0f);
+                    const float tinted = (float)std::min(1.0, v * 0.6 + 0.4);
+                    if (channel(c, k) != (int)std::floor(tinted * 255.0 + 1e-3)) {
+                        ++wrongFade;
+                        break;
+                    }
+                }
+            }
+        EXPECT_GT(faded, 1000);
+        EXPECT_EQ(wrongFade, 0) << shot;
+    }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
