@@ -78,7 +78,7 @@ void renderInto(int16_t mode, bool full) {
         renderOnce(full);
     }
     if (full && DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
-    drawActiveToolOverlays();
+    drawToolOverlaysClearOfMemberDiagrams();
     redrawSurfacePickMarks();
     if (full) {
         toolState[wordLastCommand] = afterFullRender;

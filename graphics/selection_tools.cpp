@@ -8,6 +8,7 @@
 // built, so nobody is told of a pick; the surface-primitive tool (12) selects by
 // Select All, Undo and Redo only; element numbers by key-in are not built.
 #include "graphics/selection_tools.h"
+#include "graphics/tool_overlays.h"
 #include "graphics/primitive_region_preview.h"
 
 #include "graphics/hover_feedback.h"
@@ -930,7 +931,7 @@ void drawPointHighlightMarker(const double point[3]) {
 }
 
 void redrawSelectedNodesHighlight(uint8_t restore) {
-    if (!isTool(toolSelectNode) || !beginHighlight(restore)) return;
+    if (!isTool(toolSelectNode) || curvesLeftOutOfPicture() || !beginHighlight(restore)) return;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (modelTables.nodeTable[i]->selected) drawPointHighlightMarker(modelTables.nodeTable[i]->coordinates);
     endSelectionHighlight();
@@ -946,7 +947,8 @@ void highlightSingleNode(const Node* node, uint8_t) {
 }
 
 void redrawSelectedCurvesHighlight(uint8_t restore) {
-    if (!isCurveSelectionTool(toolState[wordCurrentTool]) || !beginHighlight(restore)) return;
+    if (!isCurveSelectionTool(toolState[wordCurrentTool]) || curvesLeftOutOfPicture() || !beginHighlight(restore))
+        return;
     uint8_t shaded = DisplayFlags[flagFrameMembersShaded];
     DisplayFlags[flagFrameMembersShaded] = 0;
     for (int32_t c = 0; c < modelTables.curveCount; ++c)

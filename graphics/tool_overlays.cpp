@@ -32,6 +32,7 @@
 #include "shell/view_windows.h"
 
 int32_t cursorTipSerial = 100000;
+uint8_t curveOverlayHidden = 0;
 
 int32_t nextCursorTipSerial() {
     if (++cursorTipSerial > 200000) cursorTipSerial = 100000;
@@ -43,6 +44,8 @@ void drawActiveToolOverlays() {
     redrawSymbolsWithReactions(false);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();
+    // The curve and node highlights leave themselves out (curvesLeftOutOfPicture).
+    const bool curvesOut = curveOverlayHidden != 0;
     switch (toolState[wordCurrentTool]) {
     case toolSelectNode: case toolSelectCurve: case toolSelectSurfaceMesh: case toolSelectVolumeMesh:
     case toolSelectLineElement: case toolSelectSurfaceElement: case toolSelectVolumeElement: case toolBaseCurvePick:
@@ -51,12 +54,14 @@ void drawActiveToolOverlays() {
     case toolGreenhouseGeometry:
         redrawSelectionHighlight();
         break;
-    case toolStraightLine: drawBaseCurveHighlight(); break;
+    case toolStraightLine:
+        if (!curvesOut) drawBaseCurveHighlight();
+        break;
     case toolTrackball: drawRotateToolViewBox(); break;
     default:
         break;
     }
-    if (showNodesOnCurves) drawCurveNodeMarkersToBuffer();
+    if (showNodesOnCurves && !curvesOut) drawCurveNodeMarkersToBuffer();
     drawExtrusionSources();
     drawFloatingCubeIntoView();
     if (dischargePanel) drawDischargeOverlay();
@@ -64,6 +69,20 @@ void drawActiveToolOverlays() {
     if (frameSectionPanel) drawFrameSectionCutInView();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
+}
+
+void drawToolOverlaysClearOfMemberDiagrams() {
+    const uint8_t kept = curveOverlayHidden;
+    if (findLatestDiagramKind() >= 0) curveOverlayHidden = 1;
+    drawActiveToolOverlays();
+    curveOverlayHidden = kept;
+}
+
+bool curvesLeftOutOfPicture() {
+    if (curveOverlayHidden) return true;
+    const bool rendered = DisplayMode == displayShaded || DisplayMode == displayTranslucent ||
+                          DisplayMode == displayShadedWithLines || DisplayMode == displaySurfacePlot;
+    return rendered && findLatestDiagramKind() >= 0;
 }
 
 void drawExtrusionSources() {

@@ -10,6 +10,16 @@ extern int32_t cursorTipSerial;
 int32_t nextCursorTipSerial();
 
 void drawActiveToolOverlays();
+// While set, the overlay pass leaves the curves and nodes out: their selection highlight,
+// the base curve of the Line tool and the node marks on curves.
+extern uint8_t curveOverlayHidden;
+// The overlay pass over a shaded picture or the surface plot: the curves and nodes are left
+// out of it while a member diagram is shown, so that they do not cover the diagram.
+void drawToolOverlaysClearOfMemberDiagrams();
+// True while the picture shown leaves the curves and nodes out: during such an overlay pass,
+// and for a shaded picture or surface plot while a member diagram is shown, so that the
+// repaints and picks of that picture draw no curve or node highlight either.
+bool curvesLeftOutOfPicture();
 // The base curve of the constrained Line tool, in the pink pen over the view.
 void drawBaseCurveHighlight();
 // The axis of a sweep panel in the blue pen: the stored one in Last mode, the one taken

@@ -562,7 +562,7 @@ void drawSurfacePlotView() {
     }
     if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     // What the current tool draws over the view (selection marks, probe, view box).
-    drawActiveToolOverlays();
+    drawToolOverlaysClearOfMemberDiagrams();
     drawContourScaleOverlay(1);
     resultOverlayFlag = 1;
 }

@@ -1391,6 +1391,58 @@ TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWi
     EXPECT_FALSE(isChecked(1));
 }
 
+// The shaded picture of the portal leaves the selected node's highlight out while a
+// member diagram is shown, so that it does not cover the diagram, and draws it again once
+// the diagram is cleared: the 5 x 5 square in the highlight pen at the node's pixel.
+TEST_F(FrameDiagramView, TheShadedPictureLeavesTheNodeHighlightOutWhileADiagramIsShown) {
+    chooseDiagram(2, false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_GE(findLatestDiagramKind(), 0);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(50);
+    const double corner[3] = {0.0, height, 0.0};
+    const Pixel b = pixelOf(corner);
+    auto highlightPixels = [&b] {
+        DcRef dc = getWindowDc(currentViewWindow);
+        const Picture shown = Picture::of(dc);
+        releaseDc(dc);
+        int32_t count = 0;
+        for (int32_t y = b.y - 3; y <= b.y + 3; ++y)
+            for (int32_t x = b.x - 3; x <= b.x + 3; ++x) {
+                const ColorRef c = shown.at(x, y);
+                count += c == rgbColor(127, 127, 255) || c == rgbColor(0, 0, 255);
+            }
+        return count;
+    };
+    clickInView(b.x, b.y);
+    pumpFor(80);
+    Node* picked = nullptr;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->selected) picked = modelTables.nodeTable[i];
+    ASSERT_NE(picked, nullptr);
+    ASSERT_EQ(picked->coordinates[0], 0.0);
+    ASSERT_EQ(picked->coordinates[1], height);
+    // The square's outline: 16 pixels.
+    ASSERT_GE(highlightPixels(), 16) << "the pick draws its square";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(150);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    ASSERT_GE(findLatestDiagramKind(), 0);
+    capture("portal-shaded-under-diagram.png");
+    EXPECT_EQ(highlightPixels(), 0);
+    EXPECT_TRUE(picked->selected);
+
+    chooseDiagram(13, false);   // Clear Diagram
+    ASSERT_LT(findLatestDiagramKind(), 0);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+    pumpFor(150);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    capture("portal-shaded-no-diagram.png");
+    EXPECT_GE(highlightPixels(), 16);
+}
+
 // "Separate Diagram" stacks the axial force, shear and moment diagrams below the
 // portal, each 0.18 of the view's height lower than the one before, with the reactions
 // drawn in place; choosing it again lays them back on the members and once more apart;

@@ -7,6 +7,8 @@
 
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
 #include "graphics/element_picking.h"
@@ -715,6 +717,75 @@ TEST_F(CantileverSurfacePlot, TheToolOverlaysStandOverThePlotWhenItIsDrawnAgain)
     EXPECT_TRUE(highlightSquareAt(shownPicture(), q)) << shot;
     EXPECT_EQ(cubePixels(), dropped) << "the cube after the redraw " << shot;
     floatingCubeShown = 0;
+}
+
+// Two load cases of the cantilever, the tip load P and 2P. The plot opens the load-case
+// chooser; the case chosen there draws the plot again with that case's values: the range
+// doubles, so the height factor halves and each lifted point stays where it was, and a
+// click there reads twice the bending stress P (L - x) y / I.
+TEST_F(CantileverSurfacePlot, TheLoadCaseChosenInTheMultiLoadViewDrawsThePlotWithItsValues) {
+    clearLoadCombinations();
+    LoadCombination* once = addLoadCombination();
+    LoadCombination* twice = addLoadCombination();
+    once->loadSetUsed[0] = 1, once->loadSetFactors[0] = 1.0;
+    twice->loadSetUsed[0] = 1, twice->loadSetFactors[0] = 2.0;
+    loadCombinationsOn = 1;
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    answer.radios = {8};
+    ASSERT_NO_FATAL_FAILURE(choosePlot());
+    ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    ASSERT_NE(multiLoadViewWindow, nullptr) << "the plot opens the load-case chooser";
+
+    const LiftedNode probed[] = {{12, 6}, {4, 2}};
+    struct Reading {
+        double node[2], clicked[2], range;
+        int32_t pixel[2][2];
+    };
+    auto showCase = [&](int16_t c, Reading* read) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%3d. %s", c + 1, loadCombinations[c]->name);
+        ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, text)) << text;
+        pumpFor(100);
+        if (!multiLoadView.instantUpdate) ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        pumpFor(100);
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        read->range = ContourLevels.valueMax - ContourLevels.valueMin;
+        const double m = L / read->range * 0.5;
+        for (int k = 0; k < 2; ++k) {
+            const Node* node = beam.at(probed[k].i, probed[k].j);
+            double values[4];
+            ASSERT_GE(contourValuesAtNode(node, values, 4), 1);
+            read->node[k] = values[0];
+            const double top[3] = {node->coordinates[0], node->coordinates[1], m * values[0]};
+            projectPointToWindow(top, read->pixel[k]);
+            clickInView(read->pixel[k][0], read->pixel[k][1]);
+            pumpFor(60);
+            read->clicked[k] = contourLevelValue;
+        }
+    };
+    Reading first{}, second{};
+    ASSERT_NO_FATAL_FAILURE(showCase(0, &first));
+    saveScreenshot(mainFrameWindow, "surface-plot-load-case-1");
+    ASSERT_NO_FATAL_FAILURE(showCase(1, &second));
+    std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-load-case-2");
+    EXPECT_NEAR(first.range, 2 * bending, 0.03 * bending);
+    EXPECT_NEAR(second.range, 2 * first.range, 1e-9 * first.range) << shot;
+    for (int k = 0; k < 2; ++k) {
+        const Node* node = beam.at(probed[k].i, probed[k].j);
+        const double exact = stressX(node->coordinates[0], node->coordinates[1]);
+        SCOPED_TRACE(testing::Message() << "node at (" << node->coordinates[0] << ", " << node->coordinates[1] << ")");
+        EXPECT_NEAR(first.node[k], exact, 0.02 * bending);
+        EXPECT_NEAR(second.node[k], 2 * first.node[k], 1e-9 * bending);
+        EXPECT_EQ(second.pixel[k][0], first.pixel[k][0]);
+        EXPECT_EQ(second.pixel[k][1], first.pixel[k][1]);
+        EXPECT_NEAR(first.clicked[k], exact, 0.03 * bending);
+        EXPECT_NEAR(second.clicked[k], 2 * first.clicked[k], 1e-9 * bending) << shot;
+    }
+    closeMultiLoadView(0);
+    loadCombinationsOn = 0;
+    clearLoadCombinations();
 }
 
 TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused) {
