@@ -261,6 +261,9 @@ void runCoupledTransientAnalysis() {
                         : prepareTransientSeepageStart((int16_t)runRangeFirst, &initial);
     if (!started) {
         fieldStatus = status = statusRunRefused;
+        // As in the field run alone: the starting state could not be solved.
+        if (!heat && runRangeFirst == 0 && !initialPorePressuresImported)
+            reportNotice("Improperly defined initial condition(s).");
     } else {
         fieldStatus = heat ? solutionState : (int16_t)statusSolved;
         // A continued run goes on after the outputs its stored run made.

@@ -240,6 +240,26 @@ TEST_F(CoupledSeepageStress, TransientRunStoresTheSkeletonStateAtEveryOutputStep
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
 }
 
+// A starting flux prescribes no head, so the starting state of the transient run cannot
+// be solved: the run ends without steps and says why, once.
+TEST_F(CoupledSeepageStress, AStartingStateThatCannotBeSolvedIsReported) {
+    Grid g = layer(16, 2, L, 1.0, 4, permeability);
+    g.mesh->fieldSetB = appendFieldConditionSet(1, seepageFlux, 0.0);
+    analysisSettings.transient = 1;
+    timeStepCount = 3;
+    initialTimeStep = 0.1;
+    timeIncrementFactor = 1.0;
+    AnsweredMessageBoxes boxes(answerOk);
+    ReportRecorder reports;
+    solve();
+    EXPECT_EQ(solutionState, statusRunRefused);
+    std::vector<std::string> shown = reports.notices();
+    for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+    ASSERT_EQ(shown.size(), (size_t)1);
+    EXPECT_EQ(shown[0], "Improperly defined initial condition(s).");
+    EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
+}
+
 // The layer's skeleton elasto-plastic (von Mises, plane strain): the seepage force
 // b = gamma_w i pushes it along its rough base, which slides when the base shear b H
 // reaches the shear strength k = sy / sqrt 3 (the sliding mechanism bounds the
