@@ -183,8 +183,8 @@ TEST_F(VolumePhreatic, TheSurfaceShadingIsTheIsoSurfaceOfZeroPressureOnThePlaneO
 
 // "Area fill" in a volume model: the software renderer paints the front side (y = 0)
 // light blue below z = 0.5 and white above it, the top (z = 1) white, each shaded by the
-// side's light; "Gray" paints the wet part grey. The level line is hand-projected: two
-// pixels below it wet, two above it dry.
+// side's light; "Gray" paints the wet part grey. The level line is hand-projected: a
+// pixel below it wet, a pixel above it dry.
 TEST_F(VolumePhreatic, TheAreaFillShadesTheWetPartBelowTheZeroPressureLevel) {
     const int wetBlue[3] = {150, 150, 255}, wetGrey[3] = {180, 180, 180}, dry[3] = {255, 255, 255};
     const double front[3] = {0, -1, 0}, top[3] = {0, 0, 1};
@@ -205,8 +205,8 @@ TEST_F(VolumePhreatic, TheAreaFillShadesTheWetPartBelowTheZeroPressureLevel) {
             const PixelPoint low = pixelOf(x, 0, 0.25), high = pixelOf(x, 0, 0.75), line = pixelOf(x, 0, z0);
             expectColour(p.at(low.x, low.y), c.wet, shadeFront, "below");
             expectColour(p.at(high.x, high.y), dry, shadeFront, "above");
-            expectColour(p.at(line.x, line.y + 2), c.wet, shadeFront, "two pixels under the line");
-            expectColour(p.at(line.x, line.y - 2), dry, shadeFront, "two pixels over the line");
+            expectColour(p.at(line.x, line.y + 1), c.wet, shadeFront, "a pixel under the line");
+            expectColour(p.at(line.x, line.y - 1), dry, shadeFront, "a pixel over the line");
             const PixelPoint up = pixelOf(x, 0.5, 1.0);
             expectColour(p.at(up.x, up.y), dry, shadeTop, "the top");
         }
