@@ -33,6 +33,8 @@ double crossPlaneCutNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double modelDepthSpan = 0;
 int16_t pixelFilter = 0;
 double opaqueValueRange[2] = {-1e29, 1e29};
+uint8_t phreaticShadingOn = 0, phreaticGrayShading = 0;
+double phreaticShadeScale = 0.7;
 
 namespace {
 
@@ -258,6 +260,15 @@ void shadeTransparentPixel(int16_t x, int16_t y, RenderFace** faces, int32_t cou
     setPixelRgb(x, y, (uint8_t)sum[0], (uint8_t)sum[1], (uint8_t)sum[2]);
 }
 
+void phreaticPixelColour(const RenderFace* face, uint8_t rgb[3]) {
+    static const uint8_t wet[3] = {150, 150, 255}, grey[3] = {180, 180, 180}, dry[3] = {255, 255, 255};
+    const uint8_t* base = face->pixelValue > 0.0 ? (phreaticGrayShading ? grey : wet) : dry;
+    const double intensity =
+        interpolateBySurfaceNormal == 1 ? computeNormalIntensity(face->shadingNormal) : face->intensity;
+    const double shade = intensity * phreaticShadeScale + 0.2;
+    for (int c = 0; c < 3; ++c) rgb[c] = (uint8_t)std::clamp<int32_t>((int32_t)(base[c] * shade), 0, 255);
+}
+
 void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, int16_t mode) {
     if (translucentOn) {
         shadeTransparentPixel(x, y, faces, count, mode);
@@ -268,6 +279,12 @@ void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, i
     const RenderFace* face = mode == 0 ? faces[n - 1] : faces[0];
     int16_t code = getFaceShadingCode(face);
     if (code == -32767) return;
+    if (mode == 3 && phreaticShadingOn) {
+        uint8_t rgb[3];
+        phreaticPixelColour(face, rgb);
+        setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        return;
+    }
     double level = code == codeResultFull ? shadeCount - 1 : computePixelShadeLevel(face);
     // The captured mesh or outline takes the overlay's colour rule where it has a line.
     int16_t overlay = mode == 0 && !isBlackLineOverlayOnPlanarModel() && isLineOverlayPixelSet(x, y)

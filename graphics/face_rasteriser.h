@@ -28,6 +28,13 @@ extern int16_t pixelFilter;
 extern double opaqueValueRange[2];
 bool passesPixelFilter(const RenderFace* face, const double weights[3]);
 
+// The phreatic shading of render mode 3: where the pore pressure interpolated at the pixel
+// from the front face's vertexLevels is above 0 the pixel is light blue (grey with
+// phreaticGrayShading), elsewhere white, lit by intensity x phreaticShadeScale + 0.2.
+extern uint8_t phreaticShadingOn, phreaticGrayShading;
+extern double phreaticShadeScale;
+void phreaticPixelColour(const RenderFace* face, uint8_t rgb[3]);
+
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,
                                  int16_t mode);

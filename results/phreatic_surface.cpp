@@ -1,12 +1,19 @@
 // The phreatic surface display of planar seepage results (dialog 656): the pore pressures
 // of the current step taken through the contour values of the "Pore Pressure" item, and
 // each element's zero level drawn as a line or with its saturated part filled.
-// LEAST: volume models (surface shading, iso-surfaces) are not built, nodes above an
-// initial water table are not left out, and a later redraw shows the model again.
+// Volume models are shaded by the software renderer, wet above zero pressure, or show the
+// iso-surface of zero pressure.
+// LEAST: nodes above an initial water table are not left out; the iso-surface takes the
+// iso-surface display's colour, not the phreatic colour ramp.
 #include "results/phreatic_surface.h"
 
 #include "attributes/water_table_overlay.h"
 #include "graphics/element_drawing.h"
+#include "graphics/face_rasteriser.h"
+#include "graphics/face_shading.h"
+#include "graphics/render_faces.h"
+#include "graphics/shading_options.h"
+#include "graphics/view_projection.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -15,7 +22,9 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
+#include "platform/memory_blocks.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -27,6 +36,7 @@
 #include "results/multi_step_view.h"
 #include "results/result_items.h"
 #include "results/result_steps.h"
+#include "results/sections_isosurfaces.h"
 #include "shell/main_view_image.h"
 #include "shell/view_windows.h"
 
@@ -35,6 +45,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,6 +90,8 @@ int16_t savedRendering = phreaticAreaFill, savedModelRendering = phreaticOutline
 char phreaticCurveFileName[256] = "PhreaticSurf.txt";
 // One per element-node slot of the step shown, elements in table order.
 std::vector<double> slotPressures;
+// The catalogue entry the pressures were read from.
+int16_t porePressureItem = 0;
 
 bool volumeSeepageModel() { return analysisSettings.activeAnalysisKind == elementVolumeSeepage; }
 
@@ -120,6 +133,67 @@ void drawMeshOutlines() {
             lineToPoint((int32_t)b->screenCoordinates[0], (int32_t)b->screenCoordinates[1]);
         });
     }
+}
+
+// Each node's pore pressure, the last slot of it in table order.
+std::unordered_map<const Node*, double> nodePressures() {
+    std::unordered_map<const Node*, double> pressures;
+    size_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (at + (size_t)element->nodeCount > slotPressures.size()) break;
+        for (int16_t k = 0; k < element->nodeCount; ++k) pressures[element->nodes[k]] = slotPressures[at + (size_t)k];
+        at += (size_t)element->nodeCount;
+    }
+    return pressures;
+}
+
+// The model's exterior faces by the software renderer in mode 3, each pixel wet or dry by
+// the pressure interpolated over its face.
+void shadeVolumeFacesByPressure() {
+    const auto pressures = nodePressures();
+    projectAllNodesToScreen();
+    groupSurfacesForSmoothShading();
+    markExteriorVolumeSurfaces();
+    releaseSectionFaceList();
+    buildRenderFaceList(0);
+    assignSurfaceShadingCodes(32763, 1);
+    transformFaceNormalsToView(renderFaceList.faces, renderFaceList.faceCount);
+    int32_t count = 0;
+    RenderFace** faces = collectRenderableFaces(renderFaceList.faces, renderFaceList.faceCount, &count);
+    transformRenderNormalsToView();
+    computeVertexLightIntensities(renderFaceList.auxiliaryVertices, renderFaceList.auxiliaryVertexCount);
+    computeShadingNormals(faces, count);
+    computeFaceShadingIntensities(faces, count);
+    const double brightest = computeMaximumLightIntensity();
+    phreaticShadeScale = brightest > 0.0 ? 0.7 / brightest : 0.7;
+    for (int32_t f = 0; f < count; ++f) {
+        RenderFace* face = faces[f];
+        // A split face's centre point takes the mean of its element's corners.
+        double centre = 0.0;
+        int32_t corners = 0;
+        if (const Element* element = face->element)
+            for (int16_t k = 0; k < element->nodeCount; ++k) {
+                auto found = pressures.find(element->nodes[k]);
+                if (found != pressures.end()) centre += found->second, ++corners;
+            }
+        if (corners > 0) centre /= corners;
+        for (int j = 0; j < 3; ++j) {
+            auto found = pressures.find(face->vertices[j]);
+            face->vertexValues[j] = found != pressures.end() ? found->second : centre;
+            face->vertexLevels[j] = face->vertexValues[j];
+        }
+    }
+    const uint8_t keptTranslucent = translucentOn;
+    translucentOn = 0;
+    phreaticShadingOn = 1;
+    phreaticGrayShading = phreaticColor == phreaticGray ? 1 : 0;
+    rasterizeView(&ViewCanvas, faces, count, 3);
+    phreaticShadingOn = 0;
+    translucentOn = keptTranslucent;
+    freeBlock(faces);
+    sectionFaceList = renderFaceList;
+    clearFaceListGlobals();
 }
 
 }  // namespace
@@ -201,6 +275,7 @@ bool computePhreaticPorePressures() {
     for (int16_t i = 1; i <= resultItemCatalogue.resultItemCount && !found; ++i)
         if (resultItemCatalogue.items[i].dataGroup == resultSeepagePorePressures) found = i;
     if (!found) return false;
+    porePressureItem = found;
     // The item in force for the moment, on the scale of this step alone.
     int16_t item = ContourSettings.currentItem;
     uint8_t consistent = MultiStepOptions.consistentScale;
@@ -262,11 +337,53 @@ void showPhreaticSurface() {
     if (!computePhreaticPorePressures()) return;
     DisplayMode = displayPhreaticSurface;
     projectVisibleNodesToScreen();
-    drawPhreaticSurface(phreaticRendering != phreaticCurve);
+    if (phreaticRendering == phreaticSurfaceShading) shadePhreaticSurface();
+    else drawPhreaticSurface(phreaticRendering != phreaticCurve);
+}
+
+void shadePhreaticSurface() {
+    if (!currentViewWindow || porePressureItem <= 0) return;
+    showWaitCursor();
+    if (!IsoSurfaceStatusWindow) openIsoSurfaceStatusWindow();
+    const IsoSurfaceSettingsRecord kept = IsoSurfaceSettings;
+    const int16_t keptItem = ContourSettings.isoSurfaceItem;
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    s.count = 1;
+    s.contourItem = 1;
+    s.lowerOn = s.upperOn = 0;
+    switch (phreaticModelRendering) {
+    case phreaticOpaque:
+        s.rendering = 2;
+        s.lowerOn = 1;
+        s.lowerNumber = 1;
+        s.upperNumber = 100;
+        break;
+    case phreaticTransparency: s.rendering = 3; break;
+    case phreaticWireframe: s.rendering = 1; break;
+    default: s.rendering = 11; break;
+    }
+    ContourSettings.isoSurfaceItem = porePressureItem;
+    if (loadIsoSurfaceItemValues(false)) {
+        IsoSurfaceLevels[0] = 0.0;
+        opaqueValueRange[0] = opaqueValueRange[1] = 0.0;
+        buildIsoSurfaces();
+        redrawIsoSurfaceView(false);
+    }
+    closeIsoSurfaceStatusWindow();
+    ContourSettings.isoSurfaceItem = keptItem;
+    IsoSurfaceSettings = kept;
+    IsoSurfaceSettings.isoValuesLoaded = IsoSurfaceSettings.contourValuesLoaded = 0;
+    // The view's redraw comes back here.
+    DisplayMode = displayPhreaticSurface;
+    showArrowCursor();
 }
 
 void drawPhreaticSurface(bool areaFill) {
-    if (!currentViewWindow || volumeSeepageModel()) return;
+    if (!currentViewWindow) return;
+    if (volumeSeepageModel()) {
+        shadeVolumeFacesByPressure();
+        return;
+    }
     bool overlay = phreaticModelRendering == phreaticOverlay;
     if (overlay) beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     else beginViewDrawing(&ViewCanvas, true);

@@ -1,6 +1,7 @@
-// The phreatic surface of a planar seepage result: the level where the pore pressure is
-// zero, drawn element by element as a line or with the saturated part filled, chosen in
-// "Phreatic Surface Display" from the seepage result menu.
+// The phreatic surface of a seepage result: the level where the pore pressure is zero,
+// drawn element by element as a line or with the saturated part filled in planar models,
+// shaded wet and dry or shown as an iso-surface in volume models, chosen in "Phreatic
+// Surface Display" from the seepage result menu.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,9 @@ const double* phreaticPorePressureSlots(int32_t* count);
 bool writePhreaticCurveListing();
 // Display mode 13 with the rendering chosen.
 void showPhreaticSurface();
+// In a volume model the area fill is the software renderer's wet and dry shading.
 void drawPhreaticSurface(bool areaFill);
+// The iso-surface of zero pore pressure in a volume model, the model drawn as chosen.
+void shadePhreaticSurface();
 // The start values of the display's settings.
 void resetSeepageResultModule();
