@@ -234,17 +234,23 @@ static bool readOldStepList(FILE* file, ResultStepList* list, int32_t stored, in
     return true;
 }
 
+// The 30 header words of an old result area at the position, the header cleared first;
+// size is the file's.
+static bool readOldResultAreaWords(FILE* file, int32_t position, int32_t* header, int32_t words[30], int32_t& size) {
+    size = 0;
+    std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
+    if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
+    seekFileFromStart(file, position);
+    return readWords(file, words, 30);
+}
+
 // Up to lastLegacyResultLocatorVersion: 30 header words at the position, the step offsets
 // of four runs (from firstOldStepListLengthsVersion), then 30 directory entries whose
 // offsets name the result blocks. The file is left at the directory, where the step
 // data of the later layouts begins.
 static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* header) {
-    int32_t size = 0;
-    std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
-    if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
-    int32_t words[30];
-    seekFileFromStart(file, position);
-    if (!readWords(file, words, 30)) return false;
+    int32_t words[30], size = 0;
+    if (!readOldResultAreaWords(file, position, header, words, size)) return false;
     for (int k : {0, 1, 2, 3, 4, 5, 8}) header[k] = words[k];
     header[7] = words[6];   // the result option word
     ResultStepList* c = resultArea.resultStepCatalogue;
@@ -279,12 +285,8 @@ static bool readLegacyResultLocator(FILE* file, int32_t position, int32_t* heade
 // gives, a block of word 6's length and then the first step's data.
 static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* header) {
     const int16_t version = modelFileState.modelFileVersion;
-    int32_t size = 0;
-    std::memset(header, 0, resultHeaderWordCount * sizeof(int32_t));
-    if (getFileSize(file, &size) || position <= 0 || position >= size) return false;
-    int32_t words[30];
-    seekFileFromStart(file, position);
-    if (!readWords(file, words, 30)) return false;
+    int32_t words[30], size = 0;
+    if (!readOldResultAreaWords(file, position, header, words, size)) return false;
     if (version >= firstOldStepHeaderMagicVersion && (uint32_t)words[29] != modelFileMagic) return false;
     // The header words of the current layout that these files keep in the same places.
     std::copy(words, words + 9, header);
