@@ -80,14 +80,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         saveModel();
         if (startingKind() != seepageConfinedHead) return;
-        {
-            AnsweredMessageBoxes boxes(answerOk);
-            ReportRecorder reports;
-            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-            for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
-        }
+        ASSERT_NO_FATAL_FAILURE(this->solveFromTheSolveMenu());
         ASSERT_EQ(solutionState, statusSolved);
         installAnalysisMenus();
         updateMenuStates();

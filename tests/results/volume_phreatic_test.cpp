@@ -77,13 +77,7 @@ protected:
         bar->surfaces[5]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, head);
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         saveModel();
-        {
-            AnsweredMessageBoxes boxes(answerOk);
-            ReportRecorder reports;
-            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        }
+        ASSERT_NO_FATAL_FAILURE(this->solveFromTheSolveMenu(false));
         ASSERT_EQ(solutionState, statusSolved);
         installAnalysisMenus();
         updateMenuStates();

@@ -6,12 +6,16 @@
 
 #include <cstdlib>
 
+#include "analysis/analysis_control.h"
+#include "analysis/solver_status.h"
 #include "graphics/view_navigation.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/main_loop.h"
 #include "shell/view_windows.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -40,5 +44,16 @@ protected:
         ASSERT_NE(currentViewWindow, nullptr);
         pumpFor(50);
         fitViewToModel();
+    }
+    // Solve > Solve by clicks until the run is solved; any box, and with noticesAreFaults
+    // any notice, fails the test.
+    void solveFromTheSolveMenu(bool noticesAreFaults = true) {
+        AnsweredMessageBoxes boxes(answerOk);
+        ReportRecorder reports;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        if (noticesAreFaults)
+            for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
     }
 };
