@@ -728,4 +728,65 @@ TEST_F(OldBodyFiles, AChainOfTwoSegmentsKeepsItsFieldSetInTheLastSegmentUpTo11) 
     }
 }
 
+// Damaged volume records are refused with the damaged-header notice and the open model
+// stays: a stored node or a surface outside its table, a negative element count, one
+// past the data. The record is found by its head (state 1, no field set, the words not
+// read, value A 7) in the file as written.
+TEST_F(OldVolumeBodies, DamagedVolumeRecordsAreRefusedAndTheOpenModelStays) {
+    struct Row {
+        const char* what;
+        int32_t version;
+        size_t at;      // bytes behind the head
+        int32_t value;
+        bool wide;
+    };
+    // Version 2: the head, then node, element and surface counts and value B, the 12
+    // stored nodes, the surface; 10: the element count, surface count, values B and C, the
+    // surface; 19: a 32-bit element count.
+    const Row rows[] = {{"a stored node outside the nodes", 2, 8, 12, false},
+                        {"a surface outside the table", 2, 8 + 24, 1, false},
+                        {"a negative surface index", 10, 8, -1, false},
+                        {"a negative element count", 10, 0, -1, false},
+                        {"an element count past the data", 19, 0, 1 << 28, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        buildBrickBar();
+        OldBodyBytes image = brickBarImage();
+        image.version = row.version;
+        ASSERT_TRUE(image.write());
+        const std::string sound = image.bytes;
+        const std::string file = folder + "/damaged-volume.mtr";
+        putFile(file, sound);
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        // Up to 11 the head has one word not read more.
+        std::string head;
+        for (int16_t w : {1, -1, -5, -5, -5, 7})
+            if (row.version <= 11 || w != -5 || head.size() < 8) head.append((const char*)&w, 2);
+        const size_t found = sound.find(head);
+        ASSERT_NE(found, std::string::npos);
+        ASSERT_EQ(sound.find(head, found + 1), std::string::npos);
+        // The element count (behind version 2's node count), then the surface count and
+        // the values, then version 2's nodes.
+        size_t at = found + head.size() + (row.version <= 2 ? 2 : 0);
+        int32_t elements = 0;
+        if (row.version >= 19) std::memcpy(&elements, &sound[at], 4);
+        else elements = (int16_t)((uint8_t)sound[at] | (uint8_t)sound[at + 1] << 8);
+        ASSERT_EQ(elements, 2);
+        const size_t counts = row.version >= 19 ? 4 : 2, values = row.version >= 10 ? 6 : 4;
+        if (row.at > 0) at += counts + values + (row.at - 8);
+        std::string bytes = sound;
+        if (row.wide) std::memcpy(&bytes[at], &row.value, 4);
+        else {
+            const int16_t v = (int16_t)row.value;
+            std::memcpy(&bytes[at], &v, 2);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
+        EXPECT_EQ(modelTables.volumeMeshCount, 1);
+        EXPECT_EQ(modelFileState.modelFileVersion, row.version);
+    }
+}
+
 }  // namespace
