@@ -9,6 +9,7 @@
 #include "analysis/solver_status.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/loads.h"
 #include "graphics/stored_views.h"
 #include "model/model_file_reader.h"
@@ -543,6 +544,249 @@ TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "The model holds surface primitives, which this version of the program cannot read yet.");
     EXPECT_EQ(modelTables.nodeCount, 2);
+}
+
+// A bar of two bricks along x (L = 2, 1 wide in y, 0.5 high in z, E = 1000, nu = 0.25)
+// in one volume whose one surface is its end face x = 0 (a quadrilateral without a set),
+// held at that end so that it may narrow freely and pulled by P spread evenly over the
+// four nodes of the end x = L: a uniform stretch, which trilinear bricks give exactly.
+struct BrickBar {
+    static constexpr double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, b = 1.0, h = 0.5, A = b * h;
+};
+
+class OldVolumeBodies : public OldBodyFiles {
+protected:
+    // Builds the bar: nodes 4 i to 4 i + 3 at x = i, around the section from (0, 0).
+    VolumeMesh* buildBrickBar() {
+        useKind(elementSolid);
+        PropertySet* set = material(elementSolid, BrickBar::E, BrickBar::nu);
+        Node* n[3][4];
+        for (int i = 0; i < 3; i++) {
+            const double x = i * BrickBar::L / 2;
+            n[i][0] = node(x, 0, 0), n[i][1] = node(x, BrickBar::b, 0);
+            n[i][2] = node(x, BrickBar::b, BrickBar::h), n[i][3] = node(x, 0, BrickBar::h);
+        }
+        std::vector<Element*> bricks;
+        for (int i = 0; i < 2; i++)
+            bricks.push_back(elementOf({n[i][0], n[i + 1][0], n[i + 1][1], n[i][1], n[i][3], n[i + 1][3], n[i + 1][2], n[i][2]},
+                                       set, 3));
+        bricks[1]->markWord = 5;
+        SurfaceMesh* face = surfaceOf({elementOf({n[0][0], n[0][3], n[0][2], n[0][1]}, nullptr, 2)});
+        VolumeMesh* volume = volumeWith(bricks);
+        volume->surfaces = allocateArray<SurfaceMesh*>(1);
+        volume->surfaces[0] = face;
+        volume->surfaceCount = 1;
+        volume->colourWord = 7;
+        n[0][0]->boundarySet = support(7);
+        n[0][1]->boundarySet = support(5);
+        n[0][3]->boundarySet = support(3);
+        n[0][2]->boundarySet = support(1);
+        load(loadNodalForce, loadDirectionX, BrickBar::P / 4, loadObjectNodes, {n[2][0], n[2][1], n[2][2], n[2][3]});
+        return volume;
+    }
+    static OldBodyBytes brickBarImage() {
+        OldBodyBytes image;
+        const double E = BrickBar::E, nu = BrickBar::nu;
+        image.propertyValues = {{E, E, E, nu, nu, nu, 0.0, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        return image;
+    }
+    // Every node moved by u = P x / (E A), v = -nu P y / (E A), w = -nu P z / (E A).
+    void expectBrickBarStretchedUniformly() {
+        ASSERT_EQ(modelTables.nodeCount, 12);
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        const double strain = BrickBar::P / (BrickBar::E * BrickBar::A), end = strain * BrickBar::L;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            const std::vector<double> d = nodeValues(resultNodalValues, n, 3);
+            EXPECT_NEAR(d[0], strain * n->coordinates[0], 1e-9 * end) << "node " << i;
+            EXPECT_NEAR(d[1], -BrickBar::nu * strain * n->coordinates[1], 1e-9 * end) << "node " << i;
+            EXPECT_NEAR(d[2], -BrickBar::nu * strain * n->coordinates[2], 1e-9 * end) << "node " << i;
+        }
+    }
+};
+
+// The brick bar in the bodies of versions 2 to 24: each volume record as its version kept
+// it (up to 11 one head word more; value C from 10; a 32-bit element count from 19;
+// version 2 a stored node list, kept as stored: here not in table order) with value A, its
+// surface and its two bricks; the end face's element of two words in version 2 (no sets
+// on surfaces of volume models) while the bricks keep theirs; 12 and 13 without element
+// list, so the bricks take the set as the user assigns it. Every row stretches uniformly.
+TEST_F(OldVolumeBodies, ABrickBarInEachOldBodyReadsItsVolumeRecordAndStretchesUniformly) {
+    struct Row {
+        int32_t version;
+        bool otherOrder, listStored;
+    };
+    const Row rows[] = {{2, true, true}, {2, false, false}, {3, true, true},   {4, false, true},  {5, false, true},
+                        {9, true, true},  {10, false, true}, {11, true, true}, {12, false, true}, {13, true, true},
+                        {14, false, true}, {18, true, true}, {19, false, true}, {21, true, true}, {24, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : "") +
+                     (row.listStored ? "" : ", no element list"));
+        TearDown();
+        SetUp();
+        VolumeMesh* built = buildBrickBar();
+        std::reverse(built->nodes, built->nodes + built->nodeCount);
+        std::vector<int32_t> storedOrder;
+        for (int32_t i = 0; i < built->nodeCount; i++)
+            storedOrder.push_back((int32_t)(std::find(modelTables.nodeTable, modelTables.nodeTable + 12, built->nodes[i]) -
+                                            modelTables.nodeTable));
+        OldBodyBytes image = brickBarImage();
+        image.elementListStored = row.listStored;
+        image.volumeValueB = 41, image.volumeValueC = 42;
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        EXPECT_EQ(analysisSettings.modelClass, modelVolume);
+        ASSERT_EQ(modelTables.nodeCount, 12);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        const SurfaceMesh* face = modelTables.surfaceMeshTable[0];
+        const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+        EXPECT_EQ(volume->colourWord, 7);
+        ASSERT_EQ(volume->surfaceCount, 1);
+        EXPECT_EQ(volume->surfaces[0], face);
+        EXPECT_EQ(face->isStandalone, 0);
+        ASSERT_EQ(face->elementCount, 1);
+        ASSERT_EQ(face->elements[0]->nodeCount, 4);
+        EXPECT_EQ(face->elements[0]->propertySet, nullptr);
+        EXPECT_EQ(face->elements[0]->nodes[1], modelTables.nodeTable[3]);
+        ASSERT_EQ(volume->elementCount, 2);
+        ASSERT_EQ(volume->nodeCount, 12);
+        for (int32_t i = 0; i < 12; i++)
+            EXPECT_EQ(volume->nodes[i], modelTables.nodeTable[row.version <= 2 ? storedOrder[(size_t)i] : i]) << i;
+        const int expectedNodes[2][8] = {{0, 4, 5, 1, 3, 7, 6, 2}, {4, 8, 9, 5, 7, 11, 10, 6}};
+        const PropertySet* set = attributeSetTables.propertySetTable[0];
+        for (int e = 0; e < 2; e++) {
+            const Element* brick = volume->elements[e];
+            ASSERT_EQ(brick->nodeCount, 8) << e;
+            for (int k = 0; k < 8; k++) EXPECT_EQ(brick->nodes[k], modelTables.nodeTable[expectedNodes[e][k]]) << e << ", " << k;
+            EXPECT_EQ(brick->markWord, e == 1 ? 5 : 0);
+            EXPECT_EQ(brick->propertySet == set, row.version <= 11 || row.version >= 14) << e;
+        }
+        EXPECT_EQ(set->elementType, elementSolid);
+        EXPECT_EQ(set->parameters.modulusZ[0], BrickBar::E);
+        EXPECT_EQ(set->parameters.poissonZX[0], BrickBar::nu);
+        // One record a loaded node.
+        EXPECT_EQ(loadSetCount, 4);
+        if (row.version <= 11 || row.version >= 14) {
+            ASSERT_EQ(modelTables.elementCount, 2);
+            EXPECT_EQ(modelTables.elementTable[0], volume->elements[0]);
+            EXPECT_EQ(modelTables.elementTable[1], volume->elements[1]);
+        }
+        for (int e = 0; e < 2; e++) volume->elements[e]->propertySet = attributeSetTables.propertySetTable[0];
+        expectBrickBarStretchedUniformly();
+    }
+}
+
+// A truss bar whose curve is a chain of two segments, the head with field condition set 0
+// and the second with set 1 (both with their kind and two values): up to 11 the chain
+// keeps one field set, the head's, stored in its last segment, and it goes to the head
+// alone; from 12 each segment keeps its own.
+TEST_F(OldBodyFiles, AChainOfTwoSegmentsKeepsItsFieldSetInTheLastSegmentUpTo11) {
+    for (const VersionRow& row : {VersionRow{5, false}, VersionRow{8, true}, VersionRow{11, false}, VersionRow{11, true},
+                                  VersionRow{12, false}, VersionRow{14, true}, VersionRow{22, false}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        TearDown();
+        SetUp();
+        useKind(elementTruss2d);
+        Node *fixed = node(0, 0), *end = node(2, 0);
+        Curve* bar = edge({fixed, end});
+        bar->lineElements[0]->propertySet = material(elementTruss2d, 2.0e5, 0.0);
+        Curve* second = createCurveRecord();
+        second->kind = 1;
+        bar->next = second;
+        fixed->boundarySet = support(3);
+        bar->fieldSetA = appendFieldConditionSet(0, 3, 12.5, -4.0);
+        second->fieldSetA = appendFieldConditionSet(0, 4, 7.0, 0.5);
+        OldBodyBytes image;
+        image.propertyValues = {{2.0e5, 0.01, 0.0, 0.0}};
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(fieldConditionTables[0].count, 2);
+        const FieldConditionSet* const* sets = fieldConditionTables[0].sets;
+        EXPECT_EQ(sets[0]->kind, 3);
+        EXPECT_EQ(sets[0]->values[0], 12.5);
+        EXPECT_EQ(sets[0]->values[1], -4.0);
+        EXPECT_EQ(sets[1]->kind, 4);
+        EXPECT_EQ(sets[1]->values[0], 7.0);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        const Curve* head = modelTables.curveTable[0];
+        ASSERT_NE(head->next, nullptr);
+        EXPECT_EQ(head->next->next, nullptr);
+        EXPECT_EQ(head->lineElementCount, 1);
+        EXPECT_EQ(head->fieldSetA, sets[0]);
+        EXPECT_EQ(head->next->fieldSetA, row.version <= 11 ? nullptr : sets[1]);
+        EXPECT_EQ(modelTables.nodeTable[0]->fieldSetA, nullptr);
+    }
+}
+
+// Damaged volume records are refused with the damaged-header notice and the open model
+// stays: a stored node or a surface outside its table, a negative element count, one
+// past the data. The record is found by its head (state 1, no field set, the words not
+// read, value A 7) in the file as written.
+TEST_F(OldVolumeBodies, DamagedVolumeRecordsAreRefusedAndTheOpenModelStays) {
+    struct Row {
+        const char* what;
+        int32_t version;
+        size_t at;      // bytes behind the head
+        int32_t value;
+        bool wide;
+    };
+    // Version 2: the head, then node, element and surface counts and value B, the 12
+    // stored nodes, the surface; 10: the element count, surface count, values B and C, the
+    // surface; 19: a 32-bit element count.
+    const Row rows[] = {{"a stored node outside the nodes", 2, 8, 12, false},
+                        {"a surface outside the table", 2, 8 + 24, 1, false},
+                        {"a negative surface index", 10, 8, -1, false},
+                        {"a negative element count", 10, 0, -1, false},
+                        {"an element count past the data", 19, 0, 1 << 28, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        buildBrickBar();
+        OldBodyBytes image = brickBarImage();
+        image.version = row.version;
+        ASSERT_TRUE(image.write());
+        const std::string sound = image.bytes;
+        const std::string file = folder + "/damaged-volume.mtr";
+        putFile(file, sound);
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        // Up to 11 the head has one word not read more.
+        std::string head;
+        for (int16_t w : {1, -1, -5, -5, -5, 7})
+            if (row.version <= 11 || w != -5 || head.size() < 8) head.append((const char*)&w, 2);
+        const size_t found = sound.find(head);
+        ASSERT_NE(found, std::string::npos);
+        ASSERT_EQ(sound.find(head, found + 1), std::string::npos);
+        // The element count (behind version 2's node count), then the surface count and
+        // the values, then version 2's nodes.
+        size_t at = found + head.size() + (row.version <= 2 ? 2 : 0);
+        int32_t elements = 0;
+        if (row.version >= 19) std::memcpy(&elements, &sound[at], 4);
+        else elements = (int16_t)((uint8_t)sound[at] | (uint8_t)sound[at + 1] << 8);
+        ASSERT_EQ(elements, 2);
+        const size_t counts = row.version >= 19 ? 4 : 2, values = row.version >= 10 ? 6 : 4;
+        if (row.at > 0) at += counts + values + (row.at - 8);
+        std::string bytes = sound;
+        if (row.wide) std::memcpy(&bytes[at], &row.value, 4);
+        else {
+            const int16_t v = (int16_t)row.value;
+            std::memcpy(&bytes[at], &v, 2);
+        }
+        ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
+        EXPECT_EQ(modelTables.volumeMeshCount, 1);
+        EXPECT_EQ(modelFileState.modelFileVersion, row.version);
+    }
 }
 
 }  // namespace

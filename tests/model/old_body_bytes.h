@@ -9,12 +9,14 @@
 // element list is 16-bit; 12 and 13 keep none. Words the readers must pass over hold
 // values no reader may take. Before 5 the counts stand in line and curves keep no line
 // elements; version 2 keeps its view in the body, the meshes' node lists, the sets of
-// plane models' mesh elements, and the element list only when header word 7 says so.
+// plane models' and volumes' mesh elements, and the element list only when header word 7
+// says so.
 // Stored nodal values follow the model data as bare floats.
 #pragma once
 
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/field_conditions.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
@@ -47,6 +49,8 @@ struct OldBodyBytes {
     // A solution's nodal values in DOF order, stored as floats behind the model data and
     // named by header word 12; none when empty.
     std::vector<float> nodalValues;
+    // The second and third values of every volume record (the third from 10).
+    int16_t volumeValueB = 41, volumeValueC = 42;
     std::string bytes;
 
     // Writes the image; false when the model holds what these files cannot.
@@ -108,6 +112,9 @@ private:
         return -1;
     }
     static int32_t nodeIndex(const Node* n) { return positionOf(modelTables.nodeTable, modelTables.nodeCount, n); }
+    static int32_t fieldIndex(const FieldConditionSet* set) {
+        return set ? positionOf(fieldConditionTables[0].sets, fieldConditionTables[0].count, set) : -1;
+    }
 
     // Elements of the analysis, by owner: curve line elements (head segments), surface
     // mesh elements, volume mesh elements.
@@ -122,7 +129,8 @@ private:
             const Curve* s = modelTables.curveTable[c];
             for (int32_t i = 0; i < s->lineElementCount; i++) list.push_back({1, (int16_t)c, i, s->lineElements[i]});
         }
-        for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
+        // The surfaces of volume models bound the volumes: no analysis elements.
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount && analysisSettings.modelClass != modelVolume; m++) {
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
             for (int32_t i = 0; i < s->elementCount; i++) list.push_back({2, (int16_t)m, i, s->elements[i]});
         }
@@ -177,7 +185,7 @@ private:
         counts[9] = attributeSetTables.boundarySetCount;
         counts[10] = attributeSetTables.propertySetCount;
         counts[11] = (int16_t)loadRecordCount();
-        counts[12] = 0, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
+        counts[12] = (int16_t)fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
         int k = 17;
         if (volume) counts[k++] = (int16_t)modelTables.volumeMeshCount;
         counts[k++] = (int16_t)modelTables.surfaceMeshCount;
@@ -197,7 +205,7 @@ private:
         counts[9] = attributeSetTables.boundarySetCount;
         counts[10] = attributeSetTables.propertySetCount;
         counts[11] = (int16_t)loadRecordCount();
-        counts[12] = 0, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
+        counts[12] = (int16_t)fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
         int k = 17;
         if (volume) counts[k++] = (int16_t)modelTables.volumeMeshCount;
         counts[k++] = (int16_t)modelTables.surfaceMeshCount;
@@ -219,7 +227,7 @@ private:
         counts[9] = attributeSetTables.boundarySetCount;
         counts[10] = attributeSetTables.propertySetCount;
         counts[11] = loadRecordCount();
-        counts[12] = 0, counts[13] = 0, counts[14] = 0, counts[16] = modelTables.surfaceMeshCount;
+        counts[12] = fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0, counts[16] = modelTables.surfaceMeshCount;
         int k = 17;
         if (volume) counts[k++] = modelTables.volumeMeshCount;
         counts[k++] = modelTables.surfaceMeshCount;
@@ -238,7 +246,7 @@ private:
             const Node* n = modelTables.nodeTable[i];
             s16(-7), s16(0);
             s16(positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, n->boundarySet));
-            s16(-1);
+            s16(fieldIndex(n->fieldSetA));
             if (version <= 11) s16(0x4d4d);
             point(n->coordinates);
         }
@@ -249,6 +257,10 @@ private:
             for (int k = 0; k < directions; k++) real(b->dofValue[k]);
             if (version >= 21) s16(b->localDirections);
             else if (version >= 16) byte(b->localDirections);
+        }
+        for (int32_t i = 0; i < fieldConditionTables[0].count; i++) {
+            const FieldConditionSet* set = fieldConditionTables[0].sets[i];
+            s16(set->kind), real(set->values[0]), real(set->values[1]);
         }
         if ((int32_t)propertyValues.size() != attributeSetTables.propertySetCount) return false;
         for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
@@ -292,7 +304,7 @@ private:
         for (int32_t c = 0; c < modelTables.curveCount; c++) {
             s16(1);
             for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
-                if (!writeCurveSegment(s)) return false;
+                if (!writeCurveSegment(s, modelTables.curveTable[c])) return false;
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
@@ -314,9 +326,28 @@ private:
         }
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
-            for (int32_t e = 0; e < s->elementCount; e++) writeElement(s->elements[e]);
+            for (int32_t e = 0; e < s->elementCount; e++) writeElement(s->elements[e], 2);
         }
-        if (modelTables.volumeMeshCount > 0) return false;
+        for (int32_t m = 0; m < modelTables.volumeMeshCount; m++) {
+            const VolumeMesh* s = modelTables.volumeMeshTable[m];
+            // The state, the field set, words not read (one more up to 11), value A.
+            s16(1), s16(-1), s16(-5), s16(-5);
+            if (version <= 11) s16(-5);
+            s16(s->colourWord);
+            if (version <= 2) s16(s->nodeCount);
+            if (version >= 19) s32(s->elementCount);
+            else s16(s->elementCount);
+            // The surface count, value B and, from 10, value C.
+            s16(s->surfaceCount), s16(volumeValueB);
+            if (version >= 10) s16(volumeValueC);
+            for (int32_t k = 0; k < s->nodeCount && version <= 2; k++) s16(nodeIndex(s->nodes[k]));
+            for (int16_t k = 0; k < s->surfaceCount; k++)
+                s16(positionOf(modelTables.surfaceMeshTable, modelTables.surfaceMeshCount, s->surfaces[k]));
+        }
+        for (int32_t m = 0; m < modelTables.volumeMeshCount; m++) {
+            const VolumeMesh* s = modelTables.volumeMeshTable[m];
+            for (int32_t e = 0; e < s->elementCount; e++) writeElement(s->elements[e], 3);
+        }
         // The element list, with the node indices the readers pass over: 16-bit up to 11,
         // none in 12 and 13.
         for (const Entry& e : elementList()) {
@@ -362,11 +393,11 @@ private:
 
     // The element records inside curves and meshes: 24 keeps the field set word, up to
     // 11 one word follows the node count.
-    void writeElement(const Element* e) {
+    void writeElement(const Element* e, int32_t dimension) {
         if (version <= 2) {
-            // Surfaces of plane models keep the element's sets; of volume models two words.
+            // Elements keep their sets but on surfaces of volume models: two words there.
             s16(e->markWord), s16(e->nodeCount);
-            if (analysisSettings.modelClass != modelVolume) s16(setIndex(e->propertySet)), s16(-1), s16(-9);
+            if (dimension == 3 || analysisSettings.modelClass != modelVolume) s16(setIndex(e->propertySet)), s16(-1), s16(-9);
             for (int k = 0; k < e->nodeCount; k++) index(nodeIndex(e->nodes[k]));
             return;
         }
@@ -376,13 +407,15 @@ private:
         for (int k = 0; k < e->nodeCount; k++) index(nodeIndex(e->nodes[k]));
     }
 
-    bool writeCurveSegment(const Curve* s) {
+    bool writeCurveSegment(const Curve* s, const Curve* head) {
+        // Up to 11 the chain's field set stands in its last segment.
+        const int32_t chainField = s->next ? 1234 : fieldIndex(head->fieldSetA);
         const int32_t set = positionOf(attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, s->boundarySet);
         s16(1);
         if (version <= 4) {
             // No line elements, no third direction vector, the three reals in another order.
             if (s->lineElementCount > 0) return false;
-            s16(s->next ? 1234 : -1), s16(1234), s16(1234), s16(1234);
+            s16(chainField), s16(1234), s16(1234), s16(1234);
             s16(s->kind), s16(s->nodeCount), s16(s->controlPointCount);
             for (const ModelPoint* p : s->endPoints) s16(positionOf(modelTables.pointTable, modelTables.pointCount, p));
             for (int32_t i = 0; i < s->nodeCount; i++) s32(nodeIndex(s->nodes[i]));
@@ -393,17 +426,16 @@ private:
             return true;
         }
         if (version <= 11) {
-            // The chain's field set stands in its last segment.
-            s16(s->next ? 1234 : -1), s16(1234), s16(1234), s16(1234);
+            s16(chainField), s16(1234), s16(1234), s16(1234);
         } else {
-            if (version >= 22) s16(set), s16(-1);
-            else s16(-1), s16(1234);
+            if (version >= 22) s16(set), s16(fieldIndex(s->fieldSetA));
+            else s16(fieldIndex(s->fieldSetA)), s16(1234);
             s16(version >= 19 && s->linkedCurve ? positionOf(modelTables.curveTable, modelTables.curveCount, s->linkedCurve) : -1);
         }
         s16(s->kind), s16(s->nodeCount), s16(s->lineElementCount), s16(s->controlPointCount);
         for (const ModelPoint* p : s->endPoints) s16(positionOf(modelTables.pointTable, modelTables.pointCount, p));
         for (int32_t i = 0; i < s->nodeCount; i++) s32(nodeIndex(s->nodes[i]));
-        for (int32_t i = 0; i < s->lineElementCount; i++) writeElement(s->lineElements[i]);
+        for (int32_t i = 0; i < s->lineElementCount; i++) writeElement(s->lineElements[i], 1);
         for (int32_t i = 0; i < s->controlPointCount; i++) point(s->controlPoints[i]);
         point(s->geometry[0]);
         point(s->geometry[2]);

@@ -5,7 +5,7 @@
 // version-213 file opens with the current code and solves, and so does the same truss
 // rewritten as files of the series 100 to 126 and of the versions 31 to 60 wrote it, in
 // either byte order, and written as the programs of versions 5 to 24 laid out their files;
-// so does the strip written as version 15.
+// so does the strip written as version 15, and a bar of two bricks in the oldest bodies.
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
@@ -681,6 +681,70 @@ TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheSt
         saveScreenshot(mainFrameWindow, ("body-strip-idle-load-" + std::to_string(row.version) + "-opened").c_str());
         ASSERT_NO_FATAL_FAILURE(
             solveStripByMenuToItsUniformStretch(E, nu, P, "body-strip-idle-load-" + std::to_string(row.version)));
+    }
+}
+
+// A bar of two bricks in one volume (L = 2, A = 1 x 0.5, E = 1000, nu = 0.25) held at
+// x = 0 so that it narrows freely and pulled by P = 30 spread over its four end nodes,
+// stored as version 2 wrote it (the volume record with its node list, the end face's
+// element of two words, no element list): File > Open, Solve > Solve moves every node
+// by u = P x / (E A), v = -nu P y / (E A), w = -nu P z / (E A), the pulled end P L / (E A),
+// as trilinear bricks give a uniform stretch exactly. The same bar written from the open
+// model as version 10 (value C) in the other byte order and 19 (a 32-bit element count)
+// opens and solves alike.
+TEST_F(OlderRecordVersions, ABrickBarOfTheOldBodiesOpensFromTheFileMenuAndSolvesToPLOverEA) {
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0, A = 0.5;
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+    };
+    const std::string seed = "brick-bar-body-version-2-no-element-list.mtr";
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(modelPath(seed.c_str()), seed);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    for (const Row row : {Row{2, false}, Row{10, true}, Row{19, false}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        if (row.version != 2) {
+            OldBodyBytes image;
+            image.version = row.version;
+            image.otherOrder = row.otherOrder;
+            image.propertyValues = {{E, E, E, nu, nu, nu, 0.0, 0.0}};
+            std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+            ASSERT_TRUE(image.write());
+            const std::string name = "brick-bar-body-" + std::to_string(row.version) + ".mtr";
+            std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
+            modelModifiedFlag = 0;
+            AnsweredMessageBoxes boxes(answerNo);
+            openByMenu(testSettingsFolder() + "/" + name, name);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        ASSERT_EQ(modelTables.volumeMeshCount, 1);
+        ASSERT_EQ(modelTables.volumeMeshTable[0]->elementCount, 2);
+        ASSERT_EQ(modelTables.nodeCount, 12);
+        const std::string shot = "body-brick-bar-" + std::to_string(row.version);
+        saveScreenshot(mainFrameWindow, (shot + "-opened").c_str());
+        solveByMenu();
+        ASSERT_TRUE(isSolutionAvailable());
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
+        const double strain = P / (E * A), end = strain * L;
+        int pulled = 0;
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            ASSERT_LT(n->firstDof + 2, count);
+            EXPECT_NEAR(getResultValue(n->firstDof), strain * n->coordinates[0], 1e-9 * end) << "node " << i;
+            EXPECT_NEAR(getResultValue(n->firstDof + 1), -nu * strain * n->coordinates[1], 1e-9 * end) << "node " << i;
+            EXPECT_NEAR(getResultValue(n->firstDof + 2), -nu * strain * n->coordinates[2], 1e-9 * end) << "node " << i;
+            if (n->coordinates[0] == L) {
+                pulled++;
+                EXPECT_NEAR(getResultValue(n->firstDof), P * L / (E * A), 1e-9 * end) << "node " << i;
+            }
+        }
+        EXPECT_EQ(pulled, 4);
+        saveScreenshot(mainFrameWindow, (shot + "-solved").c_str());
     }
 }
 
