@@ -40,6 +40,7 @@
 #include "shell/custom_views.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/tool_bars.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -90,6 +91,14 @@ void toggleMarkObjectUnderCursor() {
 void toggleObjectTip() {
     showObjectTip = showObjectTip ? 0 : 1;
     checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 9 : viewObjectTip, showObjectTip != 0);
+}
+
+void toggleTrackballWindow() {
+    trackballWindowSwitch = trackballWindowSwitch ? 0 : 1;
+    checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
+    // The palette carries the trackball and zoom pads; it follows the frame when shown.
+    if (trackballWindowSwitch) placeToolPalette();
+    else showFloatingToolPalette(false);
 }
 
 namespace {
@@ -212,6 +221,7 @@ void handleGreenhouseViewMenu(int16_t position) {
     else if (position == 6) exportViewFile();
     else if (position == 8) toggleMarkObjectUnderCursor();
     else if (position == 9) toggleObjectTip();
+    else if (position == 10) toggleTrackballWindow();
     else reportChosenItemNotAvailable(position);
 }
 
