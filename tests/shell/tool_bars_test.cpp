@@ -26,6 +26,7 @@
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
+#include "greenhouse/greenhouse_model.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
@@ -699,4 +700,48 @@ TEST_F(GreenhousePalette, VirtualTrackballShowsThePaletteBesideTheFrameAndWithdr
     setWindowPosition(mainFrameWindow, frame.left + 10, frame.top);
     pumpFor(100);
     EXPECT_FALSE(isWindowVisible(toolPaletteWindow));
+}
+
+// View > "Full Screen Mode": the view fills the screen, the palette is withdrawn and
+// the trackball item unchecked; chosen again the frame, the view and the palette come
+// back where they were.
+TEST_F(GreenhousePalette, FullScreenWithdrawsThePaletteAndBringsItBack) {
+    chooseVirtualTrackball();
+    ASSERT_TRUE(isWindowVisible(toolPaletteWindow));
+    PixelRect frame, view, palette;
+    getWindowRect(mainFrameWindow, &frame);
+    getWindowRect(currentViewWindow, &view);
+    getWindowRect(toolPaletteWindow, &palette);
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* menu = korean ? "보기" : "View";
+    const char* item = korean ? "전체 화면 모드" : "Full Screen Mode";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item));
+    pumpFor(150);
+    EXPECT_EQ(greenhouseFullScreen, 1);
+    EXPECT_TRUE(getMenuEntryState(menuHandles.view, 10) & menuEntryChecked);
+    EXPECT_FALSE(getMenuEntryState(menuHandles.view, 9) & menuEntryChecked);
+    EXPECT_FALSE(isWindowVisible(toolPaletteWindow));
+    EXPECT_EQ(trackballWindowSwitch, 0);
+    PixelRect full;
+    getWindowRect(currentViewWindow, &full);
+    EXPECT_EQ(full.right - full.left, toolState[wordScreenWidth]);
+    EXPECT_EQ(full.bottom - full.top, toolState[wordScreenHeight]);
+    saveScreenshot(mainFrameWindow, "greenhouse-full-screen");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item));
+    pumpFor(150);
+    EXPECT_EQ(greenhouseFullScreen, 0);
+    EXPECT_FALSE(getMenuEntryState(menuHandles.view, 10) & menuEntryChecked);
+    EXPECT_EQ(trackballWindowSwitch, 1);
+    ASSERT_TRUE(isWindowVisible(toolPaletteWindow));
+    PixelRect frameAfter, viewAfter, paletteAfter;
+    getWindowRect(mainFrameWindow, &frameAfter);
+    getWindowRect(currentViewWindow, &viewAfter);
+    getWindowRect(toolPaletteWindow, &paletteAfter);
+    for (auto [a, b] : {std::pair{frame, frameAfter}, std::pair{view, viewAfter}, std::pair{palette, paletteAfter}}) {
+        EXPECT_EQ(b.left, a.left);
+        EXPECT_EQ(b.top, a.top);
+        EXPECT_EQ(b.right, a.right);
+        EXPECT_EQ(b.bottom, a.bottom);
+    }
 }
