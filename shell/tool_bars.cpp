@@ -159,6 +159,9 @@ void useZoomDial() { pressZoomToolButton(); }
 }  // namespace
 
 void createToolBars() {
+    // Handles of an earlier frame's bars went with that frame.
+    toolBarWindow = viewButtonBar = gridButtonBar = toolPaletteWindow = nullptr;
+    trackballPad = zoomDialPad = hoverBackgroundWindow = nullptr;
     toolButtonCount = isPreAndPostProcessingVariant() ? 59 : 39;
     toolbarVariantFlag = isPreAndPostProcessingVariant() ? 1 : 0;
     for (int16_t n = 0; n <= maxToolButtons; ++n)

@@ -40,6 +40,11 @@
 #include "shell/custom_views.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/frame_window.h"
+#include "shell/tool_state.h"
+#include "greenhouse/greenhouse_model.h"
+#include "platform/window_system.h"
+#include "shell/tool_bars.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -90,6 +95,52 @@ void toggleMarkObjectUnderCursor() {
 void toggleObjectTip() {
     showObjectTip = showObjectTip ? 0 : 1;
     checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 9 : viewObjectTip, showObjectTip != 0);
+}
+
+void toggleTrackballWindow() {
+    trackballWindowSwitch = trackballWindowSwitch ? 0 : 1;
+    checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
+    // The palette carries the trackball and zoom pads; it follows the frame when shown.
+    if (trackballWindowSwitch) placeToolPalette();
+    else showFloatingToolPalette(false);
+}
+
+namespace {
+uint8_t trackballSwitchBeforeFullScreen = 0;
+}  // namespace
+
+void toggleFullScreen() {
+    greenhouseFullScreen = greenhouseFullScreen ? 0 : 1;
+    checkMenuItemAt(menuHandles.view, 11, greenhouseFullScreen != 0);
+    const int32_t screenWidth = toolState[wordScreenWidth], screenHeight = toolState[wordScreenHeight];
+    if (greenhouseFullScreen) {
+        if (multiSpanBar) showWindow(multiSpanBar, showHide);
+        trackballSwitchBeforeFullScreen = trackballWindowSwitch;
+        trackballWindowSwitch = 0;
+        showFloatingToolPalette(false);
+        getWindowRect(mainFrameWindow, &savedFrameRect);
+        frameEnlarged = 1;
+        setWindowSize(mainFrameWindow, screenWidth, screenHeight);
+        if (currentViewWindow) moveWindow(currentViewWindow, 0, 0, screenWidth, screenHeight, true);
+    } else {
+        trackballWindowSwitch = trackballSwitchBeforeFullScreen;
+        if (frameEnlarged) {
+            moveWindow(mainFrameWindow, savedFrameRect.left, savedFrameRect.top,
+                       savedFrameRect.right - savedFrameRect.left, savedFrameRect.bottom - savedFrameRect.top, true);
+            frameEnlarged = 0;
+        }
+        if (multiSpanBar) showWindow(multiSpanBar, showNoActivate);
+        PixelRect client;
+        getClientRect(mainFrameWindow, &client);
+        const int32_t x = greenhouseSideBarWidth();
+        if (currentViewWindow)
+            moveWindow(currentViewWindow, x, 0, client.right - x,
+                       client.bottom - (multiSpanBar ? multiSpanBarHeight() : 0), true);
+        replaceGreenhouseDefinitionBars();
+        if (trackballWindowSwitch) placeToolPalette();
+    }
+    checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
+    redrawGraphicView(-1, true, false);
 }
 
 namespace {
@@ -212,6 +263,8 @@ void handleGreenhouseViewMenu(int16_t position) {
     else if (position == 6) exportViewFile();
     else if (position == 8) toggleMarkObjectUnderCursor();
     else if (position == 9) toggleObjectTip();
+    else if (position == 10) toggleTrackballWindow();
+    else if (position == 11) toggleFullScreen();
     else reportChosenItemNotAvailable(position);
 }
 

@@ -45,6 +45,10 @@ void toggleShutInvisibleNodes();
 void checkMismatchingVolumeSurfaces();
 void toggleMarkObjectUnderCursor();
 void toggleObjectTip();
+// Greenhouse View item 10: shows or withdraws the palette with the navigation pads.
+void toggleTrackballWindow();
+// Greenhouse View item 11: the view fills the screen without the bars and the palette.
+void toggleFullScreen();
 // On: both aids off above 100000 surface and volume elements; off: back on at 99999 or fewer.
 void suspendCursorAidsForLargeModels(bool suspend);
 bool anyObjectHidden();

@@ -11,6 +11,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/zoom_ruler.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_commands.h"
 #include "model/project_queries.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -19,15 +20,21 @@
 #include "platform/interface_language.h"
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/product_variants.h"
+#include "platform/window_system.h"
 #include "platform/tool_bar_controls.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
+#include "greenhouse/greenhouse_model.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 #include "teaching/system_equations_views.h"
 #include "tests/graphics/view_fixture.h"
@@ -36,6 +43,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -605,5 +613,135 @@ TEST_F(EditionBars, TheViewBarsPresetButtonsTurnTheViewAlongTheirAxisOrDiagonal)
         ASSERT_TRUE(simulateClick(viewButtonBar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
         EXPECT_TRUE(pumpUntil(viewLooksAlongPreset, 5000));
         if (button == 49) saveScreenshot(mainFrameWindow, "view-bar-diagonal-111");
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The greenhouse edition with a model in its view; the palette starts withdrawn.
+class GreenhousePalette : public ViewFixture {
+protected:
+    void SetUp() override {
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+        {
+            ClosedStartupProjectDialog closed;
+            ViewFixture::SetUp();
+        }
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(isGreenhouseVariant());
+        const std::string path = modelPath("drawing.mtr");
+        ASSERT_TRUE(readModelFile(path.c_str()));
+        prepareShellForOpenedModel(path.c_str(), "drawing.mtr");
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    void TearDown() override {
+        trackballWindowSwitch = 0;
+        ViewFixture::TearDown();
+        boxes.reset();
+        unsetenv("QUADRIVEL_VARIANT");
+    }
+    static void chooseVirtualTrackball() {
+        bool korean = greenhouseKoreanTexts != 0;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "보기" : "View",
+                                           korean ? "가상 트랙볼" : "Virtual Trackball"));
+        pumpFor(100);
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+};
+
+}  // namespace
+
+// View > "Virtual Trackball" shows the palette with both pads beside the frame, its
+// bottom 23 pixels above the frame's (its right edge on the screen's when the frame
+// reaches it) and checks the item; a drag on its zoom pad zooms the view by the ruler's
+// ticks; choosing the item again withdraws the palette.
+TEST_F(GreenhousePalette, VirtualTrackballShowsThePaletteBesideTheFrameAndWithdrawsIt) {
+    ASSERT_NE(toolPaletteWindow, nullptr);
+    EXPECT_FALSE(isWindowVisible(toolPaletteWindow));
+    chooseVirtualTrackball();
+    ASSERT_TRUE(isWindowVisible(toolPaletteWindow));
+    EXPECT_TRUE(getMenuEntryState(menuHandles.view, 9) & menuEntryChecked);
+    PixelRect frame, palette, screen;
+    getWindowRect(mainFrameWindow, &frame);
+    getWindowRect(toolPaletteWindow, &palette);
+    getDisplayWorkArea(&screen);
+    const int32_t width = palette.right - palette.left;
+    const int32_t left = frame.right + width > screen.right ? screen.right - width : frame.right;
+    EXPECT_EQ(palette.left, left);
+    EXPECT_EQ(palette.bottom, frame.bottom - 23);
+    EXPECT_TRUE(isWindowVisible(trackballPad));
+    EXPECT_TRUE(isWindowVisible(zoomDialPad));
+    saveScreenshot(mainFrameWindow, "greenhouse-trackball-palette");
+    // The palette stands outside the frame: its own picture, cube over ruler.
+    saveWindowImage(toolPaletteWindow, testArtifactPath("greenhouse-trackball-palette-pads.png").c_str());
+
+    // From zoom 1, one tick (17 pixels) to the left is the ruler's next mark, 1.5.
+    ViewState.zoom = 1.0;
+    applyZoomFactor();
+    redrawGraphicView(-1, true, false);
+    pumpFor(50);
+    PixelRect pad;
+    getClientRect(zoomDialPad, &pad);
+    const int32_t y = (pad.top + pad.bottom) / 2, x = pad.left + 60;
+    simulateMousePress(zoomDialPad, x, y);
+    for (int32_t to : {x - 5, x - 12, x - 17}) simulateMouseMove(zoomDialPad, to, y, simulatedLeft);
+    simulateMouseRelease(zoomDialPad, x - 17, y);
+    pumpFor(150);
+    EXPECT_DOUBLE_EQ(ViewState.zoom, 1.5);
+
+    chooseVirtualTrackball();
+    EXPECT_FALSE(isWindowVisible(toolPaletteWindow));
+    EXPECT_FALSE(getMenuEntryState(menuHandles.view, 9) & menuEntryChecked);
+    // A moved frame leaves a withdrawn palette withdrawn.
+    setWindowPosition(mainFrameWindow, frame.left + 10, frame.top);
+    pumpFor(100);
+    EXPECT_FALSE(isWindowVisible(toolPaletteWindow));
+}
+
+// View > "Full Screen Mode": the view fills the screen, the palette is withdrawn and
+// the trackball item unchecked; chosen again the frame, the view and the palette come
+// back where they were.
+TEST_F(GreenhousePalette, FullScreenWithdrawsThePaletteAndBringsItBack) {
+    chooseVirtualTrackball();
+    ASSERT_TRUE(isWindowVisible(toolPaletteWindow));
+    PixelRect frame, view, palette;
+    getWindowRect(mainFrameWindow, &frame);
+    getWindowRect(currentViewWindow, &view);
+    getWindowRect(toolPaletteWindow, &palette);
+    const bool korean = greenhouseKoreanTexts != 0;
+    const char* menu = korean ? "보기" : "View";
+    const char* item = korean ? "전체 화면 모드" : "Full Screen Mode";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item));
+    pumpFor(150);
+    EXPECT_EQ(greenhouseFullScreen, 1);
+    EXPECT_TRUE(getMenuEntryState(menuHandles.view, 10) & menuEntryChecked);
+    EXPECT_FALSE(getMenuEntryState(menuHandles.view, 9) & menuEntryChecked);
+    EXPECT_FALSE(isWindowVisible(toolPaletteWindow));
+    EXPECT_EQ(trackballWindowSwitch, 0);
+    PixelRect full;
+    getWindowRect(currentViewWindow, &full);
+    EXPECT_EQ(full.right - full.left, toolState[wordScreenWidth]);
+    EXPECT_EQ(full.bottom - full.top, toolState[wordScreenHeight]);
+    saveScreenshot(mainFrameWindow, "greenhouse-full-screen");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, menu, item));
+    pumpFor(150);
+    EXPECT_EQ(greenhouseFullScreen, 0);
+    EXPECT_FALSE(getMenuEntryState(menuHandles.view, 10) & menuEntryChecked);
+    EXPECT_EQ(trackballWindowSwitch, 1);
+    ASSERT_TRUE(isWindowVisible(toolPaletteWindow));
+    PixelRect frameAfter, viewAfter, paletteAfter;
+    getWindowRect(mainFrameWindow, &frameAfter);
+    getWindowRect(currentViewWindow, &viewAfter);
+    getWindowRect(toolPaletteWindow, &paletteAfter);
+    for (auto [a, b] : {std::pair{frame, frameAfter}, std::pair{view, viewAfter}, std::pair{palette, paletteAfter}}) {
+        EXPECT_EQ(b.left, a.left);
+        EXPECT_EQ(b.top, a.top);
+        EXPECT_EQ(b.right, a.right);
+        EXPECT_EQ(b.bottom, a.bottom);
     }
 }
