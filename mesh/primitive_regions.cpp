@@ -375,9 +375,16 @@ std::vector<PrimitiveRegion*> findBranchedFaces(const std::vector<Curve*>& curve
         std::array<double, 2> angle{0, 0};
         for (int end = 0; end < 2 && uv.size() > 1; ++end) {
             const std::array<double, 2>& a = end == 0 ? uv.front() : uv.back();
+            // From a sphere's pole every way out is a longitude: round the north pole the
+            // turn runs against the longitude, round the south pole with it.
+            const bool pole = regionPrimitive->kind == primitiveSphere && (a[0] < 1e-6 || a[0] > 1 - 1e-6);
             for (size_t k = 1; k < uv.size(); ++k) {
                 const std::array<double, 2>& b = end == 0 ? uv[k] : uv[uv.size() - 1 - k];
-                if (std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) > 1e-12) {
+                if (pole && std::fabs(b[0] - a[0]) > 1e-6) {
+                    angle[end] = (a[0] > 0.5 ? -twoPi : twoPi) * (b[1] - std::floor(b[1]));
+                    break;
+                }
+                if (!pole && std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) > 1e-12) {
                     angle[end] = std::atan2(b[1] - a[1], b[0] - a[0]);
                     break;
                 }

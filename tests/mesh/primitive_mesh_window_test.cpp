@@ -1457,6 +1457,98 @@ TEST_F(SphereGraphWindow, EachRegionOfTwoMeridiansAndTheEquatorMeshesToItsArea) 
     EXPECT_EQ(nodesOf(2, onMeridians), nodesOf(3, onMeridians));
 }
 
+// Three meridians from pole to pole, at longitudes 0, 160 and 175 degrees, meet at both
+// poles, where every way out is a longitude: the lunes between them are the regions, each
+// clicked from above meshing to its area 2 a R^2 for its angle a, every node on the sphere
+// and between its meridians, and the meshes of neighbouring lunes share the meridian's
+// nodes. The meridian of 160 degrees is in two, a short arc from the pole to latitude 80
+// first, so that its first display point stands nearer the pole than the others'.
+TEST_F(SphereGraphWindow, TheLunesOfThreeMeridiansMeetingAtThePolesMeshToTheirAreas) {
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    quarter(0, 90, 0, -90, 0, 0);
+    quarter(160, 90, 160, 80, 160, 85);
+    quarter(160, 80, 160, -90, 160, -5);
+    quarter(175, 90, 175, -90, 175, 0);
+    struct Lune {
+        const char* name;
+        double click, from, to;   // longitudes, degrees
+    };
+    const Lune lunes[] = {{"0 to 160", 80, 0, 160}, {"160 to 175", 167.5, 160, 175}, {"175 to 360", 267, 175, 360}};
+    const double centre[3] = {5, 5, 0};
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    WindowRef panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 22));
+    pumpFor(30);
+    ASSERT_TRUE(clickDialogItem(panel, 21));
+    pumpFor(30);
+    ASSERT_TRUE(clickDialogItem(panel, 15));
+    pumpFor(30);
+    for (const Lune& lune : lunes) {
+        SCOPED_TRACE(lune.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        clickGlobe(lune.click, 45);
+        static SurfacePrimitive* awaited;
+        awaited = sphere;
+        pumpUntil([] { return awaited->selected != 0; }, 3000);
+        pumpFor(30);
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const std::vector<Facet> facets = facetsOfMeshes(before);
+        const Cover cover = coverOfFacets(facets, centre, R);
+        const double area = 2 * (lune.to - lune.from) * pi / 180 * R * R;
+        EXPECT_GT(cover.elements, 0);
+        EXPECT_EQ(cover.offSphere, 0);
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.euler, 1);
+        EXPECT_LE(cover.area, area * (1 + 1e-12));
+        EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
+        EXPECT_GT(cover.planeRatio, 0.98);
+        int outside = 0;
+        for (const Facet& f : facets)
+            for (const FacetCorner& corner : f) {
+                const double x = corner.at[0] - 5, y = corner.at[1] - 5;
+                if (std::hypot(x, y) < 1e-9) continue;
+                double longitude = std::atan2(y, x) * 180 / pi;
+                if (longitude < -1e-6) longitude += 360;
+                if (lune.to == 360 && longitude < 1e-6) longitude = 360;
+                outside += longitude < lune.from - 1e-6 || longitude > lune.to + 1e-6;
+            }
+        EXPECT_EQ(outside, 0) << "every node between its meridians";
+    }
+    saveScreenshot(mainFrameWindow, "primitive-region-sphere-three-meridians");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    auto meridianNodes = [](int32_t m, double longitude) {
+        std::set<const Node*> nodes;
+        const double a = longitude * pi / 180;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double* p = mesh->elements[e]->nodes[k]->coordinates;
+                // On the meridian's half plane: no distance off it, not behind the axis.
+                if (std::fabs(-(p[0] - 5) * std::sin(a) + (p[1] - 5) * std::cos(a)) < 1e-9 &&
+                    (p[0] - 5) * std::cos(a) + (p[1] - 5) * std::sin(a) > -1e-9)
+                    nodes.insert(mesh->elements[e]->nodes[k]);
+            }
+        return nodes;
+    };
+    EXPECT_GE(meridianNodes(0, 160).size(), 5u);
+    EXPECT_EQ(meridianNodes(0, 160), meridianNodes(1, 160));
+    EXPECT_EQ(meridianNodes(1, 175), meridianNodes(2, 175));
+    EXPECT_EQ(meridianNodes(2, 0), meridianNodes(0, 0));
+}
+
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
 // y = 4 across it, the stem along the tube's top (z = 1) from the bar's middle up to the
 // top side. Unrolled the patch is pi by 2: the region below the bar pi R by 1, the two
