@@ -77,12 +77,59 @@ void collectRegionBoundaryPoints(PrimitiveRegion* region) {
     }
 }
 
+// A sphere's pole is a whole side of its parameter square: a boundary through it runs
+// along that side from the longitude it comes in on to the one it leaves on, the way
+// round that closes the polygon without a turn about the axis. Longitudes come back
+// continuous from a point off the poles; empty when the boundary keeps off them.
+std::vector<std::array<double, 2>> parametersAlongPoles(const PrimitiveRegion* region) {
+    const std::vector<std::array<double, 2>>& p = region->parameters;
+    if (!regionPrimitive || regionPrimitive->kind != primitiveSphere || p.size() < 3) return {};
+    auto atPole = [](const std::array<double, 2>& q) { return q[0] < 1e-6 || q[0] > 1 - 1e-6; };
+    const size_t n = p.size();
+    size_t first = n;
+    bool touches = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (atPole(p[i])) touches = true;
+        else if (first == n) first = i;
+    }
+    if (!touches || first == n) return {};
+    std::vector<std::array<double, 2>> out{p[first]};
+    size_t firstPoleEnd = 0;
+    bool onPole = false;
+    double poleU = 0, v = p[first][1];
+    for (size_t k = 1; k <= n; ++k) {
+        const std::array<double, 2>& q = p[(first + k) % n];
+        if (atPole(q)) {
+            if (!onPole) poleU = q[0] < 0.5 ? 0.0 : 1.0, out.push_back({poleU, v}), onPole = true;
+            continue;
+        }
+        double w = q[1];
+        while (w < v - 0.5) w += 1;
+        while (w > v + 0.5) w -= 1;
+        if (onPole) {
+            out.push_back({poleU, w});
+            if (!firstPoleEnd) firstPoleEnd = out.size() - 1;
+            onPole = false;
+        }
+        v = w;
+        if (k < n) out.push_back({q[0], w});
+    }
+    // Back at the first point a whole turn behind or ahead: the first pole run takes the
+    // other way round.
+    const double drift = std::round(v - p[first][1]);
+    if (drift != 0 && firstPoleEnd)
+        for (size_t i = firstPoleEnd; i < out.size(); ++i) out[i][1] -= drift;
+    return out;
+}
+
 // Continuous along the boundary, then shifted by a period towards the test point.
 std::vector<std::array<double, 2>> unwrapRegionParameters(const PrimitiveRegion* region, const double* point) {
-    std::vector<std::array<double, 2>> out = region->parameters;
+    std::vector<std::array<double, 2>> out = parametersAlongPoles(region);
+    const bool alongPoles = !out.empty();
+    if (!alongPoles) out = region->parameters;
     for (int axis = 0; axis < 2; ++axis) {
         if (!periodicIn(axis) || out.empty()) continue;
-        for (size_t i = 1; i < out.size(); ++i) {
+        for (size_t i = 1; i < out.size() && !(alongPoles && axis == 1); ++i) {
             double& value = out[i][axis];
             const double before = out[i - 1][axis];
             while (value < before - 0.5) value += 1;
@@ -328,9 +375,16 @@ std::vector<PrimitiveRegion*> findBranchedFaces(const std::vector<Curve*>& curve
         std::array<double, 2> angle{0, 0};
         for (int end = 0; end < 2 && uv.size() > 1; ++end) {
             const std::array<double, 2>& a = end == 0 ? uv.front() : uv.back();
+            // From a sphere's pole every way out is a longitude: round the north pole the
+            // turn runs against the longitude, round the south pole with it.
+            const bool pole = regionPrimitive->kind == primitiveSphere && (a[0] < 1e-6 || a[0] > 1 - 1e-6);
             for (size_t k = 1; k < uv.size(); ++k) {
                 const std::array<double, 2>& b = end == 0 ? uv[k] : uv[uv.size() - 1 - k];
-                if (std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) > 1e-12) {
+                if (pole && std::fabs(b[0] - a[0]) > 1e-6) {
+                    angle[end] = (a[0] > 0.5 ? -twoPi : twoPi) * (b[1] - std::floor(b[1]));
+                    break;
+                }
+                if (!pole && std::fabs(b[0] - a[0]) + std::fabs(b[1] - a[1]) > 1e-12) {
                     angle[end] = std::atan2(b[1] - a[1], b[0] - a[0]);
                     break;
                 }

@@ -1238,4 +1238,411 @@ TEST_F(RoundRegionWindow, ACircleFromAPointOfASquaresSideIsAHoleOfTheSquare) {
     EXPECT_EQ(nodesOf(1, onCircle), circleNodes);
 }
 
+// Two circles from one point, side by side, are two regions of their own: each clicked
+// meshes its own disc, to the polygon of its nodes, and both meshes hold the node of the
+// point they share; "Outside" of the left one meshes the plane less it, the right disc
+// alone and the plane about both.
+TEST_F(RoundRegionWindow, TwoCirclesTouchingOnlyEachOtherAreTwoRegions) {
+    ReportRecorder reports;
+    SurfacePrimitive* plane = drawPlane();
+    ASSERT_NE(plane, nullptr);
+    ModelPoint* touch = pointAt(5, 5, 0);
+    const double left[2] = {4, 5}, right[2] = {6, 5}, radius = 1;
+    Curve* a = addCircle(left, touch);
+    Curve* b = addCircle(right, touch);
+    meshEachRegion(plane, a, left, radius, {{"left disc", 4, 5.1, {3, 4}, {5, 6}, 1}});
+    if (HasFatalFailure()) return;
+    meshEachRegion(plane, b, right, radius, {{"right disc", 6, 5.1, {5, 4}, {7, 6}, 1}});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    auto atTouch = [](const double* p) { return std::hypot(p[0] - 5, p[1] - 5) < 1e-9; };
+    const std::set<const Node*> shared = nodesOf(0, atTouch);
+    EXPECT_EQ(shared.size(), 1u);
+    EXPECT_EQ(nodesOf(1, atTouch), shared);
+
+    // "Outside" of the left disc: no element of the new meshes inside it, and together
+    // they cover the plane's 64 less the left disc's polygon.
+    auto polygonOf = [](const Curve* c) {
+        double twice = 0;
+        for (int16_t k = 0; k < c->nodeCount; ++k) {
+            const double* p = c->nodes[k]->coordinates;
+            const double* q = c->nodes[(k + 1) % c->nodeCount]->coordinates;
+            twice += p[0] * q[1] - q[0] * p[1];
+        }
+        return std::fabs(twice) / 2;
+    };
+    WindowRef panel = activeMeshPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 16));
+    pumpFor(30);
+    clickNear(4, 5.1);
+    static SurfacePrimitive* awaited;
+    awaited = plane;
+    pumpUntil([] { return awaited->selected != 0; }, 3000);
+    pumpFor(30);
+    generate(panel, "primitive-region-plane-touching-circles");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 4);
+    double area = 0;
+    int inLeft = 0;
+    for (int32_t m = 2; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* element = mesh->elements[e];
+            double twice = 0, middle[2] = {0, 0};
+            for (int k = 0; k < element->nodeCount; ++k) {
+                const double* p = element->nodes[k]->coordinates;
+                const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                twice += p[0] * q[1] - q[0] * p[1];
+                middle[0] += p[0] / element->nodeCount, middle[1] += p[1] / element->nodeCount;
+            }
+            area += std::fabs(twice) / 2;
+            inLeft += std::hypot(middle[0] - left[0], middle[1] - left[1]) < radius * std::cos(pi / 8);
+        }
+    }
+    EXPECT_NEAR(area, 64 - polygonOf(a), 1e-9);
+    EXPECT_EQ(inLeft, 0);
+}
+
+// A sphere of radius 2 about (5, 5, 0) cut by the equator and by the meridians of
+// longitude 0 and 90 degrees from pole to pole, every curve a quarter circle: where the
+// meridians cross the equator four curves end. Each of the four regions, clicked where
+// the view shows it ("Front" from above, "Back" from below), meshes alone: every node on
+// the sphere and within its region, and, the region's sides being great circles, its
+// facets cover the exact area (the octant pi R^2 / 2, the rest 3 pi R^2 / 2) less no more
+// than the chord's shortfall. Meshes on either side of a curve share its nodes.
+struct GlobeRegion {
+    const char* name;
+    const char* view;
+    double longitude, latitude;   // of the click, degrees
+    bool octant, north;
+    double area;
+};
+
+class SphereGraphWindow : public SphereWindow {
+protected:
+    static constexpr double R = 2;
+    static void pointOnGlobe(double longitude, double latitude, double* out) {
+        const double a = longitude * pi / 180, b = latitude * pi / 180;
+        out[0] = 5 + R * std::cos(b) * std::cos(a), out[1] = 5 + R * std::cos(b) * std::sin(a), out[2] = R * std::sin(b);
+    }
+    static ModelPoint* globePoint(double longitude, double latitude) {
+        double p[3];
+        pointOnGlobe(longitude, latitude, p);
+        return pointAt(p[0], p[1], p[2]);
+    }
+    static void quarter(double lon0, double lat0, double lon1, double lat1, double lonMid, double latMid) {
+        addThreePointArc(globePoint(lon0, lat0), globePoint(lonMid, latMid), globePoint(lon1, lat1));
+    }
+    static void drawMeridiansAndEquator() {
+        for (int k = 0; k < 4; ++k) quarter(90.0 * k, 0, 90.0 * (k + 1), 0, 90.0 * k + 45, 0);
+        for (double longitude : {0.0, 90.0}) {
+            quarter(longitude, 90, longitude, 0, longitude, 45);
+            quarter(longitude, 0, longitude, -90, longitude, -45);
+        }
+    }
+    static void clickGlobe(double longitude, double latitude) {
+        double p[3];
+        pointOnGlobe(longitude, latitude, p);
+        int32_t w[2];
+        projectPointToWindow(p, w);
+        clickInView(w[0], w[1]);
+    }
+};
+
+TEST_F(SphereGraphWindow, EachRegionOfTwoMeridiansAndTheEquatorMeshesToItsArea) {
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    drawMeridiansAndEquator();
+    const GlobeRegion regions[] = {{"north octant", "Front", 45, 45, true, true, pi * R * R / 2},
+                                   {"north rest", "Front", 225, 45, false, true, 3 * pi * R * R / 2},
+                                   {"south octant", "Back", 45, -45, true, false, pi * R * R / 2},
+                                   {"south rest", "Back", 225, -45, false, false, 3 * pi * R * R / 2}};
+    const double centre[3] = {5, 5, 0};
+    // Within the region: on its side of the equator, and within longitudes 0 to 90 or out of them.
+    auto within = [](const GlobeRegion& g, const double* p) {
+        if (g.north ? p[2] < -1e-9 : p[2] > 1e-9) return false;
+        const bool inOctant = p[0] > 5 - 1e-9 && p[1] > 5 - 1e-9;
+        const bool outOfOctant = !(p[0] > 5 + 1e-9 && p[1] > 5 + 1e-9);
+        return g.octant ? inOctant : outOfOctant;
+    };
+    WindowRef panel = nullptr;
+    std::string shownView = "Front";
+    // The grid plane off, so that the fit takes the sphere alone.
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    ASSERT_EQ(gridPlanes.planeShown[0], 0);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), "Front"));
+    pumpFor(50);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    for (const GlobeRegion& g : regions) {
+        SCOPED_TRACE(g.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        if (shownView != g.view) {
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), g.view));
+            pumpFor(50);
+            clickToolBarButton(toolZoomToFit);
+            pumpFor(80);
+            shownView = g.view;
+        }
+        if (!panel) {
+            panel = openPanel();
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(clickDialogItem(panel, 22));
+            pumpFor(30);
+            ASSERT_TRUE(clickDialogItem(panel, 21));
+            pumpFor(30);
+            ASSERT_TRUE(clickDialogItem(panel, 15));
+            pumpFor(30);
+        }
+        clickGlobe(g.longitude, g.latitude);
+        static SurfacePrimitive* awaited;
+        awaited = sphere;
+        pumpUntil([] { return awaited->selected != 0; }, 3000);
+        pumpFor(30);
+        // The click stands on the region seen, not on the far side of the sphere.
+        double clicked[3], aimed[3];
+        SurfacePrimitive* kept = currentSurfacePrimitive;
+        setCurrentSurfacePrimitive(sphere);
+        mapCurrentPrimitivePoint(pickedPrimitiveParameter, clicked);
+        setCurrentSurfacePrimitive(kept);
+        pointOnGlobe(g.longitude, g.latitude, aimed);
+        EXPECT_LT(std::hypot(clicked[0] - aimed[0], clicked[1] - aimed[1], clicked[2] - aimed[2]), 0.05);
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const std::vector<Facet> facets = facetsOfMeshes(before);
+        const Cover cover = coverOfFacets(facets, centre, R);
+        EXPECT_GT(cover.elements, 0);
+        EXPECT_EQ(cover.offSphere, 0) << "every node within 1e-9 of the radius";
+        EXPECT_EQ(cover.inward, 0) << "every facet faces out";
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.euler, 1);
+        EXPECT_LE(cover.area, g.area * (1 + 1e-12));
+        EXPECT_GE(cover.area, g.area * cover.planeRatio * (1 - 1e-12));
+        EXPECT_GT(cover.planeRatio, 0.98);
+        int outside = 0;
+        for (const Facet& f : facets)
+            for (const FacetCorner& corner : f) outside += !within(g, corner.at);
+        EXPECT_EQ(outside, 0) << "every node within its region";
+    }
+    saveScreenshot(mainFrameWindow, "primitive-region-sphere-meridians-equator");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 4);
+    auto nodesOf = [](int32_t m, const std::function<bool(const double*)>& on) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
+                if (on(mesh->elements[e]->nodes[k]->coordinates)) nodes.insert(mesh->elements[e]->nodes[k]);
+        return nodes;
+    };
+    auto onEquator = [](const double* p) { return std::fabs(p[2]) < 1e-9; };
+    auto onOctantEquator = [](const double* p) { return std::fabs(p[2]) < 1e-9 && p[0] > 5 - 1e-9 && p[1] > 5 - 1e-9; };
+    auto onMeridians = [](const double* p) {
+        return (std::fabs(p[1] - 5) < 1e-9 && p[0] > 5 - 1e-9) || (std::fabs(p[0] - 5) < 1e-9 && p[1] > 5 - 1e-9);
+    };
+    // Meshes: 0 north octant, 1 north rest, 2 south octant, 3 south rest.
+    EXPECT_GE(nodesOf(0, onOctantEquator).size(), 3u);
+    EXPECT_EQ(nodesOf(0, onOctantEquator), nodesOf(2, onOctantEquator));
+    EXPECT_GE(nodesOf(1, onEquator).size(), 5u);
+    EXPECT_EQ(nodesOf(1, onEquator), nodesOf(3, onEquator));
+    EXPECT_EQ(nodesOf(0, onMeridians), nodesOf(1, onMeridians));
+    EXPECT_EQ(nodesOf(2, onMeridians), nodesOf(3, onMeridians));
+}
+
+// Three meridians from pole to pole, at longitudes 0, 160 and 175 degrees, meet at both
+// poles, where every way out is a longitude: the lunes between them are the regions, each
+// clicked from above meshing to its area 2 a R^2 for its angle a, every node on the sphere
+// and between its meridians, and the meshes of neighbouring lunes share the meridian's
+// nodes. The meridian of 160 degrees is in two, a short arc from the pole to latitude 80
+// first, so that its first display point stands nearer the pole than the others'.
+TEST_F(SphereGraphWindow, TheLunesOfThreeMeridiansMeetingAtThePolesMeshToTheirAreas) {
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    quarter(0, 90, 0, -90, 0, 0);
+    quarter(160, 90, 160, 80, 160, 85);
+    quarter(160, 80, 160, -90, 160, -5);
+    quarter(175, 90, 175, -90, 175, 0);
+    struct Lune {
+        const char* name;
+        double click, from, to;   // longitudes, degrees
+    };
+    const Lune lunes[] = {{"0 to 160", 80, 0, 160}, {"160 to 175", 167.5, 160, 175}, {"175 to 360", 267, 175, 360}};
+    const double centre[3] = {5, 5, 0};
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    WindowRef panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, 22));
+    pumpFor(30);
+    ASSERT_TRUE(clickDialogItem(panel, 21));
+    pumpFor(30);
+    ASSERT_TRUE(clickDialogItem(panel, 15));
+    pumpFor(30);
+    for (const Lune& lune : lunes) {
+        SCOPED_TRACE(lune.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        clickGlobe(lune.click, 45);
+        static SurfacePrimitive* awaited;
+        awaited = sphere;
+        pumpUntil([] { return awaited->selected != 0; }, 3000);
+        pumpFor(30);
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const std::vector<Facet> facets = facetsOfMeshes(before);
+        const Cover cover = coverOfFacets(facets, centre, R);
+        const double area = 2 * (lune.to - lune.from) * pi / 180 * R * R;
+        EXPECT_GT(cover.elements, 0);
+        EXPECT_EQ(cover.offSphere, 0);
+        EXPECT_EQ(cover.inward, 0);
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.euler, 1);
+        EXPECT_LE(cover.area, area * (1 + 1e-12));
+        EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
+        EXPECT_GT(cover.planeRatio, 0.98);
+        int outside = 0;
+        for (const Facet& f : facets)
+            for (const FacetCorner& corner : f) {
+                const double x = corner.at[0] - 5, y = corner.at[1] - 5;
+                if (std::hypot(x, y) < 1e-9) continue;
+                double longitude = std::atan2(y, x) * 180 / pi;
+                if (longitude < -1e-6) longitude += 360;
+                if (lune.to == 360 && longitude < 1e-6) longitude = 360;
+                outside += longitude < lune.from - 1e-6 || longitude > lune.to + 1e-6;
+            }
+        EXPECT_EQ(outside, 0) << "every node between its meridians";
+    }
+    saveScreenshot(mainFrameWindow, "primitive-region-sphere-three-meridians");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    auto meridianNodes = [](int32_t m, double longitude) {
+        std::set<const Node*> nodes;
+        const double a = longitude * pi / 180;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k) {
+                const double* p = mesh->elements[e]->nodes[k]->coordinates;
+                // On the meridian's half plane: no distance off it, not behind the axis.
+                if (std::fabs(-(p[0] - 5) * std::sin(a) + (p[1] - 5) * std::cos(a)) < 1e-9 &&
+                    (p[0] - 5) * std::cos(a) + (p[1] - 5) * std::sin(a) > -1e-9)
+                    nodes.insert(mesh->elements[e]->nodes[k]);
+            }
+        return nodes;
+    };
+    EXPECT_GE(meridianNodes(0, 160).size(), 5u);
+    EXPECT_EQ(meridianNodes(0, 160), meridianNodes(1, 160));
+    EXPECT_EQ(meridianNodes(1, 175), meridianNodes(2, 175));
+    EXPECT_EQ(meridianNodes(2, 0), meridianNodes(0, 0));
+}
+
+// The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
+// y = 4 across it, the stem along the tube's top (z = 1) from the bar's middle up to the
+// top side. Unrolled the patch is pi by 2: the region below the bar pi R by 1, the two
+// above it pi R / 2 by 1 each. Each clicked meshes alone within it, and the meshes share
+// the nodes of the bar and the stem.
+struct TubeRegion {
+    const char* name;
+    double clickX, clickY;
+    double xLow, xHigh, yLow, yHigh;
+    double area;
+};
+
+TEST_F(PrimitiveRegionWindow, EachRegionOfATeeOnATubePatchMeshesToItsUnrolledArea) {
+    ReportRecorder reports;
+    SurfacePrimitive* cylinder = drawCylinder();
+    ASSERT_NE(cylinder, nullptr);
+    const double s = std::sqrt(0.5);
+    ModelPoint* a = pointAt(4, 3, 0);
+    ModelPoint* b = pointAt(2, 3, 0);
+    ModelPoint* c = pointAt(2, 5, 0);
+    ModelPoint* d = pointAt(4, 5, 0);
+    ModelPoint* e = pointAt(2, 4, 0);
+    ModelPoint* f = pointAt(4, 4, 0);
+    ModelPoint* barTop = pointAt(3, 4, 1);
+    ModelPoint* sideTop = pointAt(3, 5, 1);
+    addThreePointArc(a, pointAt(3, 3, 1), b);
+    addLine(b, e);
+    addLine(e, c);
+    addThreePointArc(c, pointAt(3 - s, 5, s), sideTop);
+    addThreePointArc(sideTop, pointAt(3 + s, 5, s), d);
+    addLine(d, f);
+    addLine(f, a);
+    addThreePointArc(f, pointAt(3 + s, 4, s), barTop);
+    addThreePointArc(barTop, pointAt(3 - s, 4, s), e);
+    addLine(barTop, sideTop);
+    const TubeRegion regions[] = {{"below the bar", 3, 3.5, 2, 4, 3, 4, pi},
+                                  {"right of the stem", 3.5, 4.5, 3, 4, 4, 5, pi / 2},
+                                  {"left of the stem", 2.5, 4.5, 2, 3, 4, 5, pi / 2}};
+    WindowRef panel = nullptr;
+    for (const TubeRegion& r : regions) {
+        SCOPED_TRACE(r.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        if (!panel) {
+            panel = openAndClickRegion(cylinder, 15, r.clickY, r.clickX);
+            ASSERT_NE(panel, nullptr);
+        } else {
+            clickNear(r.clickX, r.clickY);
+            static SurfacePrimitive* awaited;
+            awaited = cylinder;
+            pumpUntil([] { return awaited->selected != 0; }, 3000);
+            pumpFor(30);
+        }
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
+        const TubeCover cover = coverOf(cylinder, {mesh});
+        EXPECT_NEAR(cover.area, r.area, 1e-9);
+        EXPECT_EQ(cover.euler, 1);
+        int outside = 0;
+        for (int32_t k = 0; k < mesh->elementCount; ++k)
+            for (int32_t n = 0; n < mesh->elements[k]->nodeCount; ++n) {
+                const double* p = mesh->elements[k]->nodes[n]->coordinates;
+                outside += p[0] < r.xLow - 1e-9 || p[0] > r.xHigh + 1e-9 || p[1] < r.yLow - 1e-9 || p[1] > r.yHigh + 1e-9 ||
+                           p[2] < -1e-9;
+            }
+        EXPECT_EQ(outside, 0) << "every node within its region";
+    }
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    saveScreenshot(mainFrameWindow, "primitive-region-cylinder-tee");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    auto nodesOf = [](int32_t m, const std::function<bool(const double*)>& on) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t k = 0; k < mesh->elementCount; ++k)
+            for (int n = 0; n < mesh->elements[k]->nodeCount; ++n)
+                if (on(mesh->elements[k]->nodes[n]->coordinates)) nodes.insert(mesh->elements[k]->nodes[n]);
+        return nodes;
+    };
+    auto onBar = [](const double* p) { return std::fabs(p[1] - 4) < 1e-9; };
+    auto onStem = [](const double* p) { return std::fabs(p[0] - 3) < 1e-9 && std::fabs(p[2] - 1) < 1e-9; };
+    std::set<const Node*> above = nodesOf(1, onBar);
+    const std::set<const Node*> left = nodesOf(2, onBar);
+    above.insert(left.begin(), left.end());
+    EXPECT_GE(above.size(), 3u);
+    EXPECT_EQ(nodesOf(0, onBar), above);
+    EXPECT_GE(nodesOf(1, onStem).size(), 2u);
+    EXPECT_EQ(nodesOf(1, onStem), nodesOf(2, onStem));
+}
+
 }  // namespace
