@@ -1,12 +1,20 @@
 // The greenhouse house set-up, its "Project Setup" dialog (template 7001) and the "New Project"
 // dialog at launch (7002, with the recent projects): the controls follow the set-up, the
 // picture number follows the choices and the group under the pointer.
-// LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program); no
-// Korean texts; a changed set-up is kept, but no house is built from it yet; no project
-// file is opened or previewed (the edition's model files cannot be read yet).
+// LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program); a
+// changed set-up is kept, but no house is built from it yet. The preview of a recent
+// project is the end view of its spans with the table of rafters and purlins.
 #include "greenhouse/greenhouse_setup_dialog.h"
 
 #include "greenhouse/design_worksheet.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/region_table.h"
+
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
 
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -14,9 +22,12 @@
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/dialog_procedures.h"
+#include "shell/file_menu.h"
 #include "shell/frame_window.h"
 #include "shell/recent_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -93,17 +104,17 @@ const std::vector<DialogItemTemplate> newProjectItems = withHouseItems(
     {itemHeadline, itemStaticText, "New Project", 6, 4, 200, 12, 0},
     {{worksheetButton, itemPushButton, "Worksheet", 260, 138, 76, 14, 0},
      {itemOk, itemDefaultButton, "Start", 216, 166, 120, 14, 0},
-     {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 150, 178, 0},
-     {recentCaption, itemStaticText, "Recently created file(s)", 350, 16, 138, 10, 0},
-     {recentList, itemListBox, "", 350, 28, 138, 62, 0},
-     {previewPicture, itemPicture, "", 350, 94, 138, 50, 0},
-     {openSelectedButton, itemPushButton, "Open the selected", 350, 148, 138, 14, 0},
-     {searchFileButton, itemPushButton, "Search File", 350, 164, 138, 14, 0}});
+     {groupExisting, itemGroupBox, "Existing Projects", 344, 4, 182, 178, 0},
+     {recentCaption, itemStaticText, "Recently created file(s)", 350, 16, 170, 10, 0},
+     {recentList, itemListBox, "", 350, 28, 170, 48, 0},
+     {previewPicture, itemPicture, "", 350, 80, 170, 74, 0},
+     {openSelectedButton, itemPushButton, "Open the selected", 350, 160, 83, 14, 0},
+     {searchFileButton, itemPushButton, "Search File", 437, 160, 83, 14, 0}});
 
 const DialogTemplate setupTemplates[] = {
     {greenhouseSetupTemplate, "Project Setup", 342, 188, setupItems.data(),
      (int32_t)setupItems.size(), nullptr},
-    {greenhouseNewProjectTemplate, "New Project", 500, 188, newProjectItems.data(),
+    {greenhouseNewProjectTemplate, "New Project", 532, 188, newProjectItems.data(),
      (int32_t)newProjectItems.size(), nullptr}};
 DialogTemplateTable setupTemplateTable(setupTemplates, 2);
 
@@ -137,15 +148,156 @@ void fillRecentProjectList(WindowRef dialog) {
         addControlString(list, name);
     }
     setControlSelection(list, -1);
+    // A filled list selects nothing: its first click draws the preview, as in an earlier dialog.
+    recentListSelection = -1;
     disableDialogItem(dialog, openSelectedButton);
 }
 
-// The edition's model files cannot be read yet: an existing project is not opened.
+// Entry i of the box is position i + 1 of the recent-file list; the opener says its own failures.
 bool openRecentProject(int16_t index) {
     if (index < 0 || index >= recentFileCount()) return false;
-    reportCommandNotAvailable("Opening a greenhouse project");
-    return false;
+    return openRecentFileByMenu((int16_t)(index + 1));
 }
+
+// The recent-file opener's preview mode: the house of the entry's file alone.
+bool readRecentProjectHouse(int16_t index) {
+    return readOneSectionOfFile(recentFilePath((int16_t)(index + 1)), slotGreenhouseSite, readGreenhouseHouseSection);
+}
+
+struct PreviewText {
+    const char* english;
+    const char* korean;
+};
+const PreviewText previewUnits = {"Units", "개수"}, previewDiameter = {"Diameter", "직경"},
+                  previewThickness = {"Thickness", "두께"}, previewRafters = {"Rafters", "서까래"},
+                  previewPurlins = {"Purlins", "중도리"},
+                  previewMissing = {"The file does not exist.", "파일이 존재하지 않습니다."};
+const char* text(const PreviewText& t) { return greenhouseKoreanTexts ? t.korean : t.english; }
+
+bool previewRead = false;
+BitmapRef previewBitmap = nullptr;
+
+// Points of the end view of the house, spans side by side, y up; a pair of points a line.
+std::vector<std::pair<double, double>> houseOutline() {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const double width = d.baseWidth > 0 ? d.baseWidth : defaultSimpleArchBaseWidth;
+    const double side = std::max(0.0, std::min(d.sideHeight, d.crestHeight));
+    const double crest = std::max(d.crestHeight, side);
+    const int spans = std::max<int>(1, houseSetup.spanCount);
+    std::vector<std::pair<double, double>> lines;
+    constexpr int pieces = 16;
+    for (int k = 0; k < spans; ++k) {
+        const double x0 = k * width;
+        if (side > 0) {
+            lines.push_back({x0, 0}), lines.push_back({x0, side});
+            lines.push_back({x0 + width, 0}), lines.push_back({x0 + width, side});
+        }
+        // The roof arc from eave to eave through the crest (a parabola).
+        for (int i = 0; i < pieces; ++i) {
+            for (int j = i; j <= i + 1; ++j) {
+                const double t = (double)j / pieces, u = 2 * t - 1;
+                lines.push_back({x0 + t * width, side + (crest - side) * (1 - u * u)});
+            }
+        }
+    }
+    lines.push_back({0, 0}), lines.push_back({spans * width, 0});
+    return lines;
+}
+
+// The drawing area's edges in the picture: 20 pixels in at the sides, 53 below the top.
+constexpr int32_t previewSideMargin = 20, previewTopMargin = 53;
+
+void drawPreviewTable(int32_t left, int32_t top) {
+    const GreenhouseDefinition& d = greenhouseDefinition;
+    const int32_t L = left, T = top;
+    PenRef grey = createSolidPen(1, rgbColor(128, 128, 128));
+    PenRef kept = selectPen(grey);
+    moveToPoint(L + 20, T - 35), lineToPoint(L + 220, T - 35);
+    moveToPoint(L + 20, T - 18), lineToPoint(L + 220, T - 18);
+    for (int32_t x : {L + 60, L + 100, L + 160}) moveToPoint(x, T - 52), lineToPoint(x, T - 1);
+    selectPen(getStockObject(stockBlackPen));
+    deleteGdiObject(grey);
+    drawRectangleOutline(L + 20, T - 52, L + 221, T);
+    setTransparentBackground(true);
+    const bool korean = greenhouseKoreanTexts != 0;
+    drawTextAt(L + 65, T - 40, text(previewUnits));
+    drawTextAt(L + (korean ? 113 : 110), T - 40, text(previewDiameter));
+    drawTextAt(L + (korean ? 173 : 170), T - 40, text(previewThickness));
+    drawTextAt(L + 23, T - 23, text(previewRafters));
+    drawTextAt(L + 23, T - 6, text(previewPurlins));
+    char value[32];
+    std::snprintf(value, sizeof value, "%4d", d.rafterCount);
+    drawTextAt(L + 63, T - 23, value);
+    std::snprintf(value, sizeof value, "%4d", 2 * (d.sidePurlinsPerSide + d.archPurlinsPerSide) + 1);
+    drawTextAt(L + 63, T - 6, value);
+    const SectionSpec* sections[2] = {&d.rafterSection, &d.purlinSection};
+    for (int row = 0; row < 2; ++row) {
+        const int32_t y = row == 0 ? T - 23 : T - 6;
+        std::snprintf(value, sizeof value, "%10.4f", sections[row]->dimensions[0]);
+        drawTextAt(L + 108, y, value);
+        std::snprintf(value, sizeof value, "%10.4f", sections[row]->dimensions[2]);
+        drawTextAt(L + 160, y, value);
+    }
+    selectPen(kept);
+}
+
+void drawPreviewPicture(int32_t width, int32_t height) {
+    const int32_t left = previewSideMargin, right = width - previewSideMargin;
+    const int32_t top = previewTopMargin, bottom = height - 1;
+    if (!previewRead) {
+        setTransparentBackground(true);
+        drawTextAt(left, top + 10, text(previewMissing));
+        return;
+    }
+    // The house fitted to the area and centred in it (screen y down).
+    const std::vector<std::pair<double, double>> lines = houseOutline();
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (const auto& p : lines) {
+        const double q[2] = {p.first, -p.second};
+        for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], q[k]), high[k] = std::max(high[k], q[k]);
+    }
+    const double centre[2] = {(double)(int32_t)((left + right) * 0.5), (double)(int32_t)((top + bottom) * 0.5)};
+    // A house of no height or width leaves the other direction to decide the scale.
+    const double ratioX = high[0] > low[0] ? (right - left) / (high[0] - low[0]) : 1e29;
+    const double ratioY = high[1] > low[1] ? (bottom - top) / (high[1] - low[1]) : 1e29;
+    const double scale = std::min(ratioX, ratioY) < 1e29 ? std::min(ratioX, ratioY) : 1.0;
+    const double offset[2] = {centre[0] - (high[0] + low[0]) * scale * 0.5,
+                              centre[1] - (high[1] + low[1]) * scale * 0.5};
+    auto screen = [&](const std::pair<double, double>& p, int k) {
+        const double v = k == 0 ? p.first : -p.second;
+        return (int32_t)std::lround(v * scale + offset[k]);
+    };
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        moveToPoint(screen(lines[i], 0), screen(lines[i], 1));
+        lineToPoint(screen(lines[i + 1], 0), screen(lines[i + 1], 1));
+        // The line covers its first point only: the last one too.
+        moveToPoint(screen(lines[i + 1], 0), screen(lines[i + 1], 1));
+        lineToPoint(screen(lines[i + 1], 0) + 1, screen(lines[i + 1], 1));
+    }
+    drawPreviewTable(left, top);
+}
+
+void forgetPreviewBitmap() {
+    if (previewBitmap) deleteGdiObject(previewBitmap);
+    previewBitmap = nullptr;
+}
+
+}  // namespace
+
+void drawRecentProjectPreview(WindowRef dialog, bool read) {
+    projectSetupPicture = 800;
+    PixelRect area;
+    getDialogItemClientRect(dialog, previewPicture, &area);
+    previewRead = read;
+    if (read) simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
+    BitmapRef drawn = drawSketchBitmap(area.right - area.left, area.bottom - area.top, drawPreviewPicture);
+    if (!drawn) return;
+    setStaticItemBitmap(dialog, previewPicture, drawn);
+    forgetPreviewBitmap();
+    previewBitmap = drawn;
+}
+
+namespace {
 
 int16_t handleRecentListCommand(WindowRef dialog, int16_t notification) {
     int32_t index = getControlSelection(getDialogItem(dialog, recentList));
@@ -157,9 +309,40 @@ int16_t handleRecentListCommand(WindowRef dialog, int16_t notification) {
     }
     if (index == recentListSelection) return 0;
     recentListSelection = (int16_t)index;
-    // LEAST: no preview of the project is drawn (its file cannot be read yet).
-    if (index < recentFileCount()) enableDialogItem(dialog, openSelectedButton);
+    if (index >= recentFileCount()) return 0;
+    // The preview reads the entry's house over the one being set up: that one comes back.
+    const GreenhouseHouseSetup keptSetup = houseSetup;
+    const GreenhouseDefinition keptDefinition = greenhouseDefinition;
+    const uint8_t keptSimpleArch = simpleArchHouse;
+    drawRecentProjectPreview(dialog, readRecentProjectHouse((int16_t)index));
+    houseSetup = keptSetup, greenhouseDefinition = keptDefinition, simpleArchHouse = keptSimpleArch;
+    enableDialogItem(dialog, openSelectedButton);
     return 0;
+}
+
+struct KoreanTwin {
+    int16_t item;
+    const char* text;
+};
+const KoreanTwin sharedKoreanTwins[] = {
+    {groupHouseType, "온실 형태"}, {groupSingle, "단동"}, {groupMultiple, "연동"}, {groupTypes, "형식"},
+    {radioSimpleArch, "아치형"}, {radioProppedArch, "보강 아치형"}, {radioThreeQuarter, "3/4형"},
+    {radioSingleRoof, "단지붕"}, {radioDoubleRoof, "복지붕"}, {radioTenMulti, "10-연동-1"},
+    {radioTwelveMulti, "12-연동-1"}, {groupUnit, "단위"}, {groupFrameUnit, "골조 치수"},
+    {groupSectionUnit, "단면 치수"}};
+const KoreanTwin setupKoreanTwins[] = {
+    {itemHeadline, "프로젝트 설정"}, {itemOk, "확인"}, {itemCancel, "취소"}, {worksheetButton, "사용자 시트"}};
+const KoreanTwin newProjectKoreanTwins[] = {
+    {itemHeadline, "새 프로젝트"}, {itemOk, "시작"}, {worksheetButton, "워크시트"},
+    {groupExisting, "기존 프로젝트"}, {recentCaption, "최근 생성 파일"}, {openSelectedButton, "선택 파일 열기"},
+    {searchFileButton, "파일 찾기"}};
+
+void setKoreanTwins(WindowRef dialog) {
+    for (const KoreanTwin& t : sharedKoreanTwins) setDialogItemText(dialog, t.item, t.text);
+    if (newProjectRun)
+        for (const KoreanTwin& t : newProjectKoreanTwins) setDialogItemText(dialog, t.item, t.text);
+    else
+        for (const KoreanTwin& t : setupKoreanTwins) setDialogItemText(dialog, t.item, t.text);
 }
 
 void initProjectSetupDialog(WindowRef dialog) {
@@ -179,7 +362,11 @@ void initProjectSetupDialog(WindowRef dialog) {
         setControlSelection(combo, (s.isDoubleRoof ? s.spanCount / 2 : s.spanCount) - 1);
     }
     // The Korean edition offers no three-quarter house.
-    if (greenhouseKoreanTexts) disableDialogItem(dialog, radioThreeQuarter);
+    if (greenhouseKoreanTexts) {
+        setKoreanTwins(dialog);
+        disableDialogItem(dialog, radioThreeQuarter);
+    }
+    if (newProjectRun) setItemHeadlineFont(dialog, groupExisting);
     if (!newProjectRun) {
         hideDialogItem(dialog, worksheetButton);
         hideDialogItem(dialog, worksheetPicture);
@@ -304,7 +491,9 @@ int16_t handleProjectSetupCommand(WindowRef dialog, int16_t control, int16_t not
         if (openRecentProject(recentListSelection)) result = 2;
         else fillRecentProjectList(dialog);
         break;
-    case searchFileButton: reportCommandNotAvailable("Search File"); break;
+    case searchFileButton:
+        if (openModelByMenu()) result = 2;
+        break;
     default: break;
     }
     followSimpleArch(dialog);
@@ -348,6 +537,7 @@ int32_t showNewProjectDialog() {
     intptr_t ended = runPatternedDialog(&projectSetupSpec, greenhouseNewProjectTemplate, mainFrameWindow);
     projectSetupDialog = nullptr;
     newProjectRun = false;
+    forgetPreviewBitmap();
     const GreenhouseHouseSetup& s = houseSetup;
     simpleArchHouse = s.spanCount == 1 && s.houseVariant == 0;
     if (ended == 2) return 1;   // a project was opened

@@ -32,6 +32,10 @@ constexpr uint16_t greenhouseSetupTemplate = 7001, greenhouseNewProjectTemplate 
 extern int16_t recentListSelection;
 
 void resetGreenhouseHouseSetup();
+// Draws the house just read (or, when reading failed, "The file does not exist.") into the
+// preview picture of "New Project": the end view of its spans fitted to the area below a
+// table of rafter and purlin counts and pipe sizes.
+void drawRecentProjectPreview(WindowRef dialog, bool read);
 // Low byte 0 when cancelled, 1 when ended with the set-up unchanged, 0xFF when the house
 // type, a unit or the span count changed.
 int32_t showGreenhouseDefinitionDialog(bool newProject);

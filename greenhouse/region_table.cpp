@@ -4,6 +4,8 @@
 #include "greenhouse/region_table.h"
 
 #include "graphics/light_sources.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_writer.h"
@@ -369,27 +371,79 @@ void resetGreenhouseSite() {
 }
 
 namespace {
-constexpr int16_t siteWordCount = 3, siteRealCount = 4;
+// Region, subzone, follows; then the house set-up and the definition's counts.
+constexpr int16_t siteWordCount = 12, siteRealCount = 13;
 constexpr int16_t siteCountLimit = 100;
+constexpr int16_t houseFirstWord = 3, houseFirstReal = 4;
+
+struct SiteBlock {
+    int16_t wordCount = 0, realCount = 0;
+    int16_t words[siteCountLimit] = {};
+    double reals[siteCountLimit] = {};
+};
+
+// Counts first, so that a block of a later writer with more values still reads.
+bool readSiteBlock(SiteBlock& b) {
+    if (!readShorts(&b.wordCount, 1) || b.wordCount < 0 || b.wordCount > siteCountLimit) return false;
+    if (!readShorts(b.words, b.wordCount)) return false;
+    if (!readShorts(&b.realCount, 1) || b.realCount < 0 || b.realCount > siteCountLimit) return false;
+    return readReals(b.reals, b.realCount);
 }
 
+bool inRange(int16_t v, int16_t low, int16_t high) { return v >= low && v <= high; }
+
+// The house of the block; false, with nothing changed, when the block has none or it is unsound.
+bool applyHouseOfBlock(const SiteBlock& b) {
+    if (b.wordCount < siteWordCount || b.realCount < siteRealCount) return false;
+    const int16_t* w = b.words + houseFirstWord;
+    const double* r = b.reals + houseFirstReal;
+    if (!inRange(w[0], -1, 5) || !inRange(w[1], 1, 40) || !inRange(w[2], 0, 1) || !inRange(w[3], 1, 2) ||
+        !inRange(w[4], 0, 2) || !inRange(w[5], 0, 2) || w[6] < 0 || w[7] < 0 || w[8] < 0)
+        return false;
+    for (int k = 0; k < siteRealCount - houseFirstReal; ++k)
+        if (!std::isfinite(r[k]) || r[k] < 0) return false;
+    houseSetup = {w[0], w[1], (uint8_t)w[2], w[3], w[4], w[5]};
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.rafterCount = w[6], d.sidePurlinsPerSide = w[7], d.archPurlinsPerSide = w[8];
+    d.baseWidth = d.inputBaseWidth = r[0];
+    d.crestHeight = d.inputCrestHeight = r[1];
+    d.sideHeight = d.inputSideHeight = r[2];
+    d.crestWidth = d.inputCrestWidth = r[3];
+    d.rafterInterval = d.inputRafterInterval = r[4];
+    d.rafterSection.dimensions[0] = d.rafterSection.dimensions[1] = r[5];
+    d.rafterSection.dimensions[2] = r[6];
+    d.purlinSection.dimensions[0] = d.purlinSection.dimensions[1] = r[7];
+    d.purlinSection.dimensions[2] = r[8];
+    return true;
+}
+}  // namespace
+
 bool writeGreenhouseSiteSection() {
+    const GreenhouseHouseSetup& h = houseSetup;
+    const GreenhouseDefinition& d = greenhouseDefinition;
     const int16_t words[] = {siteWordCount, regionIndex, subzoneIndex, (int16_t)(latitudeFromRegion ? 1 : 0),
-                             siteRealCount};
-    const double reals[siteRealCount] = {siteLatitude, siteLongitude, windSpeed, snowDepth};
-    return writeShorts(words, 5) && writeDoubles(reals, siteRealCount);
+                             h.houseVariant, h.spanCount, (int16_t)h.isDoubleRoof, h.multiSpanHouseType,
+                             h.lengthUnit, h.sectionUnit, d.rafterCount, d.sidePurlinsPerSide,
+                             d.archPurlinsPerSide, siteRealCount};
+    const double reals[siteRealCount] = {siteLatitude, siteLongitude, windSpeed, snowDepth,
+                                         d.baseWidth, d.crestHeight, d.sideHeight, d.crestWidth, d.rafterInterval,
+                                         d.rafterSection.dimensions[0], d.rafterSection.dimensions[2],
+                                         d.purlinSection.dimensions[0], d.purlinSection.dimensions[2]};
+    return writeShorts(words, siteWordCount + 2) && writeDoubles(reals, siteRealCount);
+}
+
+bool readGreenhouseHouseSection() {
+    SiteBlock b;
+    return readSiteBlock(b) && applyHouseOfBlock(b);
 }
 
 bool readGreenhouseSiteSection() {
     resetGreenhouseSite();
-    // Counts first, so that a block of a later writer with more values still reads.
-    int16_t count = 0;
-    if (!readShorts(&count, 1) || count < 0 || count > siteCountLimit) return false;
-    int16_t words[siteCountLimit] = {};
-    if (!readShorts(words, count)) return false;
-    if (!readShorts(&count, 1) || count < 0 || count > siteCountLimit) return false;
-    double reals[siteCountLimit] = {};
-    if (!readReals(reals, count)) return false;
+    SiteBlock b;
+    if (!readSiteBlock(b)) return false;
+    const int16_t count = b.realCount;
+    const int16_t* words = b.words;
+    const double* reals = b.reals;
     const int16_t region = words[0], subzone = words[1];
     const bool follows = words[2] != 0;
     const double latitude = reals[0], longitude = reals[1];
@@ -405,5 +459,7 @@ bool readGreenhouseSiteSection() {
         applySubzone(region, subzone);
         if (!follows) siteLatitude = kept;
     }
+    // Files of the site alone keep the house as it is.
+    applyHouseOfBlock(b);
     return true;
 }

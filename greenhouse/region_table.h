@@ -65,5 +65,8 @@ void resetGreenhouseSite();
 // The site's section of the model file: the region, whether the sun's latitude follows
 // it, the latitude and longitude and the design loads. The reader takes a region the
 // table does not hold as none and gives a chosen one its loads and place again.
+// The house set-up and the definition's sizes, counts and pipes go with it.
 bool writeGreenhouseSiteSection();
 bool readGreenhouseSiteSection();
+// The house of the section alone (the site left as it is); false when it holds none.
+bool readGreenhouseHouseSection();

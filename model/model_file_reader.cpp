@@ -197,6 +197,29 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* s
     return true;
 }
 
+bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)()) {
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) return false;
+    FILE* keptHandle = modelFileHandle;
+    ModelFileState kept = modelFileState;
+    int32_t keptSize = modelFileSize;
+    modelFileHandle = file;
+    bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 && !preMagicHeader &&
+                 modelFileState.modelFileVersion >= oldestCurrentLayoutVersion &&
+                 modelFileState.modelFileVersion <= currentModelFileVersion && isDirectorySound() &&
+                 slot >= 0 && slot < modelFileState.sectionEndSlot && modelFileState.modelSectionDirectory[slot] > 0;
+    if (sound) {
+        const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+        sound = beginBufferedRead(file, 0, end) && position(slot) && read();
+        sound = endBufferedTransfer() && sound;
+    }
+    modelFileHandle = keptHandle;
+    modelFileState = kept;
+    modelFileSize = keptSize;
+    std::fclose(file);
+    return sound;
+}
+
 // ---- Model header and settings -----------------------------------------------------
 
 static const char* editionRefusal(int32_t fileEdition) {

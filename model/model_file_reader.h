@@ -21,6 +21,9 @@ bool readModelFileHeader();
 // summary, when given, takes the file's first modelSummaryWords header words (its analysis
 // switches among them) once the file passes the check.
 bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh = false, int32_t* summary = nullptr);
+// Reads one section of the model file at path with read, leaving the open model's file
+// state as it was; false when the file is no current model file or lacks the section.
+bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)());
 // The size the reader checks offsets against, kept and put back around a look into
 // another file.
 int32_t getModelFileSize();

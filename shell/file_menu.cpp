@@ -168,14 +168,19 @@ void projectSetupByMenu() {
     }
 }
 
-void openModelByMenu() {
+}  // namespace
+
+bool openModelByMenu() {
     leaveCurrentCommand(commandOpenModel);
-    if (!confirmCloseModel()) return;
-    if (!openModelWithDialog()) return;
+    if (!confirmCloseModel()) return false;
+    if (!openModelWithDialog()) return false;
     modelModifiedFlag = 0;
     addRecentFile(modelFilePath);
     rebuildRecentFileMenu();
+    return true;
 }
+
+namespace {
 
 void saveByMenu() {
     leaveCurrentCommand(commandSaveModel);

@@ -11,6 +11,8 @@ void handleSaveAsTextMenu(int16_t position);
 void handleSwitchSessionMenu(int16_t position);
 // True when a model was read from the recent file at the position.
 bool openRecentFileByMenu(int16_t position);
+// File > "Open...": the file dialog, then the model; true when a model was opened.
+bool openModelByMenu();
 
 // 1 when the File menu last opened with Alt held: Save As then gives the file a new stamp.
 extern uint8_t saveAsNewVersionFlag;

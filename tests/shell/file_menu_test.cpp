@@ -1572,7 +1572,9 @@ TEST(GreenhouseProjectSetup, TheDialogSetsTheHouseAndItsPictureAndCancelPutsItBa
         ++opened;
         char text[dialogTextCapacity];
         ASSERT_TRUE(getDialogItemText(d, itemHeadline, text));
-        EXPECT_STREQ(text, "Project Setup");
+        EXPECT_STREQ(text, "프로젝트 설정") << "the Korean twin of \"Project Setup\"";
+        ASSERT_TRUE(getDialogItemText(d, itemCancel, text));
+        EXPECT_STREQ(text, "취소");
         EXPECT_TRUE(isCheckBoxChecked(d, 7));
         EXPECT_FALSE(isWindowEnabled(getDialogItem(d, 8))) << "no three-quarter house in the Korean edition";
         EXPECT_EQ(getControlSelection(getDialogItem(d, 33)), 0) << "one span reads 1";

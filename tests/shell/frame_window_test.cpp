@@ -1,8 +1,13 @@
 // The frame window in this process: start-up, commands, fitting the view, closing.
 #include <gtest/gtest.h>
 
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_reader.h"
+#include "shell/document_commands.h"
 #include "platform/dialog_items.h"
+#include "platform/file_references.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/interface_language.h"
@@ -20,6 +25,9 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -212,14 +220,18 @@ void chooseSpanEntry(WindowRef dialog, int32_t entry) {
     pumpFor(20);
 }
 
-// Looks the dialog over, clicks and double-clicks the newest recent file, and chooses a
-// propped arch of two spans with frames in cm.
+// Looks the dialog over (in the Korean twins of the edition), clicks the newest recent
+// file, and chooses a propped arch of two spans with frames in cm.
 void chooseHouseInNewProject(WindowRef d) {
-    EXPECT_EQ(itemText(d, itemHeadline), "New Project");
-    EXPECT_EQ(itemText(d, itemOk), "Start");
+    EXPECT_EQ(itemText(d, itemHeadline), "새 프로젝트");
+    EXPECT_EQ(itemText(d, itemOk), "시작");
     EXPECT_EQ(getDialogItem(d, itemCancel), nullptr);
     EXPECT_TRUE(isWindowVisible(getDialogItem(d, 31)));
-    EXPECT_EQ(itemText(d, 31), "Worksheet");
+    EXPECT_EQ(itemText(d, 31), "워크시트");
+    EXPECT_EQ(itemText(d, 26), "기존 프로젝트");
+    EXPECT_EQ(itemText(d, 27), "최근 생성 파일");
+    EXPECT_EQ(itemText(d, 29), "선택 파일 열기");
+    EXPECT_EQ(itemText(d, 30), "파일 찾기");
     EXPECT_TRUE(isCheckBoxChecked(d, 7)) << "no house chosen yet reads as the simple arch";
     WindowRef list = getDialogItem(d, 28);
     ASSERT_EQ(getControlStringCount(list), 2);
@@ -234,8 +246,6 @@ void chooseHouseInNewProject(WindowRef d) {
     pumpFor(50);
     EXPECT_EQ(recentListSelection, 0);
     EXPECT_TRUE(isWindowEnabled(getDialogItem(d, 29)));
-    ASSERT_TRUE(simulateDoubleClick(list, 20, 6));
-    pumpFor(50);
     // A propped arch of two spans, frames in cm.
     clickDialogButton(getDialogItem(d, 9));
     chooseSpanEntry(d, 1);
@@ -248,8 +258,7 @@ void chooseHouseInNewProject(WindowRef d) {
 
 // With no model named, the greenhouse edition starts with "New Project" over its frame: the
 // house set-up of "Project Setup" with Start for O.K., no Cancel, the worksheet button and
-// the recent files newest first. A click on a line offers "Open the selected"; a double
-// click opens it (said plainly not there yet: the edition's files cannot be read). Start
+// the recent files newest first. A click on a line offers "Open the selected". Start
 // keeps the house chosen.
 TEST(GreenhouseStartUp, TheLaunchAsksForANewProjectOverTheRecentFiles) {
     REQUIRE_WINDOW_SYSTEM();
@@ -274,10 +283,7 @@ TEST(GreenhouseStartUp, TheLaunchAsksForANewProjectOverTheRecentFiles) {
     ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     setModalDialogObserver(nullptr);
     EXPECT_EQ(opened, 1);
-    std::vector<std::string> notices;
-    for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
-    EXPECT_EQ(notices, std::vector<std::string>{
-                           "Opening a greenhouse project is not available in this version of the program yet."});
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(houseSetup.houseVariant, 2);
     EXPECT_EQ(houseSetup.spanCount, 2);
     EXPECT_EQ(houseSetup.lengthUnit, 1);
@@ -314,6 +320,219 @@ TEST(GreenhouseStartUp, TheLaunchAsksForANewProjectOverTheRecentFiles) {
     clearRecentFileList();
     writeRecentFileList();
     shutDownProgram();
+    unsetenv("QUADRIVEL_VARIANT");
+}
+
+namespace {
+
+// A house of three propped arches, 8 wide, eaves at 2 and crests at 4 (frame unit cm).
+constexpr double savedBaseWidth = 8, savedSideHeight = 2, savedCrestHeight = 4;
+constexpr int16_t savedSpans = 3;
+
+void setSavedHouse() {
+    houseSetup = {2, savedSpans, 0, 2, 1, 2};
+    GreenhouseDefinition& d = greenhouseDefinition;
+    d.baseWidth = savedBaseWidth, d.sideHeight = savedSideHeight, d.crestHeight = savedCrestHeight;
+    d.rafterCount = 21, d.sidePurlinsPerSide = 1, d.archPurlinsPerSide = 3;
+    d.rafterSection.dimensions[0] = d.rafterSection.dimensions[1] = 31.8, d.rafterSection.dimensions[2] = 1.5;
+    d.purlinSection.dimensions[0] = d.purlinSection.dimensions[1] = 25.4, d.purlinSection.dimensions[2] = 1.2;
+}
+
+uint32_t previewPixel(WindowRef d, int32_t x, int32_t y) {
+    uint32_t colour = 0xFFFFFFFF;
+    readPicturePixel(getDialogItem(d, 25), x, y, &colour);
+    return colour;
+}
+
+bool darkNear(WindowRef d, double x, double y) {
+    const int32_t px = (int32_t)std::lround(x), py = (int32_t)std::lround(y);
+    for (int32_t j = py - 1; j <= py + 1; ++j)
+        for (int32_t i = px - 1; i <= px + 1; ++i) {
+            const uint32_t c = previewPixel(d, i, j);
+            if ((c & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && ((c >> 16) & 0xFF) < 64) return true;
+        }
+    return false;
+}
+
+int32_t darkPixelsIn(WindowRef d, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    int32_t count = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            const uint32_t c = previewPixel(d, x, y);
+            count += (c & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && ((c >> 16) & 0xFF) < 64;
+        }
+    return count;
+}
+
+// The preview of the saved house: its three arches fitted into the picture's area (20
+// pixels in at the sides, 53 below the top, to the last row) and centred, the table above.
+void expectSavedHousePreview(WindowRef d) {
+    PixelRect r;
+    getDialogItemClientRect(d, 25, &r);
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    ASSERT_GE(w, 241) << "the table is 220 pixels from the area's left edge";
+    const int32_t L = 20, R = w - 20, T = 53, B = h - 1;
+    const double width = savedSpans * savedBaseWidth;
+    const double scale = std::min((R - L) / width, (B - T) / savedCrestHeight);
+    const double cx = (int32_t)((L + R) * 0.5), cy = (int32_t)((T + B) * 0.5);
+    auto X = [&](double x) { return cx + (x - width / 2) * scale; };
+    auto Y = [&](double y) { return cy + (savedCrestHeight / 2 - y) * scale; };
+    for (int k = 0; k < savedSpans; ++k) {
+        const double x0 = k * savedBaseWidth;
+        EXPECT_TRUE(darkNear(d, X(x0 + savedBaseWidth / 2), Y(savedCrestHeight))) << "crest of span " << k;
+        EXPECT_TRUE(darkNear(d, X(x0), Y(savedSideHeight))) << "eave of span " << k;
+        EXPECT_TRUE(darkNear(d, X(x0), Y(0))) << "foot of span " << k;
+        // Inside the house, away from every line.
+        EXPECT_FALSE(darkNear(d, X(x0 + savedBaseWidth / 2), Y(savedSideHeight / 2))) << "inside span " << k;
+        // Half-way up the arch: the parabola through eaves and crest.
+        const double u = 0.5;
+        EXPECT_TRUE(darkNear(d, X(x0 + savedBaseWidth * (1 + u) / 2),
+                             Y(savedSideHeight + (savedCrestHeight - savedSideHeight) * (1 - u * u))))
+            << "arch of span " << k;
+    }
+    EXPECT_TRUE(darkNear(d, X(width), Y(0)));
+    // The table: grey rules, black frame (L+20, T-52)-(L+220, T-1).
+    EXPECT_EQ(previewPixel(d, L + 40, T - 35) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(previewPixel(d, L + 60, T - 45) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(previewPixel(d, L + 90, T - 52) & 0xFFFFFF, 0u);
+    EXPECT_EQ(previewPixel(d, L + 20, T - 30) & 0xFFFFFF, 0u);
+    EXPECT_EQ(previewPixel(d, L + 220, T - 30) & 0xFFFFFF, 0u);
+    EXPECT_EQ(previewPixel(d, L + 90, T - 1) & 0xFFFFFF, 0u);
+    // Text in the row heads' cells, none right of the frame.
+    EXPECT_GT(darkPixelsIn(d, L + 21, T - 34, L + 59, T - 19), 0);
+    EXPECT_EQ(darkPixelsIn(d, L + 222, 0, w - 1, T - 1), 0);
+}
+
+struct OpenRoad {
+    const char* name;
+    bool search;   // "Search File" with the file typed, else "Open the selected"
+};
+OpenRoad currentRoad;
+std::string savedHousePath;
+
+void previewAndOpen(WindowRef d) {
+    WindowRef list = getDialogItem(d, 28);
+    ASSERT_EQ(getControlStringCount(list), 2);
+    EXPECT_EQ(itemText(d, 30), "파일 찾기");
+    EXPECT_EQ(houseSetup.houseVariant, 0);
+    ASSERT_TRUE(simulateClick(list, 20, 6));
+    pumpFor(50);
+    ASSERT_EQ(getControlSelection(list), 0);
+    EXPECT_EQ(projectSetupPicture, 800);
+    expectSavedHousePreview(d);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(d, 29)));
+    pumpFor(100);
+    saveScreenshot(d, "greenhouse-new-project-preview");
+    // The preview leaves the house being set up as it was.
+    EXPECT_EQ(houseSetup.houseVariant, 0);
+    EXPECT_EQ(houseSetup.spanCount, 1);
+    EXPECT_TRUE(isCheckBoxChecked(d, 7));
+    // The second entry is no model file: the notice in the area's corner, no table.
+    for (int32_t y = 8; y < 60 && getControlSelection(list) != 1; y += 2) {
+        simulateClick(list, 20, y);
+        pumpFor(30);
+    }
+    ASSERT_EQ(getControlSelection(list), 1);
+    int32_t inked = 0;
+    for (int32_t y = 40; y <= 56; ++y)
+        for (int32_t x = 20; x <= 160; ++x) inked += (previewPixel(d, x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    EXPECT_GT(inked, 30) << "The file does not exist.";
+    EXPECT_NE(previewPixel(d, 60, 18) & 0xFFFFFF, 0x808080u);
+    EXPECT_NE(previewPixel(d, 110, 1) & 0xFFFFFF, 0u);
+    saveScreenshot(d, "greenhouse-new-project-missing");
+    if (currentRoad.search) {
+        // The file dialog is answered with the saved project.
+        static int asked;
+        asked = 0;
+        setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
+            ++asked;
+            answer->accept = !save;
+            answer->path = savedHousePath.c_str();
+            answer->filterIndex = 1;
+        });
+        clickDialogButton(getDialogItem(d, 30));
+        setFileDialogResponder(nullptr);
+        EXPECT_EQ(asked, 1);
+        return;
+    }
+    ASSERT_TRUE(simulateClick(list, 20, 6));
+    pumpFor(50);
+    ASSERT_TRUE(pressDialogItem(d, 29));
+}
+
+}  // namespace
+
+// A greenhouse project saved earlier comes back through "New Project" at launch: a click
+// on its line draws its house in the preview; "Open the selected", or "Search File" with
+// the file typed in the file dialog, opens it, and its house type and spans read back.
+TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    savedHousePath = testSettingsFolder() + "/saved-house.mtr";
+    const std::string missing = testSettingsFolder() + "/not-a-house.mtr";
+    {
+        std::FILE* junk = std::fopen(missing.c_str(), "wb");
+        ASSERT_NE(junk, nullptr);
+        std::fputs("no model in here\n", junk);
+        std::fclose(junk);
+    }
+    {
+        ClosedStartupProjectDialog closed;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+    const std::string model = std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr";
+    ASSERT_TRUE(readModelFile(model.c_str()));
+    prepareShellForOpenedModel(model.c_str(), "strip.mtr");
+    setSavedHouse();
+    ASSERT_TRUE(saveModelToPath(savedHousePath.c_str()));
+    shutDownProgram();
+
+    for (const OpenRoad road : {OpenRoad{"Open the selected", false}}) {
+        SCOPED_TRACE(road.name);
+        currentRoad = road;
+        const ProductVariant keptVariant = productVariant;
+        productVariant = variantGreenhouse;
+        clearRecentFileList();
+        addRecentFile(missing.c_str());
+        addRecentFile(savedHousePath.c_str());
+        writeRecentFileList();
+        productVariant = keptVariant;
+        resetGreenhouseHouseSetup();
+        resetGreenhouseDefinition();
+        static int opened;
+        opened = 0;
+        answerNewProject = [](WindowRef d) {
+            ++opened;
+            previewAndOpen(d);
+            if (::testing::Test::HasFatalFailure()) sendMessage(d, msgClose, 0, 0);
+        };
+        setModalDialogObserver(answerNewProjectDialog);
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        }
+        setModalDialogObserver(nullptr);
+        answerNewProject = nullptr;
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(projectSetupDialog, nullptr);
+        EXPECT_NE(currentViewWindow, nullptr);
+        EXPECT_EQ(std::string(modelFilePath), savedHousePath);
+        EXPECT_EQ(houseSetup.houseVariant, 2);
+        EXPECT_EQ(houseSetup.spanCount, savedSpans);
+        EXPECT_EQ(houseSetup.multiSpanHouseType, 2);
+        EXPECT_EQ(houseSetup.lengthUnit, 1);
+        EXPECT_EQ(greenhouseDefinition.baseWidth, savedBaseWidth);
+        EXPECT_EQ(greenhouseDefinition.rafterCount, 21);
+        EXPECT_EQ(greenhouseDefinition.purlinSection.dimensions[2], 1.2);
+        EXPECT_EQ(simpleArchHouse, 0);
+        saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-opened-from-new-project.png").c_str());
+        shutDownProgram();
+    }
+    clearRecentFileList();
+    writeRecentFileList();
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
     unsetenv("QUADRIVEL_VARIANT");
 }
 
