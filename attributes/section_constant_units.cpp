@@ -7,6 +7,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
+#include "results/unit_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,9 +17,12 @@
 #include <utility>
 #include <vector>
 
-SectionConstantUnits sectionConstantUnits;
-
 namespace {
+
+struct SectionConstantUnits {
+    ResultUnit length, area, fourthPower, thirdPower, plasticThirdPower, forcePerLength;
+};
+SectionConstantUnits sectionConstantUnits;
 
 constexpr int16_t labelFontSize = 10;
 
@@ -49,6 +53,14 @@ void setLengthPart(ResultUnit* r, int16_t part, int16_t lengthUnit, int16_t expo
 }
 
 }  // namespace
+
+const ResultUnit* sectionConstantUnit(SectionUnitRecord record) {
+    SectionConstantUnits& u = sectionConstantUnits;
+    const ResultUnit* records[sectionUnitRecordCount] = {&u.length,     &u.area,
+                                                         &u.fourthPower, &u.thirdPower,
+                                                         &u.plasticThirdPower, &u.forcePerLength};
+    return record >= 0 && record < sectionUnitRecordCount ? records[record] : nullptr;
+}
 
 bool sectionConstantsHaveUnits(int16_t lengthUnit) { return lengthUnit != 10 && currentUnitSystem.unitsOn != 0; }
 

@@ -6,12 +6,15 @@
 #include <cstdint>
 
 #include "platform/window_system.h"
-#include "results/unit_system.h"
 
-struct SectionConstantUnits {
-    ResultUnit length, area, fourthPower, thirdPower, plasticThirdPower, forcePerLength;
+struct ResultUnit;
+
+enum SectionUnitRecord : int16_t {
+    sectionLengthRecord, sectionAreaRecord, sectionFourthPowerRecord, sectionThirdPowerRecord,
+    sectionPlasticThirdPowerRecord, sectionForcePerLengthRecord, sectionUnitRecordCount
 };
-extern SectionConstantUnits sectionConstantUnits;
+// One of the records initSectionConstantUnits filled last.
+const ResultUnit* sectionConstantUnit(SectionUnitRecord record);
 
 // The picture item that carries the unit label of a constant's value item.
 constexpr int16_t sectionUnitItemOffset = 100;

@@ -116,16 +116,16 @@ void showLibrarySection() {
     orientedLibraryConstants(shown ? row : -1, page.orientation, values, present);
     const bool withUnits = sectionConstantsHaveUnits(t.lengthUnit);
     if (withUnits) initSectionConstantUnits(t.forceUnit, t.lengthUnit);
-    const SectionConstantUnits& u = sectionConstantUnits;
-    const ResultUnit* units[libraryConstantCount] = {&u.area,        &u.length,      &u.length,
-                                                     &u.fourthPower, &u.fourthPower, &u.fourthPower,
-                                                     &u.thirdPower,  &u.thirdPower,  &u.plasticThirdPower,
-                                                     &u.plasticThirdPower, &u.forcePerLength};
+    // The record of each key's constant, in the order of the keys.
+    const SectionUnitRecord records[libraryConstantCount] = {
+        sectionAreaRecord,       sectionLengthRecord,      sectionLengthRecord,           sectionFourthPowerRecord,
+        sectionFourthPowerRecord, sectionFourthPowerRecord, sectionThirdPowerRecord,       sectionThirdPowerRecord,
+        sectionPlasticThirdPowerRecord, sectionPlasticThirdPowerRecord, sectionForcePerLengthRecord};
     const bool plasticHidden = page.set && (page.set->materialModel == 1 || page.set->materialModel == 25);
     for (int16_t key = 0; key < libraryConstantCount; ++key) {
         clearSectionConstantUnit(d, constantItems[key]);
         const bool labelled = withUnits && !(plasticHidden && (key == libraryPlasticZ || key == libraryPlasticY));
-        if (present[key]) showSectionConstant(d, constantItems[key], values[key], labelled ? units[key] : nullptr);
+        if (present[key]) showSectionConstant(d, constantItems[key], values[key], labelled ? sectionConstantUnit(records[key]) : nullptr);
         else setDialogItemText(d, constantItems[key], "N/A");
     }
 }
