@@ -197,9 +197,42 @@ bool readLibraryTable(int16_t table) {
         showNoticeFormat("The section table (%s) cannot be read.", name);
         return false;
     }
+    if (!read.picture.empty())
+        if (BitmapRef picture = loadLibraryBitmap(folderPath(l.folderIndex).c_str(), read.picture.c_str())) {
+            if (l.picture) deleteGdiObject(l.picture);
+            l.picture = picture;
+        }
     if (read.lengthUnit == 10 || read.forceUnit == 10) showNotice("Invalid unit designation");
     l.table = std::move(read);
     return true;
+}
+
+BitmapRef loadLibraryBitmap(const char* folder, const char* fileName) {
+    // The picture lies in the library folder itself: a name naming another place is none.
+    if (!fileName[0] || strchr(fileName, '/') || strchr(fileName, '\\') || strcmp(fileName, "..") == 0) {
+        showNoticeFormat("File opening error. File %s not found!", fileName);
+        return nullptr;
+    }
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += fileName;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) {
+        showNoticeFormat("File opening error. File %s not found!", fileName);
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t block[4096];
+    for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + n);
+    fclose(file);
+    if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
+    auto word = [&](size_t at) {
+        return (uint32_t)bytes[at] | (uint32_t)bytes[at + 1] << 8 | (uint32_t)bytes[at + 2] << 16 | (uint32_t)bytes[at + 3] << 24;
+    };
+    // The header's sizes are taken only where the file holds them.
+    const uint32_t fileSize = word(2), pixelOffset = word(10);
+    if (pixelOffset < 14 || pixelOffset > fileSize || fileSize > bytes.size()) return nullptr;
+    return createBitmapFromBmpBytes(bytes.data(), (int32_t)fileSize);
 }
 
 bool libraryConstantOf(int16_t row, int16_t key, double* value) {

@@ -1,13 +1,14 @@
 // The standard section library: folders named "SectionLib..." below the start folder,
 // each holding text tables of catalogue sections (dimensions and section constants in
 // the table's own units), and the table loaded for the section dialog's standard form.
-// LEAST: the tables' pictures are not read.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/device_contexts.h"
 
 struct PropertySet;
 
@@ -46,6 +47,7 @@ struct SectionLibrary {
     int16_t folderIndex = 0, tableIndex = 0, sectionIndex = 0;
     SectionTable table;
     bool folderNoticeShown = false;   // the missing-folder notice shown in this dialog run
+    BitmapRef picture = nullptr;      // the last table picture loaded; kept when a table has none
 };
 extern SectionLibrary sectionLibrary;
 // The address named in the missing-folder notice.
@@ -59,6 +61,10 @@ bool listLibraryTables(int16_t folder);
 // Loads that table of the current folder; false, the loaded table kept, when it cannot be
 // opened or read whole (with a notice).
 bool readLibraryTable(int16_t table);
+// The BMP picture of that name in the folder, as a bitmap the caller deletes; null (with
+// the file notice when it cannot be opened) when there is none. A name that is no plain
+// file name of the folder, or a file whose header sizes exceed the file, gives none.
+BitmapRef loadLibraryBitmap(const char* folderPath, const char* fileName);
 // Reads a whole table; false when it ends early, a count is out of its range or a value
 // is no number. Units not recognised stay 10 (the caller tells the user).
 bool parseSectionTable(FILE* file, SectionTable* table);

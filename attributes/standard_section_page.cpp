@@ -3,6 +3,7 @@
 #include "attributes/standard_section_page.h"
 
 #include "attributes/property_set_records.h"
+#include "attributes/section_constant_units.h"
 #include "attributes/section_library.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
@@ -25,7 +26,8 @@ namespace {
     {(int16_t)(standardFirstDimension + (k)), itemStaticText, "", 178, (int16_t)(48 + 14 * (k)), 100, 10, 0}
 #define CONSTANT(label, value, text, row)                                                              \
     {label, itemStaticText, text, 290, (int16_t)(48 + 14 * (row)), 20, 10, 0},                         \
-    {value, itemStaticText, "", 312, (int16_t)(48 + 14 * (row)), 84, 10, 0}
+    {value, itemStaticText, "", 312, (int16_t)(48 + 14 * (row)), 84, 10, 0},                           \
+    {(int16_t)((value) + sectionUnitItemOffset), itemPicture, "", 312, (int16_t)(48 + 14 * (row)), 84, 10, 0}
 
 const DialogItemTemplate standardItems[] = {
     {itemHeadline, itemStaticText, "Section Properties", 6, 4, 390, 12, itemStyleCentred},
@@ -39,6 +41,7 @@ const DialogItemTemplate standardItems[] = {
     {standardSectionList, itemListBox, "", 6, 92, 120, 124, 0},
     {41, itemStaticText, "Section Dimensions", 136, 36, 140, 10, 0},
     DIMENSION(0), DIMENSION(1), DIMENSION(2), DIMENSION(3), DIMENSION(4), DIMENSION(5), DIMENSION(6), DIMENSION(7),
+    {standardTablePicture, itemPicture, "", 136, 162, 140, 54, 0},
     {42, itemStaticText, "Section Constants", 290, 36, 100, 10, 0},
     CONSTANT(43, standardCentroidZValue, "z\xcc\x84 =", 0), CONSTANT(44, standardCentroidYValue, "y\xcc\x84 =", 1),
     CONSTANT(45, standardAreaValue, "A =", 2), CONSTANT(46, standardTorsionValue, "J =", 3),
@@ -111,11 +114,25 @@ void showLibrarySection() {
     double values[libraryConstantCount];
     bool present[libraryConstantCount];
     orientedLibraryConstants(shown ? row : -1, page.orientation, values, present);
+    const bool withUnits = sectionConstantsHaveUnits(t.lengthUnit);
+    if (withUnits) initSectionConstantUnits(t.forceUnit, t.lengthUnit);
+    // The record of each key's constant, in the order of the keys.
+    const SectionUnitRecord records[libraryConstantCount] = {
+        sectionAreaRecord,       sectionLengthRecord,      sectionLengthRecord,           sectionFourthPowerRecord,
+        sectionFourthPowerRecord, sectionFourthPowerRecord, sectionThirdPowerRecord,       sectionThirdPowerRecord,
+        sectionPlasticThirdPowerRecord, sectionPlasticThirdPowerRecord, sectionForcePerLengthRecord};
+    const bool plasticHidden = page.set && (page.set->materialModel == 1 || page.set->materialModel == 25);
     for (int16_t key = 0; key < libraryConstantCount; ++key) {
-        if (present[key]) snprintf(text, sizeof text, "%.6g", values[key]);
-        else snprintf(text, sizeof text, "N/A");
-        setDialogItemText(d, constantItems[key], text);
+        clearSectionConstantUnit(d, constantItems[key]);
+        const bool labelled = withUnits && !(plasticHidden && (key == libraryPlasticZ || key == libraryPlasticY));
+        if (present[key]) showSectionConstant(d, constantItems[key], values[key], labelled ? sectionConstantUnit(records[key]) : nullptr);
+        else setDialogItemText(d, constantItems[key], "N/A");
     }
+}
+
+// The loaded table's picture in item 19; the item keeps what it showed when there is none.
+void showTablePicture() {
+    if (sectionLibrary.picture) setStaticItemBitmap(standardPageDialog, standardTablePicture, sectionLibrary.picture);
 }
 
 void fillSectionList() {
@@ -134,7 +151,11 @@ void initStandardPage(WindowRef dialog) {
         for (int16_t item : {(int16_t)51, (int16_t)52, (int16_t)standardPlasticZValue, (int16_t)standardPlasticYValue})
             hideDialogItem(dialog, item);
     l.tableIndex = page.set ? firstNamed(l.tableNames, page.set->sectionNames[1]) : 0;
+    // A new run of the dialog starts without a picture until a table brings one.
+    if (l.picture) deleteGdiObject(l.picture), l.picture = nullptr;
     readLibraryTable(l.tableIndex);
+    showTablePicture();
+    for (int16_t key = 0; key < libraryConstantCount; ++key) hideDialogItem(dialog, constantItems[key] + sectionUnitItemOffset);
     fillList(dialog, standardFolderList, l.folderNames, l.folderIndex);
     fillList(dialog, standardTableList, l.tableNames, l.tableIndex);
     l.sectionIndex = page.set ? firstNamed(l.table.sectionNames, page.set->sectionNames[2]) : 0;
@@ -158,6 +179,7 @@ void selectLibraryFolder(WindowRef dialog) {
     l.tableIndex = 0;
     fillList(dialog, standardTableList, l.tableNames, 0);
     readLibraryTable(0);
+    showTablePicture();
     l.sectionIndex = 0;
     fillSectionList();
 }
@@ -168,6 +190,7 @@ void selectLibraryTable(WindowRef dialog) {
     if (table < 0 || table >= (int32_t)l.tableNames.size()) return;
     l.tableIndex = (int16_t)table;
     readLibraryTable(l.tableIndex);
+    showTablePicture();
     l.sectionIndex = 0;
     fillSectionList();
 }
@@ -238,6 +261,7 @@ intptr_t runStandardSectionPage(const PropertySet* set, int16_t* orientation, in
     page.set = set;
     page.orientation = *orientation;
     intptr_t result = runModalDialog(standardSectionDialog, programFrameWindow(), standardPageProc);
+    forgetSectionConstantUnits(standardPageDialog);
     standardPageDialog = nullptr;
     if (result == 1) {
         *orientation = page.orientation;

@@ -1,7 +1,6 @@
 // The "Standard sections" page of the section dialog (1527): a catalogue section chosen
 // by library folder, table and name, its dimensions and constants shown in the table's
-// units, turned by the orientation radios.
-// LEAST: no picture of the section.
+// units, turned by the orientation radios, and the table's picture.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,8 @@ enum : int16_t {
     standardFirstDimensionLabel = 31, standardDimensionRows = 8,
     standardCentroidZValue = 20, standardCentroidYValue = 21, standardAreaValue = 22, standardTorsionValue = 23,
     standardInertiaZValue = 24, standardInertiaYValue = 25, standardElasticZValue = 26,
-    standardElasticYValue = 27, standardPlasticZValue = 28, standardPlasticYValue = 29, standardWeightValue = 30
+    standardElasticYValue = 27, standardPlasticZValue = 28, standardPlasticYValue = 29, standardWeightValue = 30,
+    standardTablePicture = 19
 };
 
 // The section type a form asked for when it closed with 2 (0 geometric, 1 standard, 2

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <cstring>
 #include <string>
@@ -210,6 +211,21 @@ BitmapRef createCompatibleBitmap(DcRef, int32_t width, int32_t height) {
         return nullptr;
     }
     bitmap->image.fill(Qt::white);
+    return bitmap;
+}
+
+ColorRef getWindowFaceColor(WindowRef window) {
+    QWidget* widget = windowWidget(window);
+    if (!widget) return rgbColor(255, 255, 255);
+    return fromQRgb(widget->palette().color(widget->backgroundRole()).rgb());
+}
+
+BitmapRef createBitmapFromBmpBytes(const uint8_t* bytes, int32_t byteCount) {
+    if (!bytes || byteCount <= 0) return nullptr;
+    QImage read;
+    if (!read.loadFromData(bytes, byteCount, "BMP") || read.isNull()) return nullptr;
+    auto* bitmap = newObject(GdiObject::bitmap);
+    bitmap->image = read.convertToFormat(QImage::Format_RGB32);
     return bitmap;
 }
 

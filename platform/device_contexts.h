@@ -55,6 +55,11 @@ void getDcSize(DcRef dc, int32_t* width, int32_t* height);
 
 // Bitmaps: 24-bit colour pixels, white when made.
 BitmapRef createCompatibleBitmap(DcRef model, int32_t width, int32_t height);
+// The colour the window's face is painted in (white when it has none).
+ColorRef getWindowFaceColor(WindowRef window);
+// A bitmap made from the bytes of a whole BMP file (headers and pixels); null when they
+// are no readable BMP picture.
+BitmapRef createBitmapFromBmpBytes(const uint8_t* bytes, int32_t byteCount);
 int32_t getBitmapWidth(BitmapRef bitmap);
 int32_t getBitmapHeight(BitmapRef bitmap);
 // Selects the bitmap into a memory DC; returns the bitmap selected before.

@@ -777,3 +777,178 @@ TEST_F(SectionedCantilever, ARolledSectionFromTheLibraryCarriesTheCantileverAndI
     }
     currentMemberComponent = componentAxialForce;
 }
+
+#include "attributes/section_constant_units.h"
+#include "results/unit_system.h"
+#include "tests/attributes/bmp_file.h"
+#include "tests/support/picture_check.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A library of three tables: "Beams" in mm and kN with a picture, "Lost" whose picture is
+// missing, "Bars" in inches and kips without one.
+std::string writePictureLibrary() {
+    const std::string start = testSettingsFolder() + "/picture-library-start";
+    const std::string folder = start + "/SectionLibPictured";
+    std::filesystem::create_directories(folder);
+    if (!writeBytes(folder + "/swatch.BMP", bmpFileBytes(8, 6, quadrantColour))) return "";
+    const std::pair<const char*, const char*> tables[] = {
+        {"Beams", "swatch mm kN\n2 B H\n4 A X IZ W\n1\nR1 100 200 20000 50 66666666.7 0.157\n"},
+        {"Lost", "gone.bmp kN mm\n2 B H\n1 A\n1\nL1 10 20 200\n"},
+        {"Bars", "None in kip\n1 D\n3 A ZZ W\n1\nB1 2 3.14159 0.785398 0.0009\n"},
+    };
+    for (auto [name, text] : tables) {
+        FILE* file = fopen((folder + "/" + name + ".txt").c_str(), "wb");
+        if (!file) return "";
+        fputs(text, file);
+        fclose(file);
+    }
+    return start;
+}
+
+struct UnitsSeen {
+    std::string value, unit;
+    bool labelShown = false, labelRightOfValue = false;
+    int32_t darkLabelPixels = 0;
+};
+struct TableSeen {
+    std::map<int16_t, UnitsSeen> constants;
+    uint32_t corners[4] = {0, 0, 0, 0};   // the picture's quadrants as the item shows them
+};
+struct PictureRun {
+    std::map<std::string, TableSeen> tables;
+    int32_t sectionDialogs = 0;
+    bool standardShown = false;
+} pictureRun;
+std::string pictureLibrary;
+const char* screenshotSuffix = "";
+
+const int16_t seenConstants[] = {standardAreaValue, standardCentroidZValue, standardInertiaZValue,
+                                 standardInertiaYValue, standardElasticZValue, standardWeightValue};
+
+void lookAtTable(WindowRef dialog, const char* table) {
+    ASSERT_TRUE(chooseComboEntryByKeys(dialog, standardTableList, table));
+    for (int waited = 0; waited < 3000 && itemText(dialog, standardTableList) != table; waited += 50) pumpFor(50);
+    pumpFor(200);
+    TableSeen& seen = pictureRun.tables[table];
+    int32_t width = 0;
+    const std::vector<uint32_t> shown =
+        dialogItemColours(dialog, standardTablePicture, (std::string("standard-section-picture-") + table).c_str(), &width);
+    // Hand places: the middle of each 4 x 3 quadrant, the picture at the item's corner.
+    const int32_t places[4][2] = {{1, 1}, {6, 1}, {1, 4}, {6, 4}};
+    for (int k = 0; k < 4; ++k)
+        if (width > 6 && shown.size() > (size_t)(places[k][1] * width + places[k][0]))
+            seen.corners[k] = shown[(size_t)(places[k][1] * width + places[k][0])];
+    for (int16_t item : seenConstants) {
+        UnitsSeen& u = seen.constants[item];
+        u.value = itemText(dialog, item);
+        u.unit = shownSectionConstantUnit(dialog, item);
+        WindowRef label = getDialogItem(dialog, (int16_t)(item + sectionUnitItemOffset));
+        u.labelShown = label && isWindowVisible(label);
+        if (!u.labelShown) continue;
+        PixelRect valueRect, labelRect;
+        getDialogItemScreenRect(dialog, item, &valueRect);
+        getDialogItemScreenRect(dialog, (int16_t)(item + sectionUnitItemOffset), &labelRect);
+        u.labelRightOfValue = labelRect.left > valueRect.left + 5 && labelRect.right <= valueRect.right;
+        u.darkLabelPixels = darkPicturePixels(dialog, (int16_t)(item + sectionUnitItemOffset));
+    }
+    saveScreenshot(dialog, (std::string("standard-section-units-") + table + screenshotSuffix).c_str());
+}
+
+void browsePicturedTables(WindowRef dialog, uint16_t number) {
+    pumpFor(100);
+    if (number == sectionPropertiesDialog) {
+        if (pictureRun.sectionDialogs++ == 0) {
+            snprintf(startFolderPath, sizeof startFolderPath, "%s", pictureLibrary.c_str());
+            ASSERT_TRUE(pressDialogItem(dialog, sectionStandardRadio));
+        } else {
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+        }
+        return;
+    }
+    ASSERT_EQ(number, standardSectionDialog);
+    pictureRun.standardShown = true;
+    for (const char* table : {"Beams", "Lost", "Bars"}) lookAtTable(dialog, table);
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+}  // namespace
+
+// The standard form of the section dialog shows the chosen table's picture (its four
+// colours where the file puts them), keeps it for a table whose picture is missing (with
+// the file notice) or has none, and writes each constant's unit beside its value in the
+// table's units: mm, mm2, mm4, kN/mm, then in2, in3, kip/in; without model units the
+// values stand bare.
+TEST_F(SectionedCantilever, TheStandardFormShowsTheTablesPictureAndTheConstantsUnits) {
+    pictureLibrary = writePictureLibrary();
+    ASSERT_FALSE(pictureLibrary.empty());
+    const UnitSystem kept = currentUnitSystem;
+    currentUnitSystem.unitsOn = 1;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    pumpFor(200);
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> notices;
+    auto run = [&]() {
+        pictureRun = PictureRun();
+        AnsweredMessageBoxes boxes(answerOk);
+        setModalDialogObserver(browsePicturedTables);
+        ASSERT_TRUE(clickDialogItem(window, 14));
+        pumpFor(200);
+        setModalDialogObserver(nullptr);
+        notices.clear();
+        for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+    };
+    run();
+    ASSERT_TRUE(pictureRun.standardShown);
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "File opening error. File gone.bmp not found!"), notices.end());
+    const uint32_t red = 0x0000ff, green = 0x00ff00, blue = 0xff0000, yellow = 0x00ffff;
+    for (const char* table : {"Beams", "Lost", "Bars"}) {
+        SCOPED_TRACE(table);
+        const TableSeen& seen = pictureRun.tables[table];
+        EXPECT_EQ(seen.corners[0], red);
+        EXPECT_EQ(seen.corners[1], green);
+        EXPECT_EQ(seen.corners[2], blue);
+        EXPECT_EQ(seen.corners[3], yellow);
+    }
+    struct Expected {
+        const char* table;
+        int16_t item;
+        const char* value;
+        const char* unit;   // "" for a bare value or "N/A"
+    };
+    const Expected expected[] = {
+        {"Beams", standardAreaValue, "20000", "mm2"},      {"Beams", standardCentroidZValue, "50", "mm"},
+        {"Beams", standardInertiaZValue, "6.66667e+07", "mm4"}, {"Beams", standardInertiaYValue, "N/A", ""},
+        {"Beams", standardWeightValue, "0.157", "kN/mm"},  {"Lost", standardAreaValue, "200", "mm2"},
+        {"Bars", standardAreaValue, "3.14159", "in2"},     {"Bars", standardElasticZValue, "0.785398", "in3"},
+        {"Bars", standardCentroidZValue, "N/A", ""},       {"Bars", standardWeightValue, "0.0009", "kip/in"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(testing::Message() << e.table << " item " << e.item);
+        const UnitsSeen& u = pictureRun.tables[e.table].constants[e.item];
+        EXPECT_EQ(u.value, e.value);
+        EXPECT_EQ(u.unit, e.unit);
+        EXPECT_EQ(u.labelShown, e.unit[0] != 0);
+        if (!e.unit[0]) continue;
+        EXPECT_TRUE(u.labelRightOfValue);
+        EXPECT_GT(u.darkLabelPixels, 5) << "the label is drawn";
+    }
+
+    // A model without units shows the same values with no labels.
+    currentUnitSystem.unitsOn = 0;
+    screenshotSuffix = "-bare";
+    run();
+    screenshotSuffix = "";
+    currentUnitSystem = kept;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(testing::Message() << "no units: " << e.table << " item " << e.item);
+        const UnitsSeen& u = pictureRun.tables[e.table].constants[e.item];
+        EXPECT_EQ(u.value, e.value);
+        EXPECT_EQ(u.unit, "");
+        EXPECT_FALSE(u.labelShown);
+    }
+}

@@ -235,3 +235,67 @@ TEST(StandardSectionFactors, ACatalogueIShearsByItsHalfsFirstMomentInTheModelsUn
 }
 
 }  // namespace
+
+#include "platform/device_contexts.h"
+#include "tests/attributes/bmp_file.h"
+
+#include <filesystem>
+
+namespace {
+
+// A table's picture: a whole BMP gives its pixels the right way up; a file missing, a
+// name reaching outside the folder or a header claiming more bytes than the file holds
+// gives none (the first two with the file notice).
+TEST(SectionLibraryPictures, ABmpBesideTheTableIsReadAndABrokenOrOutsideOneIsNot) {
+    const std::string folder = testSettingsFolder() + "/picture-library";
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> whole = bmpFileBytes(8, 6, quadrantColour);
+    ASSERT_TRUE(writeBytes(folder + "/swatch.BMP", whole));
+    std::vector<uint8_t> cut(whole.begin(), whole.end() - 20);
+    ASSERT_TRUE(writeBytes(folder + "/cut.BMP", cut));
+    std::vector<uint8_t> farOffset = whole;
+    farOffset[10] = 0xff, farOffset[11] = 0xff;   // pixels beyond the file's end
+    ASSERT_TRUE(writeBytes(folder + "/offset.BMP", farOffset));
+    ASSERT_TRUE(writeBytes(testSettingsFolder() + "/outside.BMP", whole));
+
+    {
+        AnsweredMessageBoxes boxes;
+        BitmapRef picture = loadLibraryBitmap((folder + "/").c_str(), "swatch.BMP");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(boxes.boxes().empty());
+        ASSERT_EQ(getBitmapWidth(picture), 8);
+        ASSERT_EQ(getBitmapHeight(picture), 6);
+        std::vector<uint8_t> pixels((size_t)getBitmapStride(picture) * 6);
+        readBitmapPixels(picture, pixels.data(), (int32_t)pixels.size());
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const uint8_t* p = &pixels[(size_t)y * getBitmapStride(picture) + (size_t)x * 4];
+                EXPECT_EQ((uint32_t)p[2] | (uint32_t)p[1] << 8 | (uint32_t)p[0] << 16, quadrantColour(x, y))
+                    << x << ", " << y;
+            }
+        deleteGdiObject(picture);
+    }
+    struct Refused {
+        const char* name;
+        const char* notice;   // "" for none
+    };
+    const Refused refused[] = {
+        {"gone.BMP", "File opening error. File gone.BMP not found!"},
+        {"../outside.BMP", "File opening error. File ../outside.BMP not found!"},
+        {"cut.BMP", ""},
+        {"offset.BMP", ""},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        AnsweredMessageBoxes boxes;
+        EXPECT_EQ(loadLibraryBitmap(folder.c_str(), r.name), nullptr);
+        if (r.notice[0]) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, r.notice);
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+    }
+}
+
+}  // namespace

@@ -145,20 +145,27 @@ bool controlHoldsItsLabel(WindowRef control) {
     return widget && widget->width() >= widget->sizeHint().width();
 }
 
-std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const char* name, int32_t* width) {
+std::vector<uint32_t> dialogItemColours(WindowRef dialog, int16_t item, const char* name, int32_t* width) {
     WindowRef control = getDialogItem(dialog, item);
     std::string path = testArtifactPath((std::string(name) + ".png").c_str());
     if (!control || !saveWindowImage(control, path.c_str())) return {};
     QImage image(QString::fromLocal8Bit(path.c_str()));
     if (image.isNull()) return {};
-    std::vector<uint8_t> levels;
-    levels.reserve((size_t)image.width() * (size_t)image.height());
+    std::vector<uint32_t> colours;
+    colours.reserve((size_t)image.width() * (size_t)image.height());
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             QRgb p = image.pixel(x, y);
-            levels.push_back((uint8_t)std::min({qRed(p), qGreen(p), qBlue(p)}));
+            colours.push_back((uint32_t)qRed(p) | (uint32_t)qGreen(p) << 8 | (uint32_t)qBlue(p) << 16);
         }
     if (width) *width = image.width();
+    return colours;
+}
+
+std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const char* name, int32_t* width) {
+    std::vector<uint8_t> levels;
+    for (uint32_t c : dialogItemColours(dialog, item, name, width))
+        levels.push_back((uint8_t)std::min({c & 255u, (c >> 8) & 255u, (c >> 16) & 255u}));
     return levels;
 }
 

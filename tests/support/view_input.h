@@ -51,6 +51,8 @@ bool controlHoldsItsLabel(WindowRef control);
 // it, the face it stands on included, row by row; the picture is also saved as
 // build/test-artifacts/<name>.png. Empty when the item is missing.
 std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const char* name, int32_t* width = nullptr);
+// The same pixels in colour, red + 256 green + 65536 blue.
+std::vector<uint32_t> dialogItemColours(WindowRef dialog, int16_t item, const char* name, int32_t* width = nullptr);
 
 // A click on a tool-bar button, pumped a little for the tool to start.
 void clickToolBarButton(int16_t button);
