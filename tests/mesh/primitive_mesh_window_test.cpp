@@ -125,6 +125,22 @@ void expectWholeTube(const SurfacePrimitive* cylinder, const SurfaceMesh* tube) 
 
 class PrimitiveMeshWindow : public GridPicksView {
 protected:
+    // The click on a primitive has been taken when the primitive is selected.
+    static void awaitPick(SurfacePrimitive* primitive) {
+        static SurfacePrimitive* awaited;
+        awaited = primitive;
+        pumpUntil([] { return awaited->selected != 0; }, 3000);
+        pumpFor(30);
+    }
+    // "Generate Mesh" for the region clicked: one more surface mesh than before.
+    static void generateRegionMesh(WindowRef panel, int32_t before) {
+        ASSERT_TRUE(isItemEnabled(panel, 1));
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        static int32_t awaitedCount;
+        awaitedCount = before + 1;
+        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
+        pumpFor(30);
+    }
     // A cylinder of radius 1 from (3, 2) up y to (3, 6), drawn with its tool.
     SurfacePrimitive* drawCylinder() {
         clickToolBarButton(toolCylinder);
@@ -165,10 +181,7 @@ protected:
         pumpFor(50);
         PixelPoint middle = pixelOfModelPoint(3, 4);
         clickInView(middle.x, middle.y);
-        static SurfacePrimitive* awaited;
-        awaited = cylinder;
-        pumpUntil([] { return awaited->selected != 0; }, 3000);
-        pumpFor(30);
+        awaitPick(cylinder);
     }
     void meshTubeBetweenRims(int16_t partItem, const char* screenshot) {
         ReportRecorder reports;
@@ -342,10 +355,7 @@ protected:
         pumpFor(30);
         PixelPoint p = pixelOfModelPoint(clickX, clickY);
         clickInView(p.x, p.y);
-        static SurfacePrimitive* awaited;
-        awaited = cylinder;
-        pumpUntil([] { return awaited->selected != 0; }, 3000);
-        pumpFor(30);
+        awaitPick(cylinder);
         EXPECT_EQ(cylinder->selected, 1);
         return panel;
     }
@@ -893,17 +903,9 @@ TEST_F(TeeRegionWindow, EachRegionOfATeeInASquareMeshesAloneAndSharesTheNodesOfI
         } else {
             PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
             clickInView(p.x, p.y);
-            static SurfacePrimitive* awaited;
-            awaited = plane;
-            pumpUntil([] { return awaited->selected != 0; }, 3000);
-            pumpFor(30);
+            awaitPick(plane);
         }
-        ASSERT_TRUE(isItemEnabled(panel, 1));
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        static int32_t awaitedCount;
-        awaitedCount = before + 1;
-        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
-        pumpFor(30);
+        ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
         ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
         double area = 0;
@@ -1088,17 +1090,9 @@ protected:
             } else {
                 PixelPoint p = pixelOfModelPoint(region.clickX, region.clickY);
                 clickInView(p.x, p.y);
-                static SurfacePrimitive* awaited;
-                awaited = plane;
-                pumpUntil([] { return awaited->selected != 0; }, 3000);
-                pumpFor(30);
+                awaitPick(plane);
             }
-            ASSERT_TRUE(isItemEnabled(panel, 1));
-            ASSERT_TRUE(clickDialogItem(panel, 1));
-            static int32_t awaitedCount;
-            awaitedCount = before + 1;
-            pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
-            pumpFor(30);
+            ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
             ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
             // The circle's polygon: its nodes in curve order, inscribed in the circle.
             ASSERT_GE(circle->nodeCount, 8);
@@ -1277,10 +1271,7 @@ TEST_F(RoundRegionWindow, TwoCirclesTouchingOnlyEachOtherAreTwoRegions) {
     ASSERT_TRUE(clickDialogItem(panel, 16));
     pumpFor(30);
     clickNear(4, 5.1);
-    static SurfacePrimitive* awaited;
-    awaited = plane;
-    pumpUntil([] { return awaited->selected != 0; }, 3000);
-    pumpFor(30);
+    awaitPick(plane);
     generate(panel, "primitive-region-plane-touching-circles");
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
     ASSERT_EQ(modelTables.surfaceMeshCount, 4);
@@ -1398,10 +1389,7 @@ TEST_F(SphereGraphWindow, EachRegionOfTwoMeridiansAndTheEquatorMeshesToItsArea) 
             pumpFor(30);
         }
         clickGlobe(g.longitude, g.latitude);
-        static SurfacePrimitive* awaited;
-        awaited = sphere;
-        pumpUntil([] { return awaited->selected != 0; }, 3000);
-        pumpFor(30);
+        awaitPick(sphere);
         // The click stands on the region seen, not on the far side of the sphere.
         double clicked[3], aimed[3];
         SurfacePrimitive* kept = currentSurfacePrimitive;
@@ -1410,12 +1398,7 @@ TEST_F(SphereGraphWindow, EachRegionOfTwoMeridiansAndTheEquatorMeshesToItsArea) 
         setCurrentSurfacePrimitive(kept);
         pointOnGlobe(g.longitude, g.latitude, aimed);
         EXPECT_LT(std::hypot(clicked[0] - aimed[0], clicked[1] - aimed[1], clicked[2] - aimed[2]), 0.05);
-        ASSERT_TRUE(isItemEnabled(panel, 1));
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        static int32_t awaitedCount;
-        awaitedCount = before + 1;
-        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
-        pumpFor(30);
+        ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
         ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
         const std::vector<Facet> facets = facetsOfMeshes(before);
         const Cover cover = coverOfFacets(facets, centre, R);
@@ -1492,16 +1475,8 @@ TEST_F(SphereGraphWindow, TheLunesOfThreeMeridiansMeetingAtThePolesMeshToTheirAr
         SCOPED_TRACE(lune.name);
         const int32_t before = modelTables.surfaceMeshCount;
         clickGlobe(lune.click, 45);
-        static SurfacePrimitive* awaited;
-        awaited = sphere;
-        pumpUntil([] { return awaited->selected != 0; }, 3000);
-        pumpFor(30);
-        ASSERT_TRUE(isItemEnabled(panel, 1));
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        static int32_t awaitedCount;
-        awaitedCount = before + 1;
-        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
-        pumpFor(30);
+        awaitPick(sphere);
+        ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
         ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
         const std::vector<Facet> facets = facetsOfMeshes(before);
         const Cover cover = coverOfFacets(facets, centre, R);
@@ -1596,17 +1571,9 @@ TEST_F(PrimitiveRegionWindow, EachRegionOfATeeOnATubePatchMeshesToItsUnrolledAre
             ASSERT_NE(panel, nullptr);
         } else {
             clickNear(r.clickX, r.clickY);
-            static SurfacePrimitive* awaited;
-            awaited = cylinder;
-            pumpUntil([] { return awaited->selected != 0; }, 3000);
-            pumpFor(30);
+            awaitPick(cylinder);
         }
-        ASSERT_TRUE(isItemEnabled(panel, 1));
-        ASSERT_TRUE(clickDialogItem(panel, 1));
-        static int32_t awaitedCount;
-        awaitedCount = before + 1;
-        pumpUntil([] { return modelTables.surfaceMeshCount >= awaitedCount; }, 5000);
-        pumpFor(30);
+        ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
         ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
         const SurfaceMesh* mesh = modelTables.surfaceMeshTable[before];
         const TubeCover cover = coverOf(cylinder, {mesh});
