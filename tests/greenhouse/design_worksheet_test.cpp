@@ -238,7 +238,7 @@ TEST(DesignWorksheet, TheWorksheetSizesTheHouseAndOkGivesItToTheDefinition) {
     static int worksheets;
     worksheets = 0;
     answerNewProject = [](WindowRef d) {
-        EXPECT_EQ(itemText(d, 31), "Worksheet");
+        EXPECT_EQ(itemText(d, 31), greenhouseKoreanTexts ? "워크시트" : "Worksheet");
         ASSERT_TRUE(pressDialogItem(d, 31));
         pumpFor(200);
         // No worksheet came: the dialog is closed, so that the launch goes on.
