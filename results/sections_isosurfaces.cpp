@@ -337,14 +337,9 @@ struct ModelBoundaryFaces {
     std::vector<RenderFace*> list;
 };
 
-void collectModelBoundaryFaces(ModelBoundaryFaces& out) {
-    struct Side {
-        int32_t uses;
-        std::array<Node*, 3> triangles[2];
-        int16_t triangleCount;
-    };
-    std::map<std::vector<const Node*>, size_t> byNodes;
-    std::vector<Side> sides;
+// The face triangles of every element of the volumes taking part, one element at a time.
+template <class Visit>
+void forEachTakingPartElement(Visit visit) {
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
         if (!volumeTakesPart(volume)) continue;
@@ -354,34 +349,47 @@ void collectModelBoundaryFaces(ModelBoundaryFaces& out) {
             EdgeFlaggedTriangle triangles[12];
             int16_t count = 0;
             triangulateElementFacesWithEdgeFlags(element, triangles, &count);
-            for (int16_t t = 0; t < count; ++t) {
-                const EdgeFlaggedTriangle& a = triangles[t];
-                Side side{1, {{a.nodes[0], a.nodes[1], a.nodes[2]}, {}}, 1};
-                std::vector<const Node*> key(a.nodes, a.nodes + 3);
-                const bool diagonal = !a.edgeFlags[0] || !a.edgeFlags[1] || !a.edgeFlags[2];
-                if (diagonal && t + 1 < count) {
-                    const EdgeFlaggedTriangle& b = triangles[t + 1];
-                    for (const Node* n : b.nodes)
-                        if (std::find(key.begin(), key.end(), n) == key.end()) key.push_back(n);
-                    if (key.size() == 4) {
-                        side.triangles[1] = {b.nodes[0], b.nodes[1], b.nodes[2]};
-                        side.triangleCount = 2;
-                        ++t;
-                    } else {
-                        key.resize(3);
-                    }
-                }
-                std::sort(key.begin(), key.end());
-                auto found = byNodes.find(key);
-                if (found != byNodes.end()) {
-                    ++sides[found->second].uses;
-                    continue;
-                }
-                byNodes.emplace(key, sides.size());
-                sides.push_back(side);
-            }
+            visit(triangles, count);
         }
     }
+}
+
+void collectModelBoundaryFaces(ModelBoundaryFaces& out) {
+    struct Side {
+        int32_t uses;
+        std::array<Node*, 3> triangles[2];
+        int16_t triangleCount;
+    };
+    std::map<std::vector<const Node*>, size_t> byNodes;
+    std::vector<Side> sides;
+    forEachTakingPartElement([&](const EdgeFlaggedTriangle* triangles, int16_t count) {
+        for (int16_t t = 0; t < count; ++t) {
+            const EdgeFlaggedTriangle& a = triangles[t];
+            Side side{1, {{a.nodes[0], a.nodes[1], a.nodes[2]}, {}}, 1};
+            std::vector<const Node*> key(a.nodes, a.nodes + 3);
+            const bool diagonal = !a.edgeFlags[0] || !a.edgeFlags[1] || !a.edgeFlags[2];
+            if (diagonal && t + 1 < count) {
+                const EdgeFlaggedTriangle& b = triangles[t + 1];
+                for (const Node* n : b.nodes)
+                    if (std::find(key.begin(), key.end(), n) == key.end()) key.push_back(n);
+                if (key.size() == 4) {
+                    side.triangles[1] = {b.nodes[0], b.nodes[1], b.nodes[2]};
+                    side.triangleCount = 2;
+                    ++t;
+                } else {
+                    key.resize(3);
+                }
+            }
+            std::sort(key.begin(), key.end());
+            auto found = byNodes.find(key);
+            if (found != byNodes.end()) {
+                ++sides[found->second].uses;
+                continue;
+            }
+            byNodes.emplace(key, sides.size());
+            sides.push_back(side);
+        }
+    });
     out.records.clear();
     for (const Side& side : sides) {
         if (side.uses != 1) continue;
@@ -528,26 +536,17 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
 void drawVolumeOutlines() {
     std::map<std::pair<const Node*, const Node*>, int32_t> uses;
     std::vector<std::pair<const Node*, const Node*>> order;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!volumeTakesPart(volume)) continue;
-        for (int32_t e = 0; e < volume->elementCount; ++e) {
-            const Element* element = volume->elements[e];
-            if (!element) continue;
-            EdgeFlaggedTriangle triangles[12];
-            int16_t count = 0;
-            triangulateElementFacesWithEdgeFlags(element, triangles, &count);
-            std::vector<std::pair<const Node*, const Node*>> own;
-            for (int16_t t = 0; t < count; ++t)
-                for (int k = 0; k < 3; ++k)
-                    if (triangles[t].edgeFlags[k]) {
-                        auto key = edgeKey(triangles[t].nodes[k], triangles[t].nodes[(k + 1) % 3]);
-                        if (std::find(own.begin(), own.end(), key) == own.end()) own.push_back(key);
-                    }
-            for (const auto& key : own)
-                if (uses[key]++ == 0) order.push_back(key);
-        }
-    }
+    forEachTakingPartElement([&](const EdgeFlaggedTriangle* triangles, int16_t count) {
+        std::vector<std::pair<const Node*, const Node*>> own;
+        for (int16_t t = 0; t < count; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (triangles[t].edgeFlags[k]) {
+                    auto key = edgeKey(triangles[t].nodes[k], triangles[t].nodes[(k + 1) % 3]);
+                    if (std::find(own.begin(), own.end(), key) == own.end()) own.push_back(key);
+                }
+        for (const auto& key : own)
+            if (uses[key]++ == 0) order.push_back(key);
+    });
     for (const auto& key : order) {
         if (uses[key] != 1) continue;
         moveToPoint((int32_t)key.first->screenCoordinates[0], (int32_t)key.first->screenCoordinates[1]);
