@@ -96,7 +96,9 @@ static void pumpOnce() {
 
 void pumpFor(int milliseconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) pumpOnce();
+    // At least once: on a loaded machine the time can be up before the first look.
+    do pumpOnce();
+    while (std::chrono::steady_clock::now() < end);
 }
 
 bool pumpUntil(bool (*condition)(), int milliseconds) {
