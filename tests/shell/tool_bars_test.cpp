@@ -791,7 +791,10 @@ void answerViewTransform(WindowRef dialog, uint16_t number) {
     seen.openAfterApply = isWindowVisible(dialog);
     seen.zoomAfterApply = ViewState.mainScale / ViewState.baseScale;
     for (int j = 0; j < 3; ++j) seen.towardAfterApply[j] = ViewState.orientation[j][2];
-    saveScreenshot(mainFrameWindow, "greenhouse-view-transform");
+    if (seen.opened == 1 && transformCase.zoom > 1) {
+        saveScreenshot(mainFrameWindow, "greenhouse-view-transform");
+        saveScreenshot(dialog, "greenhouse-view-transform-dialog");
+    }
     EXPECT_TRUE(pressDialogItem(dialog, 2));
 }
 
