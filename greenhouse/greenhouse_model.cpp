@@ -3,6 +3,10 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 
+#include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "graphics/model_drawing.h"
+
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 
@@ -39,6 +43,15 @@ bool openGreenhouseModelAtStart(const char* commandLine) {
                            "program yet.", commandLine);
     return false;
 }
+void newGreenhouseModel() {
+    simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
+    replaceGreenhouseDefinitionBars();
+    // LEAST: the frames are not generated from the definition yet; the model read stays
+    // as it is, so that only what rides with it is taken up here.
+    if (isSolutionAvailable()) readLineElementResults();
+    redrawGraphicView(-1, true, false);
+}
+
 int32_t multiSpanBarHeight() {
     return 0;
 }

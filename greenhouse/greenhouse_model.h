@@ -24,5 +24,8 @@ void createMultiSpanBar();
 void disableInapplicableDefinitionItems();
 void replaceGreenhouseDefinitionBars();
 bool openGreenhouseModelAtStart(const char* commandLine);
+// Installs the house just read or set up as the working model: the single-span switch,
+// the definition bars, the member results stored with the model, the view drawn again.
+void newGreenhouseModel();
 int32_t multiSpanBarHeight();
 int32_t greenhouseSideBarWidth();

@@ -8,6 +8,7 @@
 
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_model.h"
 #include "greenhouse/region_table.h"
 
 #include "model/model_file_layout.h"
@@ -540,7 +541,11 @@ int32_t showNewProjectDialog() {
     forgetPreviewBitmap();
     const GreenhouseHouseSetup& s = houseSetup;
     simpleArchHouse = s.spanCount == 1 && s.houseVariant == 0;
-    if (ended == 2) return 1;   // a project was opened
+    // A project was opened: its house becomes the working model.
+    if (ended == 2) {
+        newGreenhouseModel();
+        return 1;
+    }
     if (ended != 1) return 0;
     bool changed = s.houseVariant != savedHouseSetup[0] || s.lengthUnit != savedHouseSetup[1] ||
                    s.sectionUnit != savedHouseSetup[2] || s.spanCount != savedHouseSetup[3];

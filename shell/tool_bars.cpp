@@ -14,6 +14,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/view_slots.h"
 #include "graphics/zoom_ruler.h"
+#include "greenhouse/view_transform_dialog.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -330,8 +331,13 @@ intptr_t viewToolWindowProc(WindowRef window, uint32_t message, uintptr_t word, 
         return 0;
     case msgMouseMove:
         return hoverBackgroundProc(window, message, word, lng);
-    case msgLeftButtonDown:
     case msgRightButtonDown:
+        if (isGreenhouseVariant()) {
+            showViewTransformDialog();
+            return 0;
+        }
+        [[fallthrough]];
+    case msgLeftButtonDown:
         if (window == trackballPad) useTrackballPad(message == msgRightButtonDown);
         else useZoomDial();
         return 0;

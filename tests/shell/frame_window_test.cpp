@@ -14,6 +14,14 @@
 #include "platform/keys_and_time.h"
 #include "platform/product_variants.h"
 #include "results/member_diagrams.h"
+#include "analysis/analysis_control.h"
+#include "analysis/line_elements.h"
+#include "analysis/analysis_element_list.h"
+#include "model/model_file_layout.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/property_set_records.h"
+#include "analysis/solution_storage.h"
+#include "model/model_records.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/module_init.h"
@@ -22,6 +30,7 @@
 #include "shell/recent_files.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
+#include "tests/analysis/frame_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -409,6 +418,7 @@ struct OpenRoad {
 };
 OpenRoad currentRoad;
 std::string savedHousePath;
+int searchDialogsAsked = 0;
 
 void previewAndOpen(WindowRef d) {
     WindowRef list = getDialogItem(d, 28);
@@ -441,18 +451,18 @@ void previewAndOpen(WindowRef d) {
     EXPECT_NE(previewPixel(d, 110, 1) & 0xFFFFFF, 0u);
     saveScreenshot(d, "greenhouse-new-project-missing");
     if (currentRoad.search) {
-        // The file dialog is answered with the saved project.
-        static int asked;
-        asked = 0;
+        // The file dialog is answered with the saved project. The button's command comes
+        // through the dialog's loop after the click, so the answer stays set until it has.
+        searchDialogsAsked = 0;
         setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
-            ++asked;
+            ++searchDialogsAsked;
             answer->accept = !save;
             answer->path = savedHousePath.c_str();
             answer->filterIndex = 1;
         });
-        clickDialogButton(getDialogItem(d, 30));
-        setFileDialogResponder(nullptr);
-        EXPECT_EQ(asked, 1);
+        ASSERT_TRUE(pressDialogItem(d, 30));
+        pumpUntil([] { return searchDialogsAsked > 0; }, 5000);
+        EXPECT_EQ(searchDialogsAsked, 1);
         return;
     }
     ASSERT_TRUE(simulateClick(list, 20, 6));
@@ -487,7 +497,7 @@ TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
     ASSERT_TRUE(saveModelToPath(savedHousePath.c_str()));
     shutDownProgram();
 
-    for (const OpenRoad road : {OpenRoad{"Open the selected", false}}) {
+    for (const OpenRoad road : {OpenRoad{"Open the selected", false}, OpenRoad{"Search File", true}}) {
         SCOPED_TRACE(road.name);
         currentRoad = road;
         const ProductVariant keptVariant = productVariant;
@@ -513,6 +523,7 @@ TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
         }
         setModalDialogObserver(nullptr);
+        setFileDialogResponder(nullptr);
         answerNewProject = nullptr;
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(projectSetupDialog, nullptr);
@@ -529,6 +540,79 @@ TEST(GreenhouseStartUp, ARecentProjectIsPreviewedAndOpenedFromNewProject) {
         saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-opened-from-new-project.png").c_str());
         shutDownProgram();
     }
+    clearRecentFileList();
+    writeRecentFileList();
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    unsetenv("QUADRIVEL_VARIANT");
+}
+
+namespace {
+
+class SolvedProjectAtLaunch : public FrameModel {
+protected:
+    void SetUp() override {
+        FrameModel::SetUp();
+        useKind(elementFrame2d);
+    }
+};
+std::string solvedBarPath;
+
+}  // namespace
+
+// A solved project opened from "New Project" becomes the working model with the member
+// results stored beside it: a propped cantilever (span L, fixed at A, on a roller at B,
+// under w) comes back without a run with R_B = 3wL/8 and M_A = wL^2/8.
+TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 6.0, w = 3.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_GT(storedLineElementBlockOffset(), 0);
+    solvedBarPath = path();
+
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGreenhouse;
+    clearRecentFileList();
+    addRecentFile(solvedBarPath.c_str());
+    writeRecentFileList();
+    productVariant = keptVariant;
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    answerNewProject = [](WindowRef d) {
+        WindowRef list = getDialogItem(d, 28);
+        ASSERT_EQ(getControlStringCount(list), 1);
+        ASSERT_TRUE(simulateClick(list, 20, 6));
+        pumpFor(50);
+        ASSERT_EQ(getControlSelection(list), 0);
+        ASSERT_TRUE(pressDialogItem(d, 29));
+    };
+    setModalDialogObserver(answerNewProjectDialog);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    answerNewProject = nullptr;
+    EXPECT_EQ(std::string(modelFilePath), solvedBarPath);
+    ASSERT_TRUE(lineElementResults.allocated) << "the stored member results are read with the project";
+    ASSERT_EQ(lineElementCount, 1);
+    const Element* member = numberedLineElements[0];
+    const Node* fixedEnd = member->nodes[0]->coordinates[0] == 0 ? member->nodes[0] : member->nodes[1];
+    const Node* prop = member->nodes[0] == fixedEnd ? member->nodes[1] : member->nodes[0];
+    ASSERT_EQ(prop->coordinates[0], L);
+    EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8, 1e-9 * w * L);
+    EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
+    EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-project-opened.png").c_str());
+    shutDownProgram();
     clearRecentFileList();
     writeRecentFileList();
     resetGreenhouseHouseSetup();

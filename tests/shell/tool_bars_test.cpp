@@ -27,6 +27,7 @@
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/view_transform_dialog.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
@@ -743,5 +744,104 @@ TEST_F(GreenhousePalette, FullScreenWithdrawsThePaletteAndBringsItBack) {
         EXPECT_EQ(b.top, a.top);
         EXPECT_EQ(b.right, a.right);
         EXPECT_EQ(b.bottom, a.bottom);
+    }
+}
+
+namespace {
+
+struct TransformCase {
+    const char* name;
+    const char* angles[3];
+    const char* scale;
+    double toward[3];   // the view's axis toward the viewer afterwards
+    double zoom;
+};
+TransformCase transformCase;
+struct TransformSeen {
+    int opened = 0;
+    PixelRect dialog{}, frame{};
+    std::string title, apply, close, shownScale;
+    bool openAfterApply = false;
+    double zoomAfterApply = 0, towardAfterApply[3] = {};
+};
+TransformSeen transformSeen;
+
+std::string dialogText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+// Types the case's angles and scale, presses "Apply", reads the view, then "Close".
+void answerViewTransform(WindowRef dialog, uint16_t number) {
+    if (number != viewTransformTemplate) return;
+    TransformSeen& seen = transformSeen;
+    ++seen.opened;
+    getWindowRect(dialog, &seen.dialog);
+    getWindowRect(mainFrameWindow, &seen.frame);
+    char title[256] = {};
+    getWindowTitle(dialog, title, (int32_t)sizeof title);
+    seen.title = title;
+    seen.apply = dialogText(dialog, 1), seen.close = dialogText(dialog, 2);
+    seen.shownScale = dialogText(dialog, 10);
+    for (int16_t k = 0; k < 3; ++k) EXPECT_TRUE(typeIntoDialogItem(dialog, (int16_t)(7 + k), transformCase.angles[k]));
+    EXPECT_TRUE(typeIntoDialogItem(dialog, 10, transformCase.scale));
+    EXPECT_TRUE(pressDialogItem(dialog, 1));
+    pumpFor(100);
+    seen.openAfterApply = isWindowVisible(dialog);
+    seen.zoomAfterApply = ViewState.mainScale / ViewState.baseScale;
+    for (int j = 0; j < 3; ++j) seen.towardAfterApply[j] = ViewState.orientation[j][2];
+    if (seen.opened == 1 && transformCase.zoom > 1) {
+        saveScreenshot(mainFrameWindow, "greenhouse-view-transform");
+        saveScreenshot(dialog, "greenhouse-view-transform-dialog");
+    }
+    EXPECT_TRUE(pressDialogItem(dialog, 2));
+}
+
+}  // namespace
+
+// A right press on either pad of the greenhouse palette opens "View Transform." at the
+// frame's bottom right, 23 pixels in; the typed angles turn the view on "Apply" (the
+// diagonal and axis views by their closed-form directions) and the typed scale zooms it;
+// a scale that is no number or not above zero leaves the zoom; "Close" ends the dialog.
+TEST_F(GreenhousePalette, ARightPressOnAPadTransformsTheViewByTypedAnglesAndScale) {
+    chooseVirtualTrackball();
+    ASSERT_TRUE(isWindowVisible(toolPaletteWindow));
+    const double d = 1 / std::sqrt(3.0);
+    const TransformCase cases[] = {
+        {"diagonal (1,1,1) at twice the size", {"45", "324.7", "330"}, "2", {d, d, d}, 2.0},
+        {"from above, zoom kept for a scale of 0", {"90", "0", "0"}, "0", {0, 1, 0}, 1.0},
+        {"from the side, zoom kept for a scale that is no number", {"0", "90", "0"}, "x", {-1, 0, 0}, 1.0},
+    };
+    const bool korean = greenhouseKoreanTexts != 0;
+    int pad = 0;
+    for (const TransformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        transformCase = c;
+        transformSeen = TransformSeen{};
+        ViewState.zoom = 1.0;
+        applyZoomFactor();
+        setModalDialogObserver(answerViewTransform);
+        WindowRef on = pad++ % 2 ? zoomDialPad : trackballPad;
+        PixelRect r;
+        getClientRect(on, &r);
+        simulateMousePress(on, (r.left + r.right) / 2, (r.top + r.bottom) / 2, simulatedRight);
+        simulateMouseRelease(on, (r.left + r.right) / 2, (r.top + r.bottom) / 2, simulatedRight);
+        pumpUntil([] { return transformSeen.opened > 0; }, 5000);
+        pumpFor(100);
+        setModalDialogObserver(nullptr);
+        const TransformSeen& seen = transformSeen;
+        ASSERT_EQ(seen.opened, 1);
+        EXPECT_EQ(seen.dialog.right, seen.frame.right - 23);
+        EXPECT_EQ(seen.dialog.bottom, seen.frame.bottom - 23);
+        EXPECT_EQ(seen.title, korean ? "시계 변환" : "View Transform.");
+        EXPECT_EQ(seen.apply, korean ? "적용" : "Apply");
+        EXPECT_EQ(seen.close, korean ? "종료" : "Close");
+        EXPECT_EQ(seen.shownScale, "1");
+        EXPECT_TRUE(seen.openAfterApply) << "Apply keeps the dialog";
+        EXPECT_DOUBLE_EQ(seen.zoomAfterApply, c.zoom);
+        double cosine = 0;
+        for (int j = 0; j < 3; ++j) cosine += seen.towardAfterApply[j] * c.toward[j];
+        EXPECT_GT(cosine, std::cos(0.1 * M_PI / 180)) << "the view looks along the case's direction";
     }
 }

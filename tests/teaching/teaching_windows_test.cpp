@@ -25,6 +25,9 @@
 #include "shell/view_windows.h"
 #include "model/model_tables.h"
 #include "model/model_records.h"
+#include "model/stage_table.h"
+#include "model/analysis_kind.h"
+#include "attributes/property_set_records.h"
 #include "mesh/renumbering_dialogs.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
@@ -448,6 +451,50 @@ TEST_F(TeachingWindowsOverTheModel, ElementStiffnessWithoutElementsGivesItsNotic
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Element property should be assigned for display of element stiffness matrix!");
     EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// In a staged model the view shows only an element with a property in the current stage:
+// a pick of one that has its property in an earlier stage alone gives the notice, answered
+// with its button, and the element shown before stays, tables and all.
+TEST_F(TeachingWindowsOverTheModel, ElementStiffnessRefusesAnElementWithoutAPropertyInTheStage) {
+    twoTriangles();
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    Element* later = modelTables.surfaceMeshTable[0]->elements[1];
+    ASSERT_NE(later->stagePropertySets, nullptr);
+    PropertySet* set = getPropertySetOfObject(later);
+    ASSERT_NE(set, nullptr);
+    // Built in the first stage, taken out of the second, the current one.
+    later->stagePropertySets[0] = set;
+    later->stagePropertySets[1] = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showModel());
+    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Element Stiffness"));
+    ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
+    // Inside the triangle (0,0) (2,0) (2,1), then inside (0,0) (2,1) (0,1).
+    PixelPoint inFirst = pixelOfModelPoint(1.5, 0.3), inLater = pixelOfModelPoint(0.5, 0.7);
+    clickInView(inFirst.x, inFirst.y);
+    ASSERT_TRUE(pumpUntil([] { return elementStiffness.currentElement != nullptr; }, 3000));
+    const Element* shown = elementStiffness.currentElement;
+    ASSERT_EQ(shown->nodeCount, 3);
+    EXPECT_EQ(shown->nodes[1]->coordinates[0], 2.0);
+    EXPECT_EQ(shown->nodes[1]->coordinates[1], 0.0);
+    const auto* tables = teachingRecord;
+    {
+        MessageBoxClick ok("OK");
+        clickInView(inLater.x, inLater.y);
+        for (int wait = 0; wait < 100 && !ok.answered(); ++wait) pumpFor(50);
+        ASSERT_TRUE(ok.answered()) << "no notice came";
+        EXPECT_EQ(ok.text(), "Element property not assigned!");
+    }
+    pumpFor(100);
+    EXPECT_EQ(elementStiffness.currentElement, shown);
+    EXPECT_EQ(teachingRecord, tables);
+    ASSERT_NE(elementStiffnessView, nullptr);
+    saveScreenshot(mainFrameWindow, "element-stiffness-unassigned-in-stage");
+    closeFromTitleBar("Element Stiffness");
 }
 
 TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheDecomposedSystemOnAPdfPage) {
