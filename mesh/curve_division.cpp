@@ -1,7 +1,6 @@
 // Curve division: graded positions, seed points and nodes, line elements, the division
 // commands, and the automatic mesher's division of undivided boundary curves.
-// LEAST: interface replacement nodes, line-element properties and boundary sets carried
-// over a redivision arrive with the mapped meshing commands.
+// LEAST: the interface replacement nodes arrive with the mapped meshing commands.
 #include "mesh/curve_division.h"
 
 #include "analysis/analysis_control.h"
@@ -19,7 +18,9 @@
 #include "model/model_tables.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/region_mesh_records.h"
+#include "model/analysis_kind.h"
 #include "model/project_setup.h"
+#include "model/stage_table.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -271,6 +272,70 @@ void forgetChangeHoldingDivision(const Curve* s) {
         if (array) forgetModelChangeBeforeFreeing(array);
 }
 
+// The property sets of a chain's first line element, which the line elements of its new
+// division take: a member keeps its section when it is divided again.
+struct LineElementProperties {
+    bool present = false;
+    PropertySet* set = nullptr;
+    std::vector<PropertySet*> stages, secondFieldStages;
+};
+
+LineElementProperties saveLineElementProperties(const Curve* chain) {
+    LineElementProperties kept;
+    const Element* first = nullptr;
+    for (const Curve* s = chain; s && !first; s = s->next)
+        if (s->lineElementCount > 0) first = s->lineElements[0];
+    if (!first) return kept;
+    kept.present = true;
+    kept.set = first->propertySet;
+    if (!isStagedAnalysis() || stageCount <= 0) return kept;
+    if (first->stagePropertySets) kept.stages.assign(first->stagePropertySets, first->stagePropertySets + stageCount);
+    if (isCoupledStructuralAnalysis() && first->stageSecondFieldPropertySets)
+        kept.secondFieldStages.assign(first->stageSecondFieldPropertySets, first->stageSecondFieldPropertySets + stageCount);
+    return kept;
+}
+
+void copyStageSets(PropertySet**& slot, const std::vector<PropertySet*>& sets) {
+    if (sets.empty()) return;
+    if (!slot) slot = allocateArray<PropertySet*>((int32_t)sets.size());
+    std::copy(sets.begin(), sets.end(), slot);
+}
+
+void restoreLineElementProperties(Curve* chain, const LineElementProperties& kept) {
+    if (!kept.present) return;
+    for (Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->lineElementCount; ++i) {
+            Element* element = s->lineElements[i];
+            element->propertySet = kept.set;
+            copyStageSets(element->stagePropertySets, kept.stages);
+            copyStageSets(element->stageSecondFieldPropertySets, kept.secondFieldStages);
+        }
+}
+
+// The nodes of the new division take the boundary set of their segment, as an assignment
+// to the curve gave its old nodes; a node with a set of its own keeps it.
+void applyCurveBoundarySetToNodes(Curve* chain) {
+    const bool staged = isStagedAnalysis() && stageCount > 0;
+    for (Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i) {
+            Node* node = s->nodes[i];
+            if (!node->boundarySet && s->boundarySet) setRecorded(node->boundarySet, s->boundarySet);
+            if (!staged || !s->stageBoundarySets || node->stageBoundarySets) continue;
+            BoundarySet** copy = allocateArray<BoundarySet*>(stageCount);
+            std::copy(s->stageBoundarySets, s->stageBoundarySets + stageCount, copy);
+            replaceArrayRecorded(reinterpret_cast<void**>(&node->stageBoundarySets), copy);
+        }
+}
+
+// A chain divided again keeps what was assigned to its old division.
+bool rebuildCurveDivision(Curve* chain, int32_t n, double ratio) {
+    LineElementProperties kept = saveLineElementProperties(chain);
+    if (!divideCurveChain(chain, n, ratio)) return false;
+    restoreLineElementProperties(chain, kept);
+    applyCurveBoundarySetToNodes(chain);
+    return true;
+}
+
 }  // namespace
 
 bool checkDivisionLimit(int32_t n) {
@@ -410,7 +475,7 @@ void divideSelectedCurves() {
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
         if (!mayRedivide(c)) continue;
-        if (!divideCurveChain(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
+        if (!rebuildCurveDivision(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
         setCurveChainDivision(c, curveDivision.weightFirst, curveDivision.weightSecond);
         divided = true;
     }
@@ -490,7 +555,7 @@ void reverseSelectedCurveWeights() {
         if (n < 1) continue;
         double first = 1, second = 1;
         if (c->weights[0] > 1e-6 && c->weights[1] > 1e-6) first = c->weights[1], second = c->weights[0];
-        if (!divideCurveChain(c, n, second / first)) continue;
+        if (!rebuildCurveDivision(c, n, second / first)) continue;
         setCurveChainDivision(c, first, second);
         divided = true;
     }

@@ -2,6 +2,8 @@
 // a whole, reversed weights, quadratic seeds and the refused division counts.
 #include <gtest/gtest.h>
 
+#include "attributes/boundary_sets.h"
+#include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
@@ -9,6 +11,8 @@
 #include "mesh/auto_meshing.h"
 #include "mesh/curve_division.h"
 #include "mesh/region_mesh_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -294,6 +298,36 @@ TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {
     }
 }
 
+
+// A truss member with a property set on its line elements and a boundary set on the curve
+// and its nodes, divided again and then reversed: every new line element takes the set,
+// every new node the boundary set.
+TEST_F(CurveDivision, ARedividedMemberKeepsItsPropertySetAndGivesItsNewNodesItsBoundarySet) {
+    const int16_t keptClass = analysisSettings.modelClass;
+    analysisSettings.modelClass = modelLineElements;
+    Curve* member = line(0, 4);
+    divideOnly(member, 2, 1, 1);
+    ASSERT_EQ(member->lineElementCount, 2);
+    PropertySet* truss = createPropertySet(elementTruss3d, 1);
+    BoundarySet* fixed = appendBoundarySet();
+    for (int32_t i = 0; i < member->lineElementCount; ++i) member->lineElements[i]->propertySet = truss;
+    member->boundarySet = fixed;
+    for (int32_t i = 0; i < member->nodeCount; ++i) member->nodes[i]->boundarySet = fixed;
+    auto expectKept = [&](const char* step) {
+        for (int32_t i = 0; i < member->lineElementCount; ++i)
+            EXPECT_EQ(member->lineElements[i]->propertySet, truss) << step << " element " << i;
+        for (int32_t i = 0; i < member->nodeCount; ++i)
+            EXPECT_EQ(member->nodes[i]->boundarySet, fixed) << step << " node " << i;
+    };
+    divideOnly(member, 4, 1, 3);
+    ASSERT_EQ(member->lineElementCount, 4);
+    ASSERT_EQ(member->nodeCount, 5);
+    expectKept("divided");
+    reverseSelectedCurveWeights();
+    EXPECT_NEAR(member->nodes[1]->coordinates[0], 4 - gradedNode(4, 4, 3, 3), 1e-12);
+    expectKept("reversed");
+    analysisSettings.modelClass = keptClass;
+}
 
 // The automatic mesher's division of undivided boundary curves, with its switches put
 // back after each case.
