@@ -144,59 +144,7 @@ void redivideModelCurve(RegionCurve* curve, int32_t added) {
     divideCurveChain(model, static_cast<int32_t>(n) - 1 + added, first > 0 ? last / first : 1);
 }
 
-bool isChainDivided(const Curve* chain) {
-    for (const Curve* s = chain; s; s = s->next)
-        if (s->nodeCount == 0) return false;
-    return true;
-}
-
-int32_t chainDivisions(const Curve* chain) { return static_cast<int32_t>(chainNodesOf(chain).size()) - 1; }
-
 }  // namespace
-
-// Undivided curves take the preset element size when it is applied, else the mean
-// interval of the region's divided curves; with none divided, the smaller of 1/40 of the
-// boundary length and 1/4 of its shortest curve, so that a small hole still gets a few
-// elements. A closed curve gets at least 8.
-bool prepareRegionCurveDivision(Curve* const* curves, int32_t count) {
-    constexpr int32_t closedCurveMinimum = 8;
-    double dividedLength = 0, total = 0, shortest = -1;
-    int32_t dividedIntervals = 0;
-    bool any = false;
-    for (int32_t c = 0; c < count; ++c) {
-        double length = computeCurveChainLength(curves[c]);
-        total += length;
-        if (shortest < 0 || length < shortest) shortest = length;
-        if (isChainDivided(curves[c])) dividedLength += length, dividedIntervals += chainDivisions(curves[c]);
-        else any = true;
-    }
-    if (!any) return true;
-    double size = applyPresetSize                ? averageElementSize
-                  : dividedIntervals > 0 ? dividedLength / dividedIntervals
-                                         : std::min(total / 40, shortest / 4);
-    if (!(size > 0)) return false;
-    int32_t sum = 0;
-    Curve* longestMade = nullptr;
-    for (int32_t c = 0; c < count; ++c) {
-        Curve* chain = curves[c];
-        if (isChainDivided(chain)) {
-            sum += chainDivisions(chain);
-            continue;
-        }
-        const Curve* last = chain;
-        while (last->next) last = last->next;
-        bool closed = chain->endPoints[0] == last->endPoints[1];
-        double length = computeCurveChainLength(chain);
-        int32_t n = std::max<int32_t>(closed ? closedCurveMinimum : 1, static_cast<int32_t>(std::lround(length / size)));
-        if (!divideCurveChain(chain, n, 1)) return false;
-        sum += n;
-        if (!longestMade || length > computeCurveChainLength(longestMade)) longestMade = chain;
-    }
-    // Quadrilaterals need an even count of boundary intervals.
-    if (autoMeshElementShape == autoShapeQuadrilaterals && sum % 2 == 1 && longestMade)
-        return divideCurveChain(longestMade, chainDivisions(longestMade) + 1, 1);
-    return true;
-}
 
 bool explodeUndividedRectangles() {
     bool exploded = false;
@@ -224,7 +172,8 @@ bool explodeUndividedRectangles() {
 
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
     int16_t shape = autoMeshElementShape;
-    if (!autoCurveDivisionOff && !prepareRegionCurveDivision(curves, count)) return false;
+    if (!(autoCurveDivisionOff ? checkBoundaryCurvesDivided(curves, count) : divideUndividedBoundaryCurves(curves, count)))
+        return false;
     loadRegionCurves(curves, count);
     EndAbsorption keptAbsorption = absorbMismatchingEnd;
     EndDisplay keptDisplay = showMismatchingEnds;
@@ -265,7 +214,8 @@ bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, 
         reportNotice("Invalid curve boundary number!");
         return false;
     }
-    if (!autoCurveDivisionOff && !prepareRegionCurveDivision(curves, count)) return false;
+    if (!(autoCurveDivisionOff ? checkBoundaryCurvesDivided(curves, count) : divideUndividedBoundaryCurves(curves, count)))
+        return false;
     loadRegionCurves(curves, count);
     SurfacePrimitive* kept = currentSurfacePrimitive;
     setCurrentSurfacePrimitive(primitive);

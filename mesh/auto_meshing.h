@@ -17,11 +17,9 @@ bool autoMeshSelectedRegion(bool silent);
 // that its corners are region corners and its sides can bound neighbouring regions;
 // true when one was.
 bool explodeUndividedRectangles();
-// Divides the curves that have no nodes so that the region can be meshed; false when a
-// curve cannot be divided.
-bool prepareRegionCurveDivision(Curve* const* curves, int32_t count);
 // The same for a given list of boundary curves; undivided curves are divided first
-// unless "Automatic curve division" is off.
+// (divideUndividedBoundaryCurves of mesh/curve_division.h) unless "Automatic curve
+// division" is off, when they are refused.
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent);
 // The region of the curves on the primitive (part code 1) or the rest of it (2), as one
 // surface mesh per region or band; false, with nothing changed, when it cannot be meshed.

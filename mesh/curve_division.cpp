@@ -1,8 +1,6 @@
-// Curve division: graded positions, seed points and nodes, line elements, and the
-// division commands.
-// LEAST: interface replacement nodes, line-element properties and boundary sets carried
-// over a redivision, and the automatic division of
-// boundary curves arrive with the mapped meshing commands.
+// Curve division: graded positions, seed points and nodes, line elements, the division
+// commands, and the automatic mesher's division of undivided boundary curves.
+// LEAST: the interface replacement nodes arrive with the mapped meshing commands.
 #include "mesh/curve_division.h"
 
 #include "analysis/analysis_control.h"
@@ -18,7 +16,11 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "mesh/auto_meshing.h"
+#include "mesh/region_mesh_records.h"
+#include "model/analysis_kind.h"
 #include "model/project_setup.h"
+#include "model/stage_table.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -270,6 +272,70 @@ void forgetChangeHoldingDivision(const Curve* s) {
         if (array) forgetModelChangeBeforeFreeing(array);
 }
 
+// The property sets of a chain's first line element, which the line elements of its new
+// division take: a member keeps its section when it is divided again.
+struct LineElementProperties {
+    bool present = false;
+    PropertySet* set = nullptr;
+    std::vector<PropertySet*> stages, secondFieldStages;
+};
+
+LineElementProperties saveLineElementProperties(const Curve* chain) {
+    LineElementProperties kept;
+    const Element* first = nullptr;
+    for (const Curve* s = chain; s && !first; s = s->next)
+        if (s->lineElementCount > 0) first = s->lineElements[0];
+    if (!first) return kept;
+    kept.present = true;
+    kept.set = first->propertySet;
+    if (!isStagedAnalysis() || stageCount <= 0) return kept;
+    if (first->stagePropertySets) kept.stages.assign(first->stagePropertySets, first->stagePropertySets + stageCount);
+    if (isCoupledStructuralAnalysis() && first->stageSecondFieldPropertySets)
+        kept.secondFieldStages.assign(first->stageSecondFieldPropertySets, first->stageSecondFieldPropertySets + stageCount);
+    return kept;
+}
+
+void copyStageSets(PropertySet**& slot, const std::vector<PropertySet*>& sets) {
+    if (sets.empty()) return;
+    if (!slot) slot = allocateArray<PropertySet*>((int32_t)sets.size());
+    std::copy(sets.begin(), sets.end(), slot);
+}
+
+void restoreLineElementProperties(Curve* chain, const LineElementProperties& kept) {
+    if (!kept.present) return;
+    for (Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->lineElementCount; ++i) {
+            Element* element = s->lineElements[i];
+            element->propertySet = kept.set;
+            copyStageSets(element->stagePropertySets, kept.stages);
+            copyStageSets(element->stageSecondFieldPropertySets, kept.secondFieldStages);
+        }
+}
+
+// The nodes of the new division take the boundary set of their segment, as an assignment
+// to the curve gave its old nodes; a node with a set of its own keeps it.
+void applyCurveBoundarySetToNodes(Curve* chain) {
+    const bool staged = isStagedAnalysis() && stageCount > 0;
+    for (Curve* s = chain; s; s = s->next)
+        for (int32_t i = 0; i < s->nodeCount; ++i) {
+            Node* node = s->nodes[i];
+            if (!node->boundarySet && s->boundarySet) setRecorded(node->boundarySet, s->boundarySet);
+            if (!staged || !s->stageBoundarySets || node->stageBoundarySets) continue;
+            BoundarySet** copy = allocateArray<BoundarySet*>(stageCount);
+            std::copy(s->stageBoundarySets, s->stageBoundarySets + stageCount, copy);
+            replaceArrayRecorded(reinterpret_cast<void**>(&node->stageBoundarySets), copy);
+        }
+}
+
+// A chain divided again keeps what was assigned to its old division.
+bool rebuildCurveDivision(Curve* chain, int32_t n, double ratio) {
+    LineElementProperties kept = saveLineElementProperties(chain);
+    if (!divideCurveChain(chain, n, ratio)) return false;
+    restoreLineElementProperties(chain, kept);
+    applyCurveBoundarySetToNodes(chain);
+    return true;
+}
+
 }  // namespace
 
 bool checkDivisionLimit(int32_t n) {
@@ -409,7 +475,7 @@ void divideSelectedCurves() {
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
         if (!mayRedivide(c)) continue;
-        if (!divideCurveChain(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
+        if (!rebuildCurveDivision(c, curveDivision.divisionCount, curveDivision.weightRatio)) break;
         setCurveChainDivision(c, curveDivision.weightFirst, curveDivision.weightSecond);
         divided = true;
     }
@@ -489,7 +555,7 @@ void reverseSelectedCurveWeights() {
         if (n < 1) continue;
         double first = 1, second = 1;
         if (c->weights[0] > 1e-6 && c->weights[1] > 1e-6) first = c->weights[1], second = c->weights[0];
-        if (!divideCurveChain(c, n, second / first)) continue;
+        if (!rebuildCurveDivision(c, n, second / first)) continue;
         setCurveChainDivision(c, first, second);
         divided = true;
     }
@@ -613,26 +679,35 @@ bool estimateLocalElementSize(const double* point, double* size) {
     return true;
 }
 
-bool divideCurveByEndSizes(Curve* chain) {
+namespace {
+
+// 1 when divided, 0 when an end has no size, -1 when the estimate or the division was
+// refused (after its notice).
+int32_t divideByEndSizes(Curve* chain, int32_t least) {
     double first = 0, second = 0;
-    if (!estimateLocalElementSize(chain->endPoints[0]->coordinates, &first) || first <= 0) return false;
+    if (!estimateLocalElementSize(chain->endPoints[0]->coordinates, &first)) return -1;
+    if (first <= 0) return 0;
     // An end that sees no reference chain has no size: a negative weight would grade
     // the chain with a meaningless ratio.
-    if (!estimateLocalElementSize(chainEndPoint(chain), &second) || second <= 0) return false;
+    if (!estimateLocalElementSize(chainEndPoint(chain), &second)) return -1;
+    if (second <= 0) return 0;
     double size = std::sqrt(first * second);
     double length = computeCurveChainLength(chain);
-    int32_t n = (int32_t)(length / size + 0.5);
-    if (n < 1) n = 1;
+    int32_t n = std::max(least, (int32_t)(length / size + 0.5));
     double ratio = second / first;
-    if (!divideCurveChain(chain, n, ratio)) return false;
+    if (!divideCurveChain(chain, n, ratio)) return -1;
     for (Curve* s = chain; s; s = s->next) s->targetElementSize = size;
     curveDivision.divisionCount = (int16_t)n;
     curveDivision.weightFirst = 1;
     curveDivision.weightSecond = ratio;
     curveDivision.weightRatio = ratio;
     setCurveChainDivision(chain, 1, ratio);
-    return true;
+    return 1;
 }
+
+}  // namespace
+
+bool divideCurveByEndSizes(Curve* chain) { return divideByEndSizes(chain, 1) == 1; }
 
 void divideCurvesSmart() {
     toolState[wordLastCommand] = divisionCommand;
@@ -660,4 +735,121 @@ void divideCurvesSmart() {
     // Results go only when a division changed the mesh they belong to.
     if (any) resetSolutionState(0);
     finishDivision(any);
+}
+
+namespace {
+
+constexpr int32_t closedChainLeastDivisions = 8;
+
+bool hasNodesOnEverySegment(const Curve* chain) {
+    for (const Curve* s = chain; s; s = s->next)
+        if (s->nodeCount == 0) return false;
+    return true;
+}
+
+bool isClosedChain(const Curve* chain) {
+    const Curve* last = chain;
+    while (last->next) last = last->next;
+    return chain->endPoints[0] == last->endPoints[1];
+}
+
+int32_t chainLineElementCount(const Curve* chain) {
+    int32_t count = 0;
+    for (const Curve* s = chain; s; s = s->next) count += s->lineElementCount;
+    return count;
+}
+
+// Where no divided curve gives a size: the mean interval of the divided curves of the
+// boundary, or with none the smaller of 1/40 of the boundary length and 1/4 of its
+// shortest curve, so that a small hole still gets a few elements.
+double fallbackElementSize(Curve* const* curves, int32_t count) {
+    double dividedLength = 0, total = 0, shortest = -1;
+    int32_t dividedIntervals = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        double length = computeCurveChainLength(curves[c]);
+        total += length;
+        if (shortest < 0 || length < shortest) shortest = length;
+        if (hasNodesOnEverySegment(curves[c]))
+            dividedLength += length, dividedIntervals += countCurveChainNodes(curves[c]) - 1;
+    }
+    return dividedIntervals > 0 ? dividedLength / dividedIntervals : std::min(total / 40, shortest / 4);
+}
+
+bool divideWithTarget(Curve* chain, int32_t n, double size) {
+    if (!divideCurveChain(chain, n, 1)) return false;
+    setCurveChainDivision(chain, 1, 1);
+    for (Curve* s = chain; s; s = s->next) s->targetElementSize = size;
+    return true;
+}
+
+}  // namespace
+
+bool divideCurveByPresetSize(Curve* chain, int32_t least) {
+    double a = computeCurveChainLength(chain) / averageElementSize;
+    int32_t n = autoMeshElementOrder == 2 ? (a >= 2.4 ? 2 * (int32_t)(0.5 * a + 0.5) : 2)
+                                          : (a >= 1.2 ? (int32_t)(a + 0.5) : 1);
+    if (n < least) n = autoMeshElementOrder == 2 ? least + least % 2 : least;
+    return divideWithTarget(chain, n, averageElementSize);
+}
+
+bool divideUndividedBoundaryCurves(Curve* const* curves, int32_t count) {
+    markCurvesInUse();
+    // The divided curves of the model are the references of the local sizes; the
+    // curves divided here are not.
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* c = modelTables.curveTable[i];
+        c->divisionTag = hasNodesOnEverySegment(c) ? -1 : 0;
+    }
+    const double fallback = fallbackElementSize(curves, count);
+    for (int32_t c = 0; c < count; ++c) {
+        Curve* chain = curves[c];
+        if (hasNodesOnEverySegment(chain)) continue;
+        int32_t least = isClosedChain(chain) ? closedChainLeastDivisions : 1;
+        if (applyPresetSize) {
+            if (!divideCurveByPresetSize(chain, least)) return false;
+            continue;
+        }
+        int32_t divided = divideByEndSizes(chain, least);
+        if (divided < 0) return false;
+        if (divided > 0) continue;
+        if (!(fallback > 0)) return false;
+        double length = computeCurveChainLength(chain);
+        if (!divideWithTarget(chain, std::max(least, (int32_t)std::lround(length / fallback)), fallback)) return false;
+    }
+    adjustBoundaryDivisionForQuads(curves, count);
+    return true;
+}
+
+void adjustBoundaryDivisionForQuads(Curve* const* curves, int32_t count) {
+    if (autoMeshElementShape != autoShapeQuadrilaterals) return;
+    const int32_t m = autoMeshElementOrder == 2 ? 2 : 1;
+    int32_t total = 0;
+    for (int32_t c = 0; c < count; ++c) total += chainLineElementCount(curves[c]);
+    if (total % (2 * m) == 0) return;
+    Curve* best = nullptr;
+    int32_t bestCount = 0;
+    double bestScore = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        Curve* chain = curves[c];
+        if (chain->divisionTag != 0 || chain->inUse) continue;
+        const int32_t d = chainLineElementCount(chain);
+        const double length = computeCurveChainLength(chain);
+        for (int32_t candidate : {d - m, d + m}) {
+            if (candidate < 1 || (candidate == d - m && d <= m)) continue;
+            double score = std::fabs(chain->targetElementSize - length / candidate);
+            if (!best || score < bestScore) best = chain, bestCount = candidate, bestScore = score;
+        }
+    }
+    if (!best) return;
+    double first = best->weights[0], second = best->weights[1];
+    divideCurveChain(best, bestCount, first > 1e-6 && second > 1e-6 ? second / first : 1);
+}
+
+bool checkBoundaryCurvesDivided(Curve* const* curves, int32_t count) {
+    for (int32_t c = 0; c < count; ++c)
+        if (!hasNodesOnEverySegment(curves[c])) {
+            reportNotice("Undivided curve cannot be included as mesh boundary.");
+            return false;
+        }
+    return true;
 }

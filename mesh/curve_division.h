@@ -57,3 +57,19 @@ bool estimateLocalElementSize(const double* point, double* size);
 bool isSightLineBlocked(const double* point, const Node* node, double distance);
 // Divides the chain for the sizes at its two ends; false when a size cannot be found.
 bool divideCurveByEndSizes(Curve* chain);
+
+// The undivided boundary curves of an automatic mesh: by the preset element size while it
+// is applied, else by the local sizes at their ends (a curve whose ends see no divided
+// curve falls back on the mean interval of the divided ones, or on 1/40 of the boundary
+// and 1/4 of its shortest curve); a closed curve takes at least 8 divisions. Then a
+// quadrilateral boundary gets its even count. False when a curve cannot be divided.
+bool divideUndividedBoundaryCurves(Curve* const* curves, int32_t count);
+// N = floor(L / size + 0.5) for linear elements (1 below 1.2 sizes), an even
+// 2 floor(L / 2 size + 0.5) for quadratic ones (2 below 2.4 sizes); weights 1 : 1.
+bool divideCurveByPresetSize(Curve* chain, int32_t least = 1);
+// With quadrilaterals, a boundary whose line elements are not a multiple of 2 (4 for
+// quadratic elements) changes one automatically divided chain by 1 (2) divisions: the one
+// whose new interval comes nearest its target size.
+void adjustBoundaryDivisionForQuads(Curve* const* curves, int32_t count);
+// False, after "Undivided curve cannot be included as mesh boundary.", when a curve has no node.
+bool checkBoundaryCurvesDivided(Curve* const* curves, int32_t count);

@@ -2,15 +2,22 @@
 // a whole, reversed weights, quadratic seeds and the refused division counts.
 #include <gtest/gtest.h>
 
+#include "attributes/boundary_sets.h"
+#include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "mesh/auto_meshing.h"
 #include "mesh/curve_division.h"
+#include "mesh/region_mesh_records.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -289,6 +296,118 @@ TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {
         for (int k = 1; k <= c.n; ++k) EXPECT_GT(p[k], p[k - 1]);
         if (c.n >= 2) { EXPECT_NEAR((p[c.n] - p[c.n - 1]) / (p[1] - p[0]), c.ratio, 1e-12) << c.n; }
     }
+}
+
+
+// A truss member with a property set on its line elements and a boundary set on the curve
+// and its nodes, divided again and then reversed: every new line element takes the set,
+// every new node the boundary set.
+TEST_F(CurveDivision, ARedividedMemberKeepsItsPropertySetAndGivesItsNewNodesItsBoundarySet) {
+    const int16_t keptClass = analysisSettings.modelClass;
+    analysisSettings.modelClass = modelLineElements;
+    Curve* member = line(0, 4);
+    divideOnly(member, 2, 1, 1);
+    ASSERT_EQ(member->lineElementCount, 2);
+    PropertySet* truss = createPropertySet(elementTruss3d, 1);
+    BoundarySet* fixed = appendBoundarySet();
+    for (int32_t i = 0; i < member->lineElementCount; ++i) member->lineElements[i]->propertySet = truss;
+    member->boundarySet = fixed;
+    for (int32_t i = 0; i < member->nodeCount; ++i) member->nodes[i]->boundarySet = fixed;
+    auto expectKept = [&](const char* step) {
+        for (int32_t i = 0; i < member->lineElementCount; ++i)
+            EXPECT_EQ(member->lineElements[i]->propertySet, truss) << step << " element " << i;
+        for (int32_t i = 0; i < member->nodeCount; ++i)
+            EXPECT_EQ(member->nodes[i]->boundarySet, fixed) << step << " node " << i;
+    };
+    divideOnly(member, 4, 1, 3);
+    ASSERT_EQ(member->lineElementCount, 4);
+    ASSERT_EQ(member->nodeCount, 5);
+    expectKept("divided");
+    reverseSelectedCurveWeights();
+    EXPECT_NEAR(member->nodes[1]->coordinates[0], 4 - gradedNode(4, 4, 3, 3), 1e-12);
+    expectKept("reversed");
+    analysisSettings.modelClass = keptClass;
+}
+
+// The automatic mesher's division of undivided boundary curves, with its switches put
+// back after each case.
+class BoundaryDivision : public CurveDivision {
+protected:
+    void TearDown() override {
+        applyPresetSize = 0;
+        averageElementSize = 1.0;
+        autoMeshElementShape = autoShapeTriangles;
+        autoMeshElementOrder = 1;
+        CurveDivision::TearDown();
+    }
+    static int32_t divisionsOf(const Curve* c) { return countCurveChainNodes(c) - 1; }
+};
+
+// Preset size 1: linear elements take floor(a + 0.5) divisions of a line a sizes long (1
+// below 1.2), quadratic ones the even 2 floor(a / 2 + 0.5) (2 below 2.4), evenly spaced.
+TEST_F(BoundaryDivision, ThePresetSizeGivesTheCountOfTheElementOrder) {
+    struct Case {
+        int16_t order;
+        double length;
+        int32_t divisions;
+    };
+    const Case cases[] = {{1, 0.5, 1}, {1, 1.1, 1}, {1, 1.6, 2}, {1, 7.4, 7},
+                          {2, 1.0, 2}, {2, 2.0, 2}, {2, 3.1, 4}, {2, 5.0, 6}};
+    applyPresetSize = 1;
+    for (const Case& c : cases) {
+        autoMeshElementOrder = c.order;
+        Curve* curve = line(0, c.length);
+        ASSERT_TRUE(divideUndividedBoundaryCurves(&curve, 1));
+        ASSERT_EQ(divisionsOf(curve), c.divisions) << c.order << " " << c.length;
+        for (int32_t k = 0; k <= c.divisions; ++k)
+            EXPECT_NEAR(curve->nodes[k]->coordinates[0], c.length * k / c.divisions, 1e-12);
+        EXPECT_EQ(curve->targetElementSize, 1.0);
+    }
+}
+
+// Quadrilaterals: a boundary of 3 divided and three new sides of 4, 4.1 and 3.5 at preset
+// size 1 (4 divisions each, 15 in all) has one side changed by one division, the one whose
+// interval comes nearest 1: 3.5 / 3 (0.1667 off) beats 4 / 5 (0.2) and 4.1 / 5 (0.18).
+// Quadratic: 6 + 4 + 4 + 4 is no multiple of 4; two divisions more or fewer, and 4.1 / 6
+// (0.3167 off) beats 4 / 6 (0.3333) and 3.5 / 6 (0.4167).
+TEST_F(BoundaryDivision, AQuadrilateralBoundaryChangesTheSideWhoseIntervalComesNearestItsSize) {
+    struct Case {
+        int16_t order;
+        int16_t dividedCount;
+        std::vector<int32_t> divisions;
+    };
+    const Case cases[] = {{1, 3, {3, 4, 4, 3}}, {2, 6, {6, 4, 6, 4}}};
+    applyPresetSize = 1;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    double x = 0;
+    for (const Case& c : cases) {
+        autoMeshElementOrder = c.order;
+        Curve* divided = line(x, x + 3);
+        divideOnly(divided, c.dividedCount, 1, 1);
+        std::vector<Curve*> curves = {divided, line(x + 10, x + 14), line(x + 20, x + 24.1), line(x + 30, x + 33.5)};
+        x += 100;
+        ASSERT_TRUE(divideUndividedBoundaryCurves(curves.data(), 4));
+        std::vector<int32_t> got;
+        for (Curve* curve : curves) got.push_back(divisionsOf(curve));
+        EXPECT_EQ(got, c.divisions) << "order " << c.order;
+    }
+}
+
+// Nothing divided near the region: each side falls back on the smaller of 1/40 of the
+// boundary and 1/4 of the shortest side. With automatic division off an undivided side
+// refuses the region with its notice.
+TEST_F(BoundaryDivision, WithNoDividedCurveTheBoundaryFallsBackAndUndividedIsRefusedWhenDivisionIsOff) {
+    std::vector<Curve*> sides = {line(0, 10), line(20, 30), line(40, 45)};
+    ASSERT_TRUE(divideUndividedBoundaryCurves(sides.data(), 3));
+    // 25 / 40 = 0.625 against 5 / 4.
+    EXPECT_EQ(divisionsOf(sides[0]), 16);
+    EXPECT_EQ(divisionsOf(sides[2]), 8);
+
+    Curve* undivided = line(50, 51);
+    ReportRecorder recorder;
+    EXPECT_TRUE(checkBoundaryCurvesDivided(sides.data(), 3));
+    EXPECT_FALSE(checkBoundaryCurvesDivided(&undivided, 1));
+    EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Undivided curve cannot be included as mesh boundary."});
 }
 
 }  // namespace

@@ -312,3 +312,71 @@ TEST_F(MeshDialogs, ThePresetElementSizeDividesTheUndividedCurves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 10 x 6 rectangle whose left side is divided at spacing 1 and right side at spacing 2,
+// bottom and top undivided, drawn counter-clockwise.
+void rectangleBetweenTwoSpacings() {
+    line(0, 0, 10, 0, 0), line(10, 0, 10, 6, 3), line(10, 6, 0, 6, 0), line(0, 6, 0, 0, 6);
+}
+
+// The k-th of n + 1 nodes graded from the first interval to ratio times it over length L.
+double gradedDistance(double L, int n, double ratio, int k) {
+    double q = std::pow(ratio, 1.0 / (n - 1));
+    return L * (std::pow(q, k) - 1) / (std::pow(q, n) - 1);
+}
+
+int32_t lineElementsOf(const Curve* c) {
+    int32_t count = 0;
+    for (const Curve* s = c; s; s = s->next) count += s->lineElementCount;
+    return count;
+}
+
+// Generate with Quad 4 divides the undivided sides by the sizes the divided sides give
+// at their ends: sizes 1 and 2, e = sqrt 2, N = floor(10 / sqrt 2 + 0.5) = 7, graded 1:2
+// along the bottom and 2:1 along the top. 6 + 3 + 7 + 7 = 23 line elements cannot bound
+// quadrilaterals: of the two new sides, 8 divisions come nearer their size than 6
+// (|sqrt 2 - 1.25| against |sqrt 2 - 10/6|), and the bottom, first, takes them.
+TEST_F(MeshDialogs, UndividedSidesTakeTheLocalSizesAtTheirEndsAndQuadrilateralsAnEvenBoundary) {
+    openRegionToolOn(rectangleBetweenTwoSpacings, 1);
+    if (HasFatalFailure()) return;
+    WindowRef panel = activeMeshPanel;
+    ASSERT_TRUE(clickDialogItem(panel, 3));   // Quad 4
+    pumpFor(50);
+    ASSERT_FALSE(isCheckBoxChecked(panel, 9));
+    AnsweredMessageBoxes boxes;
+    PixelPoint inside = pixelOf(5, 3);
+    ASSERT_TRUE(simulateClick(currentViewWindow, inside.x, inside.y));
+    pumpFor(100);
+    ASSERT_TRUE(clickDialogItem(panel, 1));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    Curve* bottom = modelTables.curveTable[0];
+    Curve* top = modelTables.curveTable[2];
+    ASSERT_EQ(bottom->nodeCount, 9);
+    ASSERT_EQ(top->nodeCount, 8);
+    double bottomSum = 0, topSum = 0;
+    for (int k = 0; k <= 8; ++k) {
+        EXPECT_NEAR(bottom->nodes[k]->coordinates[0], gradedDistance(10, 8, 2, k), 1e-12) << k;
+        EXPECT_NEAR(bottom->nodes[k]->coordinates[1], 0, 1e-12);
+        if (k > 0) bottomSum += bottom->nodes[k]->coordinates[0] - bottom->nodes[k - 1]->coordinates[0];
+    }
+    for (int k = 0; k <= 7; ++k) {
+        EXPECT_NEAR(top->nodes[k]->coordinates[0], 10 - gradedDistance(10, 7, 0.5, k), 1e-12) << k;
+        if (k > 0) topSum += top->nodes[k - 1]->coordinates[0] - top->nodes[k]->coordinates[0];
+    }
+    EXPECT_NEAR(bottomSum, 10, 1e-12);
+    EXPECT_NEAR(topSum, 10, 1e-12);
+    EXPECT_NEAR(bottom->weights[1] / bottom->weights[0], 2, 1e-12);
+    EXPECT_NEAR(top->weights[1] / top->weights[0], 0.5, 1e-12);
+    int32_t boundary = 0;
+    for (int32_t c = 0; c < 4; ++c) boundary += lineElementsOf(modelTables.curveTable[c]);
+    EXPECT_EQ(boundary, 24);
+    const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
+    for (int32_t e = 0; e < mesh->elementCount; ++e) EXPECT_EQ(mesh->elements[e]->nodeCount, 4) << e;
+    EXPECT_NEAR(meshArea(mesh), 60.0, 1e-9 * 60);
+    capture("auto-mesh-local-size-division.png");
+}
+
+}  // namespace
