@@ -495,16 +495,21 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             }
             // The surface record says how: its own colour, or the colouring item's
             // bands lit (32763) or at full brightness (32762).
+            // Faces of a build that set no shading (the phreatic surface) keep the plain
+            // rule: the n colours, or the colouring item's band of the value.
             const SurfaceMesh* own = face->surface;
-            const int16_t code = own ? own->shadingCode : coloured ? 32763 : 32760;
+            int16_t code = own ? own->shadingCode : 0;
+            const bool recorded = code == 32760 || code == 32762 || code == 32763;
+            if (!recorded) code = coloured ? 32763 : 32760;
             const uint8_t* plain;
             if (code == 32760) {
-                const int16_t k = own && own->styleWord > 0 ? (int16_t)(own->styleWord - 1) : surface;
+                const int16_t k = recorded && own->styleWord > 0 ? (int16_t)(own->styleWord - 1) : surface;
                 plain = ownColours[(size_t)std::clamp<int16_t>(k, 0, (int16_t)(s.count - 1))].data();
             } else {
-                const double position =
-                    w[0] * face->vertexLevels[0] + w[1] * face->vertexLevels[1] + w[2] * face->vertexLevels[2];
-                plain = colours[(size_t)std::clamp<int16_t>((int16_t)position, 0, (int16_t)(bands - 1))].data();
+                const double* at = recorded ? face->vertexLevels : face->vertexValues;
+                const double v = w[0] * at[0] + w[1] * at[1] + w[2] * at[2];
+                const int16_t band = recorded ? (int16_t)v : contourBandOfValue(v, ContourLevels.levels, bands);
+                plain = colours[(size_t)std::clamp<int16_t>(band, 0, (int16_t)(bands - 1))].data();
             }
             if (!lit || code == 32762) {
                 picture.set(px.x, px.y, plain);
