@@ -466,7 +466,9 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             const double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
             const int16_t band = std::clamp<int16_t>(contourBandOfValue(v, ContourLevels.levels, bands), 0,
                                                      (int16_t)(bands - 1));
-            shadeRgbColour(colours[(size_t)band].data(), lightFactorOfShade(level), rgb);
+            // Unshaded bands are the scale's own colours.
+            if (lit) shadeRgbColour(colours[(size_t)band].data(), lightFactorOfShade(level), rgb);
+            else std::copy(colours[(size_t)band].begin(), colours[(size_t)band].end(), rgb);
             return;
         }
         uint8_t four[4];
@@ -1064,8 +1066,8 @@ void redrawIsoSurfaceView(bool withScale) {
     opaqueValueRange[0] = s.lowerOn && s.lowerNumber > 0 ? IsoSurfaceLevels[s.lowerNumber - 1] : -1e29;
     opaqueValueRange[1] = s.upperOn && s.upperNumber <= s.count && s.upperNumber > 0 ? IsoSurfaceLevels[s.upperNumber - 1]
                                                                                       : 1e29;
-    // The contour boundary is drawn in the flat band colours, so that it reads against the
-    // scale; the contour display's shading comes back after the pass.
+    // The contour boundary is drawn in the scale's own band colours, so that it reads
+    // against the legend; the contour display's shading comes back after the pass.
     const uint8_t keptShading = ContourSettings.withShading;
     if (rendering == 4) ContourSettings.withShading = 0;
     paintIsoSurfaceScene(rendering, merged, modelCount, count);

@@ -687,11 +687,10 @@ TEST_F(BarIsoSurfaces, EachIsoSurfaceIsPaintedAsItsOwnSurfaceRecordSays) {
 }
 
 // The contour boundary: three surfaces of "Displacement X" coloured by it in five bands,
-// bounds 1 and 3 (x = 1.5 and 4.5). Between them the bar's faces are painted in their
-// band colours (x = 2.25: u / u(L) = 0.375, band 1; x = 3.75: 0.625, band 3) at the one
-// light factor of unshaded contours, 0.4 + 0.6 x 0.85 (s - 1) / s, whichever way they face,
-// and the bound surface in sight in its plain band colour (x = 1.5: band 1, x = 4.5:
-// band 3); "With Shading" is on again once the picture is drawn.
+// bounds 1 and 3 (x = 1.5 and 4.5). Between them the bar's faces are painted, whichever
+// way they face, in the legend's own band colours (x = 2.25: u / u(L) = 0.375, band 1;
+// x = 3.75: 0.625, band 3), and so is the bound surface in sight (x = 1.5: band 1,
+// x = 4.5: band 3), though "With Shading" is on, as it is again once the picture is drawn.
 TEST_F(BarIsoSurfaces, TheContourBoundaryIsDrawnInUnshadedBandsAndTheShadingComesBack) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurn());
     lightFromTheEye();
@@ -710,7 +709,6 @@ TEST_F(BarIsoSurfaces, TheContourBoundaryIsDrawnInUnshadedBandsAndTheShadingCome
     EXPECT_EQ(ContourSettings.withShading, 1);
     std::string shot = saveScreenshot(mainFrameWindow, "iso-surface-contour-boundary");
     Picture picture = Picture::of(ViewCanvas.dc);
-    const double flat = 0.4 + 0.6 * 0.85 * (shadeCount - 1) / shadeCount;
     const struct { double normal[3]; int axis; double at; } sides[] = {
         {{0, -1, 0}, 1, 0.0}, {{0, 1, 0}, 1, 1.0}, {{0, 0, -1}, 2, 0.0}, {{0, 0, 1}, 2, 1.0}};
     int checked = 0;
@@ -719,15 +717,15 @@ TEST_F(BarIsoSurfaces, TheContourBoundaryIsDrawnInUnshadedBandsAndTheShadingCome
         double toward = 0;
         for (int k = 0; k < 3; ++k) toward += side.normal[k] * ViewState.orientation[k][2];
         if (toward <= 0.05) continue;
-        // Lit by its facing the side would come out otherwise.
-        ASSERT_GT(std::fabs(lightFactor(z) - flat), 0.03);
+        // Lit by its facing the side would come out otherwise (alike only at factor 0.5).
+        ASSERT_GT(std::fabs(lightFactor(z) - 0.5), 0.02);
         SCOPED_TRACE(side.axis * 10 + (int)side.at);
         const struct { double x; int16_t band; } along[] = {{2.25, 1}, {3.75, 3}};
         for (const auto& a : along) {
             double q[3] = {a.x, 0.5, 0.5};
             q[side.axis] = side.at;
             auto p = pixelOf(q);
-            const std::array<int, 3> want = litColour(bandColour(a.band, 5), flat);
+            const std::array<int, 3> want = channels(bandColour(a.band, 5));
             EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << a.x << ": " << text(picture.at(p[0], p[1]))
                                                                  << " want " << text(want) << " " << shot;
         }
