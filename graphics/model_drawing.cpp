@@ -424,8 +424,9 @@ void redrawAfterViewChange(int16_t kind, bool keepCentre) {
     redrawGraphicView(kind, true, false);
 }
 
-// A contour takes the values of the new step or load cases, a deformed shape the new
-// step's displacements; the other result displays redraw the current picture.
+// A contour takes the values of the new step or load cases, the iso-surfaces are cut
+// again from them, a deformed shape takes the new step's displacements; the other
+// result displays redraw the current picture.
 void refreshResultDisplay() {
     const int16_t seepage = DisplayMode == displayFlowDischarge || DisplayMode == displayFlowPath ||
                                     DisplayMode == displayPhreaticSurface
@@ -434,7 +435,7 @@ void refreshResultDisplay() {
     // The seepage tools take the new step's values before the picture is drawn again.
     if (seepage == displayFlowDischarge) computeFlowDischarge();
     else if (seepage == displayFlowPath) loadFlowPathVelocities();
-    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView())
+    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView() && !refreshIsoSurfaceView())
         redrawGraphicView(-1, false, false);
     if (!seepage) return;
     // The plain model went under the seepage picture, which stays the display.
@@ -443,7 +444,8 @@ void refreshResultDisplay() {
 }
 void refreshDeformedResultDisplay() { redrawGraphicView(-1, false, true); }
 void refreshLoadCaseDisplay() {
-    if (!refreshContourView() && !refreshSurfacePlotView()) redrawGraphicView(-1, false, true);
+    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshIsoSurfaceView())
+        redrawGraphicView(-1, false, true);
 }
 
 void redrawAfterAttributeChange(bool) {

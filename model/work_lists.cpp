@@ -215,6 +215,8 @@ void freeSectionMeshTables() {
     for (int32_t i = 0; t.elements && i < t.elementCount; i++) freeBlock(t.elements[i]);
     for (int32_t i = 0; t.faces && i < t.faceCount; i++) freeBlock(t.faces[i]);
     for (int32_t i = 0; t.newNodes && i < t.newNodeCount; i++) freeBlock(t.newNodes[i]);
+    for (int32_t i = 0; t.isoSurfaces && i < t.isoSurfaceCount; i++) destroySurfaceMeshRecord(t.isoSurfaces[i]);
+    freeBlock(t.isoSurfaces);
     freeBlock(t.nodes);
     freeBlock(t.newNodes);
     freeBlock(t.elements);

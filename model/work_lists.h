@@ -11,6 +11,7 @@ struct Element;
 struct SurfaceEdge;
 struct SeedPoint;
 struct VolumeMesh;
+struct SurfaceMesh;
 
 constexpr int32_t workListSpare = 50;
 constexpr int32_t workListStep = 200;
@@ -111,6 +112,9 @@ struct SectionMeshTables {
     int32_t* indexList;
     int32_t indexCount;
     double* extra;
+    // The iso-surfaces' own surface records, one per surface; their faces link to them.
+    SurfaceMesh** isoSurfaces;
+    int32_t isoSurfaceCount;
 };
 extern SectionMeshTables sectionMeshTables;
 // Room for one more entry: the capacity grows by its step while count + 50 is not below it.

@@ -1,12 +1,14 @@
 // Sections, iso-surfaces and deformed shapes: start-up, reset and display turns, and the
 // iso-surface display of volume models.
 // LEAST: faces are painted nearest per pixel here, not by the renderer's subdivision; the
-// iso-surfaces are lit only while the contour shading is on; no step browser or load-case
-// viewer opens with the display; the iso-surfaces keep no surface records of their own.
+// iso-surfaces are lit only while the contour shading is on.
 #include "results/sections_isosurfaces.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/solution_status_window.h"
+#include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
+#include "graphics/colour_maps.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -40,6 +42,7 @@
 #include "results/contour_dialogs.h"
 #include "results/contours_animation.h"
 #include "results/deformed_shape.h"
+#include "results/multi_step_view.h"
 #include "results/nearest_face_raster.h"
 #include "results/result_items.h"
 #include "results/result_menus.h"
@@ -72,6 +75,8 @@ namespace {
 
 constexpr uint16_t isoSurfaceDialog = 653;
 constexpr int16_t isoSurfaceCommand = -315;
+// The commands of the two forms of the Multi-step View.
+constexpr int16_t stepViewCommand = 621, dynamicStepViewCommand = 620;
 constexpr int16_t countChoices[6] = {1, 2, 3, 4, 5, 10};
 constexpr int16_t contourChoices[5] = {5, 10, 20, 30, 100};
 // Rendering radios 19 to 24 and their codes.
@@ -423,6 +428,9 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
     const int16_t bands = coloured ? ContourSettings.bandCount : s.count;
     std::vector<std::array<uint8_t, 3>> colours((size_t)std::max<int16_t>(bands, 1));
     for (int16_t k = 0; k < bands; ++k) contourBandColour(k, bands, colours[(size_t)k].data());
+    // A surface in its own colour (style word k + 1) takes colour k of the n surfaces.
+    std::vector<std::array<uint8_t, 3>> ownColours((size_t)std::max<int16_t>(s.count, 1));
+    for (int16_t k = 0; k < s.count; ++k) contourBandColour(k, s.count, ownColours[(size_t)k].data());
     NearestFaceRaster raster;
     if (!raster.open()) return;
     RasterPicture picture;
@@ -458,7 +466,9 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             const double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
             const int16_t band = std::clamp<int16_t>(contourBandOfValue(v, ContourLevels.levels, bands), 0,
                                                      (int16_t)(bands - 1));
-            shadeRgbColour(colours[(size_t)band].data(), lightFactorOfShade(level), rgb);
+            // Unshaded bands are the scale's own colours.
+            if (lit) shadeRgbColour(colours[(size_t)band].data(), lightFactorOfShade(level), rgb);
+            else std::copy(colours[(size_t)band].begin(), colours[(size_t)band].end(), rgb);
             return;
         }
         uint8_t four[4];
@@ -485,14 +495,25 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
                 picture.set(px.x, px.y, rgb);
                 continue;
             }
-            int16_t band = surface;
-            if (coloured) {
-                const double v = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
-                band = contourBandOfValue(v, ContourLevels.levels, bands);
+            // The surface record says how: its own colour, or the colouring item's
+            // bands lit (32763) or at full brightness (32762).
+            // Faces of a build that set no shading (the phreatic surface) keep the plain
+            // rule: the n colours, or the colouring item's band of the value.
+            const SurfaceMesh* own = face->surface;
+            int16_t code = own ? own->shadingCode : 0;
+            const bool recorded = code == 32760 || code == 32762 || code == 32763;
+            if (!recorded) code = coloured ? 32763 : 32760;
+            const uint8_t* plain;
+            if (code == 32760) {
+                const int16_t k = recorded && own->styleWord > 0 ? (int16_t)(own->styleWord - 1) : surface;
+                plain = ownColours[(size_t)std::clamp<int16_t>(k, 0, (int16_t)(s.count - 1))].data();
+            } else {
+                const double* at = recorded ? face->vertexLevels : face->vertexValues;
+                const double v = w[0] * at[0] + w[1] * at[1] + w[2] * at[2];
+                const int16_t band = recorded ? (int16_t)v : contourBandOfValue(v, ContourLevels.levels, bands);
+                plain = colours[(size_t)std::clamp<int16_t>(band, 0, (int16_t)(bands - 1))].data();
             }
-            band = std::clamp<int16_t>(band, 0, (int16_t)(bands - 1));
-            const uint8_t* plain = colours[(size_t)band].data();
-            if (!lit) {
+            if (!lit || code == 32762) {
                 picture.set(px.x, px.y, plain);
                 continue;
             }
@@ -704,6 +725,10 @@ bool loadIsoSurfaceItemValues(bool withRange) {
         double low = 1e29, high = -1e29;
         for (size_t i = 0; i < nodeIsoValues.size(); ++i)
             if (nodeShown[i]) low = std::min(low, nodeIsoValues[i]), high = std::max(high, nodeIsoValues[i]);
+        // On one scale over all steps the range is that of every step, as the item's
+        // preparation found it.
+        if (MultiStepOptions.consistentScale && currentStepBrowseKind() != browseNothing && !isLinearLoadCombinationMode())
+            low = ContourLevels.valueMin, high = ContourLevels.valueMax;
         isoValueLow = low, isoValueHigh = high;
         const ContourLevelsRecord keptLevels = ContourLevels;
         double levels[contourLevelRoom];
@@ -744,6 +769,7 @@ void cutVolumesAtIsoLevels() {
     setProgressPosition(done);
     for (int16_t i = 0; i < s.count; ++i) {
         const double level = IsoSurfaceLevels[i];
+        SurfaceMesh* record = i < sectionMeshTables.isoSurfaceCount ? sectionMeshTables.isoSurfaces[i] : nullptr;
         const bool cut = !boundsOnly || (s.lowerOn && s.lowerNumber == i + 1) || (s.upperOn && s.upperNumber == i + 1);
         for (int32_t v = 0; cut && v < modelTables.volumeMeshCount; ++v) {
             const VolumeMesh* volume = modelTables.volumeMeshTable[v];
@@ -756,7 +782,7 @@ void cutVolumesAtIsoLevels() {
                 for (int32_t k = 0; k < element->nodeCount; ++k) above += sectionNodeData(element->nodes[k]).isoValue > level;
                 if (above == 0 || above == element->nodeCount) continue;
                 int16_t count = splitElementIntoSectionTetrahedra(element);
-                for (int16_t t = 0; t < count; ++t) cutTetrahedronAtLevel(nullptr, TetraWorkList.tetrahedra[t], level);
+                for (int16_t t = 0; t < count; ++t) cutTetrahedronAtLevel(record, TetraWorkList.tetrahedra[t], level);
             }
         }
         IsoSurfaceRanges.faceEnd[i] = sectionMeshTables.faceCount;
@@ -858,6 +884,10 @@ void buildIsoSurfaces() {
     }
     beginSectionMesh();
     IsoSurfaceRanges = {};
+    const int16_t surfaces = IsoSurfaceSettings.count;
+    sectionMeshTables.isoSurfaces = allocateArray<SurfaceMesh*>(std::max<int16_t>(surfaces, 1));
+    for (int16_t i = 0; i < surfaces; ++i) sectionMeshTables.isoSurfaces[i] = createSurfaceMeshRecord();
+    sectionMeshTables.isoSurfaceCount = surfaces;
     numberModelNodes();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* n = modelTables.nodeTable[i];
@@ -932,12 +962,58 @@ void runIsoSurfaceDisplay() {
     showWaitCursor();
     // The boundaries' inner ones are the iso-surfaces' levels.
     for (int16_t i = 0; i <= s.count; ++i) IsoSurfaceLevels[i] = IsoSurfaceLevels[i + 1];
+    showContourScaleIfEnabled();
+    // A run of several steps or load cases: the surfaces follow the one chosen in these.
+    openStepBrowserForAnalysis();
+    openLoadCaseViewer();
+    buildAndDrawIsoSurfaces();
+    // An open step window stays the current command, so that the next command closes it.
+    const int16_t current = toolState[wordCurrentCommand];
+    if ((current == stepViewCommand && multiStepViewWindow) || (current == dynamicStepViewCommand && multiStepViewWindowB))
+        toolState[wordLastCommand] = isoSurfaceCommand;
+    else
+        toolState[wordCurrentCommand] = isoSurfaceCommand;
+    showArrowCursor();
+}
+
+void buildAndDrawIsoSurfaces() {
     if (!IsoSurfaceStatusWindow) openIsoSurfaceStatusWindow();
     buildIsoSurfaces();
+    setIsoSurfaceShading();
     redrawIsoSurfaceView(true);
     closeIsoSurfaceStatusWindow();
-    toolState[wordCurrentCommand] = isoSurfaceCommand;
-    showArrowCursor();
+}
+
+bool refreshIsoSurfaceView() {
+    if (DisplayMode != displayIsoSurfaces) return false;
+    IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    // On one scale over all steps the levels stay; otherwise they are the new step's.
+    const bool newLevels = !MultiStepOptions.consistentScale;
+    if (!loadIsoSurfaceItemValues(newLevels)) return false;
+    if (newLevels)
+        for (int16_t i = 0; i <= s.count; ++i) IsoSurfaceLevels[i] = IsoSurfaceLevels[i + 1];
+    nodeResultValues.clear();
+    loadIsoSurfaceContourValues(true);
+    buildAndDrawIsoSurfaces();
+    return true;
+}
+
+void setIsoSurfaceShading() {
+    const IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
+    SectionMeshTables& t = sectionMeshTables;
+    if (s.contourItem <= 1) {
+        for (int32_t i = 0; i < t.isoSurfaceCount; ++i) setSurfaceShadingCodeAndStyle(t.isoSurfaces[i], (int16_t)(i + 1), 32760);
+        selectContourColorMap(s.count);
+        return;
+    }
+    const int16_t bands = ContourSettings.bandCount;
+    for (int32_t f = 0; f < t.faceCount; ++f) {
+        RenderFace* face = sectionFace(f);
+        for (int k = 0; k < 3; ++k) face->vertexLevels[k] = valueToColorPosition(face->vertexValues[k], ContourLevels.levels, bands);
+    }
+    for (int32_t i = 0; i < t.isoSurfaceCount; ++i)
+        setSurfaceShadingCodeAndStyle(t.isoSurfaces[i], (int16_t)0x8000, s.rendering == 3 ? 32762 : 32763);
+    selectContourColorMap(s.contourCount);
 }
 
 void openIsoSurfaceStatusWindow() {
@@ -990,7 +1066,12 @@ void redrawIsoSurfaceView(bool withScale) {
     opaqueValueRange[0] = s.lowerOn && s.lowerNumber > 0 ? IsoSurfaceLevels[s.lowerNumber - 1] : -1e29;
     opaqueValueRange[1] = s.upperOn && s.upperNumber <= s.count && s.upperNumber > 0 ? IsoSurfaceLevels[s.upperNumber - 1]
                                                                                       : 1e29;
+    // The contour boundary is drawn in the scale's own band colours, so that it reads
+    // against the legend; the contour display's shading comes back after the pass.
+    const uint8_t keptShading = ContourSettings.withShading;
+    if (rendering == 4) ContourSettings.withShading = 0;
     paintIsoSurfaceScene(rendering, merged, modelCount, count);
+    ContourSettings.withShading = keptShading;
     pixelFilter = 0;
     translucentOn = keptTranslucent;
     freeBlock(merged);

@@ -60,6 +60,15 @@ void orientSectionFacesConsistently(int32_t first, int32_t end);
 // After the levels are known: display mode 7 entered, the iso-surfaces built with the
 // status window open, and drawn.
 void runIsoSurfaceDisplay();
+// The build with the status window up, the shading of the surfaces and the drawing.
+void buildAndDrawIsoSurfaces();
+// In the iso-surface display: the surfaces built again from the loaded step's values (the
+// levels kept on a scale over all steps) and drawn; false in any other display.
+bool refreshIsoSurfaceView();
+// Each iso-surface's record: with no colouring item code 32760 and its own colour (style
+// word i + 1); otherwise the faces' colour positions of the colouring item's bands and code
+// 32763, 32762 (full brightness) in the transparency rendering.
+void setIsoSurfaceShading();
 void redrawIsoSurfaceView(bool withScale);
 // The "Isosurface Status" window (dialog 800) of a build: its status line and bar, unless
 // the Solution Status window is switched off or runs are silent.

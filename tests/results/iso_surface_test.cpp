@@ -27,7 +27,15 @@
 #include "platform/progress_panel.h"
 #include "platform/window_system.h"
 #include "results/contour_dialogs.h"
+#include "analysis/analysis_options.h"
+#include "attributes/element_types.h"
+#include "model/analysis_kind.h"
 #include "results/contours_animation.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
+#include "shell/command_dispatch.h"
+#include "results/result_steps.h"
+#include "shell/tool_state.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
 #include "results/sections_isosurfaces.h"
@@ -68,7 +76,7 @@ protected:
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementSolid);
-        PropertySet* set = material(elementSolid, E, 0.25);
+        set = material(elementSolid, E, 0.25);
         BoundarySet *end = support(1), *corner = support(7), *turn = support(5);
         const double origin[3] = {0, 0, 0};
         bar = brickBlock(origin, (int)length, set, nullptr);
@@ -84,6 +92,7 @@ protected:
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
     }
     VolumeMesh* bar = nullptr;
+    PropertySet* set = nullptr;
 };
 
 class BarIsoSurfaces : public InRunningFrame<PulledBrickBar> {
@@ -201,6 +210,19 @@ protected:
         if (extra) extra(dialog);
         clickDialogButton(getDialogItem(dialog, itemOk));
     }
+    // Chooses item name as the colouring item (combo 5, "None" first).
+    static void colourBy(WindowRef dialog, const char* name) {
+        WindowRef items = getDialogItem(dialog, 5);
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+            getControlString(items, i, text, sizeof text);
+            if (std::string(text) != name) continue;
+            setControlSelection(items, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)5 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            return;
+        }
+        ADD_FAILURE() << "no colouring item " << name;
+    }
     static void runIsoSurfaceFromMenu() {
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 1));
         pumpFor(30);
@@ -215,6 +237,36 @@ protected:
         contourBandColour(band, n, rgb);
         return (ColorRef)(rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16);
     }
+    // The colour at model point q of a surface of colour iso seen through the bar's side
+    // that the ray from q toward the viewer leaves by: (1 - t) front + t iso with
+    // t = (60 + 30 n_z^2) / 100, the front lit by its facing.
+    static std::array<int, 3> seenThroughTheFrontFace(const double* q, const std::array<int, 3>& iso) {
+        const double toViewer[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+        double best = 1e30;
+        int axis = -1;
+        for (int k = 1; k < 3; ++k)
+            for (double plane : {0.0, 1.0}) {
+                if (std::fabs(toViewer[k]) < 1e-12) continue;
+                const double s = (plane - q[k]) / toViewer[k];
+                if (s > 0 && s < best) best = s, axis = k;
+            }
+        std::array<int, 3> want = {-1, -1, -1};
+        EXPECT_GE(axis, 1);
+        if (axis < 1) return want;
+        const double hitX = q[0] + best * toViewer[0];
+        EXPECT_GT(hitX, 0.0);
+        EXPECT_LT(hitX, length);
+        double n[3] = {0, 0, 0};
+        n[axis] = 1;
+        const double zf = facing(n);
+        const double t = (60 + 30 * zf * zf) / 100;
+        const double front = std::trunc(255 * lightFactor(zf));
+        for (int k = 0; k < 3; ++k) want[(size_t)k] = (int)std::lround((1 - t) * front + t * iso[(size_t)k]);
+        return want;
+    }
+public:
+    static void answerOneSurface(WindowRef dialog) { answer(dialog, 8, 24); }
+protected:
     static std::vector<const Node*> verticesOf(int16_t i) {
         std::vector<const Node*> out;
         for (int32_t f = i == 0 ? 0 : IsoSurfaceRanges.faceEnd[i - 1]; f < IsoSurfaceRanges.faceEnd[i]; ++f)
@@ -558,37 +610,275 @@ TEST_F(BarIsoSurfaces, TheTransparentBoundaryBlendsOverTheIsoSurfaceByItsFacing)
     ASSERT_EQ(transparencyRange[0], 60);
     ASSERT_EQ(transparencyRange[1], 90);
     ASSERT_EQ(transparencyExponent, 2.0);
-    const double toViewer[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
     const double isoNormal[3] = {1, 0, 0};
-    const ColorRef band = bandColour(0, 1);
+    const std::array<int, 3> plain = channels(bandColour(0, 1));
+    std::array<int, 3> iso;
+    for (int k = 0; k < 3; ++k) iso[(size_t)k] = (int)std::trunc(plain[(size_t)k] * lightFactor(facing(isoNormal)));
     const double points[2][3] = {{3, 0.5, 0.5}, {3, 0.3, 0.6}};
     for (const auto& q : points) {
-        // The side the ray from q toward the viewer leaves the bar by.
-        double best = 1e30;
-        int axis = -1;
-        for (int k = 1; k < 3; ++k)
-            for (double plane : {0.0, 1.0}) {
-                if (std::fabs(toViewer[k]) < 1e-12) continue;
-                const double s = (plane - q[k]) / toViewer[k];
-                if (s > 0 && s < best) best = s, axis = k;
-            }
-        ASSERT_GE(axis, 1);
-        const double hitX = q[0] + best * toViewer[0];
-        ASSERT_GT(hitX, 0.0);
-        ASSERT_LT(hitX, length);
-        double n[3] = {0, 0, 0};
-        n[axis] = 1;
-        const double zf = facing(n), zi = facing(isoNormal);
-        const double t = (60 + 30 * zf * zf) / 100;
-        const double front = std::trunc(255 * lightFactor(zf));
-        const std::array<int, 3> plain = channels(band);
         std::array<int, 3> want;
-        for (int k = 0; k < 3; ++k)
-            want[(size_t)k] = (int)std::lround((1 - t) * front + t * std::trunc(plain[(size_t)k] * lightFactor(zi)));
+        ASSERT_NO_FATAL_FAILURE(want = seenThroughTheFrontFace(q, iso));
         auto p = pixelOf(q);
         EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want)
                                                              << " " << shot;
     }
+}
+
+// Each iso-surface has a surface record of its own, which its faces link to and which says
+// how it is painted. With no colouring item record i has code 32760 and its own colour
+// (style word i + 1): the three cross-sections x = 1.5, 3, 4.5 in colours 0, 1, 2 of 3,
+// lit. Coloured by "Displacement X" in five bands over [0, u(L)] the surface x = 3
+// (u = u(L) / 2, colour position 2.5) takes code 32763 and band 2, lit; in the
+// transparency rendering code 32762 paints it at full brightness under the blend of the
+// face in front.
+TEST_F(BarIsoSurfaces, EachIsoSurfaceIsPaintedAsItsOwnSurfaceRecordSays) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    lightFromTheEye();
+    const double isoNormal[3] = {1, 0, 0};
+    const double litFactor = lightFactor(facing(isoNormal));
+    const struct {
+        const char* name;
+        int16_t countRadio, n;
+        const char* colouring;
+        int16_t renderingRadio, code;
+    } cases[] = {
+        {"coloured, lit", 8, 1, "Displacement X", 24, 32763},
+        {"coloured, transparent", 8, 1, "Displacement X", 22, 32762},
+        {"own colours", 10, 3, "None", 24, 32760},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerIsoDialog = [&](WindowRef d) {
+            answer(d, c.countRadio, c.renderingRadio, [&](WindowRef dialog) {
+                colourBy(dialog, c.colouring);
+                clickDialogButton(getDialogItem(dialog, 14));   // five contours
+                pumpFor(10);
+            });
+        };
+        runIsoSurfaceFromMenu();
+        ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+        std::string shot = saveScreenshot(mainFrameWindow, (std::string("iso-surface-records-") + std::to_string(c.code)).c_str());
+        Picture picture = Picture::of(ViewCanvas.dc);
+        ASSERT_EQ(IsoSurfaceRanges.count, c.n);
+        ASSERT_EQ(sectionMeshTables.isoSurfaceCount, c.n);
+        for (int16_t i = 0; i < c.n; ++i) {
+            SCOPED_TRACE(i);
+            const SurfaceMesh* record = sectionMeshTables.isoSurfaces[i];
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->shadingCode, c.code);
+            EXPECT_EQ(record->styleWord, c.code == 32760 ? i + 1 : 0);
+            const int32_t first = i == 0 ? 0 : IsoSurfaceRanges.faceEnd[i - 1];
+            ASSERT_LT(first, IsoSurfaceRanges.faceEnd[i]);
+            for (int32_t f = first; f < IsoSurfaceRanges.faceEnd[i]; ++f)
+                ASSERT_EQ(static_cast<RenderFace*>(sectionMeshTables.faces[f])->surface, record) << f;
+            const double x = (i + 1) * length / (c.n + 1);
+            const ColorRef plainColour = c.code == 32760 ? bandColour(i, c.n) : bandColour(2, 5);
+            const std::array<int, 3> plain = channels(plainColour);
+            const double q[3] = {x, 0.5, 0.5};
+            std::array<int, 3> want = litColour(plainColour, litFactor);
+            if (c.code == 32762) {
+                ASSERT_NO_FATAL_FAILURE(want = seenThroughTheFrontFace(q, plain));
+            }
+            auto p = pixelOf(q);
+            EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want)
+                                                                 << " " << shot;
+        }
+    }
+}
+
+// The contour boundary: three surfaces of "Displacement X" coloured by it in five bands,
+// bounds 1 and 3 (x = 1.5 and 4.5). Between them the bar's faces are painted, whichever
+// way they face, in the legend's own band colours (x = 2.25: u / u(L) = 0.375, band 1;
+// x = 3.75: 0.625, band 3), and so is the bound surface in sight (x = 1.5: band 1,
+// x = 4.5: band 3), though "With Shading" is on, as it is again once the picture is drawn.
+TEST_F(BarIsoSurfaces, TheContourBoundaryIsDrawnInUnshadedBandsAndTheShadingComesBack) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    lightFromTheEye();
+    answerIsoDialog = [&](WindowRef d) {
+        answer(d, 10, 20, [&](WindowRef dialog) {
+            colourBy(dialog, "Displacement X");
+            pumpFor(10);
+            clickDialogButton(getDialogItem(dialog, 14));
+            clickDialogButton(getDialogItem(dialog, 21));   // "Contour", now enabled
+            pumpFor(10);
+        });
+    };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    ASSERT_EQ(IsoSurfaceSettings.rendering, 4);
+    EXPECT_EQ(ContourSettings.withShading, 1);
+    std::string shot = saveScreenshot(mainFrameWindow, "iso-surface-contour-boundary");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    const struct { double normal[3]; int axis; double at; } sides[] = {
+        {{0, -1, 0}, 1, 0.0}, {{0, 1, 0}, 1, 1.0}, {{0, 0, -1}, 2, 0.0}, {{0, 0, 1}, 2, 1.0}};
+    int checked = 0;
+    for (const auto& side : sides) {
+        const double z = facing(side.normal);
+        double toward = 0;
+        for (int k = 0; k < 3; ++k) toward += side.normal[k] * ViewState.orientation[k][2];
+        if (toward <= 0.05) continue;
+        // Lit by its facing the side would come out otherwise (alike only at factor 0.5).
+        ASSERT_GT(std::fabs(lightFactor(z) - 0.5), 0.02);
+        SCOPED_TRACE(side.axis * 10 + (int)side.at);
+        const struct { double x; int16_t band; } along[] = {{2.25, 1}, {3.75, 3}};
+        for (const auto& a : along) {
+            double q[3] = {a.x, 0.5, 0.5};
+            q[side.axis] = side.at;
+            auto p = pixelOf(q);
+            const std::array<int, 3> want = channels(bandColour(a.band, 5));
+            EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << a.x << ": " << text(picture.at(p[0], p[1]))
+                                                                 << " want " << text(want) << " " << shot;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+    // The bound whose outer side looks at the viewer: x = 1.5 seen from -x, 4.5 from +x.
+    const bool fromBelow = ViewState.orientation[0][2] < 0;
+    const double cap[3] = {fromBelow ? 1.5 : 4.5, 0.5, 0.5};
+    auto p = pixelOf(cap);
+    const std::array<int, 3> want = channels(bandColour(fromBelow ? 1 : 3, 5));
+    EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want) << " "
+                                                         << shot;
+}
+
+// The bar pulled in four increments of an elastic run that keeps each of them, to the
+// load factors 0.1, 0.3, 0.6 and 1: a kept increment holds the change of its share d of P,
+// d = 0.1, 0.2, 0.3, 0.4, so u = d P x / (E A).
+class PulledBarInIncrements : public PulledBrickBar {
+protected:
+    void SetUp() override {
+        PulledBrickBar::SetUp();
+        analysisSettings.materialNonlinear = 1;
+        initAnalysisOptionDefaults();
+        analysisSettings.iterationsPerStep = 20;
+        analysisSettings.convergenceTolerance = 0.01;
+        analysisSettings.stiffnessUpdate = 2;
+        analysisSettings.failureFactorAnalysis = analysisSettings.safetyFactorAnalysis = 0;
+        analysisSettings.keepIntermediateResults = 1;
+        analysisSettings.loadIncrementCount = 4;
+        set->materialModel = materialLinearElastic;
+    }
+    void TearDown() override {
+        analysisSettings.materialNonlinear = 0;
+        PulledBrickBar::TearDown();
+    }
+};
+
+class BrowsedIsoSurfaces : public InRunningFrame<PulledBarInIncrements> {
+protected:
+    void SetUp() override {
+        openGlOn = 0;
+        InRunningFrame<PulledBarInIncrements>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        openSavedModelInView();
+        keptShading = ContourSettings.withShading;
+        ContourSettings.withShading = 0;
+    }
+    void TearDown() override {
+        if (multiStepViewWindow) closeStepBrowser(0);
+        MultiStepOptions.consistentScale = 0;
+        setModalDialogObserver(nullptr);
+        answerIsoDialog = nullptr;
+        ContourSettings.withShading = keptShading;
+        InRunningFrame<PulledBarInIncrements>::TearDown();
+        openGlOn = 1;
+    }
+    uint8_t keptShading = 0;
+    // One surface of "Displacement X" with the boundary rendering "None".
+    static void showOneSurfaceFromMenu() {
+        answerIsoDialog = [](WindowRef d) { BarIsoSurfaces::answerOneSurface(d); };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Iso-surface..."));
+        pumpFor(30);
+    }
+    static std::vector<const Node*> vertices() {
+        std::vector<const Node*> out;
+        for (int32_t f = 0; f < IsoSurfaceRanges.faceEnd[0]; ++f)
+            for (const Node* v : static_cast<RenderFace*>(sectionMeshTables.faces[f])->vertices) out.push_back(v);
+        return out;
+    }
+    // The run's options: the load factors typed into the divisions dialog (866) that
+    // "Load Step Divisions" (23) opens.
+    static void answerRunOptions(WindowRef dialog, uint16_t number) {
+        static bool typed;
+        if (number == elastoPlasticOptions) {
+            typed = false;
+            clickDialogButton(getDialogItem(dialog, 23));
+            pumpProgramUntil([] { return typed; }, 5000);
+            EXPECT_TRUE(typed);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        } else if (number == 866) {
+            const char* factors[4] = {"0.1", "0.3", "0.6", "1"};
+            for (int16_t r = 0; r < 4; ++r) EXPECT_TRUE(typeIntoDialogItem(dialog, (int16_t)(3 + r), factors[r]));
+            pumpFor(20);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            typed = true;
+        } else {
+            answerDialog(dialog, number);
+        }
+    }
+    static void chooseStep(const char* number) {
+        ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, number));
+        pumpFor(100);
+    }
+};
+
+// Postpro > "Iso-surface..." in a run of four increments opens the Multi-step View, which
+// stays the current command. Each increment chosen there is cut into iso-surfaces again:
+// on the step's own range the surface of n = 1 is the level d u(L) / 2, always at x = 3.
+// With "Consistent Scale" ticked and the display asked for again the level is the middle
+// of all steps' range, 0.4 u(L) / 2, and the surface of step d lies at x = 1.2 / d (for
+// d = 0.1 beyond the bar: no faces).
+TEST_F(BrowsedIsoSurfaces, TheStepBrowserOpensWithTheDisplayAndEachStepIsCutAgain) {
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerRunOptions);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(solutionState, statusSolved);
+    setModalDialogObserver(answerDialog);
+    ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
+    updateMenuStates();
+    ASSERT_NO_FATAL_FAILURE(showOneSurfaceFromMenu());
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(toolState[wordCurrentCommand], 621);
+    const double uEnd = P * length / (E * A);
+    EXPECT_NEAR(IsoSurfaceLevels[0], 0.4 * uEnd / 2, 1e-9);
+
+    struct Row {
+        const char* step;
+        double f, level, x;
+    };
+    const std::vector<Row> passes[2] = {
+        {{"1", 0.1, 0.05 * uEnd, 3}, {"3", 0.6, 0.15 * uEnd, 3}, {"2", 0.3, 0.1 * uEnd, 3}},
+        {{"4", 1.0, 0.2 * uEnd, 3}, {"3", 0.6, 0.2 * uEnd, 4}, {"1", 0.1, 0.2 * uEnd, 12}}};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "each step's range" : "one scale over all steps");
+        if (pass == 1) {
+            clickDialogButton(getDialogItem(multiStepViewWindow, 7));
+            pumpFor(50);
+            ASSERT_EQ(MultiStepOptions.consistentScale, 1);
+            ASSERT_NO_FATAL_FAILURE(showOneSurfaceFromMenu());
+            ASSERT_NE(multiStepViewWindow, nullptr);
+            EXPECT_NEAR(IsoSurfaceLevels[0], 0.2 * uEnd, 1e-9);
+        }
+        for (const Row& row : passes[pass]) {
+            SCOPED_TRACE(row.step);
+            ASSERT_NO_FATAL_FAILURE(chooseStep(row.step));
+            EXPECT_NEAR(CurrentResultStep.loadFactor, row.f, 1e-12);
+            ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+            ASSERT_EQ(IsoSurfaceRanges.count, 1);
+            EXPECT_NEAR(IsoSurfaceLevels[0], row.level, 1e-9);
+            const std::vector<const Node*> cut = vertices();
+            if (row.x >= length) {
+                EXPECT_TRUE(cut.empty());
+                continue;
+            }
+            ASSERT_FALSE(cut.empty());
+            for (const Node* v : cut) EXPECT_NEAR(v->coordinates[0], row.x, 1e-6);
+            EXPECT_NEAR(isoSurfaceArea(0), A, 1e-6);
+        }
+        saveScreenshot(mainFrameWindow, pass == 0 ? "iso-surface-browsed-step" : "iso-surface-browsed-consistent");
+    }
+    saveScreenshot(multiStepViewWindow, "iso-surface-step-browser");
 }
 
 class SectionMeshSmoothing : public EmptyModel {
