@@ -925,6 +925,8 @@ PixelPoint getCursorScreenPosition() {
 }
 
 void setCursorScreenPosition(int32_t x, int32_t y) {
+    const char* keep = getenv("QUADRIVEL_KEEP_POINTER");
+    if (keep && std::strcmp(keep, "1") == 0) return;
     if (application) QCursor::setPos(x, y);
 }
 

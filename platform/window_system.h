@@ -241,6 +241,8 @@ bool isVirtualKeyDownInQueueState(uint16_t virtualKey);
 bool isCapsLockOn();
 bool isMouseButtonPhysicallyDown(uint32_t mouseKeyFlag);
 PixelPoint getCursorScreenPosition();
+// With QUADRIVEL_KEEP_POINTER=1 in the environment the display's pointer is left where
+// it is: programs sharing a test display would otherwise move it over each other's windows.
 void setCursorScreenPosition(int32_t x, int32_t y);
 int32_t getDoubleClickTime();
 void setDoubleClickTime(int32_t milliseconds);

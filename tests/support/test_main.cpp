@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // The window layer reaches the program's windows as it does in the program.
     installProgramHooks();
+    // Every test process shares one display: none moves its pointer over the others' windows.
+    setenv("QUADRIVEL_KEEP_POINTER", "1", 1);
     const char* inherited = getenv("QUADRIVEL_TEST_FOLDER");
     bool ownsFolder = !(inherited && *inherited);
     std::string folder = testSettingsFolder();
