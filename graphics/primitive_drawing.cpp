@@ -1051,8 +1051,41 @@ bool testSurfacePrimitiveInBox(const SurfacePrimitive* primitive) {
     return drawSurfacePrimitiveLines(primitive);
 }
 
+namespace {
+
+// A free-form patch filled cell by cell over a grid of its parameter square, through the
+// map the picker samples, so that a patch folded over itself is covered wherever it lies.
+constexpr int32_t patchFillCells = 16;
+
+void fillFreeFormPatch(const SurfacePrimitive* p) {
+    if (!hasNet(p)) return;
+    double origin[3], frame[3][3];
+    getSurfacePrimitiveOrigin(p, origin);
+    getSurfacePrimitiveFrame(p, frame);
+    constexpr int32_t n = patchFillCells + 1;
+    std::vector<PixelPoint> grid((size_t)(n * n));
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) {
+            double point[3];
+            mapSurfacePrimitivePoint(p, (double)i / patchFillCells, (double)j / patchFillCells, origin, frame, point);
+            grid[(size_t)(i * n + j)] = windowPointOf(point);
+        }
+    for (int32_t i = 0; i + 1 < n; ++i)
+        for (int32_t j = 0; j + 1 < n; ++j) {
+            PixelPoint cell[4] = {grid[(size_t)(i * n + j)], grid[(size_t)((i + 1) * n + j)],
+                                  grid[(size_t)((i + 1) * n + j + 1)], grid[(size_t)(i * n + j + 1)]};
+            fillPolygon(cell, 4);
+        }
+}
+
+}  // namespace
+
 void fillSurfacePrimitive(const SurfacePrimitive* primitive) {
     if (!passesPrimitiveDisplayFilter(primitive) || !primitive->shownFlags[1]) return;
+    if (isFreeFormPatchKind(primitive->kind)) {
+        fillFreeFormPatch(primitive);
+        return;
+    }
     std::vector<PixelPoint> points;
     if (primitive->kind == primitiveFlatPlane && hasPlaneCorners(primitive)) {
         double corners[4][3];

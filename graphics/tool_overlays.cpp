@@ -113,7 +113,16 @@ void drawBaseCurveHighlight() {
     copyDcToMainViewWindow(ViewCanvas.dc);
 }
 
-void drawMemberDiagramOverlay() {}
+// The surface plot is painted from its own faces, with no model pass to carry the
+// diagrams: they go over it, into the view's image so that the window's repaint keeps them.
+void drawMemberDiagramOverlay() {
+    if (DisplayMode != displaySurfacePlot || frameWorkMode != 3 || !isMemberDiagramActive() || !currentViewWindow)
+        return;
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
+    drawMemberDiagramPass();
+    selectForegroundPenAndBrush();
+    copyDcToMainViewWindow(ViewCanvas.dc);
+}
 // Member diagrams are drawn over the model while the frame shows its results.
 void drawMemberDiagramsInScene() {
     if (frameWorkMode == 3 && isMemberDiagramActive()) drawMemberDiagramPass();

@@ -9,6 +9,7 @@
 
 #include "analysis/skew_supports.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/face_shading.h"
 #include "graphics/views.h"
 #include "graphics/gl_lights.h"
 #include "graphics/render_switches.h"
@@ -235,6 +236,9 @@ void applyLiveCopies() {
         openGlOn = drawingEngine == 0 ? 1 : 0;
     }
     shadingGray = r.shadingColour;
+    // The interpolation the page shows is the one the pictures use from the start.
+    interpolateBySurfaceNormal = r.vertexInterpolation;
+    optimumContrast = (uint8_t)r.optimumContrast;
     transparencyRange[0] = r.transparencyMinimum;
     transparencyRange[1] = r.transparencyMaximum;
     transparencyExponent = r.transparencyGradient;

@@ -9,6 +9,7 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
+#include "graphics/face_shading.h"
 #include "graphics/views.h"
 #include "graphics/gl_lights.h"
 #include "graphics/light_sources.h"
@@ -330,6 +331,8 @@ void commitRenderingPage() {
     lightShininess = r.shininess;
     shadingContrast = r.shadingContrast;
     shadingBrightness = r.shadingBrightness;
+    interpolateBySurfaceNormal = r.vertexInterpolation;
+    optimumContrast = (uint8_t)r.optimumContrast;
     transparencyRange[0] = r.transparencyMinimum;
     transparencyRange[1] = r.transparencyMaximum;
     transparencyExponent = r.transparencyGradient;

@@ -617,6 +617,51 @@ TEST_F(PrimitivePictures, ABezierPatchShowsItsInnerParameterCurvesExceptInOutlin
         EXPECT_TRUE(inked(outline, edge[0], edge[1])) << edge[0] << "," << edge[1];
 }
 
+// Select All paints a selected Bezier patch light blue over the area it covers: the
+// 3 x 3 net over the square (0, 0)-(8, 8) with its right edge's middle point pulled out to
+// x = 11 bulges that edge to x = 8 + 6 t (1 - t) at y = 8 t, so (8.8, 2.5) lies on the
+// patch though outside its corners' square, and (10, 2.5) beside it.
+TEST_F(PrimitivePictures, SelectAllPaintsTheAreaOfAPatchOutToItsBulgedEdge) {
+    primitiveSettings.netSizeU = primitiveSettings.netSizeV = 2;
+    SurfacePrimitive* patch = make(primitiveBezierPatch, {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}});
+    ASSERT_EQ(patch->controlPointCount, 9);
+    double* edge = nullptr;
+    for (int32_t k = 0; k < 9; ++k)
+        if (patch->controlPoints[k][0] == 8 && patch->controlPoints[k][1] == 4) edge = patch->controlPoints[k];
+    ASSERT_NE(edge, nullptr);
+    edge[0] = 11;
+    // The fit takes the model's points: one beyond the bulge brings it into the view.
+    const double beyond[3] = {12, 4, 0};
+    findOrAddPoint(beyond);
+    turn(0, 0, 0);
+    fitByTheToolBar();
+    redrawGraphicView(-1, true, true);
+    pumpFor(50);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectSurface, 0);
+    pumpFor(30);
+    const Picture before = windowPicture(currentViewWindow);
+    const ColorRef background = before.at(2, 2);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    static SurfacePrimitive* picked;
+    picked = patch;
+    ASSERT_TRUE(pumpUntil([] { return picked->selected != 0; }, 2000));
+    pumpFor(30);
+    saveWindowImage(currentViewWindow, testArtifactPath("bezier-patch-highlight.png").c_str());
+    const Picture lit = windowPicture(currentViewWindow);
+    struct Place {
+        double x, y;
+        bool onPatch;
+    };
+    for (const Place& p : {Place{2, 2, true}, Place{6, 6.5, true}, Place{2.5, 6, true}, Place{8.8, 2.5, true},
+                           Place{8.8, 5.5, true}, Place{10, 2.5, false}, Place{4, -0.6, false}, Place{4, 9, false}}) {
+        const ScreenPoint q = screenOf(std::array<double, 3>{p.x, p.y, 0}.data());
+        EXPECT_EQ(lit.at((int32_t)q.x, (int32_t)q.y), p.onPatch ? lightBlue : background) << p.x << "," << p.y;
+    }
+    // The bulged edge itself is outlined in black at its middle.
+    const ScreenPoint bulge = screenOf(std::array<double, 3>{9.5, 4, 0}.data());
+    EXPECT_TRUE(lit.near((int32_t)bulge.x, (int32_t)bulge.y, 1, black));
+}
+
 // A Bezier patch over (5, -3)-(9, 3): a window round it takes it downward, one that
 // crosses only its right edge upward, and the same area downward not.
 TEST_F(PrimitivePictures, WindowsTakeAPatchInsideDownwardAndCrossedUpward) {

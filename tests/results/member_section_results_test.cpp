@@ -1416,6 +1416,71 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
     setModalDialogObserver(nullptr);
 }
 
+// The surface plot of the members with the bending moment diagram shown: the cantilever
+// solved from Solve > "Solve", "Bending Moment" of the Diagram menu, "Contour..." and the
+// plot. The diagram stands over the plotted solids at its automatic scale, 0.15 L for the
+// largest moment P L, so that M = -P (L - x) puts its line at y = 0.15 (L - x), with the
+// root's label -P L; the solids stay under it.
+TEST_F(MemberColourField, TheMembersSurfacePlotCarriesTheMomentDiagramOfStatics) {
+    openMember(elementFrame2d, true);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(50);
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    char text[64] = "";
+    getMenuEntryText(diagram, 2, text, sizeof text);
+    ASSERT_STREQ(text, "Bending Moment");
+    ASSERT_TRUE(chooseMenuEntry(diagram, 2));
+    pumpFor(150);
+    ASSERT_GE(findLatestDiagramKind(), 0);
+
+    answer().component = "Bending Moment";
+    answer().clicks = {29};   // unlit bands
+    chooseContour(614, 11);
+    pumpFor(100);
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    dispatchMenuCommand(menuPostprocessing, 5, 0);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+    pumpFor(100);
+    ASSERT_GE(findLatestDiagramKind(), 0) << "the diagram is still shown";
+    const std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-members-with-moment-diagram");
+    DcRef dc = getWindowDc(currentViewWindow);
+    const Picture shown = Picture::of(dc);
+    releaseDc(dc);
+
+    const ColorRef red = rgbColor(255, 0, 0);
+    // Mid-band sections whose ordinates stand clear of the solid's half depth.
+    for (double x : {0.15 * L, 0.35 * L, 0.55 * L}) {
+        SCOPED_TRACE(testing::Message() << "x = " << x);
+        const double on[3] = {x, 0.15 * (L - x), 0.0}, mirrored[3] = {x, -0.15 * (L - x), 0.0};
+        int32_t p[2], q[2];
+        projectPointToWindow(on, p);
+        projectPointToWindow(mirrored, q);
+        EXPECT_TRUE(shown.near(p[0], p[1], 1, red)) << shot;
+        EXPECT_FALSE(shown.near(q[0], q[1], 1, red)) << "the moment's side";
+        // The plotted solid is still there under it, at the member's axis.
+        const double axis[3] = {x, 0.0, 0.0};
+        int32_t a[2];
+        projectPointToWindow(axis, a);
+        EXPECT_NE(shown.at(a[0], a[1]), rgbColor(255, 255, 255));
+    }
+    // The root's ordinate ends at 0.15 L above the fixed end.
+    const double root[3] = {0.0, 0.15 * L, 0.0};
+    int32_t r[2];
+    projectPointToWindow(root, r);
+    EXPECT_NEAR(lastDiagramEndPixel(0, 2, 0, 0), r[0], 1);
+    EXPECT_NEAR(lastDiagramEndPixel(0, 2, 0, 1), r[1], 1);
+    bool rootLabel = false;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        rootLabel = rootLabel || std::fabs(diagramValueLabels[k].value + P * L) <= 1e-6 * P * L;
+    EXPECT_TRUE(rootLabel) << "a label of -P L";
+    setModalDialogObserver(nullptr);
+}
+
 TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
     openMember(elementFrame2d, true);
     answer().component = "Bending Stress";

@@ -12,6 +12,9 @@
 #include "graphics/contour_rendering.h"
 #include "graphics/data_info_window.h"
 #include "graphics/element_picking.h"
+#include "shell/preferences_sheet.h"
+#include "platform/property_sheets.h"
+#include "graphics/face_shading.h"
 #include "graphics/gl_lights.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
@@ -541,6 +544,62 @@ TEST_F(CantileverSurfacePlot, WithTheSourcePlaneNoneTheProbeReadsTheLiftedSurfac
     }
 }
 
+// The unit model normal of a plotted face, on the lifted side (+z).
+void plotFaceNormal(const RenderFace* f, double n[3]) {
+    const double* a = f->vertices[0]->coordinates;
+    const double* b = f->vertices[1]->coordinates;
+    const double* c = f->vertices[2]->coordinates;
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * (n[2] < 0 ? -1 : 1);
+    for (int k = 0; k < 3; ++k) n[k] /= length;
+}
+// A model direction in the view's axes, turned toward the viewer.
+std::array<double, 3> inViewTowardViewer(const double n[3]) {
+    std::array<double, 3> v{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) v[(size_t)i] += n[k] * ViewState.orientation[k][i];
+    if (v[2] < 0)
+        for (double& c : v) c = -c;
+    return v;
+}
+// Each vertex of the plot's faces: the normalised sum of the unit normals of the faces
+// around it, in the view's axes toward the viewer.
+std::map<const Node*, std::array<double, 3>> plotVertexViewNormals() {
+    std::map<const Node*, std::array<double, 3>> sums;
+    for (int32_t f = 0; f < surfacePlotFaceList.faceCount; ++f) {
+        double n[3];
+        plotFaceNormal(surfacePlotFaceList.faces[f], n);
+        for (const Node* v : surfacePlotFaceList.faces[f]->vertices)
+            for (int k = 0; k < 3; ++k) sums[v][(size_t)k] += n[k];
+    }
+    for (auto& [vertex, n] : sums) {
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& c : n) c /= length;
+        n = inViewTowardViewer(n.data());
+    }
+    return sums;
+}
+// One light of level 10 relative to the view, along the unit direction (x, y, z) of the
+// view's axes, with the linear reflection; the lights as they were come back at the end.
+// A light's table holds the square of its depth component.
+struct OneLinearLight {
+    OneLinearLight(double x, double y, double z) {
+        lightReflectionFormula = 0;
+        LightSourceTable = LightSourceTableRecord{};
+        LightSourceTable.on[0] = 1;
+        LightSourceTable.relativeToView = 1;
+        LightSourceTable.intensity[0] = 10;
+        LightSourceTable.direction[0][0] = x, LightSourceTable.direction[0][1] = y, LightSourceTable.direction[0][2] = z * z;
+    }
+    ~OneLinearLight() {
+        LightSourceTable = keptLights;
+        lightReflectionFormula = keptFormula;
+    }
+    const LightSourceTableRecord keptLights = LightSourceTable;
+    const int16_t keptFormula = lightReflectionFormula;
+};
+
 // The lit surface is shaded smoothly: the light at a pixel is the vertices' light
 // interpolated by the pixel's area coordinates, each vertex's from the normalised sum of
 // the unit normals of the lifted faces around it (worked here from the faces' corners).
@@ -551,14 +610,7 @@ TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterp
     ASSERT_NO_FATAL_FAILURE(solveFromMenu());
     ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
     tiltView();
-    const LightSourceTableRecord keptLights = LightSourceTable;
-    const int16_t keptFormula = lightReflectionFormula;
-    lightReflectionFormula = 0;
-    LightSourceTable = LightSourceTableRecord{};
-    LightSourceTable.on[0] = 1;
-    LightSourceTable.relativeToView = 1;
-    LightSourceTable.intensity[0] = 10;
-    LightSourceTable.direction[0][2] = 1.0;
+    const OneLinearLight light(0.0, 0.0, 1.0);
     // Lifted surface "Opaque shading" three times as high, no source plane.
     answer.radios = {6, 13};
     answer.scale = "3";
@@ -569,37 +621,10 @@ TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterp
     const Picture shown = Picture::of(ViewCanvas.dc);
     std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-smooth-shading");
 
-    // The unit model normal of a face, on the lifted side (+z).
-    auto faceNormal = [](const RenderFace* f, double n[3]) {
-        const double* a = f->vertices[0]->coordinates;
-        const double* b = f->vertices[1]->coordinates;
-        const double* c = f->vertices[2]->coordinates;
-        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
-        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * (n[2] < 0 ? -1 : 1);
-        for (int k = 0; k < 3; ++k) n[k] /= length;
-    };
-    // The depth of a model direction in the view, turned toward the viewer.
-    auto viewDepth = [](const double n[3]) {
-        double d = 0.0;
-        for (int k = 0; k < 3; ++k) d += n[k] * ViewState.orientation[k][2];
-        return std::fabs(d);
-    };
     const int32_t faceCount = surfacePlotFaceList.faceCount;
     ASSERT_EQ(faceCount, 80 * 8) << "the lifted faces alone";
-    std::map<const Node*, std::array<double, 3>> sums;
-    for (int32_t f = 0; f < faceCount; ++f) {
-        double n[3];
-        faceNormal(surfacePlotFaceList.faces[f], n);
-        for (const Node* v : surfacePlotFaceList.faces[f]->vertices)
-            for (int k = 0; k < 3; ++k) sums[v][k] += n[k];
-    }
-    auto vertexLight = [&](const Node* v) {
-        std::array<double, 3> n = sums[v];
-        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (double& c : n) c /= length;
-        return viewDepth(n.data());
-    };
+    const std::map<const Node*, std::array<double, 3>> normals = plotVertexViewNormals();
+    auto vertexLight = [&](const Node* v) { return normals.at(v)[2]; };
 
     // Pixels well inside a face over the beam from x = 1 (clear of the scale) to its tip,
     // away from the band boundaries: each the band colour times 0.3 + 0.7 I.
@@ -621,8 +646,8 @@ TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterp
             if (std::fabs(position - std::round(position)) < 0.05) continue;
             double smooth = 0.0, n[3];
             for (int j = 0; j < 3; ++j) smooth += w[j] * vertexLight(face->vertices[j]);
-            faceNormal(face, n);
-            const double flat = viewDepth(n);
+            plotFaceNormal(face, n);
+            const double flat = inViewTowardViewer(n)[2];
             uint8_t band[3];
             contourBandColour(hundredthBand(value), 100, band);
             const ColorRef c = shown.at(px, py);
@@ -641,8 +666,98 @@ TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterp
     EXPECT_EQ(wrong, 0);
     // The faces' own normals would give shades that differ measurably somewhere.
     EXPECT_GT(largestFlatGap, 20.0) << checked;
-    LightSourceTable = keptLights;
-    lightReflectionFormula = keptFormula;
+}
+
+// "Interpolation" of the Rendering preferences: with "Surface normal", the stored choice
+// the program starts with, a pixel takes the light of the normal interpolated by its area
+// coordinates, I = max(sum w_j (n_j . d), 0); after "Grey level" is chosen in
+// Edit > Preferences... and the plot drawn again, the vertices' lights interpolated,
+// sum w_j max(n_j . d, 0). The one light grazes the saddle from the side (d at 80 degrees
+// from the view axis), so that vertices of one face may stand on both sides of it and the
+// two rules part.
+TEST_F(CantileverSurfacePlot, TheRenderingPreferenceChoosesBetweenTheNormalAndTheLightInterpolated) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    tiltView();
+    constexpr double tilt = 80 * 3.14159265358979 / 180;
+    const double d[3] = {std::sin(tilt), 0.0, std::cos(tilt)};
+    const OneLinearLight light(d[0], d[1], d[2]);
+    ASSERT_EQ(interpolateBySurfaceNormal, 1) << "the stored choice is live from the start";
+    answer.radios = {6, 13};
+    answer.scale = "3";
+    const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+    // The sampled pixels of the shown plot against the rule; the largest gap to the other.
+    auto check = [&](bool byNormal, const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(choosePlot());
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        ASSERT_EQ(interpolateBySurfaceNormal, byNormal ? 1 : 0);
+        const Picture shown = Picture::of(ViewCanvas.dc);
+        const std::string shot = saveScreenshot(mainFrameWindow, name);
+        const std::map<const Node*, std::array<double, 3>> normals = plotVertexViewNormals();
+        auto lit = [&](const Node* v) {
+            const std::array<double, 3>& n = normals.at(v);
+            return n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+        };
+        const double from[3] = {1.0, 0.0, 0.0}, to[3] = {L, 0.0, 0.0};
+        int32_t left[2], right[2];
+        projectPointToWindow(from, left);
+        projectPointToWindow(to, right);
+        int32_t checked = 0, wrong = 0;
+        double largestGap = 0.0;
+        for (int32_t py = ViewState.windowRect.top; py < ViewState.windowRect.bottom; py += 3)
+            for (int32_t px = left[0]; px <= right[0]; px += 3) {
+                const int16_t at[2] = {(int16_t)px, (int16_t)py};
+                double w[3];
+                const RenderFace* face = findFrontSurfacePlotFaceAtPoint(at, w);
+                if (!face || std::min({w[0], w[1], w[2]}) < 0.05) continue;
+                const double value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+                const double position = (value - lo) / (hi - lo) * 100;
+                if (std::fabs(position - std::round(position)) < 0.05) continue;
+                double ofNormal = 0.0, ofLights = 0.0;
+                for (int j = 0; j < 3; ++j) {
+                    ofNormal += w[j] * lit(face->vertices[j]);
+                    ofLights += w[j] * std::max(lit(face->vertices[j]), 0.0);
+                }
+                ofNormal = std::max(ofNormal, 0.0);
+                const double expected = byNormal ? ofNormal : ofLights, other = byNormal ? ofLights : ofNormal;
+                uint8_t band[3];
+                contourBandColour(hundredthBand(value), 100, band);
+                const ColorRef c = shown.at(px, py);
+                const int rgb[3] = {(int)(c & 0xff), (int)((c >> 8) & 0xff), (int)((c >> 16) & 0xff)};
+                bool match = true;
+                for (int k = 0; k < 3; ++k) {
+                    match = match && std::abs(rgb[k] - (int)std::lround(band[k] * (0.3 + 0.7 * std::min(expected, 1.0)))) <= 1;
+                    largestGap = std::max(largestGap, band[k] * 0.7 * std::fabs(std::min(expected, 1.0) - std::min(other, 1.0)));
+                }
+                ++checked;
+                if (!match && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << px << ", " << py << "): (" << rgb[0] << ", " << rgb[1] << ", " << rgb[2]
+                                  << ") for the light " << expected << " (the other rule " << other << ") " << shot;
+            }
+        EXPECT_GT(checked, 200);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(largestGap, 5.0) << "the two rules part somewhere";
+    };
+    check(true, "surface-plot-normal-interpolated");
+
+    static bool sheetSeen;
+    sheetSeen = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != propertySheetTemplate) return answerPlotDialog(dialog, number);
+        sheetSeen = true;
+        WindowRef page = choosePropertySheetPage(dialog, 2);
+        EXPECT_NE(page, nullptr) << "the Rendering page";
+        // The page's O.K. makes its reflection live too: the linear one is kept.
+        if (page) EXPECT_TRUE(pressDialogItem(page, renderGreyLevelItem) && pressDialogItem(page, renderLinearItem));
+        clickDialogItem(dialog, itemOk);
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
+    ASSERT_TRUE(pumpUntil([] { return sheetSeen && interpolateBySurfaceNormal == 0; }, 10000));
+    pumpFor(50);
+    setModalDialogObserver(answerPlotDialog);
+    ASSERT_EQ(lightReflectionFormula, 0);
+    check(false, "surface-plot-light-interpolated");
 }
 
 // The highlight pen: light blue, or blue with the wide option.

@@ -3,6 +3,8 @@
 // the program and the file as they were.
 #include <gtest/gtest.h>
 
+#include "graphics/face_shading.h"
+
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
 #include "graphics/drawing_grid.h"
@@ -125,16 +127,7 @@ int16_t wordAt(const std::string& image, size_t at) {
 // The light block starts at byte 140: switches at 24, levels at 32, directions at 40.
 constexpr size_t lightOnOffset = 140 + 24, lightDirectionOffset = 140 + 40;
 
-// A click on the page's tab, as the user chooses it.
-WindowRef choosePage(WindowRef sheet, int32_t index) {
-    WindowRef tabs = getDialogItem(sheet, propertySheetTabsItem);
-    PixelRect r;
-    if (!tabs || !getTabItemRect(tabs, index, &r)) return nullptr;
-    simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    for (int i = 0; i < 300 && getPropertySheetCurrentPage(sheet) != index; i++) pumpProgramFor(10);
-    pumpProgramFor(30);
-    return getPropertySheetCurrentPage(sheet) == index ? getPropertySheetPage(sheet, index) : nullptr;
-}
+WindowRef choosePage(WindowRef sheet, int32_t index) { return choosePropertySheetPage(sheet, index); }
 
 // Light 1's arrow dragged to the middle of the sphere: it then points at the viewer.
 void dragFirstLightAtTheViewer(WindowRef page) {
@@ -332,6 +325,9 @@ TEST_F(PreferencesSheet, TheSearchRangeTypedOnTheTolerancePageIsThePickRadiusNow
 TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsChoicesLive) {
     const std::string before = fileBytes();
     ASSERT_EQ(lightReflectionFormula, 1);
+    // The stored interpolation, "Surface normal", is the live one from the start.
+    EXPECT_EQ(interpolateBySurfaceNormal, 1);
+    EXPECT_EQ(optimumContrast, 0);
     AnsweredMessageBoxes boxes;
     for (bool ok : {false, true}) {
         static bool pressOk;
@@ -349,12 +345,16 @@ TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsC
             EXPECT_FALSE(isWindowVisible(getDialogItem(page, renderShininessItem)));
             typeInto(sheet, page, renderContrastItem, "40");
             ASSERT_TRUE(pressDialogItem(page, 38));   // mesh in white
+            ASSERT_TRUE(pressDialogItem(page, renderGreyLevelItem));
+            ASSERT_TRUE(pressDialogItem(page, renderOptimumItem));
             saveScreenshot(sheet, "preferences-rendering-page");
             clickDialogItem(sheet, pressOk ? itemOk : itemCancel);
         });
         if (!ok) {
             EXPECT_EQ(lightReflectionFormula, 1);
             EXPECT_EQ(shadingContrast, 60);
+            EXPECT_EQ(interpolateBySurfaceNormal, 1);
+            EXPECT_EQ(optimumContrast, 0);
             EXPECT_EQ(fileBytes(), before);
         }
     }
@@ -363,6 +363,8 @@ TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsC
     EXPECT_EQ(lightReflectionFormula, 0);
     EXPECT_EQ(lightShininess, 3.0);
     EXPECT_EQ(shadingContrast, 40);
+    EXPECT_EQ(interpolateBySurfaceNormal, 0);
+    EXPECT_EQ(optimumContrast, 1);
     EXPECT_EQ(toolState[wordRenderKind], 2);
     const std::string after = fileBytes();
     ASSERT_EQ(after.size(), preferenceFileSize);
@@ -370,6 +372,8 @@ TEST_F(PreferencesSheet, TheRenderingPageRefusesAShininessOfTwelveAndOkMakesItsC
     EXPECT_EQ(word(92 + 16), 0);
     EXPECT_EQ(word(92 + 20), 40);
     EXPECT_EQ(word(92 + 42), 2);
+    EXPECT_EQ(word(92 + 36), 0);
+    EXPECT_EQ(word(92 + 32), 1);
     EXPECT_EQ(realAt(after, 92 + 8), 3.0);
 }
 

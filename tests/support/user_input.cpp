@@ -8,6 +8,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/list_view_rows.h"
+#include "platform/property_sheets.h"
 
 #include "platform/tool_bar_controls.h"
 #include "platform/window_wrappers.h"
@@ -415,4 +416,14 @@ bool typeIntoCoordinateBarFields(const std::vector<const char*>& values) {
     simulateKey(vkReturn);
     pumpFor(50);
     return true;
+}
+
+WindowRef choosePropertySheetPage(WindowRef sheet, int32_t index) {
+    WindowRef tabs = getDialogItem(sheet, propertySheetTabsItem);
+    PixelRect r;
+    if (!tabs || !getTabItemRect(tabs, index, &r)) return nullptr;
+    simulateClick(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < 300 && getPropertySheetCurrentPage(sheet) != index; i++) pumpProgramFor(10);
+    pumpProgramFor(30);
+    return getPropertySheetCurrentPage(sheet) == index ? getPropertySheetPage(sheet, index) : nullptr;
 }

@@ -65,6 +65,9 @@ bool clickListViewRow(WindowRef dialog, int16_t list, int32_t row);
 // Opens the row's first cell of a dialog's list view for editing with a double click,
 // types the text over what it holds and ends the edit with Return.
 bool typeIntoListViewRow(WindowRef dialog, int16_t list, int32_t row, const char* text);
+// A click on the tab of a property sheet's page, as the user chooses it; the page, or null
+// when it never became current.
+WindowRef choosePropertySheetPage(WindowRef sheet, int32_t index);
 // Presses the dialog item with a click at its centre.
 bool clickDialogItem(WindowRef dialog, int16_t item);
 // The same, then the program's loop for a moment so that the dialog has taken the command
