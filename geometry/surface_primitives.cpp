@@ -251,6 +251,12 @@ void initSurfacePrimitiveShape(SurfacePrimitive* p) {
     }
 }
 
+void settlePrimitiveAxis(SurfacePrimitive* p) {
+    if ((p->kind != primitiveCylinder && p->kind != primitiveTorus) || !p->firstPoint || !p->secondPoint) return;
+    computeUnitDirection(p->firstPoint->coordinates, p->secondPoint->coordinates, p->axis);
+    if (p->kind == primitiveCylinder) p->height = pickDistance(p->firstPoint->coordinates, p->secondPoint->coordinates);
+}
+
 void buildInitialControlNet(SurfacePrimitive* p, bool adjustThirdPick) {
     const double* p0 = pick(0)->coordinates;
     const double* p1 = pick(1)->coordinates;

@@ -37,6 +37,9 @@ extern int16_t primitiveShapeKind;
 // The table grows when every slot holds a live primitive.
 void createSurfacePrimitiveFromPicks();
 void initSurfacePrimitiveShape(SurfacePrimitive* primitive);
+// A cylinder's axis and height, a torus's axis, from the primitive's two points (files
+// keep the points only).
+void settlePrimitiveAxis(SurfacePrimitive* primitive);
 // A patch's net as a flat rectangular grid through the first pick, towards the second,
 // at the height of the third; with adjustThirdPick the third picked point moves onto it.
 void buildInitialControlNet(SurfacePrimitive* primitive, bool adjustThirdPick);

@@ -15,6 +15,7 @@
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/view_aids.h"
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
@@ -582,6 +583,8 @@ static bool readSurfacePrimitive(SurfacePrimitive* primitive) {
         primitive->secondPoint = pointAt(points[1]);
         primitive->radius1 = radii[0];
         primitive->radius2 = radii[1];
+        // The file keeps the points: the axis is theirs.
+        settlePrimitiveAxis(primitive);
     }
     int16_t boundaries;
     if (!readShort(&boundaries) || boundaries < 0 || !fitsInModelData(boundaries, 4)) return false;

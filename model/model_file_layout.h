@@ -27,6 +27,9 @@ constexpr int16_t oldestOldBodyVersion = 2, lastRawBodyVersion = 21;
 // block; curves kept no line elements and no third direction vector, and their three
 // reals lay in another order.
 constexpr int16_t firstOldCountsBlockVersion = 5;
+// In the counts of those versions the heat and seepage kinds began at the first code
+// here: each was today's code less the shift.
+constexpr int16_t firstInlineFieldKindCode = 6, inlineFieldKindShift = 4;
 // Up to this version the fifth load value was the set's own; later ones wrote one unused.
 constexpr int16_t lastKeptFifthLoadValueVersion = 4;
 // Up to this version the view stood in the body behind the points, the meshes kept their
@@ -49,6 +52,8 @@ constexpr int16_t firstOldEntityCountVersion = 9, firstOldResultStepCountVersion
 // Load records before the second of these had four words (no element index or segment),
 // and their values a fifth real before the first of them.
 constexpr int16_t firstFourRealOldLoadVersion = 7, firstSixWordOldLoadVersion = 6;
+// Geometry entity codes of those bodies that keep no data and name no kind of today.
+constexpr int16_t oldEntityWithoutData[2] = {88, 89};
 // The third value of the volume records came with this version.
 constexpr int16_t firstOldVolumeValueCVersion = 10;
 // Before this version slot 10 held a block of 30 option switches in place of the analysis

@@ -15,6 +15,8 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_values.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/stored_views.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
@@ -153,14 +155,25 @@ bool readLegacyHeader() {
 
 bool isCount(int32_t value) { return value >= 0 && value <= INT16_MAX; }
 
+// The kinds these bodies can hold: one structural, heat or seepage kind, never coupled.
+bool isOldBodyKind(int32_t kind) {
+    if (kind != (int16_t)kind) return false;
+    const int16_t family = getAnalysisFamilyOfKind((int16_t)kind);
+    return family == analysisStructural || family == analysisHeat || family == analysisSeepage;
+}
+
 // The kind and the counts both layouts keep in the same words; returns the word after
-// the dynamic switch.
+// the dynamic switch. A heat or seepage kind is the model's field kind, as in the files
+// of later versions.
 int takeOldKindAndCounts(const int32_t w[30], OldCounts* c) {
     AnalysisSettings& a = analysisSettings;
-    a.structuralKind = a.activeAnalysisKind = (int16_t)w[0];
-    a.fieldKind = kindNone;
+    const int16_t kind = (int16_t)w[0];
+    const bool field = getAnalysisFamilyOfKind(kind) != analysisStructural;
+    a.activeAnalysisKind = kind;
+    a.structuralKind = field ? kindNone : kind;
+    a.fieldKind = field ? kind : kindNone;
     a.coupled = 0;
-    a.coupledPass = structuralPass;
+    a.coupledPass = field ? fieldPass : structuralPass;
     setAnalysisKindParameters(a.activeAnalysisKind, &a.analysisFamily, &a.modelClass);
     c->nodes = w[7], c->elements = w[8], c->boundarySets = w[9], c->propertySets = w[10];
     c->loadSets = w[11], c->fieldSets = w[12], c->secondFieldSets = w[13];
@@ -192,7 +205,7 @@ bool readOldCounts(OldCounts* c) {
         if (!readLongs(w, 30)) return false;
     }
     const int16_t v = modelFileState.modelFileVersion;
-    if (getAnalysisFamilyOfKind((int16_t)w[0]) != analysisStructural || w[0] != (int16_t)w[0]) return false;
+    if (!isOldBodyKind(w[0])) return false;
     int k = takeOldKindAndCounts(w, c);
     c->entities = w[k++];
     int16_t* options = modelFileState.storedAnalysisSettings.optionWords;
@@ -213,7 +226,7 @@ bool readOldShortCounts(OldCounts* c) {
         if (!readShorts(w, 30)) return false;
     }
     const int16_t v = modelFileState.modelFileVersion;
-    if (getAnalysisFamilyOfKind(w[0]) != analysisStructural) return false;
+    if (!isOldBodyKind(w[0])) return false;
     // Only plane and spatial points: any other value would misplace every real behind it.
     if (w[1] != 2 && w[1] != 3) return false;
     CoordinateCount = w[1];
@@ -235,8 +248,11 @@ bool readOldShortCounts(OldCounts* c) {
 bool readOldInlineCounts(OldCounts* c) {
     int16_t w[21] = {};
     if (!readShorts(w, 17)) return false;
-    // Kinds from 6 on were the field kinds of these programs, which are not read yet.
-    if (w[0] < 0 || w[0] >= 6 || getAnalysisFamilyOfKind(w[0]) != analysisStructural) return false;
+    // These programs numbered their heat and seepage kinds from 6: today's codes less 4.
+    if (w[0] < 0) return false;
+    if (w[0] >= firstInlineFieldKindCode) w[0] = (int16_t)(w[0] + inlineFieldKindShift);
+    const bool structural = getAnalysisFamilyOfKind(w[0]) == analysisStructural;
+    if ((w[0] < firstInlineFieldKindCode) != structural || !isOldBodyKind(w[0])) return false;
     if (w[1] != 2 && w[1] != 3) return false;
     int16_t family, modelClass;
     setAnalysisKindParameters(w[0], &family, &modelClass);
@@ -429,7 +445,8 @@ bool readOldElement(int32_t dimension, Element** out) {
                                                        : 3;
     if (!readShorts(words, count)) return false;
     if (ownSets && count == 5) words[4] = words[3];
-    if (words[1] < 1 || words[1] > 27 || !fitsInModelData(words[1], 4)) return false;
+    // Up to 13 the node indices are 16-bit: a mesh's last element may end the data.
+    if (words[1] < 1 || words[1] > 27 || !fitsInModelData(words[1], v > lastNarrowBodyVersion ? 4 : 2)) return false;
     Element* element = createElementRecord(words[1], dimension);
     element->markWord = words[0];
     bool sound = fieldSetOf(words[4], &element->fieldSetA) && (!ownSets || propertySetOf(words[2], &element->propertySet));
@@ -553,6 +570,62 @@ bool readOldCurves(int32_t count) {
             a->linkedCurve = b;
             b->linkedCurve = a;
         }
+    }
+    return true;
+}
+
+// A model point of the file: negative is none; one past the table is damage.
+bool oldPointOf(int16_t position, ModelPoint** out) {
+    *out = nullptr;
+    if (position < 0) return true;
+    if (position >= modelTables.pointCount) return false;
+    *out = modelTables.pointTable[position];
+    return true;
+}
+
+// One geometry entity: its code, then for patches and planes the net's point counts, the
+// control points (the degrees are the primitive tools') and the two points; for spheres,
+// cylinders and tori the two radii (a sphere's second unused) and the two points. Codes
+// 88 and 89 keep nothing more, and no entity keeps boundary curves.
+bool readOldGeometryEntity(SurfacePrimitive* p) {
+    if (!readShort(&p->kind)) return false;
+    for (uint8_t& flag : p->shownFlags) flag = 1;
+    int16_t points[2] = {-1, -1};
+    if (isControlNetKind(p->kind)) {
+        int16_t counts[2];
+        if (!readShorts(counts, 2) || counts[0] < 0 || counts[1] < 0) return false;
+        const int32_t controls = p->kind == primitiveFlatPlane ? 3 : counts[0] * counts[1];
+        if (controls > INT16_MAX || !fitsInModelData(controls, 24)) return false;
+        p->pointsInU = counts[0];
+        p->pointsInV = counts[1];
+        p->degreeU = (uint8_t)primitiveSettings.degreeU;
+        p->degreeV = (uint8_t)primitiveSettings.degreeV;
+        p->controlPointCount = (int16_t)controls;
+        p->controlPoints = static_cast<double(*)[3]>(allocateZeroedBlock(controls, 3 * sizeof(double)));
+        for (int32_t k = 0; k < controls; k++)
+            if (!readReals(p->controlPoints[k], 3)) return false;
+        if (!readShorts(points, 2)) return false;
+    } else if (isAnalyticPrimitiveKind(p->kind)) {
+        double radii[2];
+        if (!readReals(radii, 2) || !readShorts(points, 2)) return false;
+        p->radius1 = radii[0];
+        p->radius2 = p->kind == primitiveSphere ? 0.0 : radii[1];
+    } else if (p->kind != oldEntityWithoutData[0] && p->kind != oldEntityWithoutData[1]) {
+        // No layout is known for any other code.
+        return false;
+    }
+    if (!oldPointOf(points[0], &p->firstPoint) || !oldPointOf(points[1], &p->secondPoint)) return false;
+    settlePrimitiveAxis(p);
+    return true;
+}
+
+bool readOldGeometryEntities(int32_t count) {
+    if (!fitsInModelData(count, 2)) return false;
+    if (count > 0) ensureSurfacePrimitiveTableCapacity(count - 1);
+    for (int32_t i = 0; i < count; i++) {
+        SurfacePrimitive* primitive = createSurfacePrimitiveRecord();
+        appendSurfacePrimitive(primitive);
+        if (!readOldGeometryEntity(primitive)) return false;
     }
     return true;
 }
@@ -817,11 +890,7 @@ bool readOldBody(const OldCounts& c) {
         for (int32_t i = 0; v >= 23 && i < modelTables.nodeCount; i++)
             if (!readReals(&modelTables.nodeTable[i]->extraValue, 1)) return false;
     }
-    if (!readOldCurves(c.curves)) return false;
-    if (c.entities > 0) {
-        readerNotice("The model holds surface primitives, which this version of the program cannot read yet.");
-        return false;
-    }
+    if (!readOldCurves(c.curves) || !readOldGeometryEntities(c.entities)) return false;
     if (!readOldSurfaceMeshes(c.surfaces) || !readOldVolumeMeshes(c.volumes)) return false;
     // 12 and 13 keep no element list: their elements stay out of the analysis until the
     // user assigns them properties. Version 2 stored it only when header word 7 says so;

@@ -1,7 +1,7 @@
 // Model files of versions 14 to 24, written from the tables as those programs laid them
 // out (no magic, one body of records): each version opens with what its records kept and
 // solves to the closed form; damaged ones are refused and the open model stays.
-#include "tests/analysis/solved_model_fixture.h"
+#include "tests/analysis/field_models.h"
 #include "tests/model/old_body_bytes.h"
 
 #include "tests/support/test_support.h"
@@ -11,9 +11,12 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/field_conditions.h"
 #include "attributes/loads.h"
+#include "geometry/geometry_kinds.h"
+#include "geometry/surface_primitives.h"
 #include "graphics/stored_views.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +25,7 @@
 
 namespace {
 
-class OldBodyFiles : public SolvedModel {
+class OldBodyFiles : public FieldModel {
 protected:
     // Writes the tables as the version and empties them, as the user's open model would be
     // replaced; the image is kept for the damaged variants.
@@ -463,7 +466,8 @@ TEST_F(OldBodyFiles, DamagedBodiesBeforeVersion5AreRefusedAndTheOpenModelStays) 
         std::function<void(std::string&)> damage;
     };
     const Row rows[] = {
-        {"a field analysis kind", [&](std::string& b) { put16(b, counts, 6); }},
+        // 12 is 16 of today, the surface interface, which is no analysis kind.
+        {"a kind of no analysis", [&](std::string& b) { put16(b, counts, 12); }},
         {"a stored node outside the nodes", [&](std::string& b) { put16(b, nodeList + 4, 13); }},
         {"a node stored twice", [&](std::string& b) { put16(b, nodeList + 4, firstListed); }},
         {"a mesh element's set outside the table", [&](std::string& b) { put16(b, firstElement + 4, 1); }},
@@ -535,14 +539,10 @@ TEST_F(OldBodyFiles, DamagedBodiesAreRefusedAndTheOpenModelStays) {
         EXPECT_EQ(modelTables.curveCount, 1);
         EXPECT_EQ(modelFileState.modelFileVersion, 24);
     }
-    // Geometry entities are not read yet: a file that holds them says so and stays unread.
+    // A fluid kind came long after these files.
     std::string bytes = sound;
-    put32(bytes, counts + 4 * 21, 1);
-    putFile(file, bytes);
-    AnsweredMessageBoxes boxes;
-    EXPECT_FALSE(readModelFile(file.c_str()));
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "The model holds surface primitives, which this version of the program cannot read yet.");
+    put32(bytes, counts, elementPlaneFluid);
+    ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
     EXPECT_EQ(modelTables.nodeCount, 2);
 }
 
@@ -786,6 +786,261 @@ TEST_F(OldVolumeBodies, DamagedVolumeRecordsAreRefusedAndTheOpenModelStays) {
         ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
         EXPECT_EQ(modelTables.volumeMeshCount, 1);
         EXPECT_EQ(modelFileState.modelFileVersion, row.version);
+    }
+}
+
+// A wall of four plane quadrilaterals, 2 long and 1 high, of conductivity (or
+// permeability) k = 2.5: its left edge a curve (without line elements) carrying the
+// first set, its right-hand nodes each the second; a heat model between temperatures 80
+// and 20, a seepage model between heads 4 and 2. Each old body keeps the field kind
+// (before 5 written four below today's code), the sets with their kinds and values and
+// the sets of the nodes and the curve (up to 13 the last element of the mesh ends the
+// data, its node indices 16-bit); the wall solves to the straight profile between the
+// two, T = T1 + (T2 - T1) x / L.
+TEST_F(OldBodyFiles, HeatAndSeepageModelsKeepTheirFieldKindAndSetsAndSolveToTheStraightProfile) {
+    const double k = 2.5, L = 2.0;
+    struct Row {
+        int32_t version;
+        bool otherOrder;
+        int16_t kind;
+    };
+    // From 18 a set names its type, in a numbering without today's plane seepage (types
+    // from 13 one below today's): plane seepage models only before that.
+    const Row rows[] = {{2, false, elementPlaneHeat},    {3, true, elementPlaneSeepage},  {4, false, elementPlaneHeat},
+                        {5, false, elementPlaneSeepage}, {9, true, elementPlaneHeat},     {11, false, elementPlaneHeat},
+                        {12, true, elementPlaneSeepage}, {13, false, elementPlaneHeat},   {13, true, elementPlaneSeepage},
+                        {17, false, elementPlaneSeepage}, {18, true, elementPlaneHeat},   {21, false, elementPlaneHeat},
+                        {22, true, elementPlaneHeat},    {24, false, elementPlaneHeat},   {24, true, elementPlaneHeat}};
+    for (const Row& row : rows) {
+        const bool heat = row.kind == elementPlaneHeat;
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order, " : ", ") +
+                     (heat ? "heat" : "seepage"));
+        TearDown();
+        SetUp();
+        useFieldKind(row.kind);
+        const int16_t fixed = heat ? heatTemperature : seepageConfinedHead;
+        const double T1 = heat ? 80.0 : 4.0, T2 = heat ? 20.0 : 2.0;
+        Grid g = grid(fieldMaterial(row.kind, k), 4, 1, 0.0, L, 0.0, 1.0);
+        Curve* left = edgeWith(g.side(3), appendFieldConditionSet(0, fixed, T1, 0.5));
+        for (int32_t i = 0; i < left->lineElementCount; i++) destroyElementRecord(left->lineElements[i]);
+        left->lineElementCount = 0;
+        FieldConditionSet* right = appendFieldConditionSet(0, fixed, T2, 0.25);
+        for (Node* n : g.side(1)) n->fieldSetA = right;
+        OldBodyBytes image;
+        image.propertyValues = {{k, k, 0.0}};
+        std::memcpy(image.optionFlags, modelFileState.analysisOptionFlags, sizeof image.optionFlags);
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelFileState.modelFileVersion, row.version);
+        const AnalysisSettings& a = analysisSettings;
+        EXPECT_EQ(a.fieldKind, row.kind);
+        EXPECT_EQ(a.structuralKind, kindNone);
+        EXPECT_EQ(a.activeAnalysisKind, row.kind);
+        EXPECT_EQ(a.analysisFamily, heat ? analysisHeat : analysisSeepage);
+        EXPECT_EQ(a.coupledPass, fieldPass);
+        EXPECT_EQ(a.coupled, 0);
+        EXPECT_EQ(dofLayout.dofPerNode, 1);
+        ASSERT_EQ(fieldConditionTables[0].count, 2);
+        const FieldConditionSet* const* sets = fieldConditionTables[0].sets;
+        EXPECT_EQ(sets[0]->kind, fixed);
+        EXPECT_EQ(sets[0]->values[0], T1);
+        EXPECT_EQ(sets[0]->values[1], 0.5);
+        EXPECT_EQ(sets[1]->kind, fixed);
+        EXPECT_EQ(sets[1]->values[0], T2);
+        EXPECT_EQ(sets[1]->values[1], 0.25);
+        ASSERT_EQ(modelTables.curveCount, 1);
+        EXPECT_EQ(modelTables.curveTable[0]->fieldSetA, sets[0]);
+        ASSERT_EQ(modelTables.nodeCount, 10);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            EXPECT_EQ(n->fieldSetA, n->coordinates[0] == L ? sets[1] : nullptr) << "node " << i;
+        }
+        ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+        PropertySet* set = attributeSetTables.propertySetTable[0];
+        EXPECT_EQ(set->elementType, row.kind);
+        EXPECT_EQ(set->parameters.conductivityX[0], k);
+        EXPECT_EQ(set->parameters.conductivityY[0], k);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* wall = modelTables.surfaceMeshTable[0];
+        ASSERT_EQ(wall->elementCount, 4);
+        // 12 and 13 keep no element list: the elements take the set as the user assigns it.
+        const bool listed = row.version <= 11 || row.version >= 14;
+        EXPECT_EQ(modelTables.elementCount, listed ? 4 : 0);
+        for (int32_t e = 0; e < wall->elementCount; e++) {
+            EXPECT_EQ(wall->elements[e]->propertySet == set, listed) << e;
+            wall->elements[e]->propertySet = set;
+        }
+        solve();
+        ASSERT_EQ(solutionState, statusSolved);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+            const Node* n = modelTables.nodeTable[i];
+            EXPECT_NEAR(value(n), T1 + (T2 - T1) * n->coordinates[0] / L, 1e-10 * T1) << "node " << i;
+        }
+    }
+}
+
+// The model points and geometry entities that the bodies keep from version 9: a Bezier
+// patch of a 3 by 2 net, a flat plane, a sphere by its centre, a cone, a torus and an
+// entity of code 88, which keeps nothing but its code.
+class OldBodyEntities : public OldBodyFiles {
+protected:
+    static SurfacePrimitive* entity(int16_t kind, ModelPoint* first, ModelPoint* second) {
+        SurfacePrimitive* p = createSurfacePrimitiveRecord();
+        appendSurfacePrimitive(p);
+        p->kind = kind;
+        p->firstPoint = first;
+        p->secondPoint = second;
+        return p;
+    }
+    static void net(SurfacePrimitive* p, int16_t u, int16_t v, int16_t count) {
+        p->pointsInU = u, p->pointsInV = v, p->controlPointCount = count;
+        p->controlPoints = static_cast<double(*)[3]>(allocateZeroedBlock(count, 3 * sizeof(double)));
+        for (int16_t k = 0; k < count; k++)
+            p->controlPoints[k][0] = k, p->controlPoints[k][1] = 0.5 * k, p->controlPoints[k][2] = -0.25 * k * k;
+    }
+    // Points (0,0,0), (2,0,0), (1,1,0), (0,0,4), (0,3,4) and the six entities on them.
+    static void buildEntities() {
+        useKind(elementShell);
+        const double at[5][3] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 4}, {0, 3, 4}};
+        ModelPoint* p[5];
+        for (int i = 0; i < 5; i++) p[i] = findOrAddPoint(at[i]);
+        net(entity(primitiveBezierPatch, p[0], p[1]), 3, 2, 6);
+        net(entity(primitiveFlatPlane, p[1], p[2]), 2, 2, 3);
+        entity(primitiveSphere, p[2], p[2])->radius1 = 1.5;
+        SurfacePrimitive* cone = entity(primitiveCylinder, p[0], p[3]);
+        cone->radius1 = 0.75, cone->radius2 = 0.25;
+        SurfacePrimitive* torus = entity(primitiveTorus, p[3], p[4]);
+        torus->radius1 = 0.5, torus->radius2 = 3.0;
+        entity(oldEntityWithoutData[0], nullptr, nullptr);
+    }
+};
+
+// Each entity comes back in table order with its code and shown flags; the patch and the
+// plane with their net's point counts and control points and the degrees the primitive
+// tools have (the files keep none); the sphere with its radius and the same point twice,
+// the cone and the torus with their radii and the axis from the first point to the
+// second (the cone also its height, 4), which the files do not keep; no entity has
+// boundary curves.
+TEST_F(OldBodyEntities, GeometryEntitiesComeBackWithTheirNetsRadiiPointsAndAxes) {
+    for (const VersionRow& row : {VersionRow{9, false}, VersionRow{11, true}, VersionRow{12, false}, VersionRow{14, true},
+                                  VersionRow{19, false}, VersionRow{21, true}, VersionRow{24, true}}) {
+        SCOPED_TRACE(std::to_string(row.version) + (row.otherOrder ? " other byte order" : ""));
+        TearDown();
+        SetUp();
+        buildEntities();
+        OldBodyBytes image;
+        const std::string file = writeAs(image, row.version, row.otherOrder);
+        primitiveSettings.degreeU = 2, primitiveSettings.degreeV = 1;
+
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelTables.pointCount, 5);
+        ModelPoint* const* points = modelTables.pointTable;
+        EXPECT_EQ(points[4]->coordinates[1], 3.0);
+        ASSERT_EQ(modelTables.surfacePrimitiveCount, 6);
+        SurfacePrimitive* const* read = modelTables.surfacePrimitiveTable;
+        const int16_t kinds[6] = {primitiveBezierPatch, primitiveFlatPlane, primitiveSphere,
+                                  primitiveCylinder,    primitiveTorus,     oldEntityWithoutData[0]};
+        for (int i = 0; i < 6; i++) {
+            EXPECT_EQ(read[i]->kind, kinds[i]) << i;
+            EXPECT_EQ(read[i]->boundaryCurveCount, 0) << i;
+            EXPECT_EQ(read[i]->shownFlags[0], 1) << i;
+        }
+        const SurfacePrimitive* patch = read[0];
+        EXPECT_EQ(patch->pointsInU, 3);
+        EXPECT_EQ(patch->pointsInV, 2);
+        EXPECT_EQ(patch->degreeU, 2);
+        EXPECT_EQ(patch->degreeV, 1);
+        ASSERT_EQ(patch->controlPointCount, 6);
+        for (int k = 0; k < 6; k++) {
+            EXPECT_EQ(patch->controlPoints[k][0], k) << k;
+            EXPECT_EQ(patch->controlPoints[k][1], 0.5 * k) << k;
+            EXPECT_EQ(patch->controlPoints[k][2], -0.25 * k * k) << k;
+        }
+        EXPECT_EQ(patch->firstPoint, points[0]);
+        EXPECT_EQ(patch->secondPoint, points[1]);
+        const SurfacePrimitive* plane = read[1];
+        ASSERT_EQ(plane->controlPointCount, 3);
+        EXPECT_EQ(plane->controlPoints[2][2], -1.0);
+        EXPECT_EQ(plane->firstPoint, points[1]);
+        EXPECT_EQ(plane->secondPoint, points[2]);
+        const SurfacePrimitive* sphere = read[2];
+        EXPECT_EQ(sphere->radius1, 1.5);
+        EXPECT_EQ(sphere->radius2, 0.0);
+        EXPECT_EQ(sphere->controlPointCount, 0);
+        EXPECT_EQ(sphere->firstPoint, points[2]);
+        EXPECT_EQ(sphere->secondPoint, points[2]);
+        const SurfacePrimitive* cone = read[3];
+        EXPECT_EQ(cone->radius1, 0.75);
+        EXPECT_EQ(cone->radius2, 0.25);
+        EXPECT_EQ(cone->firstPoint, points[0]);
+        EXPECT_EQ(cone->secondPoint, points[3]);
+        EXPECT_EQ(cone->height, 4.0);
+        EXPECT_EQ(cone->axis[0], 0.0);
+        EXPECT_EQ(cone->axis[2], 1.0);
+        const SurfacePrimitive* torus = read[4];
+        EXPECT_EQ(torus->radius1, 0.5);
+        EXPECT_EQ(torus->radius2, 3.0);
+        EXPECT_EQ(torus->secondPoint, points[4]);
+        EXPECT_EQ(torus->axis[1], 1.0);
+        EXPECT_EQ(torus->axis[2], 0.0);
+        const SurfacePrimitive* bare = read[5];
+        EXPECT_EQ(bare->controlPointCount, 0);
+        EXPECT_EQ(bare->firstPoint, nullptr);
+        EXPECT_EQ(bare->secondPoint, nullptr);
+    }
+}
+
+// Damaged entities are refused with the damaged-header notice and the open model stays:
+// a code of no known layout, a point past the point table, a negative net count. Each
+// entity is found by its code and first values in the file as written.
+TEST_F(OldBodyEntities, DamagedEntitiesAreRefusedAndTheOpenModelStays) {
+    buildEntities();
+    OldBodyBytes image;
+    image.version = 14;
+    ASSERT_TRUE(image.write());
+    const std::string sound = image.bytes;
+    const std::string file = folder + "/damaged-entities.mtr";
+    putFile(file, sound);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 6);
+    auto bytesOf = [](std::initializer_list<int16_t> words, double real) {
+        std::string b;
+        for (int16_t w : words) b.append((const char*)&w, 2);
+        b.append((const char*)&real, 8);
+        return b;
+    };
+    auto findOnce = [&](const std::string& what) {
+        const size_t at = sound.find(what);
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_EQ(sound.find(what, at + 1), std::string::npos);
+        return at;
+    };
+    // The cone: its code and two radii, then its two points; the patch: code, counts and
+    // its first control point (0, 0, 0).
+    const size_t cone = findOnce(bytesOf({primitiveCylinder}, 0.75));
+    const size_t patch = findOnce(bytesOf({primitiveBezierPatch, 3, 2}, 0.0));
+    auto put16 = [](std::string& b, size_t at, int16_t v) { std::memcpy(&b[at], &v, 2); };
+    struct Row {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    const Row rows[] = {
+        {"a code of no layout", [&](std::string& b) { put16(b, cone, 95); }},
+        {"a point past the point table", [&](std::string& b) { put16(b, cone + 2 + 16 + 2, 5); }},
+        {"a negative net count", [&](std::string& b) { put16(b, patch + 4, -2); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = sound;
+        row.damage(bytes);
+        ASSERT_NO_FATAL_FAILURE(expectRefusedAsDamaged(file, bytes));
+        EXPECT_EQ(modelTables.surfacePrimitiveCount, 6);
+        EXPECT_EQ(modelFileState.modelFileVersion, 14);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_kinds.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
 #include "graphics/display_filters.h"
@@ -1171,6 +1172,52 @@ TEST_F(ModelFile, MaterialAxesOfASetRoundTripInTheirOwnSection) {
         AnsweredMessageBoxes boxes;
         EXPECT_FALSE(readModelFile(damaged.c_str()));
     }
+}
+
+// A cylinder (here a cone) and a torus keep only their two points and radii in the file:
+// reopened, each takes its axis again, the unit vector from the first point to the
+// second, and the cylinder its height, their distance, as the tools gave them.
+TEST_F(ModelFile, ACylinderAndATorusComeBackWithTheAxisAndHeightOfTheirTwoPoints) {
+    buildModel();
+    ASSERT_GE(modelTables.pointCount, 3);
+    ModelPoint* const* points = modelTables.pointTable;
+    double a[3], b[3], c[3];
+    std::memcpy(a, points[0]->coordinates, sizeof a);
+    std::memcpy(b, points[1]->coordinates, sizeof b);
+    std::memcpy(c, points[2]->coordinates, sizeof c);
+    const double ab = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    const double bc = std::sqrt((c[0] - b[0]) * (c[0] - b[0]) + (c[1] - b[1]) * (c[1] - b[1]) + (c[2] - b[2]) * (c[2] - b[2]));
+    ASSERT_GT(ab, 0.0);
+    ASSERT_GT(bc, 0.0);
+    const int16_t kinds[2] = {primitiveCylinder, primitiveTorus};
+    ModelPoint* ends[2][2] = {{points[0], points[1]}, {points[1], points[2]}};
+    for (int i = 0; i < 2; i++) {
+        SurfacePrimitive* p = createSurfacePrimitiveRecord();
+        p->kind = kinds[i];
+        p->firstPoint = ends[i][0], p->secondPoint = ends[i][1];
+        p->radius1 = 0.75, p->radius2 = 0.25;
+        appendSurfacePrimitive(p);
+    }
+    const int32_t first = modelTables.surfacePrimitiveCount - 2;
+    std::string file = path("cone-and-torus.mtr");
+    ASSERT_TRUE(writeTo(file));
+    clearModelTables();
+    resetModelFileState();
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, first + 2);
+    const SurfacePrimitive* cone = modelTables.surfacePrimitiveTable[first];
+    const SurfacePrimitive* torus = modelTables.surfacePrimitiveTable[first + 1];
+    ASSERT_EQ(cone->kind, primitiveCylinder);
+    ASSERT_EQ(torus->kind, primitiveTorus);
+    EXPECT_NEAR(cone->height, ab, 1e-14 * ab);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_NEAR(cone->axis[k], (b[k] - a[k]) / ab, 1e-14) << k;
+        EXPECT_NEAR(torus->axis[k], (c[k] - b[k]) / bc, 1e-14) << k;
+    }
+    EXPECT_EQ(cone->radius1, 0.75);
+    EXPECT_EQ(torus->radius2, 0.25);
 }
 
 }  // namespace

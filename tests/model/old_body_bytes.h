@@ -10,7 +10,9 @@
 // values no reader may take. Before 5 the counts stand in line and curves keep no line
 // elements; version 2 keeps its view in the body, the meshes' node lists, the sets of
 // plane models' and volumes' mesh elements, and the element list only when header word 7
-// says so.
+// says so. Geometry entities (from 9) follow the curves: a code, the net's point counts
+// and control points or the radii, and two 16-bit points. Heat and seepage models write
+// their field kind, before 5 four below today's code.
 // Stored nodal values follow the model data as bare floats.
 #pragma once
 
@@ -19,6 +21,7 @@
 #include "attributes/field_conditions.h"
 #include "attributes/loads.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -96,7 +99,12 @@ private:
         if (version <= 13) s16(v);
         else s32(v);
     }
-    int16_t writtenKind() const { return kind >= 0 ? kind : analysisSettings.structuralKind; }
+    int16_t writtenKind() const { return kind >= 0 ? kind : analysisSettings.activeAnalysisKind; }
+    // Before 5 the heat and seepage kinds stood four below today's codes.
+    int16_t inlineKind() const {
+        const int16_t k = writtenKind();
+        return getAnalysisFamilyOfKind(k) == analysisStructural ? k : (int16_t)(k - 4);
+    }
     int32_t coordinates() const { return version <= 12 ? coordinateCount : 3; }
     int32_t setIndex(const PropertySet* set) const {
         return positionOf(attributeSetTables.propertySetTable, (int32_t)attributeSetTables.propertySetCount, set);
@@ -177,7 +185,7 @@ private:
     void writeInlineCounts(bool volume) {
         int16_t counts[21];
         for (int k = 0; k < 21; k++) counts[k] = (int16_t)(6000 + k);
-        counts[0] = writtenKind();
+        counts[0] = inlineKind();
         counts[1] = coordinateCount;
         counts[4] = (int16_t)(propertyValues.empty() ? 4 : propertyValues[0].size());
         counts[7] = (int16_t)modelTables.nodeCount;
@@ -213,7 +221,7 @@ private:
         counts[k++] = (int16_t)modelTables.pointCount;
         counts[k++] = 0;   // not dynamic
         // Up to 8 the entity word was not kept, up to 10 the result steps.
-        counts[k++] = (int16_t)(version <= 8 ? 5 : 0);
+        counts[k++] = (int16_t)(version <= 8 ? 5 : modelTables.surfacePrimitiveCount);
         counts[k++] = 3;
         for (int16_t w : counts) s16(w, true);
     }
@@ -234,7 +242,7 @@ private:
         counts[k++] = modelTables.curveCount;
         counts[k++] = modelTables.pointCount;
         counts[k++] = 0;   // not dynamic
-        counts[k++] = 0;   // geometry entities
+        counts[k++] = modelTables.surfacePrimitiveCount;
         counts[k++] = 3;   // result steps kept
         counts[k++] = 0;   // connectivity sets
         counts[k++] = 0;   // working planes
@@ -242,6 +250,8 @@ private:
     }
 
     bool writeBody(int32_t* viewAt) {
+        // Geometry entities came with 9.
+        if (version <= 8 && modelTables.surfacePrimitiveCount > 0) return false;
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {
             const Node* n = modelTables.nodeTable[i];
             s16(-7), s16(0);
@@ -268,7 +278,9 @@ private:
             const int16_t type = attributeSetTables.propertySetTable[i]->elementType;
             // Before 18 a set was its values alone, of the analysis kind's type.
             if (version < 18 && type != writtenKind()) return false;
-            if (version >= 18) s16((int16_t)values.size()), s16(type);
+            // These programs had no plane seepage type: from 13 they numbered one below today.
+            if (version >= 18 && type == 13) return false;
+            if (version >= 18) s16((int16_t)values.size()), s16(type > 13 ? type - 1 : type);
             for (double v : values) real(v);
         }
         for (int32_t i = 0; i < modelTables.pointCount; i++) point(modelTables.pointTable[i]->coordinates);
@@ -306,6 +318,7 @@ private:
             for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
                 if (!writeCurveSegment(s, modelTables.curveTable[c])) return false;
         }
+        for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; i++) writeEntity(modelTables.surfacePrimitiveTable[i]);
         for (int32_t m = 0; m < modelTables.surfaceMeshCount; m++) {
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
             if (version <= 2) {
@@ -405,6 +418,26 @@ private:
         if (version > 11) s16(-9);
         if (version >= 24) s16(-1);
         for (int k = 0; k < e->nodeCount; k++) index(nodeIndex(e->nodes[k]));
+    }
+
+    // A geometry entity: its code, the net's point counts, its control points of three
+    // reals and its two points, or the two radii (a sphere's second unused) and the two
+    // points; codes 88 and 89 nothing more. No degrees and no boundary curves.
+    void writeEntity(const SurfacePrimitive* p) {
+        s16(p->kind);
+        auto pointIndex = [](const ModelPoint* m) { return positionOf(modelTables.pointTable, modelTables.pointCount, m); };
+        if (isControlNetKind(p->kind)) {
+            s16(p->pointsInU), s16(p->pointsInV);
+        } else if (isAnalyticPrimitiveKind(p->kind)) {
+            real(p->radius1), real(p->kind == 82 ? -77.0 : p->radius2);
+            s16(pointIndex(p->firstPoint)), s16(pointIndex(p->secondPoint));
+            return;
+        } else {
+            return;
+        }
+        for (int32_t k = 0; k < p->controlPointCount; k++)
+            for (int c = 0; c < 3; c++) real(p->controlPoints[k][c]);
+        s16(pointIndex(p->firstPoint)), s16(pointIndex(p->secondPoint));
     }
 
     bool writeCurveSegment(const Curve* s, const Curve* head) {

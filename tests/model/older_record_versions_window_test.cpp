@@ -19,6 +19,10 @@
 #include "attributes/property_set_records.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_layers.h"
+#include "graphics/object_info_windows.h"
+#include "graphics/views.h"
+#include "platform/input_simulation.h"
+#include "shell/tool_state.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -746,6 +750,85 @@ TEST_F(OlderRecordVersions, ABrickBarOfTheOldBodiesOpensFromTheFileMenuAndSolves
         EXPECT_EQ(pulled, 4);
         saveScreenshot(mainFrameWindow, (shot + "-solved").c_str());
     }
+}
+
+// A heat wall stored as version 3 wrote it in the other byte order (the kind four below
+// today's plane heat, 2 long, k = 2.5, its left nodes held at 80 and its right ones at
+// 20): File > Open gives a plane heat model, and Solve > Solve gives the straight
+// profile T = 80 - 30 x.
+TEST_F(OlderRecordVersions, AHeatWallOfAnOldBodyOpensFromTheFileMenuAndSolvesToTheStraightProfile) {
+    const std::string seed = "heat-wall-body-version-3-other-order.mtr";
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(modelPath(seed.c_str()), seed);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.modelFileVersion, 3);
+    EXPECT_EQ(analysisSettings.fieldKind, elementPlaneHeat);
+    EXPECT_EQ(analysisSettings.structuralKind, kindNone);
+    ASSERT_EQ(modelTables.nodeCount, 10);
+    saveScreenshot(mainFrameWindow, "body-heat-wall-3-opened");
+    // Whatever options the run asks, O.K.
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    {
+        MessageBoxClick accept("Yes"), finished("OK");
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        static const MessageBoxClick* end;
+        end = &finished;
+        EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(isSolutionAvailable());
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* n = modelTables.nodeTable[i];
+        ASSERT_LT(n->firstDof, count);
+        EXPECT_NEAR(getResultValue(n->firstDof), 80.0 - 30.0 * n->coordinates[0], 1e-10 * 80.0) << "node " << i;
+    }
+    saveScreenshot(mainFrameWindow, "body-heat-wall-3-solved");
+}
+
+// A sphere about (0, 0, 0) of radius 3 and a flat plane on (5, -3), (9, -3), (11, 3),
+// stored as version 14 wrote its geometry entities: File > Open shows them, and with the
+// Select Surface tool a double click on the sphere's centre opens "Primitive Info" on
+// primitive 1, a sphere without boundary curves; a click on the plane shows primitive 2,
+// a flat plane.
+TEST_F(OlderRecordVersions, GeometryEntitiesOfAnOldBodyOpenFromTheFileMenuAndShowInThePrimitiveInfoWindow) {
+    const std::string seed = "sphere-and-plane-body-version-14.mtr";
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(modelPath(seed.c_str()), seed);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.modelFileVersion, 14);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 2);
+    sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolZoomToFit, 0);
+    pumpProgramFor(50);
+    redrawGraphicView(-1, true, true);
+    pumpProgramFor(50);
+    saveScreenshot(mainFrameWindow, "body-entities-14-opened");
+    clickToolBarButton(toolSelectSurface);
+    PixelPoint at = pixelOfModelPoint(0, 0);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return primitiveInfoWindow != nullptr; }, 3000));
+    auto textOf = [](int16_t item) {
+        char text[256] = "";
+        getDialogItemText(primitiveInfoWindow, item, text);
+        return std::string(text);
+    };
+    EXPECT_EQ(textOf(1), "1");
+    EXPECT_EQ(textOf(2), "Type = Sphere");
+    EXPECT_EQ(textOf(4), "Number of Boundary Curves = None");
+    saveScreenshot(primitiveInfoWindow, "body-entities-14-sphere-info");
+    at = pixelOfModelPoint(8, 0);
+    clickInView(at.x, at.y);
+    ASSERT_TRUE(pumpProgramUntil([] { return infoWindowState.currentPrimitive == modelTables.surfacePrimitiveTable[1]; }, 3000));
+    EXPECT_EQ(textOf(1), "2");
+    EXPECT_EQ(textOf(2), "Type = Flat Plane");
+    saveScreenshot(primitiveInfoWindow, "body-entities-14-plane-info");
+    clickToolBarButton(toolSelectNode);
+    EXPECT_EQ(primitiveInfoWindow, nullptr);
 }
 
 }  // namespace
