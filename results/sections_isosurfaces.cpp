@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/solution_status_window.h"
+#include "graphics/colour_tables.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -67,6 +68,15 @@ IsoSurfaceSettingsRecord IsoSurfaceSettings = {1, 5, 10, 11, 11, 0, 0, 1, 5, 0, 
 double IsoSurfaceLevels[12] = {};
 WindowRef IsoSurfaceStatusWindow = nullptr;
 IsoSurfaceRangesRecord IsoSurfaceRanges = {};
+
+namespace {
+// One record per iso-surface, which its faces link to: a shading code 0 colours it by the
+// display's bands, the model code 32760 by the colour-map entry of its style word.
+std::array<SurfaceMesh, 10> isoSurfaceRecords = {};
+constexpr int16_t modelColourCode = 32760;
+}  // namespace
+
+SurfaceMesh* isoSurfaceMesh(int16_t i) { return i >= 0 && i < 10 ? &isoSurfaceRecords[(size_t)i] : nullptr; }
 
 namespace {
 
@@ -492,6 +502,8 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             }
             band = std::clamp<int16_t>(band, 0, (int16_t)(bands - 1));
             const uint8_t* plain = colours[(size_t)band].data();
+            if (face->surface && face->surface->shadingCode == modelColourCode)
+                plain = ColorTable[std::clamp<int32_t>(face->surface->styleWord, 0, colorTableSize - 1)];
             if (!lit) {
                 picture.set(px.x, px.y, plain);
                 continue;
@@ -756,7 +768,8 @@ void cutVolumesAtIsoLevels() {
                 for (int32_t k = 0; k < element->nodeCount; ++k) above += sectionNodeData(element->nodes[k]).isoValue > level;
                 if (above == 0 || above == element->nodeCount) continue;
                 int16_t count = splitElementIntoSectionTetrahedra(element);
-                for (int16_t t = 0; t < count; ++t) cutTetrahedronAtLevel(nullptr, TetraWorkList.tetrahedra[t], level);
+                for (int16_t t = 0; t < count; ++t)
+                    cutTetrahedronAtLevel(&isoSurfaceRecords[(size_t)i], TetraWorkList.tetrahedra[t], level);
             }
         }
         IsoSurfaceRanges.faceEnd[i] = sectionMeshTables.faceCount;
@@ -858,6 +871,7 @@ void buildIsoSurfaces() {
     }
     beginSectionMesh();
     IsoSurfaceRanges = {};
+    isoSurfaceRecords.fill(SurfaceMesh{});
     numberModelNodes();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* n = modelTables.nodeTable[i];

@@ -39,6 +39,11 @@ struct IsoSurfaceRangesRecord {
     int16_t count;
 };
 extern IsoSurfaceRangesRecord IsoSurfaceRanges;
+// The record of iso-surface i (0 to 9) of the last build, which its faces link to; its
+// shading code 32760 colours it by the colour-map entry of its style word instead of the
+// display's band colour. Null outside the range.
+struct SurfaceMesh;
+SurfaceMesh* isoSurfaceMesh(int16_t i);
 
 // The menu command: the dialog, then the display on O.K.; Cancel restores the settings.
 void runIsoSurfaceCommand();
