@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
 #include "analysis/open_head_boundary.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_driver.h"
@@ -229,6 +230,22 @@ TEST_F(SeepageAnalysis, AnInitialSetHeldByOneElementIsAnInitialCondition) {
         EXPECT_EQ(hasInitialFieldConditions(), c.initialState);
         c.element->*c.slot = nullptr;
     }
+}
+
+// A run without the options dialog (a silent solve) starts an unset reference level of
+// zero head, as a new model has it, at the lowest node, as the dialog would; a level set
+// stays.
+TEST_F(SeepageAnalysis, ASilentRunStartsAnUnsetReferenceLevelAtTheLowestNode) {
+    grid(fieldMaterial(elementPlaneSeepage, permeability), 2, 1, 0.0, 2.0, -1.5, 0.5);
+    const uint8_t keptSilent = silentSolveFlag;
+    silentSolveFlag = 1;
+    zeroHeadReferenceLevel = -1e29;
+    EXPECT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(zeroHeadReferenceLevel, -1.5);
+    zeroHeadReferenceLevel = 0.25;
+    EXPECT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(zeroHeadReferenceLevel, 0.25);
+    silentSolveFlag = keptSilent;
 }
 
 // Step 0 without initial conditions is steady; the later steps keep it when nothing changes.
