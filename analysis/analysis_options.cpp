@@ -859,7 +859,10 @@ void initAnalysisOptionDefaults() {
 // ---- the dialog ----
 
 bool showAnalysisOptionsDialog() {
-    if (silentSolveFlag) return true;
+    if (silentSolveFlag) {
+        defaultReferenceLevel();
+        return true;
+    }
     AnalysisSettings& s = analysisSettings;
     s.adaptiveAnalysis = 0;
     setUniformLoadSteps(s.loadIncrementCount);

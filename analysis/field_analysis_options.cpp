@@ -71,15 +71,6 @@ void restoreFieldOptions() {
 
 bool isEdit(uint16_t notification) { return notification == notifyEditChange; }
 
-// An unset reference level starts at the lowest node along the vertical axis.
-void defaultReferenceLevel() {
-    if (zeroHeadReferenceLevel >= -1e28 || modelTables.nodeCount == 0) return;
-    double lowest = modelTables.nodeTable[0]->coordinates[verticalAxis];
-    for (int32_t i = 1; i < modelTables.nodeCount; ++i)
-        lowest = std::min(lowest, modelTables.nodeTable[i]->coordinates[verticalAxis]);
-    zeroHeadReferenceLevel = lowest;
-}
-
 // A transient heat or seepage run, of its own or coupled, is processed in one session or
 // in several, each later one continuing from a stored run's end chosen in "From"; the
 // dialog opens on one session appending to the model's results.
@@ -317,6 +308,14 @@ void showSeepageControls(WindowRef dialog, int16_t gravityLabel, bool transient)
 }
 
 }  // namespace
+
+void defaultReferenceLevel() {
+    if (zeroHeadReferenceLevel >= -1e28 || modelTables.nodeCount == 0) return;
+    double lowest = modelTables.nodeTable[0]->coordinates[verticalAxis];
+    for (int32_t i = 1; i < modelTables.nodeCount; ++i)
+        lowest = std::min(lowest, modelTables.nodeTable[i]->coordinates[verticalAxis]);
+    zeroHeadReferenceLevel = lowest;
+}
 
 void editTimeIncrementFactor(WindowRef dialog, int16_t item) {
     double value;

@@ -38,6 +38,9 @@ enum CoupledOptionItem : int16_t {
 // Largest number of time steps a field or coupled run takes from the dialog.
 constexpr int16_t maxFieldTimeSteps = 1000;
 
+// An unset reference level of zero head (below -1e28, as a new model starts) becomes the
+// lowest node along the vertical axis: as the options dialog opens, or for a run without it.
+void defaultReferenceLevel();
 void initFieldOptionsDialog(WindowRef dialog);
 // The typed time increment factor taken when above zero, else refused with its notice and
 // the kept value shown again.

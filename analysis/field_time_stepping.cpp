@@ -177,13 +177,29 @@ bool hasInitialFieldConditions() {
     if (initialPorePressuresImported && importedPorePressureCount > 0) return true;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (holdsInitialSet(modelTables.nodeTable[i]->fieldSetB)) return true;
+    // An element keeps its initial set in a slot of its own: the tables' exchange while the
+    // initial window edits them passes elements by, so either slot may name it.
+    auto elementHolds = [](const Element* element) {
+        return element && (holdsInitialSet(element->fieldSetA) || holdsInitialSet(element->fieldSetC));
+    };
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
             if (holdsInitialSet(segment->fieldSetB)) return true;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        if (holdsInitialSet(modelTables.surfaceMeshTable[s]->fieldSetB)) return true;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        if (holdsInitialSet(modelTables.volumeMeshTable[v]->fieldSetB)) return true;
+            for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
+                if (elementHolds(segment->lineElements[e])) return true;
+        }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        if (holdsInitialSet(mesh->fieldSetB)) return true;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (elementHolds(mesh->elements[e])) return true;
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        if (holdsInitialSet(mesh->fieldSetB)) return true;
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            if (elementHolds(mesh->elements[e])) return true;
+    }
     return false;
 }
 

@@ -202,10 +202,17 @@ double computeNodeVelocityHead(const Node* node) {
     return head;
 }
 
-bool curveHasWaterTableCondition(const Curve* curve) {
-    auto isTable = [](const FieldConditionSet* s) { return !isEmptyFieldConditionSet(s) && s->kind == seepageWaterTable; };
-    return curve && (isTable(curve->fieldSetA) || isTable(curve->fieldSetB));
+namespace {
+
+// Only the initial-condition table holds water tables: a boundary set of the same kind
+// code is an open flux.
+bool isWaterTableSet(const FieldConditionSet* set) {
+    return !isEmptyFieldConditionSet(set) && set->kind == seepageWaterTable;
 }
+
+}  // namespace
+
+bool curveHasWaterTableCondition(const Curve* curve) { return curve && isWaterTableSet(curve->fieldSetB); }
 
 int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve) {
     if (!curveHasWaterTableCondition(curve)) return 0;
@@ -221,8 +228,7 @@ int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve) {
 }
 
 bool surfaceHasWaterTableCondition(const SurfaceMesh* surface) {
-    auto isTable = [](const FieldConditionSet* s) { return !isEmptyFieldConditionSet(s) && s->kind == seepageWaterTable; };
-    return surface && (isTable(surface->fieldSetA) || isTable(surface->fieldSetB));
+    return surface && isWaterTableSet(surface->fieldSetB);
 }
 
 namespace {
@@ -334,6 +340,12 @@ void markNodesAboveWaterTable(int16_t* marks) {
                 at = locateNodeAgainstWaterTableCurve(node, modelTables.curveTable[c]);
         marks[i] = at == 1 ? 1 : 0;
     }
+}
+
+void markNodesAboveInitialWaterTable() {
+    std::vector<int16_t> marks((size_t)modelTables.nodeCount, 0);
+    markNodesAboveWaterTable(marks.data());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->nodeMark = (uint8_t)marks[(size_t)i];
 }
 
 bool initializeWaterTableHeads() {

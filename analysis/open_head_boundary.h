@@ -32,6 +32,8 @@ int16_t locateNodeAgainstWaterTableCurve(const Node* node, const Curve* curve);
 // "Initial Water Table" curve (plane models) or surface mesh (volume models) that covers
 // it, else 0 (on or below one, or beyond every water table's extent).
 void markNodesAboveWaterTable(int16_t* marks);
+// The same marks in each node's nodeMark.
+void markNodesAboveInitialWaterTable();
 // Clears every node's nodeMark and sets it on the nodes of the open-head boundaries,
 // the faces where seepage may leave the model.
 void markSeepageBoundaryNodes();

@@ -286,10 +286,10 @@ void selectGreyStepColorMap() {
     }
 }
 
-void selectSeepageColorMap() {
-    if (!isColorMapTarget()) return;
-    loadContourStops(5);
-    int32_t stop[3] = {contourStops[1][0], contourStops[1][1], contourStops[1][2]};
+namespace {
+
+// 80 greys, then 80 shades of the colour (16-bit channels); in true colour entry 1 is it.
+void buildSeepageRamps(const int32_t stop[3]) {
     if (buildsPalette()) {
         colorMapId = mapSeepage;
         beginPaletteEntries(colorMapBase);
@@ -306,6 +306,21 @@ void selectSeepageColorMap() {
         beginTrueColorMap(mapSeepage);
         trueColor(1, (uint16_t)stop[0], (uint16_t)stop[1], (uint16_t)stop[2]);
     }
+}
+
+}  // namespace
+
+void selectSeepageColorMap() {
+    if (!isColorMapTarget()) return;
+    loadContourStops(5);
+    const int32_t stop[3] = {contourStops[1][0], contourStops[1][1], contourStops[1][2]};
+    buildSeepageRamps(stop);
+}
+
+void selectPhreaticColorMap(bool gray) {
+    if (!isColorMapTarget()) return;
+    const int32_t blue[3] = {150 * 257, 150 * 257, 255 * 257}, grey[3] = {180 * 257, 180 * 257, 180 * 257};
+    buildSeepageRamps(gray ? grey : blue);
 }
 
 void selectTeachingColorMap() {

@@ -35,6 +35,9 @@ void selectThreeClassColorMap();
 void selectVectorClassColorMap();
 void selectGreyStepColorMap();
 void selectSeepageColorMap();
+// The seepage map's layout with the phreatic colour as its one colour: light blue
+// (150, 150, 255), or grey (180, 180, 180) with gray.
+void selectPhreaticColorMap(bool gray);
 void selectTeachingColorMap();
 void selectStereoColorMap();
 void selectPropertySetColorMap();

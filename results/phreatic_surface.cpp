@@ -2,12 +2,15 @@
 // of the current step taken through the contour values of the "Pore Pressure" item, and
 // each element's zero level drawn as a line or with its saturated part filled.
 // Volume models are shaded by the software renderer, wet above zero pressure, or show the
-// iso-surface of zero pressure.
-// LEAST: nodes above an initial water table are not left out; the iso-surface takes the
-// iso-surface display's colour, not the phreatic colour ramp.
+// iso-surface of zero pressure in the phreatic colour.
 #include "results/phreatic_surface.h"
 
+#include "analysis/field_time_stepping.h"
+#include "analysis/open_head_boundary.h"
+#include "analysis/seepage_slope.h"
 #include "attributes/water_table_overlay.h"
+#include "graphics/colour_maps.h"
+#include "graphics/colour_tables.h"
 #include "graphics/element_drawing.h"
 #include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
@@ -28,6 +31,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
@@ -196,7 +200,57 @@ void shadeVolumeFacesByPressure() {
     clearFaceListGlobals();
 }
 
+// The colour map and its layout as another display left them, put back once the phreatic
+// iso-surface is drawn: its ramp must not colour the model's own surfaces afterwards.
+struct KeptColourMap {
+    int16_t id, base, last, ramp, ramps, span, first, objects;
+    uint8_t table[colorTableSize][4];
+    ColorRef palette[colorTableSize];
+};
+
+void keepColourMap(KeptColourMap& kept) {
+    kept = {colorMapId, colorMapBase, colorMapLast, shadesPerBand, rampCount, shadeCount, firstBandIndex,
+            objectColorCount, {}, {}};
+    std::memcpy(kept.table, ColorTable, sizeof kept.table);
+    std::memcpy(kept.palette, ColorRefTable, sizeof kept.palette);
+}
+
+void restoreColourMap(const KeptColourMap& kept) {
+    colorMapId = kept.id;
+    colorMapBase = kept.base;
+    colorMapLast = kept.last;
+    shadesPerBand = kept.ramp;
+    rampCount = kept.ramps;
+    shadeCount = kept.span;
+    firstBandIndex = kept.first;
+    objectColorCount = kept.objects;
+    std::memcpy(ColorTable, kept.table, sizeof kept.table);
+    if (paletteColorMode != 1) return;
+    std::vector<ColorSpec> entries;
+    for (int32_t i = 0; i < colorTableSize; ++i)
+        if (kept.palette[i] != ColorRefTable[i]) {
+            const ColorRef c = kept.palette[i];
+            entries.push_back({(int16_t)i, (uint16_t)((c & 255) * 257), (uint16_t)(((c >> 8) & 255) * 257),
+                               (uint16_t)(((c >> 16) & 255) * 257)});
+        }
+    setColorTableEntries(entries.data(), (int32_t)entries.size());
+}
+
 }  // namespace
+
+void setPhreaticColorRamp() {
+    shadesPerBand = 80;
+    rampCount = 4;
+    colorMapLast = (int16_t)(colorMapBase + 80);
+    shadeCount = (int16_t)std::max(1, rampCount * shadesPerBand);
+}
+
+void setPhreaticSurfaceShading() {
+    for (int16_t i = 0; i < IsoSurfaceRanges.count; ++i)
+        if (SurfaceMesh* surface = isoSurfaceMesh(i)) setSurfaceShadingCodeAndStyle(surface, (int16_t)(i + 1), 32760);
+    selectPhreaticColorMap(phreaticColor == phreaticGray);
+    takeIsoSurfaceColoursFromColourMap();
+}
 
 void runSeepageResultCommand(int16_t item) {
     if (item == 1) openPhreaticSurfaceDialog();
@@ -345,6 +399,10 @@ void shadePhreaticSurface() {
     if (!currentViewWindow || porePressureItem <= 0) return;
     showWaitCursor();
     if (!IsoSurfaceStatusWindow) openIsoSurfaceStatusWindow();
+    markNodesAboveInitialWaterTable();
+    static KeptColourMap keptMap;
+    keepColourMap(keptMap);
+    setPhreaticColorRamp();
     const IsoSurfaceSettingsRecord kept = IsoSurfaceSettings;
     const int16_t keptItem = ContourSettings.isoSurfaceItem;
     IsoSurfaceSettingsRecord& s = IsoSurfaceSettings;
@@ -367,8 +425,10 @@ void shadePhreaticSurface() {
         IsoSurfaceLevels[0] = 0.0;
         opaqueValueRange[0] = opaqueValueRange[1] = 0.0;
         buildIsoSurfaces();
+        setPhreaticSurfaceShading();
         redrawIsoSurfaceView(false);
     }
+    restoreColourMap(keptMap);
     closeIsoSurfaceStatusWindow();
     ContourSettings.isoSurfaceItem = keptItem;
     IsoSurfaceSettings = kept;
@@ -393,11 +453,15 @@ void drawPhreaticSurface(bool areaFill) {
     } else {
         selectBluePenAndBrush();
     }
+    // Elements reaching above the initial water table are left out.
+    markNodesAboveInitialWaterTable();
     int32_t at = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
         if (at + element->nodeCount > (int32_t)slotPressures.size()) break;
-        drawElementPhreaticPart(element, slotPressures.data() + at, areaFill);
+        bool above = false;
+        for (int16_t k = 0; k < element->nodeCount; ++k) above = above || element->nodes[k]->nodeMark != 0;
+        if (!above) drawElementPhreaticPart(element, slotPressures.data() + at, areaFill);
         at += element->nodeCount;
     }
     selectForegroundPen();
@@ -412,4 +476,19 @@ void resetSeepageResultModule() {
     phreaticRendering = phreaticAreaFill;
     phreaticColor = phreaticBlue;
     phreaticModelRendering = phreaticOutline;
+    resetSeepageResults();
+    resetFlowDischargeModule();
+    clearFlowPaths();
+    currentFlowPath.clear();
+    leaveTrace = lastOnly = false;
+    // The seepage options a new model starts with; a model read keeps its own.
+    const bool distributor = isDistributorVariant();
+    zeroHeadReferenceLevel = -1e29;
+    fluidUnitWeight = 1.0;
+    seepageIterationLimit = distributor ? 50 : 10;
+    openHeadIncrement = 0.1;
+    openHeadCriterion = 0;
+    verticalAxis = distributor && analysisSettings.analysisDimension == 3 ? 2 : 1;
+    initializeBySteadyState = 1;
+    considerVelocityHead = 0;
 }

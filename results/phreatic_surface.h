@@ -41,7 +41,14 @@ bool writePhreaticCurveListing();
 void showPhreaticSurface();
 // In a volume model the area fill is the software renderer's wet and dry shading.
 void drawPhreaticSurface(bool areaFill);
-// The iso-surface of zero pore pressure in a volume model, the model drawn as chosen.
+// The iso-surface of zero pore pressure in a volume model, the model drawn as chosen, in
+// the phreatic colour (light blue, or grey with "Gray"); the colour map comes back after.
 void shadePhreaticSurface();
-// The start values of the display's settings.
+// The colour-map layout of the phreatic iso-surface: ramps of 80, four of them.
+void setPhreaticColorRamp();
+// Iso-surface i takes the style word i + 1 and the model shading code, and the colour map
+// becomes the phreatic colour's.
+void setPhreaticSurfaceShading();
+// The start values of the display's settings, the discharge and flow-path tools, the
+// imported pore pressures and the seepage options: part of the reset before every model.
 void resetSeepageResultModule();

@@ -9,6 +9,7 @@
 #include "attributes/load_combinations.h"
 #include "attributes/multi_load_view.h"
 #include "graphics/colour_maps.h"
+#include "graphics/colour_tables.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -70,6 +71,21 @@ IsoSurfaceSettingsRecord IsoSurfaceSettings = {1, 5, 10, 11, 11, 0, 0, 1, 5, 0, 
 double IsoSurfaceLevels[12] = {};
 WindowRef IsoSurfaceStatusWindow = nullptr;
 IsoSurfaceRangesRecord IsoSurfaceRanges = {};
+
+namespace {
+// One record per iso-surface, which its faces link to: a shading code 0 colours it by the
+// display's bands, the model code 32760 by the colour-map entry of its style word.
+// Set by a build whose surfaces take their own colour (32760) from the colour map's
+// entry of their style word instead of the n iso-surface colours.
+bool isoColoursFromColourMap = false;
+}  // namespace
+
+SurfaceMesh* isoSurfaceMesh(int16_t i) {
+    const SectionMeshTables& t = sectionMeshTables;
+    return t.isoSurfaces && i >= 0 && i < t.isoSurfaceCount ? t.isoSurfaces[i] : nullptr;
+}
+
+void takeIsoSurfaceColoursFromColourMap() { isoColoursFromColourMap = true; }
 
 namespace {
 
@@ -497,8 +513,8 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             }
             // The surface record says how: its own colour, or the colouring item's
             // bands lit (32763) or at full brightness (32762).
-            // Faces of a build that set no shading (the phreatic surface) keep the plain
-            // rule: the n colours, or the colouring item's band of the value.
+            // Faces of a build that set no shading keep the plain rule: the n colours, or
+            // the colouring item's band of the value.
             const SurfaceMesh* own = face->surface;
             int16_t code = own ? own->shadingCode : 0;
             const bool recorded = code == 32760 || code == 32762 || code == 32763;
@@ -506,7 +522,9 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             const uint8_t* plain;
             if (code == 32760) {
                 const int16_t k = recorded && own->styleWord > 0 ? (int16_t)(own->styleWord - 1) : surface;
-                plain = ownColours[(size_t)std::clamp<int16_t>(k, 0, (int16_t)(s.count - 1))].data();
+                plain = recorded && isoColoursFromColourMap
+                            ? ColorTable[std::clamp<int32_t>(own->styleWord, 0, colorTableSize - 1)]
+                            : ownColours[(size_t)std::clamp<int16_t>(k, 0, (int16_t)(s.count - 1))].data();
             } else {
                 const double* at = recorded ? face->vertexLevels : face->vertexValues;
                 const double v = w[0] * at[0] + w[1] * at[1] + w[2] * at[2];
@@ -888,6 +906,7 @@ void buildIsoSurfaces() {
     sectionMeshTables.isoSurfaces = allocateArray<SurfaceMesh*>(std::max<int16_t>(surfaces, 1));
     for (int16_t i = 0; i < surfaces; ++i) sectionMeshTables.isoSurfaces[i] = createSurfaceMeshRecord();
     sectionMeshTables.isoSurfaceCount = surfaces;
+    isoColoursFromColourMap = false;
     numberModelNodes();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* n = modelTables.nodeTable[i];

@@ -39,6 +39,13 @@ struct IsoSurfaceRangesRecord {
     int16_t count;
 };
 extern IsoSurfaceRangesRecord IsoSurfaceRanges;
+// The record of iso-surface i of the last build, which its faces link to; null outside
+// the range.
+struct SurfaceMesh;
+SurfaceMesh* isoSurfaceMesh(int16_t i);
+// The surfaces of the present build that take their own colour (code 32760) take the
+// colour-map entry of their style word instead of colour k of the n surfaces.
+void takeIsoSurfaceColoursFromColourMap();
 
 // The menu command: the dialog, then the display on O.K.; Cancel restores the settings.
 void runIsoSurfaceCommand();

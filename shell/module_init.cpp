@@ -259,7 +259,7 @@ void resetToEmptyModel() {
     RUN(resetGeotechnicalRunState());
     RUN(resetStages());
     RUN(setDefaultIntegrationScheme());
-    RUN(resetSeepageResults());
+    RUN(resetSeepageResultModule());
     RUN(resetSoilFunctions());
     RUN(resetWaterTable());
     RUN(resetRainfallData());
@@ -296,7 +296,6 @@ void prepareShellForModel() {
     RUN(refreshLayerPaletteAfterLoad());
     RUN(resetResultItemSelection());
     RUN(resetContourSettings());
-    RUN(resetSeepageResultModule());
     RUN(resetFlowDischargeModule());
     RUN(resetMeshedCurveDisplay());
     RUN(freeSectionMeshTables());

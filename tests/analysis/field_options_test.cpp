@@ -787,7 +787,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientSettingsTypedInTheDialogAreKeptWit
     pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     ASSERT_EQ(currentViewWindow, nullptr);
     EXPECT_EQ(timeStepCount, 0);   // a new model's
-    EXPECT_EQ(fluidUnitWeight, 9.81);
+    EXPECT_EQ(fluidUnitWeight, 1.0);
     choose("Open...", copy);
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(timeStepCount, 3);

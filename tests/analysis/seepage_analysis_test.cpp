@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
 #include "analysis/open_head_boundary.h"
 #include "analysis/pore_pressures.h"
 #include "analysis/seepage_driver.h"
@@ -201,6 +202,52 @@ TEST_F(SeepageAnalysis, ImportedPorePressuresOfTheWrongCountAreRefused) {
     EXPECT_NE(std::find(notices.begin(), notices.end(), "Miss matching imported porepressure data"), notices.end());
 }
 
+// An initial set held by one element of a surface or volume mesh counts like one held by
+// the mesh; a first-table set or an empty initial set held by an element does not.
+TEST_F(SeepageAnalysis, AnInitialSetHeldByOneElementIsAnInitialCondition) {
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, permeability), 2, 1, 0.0, 2.0, 0.0, 1.0);
+    brickColumn(fieldMaterial(elementVolumeSeepage, permeability), 1, 1.0);
+    Element* plane = g.elements[1];
+    Element* brick = modelTables.volumeMeshTable[0]->elements[1];
+    FieldConditionSet* initial = appendFieldConditionSet(1, seepageConfinedHead, 3.0);
+    FieldConditionSet* empty = appendFieldConditionSet(1, 0, 0.0);
+    FieldConditionSet* boundary = appendFieldConditionSet(0, seepageConfinedHead, 3.0);
+    struct Case {
+        const char* what;
+        Element* element;
+        FieldConditionSet* Element::*slot;
+        FieldConditionSet* set;
+        bool initialState;
+    } cases[] = {{"surface element, initial set", plane, &Element::fieldSetA, initial, true},
+                 {"volume element, initial set", brick, &Element::fieldSetA, initial, true},
+                 {"volume element, third slot", brick, &Element::fieldSetC, initial, true},
+                 {"surface element, empty initial set", plane, &Element::fieldSetA, empty, false},
+                 {"surface element, boundary set", plane, &Element::fieldSetA, boundary, false}};
+    EXPECT_FALSE(hasInitialFieldConditions());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.element->*c.slot = c.set;
+        EXPECT_EQ(hasInitialFieldConditions(), c.initialState);
+        c.element->*c.slot = nullptr;
+    }
+}
+
+// A run without the options dialog (a silent solve) starts an unset reference level of
+// zero head, as a new model has it, at the lowest node, as the dialog would; a level set
+// stays.
+TEST_F(SeepageAnalysis, ASilentRunStartsAnUnsetReferenceLevelAtTheLowestNode) {
+    grid(fieldMaterial(elementPlaneSeepage, permeability), 2, 1, 0.0, 2.0, -1.5, 0.5);
+    const uint8_t keptSilent = silentSolveFlag;
+    silentSolveFlag = 1;
+    zeroHeadReferenceLevel = -1e29;
+    EXPECT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(zeroHeadReferenceLevel, -1.5);
+    zeroHeadReferenceLevel = 0.25;
+    EXPECT_TRUE(showAnalysisOptionsDialog());
+    EXPECT_EQ(zeroHeadReferenceLevel, 0.25);
+    silentSolveFlag = keptSilent;
+}
+
 // Step 0 without initial conditions is steady; the later steps keep it when nothing changes.
 TEST_F(SeepageAnalysis, TransientRunWithConstantHeadsStaysSteady) {
     analysisSettings.transient = 1;
@@ -297,10 +344,19 @@ TEST_F(SeepageAnalysis, NodesAboveADrawnWaterTableAreMarkedByTheFirstTableThatCo
         above += marks[(size_t)n->index];
     }
     EXPECT_EQ(above, 5 * 2 + 4 * 3 + 2 * 2);
-    // Without a water-table set no curve answers.
+    // Without a water-table set no curve answers; a boundary set of the same kind code
+    // (an open flux) is no water table.
     for (Curve* c : {a, b, vertical, narrow}) c->fieldSetB = nullptr;
+    a->fieldSetA = appendFieldConditionSet(0, seepageOpenFlux, 0.0);
     markNodesAboveWaterTable(marks.data());
     EXPECT_EQ(std::count(marks.begin(), marks.end(), 0), (long)marks.size());
+    // The same marks reach the nodes' own mark.
+    a->fieldSetA = nullptr;
+    a->fieldSetB = table;
+    markNodesAboveWaterTable(marks.data());
+    markNodesAboveInitialWaterTable();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) EXPECT_EQ(modelTables.nodeTable[i]->nodeMark, marks[(size_t)i]);
+    EXPECT_GT(std::count(marks.begin(), marks.end(), 1), 0);
     freeNodeDofTables();
 }
 

@@ -1382,6 +1382,42 @@ TEST_F(PhreaticSurfaceDisplay, TheSaturatedPartIsFilledBelowTheZeroPressureLine)
     }
 }
 
+// The same solved block with an "Initial Water Table" laid along y = 1 over 0 <= x <= 2:
+// "Area fill" leaves out every element with a node above it (the upper row up to x = 3,
+// whose elements share the nodes at x = 2), and fills the rest as before. A boundary set
+// of the same kind code (an open flux) on that curve is no water table: nothing is left out.
+TEST_F(PhreaticSurfaceDisplay, ElementsReachingAboveTheInitialWaterTableAreLeftOut) {
+    ASSERT_NO_FATAL_FAILURE(showSolvedBlock("phreatic-initial-table", 2.0, 1.0));
+    Curve* table = layCurve({nodeAt(0, 1), nodeAt(1, 1), nodeAt(2, 1)});
+    struct Point {
+        double x, y;
+    };
+    const Point outside[] = {{1.3, 1.4}, {2.4, 1.2}, {0.5, 1.3}};
+    const Point inside[] = {{0.3, 0.6}, {2.6, 0.3}, {3.7, 0.6}, {3.2, 1.1}};
+    struct Case {
+        const char* name;
+        int16_t table;
+        bool leftOut;
+    } cases[] = {{"phreatic-initial-water-table.png", 1, true}, {"phreatic-open-flux-curve.png", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->fieldSetB = table->fieldSetA = nullptr;
+        (c.table == 1 ? table->fieldSetB : table->fieldSetA) = appendFieldConditionSet(c.table, seepageWaterTable, 0.0);
+        redrawModelView();
+        pumpFor(50);
+        showFromMenu({4, 12, std::string()});
+        EXPECT_EQ(DisplayMode, displayPhreaticSurface);
+        Picture p = capture(c.name);
+        auto filled = [&](const Point& at) {
+            ColorRef shown = p.at(columnOf(at.x), rowOf(at.y));
+            return shown == stockBrushColor(brushPureBlue) || shown == stockPenColor(penBlue1);
+        };
+        for (const Point& at : outside) EXPECT_EQ(filled(at), !c.leftOut) << at.x << ", " << at.y;
+        for (const Point& at : inside) EXPECT_TRUE(filled(at)) << at.x << ", " << at.y;
+    }
+    table->fieldSetA = table->fieldSetB = nullptr;
+}
+
 namespace {
 
 class FlowDischargePanel : public PhreaticSurfaceDisplay {

@@ -9,6 +9,7 @@
 #include "tests/support/running_frame.h"
 
 #include "analysis/field_time_stepping.h"
+#include "graphics/colour_tables.h"
 #include "graphics/face_shading.h"
 #include "graphics/render_faces.h"
 #include "graphics/model_drawing.h"
@@ -38,6 +39,7 @@
 #include "tests/support/view_input.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -204,5 +206,38 @@ TEST_F(VolumePhreatic, TheAreaFillShadesTheWetPartBelowTheZeroPressureLevel) {
             const PixelPoint up = pixelOf(x, 0.5, 1.0);
             expectColour(p.at(up.x, up.y), dry, shadeTop, "the top");
         }
+    }
+}
+
+// "Surface shading" in the phreatic colour: seen from above, the iso-surface z = 0.5 is
+// light blue (150, 150, 255) as lit with "Blue" (red and green equal, blue well above
+// them) and grey (180, 180, 180) as lit with "Gray" (three equal channels); the colour
+// map's entries are the model's again afterwards.
+TEST_F(VolumePhreatic, TheIsoSurfaceTakesThePhreaticColourOfTheChoice) {
+    uint8_t before[colorTableSize][4];
+    std::memcpy(before, ColorTable, sizeof before);
+    struct Case {
+        const char* name;
+        int16_t colour;
+        bool grey;
+    } cases[] = {{"volume-phreatic-iso-blue.png", 12, false}, {"volume-phreatic-iso-gray.png", 11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showFromMenu({5, 8, c.colour});
+        EXPECT_EQ(DisplayMode, displayPhreaticSurface);
+        saveWindowImage(currentViewWindow, testArtifactPath(c.name).c_str());
+        Picture p = Picture::of(ViewCanvas.dc);
+        for (double x : {0.6, 1.5, 2.5, 3.4}) {
+            SCOPED_TRACE(x);
+            const PixelPoint at = pixelOf(x, 0.5, z0);
+            uint16_t rgb[3];
+            splitColorRef(p.at(at.x, at.y), &rgb[0], &rgb[1], &rgb[2]);
+            EXPECT_NEAR(rgb[0], rgb[1], 1);
+            EXPECT_GT(rgb[0], 40) << "lit, not black";
+            EXPECT_LT(rgb[0], 250) << "shaded, not the white ground";
+            if (c.grey) EXPECT_NEAR(rgb[2], rgb[0], 1);
+            else EXPECT_GT(rgb[2], rgb[0] + 40);
+        }
+        EXPECT_EQ(std::memcmp(before, ColorTable, sizeof before), 0);
     }
 }

@@ -7,9 +7,13 @@
 
 #include "analysis/coupled_drivers.h"
 #include "analysis/field_time_stepping.h"
+#include "analysis/pore_pressures.h"
 #include "attributes/integration_scheme.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
+#include "results/flow_discharge.h"
+#include "results/flow_path.h"
+#include "results/phreatic_surface.h"
 #include "shell/frame_window.h"
 #include "shell/fresh_model.h"
 #include "shell/main_loop.h"
@@ -126,6 +130,79 @@ TEST_F(FreshModel, ClosingFromTheFileMenuLeavesANewModel) {
     expectNewModel();
     std::string picture = testArtifactPath("frame-after-closing-a-model.png");
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, picture.c_str()));
+}
+
+// File > "Close" leaves the phreatic display, the flow-path and discharge tools, the
+// imported pore pressures and the seepage options at a new model's start values.
+TEST_F(FreshModel, ClosingFromTheFileMenuResetsTheSeepageResultsAndOptions) {
+    REQUIRE_WINDOW_SYSTEM();
+    buildModel();
+    struct Options {
+        double reference, weight, openHead;
+        int16_t iterations, criterion, axis;
+        uint8_t steady, velocityHead;
+    };
+    auto live = [] {
+        return Options{zeroHeadReferenceLevel, fluidUnitWeight, openHeadIncrement, seepageIterationLimit,
+                       openHeadCriterion,      verticalAxis,    initializeBySteadyState, considerVelocityHead};
+    };
+    auto expectOptions = [](const Options& got, const Options& want) {
+        EXPECT_EQ(got.reference, want.reference);
+        EXPECT_EQ(got.weight, want.weight);
+        EXPECT_EQ(got.openHead, want.openHead);
+        EXPECT_EQ(got.iterations, want.iterations);
+        EXPECT_EQ(got.criterion, want.criterion);
+        EXPECT_EQ(got.axis, want.axis);
+        EXPECT_EQ(got.steady, want.steady);
+        EXPECT_EQ(got.velocityHead, want.velocityHead);
+    };
+    std::string file = path("seepage-options.mtr");
+    ASSERT_TRUE(writeTo(file));
+    startFreshModel();
+    setenv("QUADRIVEL_VARIANT", "0", 1);
+    AnsweredMessageBoxes boxes;
+    ASSERT_EQ(startProgram(nullptr, ("\"" + file + "\"").c_str(), showNormal), 0);
+    ASSERT_EQ(modelTables.nodeCount, 13);
+    zeroHeadReferenceLevel = 2.5;
+    fluidUnitWeight = 9.81;
+    openHeadIncrement = 0.7;
+    seepageIterationLimit = 33;
+    openHeadCriterion = 1;
+    verticalAxis = 0;
+    initializeBySteadyState = 0;
+    considerVelocityHead = 1;
+    phreaticRendering = phreaticCurve;
+    phreaticColor = phreaticGray;
+    phreaticModelRendering = phreaticWireframe;
+    const double pressures[2] = {1.0, 2.0};
+    setImportedPorePressures(pressures, 2);
+    initialPorePressuresImported = 1;
+    flowPaths.push_back({{0.0, 0.0, 0.0}});
+    currentFlowPath.push_back({1.0, 1.0, 0.0});
+    leaveTrace = lastOnly = true;
+    dischargeSections.resize(2);
+    dischargeMode = 2;
+    enableMenusForModel(true);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuFile), 20));   // File, "Close"
+    pumpFor(100);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    EXPECT_EQ(phreaticRendering, phreaticAreaFill);
+    EXPECT_EQ(phreaticColor, phreaticBlue);
+    EXPECT_EQ(phreaticModelRendering, phreaticOutline);
+    EXPECT_EQ(importedPorePressures, nullptr);
+    EXPECT_EQ(importedPorePressureCount, 0);
+    EXPECT_EQ(initialPorePressuresImported, 0);
+    EXPECT_TRUE(flowPaths.empty());
+    EXPECT_TRUE(currentFlowPath.empty());
+    EXPECT_FALSE(leaveTrace);
+    EXPECT_FALSE(lastOnly);
+    EXPECT_TRUE(dischargeSections.empty());
+    EXPECT_EQ(dischargeMode, 1);
+    // The reference level unset, unit weight 1, 10 iterations, open head increment 0.1,
+    // "By elevation", Y vertical, initialised by a steady solution, no velocity head.
+    expectOptions(live(), Options{-1e29, 1.0, 0.1, 10, 0, 1, 1, 0});
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("frame-after-closing-a-seepage-model.png").c_str()));
 }
 
 }  // namespace
