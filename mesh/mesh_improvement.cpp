@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -328,6 +329,24 @@ void remeshNodeRingPolygon(const std::vector<RegionNode*>& ring, const RegionNod
 
 }  // namespace
 
+namespace {
+
+// Every side from the node to a neighbour is held by exactly two of its elements.
+bool isClosedFan(const std::vector<RegionElement*>& around, const RegionNode* node) {
+    std::unordered_map<const RegionNode*, int32_t> sides;
+    for (const RegionElement* e : around) {
+        const int32_t n = e->nodeCount, p = cornerOf(e, node);
+        if (p < 0) return false;
+        ++sides[e->nodes[(p + 1) % n]];
+        ++sides[e->nodes[(p + n - 1) % n]];
+    }
+    for (const auto& side : sides)
+        if (side.second != 2) return false;
+    return true;
+}
+
+}  // namespace
+
 bool removeIrregularInteriorNodes() {
     auto& elements = regionMeshLists.elements;
     auto& used = regionMeshLists.usedNodes;
@@ -346,9 +365,12 @@ bool removeIrregularInteriorNodes() {
         int32_t quads = 0;
         for (RegionElement* e : around) locked = locked || e->lockedMark, quads += e->nodeCount == 4;
         if (locked || !shouldRemoveNode(static_cast<int32_t>(around.size()), quads)) continue;
+        // A node the elements do not close round stands on a border of the mesh: its ring
+        // would be no polygon, and a ring of two no element.
+        if (!isClosedFan(around, node)) continue;
         std::vector<RegionNode*> ring = orderNodeRing(around, node, 0);
         size_t c = ring.size();
-        if (c == 5 || c > 15 || c < 2) continue;
+        if (c == 5 || c > 15 || c < 3) continue;
         node->deletedMark = 1;
         removed = true;
         for (RegionNode* r : ring) r->workCount = 1;

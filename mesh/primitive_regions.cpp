@@ -122,6 +122,23 @@ std::vector<std::array<double, 2>> parametersAlongPoles(const PrimitiveRegion* r
     return out;
 }
 
+// A face of a graph on a sphere that goes once round the axis clear of the poles holds
+// the pole on its left, the south one when it runs east: its polygon closes along that
+// side of the parameter square. A loop of its own may run either way and stays open.
+void closeFaceRoundPole(const PrimitiveRegion* region, std::vector<std::array<double, 2>>& out) {
+    if (!region->branched || !regionPrimitive || regionPrimitive->kind != primitiveSphere || out.size() < 2) return;
+    const std::array<double, 2> first = out.front();
+    double back = first[1];
+    while (back < out.back()[1] - 0.5) back += 1;
+    while (back > out.back()[1] + 0.5) back -= 1;
+    const double turn = std::round(back - first[1]);
+    if (turn == 0) return;
+    const double pole = turn > 0 ? 0.0 : 1.0;
+    out.push_back({first[0], back});
+    out.push_back({pole, back});
+    out.push_back({pole, first[1]});
+}
+
 // Continuous along the boundary, then shifted by a period towards the test point.
 std::vector<std::array<double, 2>> unwrapRegionParameters(const PrimitiveRegion* region, const double* point) {
     std::vector<std::array<double, 2>> out = parametersAlongPoles(region);
@@ -135,6 +152,7 @@ std::vector<std::array<double, 2>> unwrapRegionParameters(const PrimitiveRegion*
             while (value < before - 0.5) value += 1;
             while (value > before + 0.5) value -= 1;
         }
+        if (axis == 1 && !alongPoles) closeFaceRoundPole(region, out);
         double low = out[0][axis], high = low;
         for (const auto& p : out) low = std::min(low, p[axis]), high = std::max(high, p[axis]);
         double shift = 0;

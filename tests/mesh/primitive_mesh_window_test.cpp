@@ -1524,6 +1524,110 @@ TEST_F(SphereGraphWindow, TheLunesOfThreeMeridiansMeetingAtThePolesMeshToTheirAr
     EXPECT_EQ(meridianNodes(2, 0), meridianNodes(0, 0));
 }
 
+// A circle of latitude 10 degrees in four quarters and two meridians from the north pole
+// ending on it at longitudes 0 and 90: the south cap, whose boundary runs once round the
+// axis clear of both poles, is a region of its own beside the two northern ones. Each,
+// clicked where the view shows it, meshes alone under a watchdog: triangles only, every
+// node on the sphere and in its region, and the facets within their chord's reach of the
+// spherical polygon of the boundary nodes, which on the circle is worked out from the
+// north pole side by side (the meridians add no area to it) and for the cap is the
+// sphere less that. The meshes share the circle's nodes.
+TEST_F(SphereGraphWindow, TheCapSouthOfACircleWithMeridiansEndingOnItIsARegion) {
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    const double latitude = 10, z = R * std::sin(latitude * pi / 180);
+    for (int k = 0; k < 4; ++k) quarter(90.0 * k, latitude, 90.0 * (k + 1), latitude, 90.0 * k + 45, latitude);
+    for (double longitude : {0.0, 90.0}) quarter(longitude, 90, longitude, latitude, longitude, 50);
+    struct Face {
+        const char* name;
+        const char* view;
+        double longitude, latitude;   // of the click, degrees
+        bool south, quarterOnly;
+    };
+    const Face faces[] = {{"south cap", "Back", 225, -45, true, false},
+                          {"north quarter", "Front", 45, 45, false, true},
+                          {"north rest", "Front", 225, 45, false, false}};
+    const double centre[3] = {5, 5, 0};
+    auto inQuarter = [](const double* p) { return p[0] > 5 - 1e-9 && p[1] > 5 - 1e-9; };
+    auto outOfQuarter = [](const double* p) { return !(p[0] > 5 + 1e-9 && p[1] > 5 + 1e-9); };
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    WindowRef panel = nullptr;
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), face.view));
+        pumpFor(50);
+        clickToolBarButton(toolZoomToFit);
+        pumpFor(80);
+        if (!panel) {
+            panel = openPanel();
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(clickDialogItem(panel, 22));
+            pumpFor(30);
+            ASSERT_TRUE(clickDialogItem(panel, 21));
+            pumpFor(30);
+            ASSERT_TRUE(clickDialogItem(panel, 15));
+            pumpFor(30);
+        }
+        clickGlobe(face.longitude, face.latitude);
+        awaitPick(sphere);
+        {
+            Watchdog watchdog(60, std::string("meshing the ") + face.name);
+            ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
+        }
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        saveScreenshot(mainFrameWindow, (std::string("primitive-region-sphere-latitude-10-") + (face.south ? "south" : face.quarterOnly ? "quarter" : "north")).c_str());
+        const std::vector<Facet> facets = facetsOfMeshes(before);
+        const Cover cover = coverOfFacets(facets, centre, R);
+        int notTriangles = 0, outside = 0;
+        for (const Facet& f : facets) {
+            notTriangles += f.size() != 3;
+            for (const FacetCorner& corner : f) {
+                const double* p = corner.at;
+                outside += face.south ? p[2] > z + 1e-9 : p[2] < z - 1e-9 || !(face.quarterOnly ? inQuarter(p) : outOfQuarter(p));
+            }
+        }
+        ASSERT_EQ(notTriangles, 0) << "Tria 3 gives triangles only";
+        EXPECT_GT(cover.elements, 0);
+        EXPECT_EQ(cover.offSphere, 0) << "every node within 1e-9 of the radius";
+        EXPECT_EQ(cover.inward, 0) << "every facet faces out";
+        EXPECT_EQ(cover.crowdedSides, 0);
+        EXPECT_EQ(cover.euler, 1);
+        EXPECT_EQ(outside, 0) << "every node within its region";
+        std::vector<double> steps;
+        for (const auto& [a, b] : cover.free) {
+            if (std::fabs(a[2] - z) > 1e-9 || std::fabs(b[2] - z) > 1e-9) continue;
+            double step = std::atan2(b[1] - 5, b[0] - 5) - std::atan2(a[1] - 5, a[0] - 5);
+            step -= 2 * pi * std::round(step / (2 * pi));
+            steps.push_back(std::fabs(step));
+        }
+        double turn = 0;
+        for (double step : steps) turn += step;
+        EXPECT_NEAR(turn, face.south ? 2 * pi : face.quarterOnly ? pi / 2 : 3 * pi / 2, 1e-9) << "the free sides on the circle";
+        const double north = R * R * sphericalPolygonExcess((90 - latitude) * pi / 180, steps);
+        const double area = face.south ? 4 * pi * R * R - north : north;
+        EXPECT_LE(cover.area, area * (1 + 1e-12));
+        EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
+        EXPECT_GT(cover.planeRatio, 0.98);
+    }
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    auto circleNodes = [&](int32_t m) {
+        std::set<const Node*> nodes;
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
+                if (std::fabs(mesh->elements[e]->nodes[k]->coordinates[2] - z) < 1e-9) nodes.insert(mesh->elements[e]->nodes[k]);
+        return nodes;
+    };
+    std::set<const Node*> north = circleNodes(1);
+    const std::set<const Node*> rest = circleNodes(2);
+    north.insert(rest.begin(), rest.end());
+    EXPECT_GE(north.size(), 8u);
+    EXPECT_EQ(circleNodes(0), north);
+}
+
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
 // y = 4 across it, the stem along the tube's top (z = 1) from the bar's middle up to the
 // top side. Unrolled the patch is pi by 2: the region below the bar pi R by 1, the two

@@ -9,6 +9,7 @@
 #include "geometry/vector_math.h"
 #include "mesh/boundary_chains.h"
 #include "mesh/mesh_edges.h"
+#include "mesh/mesh_improvement.h"
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
@@ -777,6 +778,63 @@ TEST(MeshEdges, SharedSidesAreListedOnceAndMarked) {
     EXPECT_TRUE(isEdgeAtNodePositions(nearA, n[1], bottom));
     EXPECT_FALSE(isEdgeAtNodePositions(nearA, farB, bottom));
     EXPECT_FALSE(isEdgeAtNodePositions(n[0], n[0], bottom));
+    finishRegionMeshRun();
+}
+
+// A node that the triangles round it do not close round stands on a border of the mesh
+// though no boundary node: the removal of badly connected nodes leaves it and its
+// elements as they are. Taken out, the open fan of four (its sides to B and E held once)
+// came back as an element of two nodes, and the fan of three as triangles across its
+// mouth, the border moved in.
+TEST(MeshImprovement, ANodeTheElementsDoNotCloseRoundIsLeftWithTheirArea) {
+    struct Fan {
+        const char* name;
+        int triangles;
+    };
+    const Fan fans[] = {{"four about the node, open between B and E", 4}, {"three, open between B and D", 3}};
+    const int16_t keptShape = autoMeshElementShape;
+    autoMeshElementShape = autoShapeTriangles;
+    for (const Fan& fan : fans) {
+        SCOPED_TRACE(fan.name);
+        finishRegionMeshRun();
+        auto node = [](double x, double y) {
+            const double p[3] = {x, y, 0};
+            return addRegionNode(p);
+        };
+        RegionNode* n = node(0, 0);
+        // Round the node every 60 degrees: B, A, C, D, E.
+        RegionNode* B = node(1, 0);
+        RegionNode* A = node(0.5, std::sqrt(0.75));
+        RegionNode* C = node(-0.5, std::sqrt(0.75));
+        RegionNode* D = node(-1, 0);
+        RegionNode* E = node(-0.5, -std::sqrt(0.75));
+        std::vector<std::array<RegionNode*, 3>> corners = {{A, B, n}, {A, n, C}, {C, n, D}, {E, D, n}};
+        corners.resize(static_cast<size_t>(fan.triangles));
+        for (const auto& c : corners) {
+            RegionElement* e = createRegionElement(3);
+            for (int k = 0; k < 3; ++k) e->nodes[k] = c[static_cast<size_t>(k)];
+            appendRegionElement(e);
+        }
+        regionMeshLists.usedNodes = {n};
+        regionMeshLists.boundaryNodes = {B, A, C, D, E};
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        EXPECT_FALSE(removeIrregularInteriorNodes());
+        double area = 0;
+        int used = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 3);
+            const double* a = e->nodes[0]->coordinates;
+            const double* b = e->nodes[1]->coordinates;
+            const double* c = e->nodes[2]->coordinates;
+            area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+            for (int k = 0; k < 3; ++k) used += e->nodes[k] == n;
+        }
+        // Each triangle of the fan is equilateral with side 1.
+        EXPECT_NEAR(area, fan.triangles * std::sqrt(3.0) / 4, 1e-12);
+        EXPECT_EQ(used, fan.triangles);
+    }
+    autoMeshElementShape = keptShape;
     finishRegionMeshRun();
 }
 

@@ -6,9 +6,13 @@
 #include "platform/settings_folder.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,6 +96,34 @@ static void pumpOnce() {
     } else {
         waitForWindowSystemEvents(5);
     }
+}
+
+struct Watchdog::State {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
+Watchdog::Watchdog(int seconds, std::string what) : state(new State) {
+    State* s = state;
+    s->thread = std::thread([s, seconds, what] {
+        std::unique_lock<std::mutex> lock(s->mutex);
+        if (s->done.wait_for(lock, std::chrono::seconds(seconds), [s] { return s->finished; })) return;
+        std::fprintf(stderr, "Failure: %s did not finish within %d s\n", what.c_str(), seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->finished = true;
+    }
+    state->done.notify_all();
+    state->thread.join();
+    delete state;
 }
 
 void pumpFor(int milliseconds) {

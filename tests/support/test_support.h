@@ -45,6 +45,19 @@ public:
 void pumpFor(int milliseconds);
 // Pumps until the condition holds or the time runs out; returns the condition.
 bool pumpUntil(bool (*condition)(), int milliseconds);
+// While one lives, a run that does not come back within the time ends the test process
+// with a failure naming what hung, instead of leaving it to wait for ever.
+class Watchdog {
+public:
+    Watchdog(int seconds, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct State;
+    State* state;
+};
 // Folder for images the tests leave behind for people to look at. It is shared by
 // every test process: working files belong in testSettingsFolder().
 std::string testArtifactPath(const char* name);
