@@ -396,7 +396,9 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     }
     for (int32_t i : entries) {
         const int32_t j = stages.stepNumbers[i] - exportFromStage;
-        range.stepValues[j] = stages.stepValues[i] - stages.stepValues[0];
+        // A stage that keeps its steps names its first one, whose time stays the run's as
+        // its other steps' do.
+        range.stepValues[j] = nested ? stages.stepValues[i] : stages.stepValues[i] - stages.stepValues[0];
         range.increments[j] = stages.increments[i];
         range.factors[j] = stages.factors[i];
         range.stepFlags[j] = stages.stepFlags[i];

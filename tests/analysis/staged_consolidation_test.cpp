@@ -513,6 +513,75 @@ TEST_F(StagedConsolidation, AnEarlierFormCatalogueIsRegroupedOnReadingAndContinu
     }
 }
 
+// "Staged Model Export" answered for a range of stages, as a staged model with its
+// solved data.
+const char* exportFrom = "1";
+bool exportAnswered = false;
+void answerStageRangeExport(WindowRef dialog, uint16_t number) {
+    if (number != 161) return;
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 19));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 20));
+    typeIntoDialogItem(dialog, 16, exportFrom);
+    typeIntoDialogItem(dialog, 18, "2");
+    exportAnswered = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The table place of the node at these coordinates in the model open now.
+int32_t nodeIndexAt(const double (&at)[3]) {
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+        const double* c = modelTables.nodeTable[k]->coordinates;
+        if (std::fabs(c[0] - at[0]) < 1e-12 && std::fabs(c[1] - at[1]) < 1e-12 && std::fabs(c[2] - at[2]) < 1e-12) return k;
+    }
+    return -1;
+}
+
+// File > Export... of stages 1 to 2, and of stage 2 alone, with their solved data: the
+// exported staged model opens solved, each stage with its 14 stored steps, and every step
+// shows the settlement the run stored for it (Terzaghi's, checked on the whole range).
+TEST_F(StagedConsolidation, AStageRangeExportCarriesEveryStoredStepOfItsStages) {
+    buildColumn();
+    outputInterval = "3";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
+    double top[3];
+    std::copy(modelTables.nodeTable[topIndex]->coordinates, modelTables.nodeTable[topIndex]->coordinates + 3, top);
+    for (const char* from : {"1", "2"}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        const std::string exported = folder + "/range-from-" + from + ".mtr";
+        exportFrom = from;
+        exportAnswered = false;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            setModalDialogObserver(answerStageRangeExport);
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+            pumpProgramUntil([] { return exportAnswered; }, 20000);
+            pumpProgramUntil([] { return false; }, 300);
+            EXPECT_TRUE(typing.typed());
+            setModalDialogObserver(nullptr);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_TRUE(exportAnswered);
+        ASSERT_TRUE(openModelFile(exported.c_str()));
+        enableMenusForModel(true);
+        const int32_t stages = from[0] == '1' ? 2 : 1;
+        ASSERT_EQ(stageCount, stages);
+        ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(stages));
+        topIndex = nodeIndexAt(top);
+        ASSERT_GE(topIndex, 0);
+        const std::vector<std::pair<double, double>> run = settlementsAndTimes();
+        ASSERT_EQ(run.size(), (size_t)(stages * plannedPerStage));
+        const size_t skipped = whole.size() - run.size();
+        for (size_t k = 0; k < run.size(); ++k) EXPECT_EQ(run[k].first, whole[k + skipped].first) << k;
+        if (stages == 2) expectTerzaghiSettlements(run);
+    }
+    saveScreenshot(mainFrameWindow, "staged-consolidation-range-export");
+}
+
 // A first session of stage 1, then the model opened again and a session from stage 2:
 // the second stage starts from the values and loads stored at the first's end and equals
 // the whole run step by step. A stored end of another model is refused.
