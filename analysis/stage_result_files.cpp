@@ -549,20 +549,27 @@ bool trimResultFileForRestart() {
         int32_t size = model ? fileSize(model) : -1;
         int32_t shift = f - stageFileDataStart;
         bool sound = model && f > 0 && size > f && copyFileRange(model, target, f, stageFileDataStart, size - f);
-        for (int32_t i = 0; sound && i < steps->count; ++i) {
-            if (steps->offsets[i] <= 0) continue;
-            sound = readResultDirectory(model, steps->offsets[i]);
-            for (int32_t& entry : resultArea.resultDirectory)
-                if (entry > 0) entry -= shift;
-            steps->offsets[i] -= shift;
-            sound = sound && writeResultDirectoryAt(target, steps->offsets[i]);
+        // Every stored step's directory, the stages' sub-steps too (a stage's entry names
+        // its first sub-step's), each rewritten once at its new place.
+        std::vector<int32_t*> places;
+        for (int32_t i = 0; steps && i < steps->count; ++i) {
+            places.push_back(&steps->offsets[i]);
+            ResultStepList* sub = steps->nested ? &steps->nested[i] : nullptr;
+            for (int32_t k = 0; sub && k < sub->count; ++k) places.push_back(&sub->offsets[k]);
         }
-        // The stages' sub-step lists name the same steps.
-        for (int32_t i = 0; sound && steps->nested && i < steps->count; ++i) {
-            ResultStepList& sub = steps->nested[i];
-            for (int32_t k = 0; k < sub.count; ++k)
-                if (sub.offsets[k] > 0) sub.offsets[k] -= shift;
+        std::vector<int32_t> rewritten;
+        for (int32_t* place : places) {
+            if (!sound || *place <= 0) continue;
+            if (std::find(rewritten.begin(), rewritten.end(), *place) == rewritten.end()) {
+                rewritten.push_back(*place);
+                sound = readResultDirectory(model, *place);
+                for (int32_t& entry : resultArea.resultDirectory)
+                    if (entry > 0) entry -= shift;
+                sound = sound && writeResultDirectoryAt(target, *place - shift);
+            }
         }
+        for (int32_t* place : places)
+            if (sound && *place > 0) *place -= shift;
         if (model) fclose(model);
         sound = fflush(target) == 0 && sound;
         fclose(target);
@@ -658,6 +665,7 @@ void truncateStageTable(int32_t n) {
     int32_t keep = 0;
     while (keep < steps.count && steps.stepNumbers[keep] < cutAt) ++keep;
     resizeResultStepList(&steps, keep);
+    steps.position = std::min(steps.position, keep);
 }
 
 void validateStageFiles() {

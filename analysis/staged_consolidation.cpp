@@ -223,7 +223,7 @@ int16_t runStageSteps(int16_t s, CarriedState& carried, bool transientField) {
         // Nodes outside the stage keep no values: they hold what the load vector had there.
         if (status == statusSolved) clearValuesOfNodesOutsideStage();
         if (status == statusSolved) std::copy(loadVector, loadVector + systemVectorLength, carried.values.begin());
-        bool output = k % every == 0 || k == steps - 1;
+        bool output = isStageOutputStep(k, steps, every);
         if (output || status != statusSolved) {
             nextOutputIndex = (int16_t)stageCatalogue()->position;
             finishSolutionStep(status);
@@ -245,66 +245,118 @@ int16_t runStageSteps(int16_t s, CarriedState& carried, bool transientField) {
 
 }  // namespace
 
-bool openStageCatalogueForRun(int16_t first, int32_t steps) {
+namespace {
+
+// A planned step that has stored nothing yet: no reader takes it for a stored one.
+constexpr int32_t notStoredYet = -1;
+
+void planStageEntry(ResultStepList* list, int16_t s, StageOutputPlan plan) {
+    list->offsets[s] = notStoredYet;
+    list->stepNumbers[s] = s;
+    list->stepValues[s] = list->increments[s] = 0.0;
+    list->factors[s] = 1.0;
+    list->stepFlags[s] = 0;
+    ResultStepList* sub = &list->nested[s];
+    resizeResultStepList(sub, 0);
+    int32_t n = 0;
+    for (int16_t t = 0; t < plan.count; ++t) n += isStageOutputStep(t, plan.count, plan.every) ? 1 : 0;
+    resizeResultStepList(sub, n);
+    for (int16_t t = 0, k = 0; t < plan.count; ++t) {
+        if (!isStageOutputStep(t, plan.count, plan.every)) continue;
+        sub->offsets[k] = notStoredYet;
+        sub->stepNumbers[k] = t;
+        sub->factors[k] = 1.0;
+        ++k;
+    }
+    sub->position = 0;
+}
+
+// The time the stored stages before `first` ended at: their last stored sub-step's.
+double storedTimeBefore(const ResultStepList* list, int16_t first) {
+    for (int32_t s = std::min<int32_t>(first, list->count) - 1; s >= 0; --s) {
+        const ResultStepList* sub = list->nested ? &list->nested[s] : nullptr;
+        if (sub && sub->position > 0 && sub->position <= sub->count) return sub->stepValues[sub->position - 1];
+        if (!sub && list->offsets[s] > 0) return list->stepValues[s];
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+bool isStageOutputStep(int32_t t, int32_t count, int32_t every) {
+    return t % std::max<int32_t>(every, 1) == 0 || t == count - 1;
+}
+
+void planStageCatalogue(int16_t first, int16_t last, StageOutputPlan (*plan)(int16_t stage)) {
+    ResultStepList* list = stageCatalogue();
+    if (first <= 0) resizeResultStepList(list, 0);
+    // The stages before `first` keep what the stored run left; the others are planned afresh.
+    resizeResultStepList(list, std::max<int32_t>(last + 1, 1));
+    if (!list->nested) list->nested = allocateArray<ResultStepList>(list->count);
+    for (int16_t s = std::max<int16_t>(first, 0); s <= last && s < list->count; ++s) planStageEntry(list, s, plan(s));
+    list->position = std::min<int32_t>(list->position, std::max<int16_t>(first, 0));
+}
+
+bool takeStoredStageCatalogueIndex(int16_t first) {
+    ResultStepList* list = stageCatalogue();
+    // A record counts the stages it committed; one of an earlier build the steps stored.
+    int32_t steps = 0;
+    for (int32_t s = 0; s < first && s < list->count; ++s) steps += list->nested ? list->nested[s].position : 1;
+    if (list->position < first || (restartCatalogueIndex != first && restartCatalogueIndex != steps)) return false;
+    list->position = first;
+    elapsedTime = storedTimeBefore(list, first);
+    return true;
+}
+
+bool openStageCatalogueForRun(int16_t first, int16_t last, StageOutputPlan (*plan)(int16_t stage)) {
     currentStepIndex = currentIterationIndex = 0;
     resultOutputEnabled = 1;
-    ResultStepList* list = stageCatalogue();
-    if (first == 0) resizeResultStepList(list, 0);
-    int32_t storedBefore = list->count;
-    resizeResultStepList(list, storedBefore + steps);
-    list->position = 0;
+    planStageCatalogue(first, last, plan);
     elapsedTime = 0.0;
     if (first == 0) {
         clearNodeSettlementTotals();
         return true;
     }
-    if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
+    if (!readRestartRecord(first) || !takeStoredStageCatalogueIndex(first)) {
         reportNotice("Improper output in the last processing.");
         return false;
     }
-    list->position = restartCatalogueIndex;
-    elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
     return true;
 }
 
-// A stored step: its stage (which tells the stage result file it lies in) and its time.
+// A stored step: the next planned sub-step of its stage; the stage's first one also
+// gives the stage's entry its offset, time and result code.
 void storeStageCatalogueStep(int16_t stage, double dt, int32_t timeStep, double factor, int16_t code) {
     ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
-    int32_t at = list->position;
-    if (at >= list->count) resizeResultStepList(list, at + 1);
-    list->offsets[at] = resultWritePosition;
-    list->stepNumbers[at] = stage;
-    list->stepValues[at] = elapsedTime;
-    list->increments[at] = dt;
-    list->factors[at] = factor;
-    list->stepFlags[at] = code;
-    list->position = at + 1;
-    resultWritePosition = resultStepEndPosition;
-
+    if (stage < 0) return;
+    if (stage >= list->count) resizeResultStepList(list, stage + 1);
     if (!list->nested) list->nested = allocateArray<ResultStepList>(list->count);
-    int32_t first = at;
-    while (first > 0 && list->stepNumbers[first - 1] == stage) --first;
-    // A stage stored again (a later session) starts its list afresh; entries after a
-    // stage's first hold none.
-    resizeResultStepList(&list->nested[at], 0);
-    ResultStepList* sub = &list->nested[first];
-    int32_t k = sub->count;
-    resizeResultStepList(sub, k + 1);
-    sub->offsets[k] = list->offsets[at];
+    ResultStepList* sub = &list->nested[stage];
+    int32_t k = sub->position;
+    if (k >= sub->count) resizeResultStepList(sub, k + 1);
+    sub->offsets[k] = resultWritePosition;
     sub->stepNumbers[k] = timeStep;
     sub->stepValues[k] = elapsedTime;
     sub->increments[k] = dt;
     sub->factors[k] = factor;
     sub->stepFlags[k] = code;
     sub->position = k + 1;
+    if (k == 0) {
+        list->offsets[stage] = resultWritePosition;
+        list->stepNumbers[stage] = stage;
+        list->stepValues[stage] = elapsedTime;
+        list->increments[stage] = dt;
+        list->factors[stage] = factor;
+        list->stepFlags[stage] = code;
+    }
+    list->position = std::max<int32_t>(list->position, stage + 1);
+    resultWritePosition = resultStepEndPosition;
 }
 
 const ResultStepList* findStageSubSteps(int16_t stage) {
     const ResultStepList* list = &resultArea.resultStepCatalogue[stageStepList];
-    if (!list->nested) return nullptr;
-    for (int32_t i = 0; i < list->position && i < list->count; ++i)
-        if (list->stepNumbers[i] == stage) return list->nested[i].count > 0 ? &list->nested[i] : nullptr;
-    return nullptr;
+    if (!list->nested || stage < 0 || stage >= list->position || stage >= list->count) return nullptr;
+    return list->nested[stage].position > 0 ? &list->nested[stage] : nullptr;
 }
 
 bool canRunStagedConsolidation() {
@@ -331,6 +383,10 @@ bool canRunStagedConsolidation() {
     return true;
 }
 
+static StageOutputPlan consolidationStagePlan(int16_t s) {
+    return {std::max<int16_t>(stageTable[s]->stepCount, 0), std::max<int16_t>(stageTable[s]->outputInterval, 1)};
+}
+
 int32_t countStagedConsolidationSteps() {
     int32_t n = 0;
     for (int16_t k = 0; k < stageCount; ++k) n += std::max<int16_t>(stageTable[k]->stepCount, 0);
@@ -351,9 +407,7 @@ void runStagedConsolidationAnalysis() {
     multiLoadCaseCount = 0;
     int16_t first = runRangeFirst, last = std::min<int16_t>(runRangeLast, (int16_t)(stageCount - 1));
     ResultStepList* list = stageCatalogue();
-    if (first == 0) resizeResultStepList(list, 0);
-    int32_t storedBefore = list->count;
-    resizeResultStepList(list, storedBefore + countStagedConsolidationSteps());
+    planStageCatalogue(first, last, consolidationStagePlan);
     CarriedState carried;
     elapsedTime = 0.0;
     int16_t status = statusSolved;
@@ -406,18 +460,15 @@ void runStagedConsolidationAnalysis() {
             carried.record.assign((2 + (size_t)stageCount) * n, 0.0);
             consolidationStepValues = carried.record.data();
             consolidationStepValueCount = (int32_t)carried.record.size();
-            list->position = 0;
             // A later session starts from the values and loads the stored run ended with.
             if (first > 0) {
-                if (!readRestartRecord(first) || restartCatalogueIndex > storedBefore) {
+                if (!readRestartRecord(first) || !takeStoredStageCatalogueIndex(first)) {
                     reportNotice("Improper output in the last processing.");
                     status = statusRunRefused;
                     freeStageVectors();
                     break;
                 }
                 carried.unpack();
-                list->position = restartCatalogueIndex;
-                elapsedTime = list->position > 0 ? list->stepValues[list->position - 1] : 0.0;
                 markLoadsOfEarlierStagesApplied(first);
             }
         }

@@ -166,9 +166,7 @@ void takeReferenceOfStoredStage(int16_t k) {
 
 }  // namespace
 
-bool isCouplingStep(int16_t t, int16_t count, int16_t every) {
-    return t % std::max<int16_t>(every, 1) == 0 || t == count - 1;
-}
+bool isCouplingStep(int16_t t, int16_t count, int16_t every) { return isStageOutputStep(t, count, every); }
 
 bool canRunCoupledStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
@@ -215,7 +213,7 @@ int16_t runCoupledStagedAnalysis() {
     clearCoupledReferencePressures();
     startTakenTemperatures();
     int16_t status = statusSolved;
-    if (!openStageCatalogueForRun(first, countCoupledStagedSteps())) {
+    if (!openStageCatalogueForRun(first, last, stagedFieldPlan)) {
         status = statusRunRefused;
     } else if (first > 0) {
         // A later session starts from the structure and the field the stored run ended with.

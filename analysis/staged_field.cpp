@@ -106,6 +106,12 @@ bool canRunStagedFieldAnalysis() {
     return s.staged && field && stageCount > 0 && !s.coupled && !coupledRun && !isFluidAnalysis();
 }
 
+StageOutputPlan stagedFieldPlan(int16_t s) {
+    if (!isTransientFieldAnalysis()) return {1, 1};
+    StageTimeSteps steps = stageTimeSteps(s);
+    return {std::max<int16_t>(steps.count, 0), steps.every};
+}
+
 int32_t countStagedFieldSteps() {
     int32_t n = 0;
     for (int16_t k = 0; k < stageCount; ++k)
@@ -132,7 +138,7 @@ int16_t runStagedFieldAnalysis() {
     currentStageIndex = savedIndex;
     allocateNodeHistoryRecords();
     int16_t status = statusSolved;
-    if (!openStageCatalogueForRun(first, countStagedFieldSteps())) {
+    if (!openStageCatalogueForRun(first, last, stagedFieldPlan)) {
         status = statusRunRefused;
     } else if (first > 0 && isHeatRun()) {
         // A heat record keeps the values reached only: the next step starts from them.
@@ -227,7 +233,7 @@ int16_t runFieldStageTransient(int16_t s) {
         applyFieldConditionSeries(stepEnd);
         status = solveStageField();
         analysisSettings.transient = 1;
-        bool output = t % steps.every == 0 || t == steps.count - 1;
+        bool output = isStageOutputStep(t, steps.count, steps.every);
         if (output || status != statusSolved) {
             elapsedTime = stepEnd;
             status = storeSolvedStep(s, status, dt, t);

@@ -23,5 +23,8 @@ struct StageTimeSteps {
     double initialStep, factor;
 };
 StageTimeSteps stageTimeSteps(int16_t stage);
+// The stage's steps that store results, for the stage catalogue's plan: one a steady stage.
+struct StageOutputPlan;
+StageOutputPlan stagedFieldPlan(int16_t stage);
 // Stored steps the run may write: one a steady stage, one per time step of a transient one.
 int32_t countStagedFieldSteps();

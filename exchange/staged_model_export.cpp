@@ -33,6 +33,7 @@
 #include "results/result_reports.h"
 #include "shell/file_types.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -317,14 +318,7 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
     return sound;
 }
 
-// One stored step of the range: where its directory lies, in which file, and the file's
-// end for a directory that keeps none.
-struct StoredRangeStep {
-    int32_t entry;
-    FILE* file;
-};
-
-// The stored steps of stages first..last: the stage catalogue's entries of those stages.
+// The stored stages of stages first..last: the stage catalogue's entries of those stages.
 // Results of the older result layout keep another directory form, and are left behind
 // as a save leaves them.
 std::vector<int32_t> storedStepsOfRange(int16_t first, int16_t last) {
@@ -339,23 +333,36 @@ std::vector<int32_t> storedStepsOfRange(int16_t first, int16_t last) {
     return entries;
 }
 
+// The stored steps of a stage's entry: its sub-steps when the stages keep theirs, else the
+// entry's own step.
+std::vector<int32_t> storedStepOffsetsOf(const ResultStepList& stages, int32_t entry, bool nested) {
+    std::vector<int32_t> offsets;
+    const ResultStepList* sub = nested ? &stages.nested[entry] : nullptr;
+    for (int32_t k = 0; sub && k < sub->position && k < sub->count; k++)
+        if (sub->offsets[k] > 0) offsets.push_back(sub->offsets[k]);
+    if (!sub) offsets.push_back(stages.offsets[entry]);
+    return offsets;
+}
+
 // The range's stored stages behind the exported staged model's sections at areaStart:
-// each step's directory and blocks copied as they lie, the directory's positions moved
-// with them, under a stage catalogue of the range renumbered from its first stage. The
-// result area, the catalogues and the stored-run table of the model in memory are as
-// they were afterwards.
+// each stored step's directory and blocks copied as they lie, the directory's positions
+// moved with them, under a stage catalogue of the range renumbered from its first stage
+// (entry s stage s, each stage's sub-steps under it). The result area, the catalogues
+// and the stored-run table of the model in memory are as they were afterwards.
 bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     const std::vector<int32_t> entries = storedStepsOfRange(exportFromStage, exportToStage);
     if (entries.empty()) return true;
     ResultArea& a = resultArea;
+    const ResultStepList& kept = a.resultStepCatalogue[stageStepList];
+    const bool nested = a.stepResultHeader[19] != 0 && kept.nested;
     // The steps' files are found through the model's own catalogue and run table.
-    std::vector<StoredRangeStep> steps;
+    std::vector<FILE*> files;
     bool sound = true;
     for (int32_t i : entries) {
         FILE* source = nullptr;
         sound = openModelFileForStep(i, &source) && source;
         if (!sound) break;
-        steps.push_back({i, source});
+        files.push_back(source);
     }
     FILE* file = sound ? fopen(path, "r+b") : nullptr;
     sound = sound && file;
@@ -375,17 +382,23 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     modelFileState.modelFileVersion = writtenModelFileVersion;
 
     // The exported catalogue, sized before the area is written so that its lists keep
-    // their length when the positions are filled in.
-    const int32_t n = (int32_t)entries.size();
-    const bool nested = keptHeader[19] != 0 && stages.nested;
+    // their length when the positions are filled in; a stage of the range that stored
+    // nothing keeps an empty entry.
+    int32_t n = 0;
+    for (int32_t i : entries) n = std::max(n, stages.stepNumbers[i] - exportFromStage + 1);
     ResultStepList& range = a.resultStepCatalogue[stageStepList];
     resizeResultStepList(&range, n);
     if (nested) range.nested = allocateArray<ResultStepList>(n);
     for (int32_t j = 0; j < n; j++) {
-        const int32_t i = entries[(size_t)j];
-        range.offsets[j] = 0;
-        range.stepNumbers[j] = stages.stepNumbers[i] - exportFromStage;
-        range.stepValues[j] = stages.stepValues[i] - stages.stepValues[0];
+        range.offsets[j] = -1;
+        range.stepNumbers[j] = j;
+        range.factors[j] = 1.0;
+    }
+    for (int32_t i : entries) {
+        const int32_t j = stages.stepNumbers[i] - exportFromStage;
+        // A stage that keeps its steps names its first one, whose time stays the run's as
+        // its other steps' do.
+        range.stepValues[j] = nested ? stages.stepValues[i] : stages.stepValues[i] - stages.stepValues[0];
         range.increments[j] = stages.increments[i];
         range.factors[j] = stages.factors[i];
         range.stepFlags[j] = stages.stepFlags[i];
@@ -401,40 +414,41 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     sound = sound && at > 0;
     a.resultBlocksStart = at;
 
-    std::vector<std::pair<int32_t, int32_t>> moved;   // old position of each step, new one
-    for (const StoredRangeStep& step : steps) {
-        if (!sound) break;
-        const int32_t from = stages.offsets[step.entry];
-        sound = readResultDirectory(step.file, from);
-        int32_t end = a.resultDirectory[resultDirectoryCapacity - 1];
-        int32_t size = 0;
-        if (sound && end <= from) sound = !getFileSize(step.file, &size) && (end = size) > from;
-        sound = sound && copyFileRange(step.file, file, from, at, end - from);
-        if (!sound) break;
-        for (int32_t& entry : a.resultDirectory)
-            if (entry > 0) entry += at - from;
-        sound = writeResultDirectoryAt(file, at);
-        moved.emplace_back(from, at);
-        at += end - from;
+    // Each stored step copied once: the old position of each, and its new one.
+    std::vector<std::pair<int32_t, int32_t>> moved;
+    auto movedTo = [&moved](int32_t from) {
+        for (const auto& m : moved)
+            if (m.first == from) return m.second;
+        return -1;
+    };
+    for (size_t e = 0; e < entries.size() && sound; e++) {
+        for (int32_t from : storedStepOffsetsOf(stages, entries[e], nested)) {
+            if (!sound || movedTo(from) > 0) continue;
+            FILE* source = files[e];
+            sound = readResultDirectory(source, from);
+            int32_t end = a.resultDirectory[resultDirectoryCapacity - 1];
+            int32_t size = 0;
+            if (sound && end <= from) sound = !getFileSize(source, &size) && (end = size) > from;
+            sound = sound && copyFileRange(source, file, from, at, end - from);
+            if (!sound) break;
+            for (int32_t& entry : a.resultDirectory)
+                if (entry > 0) entry += at - from;
+            sound = writeResultDirectoryAt(file, at);
+            moved.emplace_back(from, at);
+            at += end - from;
+        }
     }
     if (sound) {
-        for (int32_t j = 0; j < n; j++) {
-            range.offsets[j] = moved[(size_t)j].second;
-            // A stage's sub-steps are its own stored steps, in its own file.
-            const int32_t stage = stages.stepNumbers[entries[(size_t)j]];
+        for (int32_t i : entries) {
+            const int32_t j = stages.stepNumbers[i] - exportFromStage;
+            range.offsets[j] = movedTo(stages.offsets[i]);
             ResultStepList* sub = nested ? &range.nested[j] : nullptr;
-            for (int32_t k = 0; sub && k < sub->count; k++) {
-                int32_t found = 0;
-                for (int32_t m = 0; m < n && !found; m++)
-                    if (stages.stepNumbers[entries[(size_t)m]] == stage && moved[(size_t)m].first == sub->offsets[k])
-                        found = moved[(size_t)m].second;
-                sub->offsets[k] = found;
-            }
+            for (int32_t k = 0; sub && k < sub->count; k++) sub->offsets[k] = sub->offsets[k] > 0 ? movedTo(sub->offsets[k]) : -1;
         }
         sound = writeResultArea(file);
     }
     if (file) sound = fclose(file) == 0 && sound;
-    for (const StoredRangeStep& step : steps) fclose(step.file);
+    for (FILE* source : files) fclose(source);
 
     for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
     std::memcpy(a.resultStepCatalogue, keptCatalogues, sizeof keptCatalogues);

@@ -125,12 +125,54 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
     return true;
 }
 
+// Files of earlier builds list a staged run's every stored step under its stage's number,
+// the stage's own list of sub-steps at its first entry. Regrouped as the runs keep them
+// now: entry s is stage s, under it the stage's list; the stages stored are committed.
+void regroupStageSteps(ResultStepList* list) {
+    if (!list->nested || list->count <= 0 || !list->stepNumbers) return;
+    const int32_t stored = std::clamp<int32_t>(list->position, 0, list->count);
+    int32_t stages = 0;
+    bool grouped = true;
+    for (int32_t i = 0; i < stored; ++i) {
+        if (list->stepNumbers[i] < 0 || list->stepNumbers[i] >= INT16_MAX) return;
+        if (list->stepNumbers[i] != i) grouped = false;
+        stages = std::max(stages, list->stepNumbers[i] + 1);
+    }
+    if (grouped) return;
+    ResultStepList regrouped = {};
+    resizeResultStepList(&regrouped, stages);
+    if (stages > 0) regrouped.nested = allocateArray<ResultStepList>(stages);
+    for (int32_t s = 0; s < stages; ++s) {
+        regrouped.offsets[s] = -1;
+        regrouped.stepNumbers[s] = s;
+        regrouped.factors[s] = 1.0;
+    }
+    for (int32_t i = 0; i < stored; ++i) {
+        const int32_t s = list->stepNumbers[i];
+        if (i > 0 && list->stepNumbers[i - 1] == s) continue;
+        regrouped.offsets[s] = list->offsets[i];
+        regrouped.stepValues[s] = list->stepValues[i];
+        regrouped.increments[s] = list->increments[i];
+        regrouped.factors[s] = list->factors[i];
+        regrouped.stepFlags[s] = list->stepFlags[i];
+        // The stage's list moves over whole; a stage met again (a later session) keeps its last.
+        resizeResultStepList(&regrouped.nested[s], 0);
+        regrouped.nested[s] = list->nested[i];
+        list->nested[i] = ResultStepList{};
+        regrouped.nested[s].position = std::clamp(regrouped.nested[s].position, 0, regrouped.nested[s].count);
+    }
+    regrouped.position = stages;
+    resizeResultStepList(list, 0);
+    *list = regrouped;
+}
+
 bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues) {
     bool sound = readStepCatalogue(file, adaptive, false) && readStepCatalogue(file, staged, stagedHasSubCatalogues) &&
                  readStepCatalogue(file, transient, false) && readStepCatalogue(file, nonlinear, false) &&
                  readStepCatalogue(file, dynamic, false) && readStepCatalogue(file, combination, false);
+    if (sound && stagedHasSubCatalogues) regroupStageSteps(staged);
     if (sound && modelFileState.modelFileVersion >= firstSummaryBlockVersion) {
         double reals[30];
         int32_t words[30];
@@ -677,7 +719,7 @@ bool readStepsOfModelFile(const char* path, bool seepageOfSameMesh, SourceStepCa
         }
         steps->stagesKeepSteps = list.nested != nullptr;
         for (int32_t first = 0, end = 0; entriesOfStage(list, steps->stageCount, &first, &end); ++steps->stageCount)
-            steps->stepCounts.push_back(list.nested ? list.nested[first].count : 1);
+            steps->stepCounts.push_back(list.nested ? list.nested[first].position : 1);
         return true;
     };
     bool read = readOtherModelFile(path, seepageOfSameMesh, solved, reader, &facts);

@@ -22,6 +22,9 @@ bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* st
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues);
 bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalogues);
+// A staged catalogue of an earlier build's form (an entry per stored step under its
+// stage's number) regrouped to one entry per stage, each stage's sub-steps under it.
+void regroupStageSteps(ResultStepList* list);
 bool readResultDirectory(FILE* file, int32_t position);
 bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count);
 bool isResultItemStored(int32_t item);

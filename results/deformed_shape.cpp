@@ -221,9 +221,15 @@ void prepareDeformedShape(int16_t component) {
         if (steps.count <= 0) continue;
         stepped = true;
         for (int32_t s = 0; s < steps.count; ++s) {
-            if (steps.offsets[s] <= 0 || !loadResultStep(list, s)) continue;
-            nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
-            if (addStoredDisplacements(1.0)) accumulateDisplacementRange(maximum, minimum);
+            // Stages that keep their steps list them under the stage.
+            const ResultStepList* sub = steps.nested ? &steps.nested[s] : nullptr;
+            for (int32_t k = 0; k < (sub ? sub->position : 1); ++k) {
+                bool read = sub ? k < sub->count && sub->offsets[k] > 0 && loadResultStepOf(*sub, k)
+                                : steps.offsets[s] > 0 && loadResultStep(list, s);
+                if (!read) continue;
+                nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+                if (addStoredDisplacements(1.0)) accumulateDisplacementRange(maximum, minimum);
+            }
         }
         loadResultStep(list, kept < steps.count ? kept : 0);
         break;

@@ -447,8 +447,13 @@ bool loadResultStep(int16_t list, int32_t index) {
 
 bool loadResultStepOf(const ResultStepList& steps, int32_t index) {
     if (index < 0 || index >= steps.count || steps.offsets[index] <= 0) return false;
+    // A stage's sub-step lies in the file of the run that stored its stage: the record the
+    // readers open the file by is the stage's entry.
+    const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    const bool subStep = stages.nested && &steps >= stages.nested && &steps < stages.nested + stages.count;
+    const int32_t record = subStep ? (int32_t)(&steps - stages.nested) : index;
     FILE* file = nullptr;
-    if (!openModelFileForStep(index, &file) || !file) return false;
+    if (!openModelFileForStep(record, &file) || !file) return false;
     int32_t kept[resultDirectoryCapacity];
     std::memcpy(kept, resultArea.resultDirectory, sizeof kept);
     bool read = readResultDirectory(file, steps.offsets[index]);
@@ -457,7 +462,7 @@ bool loadResultStepOf(const ResultStepList& steps, int32_t index) {
         std::memcpy(resultArea.resultDirectory, kept, sizeof kept);
         return false;
     }
-    currentResultStep = index;
+    currentResultStep = record;
     return true;
 }
 

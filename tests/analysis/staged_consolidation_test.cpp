@@ -5,6 +5,7 @@
 // is the time since the stage began.
 #include <gtest/gtest.h>
 
+#include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
@@ -24,6 +25,7 @@
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/dialog_items.h"
+#include "platform/memory_blocks.h"
 #include "platform/window_system.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
@@ -36,6 +38,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -169,12 +172,12 @@ protected:
     void solveFirstStageOnly() {
         setModalDialogObserver(answerDialog);
         openedDialogs.clear();
-        dialogScript = [](WindowRef dialog, uint16_t) {
+        dialogScript = [interval = outputInterval](WindowRef dialog, uint16_t) {
             click(dialog, coupledConstantSteps);
             type(dialog, coupledStepCount, std::to_string(stepsPerStage).c_str());
             type(dialog, fieldInitialStep, "0.001");
             type(dialog, fieldIncrementFactor, "1.2");
-            type(dialog, coupledCouplingInterval, "1");
+            type(dialog, coupledCouplingInterval, interval);
             click(dialog, sequentialMultipleSessions);
             type(dialog, fieldEndStep, "1");
             click(dialog, itemOk);
@@ -189,11 +192,23 @@ protected:
     // Settlement of the top and excess pore pressure of the base at stored step k.
     std::pair<double, double> topAndBase(int32_t k) {
         AnsweredMessageBoxes boxes(answerOk);
-        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        EXPECT_TRUE(loadStoredStagedStep(k)) << k;
         // By table position: a model opened again has nodes of its own.
         double settlement = -nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1];
         double pressure = std::fabs(nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
         return {settlement, pressure};
+    }
+
+    // Settlement of the top at each stored step, and that step's time, stage by stage.
+    std::vector<std::pair<double, double>> settlementsAndTimes() {
+        std::vector<std::pair<double, double>> run;
+        const FlatStagedSteps steps = flatStagedSteps();
+        AnsweredMessageBoxes boxes(answerOk);
+        for (int32_t k = 0; k < steps.count; ++k) {
+            EXPECT_TRUE(loadStoredStagedStep(k)) << k;
+            run.emplace_back(-nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1], steps.stepValues[k]);
+        }
+        return run;
     }
 };
 
@@ -204,7 +219,7 @@ TEST_F(StagedConsolidation, TheSecondStagesLoadConsolidatesFromTheFirstStagesEnd
     buildColumn();
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / stepsPerStage) << k;
     const double end1 = q1 * height / modulus, rise2 = q2 * height / modulus;
@@ -316,6 +331,257 @@ TEST_F(StagedConsolidation, TheStageStepFieldShowsTheStoredStepAtOrBeforeTheType
     saveScreenshot(multiStepViewWindow, "staged-consolidation-stage-step-field");
 }
 
+// Results every third of 40 time steps: each stage plans the time steps 0, 3, ..., 36
+// and 39, and the stage catalogue read back from the file holds one entry per stage.
+constexpr int32_t plannedPerStage = 14;
+
+// The stage catalogue as the model file holds it: an entry per stage naming its first
+// stored step, under it the planned time steps, all committed, each at its own place.
+// The top settles by Terzaghi's U(Tv) q1 H / M in stage 1, and from its end by U(Tv)
+// q2 H / M in stage 2 (Tv the time since the stage began, cv = 1).
+void expectStagesKeptWithTheirSteps(int32_t stages) {
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, stages);
+    ASSERT_EQ(list.position, stages);
+    ASSERT_NE(list.nested, nullptr);
+    std::vector<int32_t> places;
+    for (int32_t s = 0; s < stages; ++s) {
+        SCOPED_TRACE(testing::Message() << "stage " << s + 1);
+        const ResultStepList& sub = list.nested[s];
+        EXPECT_EQ(list.stepNumbers[s], s);
+        ASSERT_EQ(sub.count, plannedPerStage);
+        EXPECT_EQ(sub.position, plannedPerStage);
+        for (int32_t k = 0; k < plannedPerStage; ++k) {
+            EXPECT_EQ(sub.stepNumbers[k], k == plannedPerStage - 1 ? stepsPerStage - 1 : 3 * k) << k;
+            EXPECT_GT(sub.offsets[k], 0) << k;
+            places.push_back(sub.offsets[k]);
+        }
+        EXPECT_EQ(list.offsets[s], sub.offsets[0]);
+        EXPECT_EQ(list.stepValues[s], sub.stepValues[0]);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << "two steps at one place";
+}
+
+void expectTerzaghiSettlements(const std::vector<std::pair<double, double>>& run) {
+    ASSERT_EQ(run.size(), (size_t)(2 * plannedPerStage));
+    const double end1 = q1 * height / modulus, rise2 = q2 * height / modulus;
+    const double t1 = run[plannedPerStage - 1].second, settled1 = run[plannedPerStage - 1].first;
+    for (size_t k = 0; k < run.size(); ++k) {
+        const bool first = k < (size_t)plannedPerStage;
+        const double Tv = first ? run[k].second : run[k].second - t1;
+        const double U = first ? run[k].first / end1 : (run[k].first - settled1) / rise2;
+        EXPECT_NEAR(U, degreeOfConsolidation(Tv), 0.01) << "step " << k << ", Tv = " << Tv;
+    }
+}
+
+// The catalogue index the run's end record keeps: magic, version, node and element
+// counts and the two stage ids come before it.
+int32_t storedCatalogueIndex(const std::string& file) {
+    const int32_t record = stageRunTable.entries[stageRunTable.stageRunCount - 1].recordOffset;
+    int32_t index = -1;
+    FILE* f = fopen(file.c_str(), "rb");
+    if (!f) return -1;
+    if (record <= 0 || fseek(f, record + 20, SEEK_SET) != 0 || fread(&index, 4, 1, f) != 1) index = -1;
+    fclose(f);
+    return index;
+}
+
+// The catalogue as builds before this one wrote it: every stored step an entry under its
+// stage's number, the stage's own list at its first entry; written over the file's own.
+void writeEarlierCatalogueForm(const std::string& file) {
+    ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps steps = flatStagedSteps();
+    ResultStepList earlier = {};
+    resizeResultStepList(&earlier, steps.count);
+    earlier.nested = allocateArray<ResultStepList>(steps.count);
+    for (int32_t k = 0; k < steps.count; ++k) {
+        earlier.offsets[k] = steps.offsets[(size_t)k];
+        earlier.stepNumbers[k] = steps.stepNumbers[(size_t)k];
+        earlier.stepValues[k] = steps.stepValues[(size_t)k];
+        earlier.factors[k] = 1.0;
+        if (steps.subSteps[(size_t)k] == 0) copyResultStepList(&list.nested[steps.stepNumbers[(size_t)k]], &earlier.nested[k]);
+    }
+    earlier.position = steps.count;
+    std::swap(list, earlier);
+    FILE* f = fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(writeResultArea(f));
+    fclose(f);
+    std::swap(list, earlier);
+    resizeResultStepList(&earlier, 0);
+}
+
+// Solved from the Solve menu with results every third step, the model opened again: each
+// stage keeps its planned steps and their committed count, and the steps settle as
+// Terzaghi's degree of consolidation says.
+TEST_F(StagedConsolidation, EachStageKeepsItsPlannedStepsAndTheirCommittedCountInTheFile) {
+    buildColumn();
+    outputInterval = "3";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(2));
+    EXPECT_EQ(storedCatalogueIndex(path()), 2) << "the end record counts the stages committed";
+    expectTerzaghiSettlements(settlementsAndTimes());
+    // The Multi-step View lists the two stages, each with its 14 stored steps.
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(100);
+    ASSERT_NE(multiStepViewWindow, nullptr);
+    EXPECT_EQ(getControlStringCount(getDialogItem(multiStepViewWindow, 4)), 2);
+    EXPECT_EQ(StepBrowseRange.positionCount, 2 * plannedPerStage);
+    saveScreenshot(multiStepViewWindow, "staged-consolidation-stage-catalogue");
+    for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+// A session of stage 1 keeps one committed stage and says so in its end record; the model
+// opened again and a session from stage 2 go on from stage 1's last step, time and values
+// as the whole run has them.
+TEST_F(StagedConsolidation, ASessionFromStageTwoContinuesFromTheFirstStagesLastStep) {
+    buildColumn();
+    outputInterval = "3";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
+
+    ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(1));
+    EXPECT_EQ(storedCatalogueIndex(path()), 1);
+
+    chooseSolve("2");
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(2));
+    const std::vector<std::pair<double, double>> run = settlementsAndTimes();
+    ASSERT_EQ(run.size(), whole.size());
+    for (size_t k = 0; k < run.size(); ++k) {
+        EXPECT_NEAR(run[k].second, whole[k].second, 1e-12) << k;
+        EXPECT_NEAR(run[k].first, whole[k].first, 1e-12) << k;
+    }
+    expectTerzaghiSettlements(run);
+}
+
+// A file whose catalogue has the earlier form (an entry per stored step) opens with the
+// stages regrouped: the same steps, the same values; its session of stage 1, whose end
+// record counted stored steps, is continued from stage 2 as the whole run.
+TEST_F(StagedConsolidation, AnEarlierFormCatalogueIsRegroupedOnReadingAndContinued) {
+    buildColumn();
+    outputInterval = "3";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
+    const FlatStagedSteps stored = flatStagedSteps();
+    ASSERT_NO_FATAL_FAILURE(writeEarlierCatalogueForm(path()));
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(2));
+    const FlatStagedSteps regrouped = flatStagedSteps();
+    EXPECT_EQ(regrouped.offsets, stored.offsets);
+    EXPECT_EQ(regrouped.timeSteps, stored.timeSteps);
+    EXPECT_EQ(regrouped.stepValues, stored.stepValues);
+    EXPECT_EQ(settlementsAndTimes(), whole);
+
+    ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(writeEarlierCatalogueForm(path()));
+    {
+        // The end record of such a session counted the steps stored.
+        const int32_t record = stageRunTable.entries[stageRunTable.stageRunCount - 1].recordOffset;
+        FILE* f = fopen(path().c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        const int32_t steps = plannedPerStage;
+        ASSERT_EQ(fseek(f, record + 20, SEEK_SET), 0);
+        ASSERT_EQ(fwrite(&steps, 4, 1, f), 1u);
+        fclose(f);
+    }
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(1));
+    chooseSolve("2");
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::pair<double, double>> run = settlementsAndTimes();
+    ASSERT_EQ(run.size(), whole.size());
+    for (size_t k = 0; k < run.size(); ++k) {
+        EXPECT_NEAR(run[k].second, whole[k].second, 1e-12) << k;
+        EXPECT_NEAR(run[k].first, whole[k].first, 1e-12) << k;
+    }
+}
+
+// "Staged Model Export" answered for a range of stages, as a staged model with its
+// solved data.
+const char* exportFrom = "1";
+bool exportAnswered = false;
+void answerStageRangeExport(WindowRef dialog, uint16_t number) {
+    if (number != 161) return;
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 19));
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 20));
+    typeIntoDialogItem(dialog, 16, exportFrom);
+    typeIntoDialogItem(dialog, 18, "2");
+    exportAnswered = true;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The table place of the node at these coordinates in the model open now.
+int32_t nodeIndexAt(const double (&at)[3]) {
+    for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+        const double* c = modelTables.nodeTable[k]->coordinates;
+        if (std::fabs(c[0] - at[0]) < 1e-12 && std::fabs(c[1] - at[1]) < 1e-12 && std::fabs(c[2] - at[2]) < 1e-12) return k;
+    }
+    return -1;
+}
+
+// File > Export... of stages 1 to 2, and of stage 2 alone, with their solved data: the
+// exported staged model opens solved, each stage with its 14 stored steps, and every step
+// shows the settlement the run stored for it (Terzaghi's, checked on the whole range).
+TEST_F(StagedConsolidation, AStageRangeExportCarriesEveryStoredStepOfItsStages) {
+    buildColumn();
+    outputInterval = "3";
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
+    double top[3];
+    std::copy(modelTables.nodeTable[topIndex]->coordinates, modelTables.nodeTable[topIndex]->coordinates + 3, top);
+    for (const char* from : {"1", "2"}) {
+        SCOPED_TRACE(from);
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        enableMenusForModel(true);
+        const std::string exported = folder + "/range-from-" + from + ".mtr";
+        exportFrom = from;
+        exportAnswered = false;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            setModalDialogObserver(answerStageRangeExport);
+            FileDialogTyping typing(exported);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Export..."));
+            pumpProgramUntil([] { return exportAnswered; }, 20000);
+            pumpProgramUntil([] { return false; }, 300);
+            EXPECT_TRUE(typing.typed());
+            setModalDialogObserver(nullptr);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_TRUE(exportAnswered);
+        ASSERT_TRUE(openModelFile(exported.c_str()));
+        enableMenusForModel(true);
+        const int32_t stages = from[0] == '1' ? 2 : 1;
+        ASSERT_EQ(stageCount, stages);
+        ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(stages));
+        topIndex = nodeIndexAt(top);
+        ASSERT_GE(topIndex, 0);
+        const std::vector<std::pair<double, double>> run = settlementsAndTimes();
+        ASSERT_EQ(run.size(), (size_t)(stages * plannedPerStage));
+        const size_t skipped = whole.size() - run.size();
+        for (size_t k = 0; k < run.size(); ++k) EXPECT_EQ(run[k].first, whole[k + skipped].first) << k;
+        if (stages == 2) expectTerzaghiSettlements(run);
+    }
+    saveScreenshot(mainFrameWindow, "staged-consolidation-range-export");
+}
+
 // A first session of stage 1, then the model opened again and a session from stage 2:
 // the second stage starts from the values and loads stored at the first's end and equals
 // the whole run step by step. A stored end of another model is refused.
@@ -328,12 +594,12 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     std::vector<double> times;
     for (int32_t k = 0; k < total; ++k) {
         whole.push_back(topAndBase(k));
-        times.push_back(resultArea.resultStepCatalogue[stageStepList].stepValues[k]);
+        times.push_back(flatStagedSteps().stepValues[k]);
     }
 
     ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+    ASSERT_EQ(flatStagedSteps().count, stepsPerStage);
 
     // The stored end's count of values made another model's: the session is refused
     // before any step runs, and runs once mended.
@@ -359,14 +625,14 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     chooseSolve("2", &notices);
     EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
     EXPECT_EQ(solutionState, statusRunRefused);
-    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+    EXPECT_EQ(flatStagedSteps().count, stepsPerStage);
 
     writeCount(kept, false);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     chooseSolve("2");
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, total);
     for (int32_t k = 0; k < total; ++k) {
         SCOPED_TRACE(k);
@@ -440,14 +706,14 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
     saveModel();
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     auto midSettlement = [&](int32_t k) {
-        EXPECT_TRUE(loadResultStep(stageStepList, k));
+        EXPECT_TRUE(loadStoredStagedStep(k));
         return -nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1];
     };
     auto midPressure = [&](int32_t k) {
-        EXPECT_TRUE(loadResultStep(stageStepList, k));
+        EXPECT_TRUE(loadStoredStagedStep(k));
         return std::fabs(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[2]);
     };
     const double half = height / 2, stage1 = q1 * half / modulus;
@@ -496,10 +762,10 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     saveModel();
     chooseSolve();
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+    ASSERT_EQ(flatStagedSteps().count, 2 * stepsPerStage);
     // Vertical displacement of the mid-height and pore pressure of the base.
     auto midAndBase = [&](int32_t k) {
-        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        EXPECT_TRUE(loadStoredStagedStep(k)) << k;
         return std::make_pair(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1],
                               nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
     };
@@ -515,7 +781,7 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     EXPECT_NEAR(suction, -unloading * compression, 0.01 * unloading);
     const double heave = unloading * half / modulus;
     // The swelling follows Terzaghi's degree of consolidation over the path H / 2.
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     const double stageStart = list.stepValues[stepsPerStage - 1];
     for (double wanted : {0.2 * half * half, 0.5 * half * half}) {
         int32_t best = stepsPerStage;
@@ -538,7 +804,7 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     enableMenusForModel(true);
     chooseSolve("2");
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+    ASSERT_EQ(flatStagedSteps().count, 2 * stepsPerStage);
     for (int32_t k : {stepsPerStage, 2 * stepsPerStage - 1}) {
         SCOPED_TRACE(k);
         auto [mid, base] = midAndBase(k);
@@ -603,10 +869,10 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
         saveModel();
         chooseSolve();
         ASSERT_EQ(solutionState, statusSolved);
-        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2 * stepsPerStage);
         auto midSettlement = [&](int32_t k) {
-            EXPECT_TRUE(loadResultStep(stageStepList, k));
+            EXPECT_TRUE(loadStoredStagedStep(k));
             return -nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1];
         };
         const double half = height / 2, below = q1 * half / modulus, above = onProp ? 0.0 : below;
@@ -637,7 +903,7 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
         enableMenusForModel(true);
         chooseSolve("2");
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * stepsPerStage);
+        ASSERT_EQ(flatStagedSteps().count, 2 * stepsPerStage);
         for (int32_t k = stepsPerStage; k < 2 * stepsPerStage; ++k) {
             SCOPED_TRACE(k);
             auto [settlement, pressure] = topAndBase(k);
@@ -775,7 +1041,7 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
         }
     }
     ASSERT_EQ(times.size(), 30u + 9u);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, (int32_t)times.size());
     std::vector<std::pair<double, double>> run;
     const double loads[2] = {q1, q2};
@@ -884,7 +1150,7 @@ TEST_F(StagedConsolidation, SquareTimeStepsEachStageByItsOwnTableInRootTime) {
         }
         if (s == 0) stageStart[1] = (r.steps * r.dt0) * (r.steps * r.dt0);
     }
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, (int32_t)times.size());
     const double unit = height / modulus;
     int checked = 0;
@@ -1011,7 +1277,7 @@ TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChange
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(coupledSolutionState, statusSolved);
 
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     const double unit = height / modulus, t1 = list.stepValues[stepsPerStage - 1];
     int checked[2] = {0, 0};
@@ -1092,10 +1358,10 @@ void StagedCoupledConsolidation::expectRemovalUnloadsTheLowerHalf(bool transient
     saveModel();
     ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve());
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     auto midAndBase = [&](int32_t k) {
-        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        EXPECT_TRUE(loadStoredStagedStep(k)) << k;
         return std::make_pair(nodeValues(resultNodalValues, modelTables.nodeTable[midIndex], 3)[1],
                               nodeValues(resultNodalValues, modelTables.nodeTable[baseIndex], 3)[2]);
     };
@@ -1141,7 +1407,7 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadS
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(coupledSolutionState, statusSolved);
 
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / stepsPerStage) << k;
     const double unit = height / modulus, t1 = list.stepValues[stepsPerStage - 1];
@@ -1177,7 +1443,7 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldStartsFromTheGivenInitialHeads
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(coupledSolutionState, statusSolved);
 
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     const double unit = height / modulus, rise = fluidWeight * height * h1;
     int checked = 0;
@@ -1215,7 +1481,7 @@ TEST_F(StagedCoupledConsolidation, AFieldThatCannotBeSolvedEndsTheRunWithItsStat
         EXPECT_NE(solutionState, statusSolved);
         EXPECT_NE(solutionState, 1);
         EXPECT_EQ(coupledSolutionState, solutionState);
-        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+        EXPECT_EQ(flatStagedSteps().count, 0);
         EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
         EXPECT_EQ(g.elements[0]->secondFieldPropertySet, flow);
@@ -1225,7 +1491,7 @@ TEST_F(StagedCoupledConsolidation, AFieldThatCannotBeSolvedEndsTheRunWithItsStat
         saveModel();
         chooseCoupledSolve();
         ASSERT_EQ(solutionState, statusSolved);
-        const int32_t last = resultArea.resultStepCatalogue[stageStepList].count - 1;
+        const int32_t last = flatStagedSteps().count - 1;
         ASSERT_EQ(last, 2 * stepsPerStage - 1);
         EXPECT_NEAR(topAndBase(last).first / (height / modulus), q1 + q2 - lift(h2), 0.005 * q1);
     }
@@ -1254,12 +1520,12 @@ void StagedCoupledConsolidation::expectSecondSessionEqualsWholeRun(bool transien
 
     ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(true));
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, stepsPerStage);
+    ASSERT_EQ(flatStagedSteps().count, stepsPerStage);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(false, true));
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, total);
     for (int32_t k = 0; k < total; ++k) {
         SCOPED_TRACE(k);

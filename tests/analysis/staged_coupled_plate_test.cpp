@@ -13,6 +13,7 @@
 // linear and in elasto-plastic stages alike, as plates and shells stay elastic.
 #include <gtest/gtest.h>
 
+#include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_control.h"
@@ -300,7 +301,7 @@ protected:
     // Every node's deflection at each stored step.
     std::vector<std::vector<double>> storedDeflections(int deflection) {
         std::vector<std::vector<double>> steps;
-        for (int32_t k = 0; k < resultArea.resultStepCatalogue[stageStepList].count; ++k) {
+        for (int32_t k = 0; k < flatStagedSteps().count; ++k) {
             std::vector<double>& w = steps.emplace_back();
             for (Node* n : grid) w.push_back(displacement(k, n)[(size_t)deflection]);
         }
@@ -333,7 +334,7 @@ protected:
 
     static std::vector<double> displacement(int32_t stage, const Node* n) {
         AnsweredMessageBoxes boxes(answerOk);
-        EXPECT_TRUE(loadResultStep(stageStepList, stage));
+        EXPECT_TRUE(loadStoredStagedStep(stage));
         return nodeValues(resultNodalValues, n, 3);
     }
 };
@@ -366,7 +367,7 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
         EXPECT_EQ(coupledSolveFromMenu(pass == structuralPass ? "staged-coupled-plate-options" : nullptr),
                   std::vector<std::string>{});
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        ASSERT_EQ(flatStagedSteps().count, 2);
         for (int32_t k = 0; k < 2; ++k)
             for (int i = 0; i <= along; ++i)
                 for (int j = 0; j <= across; ++j) {
@@ -385,7 +386,7 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
         if (c.seepage() && !c.stripHeated)
             for (int32_t k = 0; k < 2; ++k) {
                 AnsweredMessageBoxes boxes(answerOk);
-                ASSERT_TRUE(loadResultStep(stageStepList, k));
+                ASSERT_TRUE(loadStoredStagedStep(k));
                 std::vector<double> p = component(resultPorePressures, 0);
                 const Element* brick = modelTables.volumeMeshTable[0]->elements[0];
                 ASSERT_GE(p.size(), (size_t)brick->nodeCount);
@@ -455,7 +456,7 @@ TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCant
             }
         solveSession(true, false);
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ((size_t)resultArea.resultStepCatalogue[stageStepList].count, steps / 2);
+        ASSERT_EQ((size_t)flatStagedSteps().count, steps / 2);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         // The nodes read back in the table's order, as they were made.
@@ -526,7 +527,7 @@ TEST_F(StagedCoupledPlate, HeatedStagesInASecondSessionEndAsTheWholeRun) {
                     << "step " << k << " at " << i;
         solveStagedSession(heatStressOptions, true, false, stages);
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ((size_t)resultArea.resultStepCatalogue[stageStepList].count, steps);
+        ASSERT_EQ((size_t)flatStagedSteps().count, steps);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         grid.assign(modelTables.nodeTable, modelTables.nodeTable + grid.size());

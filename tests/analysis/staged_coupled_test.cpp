@@ -11,6 +11,7 @@
 // band gamma_w (h2 - y); the column heaves by (gamma_w dh h1 + gamma_w dh^2 / 2) / M.
 #include <gtest/gtest.h>
 
+#include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
@@ -193,7 +194,7 @@ protected:
     Step stored(int32_t k) {
         AnsweredMessageBoxes boxes(answerOk);
         Step step{};
-        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        EXPECT_TRUE(loadStoredStagedStep(k)) << k;
         step.top = nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 2)[1];
         step.band = nodeValues(resultNodalValues, modelTables.nodeTable[bandIndex], 2)[1];
         step.middle = nodeValues(resultNodalValues, modelTables.nodeTable[middleIndex], 2)[1];
@@ -235,7 +236,7 @@ TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
         chooseCoupledSolve(nullptr, false, plastic ? "staged-coupled-steady-plastic" : "staged-coupled-steady");
         analysisSettings.materialNonlinear = 0;
         ASSERT_EQ(solutionState, statusSolved);
-        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2);
         EXPECT_EQ(list.stepNumbers[0], 0);
         EXPECT_EQ(list.stepNumbers[1], 1);
@@ -266,7 +267,7 @@ TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
         saveModel();
         chooseCoupledSolve(nullptr, false, consistent ? nullptr : "staged-coupled-transient-lumped");
         ASSERT_EQ(solutionState, statusSolved);
-        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 60);
         for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
         // Each stage's list of its coupling steps: every time step, by its index there.
@@ -346,7 +347,7 @@ TEST_F(StagedCoupled, EachStageCouplesAtTheStepsItsTableGives) {
             }
         }
     ASSERT_EQ(times.size(), 4u + 6u);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, (int32_t)times.size());
     for (int32_t k = 0; k < list.count; ++k) {
         SCOPED_TRACE(k);
@@ -366,24 +367,24 @@ TEST_F(StagedCoupled, ASecondSessionFromStageTwoEqualsTheWholeRun) {
         buildColumn(storage);
         chooseCoupledSolve();
         ASSERT_EQ(solutionState, statusSolved);
-        const int32_t total = resultArea.resultStepCatalogue[stageStepList].count;
+        const int32_t total = flatStagedSteps().count;
         std::vector<Step> whole;
         std::vector<double> times;
         for (int32_t k = 0; k < total; ++k) {
             whole.push_back(stored(k));
-            times.push_back(resultArea.resultStepCatalogue[stageStepList].stepValues[k]);
+            times.push_back(flatStagedSteps().stepValues[k]);
         }
         chooseCoupledSolve(nullptr, true);
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, total / 2);
+        ASSERT_EQ(flatStagedSteps().count, total / 2);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         chooseCoupledSolve("2");
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, total);
+        ASSERT_EQ(flatStagedSteps().count, total);
         for (int32_t k = total / 2; k < total; ++k) {
             SCOPED_TRACE(k);
-            EXPECT_NEAR(resultArea.resultStepCatalogue[stageStepList].stepValues[k], times[k], 1e-12);
+            EXPECT_NEAR(flatStagedSteps().stepValues[k], times[k], 1e-12);
             Step step = stored(k);
             EXPECT_NEAR(step.top, whole[k].top, 1e-12);
             ASSERT_EQ(step.syy.size(), whole[k].syy.size());
@@ -418,7 +419,7 @@ TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
         saveModel();
         chooseCoupledSolve();
         ASSERT_EQ(solutionState, statusSolved);
-        const int32_t last = resultArea.resultStepCatalogue[stageStepList].count - 1;
+        const int32_t last = flatStagedSteps().count - 1;
         ASSERT_GT(last, 0);
         EXPECT_NEAR(stored(last).top - stored(last / 2).top, heave, 1e-3 * heave);
     }
@@ -434,7 +435,7 @@ TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
     buildColumn(0.0, 7.0, 7.0, removedInStageTwo);
     chooseCoupledSolve();
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_EQ(flatStagedSteps().count, 2);
     const double removed = (unitWeight - gammaW) * 2.0 + unitWeight * 3.0;
     Step one = stored(0), two = stored(1);
     ASSERT_EQ(two.syy.size(), one.syy.size());
@@ -454,7 +455,7 @@ TEST_F(StagedCoupled, AnAddedWetUpperHalfLoadsTheGroundByItsBuoyantWeight) {
     buildColumn(0.0, 7.0, 7.0, addedInStageTwo);
     chooseCoupledSolve();
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_EQ(flatStagedSteps().count, 2);
     const double added = (unitWeight - gammaW) * 2.0 + unitWeight * 3.0;
     Step one = stored(0), two = stored(1);
     ASSERT_EQ(two.syy.size(), one.syy.size());
@@ -488,7 +489,7 @@ TEST_F(StagedCoupled, AnElastoPlasticStageThatChangesNothingKeepsTheStateOfTheSt
     analysisSettings.materialNonlinear = 0;
     EXPECT_TRUE(notices.empty()) << notices.front();
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_EQ(flatStagedSteps().count, 2);
     Step one = stored(0), two = stored(1);
     ASSERT_EQ(two.syy.size(), one.syy.size());
     for (size_t k = 0; k < one.y.size(); ++k) {

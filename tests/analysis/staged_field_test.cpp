@@ -7,6 +7,7 @@
 // outside the stage.
 #include <gtest/gtest.h>
 
+#include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
 #include "analysis/analysis_options.h"
@@ -141,7 +142,7 @@ protected:
     }
 
     double stored(int32_t step, const Node* n) {
-        EXPECT_TRUE(loadResultStep(stageStepList, step)) << step;
+        EXPECT_TRUE(loadStoredStagedStep(step)) << step;
         return value(n);
     }
     double y(int j) const { return left[j]->coordinates[1]; }
@@ -180,7 +181,7 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
         for (const char* text : {"Processing stage 1 of 2.", "Processing stage 2 of 2."})
             EXPECT_NE(std::find(progress.begin(), progress.end(), text), progress.end()) << text;
 
-        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2);
         EXPECT_EQ(list.stepNumbers[0], 0);
         EXPECT_EQ(list.stepNumbers[1], 1);
@@ -289,7 +290,7 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
     chooseSolve((std::string("staged-transient-") + param.name).c_str(), offered);
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(openedDialogs, param.dialogs);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 + steps);
     for (int32_t s = 0; s < list.count; ++s) EXPECT_EQ(list.stepNumbers[s], s < 2 ? 0 : 1) << s;
     // The first stage's first step is the steady start and spends no time.
@@ -317,7 +318,10 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
 
     // Each stage also lists its own steps: time-step index, offset, time and code, all
     // committed; and so does the model opened again, whose last step reads as before.
-    auto expectSubSteps = [&](const ResultStepList& flat) {
+    auto expectSubSteps = [&](const FlatStagedSteps& flat) {
+        const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+        EXPECT_EQ(stages.count, 2);
+        EXPECT_EQ(stages.position, 2);
         int32_t at = 0;
         for (int16_t s = 0; s < 2; ++s) {
             SCOPED_TRACE(testing::Message() << "stage " << s);
@@ -326,11 +330,11 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
             int32_t n = s == 0 ? 2 : steps;
             ASSERT_EQ(sub->count, n);
             EXPECT_EQ(sub->position, n);
+            EXPECT_EQ(stages.offsets[s], sub->offsets[0]);
             for (int32_t t = 0; t < n; ++t, ++at) {
                 EXPECT_EQ(sub->stepNumbers[t], t);
                 EXPECT_EQ(sub->offsets[t], flat.offsets[at]);
                 EXPECT_EQ(sub->stepValues[t], flat.stepValues[at]);
-                EXPECT_EQ(sub->increments[t], flat.increments[at]);
                 EXPECT_EQ(sub->stepFlags[t], 0);
             }
         }
@@ -345,10 +349,10 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
     for (int32_t k : probes) before.push_back(stored(k, left[cells]));
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
-    const ResultStepList& reopened = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps reopened = flatStagedSteps();
     ASSERT_EQ(reopened.count, 2 + steps);
-    for (int32_t s = 0; s < reopened.count; ++s) EXPECT_EQ(reopened.stepNumbers[s], s < 2 ? 0 : 1) << s;
-    expectSubSteps(reopened);
+    EXPECT_EQ(reopened.stepNumbers, list.stepNumbers);
+    expectSubSteps(list);
     for (size_t i = 0; i < probes.size(); ++i)
         EXPECT_EQ(stored(probes[i], modelTables.nodeTable[top]), before[i]) << probes[i];
 }
@@ -371,13 +375,13 @@ TEST_F(StagedField, AnInitialFieldThatCannotBeSolvedRefusesTheRun) {
         EXPECT_EQ(solutionState, statusRunRefused);
         EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improperly defined initial condition(s)."}));
     }
-    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+    EXPECT_EQ(flatStagedSteps().count, 0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->destroyed, 0) << e;
     middle->fieldSetB = nullptr;
     modelModifiedFlag = 1;
     chooseSolve("staged-initial-mended");
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 6);
+    ASSERT_EQ(flatStagedSteps().count, 6);
     // The first stage, under the base head alone, stands at it.
     for (int j = 0; j <= cells1; ++j) EXPECT_NEAR(stored(2, left[j]), 2.0, 1e-9) << j;
 }
@@ -441,7 +445,7 @@ TEST_P(StagedConstantSteps, EveryStageStepsByTheDialogsConstantSettings) {
         EXPECT_EQ(stageTable[s]->initialTimeStep, dt0) << s;
         EXPECT_EQ(stageTable[s]->timeStepFactor, 1.0) << s;
     }
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * steps);
     for (int32_t j = 0; j < steps; ++j) {
         double a = square ? (j + 1) * dt0 * (j + 1) * dt0 - dt0 * dt0 : j * dt0;
@@ -484,7 +488,7 @@ TEST_F(StagedField, CancelKeepsTheConstantStepsAndSquareTime) {
     EXPECT_EQ(timeStepCount, 5);
     EXPECT_EQ(initialTimeStep, 0.1);
     EXPECT_EQ(timeIncrementFactor, 1.0);
-    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 0);
+    EXPECT_EQ(flatStagedSteps().count, 0);
 }
 
 // The one-layer column of the constant-step tests stepping n steps of dt0 in each stage:
@@ -652,7 +656,7 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
             click(dialog, confirm ? itemOk : itemCancel);
         });
         EXPECT_EQ(boxes, wanted);
-        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, confirm ? 2 * 4 : 0);
+        EXPECT_EQ(flatStagedSteps().count, confirm ? 2 * 4 : 0);
         if (confirm) EXPECT_EQ(solutionState, statusSolved);
         EXPECT_EQ(zeroHeadReferenceLevel, confirm ? -2.5 : -1e29);
         EXPECT_EQ(fluidUnitWeight, confirm ? 10.0 : 9.81);
@@ -757,7 +761,7 @@ TEST_P(StagedSessions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
               std::vector<std::string>{});
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_EQ(stageRunTable.entries[0].lastStage, 0);
-    EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
+    EXPECT_EQ(flatStagedSteps().count, 3);
     const StageRunEntry first = stageRunTable.entries[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -775,7 +779,7 @@ TEST_P(StagedSessions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
             makeStageResultFilePath(n - 1, copy, sizeof copy);
             std::filesystem::copy_file(modelFilePath, copy, std::filesystem::copy_options::overwrite_existing);
         }
-        int32_t count = resultArea.resultStepCatalogue[stageStepList].count;
+        int32_t count = flatStagedSteps().count;
         bool refused = false;
         std::vector<std::string> boxes = solveStaged([&](WindowRef dialog) {
             c.script(dialog);
@@ -789,11 +793,11 @@ TEST_P(StagedSessions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
         EXPECT_EQ(boxes, c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
         if (c.notice) {
             EXPECT_TRUE(refused);
-            EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, count);
+            EXPECT_EQ(flatStagedSteps().count, count);
             EXPECT_EQ(stageRunTable.stageRunCount, n);
         } else {
             EXPECT_EQ(solutionState, statusSolved);
-            EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2 * 3);
+            EXPECT_EQ(flatStagedSteps().count, 2 * 3);
         }
     }
 }
@@ -823,7 +827,7 @@ TEST_P(StagedSessions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
         EXPECT_EQ(t.entries[n].lastStage, n) << n;
         EXPECT_GT(t.entries[n].recordOffset, 0) << n;
     }
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * steps);
     std::vector<double> times, heads;
     for (int32_t s = steps; s < 2 * steps; ++s) {
@@ -880,7 +884,7 @@ TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
     saveModel();
     EXPECT_EQ(solveStaged([](WindowRef dialog) { type(dialog, fieldEndStep, "1"); }), std::vector<std::string>{});
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 1);
     std::vector<double> first;
     for (int j = 0; j <= cells1; ++j) first.push_back(stored(0, left[j]));
@@ -890,8 +894,8 @@ TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
               }),
               std::vector<std::string>{});
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(list.count, 2);
-    EXPECT_EQ(list.stepNumbers[1], 1);
+    ASSERT_EQ(flatStagedSteps().count, 2);
+    EXPECT_EQ(flatStagedSteps().stepNumbers[1], 1);
     for (int j = 0; j <= cells1; ++j) EXPECT_EQ(stored(0, left[j]), first[(size_t)j]) << j;
     const double q = (top - bottom) / (L1 / k1 + L2 / k2), interface = top - q * L1 / k1;
     for (int j = 0; j <= cells1 + cells2; ++j) {
@@ -967,7 +971,7 @@ TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThe
         });
         EXPECT_EQ(boxes, wanted);
         EXPECT_EQ(openedDialogs, std::vector<uint16_t>{nonlinearTransientHeatOptions});
-        EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, confirm ? 2 * 2 : 0);
+        EXPECT_EQ(flatStagedSteps().count, confirm ? 2 * 2 : 0);
         if (confirm) EXPECT_EQ(solutionState, statusSolved);
         EXPECT_EQ(timeIncrementFactor, confirm ? 1.1 : 1.0);
         EXPECT_EQ(initialTimeStep, confirm ? 0.02 : 0.01);
@@ -1007,7 +1011,7 @@ TEST_F(StagedHeatOptions, SquareTimeStepsEachStageInRootTime) {
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{transientHeatOptions});
     EXPECT_EQ(squareTimeOption, 1);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * steps);
     for (int32_t j = 0; j < steps; ++j)
         EXPECT_NEAR(list.stepValues[j], (j + 1) * dt0 * (j + 1) * dt0 - dt0 * dt0, 1e-12) << j;

@@ -7,6 +7,7 @@
 // it stretches by a (T - 20) along x and y, without stress.
 #include <gtest/gtest.h>
 
+#include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
 #include "analysis/coupled_drivers.h"
@@ -137,7 +138,7 @@ TEST_F(StagedHeatStress, EachStageTakesItsTemperatureChangeAsThermalStrain) {
         coupledSolveFromMenu(held ? "staged-heat-stress-options" : nullptr);
         ASSERT_EQ(solutionState, statusSolved);
         EXPECT_EQ(coupledSolutionState, statusSolved);
-        const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+        const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2);
         // The run ends in the structural pass.
         EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
@@ -145,7 +146,7 @@ TEST_F(StagedHeatStress, EachStageTakesItsTemperatureChangeAsThermalStrain) {
         for (int32_t k = 0; k < 2; ++k) {
             SCOPED_TRACE(testing::Message() << "stage " << k + 1);
             AnsweredMessageBoxes boxes(answerOk);
-            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(loadStoredStagedStep(k));
             double rise = stageTemperature[k] - reference, scale = modulus * expansion * 40.0;
             std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1),
                                 sxy = component(resultStresses, 2);
@@ -193,11 +194,11 @@ TEST_F(StagedHeatStress, ElastoPlasticStagesYieldUnderTheFirstRiseAndUnloadElast
         coupledSolveFromMenu(nullptr);
         analysisSettings.materialNonlinear = 0;
         ASSERT_EQ(solutionState, statusSolved);
-        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        ASSERT_EQ(flatStagedSteps().count, 2);
         for (int32_t k = 0; k < 2; ++k) {
             SCOPED_TRACE(testing::Message() << "stage " << k + 1);
             AnsweredMessageBoxes boxes(answerOk);
-            ASSERT_TRUE(loadResultStep(stageStepList, k));
+            ASSERT_TRUE(loadStoredStagedStep(k));
             std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
             ASSERT_FALSE(sx.empty());
             const double scale = modulus * expansion * 40.0;
@@ -225,11 +226,11 @@ TEST_F(StagedHeatStress, TransientStagesCoupleEachStepFromTheStagesStart) {
     ASSERT_TRUE(canRunCoupledStagedAnalysis());
     coupledSolveFromMenu("staged-heat-stress-transient-options");
     ASSERT_EQ(solutionState, statusSolved);
-    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 60);
     auto meanStress = [](int32_t k) {
         AnsweredMessageBoxes boxes(answerOk);
-        EXPECT_TRUE(loadResultStep(stageStepList, k)) << k;
+        EXPECT_TRUE(loadStoredStagedStep(k)) << k;
         std::vector<double> sx = component(resultStresses, 0);
         double sum = 0.0;
         for (double v : sx) sum += v;

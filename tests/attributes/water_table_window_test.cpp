@@ -52,6 +52,7 @@
 #include "shell/menu_table.h"
 #include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/staged_steps.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
@@ -1002,7 +1003,7 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
         if (std::filesystem::exists(stageResultFileBeside(source.c_str(), format, 1)))
             beside.push_back(stageResultFileBeside(source.c_str(), format, 1));
     ASSERT_EQ(beside.size(), 1u) << "stage 2's own result file";
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 5);
+    ASSERT_EQ(flatStagedSteps().count, 5);
     for (Curve* side : {leftSide, rightSide})
         for (Curve* segment = side; segment; segment = segment->next) segment->fieldSetA = nullptr;
 
@@ -1102,7 +1103,7 @@ TEST_F(WaterTableWindow, AStagedSourceWithoutStepListsOfItsStagesGivesEachStages
     solveSaved(name);
     const std::string source = testArtifactPath(name.c_str()) + "/" + name + ".mtr";
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_EQ(flatStagedSteps().count, 2);
     ASSERT_NE(resultArea.stepResultHeader[19] & 0xFF, 0) << "the run keeps its stages' step lists";
     {
         FILE* file = fopen(source.c_str(), "r+b");
