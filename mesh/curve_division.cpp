@@ -1,9 +1,9 @@
 // Curve division: graded positions, seed points and nodes, line elements, the division
 // commands, and the automatic mesher's division of undivided boundary curves.
-// LEAST: the interface replacement nodes arrive with the mapped meshing commands.
 #include "mesh/curve_division.h"
 
 #include "analysis/analysis_control.h"
+#include "attributes/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/frames_and_projections.h"
@@ -19,6 +19,7 @@
 #include "mesh/auto_meshing.h"
 #include "mesh/region_mesh_records.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
 #include "platform/keys_and_time.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 int16_t ElementOrder = 1;
@@ -94,7 +96,49 @@ void placeSegmentSeeds(Curve* segment, bool first, bool last, double start, doub
     }
 }
 
+int16_t elementTypeOf(const Element* element) {
+    return element && element->propertySet ? element->propertySet->elementType : (int16_t)-1;
+}
+
+bool hasShellProperty(const SurfaceMesh* surface) {
+    if (!surface || surface->elementCount < 1) return false;
+    const Element* first = surface->elements[0];
+    if (elementTypeOf(first) == elementShell) return true;
+    if (!isStagedAnalysis() || !first->stagePropertySets) return false;
+    for (int32_t s = 0; s < stageCount; ++s)
+        if (first->stagePropertySets[s] && first->stagePropertySets[s]->elementType == elementShell) return true;
+    return false;
+}
+
+// The nodes that stand for others while seeds are placed: across an interface both sides
+// take one side's nodes, so that the interface elements join what they should.
+std::unordered_map<const Node*, Node*> interfaceReplacementNodes() {
+    std::unordered_map<const Node*, Node*> replacement;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume->elementCount < 1 || elementTypeOf(volume->elements[0]) != elementSurfaceInterface3d) continue;
+        if (volume->surfaceCount < 2) continue;
+        SurfaceMesh* a = volume->surfaces[0];
+        SurfaceMesh* b = volume->surfaces[1];
+        SurfaceMesh* kept = hasShellProperty(a) ? a : hasShellProperty(b) ? b : nullptr;
+        if (!kept) continue;
+        SurfaceMesh* other = kept == a ? b : a;
+        for (int32_t i = 0; i < other->nodeCount && i < kept->nodeCount; ++i)
+            replacement[other->nodes[i]] = kept->nodes[i];
+    }
+    if (isLineElementModel()) return replacement;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* chain = modelTables.curveTable[c];
+        if (chain->lineElementCount < 1 || elementTypeOf(chain->lineElements[0]) != elementLineInterface) continue;
+        const Curve* s = chain;
+        for (const Curve* p = chain->linkedCurve; s && p; s = s->next, p = p->next)
+            for (int32_t i = 0; i < s->nodeCount && i < p->nodeCount; ++i) replacement[s->nodes[i]] = p->nodes[i];
+    }
+    return replacement;
+}
+
 void createCurveSeedNodes(Curve* chain, int32_t n, double chainLength) {
+    const std::unordered_map<const Node*, Node*> replacement = interfaceReplacementNodes();
     int32_t order = ElementOrder < 1 ? 1 : ElementOrder;
     int32_t seedCount = n * order + 1;
     std::vector<double> table((size_t)seedCount);
@@ -121,6 +165,7 @@ void createCurveSeedNodes(Curve* chain, int32_t n, double chainLength) {
             s->seedPoints[i] = seeds[i];
             if (seedIndex % order != 0) continue;
             Node* node = addNodeMergedAt(seeds[i]->coordinates);
+            if (auto found = replacement.find(node); found != replacement.end()) node = found->second;
             seeds[i]->node = node;
             nodes.push_back(node);
             ++nodeIndex;
@@ -564,21 +609,31 @@ void reverseSelectedCurveWeights() {
 }
 
 void undivideSelectedCurves() {
-    markCurvesInUse();
     bool any = false;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) any = any || modelTables.curveTable[i]->selected;
+    if (!any) return;
+    noteDivisionCommand();
+    markCurvesInUse();
+    noticeMeshedSelection();
+    bool undivided = false;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         Curve* c = modelTables.curveTable[i];
-        if (!c->selected) continue;
-        if (c->inUse && !isLineElementModel()) {
-            reportNotice("Meshed curve(s) could not be redivided.");
-            continue;
-        }
+        if (!mayRedivide(c)) continue;
+        LineElementProperties kept = saveLineElementProperties(c);
         clearCurveChainDivision(c);
+        // A load on the curve would otherwise stay listed while it reaches no node.
+        for (const Curve* s = c; s; s = s->next) removeCurveFromLoadSets(s);
+        // An undivided straight member of a line-element model is one element between its
+        // end nodes; made before the compaction, it keeps those nodes with their supports.
+        if (isLineElementModel()) {
+            createCurveLineElements(c);
+            restoreLineElementProperties(c, kept);
+            applyCurveBoundarySetToNodes(c);
+        }
         setCurveChainDivision(c, 1, 1);
-        any = true;
+        undivided = true;
     }
-    if (any) noteDivisionCommand();
-    finishDivision(any);
+    finishDivision(undivided);
 }
 
 namespace {

@@ -283,6 +283,65 @@ TEST_F(CurveDivision, TheSizeEstimateTakesAtMostTwoHundredChains) {
     EXPECT_GT(waiting->nodeCount, 0);
 }
 
+// Undivided, a curve leaves every load set that held it, its inner nodes or its line
+// elements; a node it shares with a divided neighbour keeps its load.
+TEST_F(CurveDivision, UndivideTakesTheCurveAndItsMeshOutOfTheLoadSets) {
+    Curve* c = line(0, 10);
+    Curve* neighbour = line(10, 14);
+    divideOnly(neighbour, 2, 1, 1);
+    divideOnly(c, 4, 1, 1);
+    ASSERT_EQ(c->nodeCount, 5);
+    struct Case {
+        int16_t objectKind;
+        void* object;
+        int32_t left;
+    };
+    const Case cases[] = {{loadObjectCurves, c, 0},
+                          {loadObjectNodes, c->nodes[2], 0},
+                          {loadObjectLineElements, c->lineElements[1], 0},
+                          {loadObjectNodes, c->nodes[4], 1},
+                          {loadObjectCurves, neighbour, 1}};
+    std::vector<LoadSet*> sets;
+    for (const Case& k : cases) {
+        LoadSet* set = appendLoadSet();
+        set->objectKind = k.objectKind;
+        set->loadKind = loadUniform;
+        appendLoadSetObject(set, k.object);
+        sets.push_back(set);
+    }
+    neighbour->selected = 0;
+    c->selected = 1;
+    undivideSelectedCurves();
+    EXPECT_EQ(c->nodeCount, 0);
+    for (size_t i = 0; i < sets.size(); ++i) EXPECT_EQ(sets[i]->objectCount, cases[i].left) << i;
+    EXPECT_EQ(sets[3]->objects[0], neighbour->nodes[0]);
+}
+
+// A seed that lands on a node of an interface curve takes the partner's node there, so
+// that both sides of the interface end up on the partner's nodes.
+TEST_F(CurveDivision, ASeedOnAnInterfaceCurvesNodeTakesThePartnersNode) {
+    Node* first = node(0, 0);
+    Node* interfaceEnd = node(10, 0);
+    Node* partnerStart = node(0, 0);
+    Node* partnerEnd = node(10, 0);
+    Curve* interfaceCurve = edgeCurve({first, interfaceEnd});
+    interfaceCurve->lineElements[0]->propertySet = propertySet(elementLineInterface);
+    Curve* partner = edgeCurve({partnerStart, partnerEnd});
+    interfaceCurve->linkedCurve = partner;
+    partner->linkedCurve = interfaceCurve;
+    Curve* c = line(10, 14);
+    divideOnly(c, 2, 1, 1);
+    ASSERT_EQ(c->nodeCount, 3);
+    EXPECT_EQ(c->nodes[0], partnerEnd);
+    EXPECT_NEAR(c->nodes[2]->coordinates[0], 14, 1e-12);
+
+    // Without the interface element type the first node at the place is used.
+    interfaceCurve->lineElements[0]->propertySet = propertySet(elementPlaneStrain);
+    divideOnly(c, 2, 1, 1);
+    ASSERT_EQ(c->nodeCount, 3);
+    EXPECT_EQ(c->nodes[0], interfaceEnd);
+}
+
 TEST(GradedPositions, RunFromZeroToOneWithTheRatioOfLastToFirst) {
     struct Case {
         int n;
