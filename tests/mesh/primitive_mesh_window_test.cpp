@@ -1333,6 +1333,16 @@ protected:
             quarter(longitude, 0, longitude, -90, longitude, -45);
         }
     }
+    // The panel opened from the menu, its region form chosen after the other one (so that
+    // the tool follows), and part radio 15.
+    void openRegionModePanel(WindowRef* panel) {
+        *panel = openPanel();
+        ASSERT_NE(*panel, nullptr);
+        for (int16_t item : {22, 21, 15}) {
+            ASSERT_TRUE(clickDialogItem(*panel, item));
+            pumpFor(30);
+        }
+    }
     static void clickGlobe(double longitude, double latitude) {
         double p[3];
         pointOnGlobe(longitude, latitude, p);
@@ -1378,16 +1388,7 @@ TEST_F(SphereGraphWindow, EachRegionOfTwoMeridiansAndTheEquatorMeshesToItsArea) 
             pumpFor(80);
             shownView = g.view;
         }
-        if (!panel) {
-            panel = openPanel();
-            ASSERT_NE(panel, nullptr);
-            ASSERT_TRUE(clickDialogItem(panel, 22));
-            pumpFor(30);
-            ASSERT_TRUE(clickDialogItem(panel, 21));
-            pumpFor(30);
-            ASSERT_TRUE(clickDialogItem(panel, 15));
-            pumpFor(30);
-        }
+        if (!panel) ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
         clickGlobe(g.longitude, g.latitude);
         awaitPick(sphere);
         // The click stands on the region seen, not on the far side of the sphere.
@@ -1463,14 +1464,8 @@ TEST_F(SphereGraphWindow, TheLunesOfThreeMeridiansMeetingAtThePolesMeshToTheirAr
     if (gridPlanes.planeShown[0]) clickToolBarButton(31);
     clickToolBarButton(toolZoomToFit);
     pumpFor(80);
-    WindowRef panel = openPanel();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(clickDialogItem(panel, 22));
-    pumpFor(30);
-    ASSERT_TRUE(clickDialogItem(panel, 21));
-    pumpFor(30);
-    ASSERT_TRUE(clickDialogItem(panel, 15));
-    pumpFor(30);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
     for (const Lune& lune : lunes) {
         SCOPED_TRACE(lune.name);
         const int32_t before = modelTables.surfaceMeshCount;
@@ -1560,16 +1555,7 @@ TEST_F(SphereGraphWindow, TheCapSouthOfACircleWithMeridiansEndingOnItIsARegion) 
         pumpFor(50);
         clickToolBarButton(toolZoomToFit);
         pumpFor(80);
-        if (!panel) {
-            panel = openPanel();
-            ASSERT_NE(panel, nullptr);
-            ASSERT_TRUE(clickDialogItem(panel, 22));
-            pumpFor(30);
-            ASSERT_TRUE(clickDialogItem(panel, 21));
-            pumpFor(30);
-            ASSERT_TRUE(clickDialogItem(panel, 15));
-            pumpFor(30);
-        }
+        if (!panel) ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
         clickGlobe(face.longitude, face.latitude);
         awaitPick(sphere);
         {
