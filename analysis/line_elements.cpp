@@ -132,7 +132,7 @@ void subtractAppliedNodalLoads(int16_t combination) {
         if (set->loadKind == loadNodalMoment) component = analysisSettings.analysisDimension == 2 ? 2 : (int16_t)(d + 3);
         for (int32_t k = 0; k < set->objectCount; ++k) {
             const Node* node = static_cast<const Node*>(set->objects[k]);
-            if (node->numberedNodeIndex < 0) continue;
+            if (!node || node->numberedNodeIndex < 0) continue;
             nodalReactionsOf(node->numberedNodeIndex)[component] -= factor * set->values[0];
         }
     }

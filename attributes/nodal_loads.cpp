@@ -116,6 +116,8 @@ void convertLoadSet(LoadSet* set, bool* temperatureMet) {
 
 // The staged rule: an object's load enters once, in the first stage where it is active.
 bool takesObject(LoadSet* set, int32_t k) {
+    // An empty slot (a target kept by number alone) carries no load.
+    if (!set->objects[k]) return false;
     if (!isStagedModel()) return true;
     if (set->objectAppliedFlags && set->objectAppliedFlags[k]) return false;
     if (!isLoadObjectActiveInStage(set->objectKind, set->objects[k])) return false;

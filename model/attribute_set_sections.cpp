@@ -71,11 +71,12 @@ TargetPlaces collectTargetPlaces() {
 void targetWords(const LoadSet* set, int32_t i, const TargetPlaces& places, int32_t words[2]) {
     const void* object = set->objects[i];
     words[0] = -1, words[1] = 0;
-    if (isGreenhouseVariant()) {
-        words[0] = set->objectNumbers ? set->objectNumbers[i] : 0;
+    // A target named by its member number alone keeps that number; one in the tables
+    // is written by its place, as the other editions read it.
+    if (!object) {
+        if (isGreenhouseVariant() && set->objectNumbers) words[0] = set->objectNumbers[i];
         return;
     }
-    if (!object) return;
     auto place = [&](const std::unordered_map<const Element*, ElementPlace>& map) {
         auto found = map.find(static_cast<const Element*>(object));
         if (found != map.end()) words[0] = found->second.first, words[1] = found->second.second;
@@ -283,14 +284,16 @@ bool readLoadSet(bool* targetsDropped) {
     for (int32_t i = 0; i < count; i++) {
         int32_t words[2];
         if (!readLongs(words, 2)) return false;
-        if (greenhouse) {
-            appendLoadSetObject(set, nullptr);
-            set->objectNumbers[set->objectCount - 1] = (int16_t)words[0];
+        // The greenhouse edition keeps the first word as the member number besides: a
+        // model saved in another edition brings its targets all the same, and the
+        // conversion of its loads finds them.
+        void* object = resolveTarget(set->objectKind, words);
+        if (!object) {
+            *targetsDropped = true;
             continue;
         }
-        void* object = resolveTarget(set->objectKind, words);
-        if (object) appendLoadSetObject(set, object);
-        else *targetsDropped = true;
+        appendLoadSetObject(set, object);
+        if (greenhouse) set->objectNumbers[set->objectCount - 1] = (int16_t)words[0];
     }
     set->savedObjectCount = set->objectCount;
     return true;

@@ -149,6 +149,27 @@ TEST_F(NodalLoads, MomentsTakeTheSlotsOfTheAnalysisKind) {
     }
 }
 
+// An empty target slot (a target kept by its number alone) carries no load, whatever
+// the object kind, and the set's other targets still take theirs.
+TEST_F(NodalLoads, AnEmptyTargetSlotCarriesNoLoad) {
+    const int16_t kinds[] = {loadObjectNodes, loadObjectCurves, loadObjectSurfaces, loadObjectVolumes,
+                             loadObjectLineElements, loadObjectSurfaceElements, loadObjectVolumeElements};
+    for (int16_t loadKind : {loadNodalForce, loadThermal}) {
+        for (int16_t kind : kinds) {
+            SCOPED_TRACE(testing::Message() << "load kind " << loadKind << ", object kind " << kind);
+            clearModelTables();
+            Node* n = node(1, 1);
+            appendLoadSetObject(loadOn(loadKind, loadDirectionY, {5.0}, kind, nullptr), nullptr);
+            LoadSet* kept = loadOn(loadKind, loadDirectionY, {5.0}, loadObjectNodes, nullptr);
+            appendLoadSetObject(kept, nullptr);
+            appendLoadSetObject(kept, n);
+            std::vector<double> slots = converted({n}, 1);
+            EXPECT_DOUBLE_EQ(slots[0], loadKind == loadNodalForce ? 5.0 : 0.0);
+            EXPECT_DOUBLE_EQ(n->fieldValueSum, loadKind == loadThermal ? 5.0 : 0.0);
+        }
+    }
+}
+
 TEST_F(NodalLoads, SharedNodesTakeTheMeanTemperatureOfTheirSets) {
     Node* shared = node(0, 0);
     Node* alone = node(5, 0);

@@ -304,6 +304,38 @@ TEST_F(ModelFileSets, EverySetReadsBackFieldByFieldInEitherByteOrder) {
     }
 }
 
+// The greenhouse edition opens a model saved in another edition with every target of
+// its load sets, each first word kept as the member number besides, and saves them so
+// that it reads the same sets back (element targets keep their place).
+TEST_F(ModelFileSets, TheGreenhouseEditionKeepsTheTargetsOfAnotherEditionsSets) {
+    const ProductVariant kept = productVariant;
+    auto clearAll = [] {
+        clearModelTables();
+        clearAllLocalAxisSets();
+        clearLoadCombinations();
+        resetModelFileState();
+    };
+    buildEverySet();
+    const std::string standard = path("standard.mtr"), greenhouse = path("greenhouse.mtr");
+    ASSERT_TRUE(writeTo(standard));
+    const std::string before = dumpSets();
+    productVariant = variantGreenhouse;
+    for (const std::string* file : {&standard, &greenhouse}) {
+        SCOPED_TRACE(*file);
+        clearAll();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file->c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(dumpSets(), before);
+        const LoadSet* point = loadSetTable[0];
+        ASSERT_EQ(point->objectCount, 2);
+        EXPECT_EQ(point->objectNumbers[0], 4);
+        EXPECT_EQ(point->objectNumbers[1], 12);
+        if (file == &standard) ASSERT_TRUE(writeTo(greenhouse));
+    }
+    productVariant = kept;
+}
+
 TEST_F(ModelFileSets, LoadSetHeadFollowsTheLayout) {
     buildModel();
     LoadSet* set = loadSet("Node load", loadNodalForce, loadObjectNodes, {modelTables.nodeTable[7]});

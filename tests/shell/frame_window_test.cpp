@@ -555,6 +555,53 @@ protected:
         FrameModel::SetUp();
         useKind(elementFrame2d);
     }
+    void TearDown() override {
+        acceptRunOptionsAsTheyOpen(false);
+        if (mainFrameWindow) shutDownProgram();
+        clearRecentFileList();
+        writeRecentFileList();
+        resetGreenhouseHouseSetup();
+        resetGreenhouseDefinition();
+        unsetenv("QUADRIVEL_VARIANT");
+        FrameModel::TearDown();
+    }
+    // Starts the greenhouse edition with the file as its one recently created project and
+    // opens it from "New Project" with "Open the selected"; any box fails the test.
+    static void openInGreenhouseFromNewProject(const std::string& file) {
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        const ProductVariant keptVariant = productVariant;
+        productVariant = variantGreenhouse;
+        clearRecentFileList();
+        addRecentFile(file.c_str());
+        writeRecentFileList();
+        productVariant = keptVariant;
+        resetGreenhouseHouseSetup();
+        resetGreenhouseDefinition();
+        answerNewProject = [](WindowRef d) {
+            WindowRef list = getDialogItem(d, 28);
+            ASSERT_EQ(getControlStringCount(list), 1);
+            ASSERT_TRUE(simulateClick(list, 20, 6));
+            pumpFor(50);
+            ASSERT_EQ(getControlSelection(list), 0);
+            ASSERT_TRUE(pressDialogItem(d, 29));
+        };
+        setModalDialogObserver(answerNewProjectDialog);
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        }
+        setModalDialogObserver(nullptr);
+        answerNewProject = nullptr;
+        EXPECT_EQ(std::string(modelFilePath), file);
+    }
+    // The fixed end and the prop of the one member.
+    static std::pair<const Node*, const Node*> beamEnds() {
+        const Element* member = numberedLineElements[0];
+        const Node* fixedEnd = member->nodes[0]->coordinates[0] == 0 ? member->nodes[0] : member->nodes[1];
+        const Node* prop = member->nodes[0] == fixedEnd ? member->nodes[1] : member->nodes[0];
+        return {fixedEnd, prop};
+    }
 };
 std::string solvedBarPath;
 
@@ -576,48 +623,55 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
     ASSERT_GT(storedLineElementBlockOffset(), 0);
     solvedBarPath = path();
 
-    setenv("QUADRIVEL_VARIANT", "-3", 1);
-    const ProductVariant keptVariant = productVariant;
-    productVariant = variantGreenhouse;
-    clearRecentFileList();
-    addRecentFile(solvedBarPath.c_str());
-    writeRecentFileList();
-    productVariant = keptVariant;
-    resetGreenhouseHouseSetup();
-    resetGreenhouseDefinition();
-    answerNewProject = [](WindowRef d) {
-        WindowRef list = getDialogItem(d, 28);
-        ASSERT_EQ(getControlStringCount(list), 1);
-        ASSERT_TRUE(simulateClick(list, 20, 6));
-        pumpFor(50);
-        ASSERT_EQ(getControlSelection(list), 0);
-        ASSERT_TRUE(pressDialogItem(d, 29));
-    };
-    setModalDialogObserver(answerNewProjectDialog);
-    {
-        AnsweredMessageBoxes boxes;
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
-        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
-    }
-    setModalDialogObserver(nullptr);
-    answerNewProject = nullptr;
-    EXPECT_EQ(std::string(modelFilePath), solvedBarPath);
+    openInGreenhouseFromNewProject(solvedBarPath);
     ASSERT_TRUE(lineElementResults.allocated) << "the stored member results are read with the project";
     ASSERT_EQ(lineElementCount, 1);
-    const Element* member = numberedLineElements[0];
-    const Node* fixedEnd = member->nodes[0]->coordinates[0] == 0 ? member->nodes[0] : member->nodes[1];
-    const Node* prop = member->nodes[0] == fixedEnd ? member->nodes[1] : member->nodes[0];
+    const auto [fixedEnd, prop] = beamEnds();
     ASSERT_EQ(prop->coordinates[0], L);
     EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8, 1e-9 * w * L);
     EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
     EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-project-opened.png").c_str());
-    shutDownProgram();
-    clearRecentFileList();
-    writeRecentFileList();
-    resetGreenhouseHouseSetup();
-    resetGreenhouseDefinition();
-    unsetenv("QUADRIVEL_VARIANT");
+}
+
+// A propped cantilever saved unsolved in the standard edition, under w on its member and
+// P down on the prop's node, opened in the greenhouse edition from "New Project" and
+// solved with Solve > "Allowable Stress Analysis": both loads reach their targets, so
+// R_B = 3wL/8 + P, R_A = 5wL/8 and M_A = wL^2/8.
+TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheGreenhouse) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 6.0, w = 3.0, P = 5.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    saveModel();
+
+    openInGreenhouseFromNewProject(path());
+    ASSERT_EQ(loadSetCount, 2);
+    for (int16_t s = 0; s < loadSetCount; ++s) {
+        ASSERT_EQ(loadSetTable[s]->objectCount, 1) << s;
+        EXPECT_NE(loadSetTable[s]->objects[0], nullptr) << s;
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        // The edition shows its Korean menus: "Solve" > "Allowable Stress Analysis".
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    acceptRunOptionsAsTheyOpen(false);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementCount, 1);
+    const auto [fixedEnd, prop] = beamEnds();
+    ASSERT_EQ(prop->coordinates[0], L);
+    EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8 + P, 1e-9 * w * L);
+    EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
+    EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-after-opening.png").c_str());
 }
 
 }  // namespace
