@@ -15,6 +15,7 @@
 #include "graphics/element_drawing.h"
 #include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
@@ -570,29 +571,6 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
     }
 }
 
-// The edges of the displayed volumes that only one element has: the corners of the
-// model's outline (edges on a flat side have two, inner ones more).
-void drawVolumeOutlines() {
-    std::map<std::pair<const Node*, const Node*>, int32_t> uses;
-    std::vector<std::pair<const Node*, const Node*>> order;
-    forEachTakingPartElement([&](const EdgeFlaggedTriangle* triangles, int16_t count) {
-        std::vector<std::pair<const Node*, const Node*>> own;
-        for (int16_t t = 0; t < count; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (triangles[t].edgeFlags[k]) {
-                    auto key = edgeKey(triangles[t].nodes[k], triangles[t].nodes[(k + 1) % 3]);
-                    if (std::find(own.begin(), own.end(), key) == own.end()) own.push_back(key);
-                }
-        for (const auto& key : own)
-            if (uses[key]++ == 0) order.push_back(key);
-    });
-    for (const auto& key : order) {
-        if (uses[key] != 1) continue;
-        moveToPoint((int32_t)key.first->screenCoordinates[0], (int32_t)key.first->screenCoordinates[1]);
-        lineToPoint((int32_t)key.second->screenCoordinates[0], (int32_t)key.second->screenCoordinates[1]);
-    }
-}
-
 }  // namespace
 
 void initIsoSurfaceSettings() { resetIsoSurfaceDisplay(); }
@@ -1070,6 +1048,11 @@ void redrawIsoSurfaceView(bool withScale) {
     if (rendering == 1) {
         selectSilverPen();
         drawSurfacesByAssignedPropertySet();
+    } else if (rendering == 11) {
+        // The outline seen from behind goes under the iso-surfaces, dimmed.
+        selectSilverPen();
+        prepareRenderFacesForMode(false, hiddenKindFold, true);
+        clearFaceVertexMarks();
     }
     numberModelNodes();
     ModelBoundaryFaces model;
@@ -1094,9 +1077,11 @@ void redrawIsoSurfaceView(bool withScale) {
     pixelFilter = 0;
     translucentOn = keptTranslucent;
     freeBlock(merged);
-    if (rendering == 11) {
+    // The model's edges that the viewer sees go over the iso-surfaces: every element edge
+    // in the wire frame, the outline only in the outline rendering.
+    if (rendering == 1 || rendering == 11) {
         selectForegroundPen();
-        drawVolumeOutlines();
+        prepareRenderFacesForMode(true, rendering == 1 ? hiddenKindPlain : hiddenKindFold, true);
     }
     selectForegroundPen();
     endViewDrawing(&ViewCanvas);

@@ -50,6 +50,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/x11_windows.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -595,6 +596,134 @@ TEST_F(BarIsoSurfaces, TheOpaqueBoundaryIsDrawnOnlyWithinTheBoundsValueRange) {
         ++checked;
     }
     EXPECT_GE(checked, 1);
+}
+
+// The wire frame and the outline of the bar over the iso-surface x = 3 (n = 1, unlit). The
+// edges the viewer sees are drawn in the foreground pen over the surface: in the wire
+// frame every element edge of the faces turned to the viewer, in the outline the bar's box
+// edges only. Hidden box edges stay in the silver of the pass under the surface. Middles of
+// element faces well away from every projected edge and from the surface stay background.
+TEST_F(BarIsoSurfaces, TheWireFrameAndOutlineDrawTheSeenEdgesOverTheIsoSurface) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    ContourSettings.withShading = 0;
+    const ColorRef black = 0, silver = 191u | 191u << 8 | 191u << 16, white = 0xffffffu;
+    const double toViewer[3] = {ViewState.orientation[0][2], ViewState.orientation[1][2], ViewState.orientation[2][2]};
+    // Which faces of the box look at the viewer: sides by axis and place (0 or 1, x at 0 or 6).
+    auto front = [&](int axis, double at) { return (at > 0 ? 1.0 : -1.0) * toViewer[axis] > 1e-9; };
+    struct Segment { std::array<double, 3> a, b; bool box, seen; };
+    std::vector<Segment> edges;
+    // The cross lines of the four long sides at x = 0 .. 6, and the six pieces of each long edge.
+    for (int x = 0; x <= 6; ++x)
+        for (int axis = 1; axis <= 2; ++axis)
+            for (double at : {0.0, 1.0}) {
+                Segment e{{(double)x, 0, 0}, {(double)x, 0, 0}, x == 0 || x == 6, false};
+                e.a[(size_t)axis] = e.b[(size_t)axis] = at;
+                e.b[(size_t)(3 - axis)] = 1;
+                e.seen = front(axis, at) || (x == 0 && front(0, 0.0)) || (x == 6 && front(0, 1.0));
+                edges.push_back(e);
+            }
+    for (int x = 0; x < 6; ++x)
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0})
+                edges.push_back({{(double)x, y, z}, {(double)x + 1, y, z}, true, front(1, y) || front(2, z)});
+    auto projected = [&](const std::array<double, 3>& q) {
+        int32_t w[2];
+        projectPointToWindow(q.data(), w);
+        return std::array<double, 2>{(double)w[0], (double)w[1]};
+    };
+    auto distance = [&](const std::array<double, 3>& q, const Segment& e) {
+        const auto p = projected(q), a = projected(e.a), b = projected(e.b);
+        const double dx = b[0] - a[0], dy = b[1] - a[1], l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+    };
+    // Inside the projected cross-section x = 3, 3 px kept off its border.
+    auto onTheSurface = [&](const std::array<double, 3>& q) {
+        const std::array<double, 3> corners[4] = {{3, 0, 0}, {3, 1, 0}, {3, 1, 1}, {3, 0, 1}};
+        const auto p = projected(q);
+        int sign = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto a = projected(corners[k]), b = projected(corners[(k + 1) % 4]);
+            const double cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+            const double reach = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (std::fabs(cross) <= 3 * reach) return true;
+            const int s = cross > 0 ? 1 : -1;
+            if (sign && s != sign) return false;
+            sign = s;
+        }
+        return true;
+    };
+    // Clear of every edge the rendering draws in the foreground pen (and of all, when asked).
+    auto clear = [&](const std::array<double, 3>& q, bool boxOnly, bool everyEdge, const Segment* self) {
+        for (const Segment& e : edges) {
+            if (&e == self || (!everyEdge && (!e.seen || (boxOnly && !e.box)))) continue;
+            if (distance(q, e) < 3) return false;
+        }
+        return true;
+    };
+    const struct { int16_t radio; bool outline; const char* shot; } cases[] = {
+        {19, false, "iso-surface-wireframe"}, {23, true, "iso-surface-outline"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        answerIsoDialog = [&](WindowRef d) { answer(d, 8, c.radio); };
+        runIsoSurfaceFromMenu();
+        ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+        ASSERT_EQ(IsoSurfaceSettings.rendering, c.outline ? 11 : 1);
+        ASSERT_EQ(IsoSurfaceRanges.count, 1);
+        EXPECT_NEAR(IsoSurfaceLevels[0] * E * A / P, 3.0, 1e-9);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto at = [&](const std::array<double, 3>& q) { return projected(q); };
+        int seenDrawn = 0, seenNot = 0, hidden = 0, middles = 0, surface = 0;
+        for (const Segment& e : edges)
+            for (double t : {0.3, 0.5, 0.7}) {
+                std::array<double, 3> q;
+                for (int k = 0; k < 3; ++k) q[(size_t)k] = e.a[(size_t)k] + t * (e.b[(size_t)k] - e.a[(size_t)k]);
+                const auto p = at(q);
+                const int32_t px = (int32_t)p[0], py = (int32_t)p[1];
+                const bool drawnSeen = e.seen && (!c.outline || e.box);
+                if (drawnSeen) {
+                    EXPECT_TRUE(picture.near(px, py, 1, black)) << e.a[0] << "," << e.a[1] << "," << e.a[2] << " t " << t
+                                                                << " " << shot;
+                    ++seenDrawn;
+                } else if (onTheSurface(q) || !clear(q, c.outline, false, &e)) {
+                    continue;
+                } else if (e.seen) {
+                    // An inner border seen in the outline: not drawn at all.
+                    EXPECT_FALSE(picture.near(px, py, 1, black)) << shot;
+                    ++seenNot;
+                } else if (e.box || !c.outline) {
+                    EXPECT_TRUE(picture.near(px, py, 1, silver)) << e.a[0] << "," << e.a[1] << "," << e.a[2] << " t " << t
+                                                                 << " " << shot;
+                    EXPECT_FALSE(picture.near(px, py, 1, black)) << shot;
+                    ++hidden;
+                }
+            }
+        // Middles of the elements' side faces.
+        for (int x = 0; x < 6; ++x)
+            for (int axis = 1; axis <= 2; ++axis)
+                for (double place : {0.0, 1.0}) {
+                    std::array<double, 3> q = {x + 0.5, 0.5, 0.5};
+                    q[(size_t)axis] = place;
+                    if (onTheSurface(q) || !clear(q, false, true, nullptr)) continue;
+                    const auto p = at(q);
+                    EXPECT_EQ(picture.at((int32_t)p[0], (int32_t)p[1]), white) << x << " " << axis << " " << shot;
+                    ++middles;
+                }
+        // The surface itself in its colour, where no seen edge crosses it.
+        for (const std::array<double, 3>& q : {std::array<double, 3>{3, 0.5, 0.5}, {3, 0.3, 0.6}, {3, 0.6, 0.3}, {3, 0.8, 0.8}}) {
+            if (!clear(q, c.outline, false, nullptr)) continue;
+            const auto p = at(q);
+            EXPECT_TRUE(picture.near((int32_t)p[0], (int32_t)p[1], 1, bandColour(0, 1))) << shot;
+            ++surface;
+        }
+        // The view must put points of every kind in the test's reach.
+        EXPECT_GT(seenDrawn, 0);
+        EXPECT_GT(hidden, 0);
+        EXPECT_GT(middles, 0);
+        EXPECT_GT(surface, 0);
+        if (c.outline) EXPECT_GT(seenNot, 0);
+    }
 }
 
 // Transparency: over the cross-section x = 3 the face of the bar in front of it lets
