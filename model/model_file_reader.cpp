@@ -928,7 +928,9 @@ bool readCurrentModelFile() {
     if (analysisSettings.staged && stageCount > 0) applyStageActivation(1);
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
-    removeDegenerateCurves();
+    // Every curve the file holds stays, the edges of meshes without line elements too: their
+    // sets (a heat model's boundary temperatures) would go with them.
+    removeDegenerateCurves(true);
     applyVariantDefaultsAfterModelRead();
     return true;
 }

@@ -611,12 +611,13 @@ void destroyCurveSegment(Curve* segment) {
     destroyCurveRecord(segment);
 }
 
-void removeDegenerateCurves() {
+void removeDegenerateCurves(bool keepCurvesWithoutLineElements) {
     for (int32_t c = modelTables.curveCount - 1; c >= 0; c--) {
         Curve* curve = modelTables.curveTable[c];
         int32_t n = countChainNodes(curve);
         int32_t m = countChainLineElements(curve);
-        bool degenerate = n == 1 || (n != 0 && m == 0) || (n == 0 && m != 0);
+        bool degenerate = keepCurvesWithoutLineElements ? m != 0 && n < 2
+                                                        : n == 1 || (n != 0 && m == 0) || (n == 0 && m != 0);
         if (!degenerate) continue;
         for (int32_t k = c; k < modelTables.curveCount - 1; k++)
             modelTables.curveTable[k] = modelTables.curveTable[k + 1];

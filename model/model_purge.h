@@ -75,8 +75,11 @@ void takeLineElementsOutOfTable(const Curve* curve, bool wholeChain);
 // Frees one segment (not the ones linked after it) with its line elements.
 void destroyCurveSegment(Curve* segment);
 // Removes and frees curves with one node, nodes without line elements or line elements
-// without nodes, with their line elements and every link to them.
-void removeDegenerateCurves();
+// without nodes, with their line elements and every link to them. With
+// keepCurvesWithoutLineElements only curves whose line elements lack the nodes to stand on
+// go: the edges of meshes whose analysis has no line elements (a heat model's edges, where
+// its temperatures are set) hold nodes alone and are part of the model.
+void removeDegenerateCurves(bool keepCurvesWithoutLineElements = false);
 
 // A mesh record freed with its elements and every link to it; its table slot is the caller's.
 void destroySurfaceMeshWithLinks(SurfaceMesh* surface);

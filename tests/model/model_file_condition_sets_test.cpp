@@ -10,6 +10,7 @@
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
+#include "geometry/geometry_kinds.h"
 #include "platform/product_variants.h"
 
 #include <sstream>
@@ -156,6 +157,74 @@ TEST_F(ModelFileFieldConditions, EveryTableReadsBackFieldByFieldInEitherByteOrde
         EXPECT_EQ(fieldConditionTables[2].count, 2);
         EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Air");
         EXPECT_EQ(fieldConditionTables[0].sets[1]->series != nullptr, c.transient);
+    }
+}
+
+// Curves that hold nodes but no line elements (the edges of a heat model's meshes, where
+// its temperatures are set) come back from the file with their sets, whatever their kind,
+// in plane and volume models alike.
+TEST_F(ModelFileFieldConditions, CurvesWithoutLineElementsComeBackWithTheirSets) {
+    struct Case {
+        const char* what;
+        int16_t kind;
+        std::vector<int> nodes;   // positions in the node table
+        bool endPoints;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"plane, straight edge without end points", curveStraightLine, {0, 1, 2}, false, false},
+        {"plane, arc with end points", curveThreePointArc, {0, 3, 6}, true, false},
+        {"plane, closed circle", curveCounterClockwiseCircle, {0, 1, 4, 3, 0}, false, false},
+        {"plane, point curve on one node", curvePoint, {4}, false, false},
+        {"volume, straight edge without end points", curveStraightLine, {9, 10}, false, true},
+        {"volume, arc with end points", curveThreePointArc, {9, 10, 11}, true, true},
+        {"volume, closed circle", curveClockwiseCircle, {9, 10, 11, 12, 9}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearModelTables();
+        clearFieldConditionTables();
+        resetModelFileState();
+        buildEveryFieldSet();
+        analysisSettings.transient = 1;   // keeps the time function built
+        if (c.solid) takeAsSolidModel();
+        FieldConditionSet* edgeSet = fieldSet(0, "Edge", heatTemperature, 20, 0);
+        FieldConditionSet* level = fieldConditionTables[2].sets[1];
+        Curve* bare = createCurveRecord();
+        bare->kind = c.kind;
+        bare->nodeCount = (int16_t)c.nodes.size();
+        bare->nodes = allocateArray<Node*>(bare->nodeCount);
+        for (size_t i = 0; i < c.nodes.size(); i++) bare->nodes[i] = modelTables.nodeTable[c.nodes[i]];
+        if (c.endPoints) {
+            bare->endPoints[0] = modelTables.pointTable[0];
+            bare->endPoints[1] = modelTables.pointTable[1];
+        }
+        bare->fieldSetA = edgeSet;
+        bare->fieldSetC = level;
+        bare->boundarySet = attributeSetTables.boundarySetTable[0];
+        appendCurve(bare);
+        const int32_t curves = modelTables.curveCount;
+        const std::string file = path("bare-curve.mtr");
+        ASSERT_TRUE(writeTo(file));
+        const std::string before = dumpFieldSets() + dumpModel();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(reopen(file));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelTables.curveCount, curves);
+        if (modelTables.curveCount != curves) continue;
+        const Curve* back = modelTables.curveTable[curves - 1];
+        EXPECT_EQ(back->kind, c.kind);
+        EXPECT_EQ(back->lineElementCount, 0);
+        EXPECT_EQ(back->nodeCount, (int16_t)c.nodes.size());
+        if (!back->fieldSetA) {
+            ADD_FAILURE() << "the curve lost its set";
+            continue;
+        }
+        EXPECT_STREQ(back->fieldSetA->name, "Edge");
+        EXPECT_EQ(back->fieldSetA->kind, heatTemperature);
+        EXPECT_EQ(back->fieldSetA->values[0], 20.0);
+        EXPECT_EQ(back->fieldSetC, fieldConditionTables[2].sets[1]);
+        EXPECT_EQ(dumpFieldSets() + dumpModel(), before);
     }
 }
 
