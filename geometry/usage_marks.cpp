@@ -10,6 +10,7 @@
 #include "attributes/property_layer_table.h"
 #include "attributes/property_set_records.h"
 #include "geometry/curve_chains.h"
+#include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kernel.h"
@@ -560,6 +561,17 @@ void markUsedModelPoints() {
         markPoint(modelTables.surfacePrimitiveTable[p]->firstPoint);
         markPoint(modelTables.surfacePrimitiveTable[p]->secondPoint);
     }
+    // The drawing tool's picks, those Redo can take again included, are in use: a shape
+    // made from them counts only once it is built, and a purge while its edges are made
+    // would free its own points. Only points still in the table are marked.
+    const DrawingToolState& tool = DrawingTool;
+    const int32_t held = std::min<int32_t>(std::max(tool.pickCount, tool.pickHighWater), tool.pickCapacity);
+    for (int32_t i = 0; tool.pickedPoints && held > 0 && i < modelTables.pointCount; ++i)
+        for (int32_t k = 0; k < held; ++k)
+            if (tool.pickedPoints[k] == modelTables.pointTable[i]) {
+                modelTables.pointTable[i]->inUse = 1;
+                break;
+            }
 }
 
 // A damaged file can give an element or a mesh edge a node its mesh does not list:

@@ -89,6 +89,12 @@ bool surfaceItemChecked(const char* item) {
     return state >= 0 && (state & menuEntryChecked) != 0;
 }
 
+bool isModelPoint(const ModelPoint* point) {
+    for (int32_t i = 0; i < modelTables.pointCount; ++i)
+        if (modelTables.pointTable[i] == point) return true;
+    return false;
+}
+
 bool fieldEnabled(WindowRef panel, int16_t item) { return isWindowEnabled(getDialogItem(panel, item)); }
 
 TEST_F(PrimitiveTools, FlatPlaneHasItsThreePickedCornersAndTheFourthOppositeTheMiddleOne) {
@@ -730,6 +736,9 @@ TEST_F(PrimitiveTools, CylinderHasTheTypedRadiiAndTheAxisAndHeightOfItsTwoPicks)
     EXPECT_EQ(again->kind, primitiveCylinder);
     EXPECT_NEAR(again->height, 5, 1e-12);
     EXPECT_EQ(again->radius2, 1.25);
+    // Its base and top are points of the model, not freed while its edges were made.
+    EXPECT_TRUE(isModelPoint(again->firstPoint));
+    EXPECT_TRUE(isModelPoint(again->secondPoint));
 
     // A lone base pick is dropped when the tool is left.
     clickNear(12, 10);
