@@ -10,7 +10,10 @@
 
 #include <QPolygon>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 BrushRef currentFillBrush = nullptr;
 PenRef currentEdgePen = nullptr;
@@ -48,6 +51,35 @@ QBrush qtBrush(const GdiObject* brush) {
     return QBrush(toQColor(brush->color));
 }
 
+// A line with an end far outside the image (a point projected under a huge zoom, or a
+// wild coordinate) is cut to a band round the image before it is walked: walked whole it
+// could take billions of steps, and its differences overflow. The cut ends lie outside the
+// image, so the pixels inside are those of the whole line to within one. False when
+// nothing of the line comes near the image.
+bool cutToReachOfImage(int32_t width, int32_t height, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+    const double reach = 2.0 * (width + height) + 16;
+    const double low[2] = {-reach, -reach}, high[2] = {width + reach, height + reach};
+    auto near = [&](int32_t x, int32_t y) { return x >= low[0] && x <= high[0] && y >= low[1] && y <= high[1]; };
+    if (near(*x0, *y0) && near(*x1, *y1)) return true;
+    const double a[2] = {(double)*x0, (double)*y0}, d[2] = {(double)*x1 - *x0, (double)*y1 - *y0};
+    double t0 = 0.0, t1 = 1.0;
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0.0) {
+            if (a[k] < low[k] || a[k] > high[k]) return false;
+            continue;
+        }
+        double enter = (low[k] - a[k]) / d[k], leave = (high[k] - a[k]) / d[k];
+        if (enter > leave) std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+        if (t0 > t1) return false;
+    }
+    const double from[2] = {a[0] + t0 * d[0], a[1] + t0 * d[1]}, to[2] = {a[0] + t1 * d[0], a[1] + t1 * d[1]};
+    *x0 = (int32_t)std::lround(from[0]), *y0 = (int32_t)std::lround(from[1]);
+    *x1 = (int32_t)std::lround(to[0]), *y1 = (int32_t)std::lround(to[1]);
+    return true;
+}
+
 // A line with the current pen from (x0, y0) up to, not including, (x1, y1).
 void drawLineSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     DcRef dc = target();
@@ -61,6 +93,7 @@ void drawLineSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         painter.drawLine(x0, y0, x1, y1);
         return;
     }
+    if (!cutToReachOfImage(image->width(), image->height(), &x0, &y0, &x1, &y1)) return;
     ColorRef color = dc->pen->color;
     int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;

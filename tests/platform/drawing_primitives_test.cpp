@@ -9,6 +9,7 @@
 #include "shell/screen_preferences.h"
 #include "tests/support/test_support.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -97,6 +98,10 @@ TEST_F(OffscreenDrawing, LinesCoverTheirFirstPointAndNotTheirLast) {
         // y = x / 3 rounded to the nearest pixel (no ties between 0 and 8).
         {"shallow", 0, 0, 9, 3, [] { PixelSet s; for (int x = 0; x < 9; ++x) s.insert({x, (int)std::lround(x / 3.0)}); return s; }},
         {"single point", 7, 7, 7, 7, [] { return PixelSet(); }},
+        // Ends far outside: only the part over the image, without walking the rest.
+        {"far across", -2000000000, 5, 2000000000, 5, [] { PixelSet s; for (int x = 0; x < 40; ++x) s.insert({x, 5}); return s; }},
+        {"to a far corner", 10, 10, INT32_MIN, INT32_MIN, [] { PixelSet s; for (int i = 10; i >= 0; --i) s.insert({i, i}); return s; }},
+        {"far away", -2000000000, -5, 2000000000, -5, [] { return PixelSet(); }},
     };
     for (const LineCase& c : cases) {
         eraseRectToWhite(0, 0, 39, 39);
