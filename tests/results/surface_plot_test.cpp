@@ -292,6 +292,28 @@ protected:
         const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
         return (int16_t)std::clamp((int)std::floor((value - lo) / (hi - lo) * 100), 0, 99);
     }
+    // Every step-th pixel over the beam from x = 1 (clear of the scale) to its tip that lies
+    // well inside a lifted face and away from the band boundaries: visit(px, py, face, w,
+    // value) with the pixel's area coordinates w and the value there.
+    template <class Visit>
+    static void forEachClearPlotPixel(int32_t step, Visit visit) {
+        const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
+        const double from[3] = {1.0, 0.0, 0.0}, to[3] = {L, 0.0, 0.0};
+        int32_t left[2], right[2];
+        projectPointToWindow(from, left);
+        projectPointToWindow(to, right);
+        for (int32_t py = ViewState.windowRect.top; py < ViewState.windowRect.bottom; py += step)
+            for (int32_t px = left[0]; px <= right[0]; px += step) {
+                const int16_t at[2] = {(int16_t)px, (int16_t)py};
+                double w[3];
+                const RenderFace* face = findFrontSurfacePlotFaceAtPoint(at, w);
+                if (!face || std::min({w[0], w[1], w[2]}) < 0.05) continue;
+                const double value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
+                const double position = (value - lo) / (hi - lo) * 100;
+                if (std::fabs(position - std::round(position)) < 0.05) continue;
+                visit(px, py, face, w, value);
+            }
+    }
 };
 
 // Nodes inside the beam by grid position (x = i / 4, y = j / 8 - 1/2), each lifted by
@@ -628,22 +650,9 @@ TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterp
 
     // Pixels well inside a face over the beam from x = 1 (clear of the scale) to its tip,
     // away from the band boundaries: each the band colour times 0.3 + 0.7 I.
-    const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
-    const double from[3] = {1.0, 0.0, 0.0}, to[3] = {L, 0.0, 0.0};
-    int32_t left[2], right[2];
-    projectPointToWindow(from, left);
-    projectPointToWindow(to, right);
     int32_t checked = 0, wrong = 0;
     double largestFlatGap = 0.0;
-    for (int32_t py = ViewState.windowRect.top; py < ViewState.windowRect.bottom; py += 4)
-        for (int32_t px = left[0]; px <= right[0]; px += 4) {
-            const int16_t at[2] = {(int16_t)px, (int16_t)py};
-            double w[3];
-            const RenderFace* face = findFrontSurfacePlotFaceAtPoint(at, w);
-            if (!face || std::min({w[0], w[1], w[2]}) < 0.05) continue;
-            const double value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
-            const double position = (value - lo) / (hi - lo) * 100;
-            if (std::fabs(position - std::round(position)) < 0.05) continue;
+    forEachClearPlotPixel(4, [&](int32_t px, int32_t py, const RenderFace* face, const double* w, double value) {
             double smooth = 0.0, n[3];
             for (int j = 0; j < 3; ++j) smooth += w[j] * vertexLight(face->vertices[j]);
             plotFaceNormal(face, n);
@@ -661,7 +670,7 @@ TEST_F(CantileverSurfacePlot, TheLitSurfaceTakesTheLightOfItsVertexNormalsInterp
             if (!match && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << px << ", " << py << "): (" << rgb[0] << ", " << rgb[1] << ", " << rgb[2]
                               << ") for the light " << smooth << " (flat " << flat << ") " << shot;
-        }
+    });
     EXPECT_GT(checked, 200);
     EXPECT_EQ(wrong, 0);
     // The faces' own normals would give shades that differ measurably somewhere.
@@ -685,7 +694,6 @@ TEST_F(CantileverSurfacePlot, TheRenderingPreferenceChoosesBetweenTheNormalAndTh
     ASSERT_EQ(interpolateBySurfaceNormal, 1) << "the stored choice is live from the start";
     answer.radios = {6, 13};
     answer.scale = "3";
-    const double lo = ContourLevels.valueMin, hi = ContourLevels.valueMax;
     // The sampled pixels of the shown plot against the rule; the largest gap to the other.
     auto check = [&](bool byNormal, const char* name) {
         SCOPED_TRACE(name);
@@ -699,21 +707,9 @@ TEST_F(CantileverSurfacePlot, TheRenderingPreferenceChoosesBetweenTheNormalAndTh
             const std::array<double, 3>& n = normals.at(v);
             return n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
         };
-        const double from[3] = {1.0, 0.0, 0.0}, to[3] = {L, 0.0, 0.0};
-        int32_t left[2], right[2];
-        projectPointToWindow(from, left);
-        projectPointToWindow(to, right);
         int32_t checked = 0, wrong = 0;
         double largestGap = 0.0;
-        for (int32_t py = ViewState.windowRect.top; py < ViewState.windowRect.bottom; py += 3)
-            for (int32_t px = left[0]; px <= right[0]; px += 3) {
-                const int16_t at[2] = {(int16_t)px, (int16_t)py};
-                double w[3];
-                const RenderFace* face = findFrontSurfacePlotFaceAtPoint(at, w);
-                if (!face || std::min({w[0], w[1], w[2]}) < 0.05) continue;
-                const double value = w[0] * face->vertexValues[0] + w[1] * face->vertexValues[1] + w[2] * face->vertexValues[2];
-                const double position = (value - lo) / (hi - lo) * 100;
-                if (std::fabs(position - std::round(position)) < 0.05) continue;
+        forEachClearPlotPixel(3, [&](int32_t px, int32_t py, const RenderFace* face, const double* w, double value) {
                 double ofNormal = 0.0, ofLights = 0.0;
                 for (int j = 0; j < 3; ++j) {
                     ofNormal += w[j] * lit(face->vertices[j]);
@@ -734,7 +730,7 @@ TEST_F(CantileverSurfacePlot, TheRenderingPreferenceChoosesBetweenTheNormalAndTh
                 if (!match && ++wrong <= 5)
                     ADD_FAILURE() << "pixel (" << px << ", " << py << "): (" << rgb[0] << ", " << rgb[1] << ", " << rgb[2]
                                   << ") for the light " << expected << " (the other rule " << other << ") " << shot;
-            }
+        });
         EXPECT_GT(checked, 200);
         EXPECT_EQ(wrong, 0);
         EXPECT_GT(largestGap, 5.0) << "the two rules part somewhere";
@@ -749,7 +745,9 @@ TEST_F(CantileverSurfacePlot, TheRenderingPreferenceChoosesBetweenTheNormalAndTh
         WindowRef page = choosePropertySheetPage(dialog, 2);
         EXPECT_NE(page, nullptr) << "the Rendering page";
         // The page's O.K. makes its reflection live too: the linear one is kept.
-        if (page) EXPECT_TRUE(pressDialogItem(page, renderGreyLevelItem) && pressDialogItem(page, renderLinearItem));
+        if (page) {
+            EXPECT_TRUE(pressDialogItem(page, renderGreyLevelItem) && pressDialogItem(page, renderLinearItem));
+        }
         clickDialogItem(dialog, itemOk);
     });
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
@@ -863,7 +861,9 @@ TEST_F(CantileverSurfacePlot, TheLoadCaseChosenInTheMultiLoadViewDrawsThePlotWit
         std::snprintf(text, sizeof text, "%3d. %s", c + 1, loadCombinations[c]->name);
         ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, text)) << text;
         pumpFor(100);
-        if (!multiLoadView.instantUpdate) ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        if (!multiLoadView.instantUpdate) {
+            ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        }
         pumpFor(100);
         ASSERT_EQ(DisplayMode, displaySurfacePlot);
         read->range = ContourLevels.valueMax - ContourLevels.valueMin;
