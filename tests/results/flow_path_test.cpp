@@ -26,6 +26,7 @@
 #include "tests/analysis/field_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -177,3 +178,40 @@ INSTANTIATE_TEST_SUITE_P(Meshes, QuadraticFlowPath,
                              return info.param.nodes == 8 ? std::string("EightNodeQuadrilaterals")
                                                           : std::string("SixNodeTriangles");
                          });
+
+namespace {
+class FlowPathPanel : public QuadraticFlowPath {};
+}  // namespace
+
+// File > "Close" with the tool open and a path traced in "Leave trace": the panel is gone,
+// no path is kept and the display switches are off, so the next model starts clean.
+TEST_F(FlowPathPanel, ClosingTheModelClosesThePanelAndDropsItsPaths) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu(8));
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    ASSERT_TRUE(clickDialogItem(flowPathPanel, 3));   // "Leave trace"
+    pumpFor(50);
+    ASSERT_TRUE(leaveTrace);
+    const PixelPoint at = pixelOf(1.3, 0.7);
+    clickInView(at.x, at.y);
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    saveScreenshot(mainFrameWindow, "flow-path-before-closing");
+    const WindowRef panel = flowPathPanel;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_FALSE(isWindow(panel));
+    EXPECT_TRUE(flowPaths.empty());
+    EXPECT_TRUE(currentFlowPath.empty());
+    EXPECT_FALSE(leaveTrace);
+    EXPECT_FALSE(lastOnly);
+    EXPECT_FALSE(isFlowPathCommand());
+    saveScreenshot(mainFrameWindow, "flow-path-after-closing");
+}
