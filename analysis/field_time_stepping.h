@@ -86,5 +86,6 @@ bool hasInitialFieldConditions();
 // 10 iterations, open head increment 0.1 by elevation, Y vertical, a steady start and no
 // velocity head; the distributor edition takes 50 iterations and Z vertical in volumes.
 void resetSeepageOptionDefaults();
-// Start-up and new-model values of the settings above, the seepage options as above.
+// Start-up values of the settings above; the seepage options a new model takes come from
+// resetSeepageOptionDefaults afterwards.
 void resetTimeSteppingDefaults();

@@ -15,7 +15,6 @@
 #include "analysis/field_time_stepping.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solve_model_view.h"
-#include "platform/product_variants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,45 +230,6 @@ TEST_F(SeepageAnalysis, AnInitialSetHeldByOneElementIsAnInitialCondition) {
         EXPECT_EQ(hasInitialFieldConditions(), c.initialState);
         c.element->*c.slot = nullptr;
     }
-}
-
-// The time-stepping reset gives the seepage options a new model starts with: the
-// reference level unset, unit weight 1, open head increment 0.1 by elevation, a steady
-// start, no velocity head; 10 iterations and Y vertical, or in the distributor edition
-// 50 iterations and, in volume models, Z.
-TEST_F(SeepageAnalysis, TheTimeSteppingResetGivesANewModelsSeepageOptions) {
-    const int16_t keptVariant = productVariant, keptDimension = analysisSettings.analysisDimension;
-    struct Case {
-        int16_t variant, dimension, iterations, axis;
-    } cases[] = {{variantStandard, 2, 10, 1},
-                 {variantStandard, 3, 10, 1},
-                 {variantDistributor, 2, 50, 1},
-                 {variantDistributor, 3, 50, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", dimension " << c.dimension);
-        productVariant = c.variant;
-        analysisSettings.analysisDimension = c.dimension;
-        zeroHeadReferenceLevel = 2.5;
-        fluidUnitWeight = 9.81;
-        seepageIterationLimit = 33;
-        openHeadIncrement = 0.7;
-        openHeadCriterion = 1;
-        verticalAxis = 0;
-        initializeBySteadyState = 0;
-        considerVelocityHead = 1;
-        resetTimeSteppingDefaults();
-        EXPECT_TRUE(isUnsetFieldValue(zeroHeadReferenceLevel)) << zeroHeadReferenceLevel;
-        EXPECT_EQ(fluidUnitWeight, 1.0);
-        EXPECT_EQ(seepageIterationLimit, c.iterations);
-        EXPECT_EQ(openHeadIncrement, 0.1);
-        EXPECT_EQ(openHeadCriterion, 0);
-        EXPECT_EQ(verticalAxis, c.axis);
-        EXPECT_EQ(initializeBySteadyState, 1);
-        EXPECT_EQ(considerVelocityHead, 0);
-    }
-    productVariant = keptVariant;
-    analysisSettings.analysisDimension = keptDimension;
-    resetTimeSteppingDefaults();
 }
 
 // A run without the options dialog (a silent solve) starts an unset reference level of
