@@ -14,6 +14,7 @@
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
 #include "results/flow_path.h"
+#include "results/phreatic_surface.h"
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
@@ -214,4 +215,24 @@ TEST_F(FlowPathPanel, ClosingTheModelClosesThePanelAndDropsItsPaths) {
     EXPECT_FALSE(lastOnly);
     EXPECT_FALSE(isFlowPathCommand());
     saveScreenshot(mainFrameWindow, "flow-path-after-closing");
+}
+
+// The module reset on its own, with the tool still current, closes the panel as well:
+// a reset that reached the tables first must not leave it tracing the old faces.
+TEST_F(FlowPathPanel, TheSeepageResultResetClosesAnOpenPanel) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu(8));
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    const PixelPoint at = pixelOf(1.3, 0.7);
+    clickInView(at.x, at.y);
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    const WindowRef panel = flowPathPanel;
+    resetSeepageResultModule();
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_FALSE(isWindow(panel));
+    EXPECT_TRUE(flowPaths.empty());
+    EXPECT_FALSE(isFlowPathCommand());
 }
