@@ -12,6 +12,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,18 @@ bool hasInitialFieldConditions() {
     return false;
 }
 
+void resetSeepageOptionDefaults() {
+    const bool distributor = isDistributorVariant();
+    zeroHeadReferenceLevel = unsetFieldValue;   // the run takes the lowest node's level
+    fluidUnitWeight = 1.0;
+    seepageIterationLimit = distributor ? 50 : 10;
+    openHeadIncrement = 0.1;
+    openHeadCriterion = 0;
+    verticalAxis = distributor && analysisSettings.analysisDimension == 3 ? 2 : 1;
+    initializeBySteadyState = 1;
+    considerVelocityHead = 0;
+}
+
 void resetTimeSteppingDefaults() {
     timeStepCount = 0;
     initialTimeStep = 0.0;
@@ -210,6 +223,8 @@ void resetTimeSteppingDefaults() {
     squareTimeOption = 0;
     outputStepInterval = 1;
     consistentCapacity = 0;
+    // The run fixtures' seepage values; a new model in the program then takes
+    // resetSeepageOptionDefaults through the seepage-result reset.
     zeroHeadReferenceLevel = 0.0;
     fluidUnitWeight = 9.81;
     seepageIterationLimit = 30;

@@ -82,5 +82,10 @@ void storeNodeFieldValues();
 void advanceNodeFieldHistory();
 // Initial field values are given: initial-condition sets or imported pore pressures.
 bool hasInitialFieldConditions();
-// Start-up and new-model values of the settings above.
+// The seepage options a new model starts with: the reference level unset, unit weight 1,
+// 10 iterations, open head increment 0.1 by elevation, Y vertical, a steady start and no
+// velocity head; the distributor edition takes 50 iterations and Z vertical in volumes.
+void resetSeepageOptionDefaults();
+// Start-up values of the settings above; the seepage options a new model takes come from
+// resetSeepageOptionDefaults afterwards.
 void resetTimeSteppingDefaults();

@@ -440,6 +440,15 @@ void clearFlowPaths() {
     currentFlowPath.clear();
 }
 
+void resetFlowPathModule() {
+    // A panel left open would trace over the next model's faces.
+    if (flowPathPanel) destroyWindow(flowPathPanel);
+    flowPathPanel = nullptr;
+    clearFlowPaths();
+    faces.clear();
+    leaveTrace = lastOnly = false;
+}
+
 void exitFlowPathTool(int16_t code) {
     // Its own probe tool starting is no leave.
     if (code == 620 || code == 621 || code == flowPathCommand || code == toolMarkContour) return;

@@ -29,5 +29,7 @@ void drawFlowPathOverlay();
 // Another step shown: the faces take its velocities; the stored paths stay as traced.
 void loadFlowPathVelocities();
 void clearFlowPaths();
+// A new or replaced model: the panel closed, no paths, the display switches off.
+void resetFlowPathModule();
 void exitFlowPathTool(int16_t code);
 bool isFlowPathCommand();

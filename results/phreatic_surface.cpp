@@ -31,7 +31,6 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
-#include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
@@ -478,17 +477,7 @@ void resetSeepageResultModule() {
     phreaticModelRendering = phreaticOutline;
     resetSeepageResults();
     resetFlowDischargeModule();
-    clearFlowPaths();
-    currentFlowPath.clear();
-    leaveTrace = lastOnly = false;
-    // The seepage options a new model starts with; a model read keeps its own.
-    const bool distributor = isDistributorVariant();
-    zeroHeadReferenceLevel = -1e29;
-    fluidUnitWeight = 1.0;
-    seepageIterationLimit = distributor ? 50 : 10;
-    openHeadIncrement = 0.1;
-    openHeadCriterion = 0;
-    verticalAxis = distributor && analysisSettings.analysisDimension == 3 ? 2 : 1;
-    initializeBySteadyState = 1;
-    considerVelocityHead = 0;
+    resetFlowPathModule();
+    // A model read keeps its own.
+    resetSeepageOptionDefaults();
 }

@@ -360,6 +360,54 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
     EXPECT_NEAR(getResultValue(nodeAt(2.0, 1.0)->firstDof), 3.0, 2e-3);
 }
 
+// The initial head typed in the initial window and given to one picked element (the
+// element pick tool) is the run's starting state: the starting steady solve holds that
+// element's nodes at 1 and the rest of the column, free of flow, follows, so every step
+// is the column's implicit step from the uniform head 1 towards the line from 4 to 2.
+TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementStartsTheTransientRun) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);
+    ASSERT_EQ(fieldConditionTables[0].count, 2);
+
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    typeInto(fieldWindow, fieldFirstValue, "1");
+    FieldConditionSet* start = currentFieldSet;
+    ASSERT_NE(start, nullptr);
+    selectTool(toolSelectSurfaceElement);
+    pumpFor(50);
+    clickAt(1.5, 0.5);
+    press(fieldWindow, attributeAssign);
+    std::vector<const Element*> holders;
+    forEachAttributeElement([&](Element* element) {
+        if (element->fieldSetA == start) holders.push_back(element);
+    });
+    ASSERT_EQ(holders.size(), 1u);
+    for (int16_t k = 0; k < holders[0]->nodeCount; ++k) {
+        const double* at = holders[0]->nodes[k]->coordinates;
+        EXPECT_TRUE(at[0] >= 1.0 && at[0] <= 2.0 && at[1] >= 0.0 && at[1] <= 1.0) << at[0] << ", " << at[1];
+    }
+    EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-element").empty());
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, nullptr) << "the element alone holds it";
+
+    std::string file = artifactFolder() + "/initial-element-head.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "initial-element-head.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    ReportRecorder recorder;
+    solveFromTheMenu();
+    for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    ASSERT_EQ(solutionState, statusSolved);
+    expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
+}
+
 // The links of every curve, surface mesh and node to the first two tables, and the tables.
 std::vector<const void*> fieldLinks() {
     std::vector<const void*> links;

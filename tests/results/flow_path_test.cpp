@@ -14,6 +14,7 @@
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
 #include "results/flow_path.h"
+#include "results/phreatic_surface.h"
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
@@ -26,6 +27,7 @@
 #include "tests/analysis/field_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -177,3 +179,60 @@ INSTANTIATE_TEST_SUITE_P(Meshes, QuadraticFlowPath,
                              return info.param.nodes == 8 ? std::string("EightNodeQuadrilaterals")
                                                           : std::string("SixNodeTriangles");
                          });
+
+namespace {
+class FlowPathPanel : public QuadraticFlowPath {};
+}  // namespace
+
+// File > "Close" with the tool open and a path traced in "Leave trace": the panel is gone,
+// no path is kept and the display switches are off, so the next model starts clean.
+TEST_F(FlowPathPanel, ClosingTheModelClosesThePanelAndDropsItsPaths) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu(8));
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    ASSERT_TRUE(clickDialogItem(flowPathPanel, 3));   // "Leave trace"
+    pumpFor(50);
+    ASSERT_TRUE(leaveTrace);
+    const PixelPoint at = pixelOf(1.3, 0.7);
+    clickInView(at.x, at.y);
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    saveScreenshot(mainFrameWindow, "flow-path-before-closing");
+    const WindowRef panel = flowPathPanel;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_FALSE(isWindow(panel));
+    EXPECT_TRUE(flowPaths.empty());
+    EXPECT_TRUE(currentFlowPath.empty());
+    EXPECT_FALSE(leaveTrace);
+    EXPECT_FALSE(lastOnly);
+    EXPECT_FALSE(isFlowPathCommand());
+    saveScreenshot(mainFrameWindow, "flow-path-after-closing");
+}
+
+// The module reset on its own, with the tool still current, closes the panel as well:
+// a reset that reached the tables first must not leave it tracing the old faces.
+TEST_F(FlowPathPanel, TheSeepageResultResetClosesAnOpenPanel) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu(8));
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    const PixelPoint at = pixelOf(1.3, 0.7);
+    clickInView(at.x, at.y);
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    const WindowRef panel = flowPathPanel;
+    resetSeepageResultModule();
+    EXPECT_EQ(flowPathPanel, nullptr);
+    EXPECT_FALSE(isWindow(panel));
+    EXPECT_TRUE(flowPaths.empty());
+    EXPECT_FALSE(isFlowPathCommand());
+}
