@@ -131,15 +131,7 @@ TEST_F(HeatEdgeCurve, ItsTemperaturesOutlastASaveAndAReopeningAndSolveToTheStrai
     saveScreenshot(mainFrameWindow, "heat-edge-wall-reopened");
 
     // Whatever options the run asks, O.K.
-    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
-    {
-        MessageBoxClick accept("Yes"), finished("OK");
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        static const MessageBoxClick* end;
-        end = &finished;
-        EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
-    }
-    setModalDialogObserver(nullptr);
+    solveByMenuAnsweringDialogs([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
     ASSERT_TRUE(isSolutionAvailable());
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));

@@ -84,17 +84,9 @@ TEST_F(IncompatibleSets, TwoSetsThatDoNotSuitThePlaneModelGiveOneNoticeTwoLogEnt
     saveScreenshot(mainFrameWindow, "incompatible-sets-opened");
 
     // Solve > Solve: the bar (E = 2e5, A = 0.01, L = 2, P = 30) stretches by P L / (E A).
-    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+    solveByMenuAnsweringDialogs([](WindowRef dialog, uint16_t number) {
         if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
     });
-    {
-        MessageBoxClick accept("Yes"), finished("OK");
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        static const MessageBoxClick* end;
-        end = &finished;
-        EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
-    }
-    setModalDialogObserver(nullptr);
     ASSERT_TRUE(isSolutionAvailable());
     const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
     int32_t count = 0;

@@ -106,17 +106,9 @@ protected:
     }
     // Solve > Solve with the static options accepted, the run confirmed and its end acknowledged.
     static void solveByMenu() {
-        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        solveByMenuAnsweringDialogs([](WindowRef dialog, uint16_t number) {
             if (number == staticOptions) clickDialogButton(getDialogItem(dialog, itemOk));
         });
-        {
-            MessageBoxClick accept("Yes"), finished("OK");
-            EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-            static const MessageBoxClick* end;
-            end = &finished;
-            EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
-        }
-        setModalDialogObserver(nullptr);
     }
     // Solve > Solve, then each of the bar's two nodes moved along x by u x / L and not across.
     static void expectBarSolvedToStretch(double u, double L) {
@@ -769,15 +761,7 @@ TEST_F(OlderRecordVersions, AHeatWallOfAnOldBodyOpensFromTheFileMenuAndSolvesToT
     ASSERT_EQ(modelTables.nodeCount, 10);
     saveScreenshot(mainFrameWindow, "body-heat-wall-3-opened");
     // Whatever options the run asks, O.K.
-    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
-    {
-        MessageBoxClick accept("Yes"), finished("OK");
-        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        static const MessageBoxClick* end;
-        end = &finished;
-        EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
-    }
-    setModalDialogObserver(nullptr);
+    solveByMenuAnsweringDialogs([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
     ASSERT_TRUE(isSolutionAvailable());
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));

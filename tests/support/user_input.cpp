@@ -1,6 +1,8 @@
 // Menus, dialog items, message boxes and file dialogs driven with simulated input.
 #include "tests/support/user_input.h"
 
+#include <gtest/gtest.h>
+
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
 #include "analysis/solution_storage.h"
@@ -426,4 +428,16 @@ WindowRef choosePropertySheetPage(WindowRef sheet, int32_t index) {
     for (int i = 0; i < 300 && getPropertySheetCurrentPage(sheet) != index; i++) pumpProgramFor(10);
     pumpProgramFor(30);
     return getPropertySheetCurrentPage(sheet) == index ? getPropertySheetPage(sheet, index) : nullptr;
+}
+
+void solveByMenuAnsweringDialogs(ModalDialogObserver answer) {
+    setModalDialogObserver(answer);
+    {
+        MessageBoxClick accept("Yes"), finished("OK");
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+        static const MessageBoxClick* end;
+        end = &finished;
+        EXPECT_TRUE(pumpProgramUntil([] { return isSolutionAvailable() && end->answered(); }, 60000));
+    }
+    setModalDialogObserver(nullptr);
 }

@@ -101,6 +101,11 @@ private:
     bool live_ = true;
 };
 
+// Solve > Solve with every modal dialog of the run handed to answer, the run's question
+// answered "Yes" and its closing notice "OK"; returns once both the solution and the
+// notice's answer are there (or after a minute).
+void solveByMenuAnsweringDialogs(ModalDialogObserver answer);
+
 // Answers the next boxes one after another with the button of the label, each box once:
 // after a click it waits for that box to go before it takes the next, so the texts keep
 // the order the program showed them in (two MessageBoxClick pollers may take two boxes
