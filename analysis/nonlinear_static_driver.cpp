@@ -1008,12 +1008,7 @@ void storeIncrement(int32_t* stored) {
     ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
     int32_t at = *stored;
     if (at >= list->count) resizeResultStepList(list, at + 1);
-    list->offsets[at] = resultWritePosition;
-    list->stepNumbers[at] = currentStepIndex;
-    list->stepValues[at] = loadFactor;
-    list->increments[at] = loadFactorIncrement;
-    list->factors[at] = loadFactor;
-    list->stepFlags[at] = code;
+    recordResultStep(list, at, resultWritePosition, currentStepIndex, loadFactor, loadFactorIncrement, loadFactor, code);
     list->position = at + 1;
     resultWritePosition = resultStepEndPosition;
     *stored = at + 1;

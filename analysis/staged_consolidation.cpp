@@ -334,21 +334,9 @@ void storeStageCatalogueStep(int16_t stage, double dt, int32_t timeStep, double 
     ResultStepList* sub = &list->nested[stage];
     int32_t k = sub->position;
     if (k >= sub->count) resizeResultStepList(sub, k + 1);
-    sub->offsets[k] = resultWritePosition;
-    sub->stepNumbers[k] = timeStep;
-    sub->stepValues[k] = elapsedTime;
-    sub->increments[k] = dt;
-    sub->factors[k] = factor;
-    sub->stepFlags[k] = code;
+    recordResultStep(sub, k, resultWritePosition, timeStep, elapsedTime, dt, factor, code);
     sub->position = k + 1;
-    if (k == 0) {
-        list->offsets[stage] = resultWritePosition;
-        list->stepNumbers[stage] = stage;
-        list->stepValues[stage] = elapsedTime;
-        list->increments[stage] = dt;
-        list->factors[stage] = factor;
-        list->stepFlags[stage] = code;
-    }
+    if (k == 0) recordResultStep(list, stage, resultWritePosition, stage, elapsedTime, dt, factor, code);
     list->position = std::max<int32_t>(list->position, stage + 1);
     resultWritePosition = resultStepEndPosition;
 }

@@ -209,12 +209,7 @@ void storeCatalogueEntry(int16_t s, double factor = 1.0, int16_t code = 0) {
     if (s >= list->count) return;
     // A stage entry of its own lists no sub-steps (a coupled run's may linger).
     if (list->nested) resizeResultStepList(&list->nested[s], 0);
-    list->offsets[s] = resultWritePosition;
-    list->stepNumbers[s] = s;
-    list->stepValues[s] = stageTable[s]->startTime;
-    list->increments[s] = 0.0;
-    list->factors[s] = factor;
-    list->stepFlags[s] = code;
+    recordResultStep(list, s, resultWritePosition, s, stageTable[s]->startTime, 0.0, factor, code);
     list->position = s + 1;
 }
 

@@ -373,3 +373,13 @@ void recordDoubleClickTime() {
 }
 
 void emptyModelHook() {}
+
+void recordResultStep(ResultStepList* list, int32_t at, int32_t offset, int32_t number, double value, double increment,
+                      double factor, int16_t flags) {
+    list->offsets[at] = offset;
+    list->stepNumbers[at] = number;
+    list->stepValues[at] = value;
+    list->increments[at] = increment;
+    list->factors[at] = factor;
+    list->stepFlags[at] = flags;
+}

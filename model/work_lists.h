@@ -172,6 +172,9 @@ constexpr int32_t resultStepListCount = 7;
 void clearResultStepList(ResultStepList* list);
 void resizeResultStepList(ResultStepList* list, int32_t n);
 void copyResultStepList(const ResultStepList* source, ResultStepList* target);
+// Fills entry at (which the list must hold) with a stored step's place and values.
+void recordResultStep(ResultStepList* list, int32_t at, int32_t offset, int32_t number, double value, double increment,
+                      double factor, int16_t flags);
 
 // Start-up helpers.
 extern int32_t doubleClickMilliseconds;    // system double-click time at start-up
