@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "analysis/analysis_control.h"
 #include "analysis/analysis_options.h"
 #include "analysis/solution_storage.h"
@@ -407,13 +409,26 @@ bool chooseToolOptionByClicks(int16_t button, const char* option) {
 bool typeIntoCoordinateBarFields(const std::vector<const char*>& values) {
     activateWindowForInput(mainFrameWindow);
     for (size_t i = 0; i < values.size(); ++i) {
+        const int16_t item = (int16_t)(firstValueField + i);
         PixelRect field;
-        if (!getBarItemRect(coordinateBarWindow(), (int16_t)(firstValueField + i), &field)) return false;
-        simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
-        pumpFor(30);
-        simulateKey(vkEnd);
-        for (int k = 0; k < 12; ++k) simulateKey(vkBackspace);
-        simulateTypedText(values[i]);
+        if (!getBarItemRect(coordinateBarWindow(), item, &field)) return false;
+        // On a loaded display the click's focus can come late and a late pointer move can
+        // rewrite the field, so the typing is checked and done again until it stands.
+        bool typed = false;
+        for (int attempt = 0; attempt < 4 && !typed; ++attempt) {
+            simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+            pumpFor(30 + 100 * attempt);
+            simulateKey(vkEnd);
+            for (int k = 0; k < 12; ++k) simulateKey(vkBackspace);
+            simulateTypedText(values[i]);
+            for (int wait = 0; wait < 50 && !typed; ++wait) {
+                char text[64] = {};
+                getBarItemText(coordinateBarWindow(), item, text, (int32_t)sizeof text);
+                typed = std::strcmp(text, values[i]) == 0;
+                if (!typed) pumpFor(10);
+            }
+        }
+        if (!typed) return false;
     }
     simulateKey(vkReturn);
     pumpFor(50);
