@@ -29,6 +29,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
@@ -1613,6 +1614,138 @@ TEST_F(SphereGraphWindow, TheCapSouthOfACircleWithMeridiansEndingOnItIsARegion) 
     EXPECT_GE(north.size(), 8u);
     EXPECT_EQ(circleNodes(0), north);
 }
+
+// The equator and a circle of angular radius a tangent to it from the south at longitude
+// 45 degrees, in the middle of an equator quarter: two loops alone that touch, the
+// equator round the axis, and for a > 45 the circle round the south pole too (at 45
+// through it). Each of the three regions, clicked where the view shows it, meshes alone:
+// every node on the sphere and in its region, the free sides running once round each
+// loop that bounds it. The northern half covers 2 pi R^2 (the equator's nodes lie on its
+// great circle); the cap and the crescent cover the spherical polygon of their boundary
+// nodes, the cap polygon worked out about the circle's axis side by side, each within
+// the facets' chord reach. The cap polygon is inscribed in the cap 2 pi R^2 (1 - cos a),
+// short of it by less than a plane polygon of the same steps falls short of its circle.
+struct CrescentCase {
+    const char* name;
+    double alpha;      // degrees
+    int16_t shapeItem;
+    bool crescent;     // the crescent clicked too
+};
+
+void PrintTo(const CrescentCase& c, std::ostream* out) { *out << c.name; }
+
+class SphereCrescentWindow : public SphereGraphWindow, public ::testing::WithParamInterface<CrescentCase> {};
+
+TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsArea) {
+    const CrescentCase& c = GetParam();
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    for (int k = 0; k < 4; ++k) quarter(90.0 * k, 0, 90.0 * (k + 1), 0, 90.0 * k + 45, 0);
+    // The circle about its centre direction, from the tangent point round and back.
+    const double a = c.alpha * pi / 180, tangentLongitude = pi / 4;
+    const double axis[3] = {std::cos(a) * std::cos(tangentLongitude), std::cos(a) * std::sin(tangentLongitude), -std::sin(a)};
+    const double e1[3] = {std::sin(a) * std::cos(tangentLongitude), std::sin(a) * std::sin(tangentLongitude), std::cos(a)};
+    const double e2[3] = {axis[1] * e1[2] - axis[2] * e1[1], axis[2] * e1[0] - axis[0] * e1[2], axis[0] * e1[1] - axis[1] * e1[0]};
+    auto onCircle = [&](double turn) {
+        double p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = (k < 2 ? 5 : 0) + R * (std::cos(a) * axis[k] + std::sin(a) * (std::cos(turn) * e1[k] + std::sin(turn) * e2[k]));
+        return pointAt(p[0], p[1], p[2]);
+    };
+    addThreePointArc(onCircle(0), onCircle(pi / 2), onCircle(pi));
+    addThreePointArc(onCircle(pi), onCircle(3 * pi / 2), onCircle(0));
+    const double centre[3] = {5, 5, 0};
+    // The cosine of a point's angle from the circle's centre, and its turn about it.
+    auto fromAxis = [&](const double* p) { return ((p[0] - 5) * axis[0] + (p[1] - 5) * axis[1] + p[2] * axis[2]) / R; };
+    auto turnAbout = [&](const double* p) {
+        double along1 = 0, along2 = 0;
+        for (int k = 0; k < 3; ++k) along1 += (p[k] - centre[k]) * e1[k], along2 += (p[k] - centre[k]) * e2[k];
+        return std::atan2(along2, along1);
+    };
+    enum Kind { cap, north, crescent };
+    struct Region {
+        const char* name;
+        Kind kind;
+        const char* view;
+        double longitude, latitude;   // of the click, degrees
+    };
+    // Across the meridian opposite the tangent point the crescent runs from the equator
+    // to the circle's far point, at latitude 2a - 180 once the circle passes the pole.
+    std::vector<Region> regions = {{"cap", cap, "Back", 45, -c.alpha}, {"north", north, "Front", 225, 45}};
+    if (c.crescent) regions.push_back({"crescent", crescent, "Back", 225, (std::max(2 * c.alpha, 90.0) - 180) / 2});
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    WindowRef panel = nullptr;
+    for (const Region& region : regions) {
+        SCOPED_TRACE(region.name);
+        const int32_t before = modelTables.surfaceMeshCount;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), region.view));
+        pumpFor(50);
+        clickToolBarButton(toolZoomToFit);
+        pumpFor(80);
+        if (!panel) {
+            ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+            ASSERT_TRUE(clickDialogItem(panel, c.shapeItem));
+            pumpFor(30);
+        }
+        clickGlobe(region.longitude, region.latitude);
+        awaitPick(sphere);
+        {
+            Watchdog watchdog(60, std::string("meshing the ") + region.name);
+            ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
+        }
+        saveScreenshot(mainFrameWindow, (std::string("primitive-region-sphere-tangent-") + c.name + "-" + region.name).c_str());
+        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+        const std::vector<Facet> facets = facetsOfMeshes(before);
+        const Cover cover = coverOfFacets(facets, centre, R);
+        EXPECT_GT(cover.elements, 0);
+        EXPECT_EQ(cover.offSphere, 0) << "every node within 1e-9 of the radius";
+        EXPECT_EQ(cover.inward, 0) << "every facet faces out";
+        EXPECT_EQ(cover.crowdedSides, 0);
+        int outside = 0;
+        for (const Facet& f : facets)
+            for (const FacetCorner& corner : f) {
+                const double* p = corner.at;
+                const bool inCircle = fromAxis(p) > std::cos(a) - 1e-9, outOfCircle = fromAxis(p) < std::cos(a) + 1e-9;
+                outside += region.kind == cap ? !inCircle : region.kind == north ? p[2] < -1e-9 : p[2] > 1e-9 || !outOfCircle;
+            }
+        EXPECT_EQ(outside, 0) << "every node in its region";
+        // The free sides: on the equator, steps of longitude; on the circle, steps about its axis.
+        double equatorTurn = 0, circleTurn = 0;
+        std::vector<double> steps;
+        for (const auto& [p, q] : cover.free) {
+            if (std::fabs(p[2]) < 1e-9 && std::fabs(q[2]) < 1e-9) {
+                double step = std::atan2(q[1] - 5, q[0] - 5) - std::atan2(p[1] - 5, p[0] - 5);
+                step -= 2 * pi * std::round(step / (2 * pi));
+                equatorTurn += std::fabs(step);
+            } else if (std::fabs(fromAxis(p) - std::cos(a)) < 1e-9 && std::fabs(fromAxis(q) - std::cos(a)) < 1e-9) {
+                double step = turnAbout(q) - turnAbout(p);
+                step -= 2 * pi * std::round(step / (2 * pi));
+                steps.push_back(std::fabs(step));
+                circleTurn += std::fabs(step);
+            }
+        }
+        EXPECT_NEAR(equatorTurn, region.kind == cap ? 0 : 2 * pi, 1e-9) << "the free sides on the equator";
+        EXPECT_NEAR(circleTurn, region.kind == north ? 0 : 2 * pi, 1e-9) << "the free sides on the circle";
+        const double inscribed = R * R * sphericalPolygonExcess(a, steps);
+        const double area = region.kind == north ? 2 * pi * R * R : region.kind == cap ? inscribed : 2 * pi * R * R - inscribed;
+        EXPECT_LE(cover.area, area * (1 + 1e-12));
+        EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
+        EXPECT_GT(cover.planeRatio, 0.98);
+        if (region.kind != north) {
+            const double closedCap = 2 * pi * R * R * (1 - std::cos(a));
+            const double widest = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+            EXPECT_LT(inscribed, closedCap);
+            EXPECT_GT(inscribed, closedCap * (1 - widest * widest / 6));
+        }
+    }
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
+                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, false}, CrescentCase{"alpha_45_quad4", 45, 3, false},
+                                           CrescentCase{"alpha_60", 60, 2, false}, CrescentCase{"alpha_80", 80, 2, false}),
+                         [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
 // y = 4 across it, the stem along the tube's top (z = 1) from the bar's middle up to the
