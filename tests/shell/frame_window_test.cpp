@@ -5,6 +5,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "analysis/solve_command.h"
+#include "analysis/analysis_options.h"
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/buckling_run.h"
 #include "analysis/eigen_extraction.h"
@@ -690,6 +691,17 @@ struct SolverOptionsSeen {
 };
 SolverOptionsSeen solverOptionsSeen;
 int16_t solverOptionsAnswer = itemOk;
+// "Advanced Setting" first: the analysis options it opens are answered O.K., then the
+// solver options, still open, with solverOptionsAnswer.
+bool advancedSettingFirst = false;
+WindowRef shownSolverOptions = nullptr;
+int advancedOptionsOpened = 0;
+bool solverOptionsOpenAfterAdvanced = false;
+
+void answerAfterAdvancedSetting(void*) {
+    solverOptionsOpenAfterAdvanced = shownSolverOptions && isWindowVisible(shownSolverOptions);
+    if (solverOptionsOpenAfterAdvanced) EXPECT_TRUE(pressDialogItem(shownSolverOptions, solverOptionsAnswer));
+}
 
 std::string itemText(WindowRef dialog, int16_t item) {
     char text[dialogTextCapacity + 1] = {};
@@ -699,6 +711,12 @@ std::string itemText(WindowRef dialog, int16_t item) {
 
 void answerSolverOptions(WindowRef dialog, uint16_t number) {
     SolverOptionsSeen& seen = solverOptionsSeen;
+    if (advancedSettingFirst && number >= seepageStressOptions && number <= fluidOptions) {
+        ++advancedOptionsOpened;
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+        scheduleSimulatedInput(200, answerAfterAdvancedSetting, nullptr);
+        return;
+    }
     if (number != greenhouseSolverOptionsTemplate) {
         ++seen.otherDialogs;
         clickDialogButton(getDialogItem(dialog, itemCancel));
@@ -710,7 +728,8 @@ void answerSolverOptions(WindowRef dialog, uint16_t number) {
     seen.ok = itemText(dialog, itemOk);
     seen.cancel = itemText(dialog, itemCancel);
     if (seen.opened == 1) saveScreenshot(dialog, "greenhouse-solver-options");
-    EXPECT_TRUE(pressDialogItem(dialog, solverOptionsAnswer));
+    shownSolverOptions = dialog;
+    EXPECT_TRUE(pressDialogItem(dialog, advancedSettingFirst ? greenhouseAdvancedSetting : solverOptionsAnswer));
 }
 
 }  // namespace
@@ -718,7 +737,7 @@ void answerSolverOptions(WindowRef dialog, uint16_t number) {
 // A cantilever (span L, fixed at A) under P down at its free end B, opened in the
 // greenhouse edition and run from the Solve menu: "Allowable Stress Analysis" and "Limit
 // State Analysis" ask their "Solver Options" first, headed by the analysis in either text
-// mode, and on O.K. solve linear or elasto-plastic with R_A = P and M_A = PL (the member
+// mode ("Advanced Setting" shows the analysis options and keeps it open), and on O.K. solve linear or elasto-plastic with R_A = P and M_A = PL (the member
 // stays elastic); Cancel runs nothing.
 TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantilever) {
     REQUIRE_WINDOW_SYSTEM();
@@ -732,16 +751,16 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
 
     struct Case {
         const char* item;
-        bool korean;
+        bool korean, advancedFirst;
         int16_t answer;
         const char *headline, *advanced, *ok, *cancel;
         int16_t materialNonlinear;
     };
     const Case cases[] = {
-        {"허용응력 해석", false, itemOk, "Allowable Stress Analysis", "Advanced Setting", "O.K.", "Cancel", 0},
-        {"한계상태 해석", false, itemOk, "Limit State Analysis", "Advanced Setting", "O.K.", "Cancel", 1},
-        {"한계상태 해석", true, itemOk, "한계상태 해석", "고급 설정", "확인", "취소", 1},
-        {"허용응력 해석", true, itemCancel, "허용응력 해석", "고급 설정", "확인", "취소", 0},
+        {"허용응력 해석", false, false, itemOk, "Allowable Stress Analysis", "Advanced Setting", "O.K.", "Cancel", 0},
+        {"한계상태 해석", false, false, itemOk, "Limit State Analysis", "Advanced Setting", "O.K.", "Cancel", 1},
+        {"한계상태 해석", true, true, itemOk, "한계상태 해석", "고급 설정", "확인", "취소", 1},
+        {"허용응력 해석", true, true, itemCancel, "허용응력 해석", "고급 설정", "확인", "취소", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + (c.korean ? " (Korean)" : " (English)"));
@@ -751,6 +770,9 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
         greenhouseKoreanTexts = c.korean ? 1 : 0;
         solverOptionsSeen = SolverOptionsSeen{};
         solverOptionsAnswer = c.answer;
+        advancedSettingFirst = c.advancedFirst;
+        advancedOptionsOpened = 0;
+        solverOptionsOpenAfterAdvanced = false;
         setModalDialogObserver(answerSolverOptions);
         {
             AnsweredMessageBoxes boxes(answerOk);
@@ -758,6 +780,10 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
             for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
         }
         setModalDialogObserver(nullptr);
+        advancedSettingFirst = false;
+        shownSolverOptions = nullptr;
+        EXPECT_EQ(advancedOptionsOpened, c.advancedFirst ? 1 : 0);
+        EXPECT_EQ(solverOptionsOpenAfterAdvanced, c.advancedFirst) << "Advanced Setting keeps the dialog";
         const SolverOptionsSeen& seen = solverOptionsSeen;
         EXPECT_EQ(seen.opened, 1);
         EXPECT_EQ(seen.otherDialogs, 0);
