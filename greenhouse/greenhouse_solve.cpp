@@ -26,7 +26,6 @@
 #include "platform/interface_language.h"
 #include "platform/menus.h"
 #include "platform/notices.h"
-#include "platform/program_hooks.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/menu_ids.h"
