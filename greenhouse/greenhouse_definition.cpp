@@ -2,6 +2,7 @@
 #include "greenhouse/greenhouse_definition.h"
 
 GreenhouseDefinition greenhouseDefinition;
+int16_t groundSupportKind = groundFixed;
 uint8_t greenhouseBusy = 0;
 double greenhouseUnitCosts[4] = {2000, 3000, 50, 360};
 int16_t mainFrameSectionChoiceCount = 0, purlinSectionChoiceCount = 0;

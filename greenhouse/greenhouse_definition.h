@@ -23,6 +23,10 @@ struct GreenhouseDefinition {
     SectionSpec rafterSection, purlinSection;
 };
 extern GreenhouseDefinition greenhouseDefinition;
+// How the frames stand on the ground: fixed, hinged, on ground springs or in a 3-D solid
+// ground model.
+enum GroundSupportKind : int16_t { groundFixed = 0, groundHinged = 1, groundSprings = 2, groundSolidModel = 3 };
+extern int16_t groundSupportKind;
 // Set while values were given to the definition that applying its defaults must keep.
 extern uint8_t greenhouseBusy;
 

@@ -1,5 +1,5 @@
 // The menus of the greenhouse edition that its own subsystems serve (Excel,
-// Help, Solve, attribute and number display, dynamic response), their item
+// Help, attribute and number display, dynamic response), their item
 // states, and the exit routines of the greenhouse windows.
 #pragma once
 
@@ -7,13 +7,9 @@
 
 void handleGreenhouseExcelMenu(int16_t position);
 void handleGreenhouseHelpMenu(int16_t position);
-void solveGreenhouseModel(int16_t position);
 void handleAttributeDisplayMenu(int16_t position);
 void handleNumberDisplayMenu(int16_t position);
 void handleGreenhouseDynamicResponseMenu(int16_t position);
-
-// The greenhouse analysis run last: 3 once the frame has been analysed.
-extern int16_t greenhouseAnalysisKind;
 
 void updateGreenhouseSolveMenuState();
 void updateGreenhouseHelpMenuState();

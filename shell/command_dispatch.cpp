@@ -28,6 +28,7 @@
 #include "graphics/marker_drawing.h"
 #include "graphics/model_drawing.h"
 #include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
 #include "mesh/mesh_menus.h"
 #include "model/element_type_codes.h"

@@ -21,6 +21,7 @@
 #include "graphics/view_aids.h"
 #include "graphics/views.h"
 #include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
@@ -210,7 +211,7 @@ void buildGreenhouseMenuBar() {
     bindSubmenus(greenhouseSubmenuIds, (int)(sizeof greenhouseSubmenuIds / sizeof greenhouseSubmenuIds[0]));
     currentPostMenuId = korean ? menuGreenhouse3dDataKorean : menuGreenhouse3dData;
     currentDiagramMenuId = korean ? menuGreenhouseDiagramKorean : menuGreenhouseDiagram;
-    bool framesAnalysed = greenhouseAnalysisKind == 3 && (solutionState == 2 || solutionState == 3);
+    bool framesAnalysed = greenhouseRunKind == greenhouseRunDone && (solutionState == 2 || solutionState == 3);
     if (!framesAnalysed) disableMenuItemAt(menuHandles.currentPost, 0);
 
     checkFrameModelDisplayMenu();

@@ -3,6 +3,12 @@
 
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
+#include "analysis/solve_command.h"
+#include "analysis/analysis_options.h"
+#include "analysis/buckling_analysis_options.h"
+#include "analysis/buckling_run.h"
+#include "analysis/eigen_extraction.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
 #include "shell/document_commands.h"
@@ -675,3 +681,268 @@ TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheG
 }
 
 }  // namespace
+
+namespace {
+
+// What the greenhouse "Solver Options" dialog showed, and the button it was answered with.
+struct SolverOptionsSeen {
+    int opened = 0, otherDialogs = 0;
+    std::string headline, advanced, ok, cancel;
+};
+SolverOptionsSeen solverOptionsSeen;
+int16_t solverOptionsAnswer = itemOk;
+// "Advanced Setting" first: the analysis options it opens are answered O.K., then the
+// solver options, still open, with solverOptionsAnswer.
+bool advancedSettingFirst = false;
+WindowRef shownSolverOptions = nullptr;
+int advancedOptionsOpened = 0;
+bool solverOptionsOpenAfterAdvanced = false;
+
+void answerAfterAdvancedSetting(void*) {
+    solverOptionsOpenAfterAdvanced = shownSolverOptions && isWindowVisible(shownSolverOptions);
+    if (solverOptionsOpenAfterAdvanced) EXPECT_TRUE(pressDialogItem(shownSolverOptions, solverOptionsAnswer));
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+void answerSolverOptions(WindowRef dialog, uint16_t number) {
+    SolverOptionsSeen& seen = solverOptionsSeen;
+    if (advancedSettingFirst && number >= seepageStressOptions && number <= fluidOptions) {
+        ++advancedOptionsOpened;
+        EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+        scheduleSimulatedInput(200, answerAfterAdvancedSetting, nullptr);
+        return;
+    }
+    if (number != greenhouseSolverOptionsTemplate) {
+        ++seen.otherDialogs;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++seen.opened;
+    seen.headline = itemText(dialog, itemHeadline);
+    seen.advanced = itemText(dialog, greenhouseAdvancedSetting);
+    seen.ok = itemText(dialog, itemOk);
+    seen.cancel = itemText(dialog, itemCancel);
+    if (seen.opened == 1) saveScreenshot(dialog, "greenhouse-solver-options");
+    shownSolverOptions = dialog;
+    EXPECT_TRUE(pressDialogItem(dialog, advancedSettingFirst ? greenhouseAdvancedSetting : solverOptionsAnswer));
+}
+
+}  // namespace
+
+// A cantilever (span L, fixed at A) under P down at its free end B, opened in the
+// greenhouse edition and run from the Solve menu: "Allowable Stress Analysis" and "Limit
+// State Analysis" ask their "Solver Options" first, headed by the analysis in either text
+// mode ("Advanced Setting" shows the analysis options and keeps it open), and on O.K. solve linear or elasto-plastic with R_A = P and M_A = PL (the member
+// stays elastic); Cancel runs nothing.
+TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantilever) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 4.0, P = 7.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    saveModel();
+    const std::string file = path();
+
+    struct Case {
+        const char* item;
+        bool korean, advancedFirst;
+        int16_t answer;
+        const char *headline, *advanced, *ok, *cancel;
+        int16_t materialNonlinear;
+    };
+    const Case cases[] = {
+        {"허용응력 해석", false, false, itemOk, "Allowable Stress Analysis", "Advanced Setting", "O.K.", "Cancel", 0},
+        {"한계상태 해석", false, false, itemOk, "Limit State Analysis", "Advanced Setting", "O.K.", "Cancel", 1},
+        {"한계상태 해석", true, true, itemOk, "한계상태 해석", "고급 설정", "확인", "취소", 1},
+        {"허용응력 해석", true, true, itemCancel, "허용응력 해석", "고급 설정", "확인", "취소", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.korean ? " (Korean)" : " (English)"));
+        openInGreenhouseFromNewProject(file);
+        ASSERT_NE(currentViewWindow, nullptr);
+        ASSERT_NE(solutionState, statusSolved);
+        greenhouseKoreanTexts = c.korean ? 1 : 0;
+        solverOptionsSeen = SolverOptionsSeen{};
+        solverOptionsAnswer = c.answer;
+        advancedSettingFirst = c.advancedFirst;
+        advancedOptionsOpened = 0;
+        solverOptionsOpenAfterAdvanced = false;
+        setModalDialogObserver(answerSolverOptions);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", c.item));
+            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        }
+        setModalDialogObserver(nullptr);
+        advancedSettingFirst = false;
+        shownSolverOptions = nullptr;
+        EXPECT_EQ(advancedOptionsOpened, c.advancedFirst ? 1 : 0);
+        EXPECT_EQ(solverOptionsOpenAfterAdvanced, c.advancedFirst) << "Advanced Setting keeps the dialog";
+        const SolverOptionsSeen& seen = solverOptionsSeen;
+        EXPECT_EQ(seen.opened, 1);
+        EXPECT_EQ(seen.otherDialogs, 0);
+        EXPECT_EQ(seen.headline, c.headline);
+        EXPECT_EQ(seen.advanced, c.advanced);
+        EXPECT_EQ(seen.ok, c.ok);
+        EXPECT_EQ(seen.cancel, c.cancel);
+        EXPECT_EQ(analysisSettings.materialNonlinear, c.materialNonlinear);
+        EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
+        if (c.answer == itemCancel) {
+            EXPECT_NE(solutionState, statusSolved) << "a cancelled run solves nothing";
+        } else {
+            EXPECT_EQ(solutionState, statusSolved);
+            EXPECT_EQ(solverKind, solverSparse);
+            if (lineElementCount == 1) {
+                const auto [fixedEnd, tip] = beamEnds();
+                ASSERT_EQ(tip->coordinates[0], L);
+                EXPECT_NEAR(reaction(fixedEnd)[1], P, 1e-9 * P);
+                EXPECT_NEAR(std::fabs(reaction(fixedEnd)[2]), P * L, 1e-9 * P * L);
+            } else {
+                ADD_FAILURE() << "members: " << lineElementCount;
+            }
+        }
+        modelModifiedFlag = 0;
+        shutDownProgram();
+    }
+}
+
+// "Dynamic Analysis" runs only with "Wind Load" and "Sudden Gust" both checked; without
+// them it says so, in the edition's text mode, and leaves the dynamic switch off.
+TEST_F(SolvedProjectAtLaunch, DynamicAnalysisWithoutTheSuddenGustIsRefused) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(3.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+    saveModel();
+    const std::string file = path();
+    const struct {
+        bool korean;
+        const char* notice;
+    } cases[] = {
+        {false, "Dynamic analysis is applicable only in the case  \"Wind Load\"and \"Sudden Gust\" are checked in "
+                "\"Basic Setting\" -> \"Load Condition.\" "},
+        {true, "동적 해석은 \"기본 설정\" -> \"하중 조건\"에서 \"풍하중\"과 \"순간 돌풍\"이 선택된 경우에만 적용됩니다. "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.korean ? "Korean" : "English");
+        openInGreenhouseFromNewProject(file);
+        ASSERT_EQ(windGustDynamicOn, 0);
+        greenhouseKoreanTexts = c.korean ? 1 : 0;
+        solverOptionsSeen = SolverOptionsSeen{};
+        setModalDialogObserver(answerSolverOptions);
+        std::vector<std::string> shown;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "동적 해석"));
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        }
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(shown, std::vector<std::string>{c.notice});
+        EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
+        EXPECT_EQ(analysisSettings.dynamic, 0);
+        EXPECT_NE(solutionState, statusSolved);
+        modelModifiedFlag = 0;
+        shutDownProgram();
+    }
+}
+
+namespace {
+
+const char* typedTrialModes = "2";
+int bucklingOptionsOpened = 0;
+
+void answerBucklingOptions(WindowRef dialog, uint16_t number) {
+    if (number != bucklingPanelOptions) {
+        ADD_FAILURE() << "dialog " << number;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++bucklingOptionsOpened;
+    EXPECT_TRUE(typeIntoDialogItem(dialog, bucklingTrialModesItem, typedTrialModes));
+    EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+// "Stability(Buckling) Analysis" asks the buckling options and runs the linearised
+// buckling of the frame: a column of length L fixed at its foot and free at its head
+// (eight members) under a reference load P down at the head buckles at the Euler load
+// pi^2 EI / (4 L^2); trial modes above the free DOFs (8 nodes x 3) or not above 0 are
+// refused with the count; afterwards "Allowable Stress Analysis" runs plain again.
+TEST_F(SolvedProjectAtLaunch, BucklingAnalysisFindsTheEulerLoadOfAFixedFreeColumn) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 5.0, P = 10.0;
+    std::vector<Node*> column;
+    for (int k = 0; k <= 8; ++k) column.push_back(node(0, L * k / 8));
+    members(column, section(E, A, I));
+    column.front()->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {column.back()});
+    saveModel();
+    const std::string file = path();
+    const double eulerFactor = M_PI * M_PI * E * I / (4 * L * L) / P;
+
+    const struct {
+        const char* modes;
+        const char* notice;   // null: the run goes through
+    } cases[] = {
+        {"2", nullptr},
+        {"25", "The number of trial modes should be less than or equal to 24."},
+        {"0", "The number of trial modes should be greater than 0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modes);
+        openInGreenhouseFromNewProject(file);
+        typedTrialModes = c.modes;
+        bucklingOptionsOpened = 0;
+        bucklingLoadFactor = 0;
+        setModalDialogObserver(answerBucklingOptions);
+        std::vector<std::string> shown;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "안정성(좌굴) 해석"));
+            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            pumpFor(50);
+            for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        }
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(bucklingOptionsOpened, 1);
+        EXPECT_EQ(bucklingAnalysisActive, 0);
+        if (c.notice) {
+            EXPECT_EQ(shown, std::vector<std::string>{c.notice});
+            EXPECT_NE(solutionState, statusSolved);
+        } else {
+            ASSERT_EQ(solutionState, statusSolved);
+            EXPECT_NEAR(bucklingLoadFactor, eulerFactor, 1e-4 * eulerFactor);
+            saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-buckling-run.png").c_str());
+            // The next plain run solves the column under P: R = P at the foot.
+            solverOptionsSeen = SolverOptionsSeen{};
+            solverOptionsAnswer = itemOk;
+            setModalDialogObserver(answerSolverOptions);
+            {
+                AnsweredMessageBoxes boxes(answerOk);
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+                for (int turn = 0; turn < 40 && solverOptionsSeen.opened == 0; ++turn) pumpOneMessage();
+                pumpFor(50);
+            }
+            setModalDialogObserver(nullptr);
+            EXPECT_EQ(solverOptionsSeen.headline, "허용응력 해석");
+            ASSERT_EQ(solutionState, statusSolved);
+            const Node* foot = nullptr;
+            for (int32_t k = 0; k < lineElementCount; ++k)
+                for (int16_t j = 0; j < 2; ++j)
+                    if (numberedLineElements[k]->nodes[j]->coordinates[1] == 0) foot = numberedLineElements[k]->nodes[j];
+            ASSERT_NE(foot, nullptr);
+            EXPECT_NEAR(reaction(foot)[1], P, 1e-9 * P);
+        }
+        modelModifiedFlag = 0;
+        shutDownProgram();
+    }
+}

@@ -9,6 +9,7 @@
 #include "analysis/analysis_options.h"
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/list_view_rows.h"
@@ -327,7 +328,7 @@ std::string saveScreenshot(WindowRef window, const char* name) {
 namespace {
 
 void acceptRunOptions(WindowRef dialog, uint16_t number) {
-    if (number >= seepageStressOptions && number <= fluidOptions)
+    if ((number >= seepageStressOptions && number <= fluidOptions) || number == greenhouseSolverOptionsTemplate)
         clickDialogButton(getDialogItem(dialog, itemOk));
 }
 

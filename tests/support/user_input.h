@@ -150,7 +150,7 @@ bool openModelFileFromMenu(const std::string& path, const std::string& name);
 std::string saveScreenshot(WindowRef window, const char* name);
 
 // Runs chosen from the Solve menu show their options dialog first: while on, every
-// analysis options dialog is answered O.K. as it opens.
+// analysis options dialog (and the greenhouse "Solver Options") is answered O.K. as it opens.
 void acceptRunOptionsAsTheyOpen(bool on);
 // Solve > "Auto Solve" off (when on), then Solve > Solve with its options dialog and
 // message boxes answered O.K.: the run stores its results with the model. Returns the

@@ -1,0 +1,222 @@
+// The greenhouse Solve menu and its "Solver Options" dialog (template 7037): the plain
+// and buckling runs set their switches and go through the solve command of the general
+// drivers.
+// LEAST: the performance analysis, its curve and the site measurement items are not
+// built: they say so plainly; the runs take the general model file.
+#include "greenhouse/greenhouse_solve.h"
+
+#include "analysis/analysis_control.h"
+#include "analysis/analysis_options.h"
+#include "analysis/buckling_analysis_options.h"
+#include "analysis/dynamic_drivers.h"
+#include "analysis/dynamic_settings.h"
+#include "analysis/eigen_extraction.h"
+#include "analysis/model_snapshot.h"
+#include "analysis/solve_command.h"
+#include "analysis/solve_menu_commands.h"
+#include "analysis/solution_storage.h"
+#include "attributes/property_window.h"
+#include "graphics/model_drawing.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "model/analysis_kind.h"
+#include "model/model_tables.h"
+#include "platform/cursors.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "platform/menus.h"
+#include "platform/notices.h"
+#include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+#include "shell/view_windows.h"
+
+#include <cstdio>
+
+int16_t greenhouseRunKind = 0;
+uint8_t windGustDynamicOn = 0;
+
+namespace {
+
+// Positions of the greenhouse Solve menu (1-based, the separator counted).
+enum GreenhouseSolvePosition : int16_t {
+    allowableStressItem = 1, limitStateItem = 2, dynamicItem = 3, bucklingItem = 4, performanceItem = 5,
+    performanceResultsItem = 6, separatorItem = 7, siteMeasurementItem = 8, siteReplayItem = 9, siteListItem = 10
+};
+
+constexpr DialogItemTemplate solverOptionsItems[] = {
+    {itemHeadline, itemStaticText, "Allowable Stress Analysis", 8, 6, 150, 12, 0},
+    {greenhouseAdvancedSetting, itemPushButton, "Advanced Setting", 8, 26, 150, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 8, 48, 72, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 86, 48, 72, 14, 0},
+};
+const DialogTemplate solverOptionsTemplates[] = {
+    {greenhouseSolverOptionsTemplate, "Solver Options", 166, 70, solverOptionsItems,
+     (int32_t)(sizeof solverOptionsItems / sizeof solverOptionsItems[0]), nullptr}};
+DialogTemplateTable solverOptionsTemplateTable(solverOptionsTemplates, 1);
+
+void initSolverOptionsDialog(WindowRef dialog) {
+    bool korean = greenhouseKoreanTexts != 0;
+    const char* headline = bucklingAnalysisActive                 ? (korean ? "좌굴 해석" : "Buckling Analysis")
+                           : !analysisSettings.materialNonlinear ? (korean ? "허용응력 해석" : "Allowable Stress Analysis")
+                                                                 : (korean ? "한계상태 해석" : "Limit State Analysis");
+    setDialogItemText(dialog, itemHeadline, headline);
+    if (!korean) return;
+    setDialogItemText(dialog, greenhouseAdvancedSetting, "고급 설정");
+    setDialogItemText(dialog, itemOk, "확인");
+    setDialogItemText(dialog, itemCancel, "취소");
+}
+
+int16_t greenhouseSolverOptionsProc(WindowRef, int16_t control, int16_t) {
+    if (control == itemOk) return 1;
+    if (control == itemCancel) return -1;
+    if (control == greenhouseAdvancedSetting) showAnalysisOptionsDialog();
+    return 0;
+}
+
+ModalProcedureSpec solverOptionsSpec = [] {
+    ModalProcedureSpec spec{};
+    spec.pattern = patternPlain;
+    spec.initialisers[0] = initSolverOptionsDialog;
+    spec.handler = greenhouseSolverOptionsProc;
+    return spec;
+}();
+
+// The property check of the greenhouse runs: every element must carry its set.
+bool greenhouseElementsAssigned() {
+    PropertyCoverage coverage = checkPropertyAssignmentCoverage();
+    if (!coverage.anyAssigned) {
+        highlightedUnassignedElements.clear();
+        showNotice("Element properties are not assigned!");
+        return false;
+    }
+    if (coverage.allAssigned) return true;
+    highlightUnassignedElements(highlightedUnassignedElements.data(), (int32_t)highlightedUnassignedElements.size());
+    showNotice("The highlighted elements are not assigned!");
+    return false;
+}
+
+// The "3D Data" menu of the solid ground's results, in both text modes.
+void enableSolidGroundResultMenu() {
+    for (int16_t id : {menuGreenhouse3dData, menuGreenhouse3dDataKorean}) {
+        MenuRef menu = menuHandleById(id);
+        for (int32_t k = 0, n = getMenuEntryCount(menu); k < n; ++k) enableMenuEntry(menu, k, true);
+    }
+}
+
+// Items 1 and 2: the linear or the elasto-plastic run on the sparse solver.
+void runPlainAnalysis(bool materialNonlinear) {
+    if (!greenhouseElementsAssigned()) return;
+    greenhouseRunKind = greenhouseRunPlain;
+    analysisSettings.coupled = 0;
+    silentSolveFlag = 0;
+    analysisSettings.materialNonlinear = materialNonlinear ? 1 : 0;
+    solverKind = solverSparse;
+    runGreenhouseAnalysis();
+    greenhouseRunKind = greenhouseRunDone;
+    // A model the run set aside is the run's to free: the menu only lets go of it.
+    setAsideModel = nullptr;
+    if (groundSupportKind == groundSolidModel && isSolutionAvailable()) enableSolidGroundResultMenu();
+}
+
+void runDynamicItem() {
+    if (!windGustDynamicOn) {
+        showNotice(greenhouseKoreanTexts
+                       ? "동적 해석은 \"기본 설정\" -> \"하중 조건\"에서 \"풍하중\"과 \"순간 돌풍\"이 선택된 경우에만 적용됩니다. "
+                       : "Dynamic analysis is applicable only in the case  \"Wind Load\"and \"Sudden Gust\" are checked "
+                         "in \"Basic Setting\" -> \"Load Condition.\" ");
+        return;
+    }
+    // The switch stays on and goes with the model.
+    analysisSettings.dynamic = 1;
+    uint8_t silent = silentSolveFlag;
+    silentSolveFlag = 0;
+    runGreenhouseAnalysis();
+    silentSolveFlag = silent;
+}
+
+// Node count x trial modes above which the run shows its progress in the status window.
+constexpr int64_t bucklingWaitCursorLimit = 2000;
+
+bool trialModesFit(int32_t freeDofs) {
+    char text[120];
+    if (bucklingTrialModes > freeDofs) {
+        snprintf(text, sizeof text, "The number of trial modes should be less than or equal to %d.", freeDofs);
+        showNotice(text);
+        return false;
+    }
+    if (bucklingTrialModes <= 0) {
+        showNotice("The number of trial modes should be greater than 0.");
+        return false;
+    }
+    return true;
+}
+
+// Item 4: the buckling options, then the linearised buckling run of the frame with the
+// second matrix in full; the modes are stored with the model.
+void runBucklingItem() {
+    initBucklingDefaults();
+    int16_t keptMassKind = dynamicSettings.massKind;
+    dynamicSettings.massKind = consistentMass;
+    bucklingAnalysisActive = 1;
+    // No buckling panel: the options dialog is centred on the view.
+    bucklingOptionsAnchor = nullptr;
+    int32_t freeDofs = countDynamicEquations();
+    if (showBucklingOptionsDialog() && trialModesFit(freeDofs)) {
+        uint8_t silent = silentSolveFlag;
+        bool large = (int64_t)bucklingTrialModes * modelTables.nodeCount > bucklingWaitCursorLimit;
+        if (!large) showWaitCursor();
+        // A silent run stores nothing, and the modes are always stored here.
+        silentSolveFlag = 0;
+        coupledRun = 0;
+        reuseDecomposedMatrix = 0;
+        runSolveCommand();
+        silentSolveFlag = silent;
+        if (!large) showArrowCursor();
+        redrawGraphicView(-1, true, false);
+    }
+    dynamicSettings.massKind = keptMassKind;
+    // No buckling result window is left open to end the mode: the next plain run is plain.
+    bucklingAnalysisActive = 0;
+}
+
+}  // namespace
+
+bool askGreenhouseSolverOptions() {
+    AnalysisSettings& s = analysisSettings;
+    intptr_t result;
+    if (s.dynamic) {
+        result = showAnalysisOptionsDialog() ? 1 : -1;
+    } else {
+        prepareAnalysisOptions();
+        s.divisionsSpecified = 0;
+        result = runPatternedDialog(&solverOptionsSpec, greenhouseSolverOptionsTemplate, currentViewWindow);
+    }
+    if (currentViewWindow) redrawModelView();
+    if (result != 1) return false;
+    if ((s.materialNonlinear || s.geometricNonlinear) && !s.divisionsSpecified) setUniformLoadSteps(s.loadIncrementCount);
+    return true;
+}
+
+void runGreenhouseAnalysis() {
+    if (!askGreenhouseSolverOptions()) return;
+    // The options steer the run: a reanalysis takes the kept matrix.
+    reuseDecomposedMatrix = analysisSettings.reanalysis;
+    runSolveCommand();
+}
+
+void solveGreenhouseModel(int16_t position) {
+    switch (position) {
+    case allowableStressItem: runPlainAnalysis(false); break;
+    case limitStateItem: runPlainAnalysis(true); break;
+    case dynamicItem: runDynamicItem(); break;
+    case bucklingItem: runBucklingItem(); break;
+    case performanceItem:
+    case performanceResultsItem:
+    case siteMeasurementItem:
+    case siteReplayItem:
+    case siteListItem: reportChosenItemNotAvailable(position); break;
+    default: break;
+    }
+}
