@@ -247,6 +247,19 @@ protected:
         clickAt(x, y);
         press(fieldWindow, attributeAssign);
     }
+    // A boundary flux of 0 given to the element at (1.5, 0.5): it changes no head, and it
+    // must stay beside the element's initial set.
+    static void giveElementZeroFlux() {
+        press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+        ASSERT_EQ(currentFieldSet->kind, seepageFlux);
+        typeInto(fieldWindow, fieldFirstValue, "0");
+        selectTool(toolSelectSurfaceElement);
+        pumpFor(50);
+        clickAt(1.5, 0.5);
+        press(fieldWindow, attributeAssign);
+    }
     static void closeWindowByEscape() {
         activateWindowForInput(fieldWindow);
         simulateKey(vkEscape);
@@ -423,14 +436,26 @@ void expectOnlyThePickedElementHolds(const FieldConditionSet* set) {
     }
 }
 
+// The element holding an initial set keeps its boundary flux in the boundary slot.
+void expectBoundaryFluxBesideInitialSet() {
+    forEachAttributeElement([](Element* element) {
+        if (!element->fieldSetB) return;
+        ASSERT_NE(element->fieldSetA, nullptr) << "the boundary flux was dropped";
+        EXPECT_EQ(element->fieldSetA->kind, seepageFlux);
+    });
+}
+
 // The starting head of one element goes with the model: saved from the File menu, closed
-// and opened again, the element still holds it in its initial-condition slot, and the
-// run from the Solve menu starts from it as the column's implicit steps say.
+// and opened again, the element still holds it in its initial-condition slot beside its
+// boundary flux, and the run from the Solve menu starts from it as the column's implicit
+// steps say.
 TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementIsKeptWithTheSavedModel) {
     choose("Assign", "Boundary Condition (Seepage)");
     ASSERT_NE(fieldWindow, nullptr);
     giveCurveHead("4", 0.0, 1.0, false);
     giveCurveHead("2", 4.0, 0.3, true);
+    giveElementZeroFlux();
+    if (HasFatalFailure()) return;
     choose("Assign", "Initial Condition (Seepage)");
     ASSERT_NE(fieldWindow, nullptr);
     typeInto(fieldWindow, fieldFirstValue, "1");
@@ -442,6 +467,7 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementIsKeptWithTheSavedMod
     ASSERT_EQ(fieldWindow, nullptr);
     ASSERT_EQ(fieldConditionTables[1].count, 1);
     expectOnlyThePickedElementHolds(fieldConditionTables[1].sets[0]);
+    expectBoundaryFluxBesideInitialSet();
 
     const std::string file = artifactFolder() + "/kept-element-head.mtr";
     saveAndReopenFromMenu(file);
@@ -451,6 +477,7 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementIsKeptWithTheSavedMod
     EXPECT_EQ(start->kind, seepageConfinedHead);
     EXPECT_EQ(start->values[0], 1.0);
     expectOnlyThePickedElementHolds(start);
+    expectBoundaryFluxBesideInitialSet();
     EXPECT_FALSE(saveScreenshot(currentViewWindow, "seepage-initial-element-reopened").empty());
 
     modelModifiedFlag = 0;
