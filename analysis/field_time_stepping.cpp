@@ -178,11 +178,7 @@ bool hasInitialFieldConditions() {
     if (initialPorePressuresImported && importedPorePressureCount > 0) return true;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         if (holdsInitialSet(modelTables.nodeTable[i]->fieldSetB)) return true;
-    // An element keeps its initial set in a slot of its own: the tables' exchange while the
-    // initial window edits them passes elements by, so either slot may name it.
-    auto elementHolds = [](const Element* element) {
-        return element && (holdsInitialSet(element->fieldSetA) || holdsInitialSet(element->fieldSetC));
-    };
+    auto elementHolds = [](const Element* element) { return element && holdsInitialSet(element->fieldSetB); };
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
             if (holdsInitialSet(segment->fieldSetB)) return true;

@@ -45,11 +45,6 @@ bool isDry(const Node* node, double head) {
     return head + zeroHeadReferenceLevel - node->coordinates[verticalAxis] < 0.0;
 }
 
-bool isFirstTableSet(const FieldConditionSet* set) {
-    const FieldConditionTable& t = fieldConditionTables[0];
-    return std::find(t.sets, t.sets + t.count, set) != t.sets + t.count;
-}
-
 bool hasOpenHeadSet(const FieldConditionSet* set) { return !isEmptyFieldConditionSet(set) && set->kind == seepageOpenHead; }
 
 // Initial heads become the current heads and the solution of step 0.
@@ -113,13 +108,11 @@ void applySeepageBoundaryConditions() {
         if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
         for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
     }
-    // A head set held by a single element reaches its nodes, last. The tables' exchange
-    // passes elements by, so only a set of the table in use counts: an element's starting
-    // head holds only in the starting solve.
+    // A head set held by a single element reaches its nodes, last.
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         const FieldConditionSet* set = element ? element->fieldSetA : nullptr;
-        if (isEmptyFieldConditionSet(set) || !isFirstTableSet(set)) continue;
+        if (isEmptyFieldConditionSet(set)) continue;
         for (int16_t k = 0; k < element->nodeCount; ++k) applySeepageConditionToNode(element->nodes[k], set);
     }
 }

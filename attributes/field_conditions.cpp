@@ -9,7 +9,9 @@
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 FieldConditionTable fieldConditionTables[3] = {};
 
@@ -33,13 +35,29 @@ template <typename Record>
 void dropLinks(Record* record, int16_t table) {
     if (!record) return;
     if (table == 0) record->fieldSetA = nullptr;
+    if (table == 1) record->fieldSetB = nullptr;
     if (table == 2) record->fieldSetC = nullptr;
 }
-template <typename Record>
-void dropAllLinks(Record* record, int16_t table) {
-    if (!record) return;
-    dropLinks(record, table);
-    if (table == 1) record->fieldSetB = nullptr;
+
+// Every element of the element table, the curves' line elements and the meshes, each
+// once: an element may stand in more than one list, and an exchange must not undo itself.
+std::vector<Element*> everyElementOnce() {
+    std::vector<Element*> elements(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; ++e)
+                elements.push_back(segment->lineElements[e]);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) elements.push_back(mesh->elements[e]);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        for (int32_t e = 0; mesh && e < mesh->elementCount; ++e) elements.push_back(mesh->elements[e]);
+    }
+    std::sort(elements.begin(), elements.end());
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+    return elements;
 }
 
 }  // namespace
@@ -93,6 +111,7 @@ void swapFieldConditionTables() {
         VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         swapLinks(mesh);
     }
+    for (Element* element : everyElementOnce()) swapLinks(element);
 }
 
 void freeFieldConditionSet(FieldConditionSet* set) {
@@ -115,21 +134,13 @@ FieldConditionSet* fieldConditionSetAt(int16_t table, int32_t position) {
 
 void emptyFieldConditionTable(int16_t table) {
     if (table < 0 || table > 2) return;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) dropAllLinks(modelTables.nodeTable[i], table);
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) dropLinks(modelTables.elementTable[i], table);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) dropLinks(modelTables.nodeTable[i], table);
+    for (Element* element : everyElementOnce()) dropLinks(element, table);
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
-            dropAllLinks(segment, table);
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-        SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
-        dropAllLinks(mesh, table);
-        for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) dropLinks(mesh->elements[i], table);
-    }
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
-        VolumeMesh* mesh = modelTables.volumeMeshTable[v];
-        dropAllLinks(mesh, table);
-        for (int32_t i = 0; mesh && i < mesh->elementCount; ++i) dropLinks(mesh->elements[i], table);
-    }
+            dropLinks(segment, table);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) dropLinks(modelTables.surfaceMeshTable[s], table);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) dropLinks(modelTables.volumeMeshTable[v], table);
     FieldConditionTable& t = fieldConditionTables[table];
     for (int32_t k = 0; k < t.count; ++k) freeSet(t.sets[k]);
     t.count = 0;

@@ -64,7 +64,7 @@ FieldConditionSet* appendFieldConditionSet(int16_t table, int16_t kind, double v
 void setFieldConditionSeries(FieldConditionSet* set, int16_t n, const double* times, const double (*values)[2]);
 bool isEmptyFieldConditionSet(const FieldConditionSet* set);
 // Exchanges the two tables and the first- and second-table links of every node, curve,
-// surface mesh and volume mesh (elements hold first-table sets only).
+// surface mesh, volume mesh and element.
 void swapFieldConditionTables();
 // Frees a set taken out of its table, with its series.
 void freeFieldConditionSet(FieldConditionSet* set);

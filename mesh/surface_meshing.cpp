@@ -93,6 +93,7 @@ void assignGeneratedElements(Element** elements, int32_t count, int32_t dimensio
         Element* e = elements[i];
         if (!e) continue;
         e->fieldSetA = nullptr;
+        e->fieldSetB = nullptr;
         e->fieldSetC = nullptr;
         if (assign) assignCurrentPropertySet(e);
         else e->propertySet = nullptr;

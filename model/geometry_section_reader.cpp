@@ -266,6 +266,8 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
         element->connectivitySet = connectivitySetAt(head[4]);
         element->fieldSetA = fieldConditionSetAt(0, head[5]);
         element->fieldSetC = fieldConditionSetAt(2, head[7]);
+        if (modelFileState.modelFileVersion >= firstElementInitialSetVersion)
+            element->fieldSetB = fieldConditionSetAt(1, head[8] - 1);
         element->elementOption = (int8_t)(uint8_t)head[9];
         element->localAxisSet = localAxisSetAt(head[10]);
         for (int32_t k = 0; k < count; k++)

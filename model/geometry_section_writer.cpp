@@ -122,7 +122,9 @@ bool writeElementSection() {
             (int16_t)fieldConditionSetNumber(0, stageAwareSet(element->fieldSetA, element->stageFieldSetsA)),
             (int16_t)propertyNumber(element->secondFieldPropertySet),
             (int16_t)fieldConditionSetNumber(2, element->fieldSetC),
-            0,
+            (int16_t)(modelFileState.modelFileVersion >= firstElementInitialSetVersion
+                          ? fieldConditionSetNumber(1, element->fieldSetB) + 1
+                          : 0),
             (int16_t)(uint8_t)element->elementOption,
             (int16_t)localAxisSetNumber(element->localAxisSet)};
         sound = writeShorts(head, elementRecordWords);

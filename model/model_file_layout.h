@@ -74,6 +74,10 @@ constexpr int16_t firstSetNameVersion = 43;
 constexpr int16_t firstWideSurfaceHeadVersion = 42;
 // From this version curve heads, boundary-set words and curve position lists are int32.
 constexpr int16_t firstWideIndexVersion = 221;
+// From this version an element record's word 8, once the extra-point flag, is free; it
+// carries the element's second-table (initial-condition) set as its number + 1, 0 none,
+// so that records written with a 0 there read as none.
+constexpr int16_t firstElementInitialSetVersion = 203;
 // Up to this version the result area opens with a header of 30 words and the result
 // directory right behind it (from firstOldStepListLengthsVersion with the step offsets of
 // four runs between them); the result blocks' offsets lie in that directory.

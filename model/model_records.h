@@ -120,6 +120,7 @@ struct Element {
         AnchorAttachment* anchorAttachment;   // for anchors the same field holds this block
     };
     FieldConditionSet* fieldSetA;
+    FieldConditionSet* fieldSetB;       // second table: the initial conditions
     FieldConditionSet* fieldSetC;
     FieldConditionSet** stageFieldSetsA;
     LocalAxisSet* localAxisSet;

@@ -218,10 +218,9 @@ TEST_F(SeepageAnalysis, AnInitialSetHeldByOneElementIsAnInitialCondition) {
         FieldConditionSet* Element::*slot;
         FieldConditionSet* set;
         bool initialState;
-    } cases[] = {{"surface element, initial set", plane, &Element::fieldSetA, initial, true},
-                 {"volume element, initial set", brick, &Element::fieldSetA, initial, true},
-                 {"volume element, third slot", brick, &Element::fieldSetC, initial, true},
-                 {"surface element, empty initial set", plane, &Element::fieldSetA, empty, false},
+    } cases[] = {{"surface element, initial set", plane, &Element::fieldSetB, initial, true},
+                 {"volume element, initial set", brick, &Element::fieldSetB, initial, true},
+                 {"surface element, empty initial set", plane, &Element::fieldSetB, empty, false},
                  {"surface element, boundary set", plane, &Element::fieldSetA, boundary, false}};
     EXPECT_FALSE(hasInitialFieldConditions());
     for (const Case& c : cases) {

@@ -247,6 +247,19 @@ protected:
         clickAt(x, y);
         press(fieldWindow, attributeAssign);
     }
+    // A boundary flux of 0 given to the element at (1.5, 0.5): it changes no head, and it
+    // must stay beside the element's initial set.
+    static void giveElementZeroFlux() {
+        press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+        ASSERT_EQ(currentFieldSet->kind, seepageFlux);
+        typeInto(fieldWindow, fieldFirstValue, "0");
+        selectTool(toolSelectSurfaceElement);
+        pumpFor(50);
+        clickAt(1.5, 0.5);
+        press(fieldWindow, attributeAssign);
+    }
     static void closeWindowByEscape() {
         activateWindowForInput(fieldWindow);
         simulateKey(vkEscape);
@@ -404,6 +417,118 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementStartsTheTransientRun
     ReportRecorder recorder;
     solveFromTheMenu();
     for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    ASSERT_EQ(solutionState, statusSolved);
+    expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
+}
+
+// The one element whose second-table link is the set; its nodes lie in the unit square
+// picked at (1.5, 0.5).
+void expectOnlyThePickedElementHolds(const FieldConditionSet* set) {
+    std::vector<const Element*> holders;
+    forEachAttributeElement([&](Element* element) {
+        if (element->fieldSetB == set) holders.push_back(element);
+        EXPECT_NE(element->fieldSetA, set) << "an initial set in the boundary slot";
+    });
+    ASSERT_EQ(holders.size(), 1u);
+    for (int16_t k = 0; k < holders[0]->nodeCount; ++k) {
+        const double* at = holders[0]->nodes[k]->coordinates;
+        EXPECT_TRUE(at[0] >= 1.0 && at[0] <= 2.0 && at[1] >= 0.0 && at[1] <= 1.0) << at[0] << ", " << at[1];
+    }
+}
+
+// The element holding an initial set keeps its boundary flux in the boundary slot.
+void expectBoundaryFluxBesideInitialSet() {
+    forEachAttributeElement([](Element* element) {
+        if (!element->fieldSetB) return;
+        ASSERT_NE(element->fieldSetA, nullptr) << "the boundary flux was dropped";
+        EXPECT_EQ(element->fieldSetA->kind, seepageFlux);
+    });
+}
+
+// The starting head of one element goes with the model: saved from the File menu, closed
+// and opened again, the element still holds it in its initial-condition slot beside its
+// boundary flux, and the run from the Solve menu starts from it as the column's implicit
+// steps say.
+TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementIsKeptWithTheSavedModel) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);
+    giveElementZeroFlux();
+    if (HasFatalFailure()) return;
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    typeInto(fieldWindow, fieldFirstValue, "1");
+    selectTool(toolSelectSurfaceElement);
+    pumpFor(50);
+    clickAt(1.5, 0.5);
+    press(fieldWindow, attributeAssign);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    expectOnlyThePickedElementHolds(fieldConditionTables[1].sets[0]);
+    expectBoundaryFluxBesideInitialSet();
+
+    const std::string file = artifactFolder() + "/kept-element-head.mtr";
+    saveAndReopenFromMenu(file);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    const FieldConditionSet* start = fieldConditionTables[1].sets[0];
+    EXPECT_EQ(start->kind, seepageConfinedHead);
+    EXPECT_EQ(start->values[0], 1.0);
+    expectOnlyThePickedElementHolds(start);
+    expectBoundaryFluxBesideInitialSet();
+    EXPECT_FALSE(saveScreenshot(currentViewWindow, "seepage-initial-element-reopened").empty());
+
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    ReportRecorder recorder;
+    solveFromTheMenu();
+    for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
+    ASSERT_EQ(solutionState, statusSolved);
+    expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
+}
+
+// A flux given to one element in the initial window belongs to the starting state only:
+// there every node is held at the starting head 1, so it changes nothing, and the steps
+// after it run under the boundary heads alone, as the column's implicit steps say.
+TEST_F(FieldConditionWindow, AnInitialFluxGivenToOneElementActsInTheStartingStateOnly) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    typeInto(fieldWindow, fieldFirstValue, "1");
+    selectTool(toolSelectSurfaceMesh);
+    pumpFor(50);
+    clickAt(1.0, 1.0);
+    clickAt(3.0, 1.0, simulatedShift);
+    press(fieldWindow, attributeAssign);
+    press(fieldWindow, attributeNew);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+    ASSERT_EQ(currentFieldSet->kind, seepageFlux);
+    typeInto(fieldWindow, fieldFirstValue, "1");
+    selectTool(toolSelectSurfaceElement);
+    pumpFor(50);
+    clickAt(1.5, 0.5);
+    press(fieldWindow, attributeAssign);
+    EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-element-flux").empty());
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    ASSERT_EQ(fieldConditionTables[1].count, 2);
+    const FieldConditionSet* flux = fieldConditionTables[1].sets[1];
+    EXPECT_EQ(flux->kind, seepageFlux);
+    EXPECT_EQ(flux->values[0], 1.0);
+    expectOnlyThePickedElementHolds(flux);
+
+    const std::string file = artifactFolder() + "/initial-element-flux.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "initial-element-flux.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    solveFromTheMenu();
     ASSERT_EQ(solutionState, statusSolved);
     expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 }

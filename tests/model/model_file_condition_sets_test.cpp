@@ -65,6 +65,7 @@ protected:
         sheet->fieldSetA = air, sheet->fieldSetB = start, sheet->fieldSetC = level;
         sheet->elements[2]->fieldSetA = hot;
         sheet->elements[3]->fieldSetC = level;
+        sheet->elements[1]->fieldSetB = start;
         Curve* edge = modelTables.curveTable[0];
         edge->fieldSetA = hot, edge->next->fieldSetB = start, edge->fieldSetC = level;
         VolumeMesh* block = modelTables.volumeMeshTable[0];
@@ -102,8 +103,7 @@ protected:
             const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
             links("surface", s);
             for (int i = 0; i < s->elementCount; i++)
-                out << " element " << at(0, s->elements[i]->fieldSetA) << " " << at(2, s->elements[i]->fieldSetC)
-                    << "\n";
+                links(" element", s->elements[i]);
         }
         for (int v = 0; v < modelTables.volumeMeshCount; v++) links("volume", modelTables.volumeMeshTable[v]);
         return out.str();
