@@ -378,3 +378,45 @@ TEST(GreenhouseFrames, RoofNodesLieOnTheArcThroughEaveAndCrestAtEqualSteps) {
     simpleArchHouse = keptSimple;
     startFreshModel();
 }
+
+// The side members run from the feet to the eaves, straight up when the base is as wide as
+// the crest; their purlins divide them evenly, the last at the eave, and that eave purlin is
+// also the first purlin of the roof half (with no side purlin it is the only one).
+TEST(GreenhouseFrames, SidePurlinsDivideTheSidesAndTheEavePurlinOpensTheRoof) {
+    struct Case {
+        const char* name;
+        double base;
+        int16_t sidePurlins;
+    };
+    const Case cases[] = {{"no side purlin", baseWidth, 0}, {"two side purlins", baseWidth, 2},
+                          {"upright sides", crestWidth, 1}};
+    const GreenhouseDefinition kept = greenhouseDefinition;
+    const uint8_t keptSimple = simpleArchHouse;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        greenhouseDefinition.baseWidth = c.base;
+        greenhouseDefinition.sidePurlinsPerSide = c.sidePurlins;
+        simpleArchHouse = 1;
+        buildGreenhouseFrameGeometry();
+        generateGreenhouseMembers();
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        const int n = c.sidePurlins + 1;
+        ASSERT_EQ(f.longitudinalMemberCounts[leftWallList], n);
+        EXPECT_EQ(f.longitudinalMembers[leftRoofList][0], f.longitudinalMembers[leftWallList][n - 1]);
+        EXPECT_EQ(f.longitudinalMembers[rightRoofList][0], f.longitudinalMembers[rightWallList][n - 1]);
+        const Curve* side = f.frameMembers[leftWallList][frames - 1];
+        ASSERT_EQ(side->nodeCount, n + 1);
+        const double footX = -c.base / 2, eaveX = -crestWidth / 2, z = (frames - 1) * interval;
+        for (int j = 0; j <= n; ++j)
+            expectAt(side->nodes[j], footX + (eaveX - footX) * j / n, sideHeight * j / n, z, "side node");
+        for (int j = 0; j < n; ++j) {
+            const Curve* purlin = f.longitudinalMembers[leftWallList][j];
+            ASSERT_EQ(purlin->nodeCount, frames);
+            EXPECT_EQ(purlin->nodes[frames - 1], side->nodes[j + 1]) << "purlin " << j << " shares the frame's node";
+        }
+    }
+    greenhouseDefinition = kept;
+    simpleArchHouse = keptSimple;
+    startFreshModel();
+}
