@@ -6,8 +6,10 @@
 #include "graphics/greenhouse_covers.h"
 
 #include "graphics/gl_lights.h"
+#include "graphics/gl_pen_colours.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
 
 #include <GL/gl.h>
 
@@ -209,4 +211,18 @@ void buildCoverList() {
 
 void drawGreenhouseMeshListsGl() {
     if (coverListBuilt && coverSurfacesShown) glCallList(coverDisplayList);
+    // The members as lines in their pens, unlit.
+    glDisable(GL_LIGHTING);
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* curve = modelTables.curveTable[i];
+        if (curve->lineElementCount < 1) continue;
+        applyLineElementPenToGl(curve);
+        glBegin(GL_LINES);
+        for (int16_t e = 0; e < curve->lineElementCount; ++e) {
+            const Element* element = curve->lineElements[e];
+            glVertex3dv(element->nodes[0]->coordinates);
+            glVertex3dv(element->nodes[1]->coordinates);
+        }
+        glEnd();
+    }
 }

@@ -24,5 +24,6 @@ void emitCoverVertex(const double point[3], const double normal[3], double offse
 // All covers in the current colour, inside an OpenGL frame with centred coordinates.
 void drawCovers();
 void buildCoverList();
-// The greenhouse overlay of the cut views: list 14 as last built in this frame.
+// The greenhouse overlay of the cut views: list 14 as last built in this frame, then the
+// members' line elements.
 void drawGreenhouseMeshListsGl();

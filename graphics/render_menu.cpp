@@ -221,6 +221,7 @@ void setOpenGlOn(uint8_t flag) {
 void resetRenderMenuState() {
     // Until the hidden-line renderer exists every model starts in the wireframe.
     renderStyle = styleWireframe;
+    coverSurfacesShown = 0;
     DisplayFlags[flagFrameMembersShaded] = 0;
     embeddedBarRendering = 1;
     DisplayFlags[flagThickShellsShown] = 0;

@@ -323,9 +323,36 @@ TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {
     EXPECT_TRUE(isBackground(pixel(-(baseWidth + crestWidth) / 4, 0, (frames - 1) * interval + pipeRadius + 2 * px),
                              background));
 
-    // "Shaded Image(Frame)": no covers.
+    // "Shaded Image(Frame)": no covers; the members below the plane are drawn, those above
+    // it cut away.
     shade("Shaded Image(Frame)", "음영 이미지(프레임)(S)", "greenhouse-frame-cross-plane.png");
-    EXPECT_TRUE(isBackground(pixel(-(baseWidth + crestWidth) / 4, 0, 2.5), background));
+    EXPECT_TRUE(isBackground(pixel(-(3 * baseWidth + crestWidth) / 8, 0, 2.5), background)) << "a wall's middle";
+    const Point2 p2 = leftRoofNode(2), p3 = leftRoofNode(3);
+    struct Member {
+        const char* what;
+        double x, y, z;
+        bool drawn;
+    };
+    const Member members[] = {
+        {"the left side member of frame 3", -(3 * baseWidth + crestWidth) / 8, sideHeight / 4, 3, true},
+        {"the right side member of frame 7", (3 * baseWidth + crestWidth) / 8, sideHeight / 4, 7, true},
+        {"the left side purlin", -(baseWidth + crestWidth) / 4, sideHeight / 2, 2.5, true},
+        {"the left roof of frame 3 above the plane", (p2.x + p3.x) / 2, (p2.y + p3.y) / 2, 3, false},
+        {"the crest purlin", 0, crestHeight, 2.5, false},
+    };
+    // A one-pixel line: somewhere within a pixel of its projected place.
+    auto inkedNear = [&](const Member& m) {
+        const double p[3] = {m.x, m.y, m.z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]) + dx, (int32_t)std::lround(s[1]) + dy) !=
+                    background)
+                    return true;
+        return false;
+    };
+    for (const Member& m : members) EXPECT_EQ(inkedNear(m), m.drawn) << m.what;
 }
 
 // The roof halves of the simple arch on their own: every node of a roof frame curve lies on
