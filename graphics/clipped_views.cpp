@@ -15,6 +15,7 @@
 #include "graphics/gl_hidden_lines.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/gl_view.h"
+#include "graphics/greenhouse_covers.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
@@ -32,6 +33,7 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
+#include "platform/product_variants.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "shell/main_view_image.h"
@@ -247,6 +249,9 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
     // Behind translucent faces the planes' whole sections show.
     if (translucentOn) drawCrossPlaneSections();
     bool first = mustBuildGlCutFaces(rebuild), drew = false;
+    // The greenhouse's covers are cut by each plane with the model.
+    const bool greenhouse = isGreenhouseVariant();
+    if (greenhouse && coverSurfacesShown) buildCoverList();
     for (int16_t k = 0; k < 3; ++k) {
         if (!isCrossPlaneShown(k)) continue;
         int planes = 0;
@@ -254,6 +259,7 @@ void renderCrossCutInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenI
         for (int16_t j = 0; j < k; ++j)
             if (isCrossPlaneShown(j)) enableCrossClipPlane(planes++, j, true);
         drawModel(canvas, first);
+        if (greenhouse) drawGreenhouseMeshListsGl();
         first = false;
         drew = true;
         for (int i = 0; i < planes; ++i) glDisable((GLenum)(GL_CLIP_PLANE0 + i));

@@ -19,6 +19,8 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     // "Light Source": the sun of the sunshine study.
     constexpr int16_t lightSourcePosition = 18;
     if (position == lightSourcePosition) openLightSourceWindow();
+    else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)
+        showGreenhouseShadedImage(position);
     else reportChosenItemNotAvailable(position);
 }
 void handleGetPlaneMenu(int16_t position) { selectPlaneFromMenu(position); }

@@ -3,6 +3,7 @@
 // rendering dialog and the light-source windows are not built: their items say so
 // plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
+#include "graphics/greenhouse_covers.h"
 
 #include "graphics/broken_mesh.h"
 #include "graphics/model_drawing.h"
@@ -18,6 +19,7 @@
 #include "platform/product_variants.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
+#include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
@@ -186,6 +188,18 @@ void handleRenderMenuCommand(int16_t position) {
 
 void handleLightSourceKindCommand(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
 
+void showGreenhouseShadedImage(int16_t position) {
+    coverSurfacesShown = position == greenhouseShadedSurfaceItem ? 1 : 0;
+    if (shadowShown) shadowOutdated = 1;
+    memberSectionContourShown = 0;
+    translucentOn = 0;
+    DisplayMode = displayShaded;
+    hideContourScale();
+    renderStyle = styleShaded;
+    for (int16_t p = 1; p <= greenhouseShadedSurfaceItem; ++p) check(p, p == position);
+    renderShadedView();
+}
+
 void selectRenderStyle(int16_t position) {
     if (isGreenhouseVariant() || !isStyleKept(position)) return;
     renderStyle = styleOfPosition(position);
@@ -207,6 +221,7 @@ void setOpenGlOn(uint8_t flag) {
 void resetRenderMenuState() {
     // Until the hidden-line renderer exists every model starts in the wireframe.
     renderStyle = styleWireframe;
+    coverSurfacesShown = 0;
     DisplayFlags[flagFrameMembersShaded] = 0;
     embeddedBarRendering = 1;
     DisplayFlags[flagThickShellsShown] = 0;

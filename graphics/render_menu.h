@@ -20,6 +20,11 @@ void handleLightSourceKindCommand(int16_t menu, int16_t position);
 // Sets renderStyle and the exclusive check marks for a style item, when its keep switch allows.
 void selectRenderStyle(int16_t position);
 void setOpenGlOn(uint8_t flag);
+// Positions of the greenhouse Graphic menu's renderings.
+enum : int16_t { greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5 };
+// "Shaded Image(Frame)" and "Shaded Image(Surface)": the shaded picture, with the covers
+// for the second; the check mark on the chosen one of the five renderings.
+void showGreenhouseShadedImage(int16_t position);
 // Defaults and check marks for a new or opened model.
 void resetRenderMenuState();
 void refreshRenderMenuOnOpen();

@@ -2,10 +2,12 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "graphics/model_drawing.h"
+#include "model/model_tables.h"
 
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
@@ -46,8 +48,11 @@ bool openGreenhouseModelAtStart(const char* commandLine) {
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     replaceGreenhouseDefinitionBars();
-    // LEAST: the frames are not generated from the definition yet; the model read stays
-    // as it is, so that only what rides with it is taken up here.
+    // A project that brings only its house has its frames made from the definition, the
+    // view kept. A model of its own (of another edition, or saved with its members) stays
+    // as read: the house file that would say which it is cannot be read yet.
+    // LEAST: only the simple arch is generated.
+    if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) resetGreenhouseModel(3);
     if (isSolutionAvailable()) readLineElementResults();
     redrawGraphicView(-1, true, false);
 }

@@ -1,10 +1,11 @@
 // The greenhouse house set-up, its "Project Setup" dialog (template 7001) and the "New Project"
 // dialog at launch (7002, with the recent projects): the controls follow the set-up, the
 // picture number follows the choices and the group under the pointer.
-// LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program); a
-// changed set-up is kept, but no house is built from it yet. The preview of a recent
+// LEAST: the pictures are numbered, not drawn (their bitmaps are not in the program). A
+// changed set-up is built as the new model (`resetGreenhouseModel`). The preview of a recent
 // project is the end view of its spans with the table of rafters and purlins.
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 
 #include "greenhouse/design_worksheet.h"
 #include "greenhouse/greenhouse_definition.h"
@@ -25,6 +26,7 @@
 #include "shell/dialog_procedures.h"
 #include "shell/file_menu.h"
 #include "shell/frame_window.h"
+#include "shell/program_entry.h"
 #include "shell/recent_files.h"
 
 #include <algorithm>
@@ -555,8 +557,10 @@ int32_t showNewProjectDialog() {
 void runStartupProjectDialog() {
     messageSuppressionFlag = 0;
     if (showNewProjectDialog() < 0) {
-        // LEAST: the new house is kept as set up; no model is generated from it yet.
+        // A new project: the house just set up becomes the model.
         leaveCurrentCommand(commandProjectSetup);
+        updateWindowTitles();
+        resetGreenhouseModel(0);
         modelModifiedFlag = 0;
     }
     messageSuppressionFlag = 0;
@@ -572,5 +576,10 @@ void restoreSavedHouseSetup() {
 }
 
 void runGreenhouseProjectSetup() {
-    if ((showGreenhouseDefinitionDialog(false) & 0xFF) == 0) restoreSavedHouseSetup();
+    const int32_t ended = showGreenhouseDefinitionDialog(false) & 0xFF;
+    if (ended == 0) restoreSavedHouseSetup();
+    else if (ended == 0xFF) {
+        updateWindowTitles();
+        resetGreenhouseModel(0);
+    }
 }

@@ -1,0 +1,449 @@
+// A simple arch set up in "New Project" or File > "Project Setup..." becomes its frames:
+// members on the house's dimensions with their member-kind property sets, and in the
+// cross-plane view the vinyl covers over them, cut by the plane.
+#include <gtest/gtest.h>
+
+#include "attributes/property_set_records.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_members.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/interface_language.h"
+#include "platform/window_system.h"
+#include "results/cross_planes.h"
+#include "shell/fresh_model.h"
+#include "shell/frame_window.h"
+#include "shell/main_view_image.h"
+#include "shell/program_entry.h"
+#include "shell/tool_state.h"
+#include "shell/view_windows.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The new simple arch: 6 m at the feet, 5.4 m between the eaves at 1.5 m, the crest at
+// 3.3 m, a roof arc of 3 m, 11 frames 1 m apart, one side purlin and three arch purlins,
+// pipes of 22.2 x 1.2 mm.
+constexpr double baseWidth = 6.0, crestWidth = 5.4, sideHeight = 1.5, crestHeight = 3.3, roofRadius = 3.0;
+constexpr int frames = 11;
+constexpr double interval = 1.0, pipeDiameter = 22.2, pipeWall = 1.2;
+constexpr double pipeRadius = pipeDiameter / 2 / 1000;   // mm into m
+
+struct Point2 {
+    double x, y;
+};
+
+// The circle of the roof radius through the eave and the crest, its centre on the house's
+// side of the chord.
+Point2 leftRoofCentre() {
+    const Point2 e{-crestWidth / 2, sideHeight}, c{0, crestHeight};
+    const double dx = c.x - e.x, dy = c.y - e.y, chord = std::hypot(dx, dy);
+    const double d = std::sqrt(roofRadius * roofRadius - chord * chord / 4);
+    return {(e.x + c.x) / 2 + d * dy / chord, (e.y + c.y) / 2 - d * dx / chord};
+}
+
+// The left roof half's nodes: eave, the three purlins at equal angles, crest.
+Point2 leftRoofNode(int k) {
+    const Point2 m = leftRoofCentre();
+    const double a0 = std::atan2(sideHeight - m.y, -crestWidth / 2 - m.x), a1 = std::atan2(crestHeight - m.y, -m.x);
+    const double a = a0 + (a1 - a0) * k / 4;
+    return {m.x + roofRadius * std::cos(a), m.y + roofRadius * std::sin(a)};
+}
+
+std::string text(const char* english, const char* korean) { return greenhouseKoreanTexts ? korean : english; }
+
+enum class Road { newProject, projectSetup };
+constexpr int16_t sectionsInCentimetres = 22;
+
+void pressStart(WindowRef dialog, uint16_t number) {
+    if (number == greenhouseNewProjectTemplate || number == greenhouseSetupTemplate) pressDialogItem(dialog, itemOk);
+}
+
+bool setupDialogAnswered = false;
+void takeSectionsInCentimetres(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseSetupTemplate) return;
+    setupDialogAnswered = true;
+    clickDialogButton(getDialogItem(dialog, sectionsInCentimetres));
+    pumpFor(50);
+    pressDialogItem(dialog, itemOk);
+}
+
+class GreenhouseProject : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        endStartedProgram();
+        boxes.reset();
+    }
+    // Starts the edition and sets the simple arch up by the road: Start in the launch's
+    // "New Project", or the launch's dialog closed and O.K. in File > "Project Setup...".
+    void setUpHouse(Road road) {
+        setModalDialogObserver(pressStart);
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        setModalDialogObserver(nullptr);
+        if (road == Road::projectSetup) {
+            // Sections in cm change the set-up: the house is made again.
+            setModalDialogObserver(takeSectionsInCentimetres);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("File", "파일").c_str(),
+                                               text("Project Setup...", "프로젝트 설정...").c_str()));
+            pumpFor(100);
+            setModalDialogObserver(nullptr);
+            ASSERT_TRUE(setupDialogAnswered);
+        }
+        ASSERT_EQ(houseSetup.houseVariant, 0);
+        ASSERT_EQ(houseSetup.spanCount, 1);
+        ASSERT_EQ(houseSetup.sectionUnit, road == Road::newProject ? 2 : 1);
+        for (const RecordedBox& box : boxes->boxes()) ADD_FAILURE() << box.text;
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+};
+
+void expectAt(const Node* node, double x, double y, double z, const char* what) {
+    EXPECT_NEAR(node->coordinates[0], x, 1e-9) << what;
+    EXPECT_NEAR(node->coordinates[1], y, 1e-9) << what;
+    EXPECT_NEAR(node->coordinates[2], z, 1e-9) << what;
+}
+
+}  // namespace
+
+// Every frame: two straight sides from the feet to the eaves with the side purlin half-way,
+// two roof arcs from the eaves to the crest with the arch purlins at equal angles; the
+// purlins run from the first frame to the last through the frames' nodes. Rafters take
+// "Rafter" (set 1), purlins "Purlin" (set 3), with the definition's pipe.
+TEST_F(GreenhouseProject, ASetUpSimpleArchIsGeneratedAsMembersWithTheirPropertySets) {
+    for (Road road : {Road::newProject, Road::projectSetup}) {
+        SCOPED_TRACE(road == Road::newProject ? "New Project" : "Project Setup");
+        ASSERT_NO_FATAL_FAILURE(setUpHouse(road));
+        // 4 frame members x 11 frames, 2 x 2 side purlins, 2 x 3 arch purlins, the crest purlin.
+        ASSERT_EQ(modelTables.curveCount, 4 * frames + 4 + 6 + 1);
+        // Per frame: two feet, two side purlins, two eaves, six arch purlins, the crest.
+        EXPECT_EQ(modelTables.nodeCount, 13 * frames);
+        ASSERT_EQ(attributeSetTables.propertySetCount, 27);
+        const PropertySet* rafter = attributeSetTables.propertySetTable[0];
+        const PropertySet* purlin = attributeSetTables.propertySetTable[2];
+        EXPECT_EQ(std::string(rafter->name), text("Rafter", "서까래"));
+        EXPECT_EQ(std::string(purlin->name), text("Purlin", "도리"));
+        for (const PropertySet* set : {rafter, purlin}) {
+            EXPECT_EQ(set->elementType, 9);
+            EXPECT_EQ(set->materialModel, 23);
+            EXPECT_EQ(set->sectionShape, 15);
+            EXPECT_DOUBLE_EQ(set->sectionValues[0], pipeDiameter);
+            EXPECT_DOUBLE_EQ(set->sectionValues[2], pipeWall);
+            EXPECT_EQ(set->sectionLengthUnit, houseSetup.sectionUnit);
+        }
+        int32_t elements = 0, frameCurves = 0;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+            const Curve* c = modelTables.curveTable[i];
+            const int16_t type = greenhouseMemberType(c);
+            const bool frame = type >= 0 && type <= 3;
+            frameCurves += frame;
+            ASSERT_EQ(c->lineElementCount, c->nodeCount - 1);
+            for (int16_t e = 0; e < c->lineElementCount; ++e) {
+                const Element* element = c->lineElements[e];
+                EXPECT_EQ(element->propertySet, frame ? rafter : purlin) << "curve " << i;
+                EXPECT_EQ(element->nodes[0], c->nodes[e]);
+                EXPECT_EQ(element->nodes[1], c->nodes[e + 1]);
+            }
+            elements += c->lineElementCount;
+            if (!frame) {
+                // Purlins: one node in every frame, at the frame's z.
+                ASSERT_EQ(c->nodeCount, frames) << "purlin " << i;
+                for (int f = 0; f < frames; ++f) EXPECT_NEAR(c->nodes[f]->coordinates[2], f * interval, 1e-9);
+            }
+        }
+        EXPECT_EQ(frameCurves, 4 * frames);
+        EXPECT_EQ(elements, 4 * frames * 3 + 11 * (frames - 1));   // 2 + 2 + 4 + 4 per frame
+        // Frame by frame, in the table's order: left side, right side, left roof, right roof.
+        for (int f = 0; f < frames; ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            const double z = f * interval;
+            const Curve* left = modelTables.curveTable[4 * f];
+            const Curve* right = modelTables.curveTable[4 * f + 1];
+            const Curve* leftRoof = modelTables.curveTable[4 * f + 2];
+            const Curve* rightRoof = modelTables.curveTable[4 * f + 3];
+            ASSERT_EQ(left->nodeCount, 3);
+            ASSERT_EQ(right->nodeCount, 3);
+            ASSERT_EQ(leftRoof->nodeCount, 5);
+            ASSERT_EQ(rightRoof->nodeCount, 5);
+            expectAt(left->nodes[0], -baseWidth / 2, 0, z, "left foot");
+            expectAt(left->nodes[1], -(baseWidth + crestWidth) / 4, sideHeight / 2, z, "left side purlin");
+            expectAt(left->nodes[2], -crestWidth / 2, sideHeight, z, "left eave");
+            expectAt(right->nodes[0], baseWidth / 2, 0, z, "right foot");
+            expectAt(right->nodes[2], crestWidth / 2, sideHeight, z, "right eave");
+            EXPECT_EQ(leftRoof->nodes[0], left->nodes[2]) << "the eave is shared";
+            EXPECT_EQ(rightRoof->nodes[0], right->nodes[2]);
+            EXPECT_EQ(leftRoof->nodes[4], rightRoof->nodes[4]) << "the crest is shared";
+            for (int k = 0; k <= 4; ++k) {
+                const Point2 p = leftRoofNode(k);
+                expectAt(leftRoof->nodes[k], p.x, p.y, z, "left roof");
+                expectAt(rightRoof->nodes[k], -p.x, p.y, z, "right roof");
+            }
+        }
+        endStartedProgram();
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+    }
+}
+
+namespace {
+
+// The view turned to look down on the house, fitted; false when no turn of the angles
+// gives it (the vertical then lies along the view, the viewer above).
+bool lookDownOnTheHouse() {
+    for (double a : {90.0, -90.0}) {
+        const double angles[3] = {a, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+        const double low[3] = {0, 0, 5}, high[3] = {0, 3, 5};
+        double l[3], h[3];
+        projectPointToScreen(low, l, 3);
+        projectPointToScreen(high, h, 3);
+        if (std::hypot(l[0] - h[0], l[1] - h[1]) < 1e-3 && h[2] > l[2]) return true;
+    }
+    return false;
+}
+
+bool isBackground(ColorRef c, ColorRef background) { return c == background; }
+
+}  // namespace
+
+// Graphic > "Shaded Image(Surface)" in the cross-plane view, the horizontal plane half-way
+// up the house and the view from above: the covers below the plane stay, pushed one pipe
+// radius outside the members, those above it are cut away. Seen from above that leaves the
+// side walls from the feet out to the plane's cut through the first roof panel; the middle
+// of the house shows the background.
+TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(openGlOn);
+    // The edition's palette has no button of the cross-plane tool: it is chosen as its
+    // button would choose it, its options then from its "Cross" menu in the menu bar.
+    ASSERT_TRUE(selectTool(toolOrthogonalPlanes));
+    pumpFor(100);
+    ASSERT_EQ(displayedObjectScope, 3);
+    // Only the plane normal to y, at half the nodes' height.
+    const char* items[3] = {"XY Plane", "YZ Plane", "ZX Plane"};
+    for (int16_t k : {0, 1, 2}) {
+        if (isCrossPlaneShown(k) != (k == 1)) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Cross", items[k]));
+            pumpFor(100);
+        }
+    }
+    ASSERT_FALSE(isCrossPlaneShown(0));
+    ASSERT_TRUE(isCrossPlaneShown(1));
+    ASSERT_FALSE(isCrossPlaneShown(2));
+    const double cut = crestHeight / 2;
+    ASSERT_NEAR(CrossPlanes.crossPlanePositions[1], cut, 1e-9);
+    ASSERT_TRUE(lookDownOnTheHouse());
+
+    auto shade = [&](const char* english, const char* korean, const char* shot) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text(english, korean).c_str()));
+        pumpFor(100);
+        saveWindowImage(currentViewWindow, testArtifactPath(shot).c_str());
+    };
+    shade("Shaded Image(Surface)", "음영 이미지(면)", "greenhouse-covers-cross-plane.png");
+    ASSERT_EQ(DisplayMode, displayShaded);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    auto pixel = [&](double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1]));
+    };
+    // One pixel in model lengths, across the house.
+    double a[3], b[3];
+    const double origin[3] = {0, 0, 5}, across[3] = {1, 0, 5};
+    projectPointToScreen(origin, a, 3);
+    projectPointToScreen(across, b, 3);
+    const double metrePixels = std::hypot(b[0] - a[0], b[1] - a[1]);
+    ASSERT_GT(metrePixels, 30);
+    const double px = 1 / metrePixels;
+
+    // Where the plane cuts the first roof panel: the eave and the first arch purlin each
+    // pushed out one pipe radius from the arc's centre, the chord between them at y = cut.
+    const Point2 m = leftRoofCentre(), e = leftRoofNode(0), p1 = leftRoofNode(1);
+    auto pushed = [&](Point2 p) {
+        const double d = std::hypot(p.x - m.x, p.y - m.y);
+        return Point2{p.x + pipeRadius * (p.x - m.x) / d, p.y + pipeRadius * (p.y - m.y) / d};
+    };
+    const Point2 e1 = pushed(e), q1 = pushed(p1);
+    const double xCut = e1.x + (cut - e1.y) / (q1.y - e1.y) * (q1.x - e1.x);
+    ASSERT_GT(xCut, e1.x);
+    // The side wall's foot and eave pushed outward along the wall's normal.
+    const double wallDx = (baseWidth - crestWidth) / 2, wallLength = std::hypot(wallDx, sideHeight);
+    const double xFoot = -baseWidth / 2 - pipeRadius * sideHeight / wallLength;
+
+    struct Sample {
+        const char* what;
+        double x;
+        bool covered;
+    };
+    const Sample samples[] = {
+        {"outside the left foot", xFoot - 2 * px, false},
+        {"the left wall", -(baseWidth + crestWidth) / 4, true},
+        {"the left wall just inside its foot", xFoot + 2 * px, true},
+        {"the kept part of the first roof panel", xCut - 2 * px, true},
+        {"the roof panel above the plane", xCut + 2 * px, false},
+        {"the middle of the house, between two purlins", (leftRoofNode(2).x + leftRoofNode(3).x) / 2, false},
+        {"the right wall", (baseWidth + crestWidth) / 4, true},
+        {"the right roof above the plane", -xCut - 2 * px, false},
+        {"the kept part of the right roof", -xCut + 2 * px, true},
+        {"outside the right foot", -xFoot + 2 * px, false},
+    };
+    for (double z : {2.5, 7.5})
+        for (const Sample& s : samples) {
+            const ColorRef c = pixel(s.x, 0, z);
+            EXPECT_EQ(!isBackground(c, background), s.covered) << s.what << " at z = " << z << ": " << std::hex << c;
+        }
+    // Beyond the gables, pushed one radius out of the first and the last frame.
+    EXPECT_TRUE(isBackground(pixel(-(baseWidth + crestWidth) / 4, 0, -pipeRadius - 2 * px), background));
+    EXPECT_TRUE(isBackground(pixel(-(baseWidth + crestWidth) / 4, 0, (frames - 1) * interval + pipeRadius + 2 * px),
+                             background));
+
+    // "Shaded Image(Frame)": no covers; the members below the plane are drawn, those above
+    // it cut away.
+    shade("Shaded Image(Frame)", "음영 이미지(프레임)(S)", "greenhouse-frame-cross-plane.png");
+    EXPECT_TRUE(isBackground(pixel(-(3 * baseWidth + crestWidth) / 8, 0, 2.5), background)) << "a wall's middle";
+    const Point2 p2 = leftRoofNode(2), p3 = leftRoofNode(3);
+    struct Member {
+        const char* what;
+        double x, y, z;
+        bool drawn;
+    };
+    const Member members[] = {
+        {"the left side member of frame 3", -(3 * baseWidth + crestWidth) / 8, sideHeight / 4, 3, true},
+        {"the right side member of frame 7", (3 * baseWidth + crestWidth) / 8, sideHeight / 4, 7, true},
+        {"the left side purlin", -(baseWidth + crestWidth) / 4, sideHeight / 2, 2.5, true},
+        {"the left roof of frame 3 above the plane", (p2.x + p3.x) / 2, (p2.y + p3.y) / 2, 3, false},
+        {"the crest purlin", 0, crestHeight, 2.5, false},
+    };
+    // A one-pixel line: somewhere within a pixel of its projected place.
+    auto inkedNear = [&](const Member& m) {
+        const double p[3] = {m.x, m.y, m.z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]) + dx, (int32_t)std::lround(s[1]) + dy) !=
+                    background)
+                    return true;
+        return false;
+    };
+    for (const Member& m : members) EXPECT_EQ(inkedNear(m), m.drawn) << m.what;
+}
+
+// The roof halves of the simple arch on their own: every node of a roof frame curve lies on
+// the circle through the eave and the crest (the roof radius, or the half circle on the
+// chord when the radius cannot reach across it), the cross points and the middle nodes
+// between them at equal angles. Three arch purlins give no middle nodes, one gives four
+// per gap and none eight.
+TEST(GreenhouseFrames, RoofNodesLieOnTheArcThroughEaveAndCrestAtEqualSteps) {
+    struct Case {
+        const char* name;
+        double radius;
+        int16_t archPurlins;
+        int nodes;
+    };
+    const Case cases[] = {{"three purlins", 3.0, 3, 5}, {"one purlin", 3.0, 1, 3 + 2 * 4}, {"no purlin", 3.0, 0, 2 + 8},
+                          {"a radius short of the chord", 1.0, 3, 5}};
+    const GreenhouseDefinition kept = greenhouseDefinition;
+    const uint8_t keptSimple = simpleArchHouse;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        greenhouseDefinition.roofArcRadius = c.radius;
+        greenhouseDefinition.archPurlinsPerSide = c.archPurlins;
+        simpleArchHouse = 1;
+        buildGreenhouseFrameGeometry();
+        generateGreenhouseMembers();
+        const Point2 e{-crestWidth / 2, sideHeight}, top{0, crestHeight};
+        const double halfChord = std::hypot(top.x - e.x, top.y - e.y) / 2;
+        // The centre by hand: on the chord's perpendicular bisector, toward the house.
+        const double d = c.radius > halfChord ? std::sqrt(c.radius * c.radius - halfChord * halfChord) : 0;
+        const double r = c.radius > halfChord ? c.radius : halfChord;
+        const Point2 m{(e.x + top.x) / 2 + d * (top.y - e.y) / (2 * halfChord),
+                       (e.y + top.y) / 2 - d * (top.x - e.x) / (2 * halfChord)};
+        // Clockwise from the eave over the top to the crest.
+        const double a0 = std::atan2(e.y - m.y, e.x - m.x);
+        double a1 = std::atan2(top.y - m.y, top.x - m.x);
+        if (a1 > a0) a1 -= 2 * std::acos(-1.0);
+        ASSERT_EQ(greenhouseFrames.frameCount, frames);
+        for (int f : {0, frames - 1}) {
+            const Curve* roof = greenhouseFrames.frameMembers[leftRoofList][f];
+            ASSERT_EQ(roof->nodeCount, c.nodes);
+            ASSERT_EQ(roof->lineElementCount, c.nodes - 1);
+            for (int k = 0; k < c.nodes; ++k) {
+                const double a = a0 + (a1 - a0) * k / (c.nodes - 1);
+                expectAt(roof->nodes[k], m.x + r * std::cos(a), m.y + r * std::sin(a), f * interval, "roof node");
+            }
+        }
+    }
+    greenhouseDefinition = kept;
+    simpleArchHouse = keptSimple;
+    startFreshModel();
+}
+
+// The side members run from the feet to the eaves, straight up when the base is as wide as
+// the crest; their purlins divide them evenly, the last at the eave, and that eave purlin is
+// also the first purlin of the roof half (with no side purlin it is the only one).
+TEST(GreenhouseFrames, SidePurlinsDivideTheSidesAndTheEavePurlinOpensTheRoof) {
+    struct Case {
+        const char* name;
+        double base;
+        int16_t sidePurlins;
+    };
+    const Case cases[] = {{"no side purlin", baseWidth, 0}, {"two side purlins", baseWidth, 2},
+                          {"upright sides", crestWidth, 1}};
+    const GreenhouseDefinition kept = greenhouseDefinition;
+    const uint8_t keptSimple = simpleArchHouse;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        greenhouseDefinition.baseWidth = c.base;
+        greenhouseDefinition.sidePurlinsPerSide = c.sidePurlins;
+        simpleArchHouse = 1;
+        buildGreenhouseFrameGeometry();
+        generateGreenhouseMembers();
+        const GreenhouseFrameLists& f = greenhouseFrames;
+        const int n = c.sidePurlins + 1;
+        ASSERT_EQ(f.longitudinalMemberCounts[leftWallList], n);
+        EXPECT_EQ(f.longitudinalMembers[leftRoofList][0], f.longitudinalMembers[leftWallList][n - 1]);
+        EXPECT_EQ(f.longitudinalMembers[rightRoofList][0], f.longitudinalMembers[rightWallList][n - 1]);
+        const Curve* side = f.frameMembers[leftWallList][frames - 1];
+        ASSERT_EQ(side->nodeCount, n + 1);
+        const double footX = -c.base / 2, eaveX = -crestWidth / 2, z = (frames - 1) * interval;
+        for (int j = 0; j <= n; ++j)
+            expectAt(side->nodes[j], footX + (eaveX - footX) * j / n, sideHeight * j / n, z, "side node");
+        for (int j = 0; j < n; ++j) {
+            const Curve* purlin = f.longitudinalMembers[leftWallList][j];
+            ASSERT_EQ(purlin->nodeCount, frames);
+            EXPECT_EQ(purlin->nodes[frames - 1], side->nodes[j + 1]) << "purlin " << j << " shares the frame's node";
+        }
+    }
+    greenhouseDefinition = kept;
+    simpleArchHouse = keptSimple;
+    startFreshModel();
+}
