@@ -101,7 +101,7 @@ int16_t compareSurfaceEdgeOrientation(const SurfaceMesh* a, const SurfaceMesh* b
     return 0;
 }
 
-void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count) {
+void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count, bool facesTurnedAlike) {
     if (!smoothAcrossSurfaces || count == 0) return;
     const double t = getSmoothingAngleCosine();
     // Per node: 1 on the surface being merged, 2 once merged; the scratch normal beside it.
@@ -114,8 +114,12 @@ void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count) {
         while (runEnd < count && faces[runEnd]->surface == s) ++runEnd;
         mark.clear();
         scratch.clear();
-        if (s)
+        if (s && facesTurnedAlike) {
+            for (int32_t f = runStart; f < runEnd; ++f)
+                for (const Node* n : faces[f]->vertices) mark[n] = 1;
+        } else if (s) {
             for (const Node* n : nodesOfSurface(s)) mark[n] = 1;
+        }
         for (int32_t f = runStart; f < runEnd; ++f)
             for (int j = 0; j < 3; ++j) {
                 const double* n = faces[f]->auxiliaryVertices[j]->normal;
@@ -127,7 +131,7 @@ void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count) {
             RenderFace* face = faces[f];
             if (face->surface != seen) {
                 seen = face->surface;
-                r = seen ? compareSurfaceEdgeOrientation(s, seen) : 0;
+                r = !seen || seen == s ? 0 : facesTurnedAlike ? 1 : compareSurfaceEdgeOrientation(s, seen);
             }
             if (r == 0) continue;
             for (int j = 0; j < 3; ++j) {

@@ -138,7 +138,11 @@ void clearFaceListGlobals();
 
 int32_t computeFaceAndVertexNormals(RenderFace** faces, int32_t count, uint8_t averageVertices,
                                     uint8_t useModelCoordinates);
-void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count);
+// Faces grouped by surface in table order. With facesTurnedAlike the faces of every
+// surface are known to turn one way (the surface plot's, all toward its lifted side), so
+// no comparison of the surfaces' element orders is needed; the vertices shared are those
+// the faces share.
+void mergeVertexNormalsAcrossSurfaces(RenderFace** faces, int32_t count, bool facesTurnedAlike = false);
 int16_t compareSurfaceEdgeOrientation(const SurfaceMesh* a, const SurfaceMesh* b);
 void computeFaceVertexShadeLevels(RenderFace** faces, int32_t count);
 void computeFacePointNaturalCoordinates(const RenderFace* face, double area[3], double natural[2]);

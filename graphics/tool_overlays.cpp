@@ -12,6 +12,7 @@
 #include "graphics/curve_drawing.h"
 #include "graphics/element_drawing.h"
 #include "graphics/gl_frame.h"
+#include "graphics/line_element_symbols.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -19,6 +20,7 @@
 #include "graphics/view_box.h"
 #include "graphics/views.h"
 #include "mesh/defining_line.h"
+#include "model/project_setup.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "results/clipping_plane.h"
@@ -115,11 +117,13 @@ void drawBaseCurveHighlight() {
 
 // The surface plot is painted from its own faces, with no model pass to carry the
 // diagrams: they go over it, into the view's image so that the window's repaint keeps them.
+// A plane model's plot paints the plane alone: its members come with their diagrams.
 void drawMemberDiagramOverlay() {
     if (DisplayMode != displaySurfacePlot || frameWorkMode != 3 || !isMemberDiagramActive() || !currentViewWindow)
         return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     drawMemberDiagramPass();
+    if (!isLineElementModel()) drawAllMemberLineElements();
     selectForegroundPenAndBrush();
     copyDcToMainViewWindow(ViewCanvas.dc);
 }

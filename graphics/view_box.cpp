@@ -643,6 +643,20 @@ void dragViewBoxEdge() {
         keepModelCentreFixedOnScreen();
         setPixelOrthoProjection();
         redrawGraphicView(1, true, false);
+    } else if (isTeachingViewActive()) {
+        // The teaching picture takes the drag's turn about the same model axis; the main
+        // view keeps its own orientation and is drawn back with it.
+        double r[3][3], turned[3][3];
+        makeAxisRotationMatrix(edgeDrag.angle - edgeDrag.edge->angle, edgeDrag.edge->group, r);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                turned[i][j] = 0.0;
+                for (int k = 0; k < 3; ++k) turned[i][j] += r[i][k] * secondaryViewState.orientation[k][j];
+            }
+        std::copy(&turned[0][0], &turned[0][0] + 9, &secondaryViewState.orientation[0][0]);
+        extractViewAngles(secondaryViewState.orientation, ViewState.viewAngles);
+        updateSecondaryViewMatrix();
+        redrawAfterViewChange(1, true);
     } else {
         orientationFromScaledView();
         extractViewAngles(ViewState.orientation, ViewState.viewAngles);

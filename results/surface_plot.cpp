@@ -3,7 +3,8 @@
 // continuous contour bands, nearest face per pixel, into the main view image. While a
 // line-element model shows member-section results, the members' solids are plotted with
 // the chosen component instead, unlifted.
-// The lit renderings shade smoothly: each vertex takes the normals of the faces around it.
+// The lit renderings shade smoothly: each vertex takes the normals of its surface's faces
+// around it, and those of the surfaces beside it as the shading options say.
 // LEAST: plane models only (a volume model's section plot says it is not there).
 #include "results/surface_plot.h"
 
@@ -133,14 +134,41 @@ void elementValues(const Element* e, double values[9]) {
     for (int i = 0; i < 8; ++i) values[8] += (i % 2 == 0 ? -0.25 : 0.5) * values[i];
 }
 
+// The contoured elements with their surfaces, grouped by surface in table order (the
+// merge of the vertex normals across surfaces walks them so), then those of no surface.
+std::vector<std::pair<Element*, SurfaceMesh*>> contouredElementsBySurface() {
+    std::vector<std::pair<Element*, SurfaceMesh*>> list;
+    // The element table's contoured elements, each taken once.
+    std::map<const Element*, bool> open;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (modelTables.elementTable[i]->contourFlag) open[modelTables.elementTable[i]] = true;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        for (int32_t k = 0; k < surface->elementCount; ++k) {
+            auto found = open.find(surface->elements[k]);
+            if (found == open.end() || !found->second) continue;
+            found->second = false;
+            list.push_back({surface->elements[k], surface});
+        }
+    }
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        Element* e = modelTables.elementTable[i];
+        auto found = open.find(e);
+        if (found != open.end() && found->second) {
+            found->second = false;
+            list.push_back({e, nullptr});
+        }
+    }
+    return list;
+}
+
 // The source faces of the contoured elements, their vertices one per node and value
 // (values kept per element node differ between elements at one node).
 void buildSourceFaces(std::vector<Node>& vertices, std::vector<RenderFace>& faces) {
     markContourVisibleElements();
+    const std::vector<std::pair<Element*, SurfaceMesh*>> elements = contouredElementsBySurface();
     int32_t vertexRoom = 0, faceRoom = 0;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        const Element* e = modelTables.elementTable[i];
-        if (!e->contourFlag) continue;
+    for (const auto& [e, surface] : elements) {
         vertexRoom += e->nodeCount + 1;
         faceRoom += 8;
     }
@@ -161,9 +189,7 @@ void buildSourceFaces(std::vector<Node>& vertices, std::vector<RenderFace>& face
         if (node) made[{node, value}] = v;
         return v;
     };
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        Element* e = modelTables.elementTable[i];
-        if (!e->contourFlag) continue;
+    for (const auto& [e, surface] : elements) {
         int8_t triangles[8][3];
         int16_t count = getElementFaceTriangles(e, triangles);
         if (count == 0) continue;
@@ -178,6 +204,7 @@ void buildSourceFaces(std::vector<Node>& vertices, std::vector<RenderFace>& face
             faces.push_back(RenderFace{});
             RenderFace& f = faces.back();
             f.element = e;
+            f.surface = surface;
             for (int c = 0; c < 3; ++c) {
                 int8_t at = triangles[t][c];
                 if (at == 8) {
@@ -202,16 +229,25 @@ void orientSourceFacesUpward(std::vector<RenderFace>& faces) {
     }
 }
 
-// The light at each vertex of the plot: the unit normals of the faces around it summed
-// and normalised, turned to the view and toward the viewer, lit by the light sources.
-void lightPlotVertices() {
-    plot.shading.assign(plot.vertices.size(), AuxiliaryVertex{});
+// The light at each vertex of the plot, one for each surface around it: the unit normals
+// of the surface's faces around it summed and normalised, merged with the other surfaces'
+// there when "Smoothing between adjacent surfaces" asks it, turned to the view and toward
+// the viewer, lit by the light sources. The flat plane and the lifted copy (from
+// sourceCount on) are merged each in itself.
+void lightPlotVertices(size_t sourceCount) {
+    std::map<std::pair<const Node*, const SurfaceMesh*>, size_t> recordOf;
+    for (RenderFace* f : plot.list)
+        for (const Node* v : f->vertices) recordOf.emplace(std::make_pair(v, f->surface), recordOf.size());
+    plot.shading.assign(recordOf.size(), AuxiliaryVertex{});
     std::vector<AuxiliaryVertex*> records(plot.shading.size());
     for (size_t k = 0; k < records.size(); ++k) records[k] = &plot.shading[k];
     for (RenderFace* f : plot.list)
-        for (int j = 0; j < 3; ++j) f->auxiliaryVertices[j] = &plot.shading[(size_t)(f->vertices[j] - plot.vertices.data())];
+        for (int j = 0; j < 3; ++j) f->auxiliaryVertices[j] = &plot.shading[recordOf[{f->vertices[j], f->surface}]];
     const int32_t count = (int32_t)plot.list.size();
     computeFaceAndVertexNormals(plot.list.data(), count, 1, 1);
+    const int32_t flat = (int32_t)std::min(sourceCount, plot.list.size());
+    mergeVertexNormalsAcrossSurfaces(plot.list.data(), flat, true);
+    mergeVertexNormalsAcrossSurfaces(plot.list.data() + flat, count - flat, true);
     transformFaceNormalsToView(plot.list.data(), count);
     transformVertexNormalsToView(plot.list.data(), count, records.data(), (int32_t)records.size());
     buildLightFrames();
@@ -262,7 +298,7 @@ void paintPlotFaces(const std::vector<RenderFace*>& faces, size_t sourceCount, i
     auto renderingOf = [&](size_t f) { return f < sourceCount ? sourceRendering : plottedRendering; };
     auto isLit = [](int16_t r) { return r == surfaceRenderingOpaque || r == surfaceRenderingTransparent; };
     if ((sourceCount > 0 && isLit(sourceRendering)) || (sourceCount < faces.size() && isLit(plottedRendering)))
-        lightPlotVertices();
+        lightPlotVertices(sourceCount);
     for (int16_t pass : {surfaceRenderingOpaque, surfaceRenderingTransparent}) {
         for (size_t i = 0; i < faces.size(); ++i) {
             const int16_t rendering = renderingOf(i);

@@ -1365,6 +1365,83 @@ TEST_F(SolidView, TheFacePickTurnsTheTeachingViewAndKeepsTheMainView) {
     EXPECT_EQ(window[1], 179);
 }
 
+// While a teaching window draws through the secondary view, an edge of the view box
+// dragged with the edge lock turns that view about the edge's model axis and leaves the
+// main one as it was. The secondary view starts as the main one, so once turned it is the
+// orientation under which the grabbed edge lies where the pointer was let go.
+TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheTeachingViewAndKeepsTheMainView) {
+    openBlocks({{{0, 0, 0}, 2}}, "edge-drag-teaching.mtr");
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    chooseTool(toolSelectCurve);
+    clickTrackballPadMiddle(simulatedAlt);
+    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+    ASSERT_EQ(cubeLockMode, 1);
+    // Only whether the teaching window exists is read.
+    static int standIn = 0;
+    struct TeachingBack {
+        ~TeachingBack() { adaptiveProcessWindow = nullptr; }
+    } back;
+    saveViewForSecondary();
+    adaptiveProcessWindow = reinterpret_cast<WindowRef>(&standIn);
+    ASSERT_TRUE(isTeachingViewActive());
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &secondaryViewState.orientation[0][0]);
+    double mainBefore[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &mainBefore[0][0]);
+
+    const ViewBoxEdge* grabbed = nullptr;
+    for (int e = 0; e < 4 && !grabbed; ++e)
+        if (ViewBox.edges[e].visible) grabbed = &ViewBox.edges[e];
+    ASSERT_NE(grabbed, nullptr);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) a[k] = grabbed->a->point[k], b[k] = grabbed->b->point[k];
+    PixelPoint pa = pixelOf(a[0], a[1], a[2]), pb = pixelOf(b[0], b[1], b[2]);
+    double dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::sqrt(dx * dx + dy * dy);
+    double nx = -dy / len, ny = dx / len;
+    PixelPoint start{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    std::vector<PixelPoint> path = {start};
+    for (int k = 1; k <= 6; ++k)
+        path.push_back(PixelPoint{start.x + (int32_t)std::lround(2 * k * nx), start.y + (int32_t)std::lround(2 * k * ny)});
+    static int redraws;
+    redraws = 0;
+    redrawRouteObserver = [](const char*) { ++redraws; };
+    dragInView(path);
+    pumpUntil([] { return redraws >= 1; }, 5000);
+    redrawRouteObserver = nullptr;
+    pumpFor(50);
+
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(ViewState.orientation[i][j], mainBefore[i][j]) << "main " << i << j;
+    const double (*turned)[3] = secondaryViewState.orientation;
+    // The angles are kept in tenths of a degree, so the directions hold within 2e-3.
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(turned[0][j], mainBefore[0][j], 2e-3) << "model x keeps its direction";
+    double change = 0;
+    for (int j = 0; j < 3; ++j) change = std::max(change, std::fabs(turned[1][j] - mainBefore[1][j]));
+    EXPECT_GT(change, 0.005) << "the teaching view turned";
+    // Still a rotation: orthonormal rows.
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            double dot = 0;
+            for (int j = 0; j < 3; ++j) dot += turned[i][j] * turned[k][j];
+            EXPECT_NEAR(dot, i == k ? 1.0 : 0.0, 1e-9) << i << k;
+        }
+    // Seen through the turned orientation at the main view's scale and place, the edge
+    // passes within a few pixels of where the pointer was let go.
+    std::copy(&turned[0][0], &turned[0][0] + 9, &ViewState.orientation[0][0]);
+    updateScaledViewMatrix();
+    pa = pixelOf(a[0], a[1], a[2]), pb = pixelOf(b[0], b[1], b[2]);
+    std::copy(&mainBefore[0][0], &mainBefore[0][0] + 9, &ViewState.orientation[0][0]);
+    updateScaledViewMatrix();
+    PixelPoint end = path.back();
+    double ex = pb.x - pa.x, ey = pb.y - pa.y;
+    double distance = std::fabs(ex * (end.y - pa.y) - ey * (end.x - pa.x)) / std::sqrt(ex * ex + ey * ey);
+    EXPECT_LT(distance, 3.5);
+    capture("edge-drag-teaching.png");
+}
+
 // A right drag from the trackball pad into the view leaves a copy of the cube floating
 // where the button comes up, its axes running on beyond the cube (the X axis, at zero
 // angles, from 16 to 32 px right of the centre, 16 px down); full redraws keep it, and a

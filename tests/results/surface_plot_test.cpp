@@ -19,20 +19,26 @@
 #include "graphics/orientation_cube.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_setup.h"
+#include "attributes/loads.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
 #include "platform/input_simulation.h"
+#include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
 #include "results/contours_animation.h"
+#include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
@@ -234,22 +240,25 @@ void answerPlotDialog(WindowRef dialog, uint16_t number) {
 }
 
 
-class CantileverSurfacePlot : public InRunningFrame<SolvedCantilever> {
+// The plot of a model of the cantilever's outline (0 <= x <= L, |y| <= h/2), shown in the
+// running frame with the software renderer.
+template <class Model>
+class SurfacePlotOf : public InRunningFrame<Model> {
 protected:
     void SetUp() override {
         openGlOn = 0;
-        InRunningFrame<SolvedCantilever>::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        openSavedModelInView();
+        InRunningFrame<Model>::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return;
+        this->openSavedModelInView();
         answer = PlotAnswer{};
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        InRunningFrame<SolvedCantilever>::TearDown();
+        InRunningFrame<Model>::TearDown();
         openGlOn = 1;
     }
     void solveFromMenu() {
-        saveModel();
+        this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
@@ -315,6 +324,7 @@ protected:
             }
     }
 };
+using CantileverSurfacePlot = SurfacePlotOf<SolvedCantilever>;
 
 // Nodes inside the beam by grid position (x = i / 4, y = j / 8 - 1/2), each lifted by
 // the value the contour gives it: these points are the plotted surface's own vertices.
@@ -935,6 +945,248 @@ TEST_F(CantileverSurfacePlot, CancelPutsTheSettingsBackAndAScaleOfZeroIsRefused)
     EXPECT_EQ(SurfacePlotSettings.heightScale, 2.0);
     EXPECT_EQ(DisplayMode, displaySurfacePlot);
     saveScreenshot(mainFrameWindow, "surface-plot-scale-2");
+}
+
+
+// ---- A plane model with a frame member ----------------------------------------------
+
+// The cantilever plate with a frame member of its own above it: a plane model whose
+// member is held fully at (0, 2) and pushed down by Pm at (L, 2), so that its moment
+// is M = -Pm (L - x) whatever the plate does.
+namespace beside {
+constexpr double y = 2.0, Pm = 4.0, Am = 0.01, Im = 1.0e-4;
+}
+class PlateWithAFrameMember : public SolvedCantilever {
+protected:
+    void SetUp() override {
+        SolvedCantilever::SetUp();
+        if (HasFatalFailure()) return;
+        PropertySet* set = createPropertySet(elementFrame2d, 1);
+        set->choiceFlag = 1;
+        for (int s = 0; s < 2; ++s) {
+            PropertyParameters& p = set->parameters;
+            p.modulusX[s] = E, p.poissonXY[s] = nu, p.sectionArea[s] = beside::Am, p.inertiaZ[s] = beside::Im;
+        }
+        Node* root = node(0.0, beside::y);
+        Node* tip = node(L, beside::y);
+        member = createLineCurveBetween(root, tip);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        appendCurve(member);
+        root->boundarySet = support(7);
+        load(loadNodalForce, loadDirectionY, -beside::Pm, loadObjectNodes, {tip});
+    }
+    Curve* member = nullptr;
+};
+
+using PlaneFrameSurfacePlot = SurfacePlotOf<PlateWithAFrameMember>;
+
+// Solve > "Solve", Diagram > "Bending Moment", then Postpro > "Surface Plot...": the plot
+// paints the plate's faces alone, so the member and its diagram come over it. The
+// diagram's ordinates stand in proportion to M = -Pm (L - x) from the member's axis, the
+// root's label reads -Pm L, and the member itself is drawn along its axis beyond the plate.
+TEST_F(PlaneFrameSurfacePlot, TheFrameMemberAndItsMomentDiagramStandOverThePlatesPlot) {
+    using namespace beside;
+    saveModel();
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(50);
+    ASSERT_TRUE(modelHasMemberElements());
+    ASSERT_FALSE(isLineElementModel());
+    MenuRef diagram = getMenuById(currentFrameResultMenuId());
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0) << "the solution puts the diagram menu in the bar";
+    int32_t moment = -1;
+    for (int32_t k = 0; k < getMenuEntryCount(diagram) && moment < 0; ++k) {
+        char text[64] = "";
+        getMenuEntryText(diagram, k, text, sizeof text);
+        if (std::string(text) == "Bending Moment") moment = k;
+    }
+    ASSERT_GE(moment, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    ASSERT_TRUE(chooseMenuEntry(diagram, moment));
+    pumpFor(150);
+    ASSERT_GE(findLatestDiagramKind(), 0);
+
+    setModalDialogObserver(answerPlotDialog);
+    answer.radios = {8};   // plain bands
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Surface Plot..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+    pumpFor(100);
+    ASSERT_TRUE(answer.opened);
+    const std::string shot = saveScreenshot(mainFrameWindow, "surface-plot-plane-model-frame-member");
+    DcRef dc = getWindowDc(currentViewWindow);
+    const Picture shown = Picture::of(dc);
+    releaseDc(dc);
+    ASSERT_EQ(surfacePlotFaceList.faceCount, 2 * 80 * 8) << "the plate's faces, flat and lifted";
+
+    // The root's ordinate: its length in the model gives the scale of the moment.
+    const int16_t kind = findLatestDiagramKind();
+    const int32_t end[2] = {lastDiagramEndPixel(0, kind, 0, 0), lastDiagramEndPixel(0, kind, 0, 1)};
+    ASSERT_GE(end[0], 0) << "the diagram is drawn over the plot " << shot;
+    const double rootAxis[3] = {0.0, y, 0.0};
+    int32_t r[2];
+    projectPointToWindow(rootAxis, r);
+    EXPECT_NEAR(end[0], r[0], 1);
+    const double pixelsPerLength = ViewState.mainScale;
+    ASSERT_GT(pixelsPerLength, 10.0);
+    const double rootOrdinate = std::fabs(end[1] - r[1]) / pixelsPerLength;
+    ASSERT_GT(rootOrdinate, 0.2) << "the ordinate of -Pm L";
+    const double side = end[1] < r[1] ? 1.0 : -1.0;   // up the window: +y
+    const ColorRef red = rgbColor(255, 0, 0), background = shown.at(5, ViewState.windowRect.bottom - 5);
+    for (double x : {0.25 * L, 0.5 * L, 0.7 * L}) {
+        SCOPED_TRACE(testing::Message() << "x = " << x << " " << shot);
+        const double on[3] = {x, y + side * rootOrdinate * (L - x) / L, 0.0};
+        int32_t p[2];
+        projectPointToWindow(on, p);
+        EXPECT_TRUE(shown.near(p[0], p[1], 1, red)) << "the ordinate of M = -Pm (L - x)";
+    }
+    bool rootLabel = false;
+    for (int32_t k = 0; k < diagramValueLabelCount; ++k)
+        rootLabel = rootLabel || std::fabs(diagramValueLabels[k].value + Pm * L) <= 1e-6 * Pm * L;
+    EXPECT_TRUE(rootLabel) << "a label of -Pm L";
+    // At 0.9 L, under the diagram's line and off the plate, the member's own line is drawn;
+    // between the plate and the member the background stays.
+    const double axis[3] = {0.9 * L, y, 0.0}, between[3] = {0.5 * L, 0.5 * (y + 0.5 * h), 0.0};
+    int32_t a[2], b[2];
+    projectPointToWindow(axis, a);
+    projectPointToWindow(between, b);
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy) drawn = drawn || (shown.at(a[0], a[1] + dy) != background && shown.at(a[0], a[1] + dy) != red);
+    EXPECT_TRUE(drawn) << "the member's line at (" << a[0] << ", " << a[1] << ") " << shot;
+    EXPECT_EQ(shown.at(b[0], b[1]), background);
+}
+
+
+// ---- Smoothing between adjacent surfaces ---------------------------------------------
+
+// The cantilever's outline in two surface meshes, x < L/2 of modulus E and the rest of
+// E / 4, without Poisson's contraction, held along x at x = 0 and pulled along x by P at
+// x = L: u = P x / (E h) in the stiff half, four times as steep in the soft one. Lifted
+// at height scale s (span u(L) = 2.5 P L / (E h), extent L), "Displacement X" is two
+// planes of slopes s / 5 and 4 s / 5 meeting along x = L/2.
+class TwoMaterialBar : public SolvedModel {
+protected:
+    void SetUp() override {
+        using namespace cantilever;
+        SolvedModel::SetUp();
+        useKind(elementPlaneStress);
+        PropertySet* stiff = material(0, E, 0.0, 1.0);
+        PropertySet* soft = material(0, E / 4, 0.0, 1.0);
+        beam = quadraticMesh(stiff, 0.0, L, -h / 2, h / 2, 20, 4);
+        std::vector<Element*> left, right;
+        for (size_t k = 0; k < beam.elements.size(); ++k) (k % 20 < 10 ? left : right).push_back(beam.elements[k]);
+        for (Element* e : right) e->propertySet = soft;
+        SurfaceMesh* first = modelTables.surfaceMeshTable[0];
+        freeBlock(first->elements);
+        freeBlock(first->nodes);
+        fillMesh(first, left);
+        surfaceOf(right);
+        for (Node* n : beam.column(0)) n->boundarySet = support(1);
+        beam.at(0, 4)->boundarySet = support(3);
+        load(loadUniform, loadDirectionX, P / h, loadObjectCurves, {edge(beam.column(40), 3)});
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
+    QuadraticMesh beam;
+};
+using SmoothedSurfacePlot = SurfacePlotOf<TwoMaterialBar>;
+
+// Graphic > "Shaded Image Options..." answered: the smoothing box as asked, the angle
+// radio (17, 18, 19 for 10, 15, 20 degrees), O.K.; then the plot's dialog is answered again.
+void chooseSmoothing(bool on, int16_t angleRadio) {
+    static bool wanted;
+    static int16_t radio;
+    wanted = on, radio = angleRadio;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != shadingOptionsDialog) return;
+        if (isCheckBoxChecked(dialog, 15) != wanted) clickDialogButton(getDialogItem(dialog, 15));
+        clickDialogButton(getDialogItem(dialog, radio));
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image Options..."));
+    pumpFor(50);
+    setModalDialogObserver(answerPlotDialog);
+}
+
+struct CreaseCase {
+    const char* name;
+    bool smoothing;
+    int16_t angleRadio;
+    const char* scale;
+    double slope;       // of the stiff half: s / 5
+    bool merged;        // the crease between the halves, atan(4 s / 5) - atan(s / 5), within the angle
+};
+// s = 1: a crease of 38.66 - 11.31 = 27.35 degrees, over the 20 allowed; s = 0.25:
+// 11.31 - 2.86 = 8.45 degrees, under 10.
+constexpr CreaseCase creaseCases[] = {
+    {"a crease steeper than 20 degrees keeps its edge", true, 19, "1", 0.2, false},
+    {"a crease under 10 degrees is smoothed over", true, 17, "0.25", 0.05, true},
+    {"with the smoothing off the surfaces keep their own", false, 19, "1", 0.2, false},
+};
+
+// The lit lifted surface: a pixel's light is the vertices' light interpolated by its area
+// coordinates, each vertex taking its own half's plane normal, and on the crease, where
+// the halves are smoothed together, the normalised sum of the two planes' normals. One
+// light along the view axis (I = the normal's view depth), "Opaque shading", no source.
+TEST_F(SmoothedSurfacePlot, TheOptionsChooseWhetherTheHalvesShareTheirNormalsAlongTheCrease) {
+    ASSERT_NO_FATAL_FAILURE(solveFromMenu());
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    tiltView();
+    const OneLinearLight light(0.0, 0.0, 1.0);
+    const uint8_t keptSmoothing = smoothAcrossSurfaces;
+    const int16_t keptAngle = smoothingAngleChoice;
+    for (const CreaseCase& c : creaseCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(chooseSmoothing(c.smoothing, c.angleRadio));
+        EXPECT_EQ(smoothAcrossSurfaces, c.smoothing ? 1 : 0);
+        EXPECT_EQ(smoothingAngleChoice, c.angleRadio - 17);
+        answer = PlotAnswer{};
+        answer.item = "Displacement X";
+        answer.radios = {6, 13};
+        answer.scale = c.scale;
+        ASSERT_NO_FATAL_FAILURE(choosePlot());
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+        ASSERT_EQ(surfacePlotFaceList.faceCount, 80 * 8) << "the lifted faces alone";
+        const Picture shown = Picture::of(ViewCanvas.dc);
+        const std::string shot = saveScreenshot(mainFrameWindow, (std::string("surface-plot-crease-") + c.scale +
+                                                                  (c.smoothing ? "-smoothed" : "-apart")).c_str());
+        auto unit = [](double x, double z) {
+            const double n[3] = {x / std::hypot(x, z), 0.0, z / std::hypot(x, z)};
+            return inViewTowardViewer(n);
+        };
+        const std::array<double, 3> stiff = unit(-c.slope, 1.0), soft = unit(-4 * c.slope, 1.0);
+        const std::array<double, 3> both = unit(-c.slope / std::hypot(c.slope, 1.0) - 4 * c.slope / std::hypot(4 * c.slope, 1.0),
+                                                1.0 / std::hypot(c.slope, 1.0) + 1.0 / std::hypot(4 * c.slope, 1.0));
+        int32_t checked = 0, onCrease = 0, wrong = 0;
+        forEachClearPlotPixel(3, [&](int32_t px, int32_t py, const RenderFace* face, const double* w, double value) {
+            double light = 0.0, middle = 0.0;
+            bool touches = false;
+            for (const Node* v : face->vertices) middle += v->coordinates[0] / 3;
+            for (int j = 0; j < 3; ++j) {
+                const bool crease = std::fabs(face->vertices[j]->coordinates[0] - L / 2) < 1e-9;
+                touches = touches || crease;
+                const std::array<double, 3>& n = crease && c.merged ? both : middle < L / 2 ? stiff : soft;
+                light += w[j] * n[2];
+            }
+            uint8_t band[3];
+            contourBandColour(hundredthBand(value), 100, band);
+            const ColorRef colour = shown.at(px, py);
+            const int rgb[3] = {(int)(colour & 0xff), (int)((colour >> 8) & 0xff), (int)((colour >> 16) & 0xff)};
+            bool match = true;
+            for (int k = 0; k < 3; ++k) match = match && std::abs(rgb[k] - (int)std::lround(band[k] * (0.3 + 0.7 * light))) <= 1;
+            ++checked;
+            onCrease += touches ? 1 : 0;
+            if (!match && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << px << ", " << py << "): (" << rgb[0] << ", " << rgb[1] << ", " << rgb[2]
+                              << ") for the light " << light << (touches ? " by the crease " : " ") << shot;
+        });
+        EXPECT_GT(onCrease, 20);
+        EXPECT_GT(checked, 200);
+        EXPECT_EQ(wrong, 0);
+    }
+    smoothAcrossSurfaces = keptSmoothing;
+    smoothingAngleChoice = keptAngle;
 }
 
 }  // namespace
