@@ -1922,6 +1922,91 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
     screenPreferences.windowBackground = keptBackground;
 }
 
+// Mixed, the hidden-line and outline pictures of each shape are its edges alone in its own
+// pen, then tinted: the deformed shape blue, its pen (63, 63, 255) becoming (63, 139, 255)
+// (green 255 - 192 x 0.6, cut), at the projections of x + R u, y + R v; the undeformed shape grey,
+// its pen's 127 becoming 255 - 128 x 0.3 = 216. The outline draws the border only, the
+// hidden lines every element side as well (the sides at L / 2, moved and not).
+TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    struct Case {
+        int16_t deformedRadio, undeformedRadio, deformedRendering, undeformedRendering;
+        bool movedInnerSides, undeformedInnerSides;
+        const char* shot;
+    };
+    const Case cases[] = {{8, 18, 6, 11, true, false, "deformed-strip-mixed-hidden-over-outline"},
+                          {12, 14, 11, 6, false, true, "deformed-strip-mixed-outline-over-hidden"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
+        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, deformedRadio));
+            clickDialogButton(getDialogItem(dialog, undeformedRadio));
+            clickDialogButton(getDialogItem(dialog, 24));   // the deformed shape blue
+            pumpFor(20);
+            if (!isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // "Mixed image mode"
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 1);
+        ASSERT_EQ(DeformedShapeSettings.deformedColor, 2);
+        ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
+        EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto near = [&](const double p[3], auto wanted) {
+            auto at = pixelOf(p);
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    if (wanted(picture.at(at[0] + dx, at[1] + dy))) return true;
+            return false;
+        };
+        auto rgb = [](ColorRef colour) {
+            uint16_t r, g, b;
+            splitColorRef(colour, &r, &g, &b);
+            return std::array<uint16_t, 3>{r, g, b};
+        };
+        auto blue = [&](ColorRef colour) { return rgb(colour) == std::array<uint16_t, 3>{63, 139, 255}; };
+        auto grey = [&](ColorRef colour) { return rgb(colour) == std::array<uint16_t, 3>{216, 216, 216}; };
+        auto moved = [&](double x, double y, double out[3]) {
+            out[0] = x + R * strain * x, out[1] = y - R * nu * strain * y, out[2] = 0;
+        };
+        const int points[6][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}, {20, 0}, {20, 8}};
+        for (const auto& q : points) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+            double p[3];
+            moved(undeformed[k][0], undeformed[k][1], p);
+            EXPECT_TRUE(near(p, blue)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
+        }
+        double movedInner[3];
+        moved(L / 2, h / 8, movedInner);
+        EXPECT_EQ(near(movedInner, blue), c.movedInnerSides) << "a moved side inside; " << shot;
+        const double endSide[3] = {L, h / 8, 0}, innerSide[3] = {L / 2, h / 8, 0};
+        EXPECT_TRUE(near(endSide, grey)) << "the undeformed end; " << shot;
+        EXPECT_EQ(near(innerSide, grey), c.undeformedInnerSides) << "an undeformed side inside; " << shot;
+        const double beyond[3] = {L * 1.05, h, 0};
+        auto at = pixelOf(beyond);
+        EXPECT_EQ(picture.at(at[0], at[1]), (ColorRef)0xFFFFFF) << shot;
+
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    }
+    screenPreferences.windowBackground = keptBackground;
+}
+
 // With "Mixed image mode" off the two shapes share one hidden-line picture of the software
 // renderer: the moved mesh in black at the projections of x + R u, y + R v (u = P x / EA,
 // v = -nu P y / EA, R as above), the undeformed mesh in its silver pen where the moved faces
