@@ -25,6 +25,7 @@
 #include "platform/notices.h"
 #include "shell/command_dispatch.h"
 #include "platform/drawing_targets.h"
+#include "results/clip_section_diagram.h"
 #include "results/cross_planes.h"
 #include "graphics/selection.h"
 #include "model/model_tables.h"
@@ -71,6 +72,8 @@ void redrawCut() { redrawGraphicView(-1, false, true); }
 // would leave it for the bare mesh, so the view image is shown again with the box and the
 // outline over it.
 void redrawOrPresent() {
+    // The section diagram follows the plane.
+    if (sectionDiagramWindow) computeClipSectionDiagram();
     if (DisplayMode == displayContours && !openGlOn && !isDisplayOptionOn(3)) {
         presentMainViewImage();
         redrawClipPlaneOverlay();

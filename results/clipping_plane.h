@@ -1,7 +1,6 @@
 // The clipping plane through a volume model: where it lies, which side the views keep,
 // how its cut is shown in OpenGL, and the "Clipping plane" tool that places it normal
 // to an axis, freely by its corners and edges, or through three typed points.
-// LEAST: the section diagram is not built.
 #pragma once
 
 #include <cstdint>

@@ -379,10 +379,12 @@ void selectShapeImagePens(int16_t colour) {
     }
 }
 
-// One shape as a whole picture in the view image: the wire frame is the surfaces' pass in
-// the shape's pens; the other renderings are the model's own.
+// One shape as a whole picture in the view image: the wire frame, the hidden lines and the
+// outline are the shape's edges alone in its pens, so that the tint works on the pen's own
+// colour; the other renderings are the model's own.
 void drawShapeImage(int16_t rendering, int16_t colour) {
-    if (rendering != 1) {
+    bool softwareEdges = !openGlOn && (rendering == 6 || rendering == 11);
+    if (rendering != 1 && !softwareEdges) {
         if (renderDeformedModel(rendering)) return;
         beginViewDrawing(&ViewCanvas, true);
         endViewDrawing(&ViewCanvas);
@@ -391,7 +393,8 @@ void drawShapeImage(int16_t rendering, int16_t colour) {
     beginViewDrawing(&ViewCanvas, true);
     projectVisibleNodesToScreen();
     selectShapeImagePens(colour);
-    drawSurfacesByAssignedPropertySet();
+    if (rendering == 1) drawSurfacesByAssignedPropertySet();
+    else prepareRenderFacesForMode(true, rendering == 6 ? hiddenKindPlain : hiddenKindFold, true);
     drawMovedLineElements();
     endViewDrawing(&ViewCanvas);
 }

@@ -25,6 +25,7 @@
 #include "results/deformed_shape.h"
 #include "results/diagram_menus.h"
 #include "results/member_diagrams.h"
+#include "results/clip_section_diagram.h"
 #include "results/member_section_results.h"
 #include "results/mode_shape_control.h"
 #include "results/multi_step_view.h"
@@ -166,8 +167,10 @@ void runPostprocessingCommand(int16_t position) {
             showNotice("Do \"Contour...\" command before curve plotting!");
         } else if (position == 4 && isPlanarSectionModel()) {
             showNotice("This function is not applicable to this planar model!");
+        } else if (position == 4) {
+            openClipSectionDiagram();
         } else {
-            reportCommandNotAvailable(position == 3 ? "The curve plot" : "The section plot");
+            reportCommandNotAvailable("The curve plot");
         }
         break;
     // Heat and seepage menus open the Nodal Value window from the item itself.
@@ -312,6 +315,5 @@ void closeCurvePlot(int16_t) { finishCommandExit(); }
 void closeDynamicResponseWindow(int16_t) { finishCommandExit(); }
 void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
-void closeClipSectionDiagram(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 void closeNodalReactionWindow(int16_t) { finishCommandExit(); }

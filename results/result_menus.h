@@ -73,6 +73,5 @@ void closeDynamicMultiStepView(int16_t newCode);
 void closeStepBrowser(int16_t newCode);
 void closeFrameAnimationPanel(int16_t newCode);
 void closeFlowPathWindow(int16_t newCode);
-void closeClipSectionDiagram(int16_t newCode);
 void closeYieldSurfaceWindow(int16_t newCode);
 void closeNodalReactionWindow(int16_t newCode);

@@ -44,6 +44,7 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/contour_probe.h"
+#include "results/clip_section_diagram.h"
 #include "results/cross_planes.h"
 #include "results/diagram_menus.h"
 #include "results/frame_section_panel.h"

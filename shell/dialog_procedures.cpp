@@ -12,6 +12,7 @@
 #include "platform/tool_bar_controls.h"
 #include "graphics/camera_view.h"
 #include "graphics/working_planes.h"
+#include "results/clip_section_diagram.h"
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
@@ -81,6 +82,7 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     switch (message) {
     case msgPaint:
         if (window == frameSectionPanel) presentFrameSectionPanel();
+        else if (window && window == sectionDiagramWindow) presentClipSectionDiagram();
         return 0;
     case msgSize:
         repaintWindowByRole(window);

@@ -24,6 +24,7 @@
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
 #include "results/member_diagrams.h"
+#include "results/clip_section_diagram.h"
 #include "results/clipping_plane.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
@@ -134,7 +135,7 @@ void closeWindowByRole(WindowRef window) {
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
         leaveCurrentCommand(0);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
-    else if (window == frameSectionPanel) leaveCurrentCommand(0);
+    else if (window == frameSectionPanel || (window && window == sectionDiagramWindow)) leaveCurrentCommand(0);
     else {
         closeWindowQuietly(window);
         if (window == activePanel) activePanel = nullptr;

@@ -85,6 +85,7 @@
 #include "attributes/integration_scheme.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
+#include "results/clip_section_diagram.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "tests/support/view_input.h"
@@ -1919,6 +1920,91 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
         }
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    screenPreferences.windowBackground = keptBackground;
+}
+
+// Mixed, the hidden-line and outline pictures of each shape are its edges alone in its own
+// pen, then tinted: the deformed shape blue, its pen (63, 63, 255) becoming (63, 139, 255)
+// (green 255 - 192 x 0.6, cut), at the projections of x + R u, y + R v; the undeformed shape grey,
+// its pen's 127 becoming 255 - 128 x 0.3 = 216. The outline draws the border only, the
+// hidden lines every element side as well (the sides at L / 2, moved and not).
+TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    struct Case {
+        int16_t deformedRadio, undeformedRadio, deformedRendering, undeformedRendering;
+        bool movedInnerSides, undeformedInnerSides;
+        const char* shot;
+    };
+    const Case cases[] = {{8, 18, 6, 11, true, false, "deformed-strip-mixed-hidden-over-outline"},
+                          {12, 14, 11, 6, false, true, "deformed-strip-mixed-outline-over-hidden"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
+        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, deformedRadio));
+            clickDialogButton(getDialogItem(dialog, undeformedRadio));
+            clickDialogButton(getDialogItem(dialog, 24));   // the deformed shape blue
+            pumpFor(20);
+            if (!isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // "Mixed image mode"
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 1);
+        ASSERT_EQ(DeformedShapeSettings.deformedColor, 2);
+        ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
+        EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        auto near = [&](const double p[3], auto wanted) {
+            auto at = pixelOf(p);
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    if (wanted(picture.at(at[0] + dx, at[1] + dy))) return true;
+            return false;
+        };
+        auto rgb = [](ColorRef colour) {
+            uint16_t r, g, b;
+            splitColorRef(colour, &r, &g, &b);
+            return std::array<uint16_t, 3>{r, g, b};
+        };
+        auto blue = [&](ColorRef colour) { return rgb(colour) == std::array<uint16_t, 3>{63, 139, 255}; };
+        auto grey = [&](ColorRef colour) { return rgb(colour) == std::array<uint16_t, 3>{216, 216, 216}; };
+        auto moved = [&](double x, double y, double out[3]) {
+            out[0] = x + R * strain * x, out[1] = y - R * nu * strain * y, out[2] = 0;
+        };
+        const int points[6][2] = {{0, 0}, {40, 0}, {40, 8}, {0, 8}, {20, 0}, {20, 8}};
+        for (const auto& q : points) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(q[0], q[1])) ++k;
+            double p[3];
+            moved(undeformed[k][0], undeformed[k][1], p);
+            EXPECT_TRUE(near(p, blue)) << "moved node " << q[0] << ", " << q[1] << "; " << shot;
+        }
+        double movedInner[3];
+        moved(L / 2, h / 8, movedInner);
+        EXPECT_EQ(near(movedInner, blue), c.movedInnerSides) << "a moved side inside; " << shot;
+        const double endSide[3] = {L, h / 8, 0}, innerSide[3] = {L / 2, h / 8, 0};
+        EXPECT_TRUE(near(endSide, grey)) << "the undeformed end; " << shot;
+        EXPECT_EQ(near(innerSide, grey), c.undeformedInnerSides) << "an undeformed side inside; " << shot;
+        const double beyond[3] = {L * 1.05, h, 0};
+        auto at = pixelOf(beyond);
+        EXPECT_EQ(picture.at(at[0], at[1]), (ColorRef)0xFFFFFF) << shot;
+
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    }
     screenPreferences.windowBackground = keptBackground;
 }
 
@@ -5737,6 +5823,133 @@ TEST_F(LineModelContourDialog, CheckFortyFourSwitchesAntiAliasingInALineModel) {
     // Check 40 has the width 44 had: 44 gained the 100 units.
     EXPECT_EQ(aliasingSeen.widthGained, dialogUnitsToPixelsX(100));
     cancelAliasing = false;
+}
+
+// Postpro > "Section Plot..." with the plane normal to X typed at x = 3.3: the window draws
+// each bar's cut square in the plane's frame, scaled to 0.8 of the window over the frame
+// box of all the bars' nodes, and beside each side the displacement u = delta x / 6
+// (exact in the bricks) as an outward offset of u x 0.2 size / delta model lengths, size
+// the model's largest extent and delta the largest u. Every point carries its bar's u
+// within 1e-9; base lines black, the offset lines in the thin blue pen; the close box
+// ends the window.
+TEST_F(SolidContours, TheSectionPlotDrawsTheDisplacementBesideEachSideOfTheCut) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("section-plot-names"));
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    activateWindowForInput(mainFrameWindow);
+    PixelRect field;
+    ASSERT_TRUE(getBarItemRect(coordinateBarWindow(), firstValueField, &field));
+    simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    pumpFor(30);
+    simulateKey(vkEnd);
+    for (int i = 0; i < 12; ++i) simulateKey(vkBackspace);
+    simulateTypedText("3.3");
+    simulateKey(vkReturn);
+    const double c = 3.3;
+    ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+
+    contour(21, "section-plot-contour");
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuPostprocessing), 3));   // Section Plot...
+        pumpFor(30);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(sectionDiagramWindow, nullptr);
+    char title[80] = "";
+    getWindowTitle(sectionDiagramWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Clipping Plane Section Diagram");
+    EXPECT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    saveScreenshot(sectionDiagramWindow, "section-plot-window");
+    ASSERT_NE(sectionDiagramImageDc(), nullptr);
+    const Picture picture = Picture::of(sectionDiagramImageDc());
+
+    double low[3] = {1e30, 1e30, 1e30}, high[3] = {-1e30, -1e30, -1e30}, frameLow[2] = {1e30, 1e30},
+           frameHigh[2] = {-1e30, -1e30};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* p = modelTables.nodeTable[i]->coordinates;
+        double q[3];
+        transformPointToClipPlaneFrame(p, q);
+        for (int m = 0; m < 3; ++m) low[m] = std::min(low[m], p[m]), high[m] = std::max(high[m], p[m]);
+        for (int m = 0; m < 2; ++m) frameLow[m] = std::min(frameLow[m], q[m]), frameHigh[m] = std::max(frameHigh[m], q[m]);
+    }
+    const double size = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    EXPECT_NEAR(diagramDefaultScale, 0.2 * size / delta, 1e-9 * size / delta);
+    const double scale = std::min(picture.width() / (frameHigh[0] - frameLow[0]),
+                                  picture.height() / (frameHigh[1] - frameLow[1])) * 0.8;
+    EXPECT_NEAR(diagramPixelScale, scale, 1e-9 * scale);
+    const int32_t origin[2] = {(int32_t)(picture.width() / 2 - (frameLow[0] + frameHigh[0]) * 0.5 * scale),
+                               (int32_t)(picture.height() / 2 - (frameLow[1] + frameHigh[1]) * 0.5 * scale)};
+
+    // The bars' values at the cut, each from its own held end.
+    const double nearU = delta * (c - origins[0][0]) / length, farU = delta * (c - origins[1][0]) / length;
+    ASSERT_GT(sectionDiagramSegmentCount(), 0);
+    for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+        const double v = sectionDiagramPoints()[i].value;
+        EXPECT_TRUE(std::fabs(v - nearU) < 1e-9 * delta || std::fabs(v - farU) < 1e-9 * delta) << i << ": " << v;
+    }
+    const ColorRef black = rgbColor(0, 0, 0), blue = rgbColor(63, 63, 255);
+    auto pixel = [&](const double q[2]) {
+        return std::array<int32_t, 2>{(int32_t)(origin[0] + scale * q[0]), (int32_t)(origin[1] + scale * q[1])};
+    };
+    // The middle of each side of the near bar's cut and its outward normal.
+    const double sides[4][2][3] = {{{c, 0.5, 0}, {0, 0, -1}}, {{c, 0.5, 1}, {0, 0, 1}},
+                                   {{c, 0, 0.5}, {0, -1, 0}}, {{c, 1, 0.5}, {0, 1, 0}}};
+    int tipsInside = 0;
+    for (const auto& side : sides) {
+        double q[3], out[3], beyond[3];
+        for (int m = 0; m < 3; ++m) beyond[m] = side[0][m] + side[1][m];
+        transformPointToClipPlaneFrame(side[0], q);
+        transformPointToClipPlaneFrame(beyond, out);
+        const double offset = nearU * 0.2 * size / delta;
+        const double tip[2] = {q[0] + (out[0] - q[0]) * offset, q[1] + (out[1] - q[1]) * offset};
+        auto base = pixel(q), top = pixel(tip);
+        EXPECT_TRUE(picture.near(base[0], base[1], 1, black)) << side[0][1] << ", " << side[0][2];
+        // Some offsets reach past the window's edge.
+        if (picture.at(top[0], top[1]) == invalidColor) continue;
+        ++tipsInside;
+        EXPECT_TRUE(picture.near(top[0], top[1], 1, blue)) << side[0][1] << ", " << side[0][2];
+        const double between[2] = {(q[0] + tip[0]) / 2, (q[1] + tip[1]) / 2};
+        auto middle = pixel(between);
+        EXPECT_EQ(picture.at(middle[0], middle[1]), rgbColor(255, 255, 255)) << side[0][1] << ", " << side[0][2];
+    }
+    EXPECT_GE(tipsInside, 2);
+
+    // The sides meet at 90 degrees: within a crease angle of 30 each corner ends two
+    // branches; above 90 the sides share the corner's point, its direction the mean of the
+    // two outward normals (not made unit again).
+    const double keptAngle = SectionDiagramSettings.creaseAngle;
+    for (double angle : {30.0, 100.0}) {
+        SCOPED_TRACE(angle);
+        SectionDiagramSettings.creaseAngle = angle;
+        computeClipSectionDiagram();
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                const double corner[3] = {c, y, z}, across[3] = {c, y + (y > 0 ? 1 : -1), z + (z > 0 ? 1 : -1)};
+                double q[3], r[3];
+                transformPointToClipPlaneFrame(corner, q);
+                transformPointToClipPlaneFrame(across, r);
+                std::vector<const SectionDiagramPoint*> at;
+                for (int32_t i = 0; i < sectionDiagramPointCount(); ++i) {
+                    const SectionDiagramPoint& point = sectionDiagramPoints()[i];
+                    if (std::hypot(point.position[0] - q[0], point.position[1] - q[1]) < 1e-9) at.push_back(&point);
+                }
+                if (angle < 90) {
+                    ASSERT_EQ(at.size(), 2u) << y << ", " << z;
+                    for (const SectionDiagramPoint* point : at) EXPECT_EQ(point->useCount, 1);
+                } else {
+                    ASSERT_EQ(at.size(), 1u) << y << ", " << z;
+                    EXPECT_EQ(at[0]->useCount, 2);
+                    for (int m = 0; m < 2; ++m) EXPECT_NEAR(at[0]->direction[m], (r[m] - q[m]) / 2, 1e-9) << y << ", " << z;
+                    EXPECT_NEAR(at[0]->value, nearU, 1e-9 * delta);
+                }
+            }
+    }
+    SectionDiagramSettings.creaseAngle = keptAngle;
+
+    sendMessage(sectionDiagramWindow, msgClose, 0, 0);
+    pumpFor(20);
+    EXPECT_EQ(sectionDiagramWindow, nullptr);
+    EXPECT_NE(toolState[wordCurrentCommand], 314);
 }
 
 // The clipping tool in the contour display: "Normal to X" typed at x = 3.3 cuts both bars;

@@ -1,0 +1,497 @@
+// The clipping plane's section diagram: the outer surfaces of the shown volumes sliced by
+// the plane into segments of the plane's frame, the segments' points shared, split at
+// junctions and value jumps, and the values drawn as offsets along the points' directions.
+#include "results/clip_section_diagram.h"
+
+#include "graphics/contour_rendering.h"
+#include "graphics/display_filters.h"
+#include "graphics/stock_pens.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_groups.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/notices.h"
+#include "platform/modeless_dialogs.h"
+#include "results/clipping_plane.h"
+#include "results/contours_animation.h"
+#include "shell/command_dispatch.h"
+#include "shell/dialog_procedures.h"
+#include "shell/tool_state.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+SectionDiagramSettingsRecord SectionDiagramSettings;
+WindowRef sectionDiagramWindow = nullptr;
+double diagramPixelScale = 1.0, diagramDefaultScale = 0.0;
+int32_t diagramOrigin[2] = {0, 0};
+
+namespace {
+
+constexpr uint16_t sectionDiagramTemplate = 680;
+constexpr int16_t sectionDiagramCommand = 314, diagramCanvas = 100;
+constexpr const char* sectionDiagramTitle = "Clipping Plane Section Diagram";
+constexpr const char* noModelPartText = "No model part for cut plane plotting.";
+
+const DialogItemTemplate sectionDiagramItems[] = {
+    {diagramCanvas, itemCanvas, "", 0, 30, 360, 250, 0},
+};
+const DialogTemplate sectionDiagramTemplates[] = {
+    {sectionDiagramTemplate, sectionDiagramTitle, 360, 280, sectionDiagramItems,
+     (int32_t)(sizeof sectionDiagramItems / sizeof sectionDiagramItems[0]), nullptr},
+};
+DialogTemplateTable sectionDiagramTemplateTable(sectionDiagramTemplates, 1);
+
+OffscreenImage diagramImage = {nullptr, nullptr, nullptr};
+int16_t toolBeforeDiagram = 0;
+
+// The model part: the surfaces on the outside of the shown volumes, with the volume each
+// closes, and the tolerances of its size and values.
+struct DiagramSurface {
+    const SurfaceMesh* surface;
+    const VolumeMesh* owner;
+};
+std::vector<DiagramSurface> diagramSurfaces;
+std::vector<const Node*> diagramNodes;
+double positionTolerance = 0.0, valueTolerance = 0.0;
+
+std::vector<SectionDiagramPoint> points;
+std::vector<SectionDiagramSegment> segments;
+std::unordered_map<const Node*, std::array<double, 3>> framed;   // nodes in the plane's frame
+
+void freeModelPart() {
+    diagramSurfaces.clear();
+    diagramNodes.clear();
+    points.clear();
+    segments.clear();
+    framed.clear();
+}
+
+// The solid element a face element closes, when it links to one of the element table.
+const Element* closedSolid(const Element* face) {
+    const Element* solid = (const Element*)face->spareLink;
+    if (!solid || solid->index < 0 || solid->index >= modelTables.elementCount ||
+        modelTables.elementTable[solid->index] != solid)
+        return nullptr;
+    return solid;
+}
+
+// The contour's value at each node of a surface element; an element result is read at the
+// solid the face closes, node by node.
+std::vector<double> faceNodeValues(const Element* face) {
+    std::vector<double> values((size_t)face->nodeCount, 0.0);
+    const Element* owner = closedSolid(face);
+    if (contourValueLocation != resultAtNodes && owner) {
+        std::vector<double> own((size_t)owner->nodeCount);
+        readElementContourValues(&owner, 1, own.data());
+        for (int32_t k = 0; k < face->nodeCount; ++k)
+            for (int32_t j = 0; j < owner->nodeCount; ++j)
+                if (owner->nodes[j] == face->nodes[k]) values[(size_t)k] = own[(size_t)j];
+        return values;
+    }
+    readElementContourValues(&face, 1, values.data());
+    return values;
+}
+
+bool prepareSectionDiagramModel() {
+    freeModelPart();
+    std::unordered_map<const SurfaceMesh*, int32_t> uses;
+    std::unordered_map<const SurfaceMesh*, const VolumeMesh*> owners;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || volume->kindCode == 902 || !isVolumeMeshDisplayed(volume)) continue;
+        for (int16_t s = 0; s < volume->surfaceCount; ++s) {
+            ++uses[volume->surfaces[s]];
+            owners[volume->surfaces[s]] = volume;
+        }
+    }
+    // A surface between two shown volumes lies inside the part.
+    std::unordered_map<const Node*, bool> seen;
+    double largest = 0.0;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        auto use = uses.find(surface);
+        if (use == uses.end() || use->second != 1) continue;
+        diagramSurfaces.push_back({surface, owners[surface]});
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* face = surface->elements[e];
+            for (double value : faceNodeValues(face)) largest = std::max(largest, std::fabs(value));
+            for (int32_t k = 0; k < face->nodeCount; ++k)
+                if (!seen[face->nodes[k]]) seen[face->nodes[k]] = true, diagramNodes.push_back(face->nodes[k]);
+        }
+    }
+    double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
+    for (const Node* node : diagramNodes)
+        for (int m = 0; m < 3; ++m)
+            low[m] = std::min(low[m], node->coordinates[m]), high[m] = std::max(high[m], node->coordinates[m]);
+    double size = 0.0;
+    for (int m = 0; m < 3 && !diagramNodes.empty(); ++m) size = std::max(size, high[m] - low[m]);
+    if (diagramSurfaces.empty() || size < 1e-6) {
+        showNotice(noModelPartText);
+        return false;
+    }
+    positionTolerance = 1e-4 * size;
+    valueTolerance = 1e-3 * largest;
+    diagramDefaultScale = largest > 0.0 ? 0.2 * size / largest : 0.0;
+    return true;
+}
+
+bool samePlacePoint(const double a[2], const double b[2]) {
+    return std::fabs(a[0] - b[0]) <= positionTolerance && std::fabs(a[1] - b[1]) <= positionTolerance;
+}
+
+// Whether an element's faces look out of the volume it closes: its first corners' normal
+// against the way from the closed solid's (or volume's) middle to the face's.
+double outwardSign(const Element* face, const VolumeMesh* owner) {
+    const Element* solid = closedSolid(face);
+    if (face->nodeCount < 3 || (!owner && !(solid && solid->nodeCount > 0))) return 1.0;
+    double inside[3] = {0, 0, 0}, middle[3] = {0, 0, 0};
+    Node* const* nodes = solid && solid->nodeCount > 0 ? solid->nodes : owner->nodes;
+    const int32_t count = solid && solid->nodeCount > 0 ? solid->nodeCount : owner->nodeCount;
+    for (int32_t k = 0; k < count; ++k)
+        for (int m = 0; m < 3; ++m) inside[m] += nodes[k]->coordinates[m] / count;
+    for (int32_t k = 0; k < face->nodeCount; ++k)
+        for (int m = 0; m < 3; ++m) middle[m] += face->nodes[k]->coordinates[m] / face->nodeCount;
+    // The corners: every other node of a face with mid-side nodes.
+    const int step = face->nodeCount == 6 || face->nodeCount == 8 ? 2 : 1;
+    const double* a = face->nodes[0]->coordinates;
+    const double* b = face->nodes[step]->coordinates;
+    const double* c = face->nodes[2 * step]->coordinates;
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+    const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    double out = 0.0;
+    for (int m = 0; m < 3; ++m) out += n[m] * (middle[m] - inside[m]);
+    return out < 0.0 ? -1.0 : 1.0;
+}
+
+struct Corner {
+    double p[3];
+    double value;
+};
+
+int32_t addPoint(const double position[2]) {
+    SectionDiagramPoint point{};
+    point.position[0] = position[0], point.position[1] = position[1];
+    points.push_back(point);
+    return (int32_t)points.size() - 1;
+}
+
+// The first segment end at the place, or -1; its segment in *segment.
+int32_t matchingPoint(const double position[2], int32_t* segment) {
+    for (size_t s = 0; s < segments.size(); ++s)
+        for (int end = 0; end < 2; ++end)
+            if (samePlacePoint(points[(size_t)segments[s].ends[end]].position, position)) {
+                *segment = (int32_t)s;
+                return segments[s].ends[end];
+            }
+    return -1;
+}
+
+void sliceTriangle(const Corner* const t[3], double sign, int32_t firstOfSurface, double creaseCosine) {
+    bool below = false, above = false;
+    for (int j = 0; j < 3; ++j) (t[j]->p[2] < 0.0 ? below : above) = true;
+    if (!below || !above) return;
+    int order[3] = {0, 1, 2};
+    auto span = [&](int e) { return std::fabs(t[e]->p[2] - t[(e + 1) % 3]->p[2]); };
+    std::stable_sort(order, order + 3, [&](int a, int b) { return span(a) > span(b); });
+    double cross[2][2], value[2];
+    int found = 0;
+    for (int k = 0; k < 3 && found < 2; ++k) {
+        const Corner& a = *t[order[k]];
+        const Corner& b = *t[(order[k] + 1) % 3];
+        if ((a.p[2] < 0.0) == (b.p[2] < 0.0) || span(order[k]) <= 1e-6) continue;
+        const double s = b.p[2] / (b.p[2] - a.p[2]);
+        for (int m = 0; m < 2; ++m) cross[found][m] = s * a.p[m] + (1 - s) * b.p[m];
+        value[found++] = s * a.value + (1 - s) * b.value;
+    }
+    if (found < 2) return;
+    double u[3], w[3];
+    auto unit = [](double* v) {
+        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (l > 0.0) v[0] /= l, v[1] /= l, v[2] /= l;
+    };
+    for (int m = 0; m < 3; ++m) u[m] = t[1]->p[m] - t[0]->p[m], w[m] = t[2]->p[m] - t[1]->p[m];
+    unit(u), unit(w);
+    double normal[2] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2]};
+    const double l = std::hypot(normal[0], normal[1]);
+    if (l > 0.0) normal[0] /= l, normal[1] /= l;
+    if (sign < 0.0) normal[0] = -normal[0], normal[1] = -normal[1];
+    int32_t ends[2], owners[2];
+    for (int k = 0; k < 2; ++k) {
+        int32_t segment = -1;
+        int32_t match = matchingPoint(cross[k], &segment);
+        // A point of an earlier surface is shared only across a bend within the crease angle.
+        if (match >= 0 && segment < firstOfSurface &&
+            !(SectionDiagramSettings.curveNormal &&
+              normal[0] * segments[(size_t)segment].normal[0] + normal[1] * segments[(size_t)segment].normal[1] >=
+                  creaseCosine))
+            match = -1;
+        ends[k] = match, owners[k] = segment;
+    }
+    if (ends[0] >= 0 && (ends[0] == ends[1] || (owners[0] == owners[1] && ends[1] >= 0))) return;
+    for (size_t s = (size_t)firstOfSurface; s < segments.size() && ends[0] >= 0 && ends[1] >= 0; ++s) {
+        const int32_t* e = segments[s].ends;
+        if ((e[0] == ends[0] && e[1] == ends[1]) || (e[0] == ends[1] && e[1] == ends[0])) return;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (ends[k] < 0) ends[k] = addPoint(cross[k]);
+    SectionDiagramSegment segment{};
+    for (int k = 0; k < 2; ++k) segment.ends[k] = ends[k], segment.values[k] = value[k], segment.normal[k] = normal[k];
+    segments.push_back(segment);
+}
+
+// The element cut into triangles by its node count, each triangle sliced.
+void sliceSurfaceElement(const Element* face, double sign, int32_t firstOfSurface, double creaseCosine) {
+    const int32_t n = face->nodeCount;
+    if (n != 3 && n != 4 && n != 6 && n != 8) return;
+    std::vector<double> values = faceNodeValues(face);
+    std::vector<Corner> corners((size_t)n + 1);
+    bool below = false, above = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const std::array<double, 3>& p = framed[face->nodes[k]];
+        corners[(size_t)k] = Corner{{p[0], p[1], p[2]}, values[(size_t)k]};
+        (p[2] < 0.0 ? below : above) = true;
+    }
+    if (!below || !above) return;
+    Corner& centre = corners[(size_t)n];
+    centre = Corner{{0, 0, 0}, 0.0};
+    for (int32_t k = 0; k < n && (n == 4 || n == 8); ++k) {
+        const double weight = n == 4 ? 0.25 : (k % 2 == 0 ? -0.25 : 0.5);
+        for (int m = 0; m < 3; ++m) centre.p[m] += weight * corners[(size_t)k].p[m];
+        centre.value += weight * corners[(size_t)k].value;
+    }
+    auto slice = [&](int a, int b, int c) {
+        const Corner* t[3] = {&corners[(size_t)a], &corners[(size_t)b], &corners[(size_t)c]};
+        sliceTriangle(t, sign, firstOfSurface, creaseCosine);
+    };
+    if (n == 3) {
+        slice(0, 1, 2);
+    } else if (n == 6) {
+        slice(0, 1, 5), slice(1, 2, 3), slice(3, 4, 5), slice(1, 3, 5);
+    } else {
+        for (int32_t k = 0; k < n; ++k) slice(k, (k + 1) % n, n);
+    }
+}
+
+void mergeSectionDiagramSegments() {
+    for (size_t s = segments.size(); s-- > 0;) {
+        SectionDiagramSegment& segment = segments[s];
+        if (samePlacePoint(points[(size_t)segment.ends[0]].position, points[(size_t)segment.ends[1]].position) &&
+            segment.ends[0] != segment.ends[1]) {
+            const int32_t kept = segment.ends[0], gone = segment.ends[1];
+            for (SectionDiagramSegment& other : segments)
+                for (int32_t& end : other.ends)
+                    if (end == gone) end = kept;
+            segments.erase(segments.begin() + (std::ptrdiff_t)s);
+            continue;
+        }
+        bool twice = false;
+        for (size_t e = 0; e < s && !twice; ++e) {
+            const int32_t* a = segments[e].ends;
+            twice = (a[0] == segment.ends[0] && a[1] == segment.ends[1]) || (a[0] == segment.ends[1] && a[1] == segment.ends[0]);
+        }
+        if (twice) segments.erase(segments.begin() + (std::ptrdiff_t)s);
+    }
+    segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                  [](const SectionDiagramSegment& s) { return s.ends[0] == s.ends[1]; }),
+                   segments.end());
+}
+
+void countPointUses() {
+    for (SectionDiagramPoint& point : points) point.useCount = 0;
+    for (const SectionDiagramSegment& segment : segments)
+        for (int32_t end : segment.ends) ++points[(size_t)end].useCount;
+}
+
+// Three or more segments at a point: each but the last gets a point of its own there.
+void splitJunctions() {
+    countPointUses();
+    const size_t count = points.size();
+    for (size_t p = 0; p < count; ++p) {
+        if (points[p].useCount < 3) continue;
+        int16_t left = points[p].useCount;
+        for (SectionDiagramSegment& segment : segments)
+            for (int32_t& end : segment.ends)
+                if (end == (int32_t)p && left > 1) {
+                    end = addPoint(points[p].position);
+                    points[(size_t)end].useCount = 1;
+                    --left;
+                }
+        points[p].useCount = 1;
+    }
+}
+
+void averageAndSplitJumps() {
+    countPointUses();
+    std::vector<double> sums(points.size(), 0.0);
+    for (SectionDiagramPoint& point : points) point.direction[0] = point.direction[1] = 0.0;
+    for (const SectionDiagramSegment& segment : segments)
+        for (int k = 0; k < 2; ++k) {
+            SectionDiagramPoint& point = points[(size_t)segment.ends[k]];
+            sums[(size_t)segment.ends[k]] += segment.values[k];
+            for (int m = 0; m < 2; ++m) point.direction[m] += segment.normal[m];
+        }
+    for (size_t p = 0; p < points.size(); ++p) {
+        if (points[p].useCount == 0) continue;
+        points[p].value = sums[p] / points[p].useCount;
+        for (double& d : points[p].direction) d /= points[p].useCount;
+    }
+    // Each side of a jump keeps its own value, so the diagram steps there.
+    for (SectionDiagramSegment& segment : segments)
+        for (int k = 0; k < 2; ++k) {
+            SectionDiagramPoint& point = points[(size_t)segment.ends[k]];
+            if (point.useCount >= 2 && std::fabs(segment.values[k] - point.value) > valueTolerance) {
+                SectionDiagramPoint copy = point;
+                copy.value = segment.values[k];
+                point.useCount = 0;
+                points.push_back(copy);
+                segment.ends[k] = (int32_t)points.size() - 1;
+            } else if (point.useCount == 0) {
+                point.value = segment.values[k];
+            }
+        }
+    countPointUses();
+}
+
+PixelPoint diagramPixel(const double p[2]) {
+    return PixelPoint{(int32_t)(diagramOrigin[0] + diagramPixelScale * p[0]),
+                      (int32_t)(diagramOrigin[1] + diagramPixelScale * p[1])};
+}
+
+}  // namespace
+
+void initSectionDiagramSettings() {
+    SectionDiagramSettings = SectionDiagramSettingsRecord{1, 30.0, 1.0, 1.0, 1.0, 1};
+}
+
+int32_t sectionDiagramPointCount() { return (int32_t)points.size(); }
+const SectionDiagramPoint* sectionDiagramPoints() { return points.data(); }
+int32_t sectionDiagramSegmentCount() { return (int32_t)segments.size(); }
+const SectionDiagramSegment* sectionDiagramSegments() { return segments.data(); }
+DrawingSurface* sectionDiagramImageDc() { return sectionDiagramWindow ? diagramImage.dc : nullptr; }
+
+void openClipSectionDiagram() {
+    if (sectionDiagramWindow && toolState[wordCurrentCommand] == sectionDiagramCommand) {
+        raiseWindow(sectionDiagramWindow);
+        return;
+    }
+    leaveCurrentCommand(sectionDiagramCommand);
+    if (SectionDiagramSettings.sizeFactor <= 0.0) initSectionDiagramSettings();
+    sectionDiagramWindow = createPlacedModelessDialog(sectionDiagramTemplate, sectionDiagramTitle, &anchorToolPanel);
+    if (!sectionDiagramWindow) return;
+    if (!prepareSectionDiagramModel()) {
+        freeModelPart();
+        WindowRef window = sectionDiagramWindow;
+        sectionDiagramWindow = nullptr;
+        closeWindowQuietly(window);
+        return;
+    }
+    // The plane's tool before the command is set: starting a tool leaves the running command.
+    toolBeforeDiagram = toolState[wordCurrentTool];
+    if (toolBeforeDiagram != toolClippingPlane) selectTool(toolClippingPlane);
+    toolState[wordCurrentCommand] = sectionDiagramCommand;
+    computeClipSectionDiagram();
+}
+
+void closeClipSectionDiagram(int16_t) {
+    finishCommandExit();
+    if (!sectionDiagramWindow) return;
+    WindowRef window = sectionDiagramWindow;
+    sectionDiagramWindow = nullptr;
+    freeModelPart();
+    closeWindowQuietly(window);
+    if (isImageAllocated(&diagramImage)) deleteOffscreenImage(&diagramImage);
+    if (toolState[wordCurrentTool] == toolClippingPlane && toolBeforeDiagram != toolClippingPlane)
+        selectTool(toolBeforeDiagram);
+}
+
+void computeClipSectionDiagram() {
+    if (!sectionDiagramWindow) return;
+    const double creaseCosine = std::cos(SectionDiagramSettings.creaseAngle * M_PI / 180.0);
+    points.clear();
+    segments.clear();
+    framed.clear();
+    setClipPlaneFrame();
+    for (const Node* node : diagramNodes) {
+        std::array<double, 3>& q = framed[node];
+        transformPointToClipPlaneFrame(node->coordinates, q.data());
+    }
+    for (const DiagramSurface& part : diagramSurfaces) {
+        const int32_t first = (int32_t)segments.size();
+        for (int32_t e = 0; e < part.surface->elementCount; ++e) {
+            const Element* face = part.surface->elements[e];
+            sliceSurfaceElement(face, outwardSign(face, part.owner), first, creaseCosine);
+        }
+    }
+    mergeSectionDiagramSegments();
+    splitJunctions();
+    averageAndSplitJumps();
+    drawClipSectionDiagram();
+}
+
+void drawClipSectionDiagram() {
+    if (!sectionDiagramWindow) return;
+    WindowRef canvas = getDialogItem(sectionDiagramWindow, diagramCanvas);
+    if (!canvas) return;
+    PixelRect area;
+    getClientRect(canvas, &area);
+    if (area.right <= 0 || area.bottom <= 0) return;
+    if (isImageAllocated(&diagramImage)) {
+        PixelRect had;
+        getBitmapRect(&had, diagramImage.bitmap);
+        if (had.right - had.left != area.right || had.bottom - had.top != area.bottom) deleteOffscreenImage(&diagramImage);
+    }
+    if (!isImageAllocated(&diagramImage) && !createOffscreenImage(&diagramImage, canvas, 0, 0, area.right - 1, area.bottom - 1))
+        return;
+    // The frame bounds of every node of the part, so that the picture keeps its place as the
+    // plane moves.
+    double low[2] = {1e29, 1e29}, high[2] = {-1e29, -1e29};
+    for (const auto& [node, q] : framed)
+        for (int m = 0; m < 2; ++m) low[m] = std::min(low[m], q[(size_t)m]), high[m] = std::max(high[m], q[(size_t)m]);
+    const int32_t size[2] = {area.right - area.left, area.bottom - area.top};
+    double scale[2];
+    for (int m = 0; m < 2; ++m) scale[m] = high[m] - low[m] > 1e-6 ? size[m] / (high[m] - low[m]) * 0.8 : 1e29;
+    diagramPixelScale = std::min(scale[0], scale[1]) * SectionDiagramSettings.sizeFactor;
+    for (int m = 0; m < 2; ++m)
+        diagramOrigin[m] = framed.empty() ? size[m] / 2 : (int32_t)(size[m] / 2 - (low[m] + high[m]) * 0.5 * diagramPixelScale);
+    const double valueScale = SectionDiagramSettings.side * diagramDefaultScale * SectionDiagramSettings.scaleFactor *
+                              SectionDiagramSettings.stepFactor;
+    for (SectionDiagramPoint& point : points) {
+        const double tip[2] = {point.position[0] + point.value * point.direction[0] * valueScale,
+                               point.position[1] + point.value * point.direction[1] * valueScale};
+        const PixelPoint b = diagramPixel(point.position), t = diagramPixel(tip);
+        point.base[0] = b.x, point.base[1] = b.y, point.tip[0] = t.x, point.tip[1] = t.y;
+    }
+    DcRef previous = nullptr;
+    getCurrentDrawingDc(&previous);
+    beginOffscreenDrawing(&diagramImage, nullptr, &area, true);
+    for (const SectionDiagramSegment& segment : segments) {
+        const SectionDiagramPoint& a = points[(size_t)segment.ends[0]];
+        const SectionDiagramPoint& b = points[(size_t)segment.ends[1]];
+        selectForegroundPen();
+        moveToPoint(a.base[0], a.base[1]);
+        lineToPoint(b.base[0], b.base[1]);
+        selectThinBluePen();
+        moveToPoint(a.tip[0], a.tip[1]);
+        lineToPoint(b.tip[0], b.tip[1]);
+        // An open end closes the diagram back to its line.
+        for (const SectionDiagramPoint* end : {&a, &b})
+            if (end->useCount == 1) {
+                moveToPoint(end->base[0], end->base[1]);
+                lineToPoint(end->tip[0], end->tip[1]);
+            }
+    }
+    setCurrentDrawingDc(previous);
+    presentClipSectionDiagram();
+}
+
+void presentClipSectionDiagram() {
+    if (!sectionDiagramWindow || !isImageAllocated(&diagramImage)) return;
+    if (WindowRef canvas = getDialogItem(sectionDiagramWindow, diagramCanvas)) copyDcToWindow(diagramImage.dc, canvas);
+}
