@@ -498,8 +498,9 @@ TEST_P(SplitBoundary, CurvesAreSplitWhereTheLineMeetsThemAndTheLineIsDivided) {
                 EXPECT_EQ(found->nodes[i]->coordinates[2], 0);
             }
             for (const Node* end : {found->nodes[0], found->nodes[found->nodeCount - 1]})
-                if (std::fabs(end->coordinates[0] - 1.3) < 1e-12)
+                if (std::fabs(end->coordinates[0] - 1.3) < 1e-12) {
                     EXPECT_TRUE(end == line->nodes[0] || end == line->nodes[line->nodeCount - 1]);
+                }
             EXPECT_EQ(found->lineElementCount, found->nodeCount - 1);
             EXPECT_EQ(found->kind, curveSegmented);
         }
@@ -556,8 +557,9 @@ INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, SplitBoundary,
                          [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.oneChain ? "OneClosedChain" : "FourSides"; });
 
 // Edit > Intersect, "Surface Mesh", every mesh selected by Select All, "Intersect" pressed;
-// true once the table holds the meshes expected.
-bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
+// true once the table holds the meshes expected. Any notice fails the test, unless it is
+// the one expected, which must then come.
+bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot, const char* expectedNotice = nullptr) {
     redrawGraphicView(0, true, true);
     pumpFor(50);
     if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect")) return false;
@@ -570,8 +572,11 @@ bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
     MessageBoxClick notice("OK");
     if (!clickDialogItem(intersectionPanel, 1)) return false;
     static int32_t awaited;
+    static const MessageBoxClick* answer;
     awaited = meshesAfter;
-    const bool done = pumpProgramUntil([] { return modelTables.surfaceMeshCount == awaited; }, 20000);
+    answer = expectedNotice ? &notice : nullptr;
+    const bool done = pumpProgramUntil(
+        [] { return modelTables.surfaceMeshCount == awaited && (!answer || answer->answered()); }, 20000);
     // The grid box off, so that the fit frames the meshes.
     gridPlanes.gridShown = 0;
     for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0;
@@ -579,7 +584,8 @@ bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
     redrawGraphicView(0, true, true);
     pumpFor(80);
     saveScreenshot(mainFrameWindow, screenshot);
-    EXPECT_FALSE(notice.answered()) << notice.text();
+    if (expectedNotice) EXPECT_EQ(notice.text(), expectedNotice);
+    else EXPECT_FALSE(notice.answered()) << notice.text();
     return done;
 }
 
@@ -736,7 +742,7 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
     for (size_t i = 0; i < parts.size(); ++i) {
         EXPECT_NEAR(parts[i].area, expected[i].area, 1e-9) << i;
         EXPECT_NEAR(parts[i].outline, expected[i].outline, 1e-9) << i;
-        if (i > 0) EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i;
+        if (i > 0) { EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i; }
     }
     EXPECT_TRUE(parts[0].nodes == 23 || parts[0].nodes == 24) << parts[0].nodes;
     // Node to node: every outline side of the overlap is a side of A's or B's rest too.
@@ -746,7 +752,7 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
             const Node* p = overlap->elements[e]->nodes[k];
             const Node* q = overlap->elements[e]->nodes[(k + 1) % overlap->elements[e]->nodeCount];
             const auto side = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
-            if (sides.count(side)) EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1];
+            if (sides.count(side)) { EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1]; }
         }
 
     // Edit > Undo gives both meshes and their sides back.
@@ -755,6 +761,118 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
     EXPECT_TRUE(pictureOfMeshes() == uncut);
     EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
     forgetMeshSteps();
+}
+
+// Two flat meshes of one grid in one plane that share the nodes where they overlap: A
+// [0, 4] x [0, 4] in 4 x 4 cells and B [2, 6] x [1, 3] in 4 x 2, each bounded by its four
+// sides; B's nine nodes over A are A's. No side of one is a side of the other, so no element
+// stays out of the cut: A's right side is traced over B from (4, 1) to (4, 3), B's bottom,
+// left side and top over A, all along element edges through the shared nodes. A parts into
+// the overlap [2, 4] x [1, 3] and the rest, B into the overlap and [4, 6] x [1, 3]; the two
+// overlaps are one patch, of which one stays. No node is added.
+TEST_F(SurfaceMeshIntersection, OnGridMeshesSharingTheNodesOfTheirOverlapAreCutAlongTheOthersBoundary) {
+    std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
+                                    regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sidesOfA);
+    std::vector<Curve*> sidesOfB = {regionmodel::line(2, 1, 6, 1, 4), regionmodel::line(6, 1, 6, 3, 2),
+                                    regionmodel::line(2, 3, 6, 3, 4), regionmodel::line(2, 1, 2, 3, 2)};
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 2, 6, 4, 1, 3, 2, sidesOfB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::set<const Node*> ofA(a->nodes, a->nodes + a->nodeCount);
+    int32_t shared = 0;
+    for (int32_t n = 0; n < b->nodeCount; ++n) shared += (int32_t)ofA.count(b->nodes[n]);
+    ASSERT_EQ(shared, 9);
+    const int32_t nodesBefore = modelTables.nodeCount;
+    ASSERT_EQ(nodesBefore, 25 + 15 - 9);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-meshes-sharing-nodes"));
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+
+    // The traces, and the pieces of the sides they split: A's right side at (4, 1) and
+    // (4, 3), B's bottom and top at x = 4. B's left side runs along its trace whole and stays.
+    const Nodes rightOfA = along(4, true, {1, 2, 3});
+    const Nodes bottomOfB = along(1, false, {2, 3, 4});
+    const Nodes topOfB = along(3, false, {2, 3, 4});
+    expectSameRuns(nodeRunsOfCurvesNotIn(curvesBefore),
+                   {rightOfA, rightOfA, bottomOfB, bottomOfB, topOfB, topOfB, along(2, true, {1, 2, 3}),
+                    along(4, true, {0, 1}), along(4, true, {3, 4}), along(1, false, {4, 5, 6}), along(3, false, {4, 5, 6})});
+
+    // The parts by their span in x, area, outline and nodes, by hand: A's rest 16 - 4 with
+    // the notch in its outline, 14 + 6, and 23 nodes (all of A's but (3, 2) and (4, 2)); the
+    // overlap and B's rest 2 x 2 with 9 nodes each. Together they cover 16 + 8 - 4.
+    struct Part {
+        double from, to, area, outline;
+        int32_t nodes;
+    };
+    const std::vector<Part> expected = {{0, 4, 12, 20, 23}, {2, 4, 4, 8, 9}, {4, 6, 4, 8, 9}};
+    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+    std::map<std::pair<const Node*, const Node*>, int> sides;   // outline sides of all parts
+    const SurfaceMesh* overlap = nullptr;
+    for (const Part& k : expected) {
+        const SurfaceMesh* found = nullptr;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+            double low = 1e29, high = -1e29;
+            for (int32_t n = 0; n < part->nodeCount; ++n)
+                low = std::fmin(low, part->nodes[n]->coordinates[0]), high = std::fmax(high, part->nodes[n]->coordinates[0]);
+            if (low == k.from && high == k.to) found = part;
+        }
+        ASSERT_NE(found, nullptr) << k.from << " " << k.to;
+        EXPECT_NEAR(areaOf(found), k.area, 1e-9) << k.from;
+        EXPECT_NEAR(outlineLengthOf(found), k.outline, 1e-9) << k.from;
+        EXPECT_EQ(found->nodeCount, k.nodes) << k.from;
+        if (k.from == 2) overlap = found;
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        for (int32_t e = 0; e < found->elementCount; ++e)
+            for (int i = 0; i < found->elements[e]->nodeCount; ++i) {
+                const Node* p = found->elements[e]->nodes[i];
+                const Node* q = found->elements[e]->nodes[(i + 1) % found->elements[e]->nodeCount];
+                ++uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            }
+        for (const auto& [side, n] : uses)
+            if (n == 1) ++sides[side];
+    }
+    // Node to node: every outline side of the overlap is a side of A's or B's rest too.
+    ASSERT_NE(overlap, nullptr);
+    for (int32_t e = 0; e < overlap->elementCount; ++e)
+        for (int i = 0; i < overlap->elements[e]->nodeCount; ++i) {
+            const Node* p = overlap->elements[e]->nodes[i];
+            const Node* q = overlap->elements[e]->nodes[(i + 1) % overlap->elements[e]->nodeCount];
+            const auto side = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+            if (sides.count(side)) { EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1]; }
+        }
+
+    // Edit > Undo gives both meshes and their sides back.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 2; }, 5000));
+    EXPECT_TRUE(pictureOfMeshes() == uncut);
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    forgetMeshSteps();
+}
+
+// A mesh that meets the other along part of its side, with its own side curve on the
+// other's nodes, is not cut there: B [4, 6] x [1, 3] beside A [0, 4] x [0, 4], B's left
+// side on A's right side's nodes (4, 1), (4, 2), (4, 3). The elements along it stay out, and
+// the rest of the two meshes lie apart.
+TEST_F(SurfaceMeshIntersection, AMeshMeetingTheOtherAlongPartOfItsSideIsNotCutThere) {
+    std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
+                                    regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sidesOfA);
+    std::vector<Curve*> sidesOfB = {regionmodel::line(4, 1, 6, 1, 2), regionmodel::line(6, 1, 6, 3, 2),
+                                    regionmodel::line(4, 3, 6, 3, 2), regionmodel::line(4, 1, 4, 3, 2)};
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 4, 6, 2, 1, 3, 2, sidesOfB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 25 + 9 - 3);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
+    ASSERT_TRUE(intersectAllFromPanel(2, "intersect-meshes-meeting-along-a-side",
+                                      "The selected surface meshes do not intersect."));
+    EXPECT_TRUE(pictureOfMeshes() == uncut);
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
 }
 
 // A flat mesh crossed by a tilted one whose bottom side lies in its plane: B is the plane
