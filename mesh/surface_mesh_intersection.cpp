@@ -289,20 +289,6 @@ double toleranceOf(const std::vector<Facet>& a, const std::vector<Facet>& b) {
     return 0.001 * smallest;
 }
 
-// Elements with a node of the other mesh meet it along a common curve and are never cut.
-std::vector<Facet> facetsApartFrom(const SurfaceMesh* mesh, const SurfaceMesh* other) {
-    std::set<const Node*> shared(other->nodes, other->nodes + other->nodeCount);
-    for (int32_t e = 0; e < other->elementCount; ++e)
-        for (int8_t k = 0; k < other->elements[e]->nodeCount; ++k) shared.insert(other->elements[e]->nodes[k]);
-    std::vector<Facet> kept;
-    for (const Facet& f : facetsOf(mesh)) {
-        bool touches = false;
-        for (int8_t k = 0; k < f.element->nodeCount; ++k) touches = touches || shared.count(f.element->nodes[k]);
-        if (!touches) kept.push_back(f);
-    }
-    return kept;
-}
-
 // The nodes of a chain in order, a joint between two segments once.
 std::vector<Node*> nodesAlongChain(const Curve* chain) {
     std::vector<Node*> nodes;
@@ -310,6 +296,30 @@ std::vector<Node*> nodesAlongChain(const Curve* chain) {
         for (int32_t i = 0; i < s->nodeCount; ++i)
             if (nodes.empty() || nodes.back() != s->nodes[i]) nodes.push_back(s->nodes[i]);
     return nodes;
+}
+
+// The elements that meet the other mesh along a common boundary curve (the same curve, or
+// one of the mesh's own whose nodes all lie on one of the other's) are never cut there;
+// nodes the two meshes share elsewhere, as on one grid, leave the elements in the cut.
+std::vector<Facet> facetsApartFrom(const SurfaceMesh* mesh, const SurfaceMesh* other) {
+    std::set<const Node*> shared;
+    for (int16_t c = 0; c < other->curveCount; ++c) {
+        const std::vector<Node*> along = nodesAlongChain(other->curves[c]);
+        const std::set<const Node*> marked(along.begin(), along.end());
+        for (int16_t d = 0; d < mesh->curveCount; ++d) {
+            const std::vector<Node*> own = nodesAlongChain(mesh->curves[d]);
+            const bool common = mesh->curves[d] == other->curves[c] ||
+                                std::all_of(own.begin(), own.end(), [&](const Node* n) { return marked.count(n) > 0; });
+            if (common) shared.insert(own.begin(), own.end());
+        }
+    }
+    std::vector<Facet> kept;
+    for (const Facet& f : facetsOf(mesh)) {
+        bool touches = false;
+        for (int8_t k = 0; k < f.element->nodeCount; ++k) touches = touches || shared.count(f.element->nodes[k]);
+        if (!touches) kept.push_back(f);
+    }
+    return kept;
 }
 
 // ---- Planar meshes -------------------------------------------------------------------

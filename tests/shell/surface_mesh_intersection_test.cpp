@@ -498,8 +498,9 @@ TEST_P(SplitBoundary, CurvesAreSplitWhereTheLineMeetsThemAndTheLineIsDivided) {
                 EXPECT_EQ(found->nodes[i]->coordinates[2], 0);
             }
             for (const Node* end : {found->nodes[0], found->nodes[found->nodeCount - 1]})
-                if (std::fabs(end->coordinates[0] - 1.3) < 1e-12)
+                if (std::fabs(end->coordinates[0] - 1.3) < 1e-12) {
                     EXPECT_TRUE(end == line->nodes[0] || end == line->nodes[line->nodeCount - 1]);
+                }
             EXPECT_EQ(found->lineElementCount, found->nodeCount - 1);
             EXPECT_EQ(found->kind, curveSegmented);
         }
@@ -556,8 +557,9 @@ INSTANTIATE_TEST_SUITE_P(SurfaceMeshIntersection, SplitBoundary,
                          [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.oneChain ? "OneClosedChain" : "FourSides"; });
 
 // Edit > Intersect, "Surface Mesh", every mesh selected by Select All, "Intersect" pressed;
-// true once the table holds the meshes expected.
-bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
+// true once the table holds the meshes expected. Any notice fails the test, unless it is
+// the one expected, which must then come.
+bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot, const char* expectedNotice = nullptr) {
     redrawGraphicView(0, true, true);
     pumpFor(50);
     if (!chooseMenuItemByClicks(mainFrameWindow, "Edit", "Intersect")) return false;
@@ -570,8 +572,11 @@ bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
     MessageBoxClick notice("OK");
     if (!clickDialogItem(intersectionPanel, 1)) return false;
     static int32_t awaited;
+    static const MessageBoxClick* answer;
     awaited = meshesAfter;
-    const bool done = pumpProgramUntil([] { return modelTables.surfaceMeshCount == awaited; }, 20000);
+    answer = expectedNotice ? &notice : nullptr;
+    const bool done = pumpProgramUntil(
+        [] { return modelTables.surfaceMeshCount == awaited && (!answer || answer->answered()); }, 20000);
     // The grid box off, so that the fit frames the meshes.
     gridPlanes.gridShown = 0;
     for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0;
@@ -579,7 +584,8 @@ bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot) {
     redrawGraphicView(0, true, true);
     pumpFor(80);
     saveScreenshot(mainFrameWindow, screenshot);
-    EXPECT_FALSE(notice.answered()) << notice.text();
+    if (expectedNotice) EXPECT_EQ(notice.text(), expectedNotice);
+    else EXPECT_FALSE(notice.answered()) << notice.text();
     return done;
 }
 
@@ -736,7 +742,7 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
     for (size_t i = 0; i < parts.size(); ++i) {
         EXPECT_NEAR(parts[i].area, expected[i].area, 1e-9) << i;
         EXPECT_NEAR(parts[i].outline, expected[i].outline, 1e-9) << i;
-        if (i > 0) EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i;
+        if (i > 0) { EXPECT_EQ(parts[i].nodes, expected[i].nodes) << i; }
     }
     EXPECT_TRUE(parts[0].nodes == 23 || parts[0].nodes == 24) << parts[0].nodes;
     // Node to node: every outline side of the overlap is a side of A's or B's rest too.
@@ -746,7 +752,7 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
             const Node* p = overlap->elements[e]->nodes[k];
             const Node* q = overlap->elements[e]->nodes[(k + 1) % overlap->elements[e]->nodeCount];
             const auto side = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
-            if (sides.count(side)) EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1];
+            if (sides.count(side)) { EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1]; }
         }
 
     // Edit > Undo gives both meshes and their sides back.
@@ -755,6 +761,194 @@ TEST_F(SurfaceMeshIntersection, MeshesInOnePlaneAreCutAlongTheOthersBoundaryOver
     EXPECT_TRUE(pictureOfMeshes() == uncut);
     EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
     forgetMeshSteps();
+}
+
+// Two flat meshes of one grid in one plane that share their nodes where they overlap: A
+// [0, 4] x [0, 4] in cells of 1 and B in cells of 1, each bounded by its four sides. No side
+// of one is a side of the other, so no element stays out of the cut: the sides of each over
+// the other are traced along element edges through the shared nodes, each mesh parts along
+// the other's sides, and the two copies of the common patch are one patch, of which one
+// stays. No node is added.
+struct SharedGridPart {
+    double from, to;   // its span in x
+    double area, outline;
+    int32_t nodes;
+    bool patch;        // the common patch
+};
+struct SharedGridCase {
+    const char* name;
+    double x0, x1, y0, y1;   // B
+    int32_t sharedNodes;
+    std::vector<Nodes> curves;   // the new ones
+    std::vector<SharedGridPart> parts;
+};
+void PrintTo(const SharedGridCase& k, std::ostream* out) { *out << k.name; }
+
+class SharedGrid : public SurfaceMeshIntersection, public ::testing::WithParamInterface<SharedGridCase> {};
+
+TEST_P(SharedGrid, MeshesOfOneGridSharingNodesAreCutAlongTheOthersBoundary) {
+    const SharedGridCase& k = GetParam();
+    std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
+                                    regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sidesOfA);
+    const int nx = (int)(k.x1 - k.x0), ny = (int)(k.y1 - k.y0);
+    std::vector<Curve*> sidesOfB = {regionmodel::line(k.x0, k.y0, k.x1, k.y0, nx), regionmodel::line(k.x1, k.y0, k.x1, k.y1, ny),
+                                    regionmodel::line(k.x0, k.y1, k.x1, k.y1, nx), regionmodel::line(k.x0, k.y0, k.x0, k.y1, ny)};
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, v, 0}; }, k.x0, k.x1, nx, k.y0, k.y1, ny, sidesOfB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::set<const Node*> ofA(a->nodes, a->nodes + a->nodeCount);
+    int32_t shared = 0;
+    for (int32_t n = 0; n < b->nodeCount; ++n) shared += (int32_t)ofA.count(b->nodes[n]);
+    ASSERT_EQ(shared, k.sharedNodes);
+    const int32_t nodesBefore = modelTables.nodeCount;
+    ASSERT_EQ(nodesBefore, 25 + (nx + 1) * (ny + 1) - shared);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
+    ASSERT_TRUE(intersectAllFromPanel((int32_t)k.parts.size(), (std::string("intersect-shared-grid-") + k.name).c_str()));
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    expectSameRuns(nodeRunsOfCurvesNotIn(curvesBefore), k.curves);
+
+    ASSERT_EQ(modelTables.surfaceMeshCount, (int32_t)k.parts.size());
+    std::map<std::pair<const Node*, const Node*>, int> sides;   // outline sides of all parts
+    const SurfaceMesh* patch = nullptr;
+    for (const SharedGridPart& part : k.parts) {
+        const SurfaceMesh* found = nullptr;
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+            double low = 1e29, high = -1e29;
+            for (int32_t n = 0; n < s->nodeCount; ++n)
+                low = std::fmin(low, s->nodes[n]->coordinates[0]), high = std::fmax(high, s->nodes[n]->coordinates[0]);
+            if (low == part.from && high == part.to) found = s;
+        }
+        ASSERT_NE(found, nullptr) << part.from << " " << part.to;
+        EXPECT_NEAR(areaOf(found), part.area, 1e-9) << part.from;
+        EXPECT_NEAR(outlineLengthOf(found), part.outline, 1e-9) << part.from;
+        EXPECT_EQ(found->nodeCount, part.nodes) << part.from;
+        if (part.patch) patch = found;
+        std::map<std::pair<const Node*, const Node*>, int> uses;
+        for (int32_t e = 0; e < found->elementCount; ++e)
+            for (int i = 0; i < found->elements[e]->nodeCount; ++i) {
+                const Node* p = found->elements[e]->nodes[i];
+                const Node* q = found->elements[e]->nodes[(i + 1) % found->elements[e]->nodeCount];
+                ++uses[p < q ? std::make_pair(p, q) : std::make_pair(q, p)];
+            }
+        for (const auto& [side, n] : uses)
+            if (n == 1) ++sides[side];
+    }
+    // Node to node: every outline side of the patch is a side of another part too.
+    ASSERT_NE(patch, nullptr);
+    for (int32_t e = 0; e < patch->elementCount; ++e)
+        for (int i = 0; i < patch->elements[e]->nodeCount; ++i) {
+            const Node* p = patch->elements[e]->nodes[i];
+            const Node* q = patch->elements[e]->nodes[(i + 1) % patch->elements[e]->nodeCount];
+            const auto side = p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+            if (sides.count(side)) { EXPECT_EQ(sides[side], 2) << p->coordinates[0] << " " << p->coordinates[1]; }
+        }
+
+    // Edit > Undo gives both meshes and their sides back (the cut may leave two meshes too).
+    static const std::vector<MeshPicture>* awaited;
+    awaited = &uncut;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    EXPECT_TRUE(pumpProgramUntil([] { return pictureOfMeshes() == *awaited; }, 5000));
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
+    EXPECT_EQ(modelTables.nodeCount, nodesBefore);
+    forgetMeshSteps();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SurfaceMeshIntersection, SharedGrid,
+    ::testing::Values(
+        // B [2, 6] x [1, 3], nine nodes A's: A's right side is traced over B from (4, 1) to
+        // (4, 3) and split there, B's bottom, left side and top over A, the bottom and top
+        // split at x = 4; B's left side runs along its trace whole and stays. A's rest is
+        // 16 - 4 with the notch in its outline, 14 + 6, on all of A's nodes but (3, 2) and
+        // (4, 2); the patch and B's rest are 2 x 2 on 9 nodes each.
+        SharedGridCase{"overlapping", 2, 6, 1, 3, 9,
+                       {along(4, true, {1, 2, 3}), along(4, true, {1, 2, 3}), along(1, false, {2, 3, 4}),
+                        along(1, false, {2, 3, 4}), along(3, false, {2, 3, 4}), along(3, false, {2, 3, 4}),
+                        along(2, true, {1, 2, 3}), along(4, true, {0, 1}), along(4, true, {3, 4}),
+                        along(1, false, {4, 5, 6}), along(3, false, {4, 5, 6})},
+                       {{0, 4, 12, 20, 23, false}, {2, 4, 4, 8, 9, true}, {4, 6, 4, 8, 9, false}}},
+        // B [1, 3] x [1, 3] inside A, all its nodes A's: its four sides are traced over A and
+        // stay whole; A parts into the frame, 16 - 4 outlined by 16 + 8 on all of A's nodes
+        // but (2, 2), and the patch, which B's copy is.
+        SharedGridCase{"inside",
+                       1, 3, 1, 3, 9,
+                       {along(1, false, {1, 2, 3}), along(3, false, {1, 2, 3}), along(1, true, {1, 2, 3}),
+                        along(3, true, {1, 2, 3})},
+                       {{0, 4, 12, 24, 24, false}, {1, 3, 4, 8, 9, true}}}),
+    [](const ::testing::TestParamInfo<SharedGridCase>& info) {
+        return std::string(info.param.name) == "inside" ? "Inside" : "Overlapping";
+    });
+
+// An upright flat mesh standing on a grid line of a flat one, on its nodes: A [0, 4] x
+// [0, 4] of z = 0 in cells of 1, B the plane x = 2 over y from 0 to 4 and z from 0 to 2 in
+// cells of 1, each bounded by its four sides; B's bottom nodes are A's (2, 0) to (2, 4).
+// B's bottom side is traced over A along its edges: A parts into two halves 2 x 4 along it,
+// B stays whole, and no node is added.
+TEST_F(SurfaceMeshIntersection, AnUprightMeshOnAGridLineOfAFlatOneOnItsNodesPartsIt) {
+    std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
+                                    regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sidesOfA);
+    const double corners[4][3] = {{2, 0, 0}, {2, 4, 0}, {2, 4, 2}, {2, 0, 2}};
+    std::vector<Curve*> sidesOfB;
+    for (int i = 0; i < 4; ++i) sidesOfB.push_back(regionmodel::lineBetween(corners[i], corners[(i + 1) % 4], i % 2 ? 2 : 4));
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{2, u, v}; }, 0, 4, 4, 0, 2, 2, sidesOfB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 25 + 15 - 5);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
+    ASSERT_TRUE(intersectAllFromPanel(3, "intersect-upright-mesh-on-grid-nodes"));
+    EXPECT_EQ(modelTables.nodeCount, 25 + 15 - 5);
+    // The trace, and A's bottom and top split at x = 2.
+    expectSameRuns(nodeRunsOfCurvesNotIn(curvesBefore),
+                   {along(2, true, {0, 1, 2, 3, 4}), along(0, false, {0, 1, 2}), along(0, false, {2, 3, 4}),
+                    along(4, false, {0, 1, 2}), along(4, false, {2, 3, 4})});
+    std::vector<std::pair<double, double>> flat;   // area, outline
+    double uprightArea = 0;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* part = modelTables.surfaceMeshTable[m];
+        bool inA = true;
+        for (int32_t n = 0; n < part->nodeCount; ++n) inA = inA && part->nodes[n]->coordinates[2] == 0;
+        if (inA) flat.push_back({areaOf(part), outlineLengthOf(part)});
+        else uprightArea += areaOf(part);
+    }
+    ASSERT_EQ(flat.size(), 2u);
+    for (const auto& [area, outline] : flat) {
+        EXPECT_NEAR(area, 8, 1e-9);
+        EXPECT_NEAR(outline, 12, 1e-9);
+    }
+    EXPECT_NEAR(uprightArea, 8, 1e-9);
+    static const std::vector<MeshPicture>* awaited;
+    awaited = &uncut;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    EXPECT_TRUE(pumpProgramUntil([] { return pictureOfMeshes() == *awaited; }, 5000));
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
+    forgetMeshSteps();
+}
+
+// A mesh that meets the other along part of its side, with its own side curve on the
+// other's nodes, is not cut there: B [4, 6] x [1, 3] beside A [0, 4] x [0, 4], B's left
+// side on A's right side's nodes (4, 1), (4, 2), (4, 3). The elements along it stay out, and
+// the rest of the two meshes lie apart.
+TEST_F(SurfaceMeshIntersection, AMeshMeetingTheOtherAlongPartOfItsSideIsNotCutThere) {
+    std::vector<Curve*> sidesOfA = {regionmodel::line(0, 0, 4, 0, 4), regionmodel::line(4, 0, 4, 4, 4),
+                                    regionmodel::line(0, 4, 4, 4, 4), regionmodel::line(0, 0, 0, 4, 4)};
+    SurfaceMesh* a = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 0, 4, 4, 0, 4, 4, sidesOfA);
+    std::vector<Curve*> sidesOfB = {regionmodel::line(4, 1, 6, 1, 2), regionmodel::line(6, 1, 6, 3, 2),
+                                    regionmodel::line(4, 3, 6, 3, 2), regionmodel::line(4, 1, 4, 3, 2)};
+    SurfaceMesh* b = gridMesh([](double u, double v) { return Point{u, v, 0}; }, 4, 6, 2, 1, 3, 2, sidesOfB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(modelTables.nodeCount, 25 + 9 - 3);
+    const std::vector<Curve*> curvesBefore(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
+    const std::vector<MeshPicture> uncut = pictureOfMeshes();
+    ASSERT_TRUE(intersectAllFromPanel(2, "intersect-meshes-meeting-along-a-side",
+                                      "The selected surface meshes do not intersect."));
+    EXPECT_TRUE(pictureOfMeshes() == uncut);
+    EXPECT_EQ(std::vector<Curve*>(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount), curvesBefore);
 }
 
 // A flat mesh crossed by a tilted one whose bottom side lies in its plane: B is the plane
