@@ -251,6 +251,10 @@ void handleGreenhouseFileMenu(int16_t position) {
     case 2: openModelByMenu(); break;
     case 5: saveByMenu(); break;
     case 6: saveAsByMenu(); break;
+    case 7:
+        leaveCurrentCommand(commandExportModel);
+        saveGreenhouseAsStandardModel();
+        break;
     case 11: runGreenhouseProjectSetup(); break;
     case 17: closeModelByMenu(); break;
     case 18:
