@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -722,6 +723,16 @@ TEST_F(SolvedProjectAtLaunch, SaveAsQuadrivelDataTakesAGreenhouseProjectToTheSta
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
     EXPECT_EQ(std::string(modelFileName), "greenhouse-own.mtr") << "the project keeps its own file";
+    // ... and the section directory that finds its sections and results there.
+    {
+        std::ifstream in(own, std::ios::binary);
+        for (int slot = 0; slot < sectionDirectoryCapacity; ++slot) {
+            int64_t entry = -1;
+            in.seekg(120 + 8 * slot);
+            ASSERT_TRUE(in.read(reinterpret_cast<char*>(&entry), 8)) << slot;
+            EXPECT_EQ(modelFileState.modelSectionDirectory[slot], (int32_t)entry) << slot;
+        }
+    }
     EXPECT_EQ(editionWordOf(own), variantGreenhouse);
     EXPECT_EQ(editionWordOf(general), variantStandard);
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-saved-for-standard.png").c_str());
