@@ -573,7 +573,9 @@ bool intersectSelectedCurves(bool quiet) {
             done = true;
         }
     }
-    if (done) removeDegenerateCurves();
+    // Curves with nodes and no line elements are a field model's mesh edges, holding its
+    // boundary sets: only curves whose line elements lack their nodes go.
+    if (done) removeDegenerateCurves(true);
     if (!nested) endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
     if (quiet) return done;
@@ -655,7 +657,8 @@ bool splitNewCurvesAtCrossings(int32_t first) {
         forceIntersectTwoCurves(picked[0], picked[1]);
         done = true;
     }
-    if (done) removeDegenerateCurves();
+    // As after a cut of picked curves: the mesh edges stay with their sets.
+    if (done) removeDegenerateCurves(true);
     if (!nested) endModelChangeRecord();
     if (failed) showNotice("Divided curve(s) could not be split!");
     return done;

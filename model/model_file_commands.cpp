@@ -280,6 +280,51 @@ bool saveModelAs() {
     return true;
 }
 
+bool saveGreenhouseAsStandardModel() {
+    // The next save of the model itself takes a new release stamp.
+    modelFileState.modelReleaseStamp = -1;
+    char offered[300];
+    composeModelBasedFileName(".mtr", offered, sizeof offered);
+    std::string chosen;
+    if (!chooseSaveAsPath(offered, &chosen)) return false;
+    if (const char* what = unwritableModelData()) return refuseSaveOfUnwritableData(what);
+    stageRangeExport = false;
+    restoreNodeCoordinates();
+    std::string target = resolveSaveTarget(chosen.c_str()), backup;
+    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
+    if (!file) {
+        showNotice("Failure while creating the temporary file!");
+        return false;
+    }
+    // The standard edition refuses files that carry another edition's word: the file is
+    // written as that edition writes it, and without results, which stay in the model's
+    // own file with the directory that finds them there.
+    const ModelFileState keptFile = modelFileState;
+    const int16_t keptModified = modelModifiedFlag, keptState = solutionState, keptOtherState = coupledSolutionState;
+    const ProductVariant keptVariant = productVariant;
+    const bool keptOrder = writeOtherByteOrder;
+    setAsideResultDirectory();
+    solutionState = coupledSolutionState = 1;
+    productVariant = variantStandard;
+    writeOtherByteOrder = false;
+    modelFileHandle = file;
+    bool sound = writeModelFile(true);
+    modelFileHandle = nullptr;
+    productVariant = keptVariant;
+    writeOtherByteOrder = keptOrder;
+    restoreResultDirectory();
+    modelFileState = keptFile;
+    modelModifiedFlag = keptModified, solutionState = keptState, coupledSolutionState = keptOtherState;
+    sound = fflush(file) == 0 && sound;
+    sound = fclose(file) == 0 && sound;
+    if (sound) sound = replaceWithWorkFile(backup, target);
+    if (!sound) {
+        std::remove(backup.c_str());
+        showNotice("File error in saving the data!");
+    }
+    return sound;
+}
+
 bool openModelFile(const char* path) {
     destroyTitleWindowQuietly();
     if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;

@@ -35,6 +35,10 @@ bool saveOrSaveAsModel();
 // offered) and saves there; the model then carries the new name. False on Cancel and on
 // every failure.
 bool saveModelAs();
+// The greenhouse File > "Save As Quadrivel Data...": asks for a name as Save As does and
+// writes the model there as a standard edition's model file, without results; the model
+// keeps its own file, name, state and results. False on Cancel and on every failure.
+bool saveGreenhouseAsStandardModel();
 // The model's name up to its first dot ("untitled" without a name) followed by suffix.
 void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
 // Closes the open model and reads the one at path in its place (the recent files);

@@ -28,7 +28,7 @@ void drawSectionPlaneHint();
 // the dispatcher's table; the codes that other code uses are named here.
 constexpr int16_t commandNone = 0;
 constexpr int16_t commandQuit = -115, commandCloseModel = -114, commandProjectSetup = -109;
-constexpr int16_t commandAppendSolvedData = -104;
+constexpr int16_t commandAppendSolvedData = -104, commandExportModel = -107;
 constexpr int16_t commandNewModel = -101, commandOpenModel = -102, commandSaveModel = -105, commandSaveModelAs = -106;
 constexpr int16_t commandPropertySetWindow = -252, commandStageWindow = -259;
 constexpr int16_t commandDeleteObjects = -203;   // Edit > Clear on what a selection tool picked

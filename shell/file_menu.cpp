@@ -251,6 +251,10 @@ void handleGreenhouseFileMenu(int16_t position) {
     case 2: openModelByMenu(); break;
     case 5: saveByMenu(); break;
     case 6: saveAsByMenu(); break;
+    case 7:
+        leaveCurrentCommand(commandExportModel);
+        saveGreenhouseAsStandardModel();
+        break;
     case 11: runGreenhouseProjectSetup(); break;
     case 17: closeModelByMenu(); break;
     case 18:
@@ -288,8 +292,9 @@ bool openRecentFileByMenu(int16_t position) {
     if (!entry) return false;
     std::string path = entry;
     leaveCurrentCommand(commandOpenModel);
-    // A file that is gone is offered for removal; one that is there but cannot be read
-    // gets the reader's notice and the open model stays.
+    // A file that is gone is offered for removal and the open model stays; one that is
+    // there but cannot be read gets the reader's notice, and the program runs on without
+    // a model, since the open one was closed before the read.
     FILE* probe = fopen(path.c_str(), "rb");
     if (!probe) {
         offerToForgetRecentFile(position);

@@ -3,6 +3,7 @@
 // the curves back.
 #include <gtest/gtest.h>
 
+#include "attributes/field_conditions.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_intersection.h"
@@ -12,6 +13,7 @@
 #include "graphics/drawing_grid.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
+#include "platform/memory_blocks.h"
 #include "model/stage_table.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -305,6 +307,32 @@ TEST_F(CurveIntersection, NewCurvesAreCutAtTheirCrossingsAndTheOldOnesStayWhole)
     // Cut once, the new curves have no crossing left but their shared end.
     EXPECT_FALSE(splitNewCurvesAtCrossings(2));
     EXPECT_EQ(modelTables.curveCount, 6);
+}
+
+// An old curve of two nodes and no line elements (the mesh edge of a field model, where
+// its temperatures are set) stays in the table with its set when new curves are cut.
+TEST_F(CurveIntersection, AMeshEdgeWithoutLineElementsOutlastsTheCutOfNewCurves) {
+    Curve* edge = createCurveRecord();
+    edge->kind = curveStraightLine;
+    edge->nodeCount = 2;
+    edge->nodes = allocateArray<Node*>(2);
+    for (int k = 0; k < 2; ++k) {
+        const double at[3] = {0, (double)k, 0};
+        edge->nodes[k] = addNodeAt(at);
+    }
+    FieldConditionSet* held = appendFieldConditionSet(0, heatTemperature, 80.0);
+    edge->fieldSetA = held;
+    appendCurve(edge);
+    drawLine(1, 0, 3, 2);
+    drawLine(1, 2, 3, 0);
+    ASSERT_EQ(modelTables.curveCount, 3);
+
+    EXPECT_TRUE(splitNewCurvesAtCrossings(1));
+    ASSERT_EQ(modelTables.curveCount, 5);
+    EXPECT_EQ(countEndsAt(2, 1), 4);
+    EXPECT_EQ(modelTables.curveTable[0], edge);
+    EXPECT_EQ(edge->nodeCount, 2);
+    EXPECT_EQ(edge->fieldSetA, held);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -678,6 +680,100 @@ TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheG
     EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
     EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-after-opening.png").c_str());
+}
+
+// The word 99 of a model file's header, the edition that wrote it.
+int32_t editionWordOf(const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    int32_t word = -1000;
+    if (!f) return word;
+    // 30 header words and 100 directory entries of 8 bytes go before the model header.
+    if (std::fseek(f, 920 + 4 * 99, SEEK_SET) != 0 || std::fread(&word, 4, 1, f) != 1) word = -1000;
+    std::fclose(f);
+    return word;
+}
+
+// A greenhouse project saved with "Save As..." carries its edition's word, and the
+// standard edition's File > "Open..." refuses it by that name alone; "Save As Quadrivel
+// Data..." writes it as the standard edition writes its models,
+// the project keeping its own file, and that edition opens it and solves it: the propped
+// cantilever under w and P gives R_B = 3wL/8 + P, R_A = 5wL/8 and M_A = wL^2/8.
+TEST_F(SolvedProjectAtLaunch, SaveAsQuadrivelDataTakesAGreenhouseProjectToTheStandardEdition) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 6.0, w = 3.0, P = 5.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    Curve* beam = members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    b->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    saveModel();
+    const std::string own = testSettingsFolder() + "/greenhouse-own.mtr";
+    const std::string general = testSettingsFolder() + "/greenhouse-for-standard.mtr";
+    for (const std::string* file : {&own, &general}) std::remove(file->c_str());
+
+    openInGreenhouseFromNewProject(path());
+    ASSERT_NE(currentViewWindow, nullptr);
+    // The edition shows its Korean menus: File > "Save As..." and "Save As Quadrivel Data...".
+    for (auto [file, item] : {std::pair<const std::string*, const char*>{&own, "다른 이름으로 저장..."},
+                              {&general, "Quadrivel 데이터로 저장..."}}) {
+        SCOPED_TRACE(item);
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(*file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "파일", item));
+        static const std::string* wanted;
+        wanted = file;
+        ASSERT_TRUE(pumpProgramUntil([] { return std::filesystem::exists(*wanted); }, 10000));
+        pumpFor(50);
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    EXPECT_EQ(std::string(modelFileName), "greenhouse-own.mtr") << "the project keeps its own file";
+    // ... and the section directory that finds its sections and results there.
+    {
+        std::ifstream in(own, std::ios::binary);
+        for (int slot = 0; slot < sectionDirectoryCapacity; ++slot) {
+            int64_t entry = -1;
+            in.seekg(120 + 8 * slot);
+            ASSERT_TRUE(in.read(reinterpret_cast<char*>(&entry), 8)) << slot;
+            EXPECT_EQ(modelFileState.modelSectionDirectory[slot], (int32_t)entry) << slot;
+        }
+    }
+    EXPECT_EQ(editionWordOf(own), variantGreenhouse);
+    EXPECT_EQ(editionWordOf(general), variantStandard);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-saved-for-standard.png").c_str());
+    shutDownProgram();
+
+    unsetenv("QUADRIVEL_VARIANT");
+    productVariant = variantStandard;
+    ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(own);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        static const AnsweredMessageBoxes* shown;
+        shown = &boxes;
+        ASSERT_TRUE(pumpProgramUntil([] { return !shown->boxes().empty(); }, 10000));
+        pumpFor(50);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Not a Quadrivel data file!");
+    }
+    EXPECT_EQ(currentViewWindow, nullptr);
+
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(general, "greenhouse-for-standard.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(loadSetCount, 2);
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    ASSERT_EQ(lineElementCount, 1);
+    const auto [fixedEnd, prop] = beamEnds();
+    ASSERT_EQ(prop->coordinates[0], L);
+    EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8 + P, 1e-9 * w * L);
+    EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
+    EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-project-solved-in-standard.png").c_str());
 }
 
 }  // namespace
