@@ -198,6 +198,7 @@ void afterRegionPick(WindowRef panel) {
             chosenPrimitive = nullptr;
             return;
         }
+        splitCurvesAtTouchingEnds(chosenPrimitive, curves);
         setUpPrimitiveRegions(chosenPrimitive, curves, true);
         collectPrimitiveMeshLoops(primitivePartToMesh);
         showLines(panel, "", "", "");
