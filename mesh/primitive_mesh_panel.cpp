@@ -358,6 +358,17 @@ bool isPrimitiveMeshPanelOpen() {
     return panel && panel->window;
 }
 
+void forgetPrimitiveRegionPick() {
+    const MeshCommandPanel* panel = findMeshCommandPanel(meshAutoPrimitive);
+    if (!panel || !panel->window || primitiveObjectMode != 0) return;
+    chosenPrimitive = nullptr;
+    freePrimitiveRegions();
+    endPrimitiveRegionPreview();
+    clearPrimitiveSelection();
+    setCurrentSurfacePrimitive(nullptr);
+    afterPick(panel->window);
+}
+
 void openAutoMeshPrimitivePanel() {
     primitivePanel.control = handlePrimitivePanelControl;
     primitivePanel.tool = primitiveObjectMode == 0 ? toolSelectSurface : toolSelectCurve;

@@ -1473,6 +1473,18 @@ protected:
         EXPECT_GE(north.size(), 8u);
         EXPECT_EQ(circleNodes(0), north);
     }
+    // One closed circle of the latitude through longitudes 0, 120 and 240, from 0.
+    static void addClosedLatitudeCircle(double latitude) {
+        Curve* circle = createCurveRecord();
+        circle->kind = curveThreePointCircle;
+        ensurePickCapacity(3);
+        for (int k = 0; k < 3; ++k) DrawingTool.pickedPoints[k] = globePoint(120.0 * k, latitude);
+        evaluateCurveByKind(circle, 3);
+        circle->standalone = 1;
+        appendCurve(circle);
+        ASSERT_EQ(circle->endPoints[0], circle->endPoints[1]) << "a closed circle";
+        ASSERT_EQ(circle->endPoints[0], globePoint(0, latitude));
+    }
     static void clickGlobe(double longitude, double latitude) {
         double p[3];
         pointOnGlobe(longitude, latitude, p);
@@ -1676,15 +1688,7 @@ TEST_P(TouchedCircleWindow, TheMeridiansCutTheCircleWhereTheyTouchItAndEachRegio
     const double latitude = 10;
     meshFacesOfCircleAndMeridians(std::string("touched-") + c.name, latitude, c.from, c.to, [&] {
         if (c.pieces == 0) {
-            Curve* circle = createCurveRecord();
-            circle->kind = curveThreePointCircle;
-            ensurePickCapacity(3);
-            for (int k = 0; k < 3; ++k) DrawingTool.pickedPoints[k] = globePoint(120.0 * k, latitude);
-            evaluateCurveByKind(circle, 3);
-            circle->standalone = 1;
-            appendCurve(circle);
-            ASSERT_EQ(circle->endPoints[0], circle->endPoints[1]) << "a closed circle";
-            ASSERT_EQ(circle->endPoints[0], globePoint(0, latitude));
+            addClosedLatitudeCircle(latitude);
             return;
         }
         const double sweep = 360.0 / c.pieces;
@@ -1698,6 +1702,52 @@ INSTANTIATE_TEST_SUITE_P(Circles, TouchedCircleWindow,
                                            TouchedCircle{"halves_both_inside_one", 2, 45, 135},
                                            TouchedCircle{"quarters_one_at_an_end", 4, 0, 135}),
                          [](const ::testing::TestParamInfo<TouchedCircle>& info) { return std::string(info.param.name); });
+
+// The cut made as the region is clicked is one change that Edit > Undo takes back: the
+// circle is whole again, and the panel lets go of the region found among the cut pieces,
+// so that Generate waits for a new click; that click cuts the circle again.
+TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegionIsClickedAgain) {
+    ReportRecorder reports;
+    SurfacePrimitive* sphere = drawSphere();
+    ASSERT_NE(sphere, nullptr);
+    const double latitude = 10;
+    ASSERT_NO_FATAL_FAILURE(addClosedLatitudeCircle(latitude));
+    for (double longitude : {45.0, 135.0}) quarter(longitude, 90, longitude, latitude, longitude, 50);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+    auto closedCurves = [] {
+        int closed = 0;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            closed += modelTables.curveTable[i]->endPoints[0] == modelTables.curveTable[i]->endPoints[1];
+        return closed;
+    };
+    clickGlobe(90, 45);
+    awaitPick(sphere);
+    EXPECT_EQ(modelTables.curveCount, 4) << "the circle in two arcs between the meridians' ends";
+    EXPECT_EQ(closedCurves(), 0);
+    EXPECT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, 3);
+    EXPECT_EQ(closedCurves(), 1) << "the circle whole again";
+    EXPECT_FALSE(isItemEnabled(panel, 1)) << "no region while none is clicked";
+    clickGlobe(90, 45);
+    awaitPick(sphere);
+    EXPECT_EQ(modelTables.curveCount, 4);
+    ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, 0));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const Cover cover = coverOfFacets(facetsOfMeshes(0), std::array<double, 3>{5, 5, 0}.data(), R);
+    // The wedge north of the circle, (pi / 2) R^2 (1 - sin 10 deg), less the chords' shortfall.
+    const double zone = pi / 2 * R * R * (1 - std::sin(latitude * pi / 180));
+    EXPECT_LE(cover.area, zone * (1 + 1e-12));
+    EXPECT_GT(cover.area, 0.98 * zone);
+    saveScreenshot(mainFrameWindow, "primitive-region-sphere-touched-circle-after-undo");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+}
 
 // The equator and a circle of angular radius a tangent to it from the south at longitude
 // 45 degrees, in the middle of an equator quarter: two loops alone that touch, the
