@@ -321,7 +321,7 @@ bool splitCurvesAtTouchingEnds(SurfacePrimitive* primitive, std::vector<Curve*>&
                 GeometryTolerance.relative = length > 0 ? tolerance / length : tolerance;
                 const bool on = hitTestCurveChain(c, at);
                 if (!on) continue;
-                if (!recording && !isRecordingModelChange()) beginModelChangeRecord(), recording = true;
+                if (!recording && !isRecordingModelChange()) beginModelChangeRecordKeepingLast(), recording = true;
                 const double point[3] = {at[0], at[1], at[2]};
                 if (splitCurveChainAtPoint(c, point, true) > 0) {
                     any = again = true;
