@@ -27,6 +27,9 @@ bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, 
 // Mesh > "Auto Mesh Over" > "Surface Primitive": the "Auto Mesh(Primitive)" panel.
 void openAutoMeshPrimitivePanel();
 bool isPrimitiveMeshPanelOpen();
+// The region clicked on the panel's primitive is let go (its curves may be gone after an
+// Undo or Redo): the next click finds the regions afresh.
+void forgetPrimitiveRegionPick();
 // Re-divides the curves so that the next run can fit its elements; false, with the error
 // code set, when no curve may change.
 bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count);

@@ -698,7 +698,7 @@ bool stepRegionToolCleanUp(bool redo) {
     modelModifiedFlag = 1;
     // The regions were found among the curves of the other state.
     if (toolState[wordCurrentTool] == toolSelectRegionBoundary) rebuildRegionsOfTool();
-    else redrawGraphicView(0, false, true);
+    else forgetPrimitiveRegionPick(), redrawGraphicView(0, false, true);
     return true;
 }
 
@@ -729,6 +729,7 @@ bool deleteMeshesOfSelectedRegions() {
 }  // namespace
 
 void rebuildRegionsOfTool() {
+    forgetPrimitiveRegionPick();
     if (toolState[wordCurrentTool] != toolSelectRegionBoundary) return;
     buildMeshRegions(false);
     checkSelectedRegionsForCommand();

@@ -198,6 +198,7 @@ void afterRegionPick(WindowRef panel) {
             chosenPrimitive = nullptr;
             return;
         }
+        splitCurvesAtTouchingEnds(chosenPrimitive, curves);
         setUpPrimitiveRegions(chosenPrimitive, curves, true);
         collectPrimitiveMeshLoops(primitivePartToMesh);
         showLines(panel, "", "", "");
@@ -355,6 +356,17 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
 bool isPrimitiveMeshPanelOpen() {
     const MeshCommandPanel* panel = findMeshCommandPanel(meshAutoPrimitive);
     return panel && panel->window;
+}
+
+void forgetPrimitiveRegionPick() {
+    const MeshCommandPanel* panel = findMeshCommandPanel(meshAutoPrimitive);
+    if (!panel || !panel->window || primitiveObjectMode != 0) return;
+    chosenPrimitive = nullptr;
+    freePrimitiveRegions();
+    endPrimitiveRegionPreview();
+    clearPrimitiveSelection();
+    setCurrentSurfacePrimitive(nullptr);
+    afterPick(panel->window);
 }
 
 void openAutoMeshPrimitivePanel() {

@@ -5,12 +5,17 @@
 // parameter square, the periodic parameters made continuous along each boundary.
 #include "mesh/primitive_regions.h"
 
+#include "geometry/chain_splitting.h"
+#include "geometry/curve_chain_points.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
+#include "geometry/vector_math.h"
+#include "mesh/curve_division.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/primitive_region_mesher.h"
 #include "mesh/sphere_region_meshing.h"
+#include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
@@ -286,6 +291,49 @@ std::vector<Curve*> curvesOnPrimitive(SurfacePrimitive* primitive) {
         }
     }
     return curves;
+}
+
+bool splitCurvesAtTouchingEnds(SurfacePrimitive* primitive, std::vector<Curve*>& curves) {
+    std::set<const Curve*> edges;
+    for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
+        const SurfacePrimitive* p = modelTables.surfacePrimitiveTable[i];
+        for (int16_t b = 0; b < p->boundaryCurveCount; ++b) edges.insert(p->boundaryCurves[b]);
+    }
+    const double tolerance = GeometryTolerance.absolute;
+    const double keptRelative = GeometryTolerance.relative;
+    bool recording = false, any = false;
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<const ModelPoint*> ends;
+        for (const Curve* c : curves)
+            for (const ModelPoint* end : {c->endPoints[0], lastSegment(c)->endPoints[1]})
+                if (end && std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
+        for (size_t e = 0; e < ends.size() && !again; ++e) {
+            const double* at = ends[e]->coordinates;
+            for (Curve* c : curves) {
+                if (edges.count(c) || countCurveChainNodes(c) > 2) continue;
+                const ModelPoint* first = c->endPoints[0];
+                const ModelPoint* last = lastSegment(c)->endPoints[1];
+                if (first == ends[e] || last == ends[e] || (first && isSamePoint(first->coordinates, at, tolerance)) ||
+                    (last && isSamePoint(last->coordinates, at, tolerance)))
+                    continue;
+                const double length = computeCurveChainLength(c);
+                GeometryTolerance.relative = length > 0 ? tolerance / length : tolerance;
+                const bool on = hitTestCurveChain(c, at);
+                if (!on) continue;
+                if (!recording && !isRecordingModelChange()) beginModelChangeRecordKeepingLast(), recording = true;
+                const double point[3] = {at[0], at[1], at[2]};
+                if (splitCurveChainAtPoint(c, point, true) > 0) {
+                    any = again = true;
+                    break;
+                }
+            }
+        }
+        GeometryTolerance.relative = keptRelative;
+        if (again) curves = curvesOnPrimitive(primitive);
+    }
+    if (recording) endModelChangeRecord();
+    return any;
 }
 
 void freePrimitiveRegions() {

@@ -42,6 +42,11 @@ extern std::vector<PrimitiveMeshLoop> primitiveMeshLoops;
 bool liesOnPrimitive(const Curve* curve, SurfacePrimitive* primitive);
 // The primitive's own edge curves, then every other divided or undivided model curve on it.
 std::vector<Curve*> curvesOnPrimitive(SurfacePrimitive* primitive);
+// Each curve end that lies on another of the curves away from that curve's ends cuts it
+// there (undivided curves only; edges of primitives are left whole), so that the regions
+// about the point close; the cuts are one recorded change. The curves are gathered again
+// after a cut. True when any was cut.
+bool splitCurvesAtTouchingEnds(SurfacePrimitive* primitive, std::vector<Curve*>& curves);
 
 // The regions of the curves, wrapping ones marked, edge regions moved to the front, and
 // the region of pickedPrimitiveParameter picked (withPick), else the band about it selected.

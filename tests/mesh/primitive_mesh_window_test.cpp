@@ -1344,6 +1344,147 @@ protected:
             pumpFor(30);
         }
     }
+    // Two meridians from the north pole ending at longitudes `from` and `to` (under half a
+    // turn apart) on a circle of the latitude that `drawCircle` draws: each of the south cap,
+    // the northern wedge and the northern rest, clicked where the view shows it, meshes
+    // alone under a watchdog: triangles only, every node on the sphere and in its region,
+    // and the facets within their chord's reach of the spherical polygon of the boundary
+    // nodes, which on the circle is worked out from the north pole side by side (the
+    // meridians add no area to it) and for the cap is the sphere less that. The meshes
+    // share the circle's nodes.
+    void meshFacesOfCircleAndMeridians(const std::string& shot, double latitude, double from, double to,
+                                       const std::function<void()>& drawCircle) {
+        ReportRecorder reports;
+        SurfacePrimitive* sphere = drawSphere();
+        ASSERT_NE(sphere, nullptr);
+        const double z = R * std::sin(latitude * pi / 180);
+        drawCircle();
+        if (HasFatalFailure()) return;
+        for (double longitude : {from, to}) quarter(longitude, 90, longitude, latitude, longitude, (90 + latitude) / 2);
+        struct Face {
+            const char* name;
+            const char* view;
+            double longitude, latitude;   // of the click, degrees
+            bool south, quarterOnly;
+        };
+        const double middle = (from + to) / 2, wedge = (to - from) * pi / 180;
+        const Face faces[] = {{"south cap", "Back", 225, -45, true, false},
+                              {"north quarter", "Front", middle, 45, false, true},
+                              {"north rest", "Front", middle + 180, 45, false, false}};
+        const double centre[3] = {5, 5, 0};
+        // Within the wedge of the meridians (under half a turn wide): on the inner side of both.
+        const double a0 = from * pi / 180, a1 = to * pi / 180;
+        auto sides = [=](const double* p, double* s) {
+            const double x = p[0] - 5, y = p[1] - 5;
+            s[0] = std::cos(a0) * y - std::sin(a0) * x, s[1] = x * std::sin(a1) - y * std::cos(a1);
+        };
+        auto inQuarter = [&](const double* p) {
+            double s[2];
+            sides(p, s);
+            return s[0] > -1e-9 && s[1] > -1e-9;
+        };
+        auto outOfQuarter = [&](const double* p) {
+            double s[2];
+            sides(p, s);
+            return !(s[0] > 1e-9 && s[1] > 1e-9);
+        };
+        if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+        WindowRef panel = nullptr;
+        for (const Face& face : faces) {
+            SCOPED_TRACE(face.name);
+            const int32_t before = modelTables.surfaceMeshCount;
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), face.view));
+            pumpFor(50);
+            clickToolBarButton(toolZoomToFit);
+            pumpFor(80);
+            if (!panel) ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+            clickGlobe(face.longitude, face.latitude);
+            awaitPick(sphere);
+            {
+                Watchdog watchdog(60, std::string("meshing the ") + face.name);
+                ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
+            }
+            ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
+            saveScreenshot(mainFrameWindow, ("primitive-region-sphere-" + shot + "-" + (face.south ? "south" : face.quarterOnly ? "quarter" : "north")).c_str());
+            const std::vector<Facet> facets = facetsOfMeshes(before);
+            const Cover cover = coverOfFacets(facets, centre, R);
+            int notTriangles = 0, outside = 0;
+            for (const Facet& f : facets) {
+                notTriangles += f.size() != 3;
+                for (const FacetCorner& corner : f) {
+                    const double* p = corner.at;
+                    outside += face.south ? p[2] > z + 1e-9 : p[2] < z - 1e-9 || !(face.quarterOnly ? inQuarter(p) : outOfQuarter(p));
+                }
+            }
+            ASSERT_EQ(notTriangles, 0) << "Tria 3 gives triangles only";
+            EXPECT_GT(cover.elements, 0);
+            EXPECT_EQ(cover.offSphere, 0) << "every node within 1e-9 of the radius";
+            EXPECT_EQ(cover.inward, 0) << "every facet faces out";
+            EXPECT_EQ(cover.crowdedSides, 0);
+            EXPECT_EQ(cover.euler, 1);
+            EXPECT_EQ(outside, 0) << "every node within its region";
+            std::vector<double> steps;
+            for (const auto& [a, b] : cover.free) {
+                if (std::fabs(a[2] - z) > 1e-9 || std::fabs(b[2] - z) > 1e-9) continue;
+                double step = std::atan2(b[1] - 5, b[0] - 5) - std::atan2(a[1] - 5, a[0] - 5);
+                step -= 2 * pi * std::round(step / (2 * pi));
+                steps.push_back(std::fabs(step));
+            }
+            double turn = 0;
+            for (double step : steps) turn += step;
+            EXPECT_NEAR(turn, face.south ? 2 * pi : face.quarterOnly ? wedge : 2 * pi - wedge, 1e-9) << "the free sides on the circle";
+            const double north = R * R * sphericalPolygonExcess((90 - latitude) * pi / 180, steps);
+            const double area = face.south ? 4 * pi * R * R - north : north;
+            EXPECT_LE(cover.area, area * (1 + 1e-12));
+            EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
+            EXPECT_GT(cover.planeRatio, 0.98);
+            // Against the closed form: the zone north of the circle over the wedge, wedge R^2
+            // (1 - sin phi), and the cap south of it, 2 pi R^2 (1 + sin phi). Each step's chord
+            // (a great circle) runs poleward of the circle up to latitude phi_m, tan phi_m =
+            // tan phi / cos(step / 2), so the polygon falls short of the zone by at most the
+            // band from phi to phi_m over the step, step R^2 (sin phi_m - sin phi).
+            const double phi = latitude * pi / 180;
+            double sliver = 0;
+            for (double step : steps) sliver += step * R * R * (std::sin(std::atan(std::tan(phi) / std::cos(step / 2))) - std::sin(phi));
+            EXPECT_LT(sliver, 0.01 * R * R);
+            if (face.south) {
+                const double cap = 2 * pi * R * R * (1 + std::sin(phi));
+                EXPECT_GE(cover.area, cap * cover.planeRatio * (1 - 1e-12));
+                EXPECT_LE(cover.area, (cap + sliver) * (1 + 1e-12));
+            } else {
+                const double zone = (face.quarterOnly ? wedge : 2 * pi - wedge) * R * R * (1 - std::sin(phi));
+                EXPECT_LE(cover.area, zone * (1 + 1e-12));
+                EXPECT_GE(cover.area, (zone - sliver) * cover.planeRatio * (1 - 1e-12));
+            }
+        }
+        EXPECT_EQ(reports.notices(), std::vector<std::string>{});
+        ASSERT_EQ(modelTables.surfaceMeshCount, 3);
+        auto circleNodes = [&](int32_t m) {
+            std::set<const Node*> nodes;
+            const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+            for (int32_t e = 0; e < mesh->elementCount; ++e)
+                for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
+                    if (std::fabs(mesh->elements[e]->nodes[k]->coordinates[2] - z) < 1e-9) nodes.insert(mesh->elements[e]->nodes[k]);
+            return nodes;
+        };
+        std::set<const Node*> north = circleNodes(1);
+        const std::set<const Node*> rest = circleNodes(2);
+        north.insert(rest.begin(), rest.end());
+        EXPECT_GE(north.size(), 8u);
+        EXPECT_EQ(circleNodes(0), north);
+    }
+    // One closed circle of the latitude through longitudes 0, 120 and 240, from 0.
+    static void addClosedLatitudeCircle(double latitude) {
+        Curve* circle = createCurveRecord();
+        circle->kind = curveThreePointCircle;
+        ensurePickCapacity(3);
+        for (int k = 0; k < 3; ++k) DrawingTool.pickedPoints[k] = globePoint(120.0 * k, latitude);
+        evaluateCurveByKind(circle, 3);
+        circle->standalone = 1;
+        appendCurve(circle);
+        ASSERT_EQ(circle->endPoints[0], circle->endPoints[1]) << "a closed circle";
+        ASSERT_EQ(circle->endPoints[0], globePoint(0, latitude));
+    }
     static void clickGlobe(double longitude, double latitude) {
         double p[3];
         pointOnGlobe(longitude, latitude, p);
@@ -1522,97 +1663,90 @@ TEST_F(SphereGraphWindow, TheLunesOfThreeMeridiansMeetingAtThePolesMeshToTheirAr
 
 // A circle of latitude 10 degrees in four quarters and two meridians from the north pole
 // ending on it at longitudes 0 and 90: the south cap, whose boundary runs once round the
-// axis clear of both poles, is a region of its own beside the two northern ones. Each,
-// clicked where the view shows it, meshes alone under a watchdog: triangles only, every
-// node on the sphere and in its region, and the facets within their chord's reach of the
-// spherical polygon of the boundary nodes, which on the circle is worked out from the
-// north pole side by side (the meridians add no area to it) and for the cap is the
-// sphere less that. The meshes share the circle's nodes.
+// axis clear of both poles, is a region of its own beside the two northern ones.
 TEST_F(SphereGraphWindow, TheCapSouthOfACircleWithMeridiansEndingOnItIsARegion) {
+    const double latitude = 10;
+    meshFacesOfCircleAndMeridians("latitude-10", latitude, 0, 90, [&] {
+        for (int k = 0; k < 4; ++k) quarter(90.0 * k, latitude, 90.0 * (k + 1), latitude, 90.0 * k + 45, latitude);
+    });
+}
+
+// The meridians end on the circle away from its curves' ends: the circle is cut where they
+// touch it as the region is clicked, so that the three regions close as before.
+struct TouchedCircle {
+    const char* name;
+    int pieces;   // 0 one closed circle from longitude 0, else arcs of equal sweep from 0
+    double from, to;
+};
+
+void PrintTo(const TouchedCircle& c, std::ostream* out) { *out << c.name; }
+
+class TouchedCircleWindow : public SphereGraphWindow, public ::testing::WithParamInterface<TouchedCircle> {};
+
+TEST_P(TouchedCircleWindow, TheMeridiansCutTheCircleWhereTheyTouchItAndEachRegionMeshesToItsArea) {
+    const TouchedCircle& c = GetParam();
+    const double latitude = 10;
+    meshFacesOfCircleAndMeridians(std::string("touched-") + c.name, latitude, c.from, c.to, [&] {
+        if (c.pieces == 0) {
+            addClosedLatitudeCircle(latitude);
+            return;
+        }
+        const double sweep = 360.0 / c.pieces;
+        for (int k = 0; k < c.pieces; ++k)
+            quarter(sweep * k, latitude, sweep * (k + 1), latitude, sweep * (k + 0.5), latitude);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Circles, TouchedCircleWindow,
+                         ::testing::Values(TouchedCircle{"closed_circle", 0, 45, 135},
+                                           TouchedCircle{"halves_both_inside_one", 2, 45, 135},
+                                           TouchedCircle{"quarters_one_at_an_end", 4, 0, 135}),
+                         [](const ::testing::TestParamInfo<TouchedCircle>& info) { return std::string(info.param.name); });
+
+// The cut made as the region is clicked is one change that Edit > Undo takes back: the
+// circle is whole again, and the panel lets go of the region found among the cut pieces,
+// so that Generate waits for a new click; that click cuts the circle again.
+TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegionIsClickedAgain) {
     ReportRecorder reports;
     SurfacePrimitive* sphere = drawSphere();
     ASSERT_NE(sphere, nullptr);
-    const double latitude = 10, z = R * std::sin(latitude * pi / 180);
-    for (int k = 0; k < 4; ++k) quarter(90.0 * k, latitude, 90.0 * (k + 1), latitude, 90.0 * k + 45, latitude);
-    for (double longitude : {0.0, 90.0}) quarter(longitude, 90, longitude, latitude, longitude, 50);
-    struct Face {
-        const char* name;
-        const char* view;
-        double longitude, latitude;   // of the click, degrees
-        bool south, quarterOnly;
-    };
-    const Face faces[] = {{"south cap", "Back", 225, -45, true, false},
-                          {"north quarter", "Front", 45, 45, false, true},
-                          {"north rest", "Front", 225, 45, false, false}};
-    const double centre[3] = {5, 5, 0};
-    auto inQuarter = [](const double* p) { return p[0] > 5 - 1e-9 && p[1] > 5 - 1e-9; };
-    auto outOfQuarter = [](const double* p) { return !(p[0] > 5 + 1e-9 && p[1] > 5 + 1e-9); };
+    const double latitude = 10;
+    ASSERT_NO_FATAL_FAILURE(addClosedLatitudeCircle(latitude));
+    for (double longitude : {45.0, 135.0}) quarter(longitude, 90, longitude, latitude, longitude, 50);
+    ASSERT_EQ(modelTables.curveCount, 3);
     if (gridPlanes.planeShown[0]) clickToolBarButton(31);
+    clickToolBarButton(toolZoomToFit);
+    pumpFor(80);
     WindowRef panel = nullptr;
-    for (const Face& face : faces) {
-        SCOPED_TRACE(face.name);
-        const int32_t before = modelTables.surfaceMeshCount;
-        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Preset View", menuHandleById(menuPresetView), face.view));
-        pumpFor(50);
-        clickToolBarButton(toolZoomToFit);
-        pumpFor(80);
-        if (!panel) ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
-        clickGlobe(face.longitude, face.latitude);
-        awaitPick(sphere);
-        {
-            Watchdog watchdog(60, std::string("meshing the ") + face.name);
-            ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
-        }
-        ASSERT_EQ(modelTables.surfaceMeshCount, before + 1);
-        saveScreenshot(mainFrameWindow, (std::string("primitive-region-sphere-latitude-10-") + (face.south ? "south" : face.quarterOnly ? "quarter" : "north")).c_str());
-        const std::vector<Facet> facets = facetsOfMeshes(before);
-        const Cover cover = coverOfFacets(facets, centre, R);
-        int notTriangles = 0, outside = 0;
-        for (const Facet& f : facets) {
-            notTriangles += f.size() != 3;
-            for (const FacetCorner& corner : f) {
-                const double* p = corner.at;
-                outside += face.south ? p[2] > z + 1e-9 : p[2] < z - 1e-9 || !(face.quarterOnly ? inQuarter(p) : outOfQuarter(p));
-            }
-        }
-        ASSERT_EQ(notTriangles, 0) << "Tria 3 gives triangles only";
-        EXPECT_GT(cover.elements, 0);
-        EXPECT_EQ(cover.offSphere, 0) << "every node within 1e-9 of the radius";
-        EXPECT_EQ(cover.inward, 0) << "every facet faces out";
-        EXPECT_EQ(cover.crowdedSides, 0);
-        EXPECT_EQ(cover.euler, 1);
-        EXPECT_EQ(outside, 0) << "every node within its region";
-        std::vector<double> steps;
-        for (const auto& [a, b] : cover.free) {
-            if (std::fabs(a[2] - z) > 1e-9 || std::fabs(b[2] - z) > 1e-9) continue;
-            double step = std::atan2(b[1] - 5, b[0] - 5) - std::atan2(a[1] - 5, a[0] - 5);
-            step -= 2 * pi * std::round(step / (2 * pi));
-            steps.push_back(std::fabs(step));
-        }
-        double turn = 0;
-        for (double step : steps) turn += step;
-        EXPECT_NEAR(turn, face.south ? 2 * pi : face.quarterOnly ? pi / 2 : 3 * pi / 2, 1e-9) << "the free sides on the circle";
-        const double north = R * R * sphericalPolygonExcess((90 - latitude) * pi / 180, steps);
-        const double area = face.south ? 4 * pi * R * R - north : north;
-        EXPECT_LE(cover.area, area * (1 + 1e-12));
-        EXPECT_GE(cover.area, area * cover.planeRatio * (1 - 1e-12));
-        EXPECT_GT(cover.planeRatio, 0.98);
-    }
-    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-    ASSERT_EQ(modelTables.surfaceMeshCount, 3);
-    auto circleNodes = [&](int32_t m) {
-        std::set<const Node*> nodes;
-        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
-        for (int32_t e = 0; e < mesh->elementCount; ++e)
-            for (int k = 0; k < mesh->elements[e]->nodeCount; ++k)
-                if (std::fabs(mesh->elements[e]->nodes[k]->coordinates[2] - z) < 1e-9) nodes.insert(mesh->elements[e]->nodes[k]);
-        return nodes;
+    ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+    auto closedCurves = [] {
+        int closed = 0;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i)
+            closed += modelTables.curveTable[i]->endPoints[0] == modelTables.curveTable[i]->endPoints[1];
+        return closed;
     };
-    std::set<const Node*> north = circleNodes(1);
-    const std::set<const Node*> rest = circleNodes(2);
-    north.insert(rest.begin(), rest.end());
-    EXPECT_GE(north.size(), 8u);
-    EXPECT_EQ(circleNodes(0), north);
+    clickGlobe(90, 45);
+    awaitPick(sphere);
+    EXPECT_EQ(modelTables.curveCount, 4) << "the circle in two arcs between the meridians' ends";
+    EXPECT_EQ(closedCurves(), 0);
+    EXPECT_TRUE(isItemEnabled(panel, 1));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    pumpFor(50);
+    EXPECT_EQ(modelTables.curveCount, 3);
+    EXPECT_EQ(closedCurves(), 1) << "the circle whole again";
+    EXPECT_FALSE(isItemEnabled(panel, 1)) << "no region while none is clicked";
+    clickGlobe(90, 45);
+    awaitPick(sphere);
+    EXPECT_EQ(modelTables.curveCount, 4);
+    ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, 0));
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    const Cover cover = coverOfFacets(facetsOfMeshes(0), std::array<double, 3>{5, 5, 0}.data(), R);
+    // The wedge north of the circle, (pi / 2) R^2 (1 - sin 10 deg), less the chords' shortfall.
+    const double zone = pi / 2 * R * R * (1 - std::sin(latitude * pi / 180));
+    EXPECT_LE(cover.area, zone * (1 + 1e-12));
+    EXPECT_GT(cover.area, 0.98 * zone);
+    saveScreenshot(mainFrameWindow, "primitive-region-sphere-touched-circle-after-undo");
+    EXPECT_EQ(reports.notices(), std::vector<std::string>{});
 }
 
 // The equator and a circle of angular radius a tangent to it from the south at longitude
