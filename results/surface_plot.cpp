@@ -18,6 +18,7 @@
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
+#include "graphics/shading_options.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
@@ -392,6 +393,8 @@ void drawPlanePlot() {
     computeContourLevels(ContourLevels.valueMax, ContourLevels.valueMin, ContourLevels.levels, plotBandCount);
     projectAllNodesToScreen();
     releasePlotFaces();
+    // The elements' groups follow the shading options now, as for the shaded image.
+    groupSurfacesForSmoothShading();
     std::vector<Node> vertices;
     std::vector<RenderFace> faces;
     buildSourceFaces(vertices, faces);

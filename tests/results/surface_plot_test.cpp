@@ -1148,6 +1148,12 @@ TEST_F(SmoothedSurfacePlot, TheOptionsChooseWhetherTheHalvesShareTheirNormalsAlo
         ASSERT_NO_FATAL_FAILURE(choosePlot());
         ASSERT_EQ(DisplayMode, displaySurfacePlot);
         ASSERT_EQ(surfacePlotFaceList.faceCount, 80 * 8) << "the lifted faces alone";
+        // The plot regroups the halves from the options just chosen: they lie in one plane,
+        // so with the smoothing on they share group 0 whatever the angle; off, each its own.
+        for (int32_t m = 0; m < 2; ++m)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e)
+                ASSERT_EQ(modelTables.surfaceMeshTable[m]->elements[e]->smoothingGroup, c.smoothing ? 0 : m)
+                    << "surface " << m << " element " << e;
         const Picture shown = Picture::of(ViewCanvas.dc);
         const std::string shot = saveScreenshot(mainFrameWindow, (std::string("surface-plot-crease-") + c.scale +
                                                                   (c.smoothing ? "-smoothed" : "-apart")).c_str());
