@@ -472,6 +472,15 @@ void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces) {
     if (showCurvesInHiddenLine) drawFreeCurvesGl();
 }
 
+void drawModelLinesWithOpenGl(int16_t kind, uint8_t clear) {
+    int16_t keptEdgeMode = glEdgeMode;
+    glEdgeMode = glEdgeHighlight;   // the face edges keep the pen
+    glDisable(GL_LIGHTING);
+    applyPenColorToGl();
+    drawModelHiddenLineGl(kind, clear);
+    glEdgeMode = keptEdgeMode;
+}
+
 void renderModelWithOpenGl(int16_t kind, uint8_t rebuildFaces) {
     // The mesher's live front stands for the model; no OpenGL frame is opened for it.
     if (tetraMesherDisplayActive) {

@@ -17,6 +17,10 @@ constexpr int16_t hiddenLineOutline = 4;    // "Outline": outline edges instead 
 
 void drawHiddenLineFacesGl(int16_t kind);
 void drawModelHiddenLineGl(int16_t kind, uint8_t rebuildFaces);
+// Inside the open frame: the hidden lines (kind 1) or the outline (kind 4) of the model,
+// every edge unlit in the current pen rather than the faces' colour; clear builds the
+// face list anew.
+void drawModelLinesWithOpenGl(int16_t kind, uint8_t clear);
 // The faces of one surface, outlined with an opaque fill.
 void outlineFacesOfSurfaceGl(const SurfaceMesh* surface);
 // A surface mesh whose faces are not in the picture's face list (a side inside the solid),

@@ -14,6 +14,8 @@
 #include "graphics/face_shading.h"
 #include "graphics/lit_colours.h"
 #include "graphics/colour_maps.h"
+#include "graphics/gl_frame.h"
+#include "graphics/gl_hidden_lines.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/scene_rendering.h"
@@ -383,8 +385,8 @@ void selectShapeImagePens(int16_t colour) {
 // outline are the shape's edges alone in its pens, so that the tint works on the pen's own
 // colour; the other renderings are the model's own.
 void drawShapeImage(int16_t rendering, int16_t colour) {
-    bool softwareEdges = !openGlOn && (rendering == 6 || rendering == 11);
-    if (rendering != 1 && !softwareEdges) {
+    bool edges = rendering == 6 || rendering == 11;
+    if (rendering != 1 && !edges) {
         if (renderDeformedModel(rendering)) return;
         beginViewDrawing(&ViewCanvas, true);
         endViewDrawing(&ViewCanvas);
@@ -393,6 +395,16 @@ void drawShapeImage(int16_t rendering, int16_t colour) {
     beginViewDrawing(&ViewCanvas, true);
     projectVisibleNodesToScreen();
     selectShapeImagePens(colour);
+    if (edges && openGlOn) {
+        // The face list is built anew in either shape: its element centres do not move
+        // with the nodes.
+        beginGlFrame(1, 1);
+        drawModelLinesWithOpenGl(rendering == 6 ? hiddenLineRemoved : hiddenLineOutline, 1);
+        endGlFrame(nullptr, glFrameCopy);
+        drawMovedLineElements();
+        endViewDrawingKeepBuffer();
+        return;
+    }
     if (rendering == 1) drawSurfacesByAssignedPropertySet();
     else prepareRenderFacesForMode(true, rendering == 6 ? hiddenKindPlain : hiddenKindFold, true);
     drawMovedLineElements();

@@ -1927,7 +1927,8 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
 // pen, then tinted: the deformed shape blue, its pen (63, 63, 255) becoming (63, 139, 255)
 // (green 255 - 192 x 0.6, cut), at the projections of x + R u, y + R v; the undeformed shape grey,
 // its pen's 127 becoming 255 - 128 x 0.3 = 216. The outline draws the border only, the
-// hidden lines every element side as well (the sides at L / 2, moved and not).
+// hidden lines every element side as well (the sides at L / 2, moved and not). Through
+// OpenGL the blue pen is (0, 0, 255), tinted (0, 102, 255), and the grey 0.5 gives 216 too.
 TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
@@ -1935,14 +1936,25 @@ TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen
     const double strain = P / (E * h);
     const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
     struct Case {
+        bool openGl;
         int16_t deformedRadio, undeformedRadio, deformedRendering, undeformedRendering;
         bool movedInnerSides, undeformedInnerSides;
+        std::array<uint16_t, 3> movedColour;
         const char* shot;
     };
-    const Case cases[] = {{8, 18, 6, 11, true, false, "deformed-strip-mixed-hidden-over-outline"},
-                          {12, 14, 11, 6, false, true, "deformed-strip-mixed-outline-over-hidden"}};
+    const std::array<uint16_t, 3> softwareBlue{63, 139, 255}, glBlue{0, 102, 255};
+    const Case cases[] = {
+        {false, 8, 18, 6, 11, true, false, softwareBlue, "deformed-strip-mixed-hidden-over-outline"},
+        {false, 12, 14, 11, 6, false, true, softwareBlue, "deformed-strip-mixed-outline-over-hidden"},
+        {true, 8, 18, 6, 11, true, false, glBlue, "deformed-strip-mixed-hidden-over-outline-opengl"},
+        {true, 12, 14, 11, 6, false, true, glBlue, "deformed-strip-mixed-outline-over-hidden-opengl"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
+        if (c.openGl && !isOpenGlDrawing()) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
         int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
         script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
             clickDialogButton(getDialogItem(dialog, deformedRadio));
@@ -1977,7 +1989,7 @@ TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen
             splitColorRef(colour, &r, &g, &b);
             return std::array<uint16_t, 3>{r, g, b};
         };
-        auto blue = [&](ColorRef colour) { return rgb(colour) == std::array<uint16_t, 3>{63, 139, 255}; };
+        auto blue = [&](ColorRef colour) { return rgb(colour) == c.movedColour; };
         auto grey = [&](ColorRef colour) { return rgb(colour) == std::array<uint16_t, 3>{216, 216, 216}; };
         auto moved = [&](double x, double y, double out[3]) {
             out[0] = x + R * strain * x, out[1] = y - R * nu * strain * y, out[2] = 0;
@@ -2005,6 +2017,7 @@ TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen
         for (size_t k = 0; k < undeformed.size(); ++k)
             for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
     }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     screenPreferences.windowBackground = keptBackground;
 }
 
