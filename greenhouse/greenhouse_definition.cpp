@@ -25,6 +25,7 @@ double metresPerLengthUnit(int16_t unit) { return unit == 1 ? 0.01 : unit == 2 ?
 void resetGreenhouseDefinition() {
     GreenhouseDefinition& d = greenhouseDefinition;
     d = {};
+    groundSupportKind = groundFixed;
     d.rafterCount = 11, d.sidePurlinsPerSide = 1, d.archPurlinsPerSide = 3;
     d.rafterInterval = d.inputRafterInterval = 1.0;
     d.baseWidth = d.inputBaseWidth = defaultSimpleArchBaseWidth;

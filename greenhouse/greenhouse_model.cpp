@@ -34,7 +34,6 @@ void initGreenhouseInputDefaults() {}
 void initGreenhouseMemberDefaults() {}
 void initGreenhouseModelState() { resetGreenhouseHouseSetup(); }
 void loadGreenhouseDefaults() {}
-void createDefinitionBar() {}
 void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() {}

@@ -6,6 +6,7 @@
 #include "graphics/light_sources.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_writer.h"
@@ -25,6 +26,9 @@ int16_t regionIndex = -1, subzoneIndex = -1;
 int16_t appliedRegionIndex = -1, appliedSubzoneIndex = -1;
 double regionWindSpeed = 0, regionSnowDepth = 0;
 int16_t lastSubzoneButton = 0;
+uint8_t deadWeightOn = 0, windLoadOn = 1, snowLoadOn = 0, suddenGustOn = 0;
+double windDirection = 0;
+double gustTimes[3] = {1, 2, 1};
 const char* const directInputEntry = "직접 입력";
 
 namespace {
@@ -175,6 +179,71 @@ const DialogTemplate regionTemplates[] = {
 };
 DialogTemplateTable regionTemplateTable(regionTemplates, 1);
 
+// The load page; with the Korean texts on the same items take their Korean texts in code.
+// LEAST: the region list and subzones are the "Region Selection" dialog's alone.
+constexpr int16_t windGroupItem = 21, directionPictureItem = 13, housePictureItem = 14;
+constexpr DialogItemTemplate loadPageItems[] = {
+    {itemHeadline, itemStaticText, "Load Condition", 6, 4, 120, 10, 0},
+    {deadWeightItem, itemCheckBox, "Dead Weight", 10, 20, 80, 10, 0},
+    {windLoadItem, itemCheckBox, "Wind Load(V)", 10, 36, 60, 10, 0},
+    {regionWindSpeedItem, itemEdit, "", 72, 34, 36, 12, 0},
+    {windUnitItem, itemStaticText, "(m/s)", 110, 36, 24, 9, 0},
+    {windGroupItem, itemGroupBox, "", 8, 50, 178, 40, 0},
+    {suddenGustItem, itemCheckBox, "Sudden Gust", 14, 58, 70, 10, 0},
+    {23, itemStaticText, "T1", 14, 74, 10, 9, 0},
+    {gustTimeItems[0], itemEdit, "", 26, 72, 24, 12, 0},
+    {25, itemStaticText, "(sec)", 52, 74, 16, 9, 0},
+    {26, itemStaticText, "T2", 72, 74, 10, 9, 0},
+    {gustTimeItems[1], itemEdit, "", 84, 72, 24, 12, 0},
+    {28, itemStaticText, "(sec)", 110, 74, 16, 9, 0},
+    {29, itemStaticText, "T3", 128, 74, 10, 9, 0},
+    {gustTimeItems[2], itemEdit, "", 140, 72, 24, 12, 0},
+    {gustTimesUnitItem, itemStaticText, "(sec)", 166, 74, 16, 9, 0},
+    {snowLoadItem, itemCheckBox, "Snow Load", 10, 98, 60, 10, 0},
+    {regionSnowDepthItem, itemEdit, "", 72, 96, 36, 12, 0},
+    {snowUnitItem, itemStaticText, "(cm)", 110, 98, 24, 9, 0},
+    {windDirectionLabelItem, itemStaticText, "Wind Direction", 10, 116, 60, 9, 0},
+    {windDirectionItem, itemEdit, "", 72, 114, 36, 12, 0},
+    {12, itemPicture, "", 110, 114, 12, 12, 0},
+    {directionPictureItem, itemPicture, "", 196, 20, 70, 70, 0},
+    {housePictureItem, itemPicture, "", 196, 96, 70, 40, 0},
+};
+constexpr int32_t loadPageItemCount = (int32_t)(sizeof loadPageItems / sizeof loadPageItems[0]);
+const DialogTemplate loadPageTemplates[] = {
+    {loadConditionPageKorean, "하중 조건", 272, 144, loadPageItems, loadPageItemCount, nullptr},
+    {loadConditionPageEnglish, "Load Condition", 272, 144, loadPageItems, loadPageItemCount, nullptr},
+};
+DialogTemplateTable loadPageTemplateTable(loadPageTemplates, 2);
+
+// Labels and units 23 to 31 and the gust times' edits.
+constexpr int16_t firstGustItem = 23, lastGustItem = 31;
+constexpr int16_t windItems[] = {regionWindSpeedItem, windDirectionLabelItem, windDirectionItem, 12, suddenGustItem};
+
+void enableItem(WindowRef window, int16_t item, bool on) {
+    if (on) enableDialogItem(window, item);
+    else disableDialogItem(window, item);
+}
+
+void showItem(WindowRef window, int16_t item, bool on) {
+    if (on) showDialogItem(window, item);
+    else hideDialogItem(window, item);
+}
+
+// The gust's times are open only with the wind and its gust both on.
+void enableGustItems(WindowRef window) {
+    const bool on = windLoadOn && suddenGustOn;
+    for (int16_t item = firstGustItem; item <= lastGustItem; ++item) enableItem(window, item, on);
+    showItem(window, housePictureItem, on);
+}
+
+void enableWindItems(WindowRef window) {
+    for (int16_t item : windItems) enableItem(window, item, windLoadOn != 0);
+    showItem(window, directionPictureItem, windLoadOn != 0);
+    enableGustItems(window);
+}
+
+bool isLoadPage(WindowRef window) { return getDialogItem(window, deadWeightItem) != nullptr; }
+
 void showQuietly(WindowRef window, int16_t item, const char* format, double value) {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
@@ -204,6 +273,23 @@ void setKoreanTexts(WindowRef window) {
     setDialogItemText(window, snowLabelItem, "적설량");
     setDialogItemText(window, latitudeLabelItem, "위도");
     setDialogItemText(window, longitudeLabelItem, "경도");
+    if (!isLoadPage(window)) return;
+    setDialogItemText(window, deadWeightItem, "자중");
+    setDialogItemText(window, suddenGustItem, "순간 돌풍");
+    setDialogItemText(window, windDirectionLabelItem, "풍하중 방향");
+    for (int16_t unit : {(int16_t)25, (int16_t)28, gustTimesUnitItem}) setDialogItemText(window, unit, "(초)");
+}
+
+// The load page's switches, times and direction; the wind and gust items follow them.
+void showLoadSwitches(WindowRef window) {
+    setCheckBox(window, deadWeightItem, deadWeightOn != 0);
+    setCheckBox(window, windLoadItem, windLoadOn != 0);
+    setCheckBox(window, snowLoadItem, snowLoadOn != 0);
+    setCheckBox(window, suddenGustItem, suddenGustOn != 0);
+    for (int k = 0; k < 3; ++k) showQuietly(window, gustTimeItems[k], "%g", gustTimes[k]);
+    showQuietly(window, windDirectionItem, "%g", windDirection);
+    enableWindItems(window);
+    enableItem(window, regionSnowDepthItem, snowLoadOn != 0);
 }
 
 bool readItemReal(WindowRef window, int16_t item, double* value) {
@@ -234,7 +320,7 @@ void applySubzone(int16_t group, int16_t subzone) {
 }
 
 void initRegionSelection(WindowRef window) {
-    if (!greenhouseKoreanTexts) {
+    if (!greenhouseKoreanTexts || !getDialogItem(window, regionGroupListItem)) {
         hideDialogItem(window, regionGroupListItem);
         for (int16_t item = regionFirstSubzoneItem; item <= lastSubzoneItem; ++item) hideDialogItem(window, item);
         lastSubzoneButton = 0;
@@ -290,8 +376,8 @@ void selectRegionGroup(WindowRef window, int16_t code) {
 }
 
 void syncRegionSelection(WindowRef window) {
-    if (!greenhouseKoreanTexts || appliedRegionIndex < 0) return;
     WindowRef list = getDialogItem(window, regionGroupListItem);
+    if (!greenhouseKoreanTexts || !list || appliedRegionIndex < 0) return;
     if (std::fabs(windSpeed - regionWindSpeed) >= 1e-4 || std::fabs(snowDepth - regionSnowDepth) >= 1e-4) {
         regionIndex = subzoneIndex = -1;
         setControlSelection(list, directInputPosition);
@@ -321,8 +407,33 @@ int32_t handleLoadConditionCommand(WindowRef window, int16_t item, int16_t code)
             syncRegionSelection(window);
         return 0;
     case regionGroupListItem: selectRegionGroup(window, code); return 0;
-    default: return 0;
+    default: break;
     }
+    if (!isLoadPage(window)) return 0;
+    // The check boxes turn themselves: the switch takes what the box shows.
+    switch (item) {
+    case deadWeightItem: deadWeightOn = isCheckBoxChecked(window, item); break;
+    case windLoadItem:
+        windLoadOn = isCheckBoxChecked(window, item);
+        enableWindItems(window);
+        break;
+    case snowLoadItem:
+        snowLoadOn = isCheckBoxChecked(window, item);
+        enableItem(window, regionSnowDepthItem, snowLoadOn != 0);
+        break;
+    case suddenGustItem:
+        suddenGustOn = isCheckBoxChecked(window, item);
+        enableGustItems(window);
+        break;
+    case windDirectionItem:
+        if (code == (int16_t)notifyEditChange) readItemReal(window, item, &windDirection);
+        break;
+    default:
+        for (int k = 0; k < 3; ++k)
+            if (item == gustTimeItems[k] && code == (int16_t)notifyEditChange) readItemReal(window, item, &gustTimes[k]);
+        break;
+    }
+    return 0;
 }
 
 intptr_t loadConditionPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
@@ -330,6 +441,7 @@ intptr_t loadConditionPageProc(WindowRef window, uint32_t message, uintptr_t wor
     case msgInitDialog:
         if (greenhouseKoreanTexts) setKoreanTexts(window);
         showLoadsAndPlace(window);
+        if (isLoadPage(window)) showLoadSwitches(window);
         initRegionSelection(window);
         return 1;
     case msgCommand: {
@@ -364,8 +476,17 @@ void resetRegionChoice() {
     windSpeed = snowDepth = siteLongitude = regionWindSpeed = regionSnowDepth = 0;
 }
 
+void resetGreenhouseLoadSwitches() {
+    deadWeightOn = snowLoadOn = suddenGustOn = 0;
+    windLoadOn = 1;
+    windDirection = 0;
+    gustTimes[0] = 1, gustTimes[1] = 2, gustTimes[2] = 1;
+    windGustDynamicOn = 0;
+}
+
 void resetGreenhouseSite() {
     resetRegionChoice();
+    resetGreenhouseLoadSwitches();
     siteLatitude = 37.0;
     latitudeFromRegion = true;
 }

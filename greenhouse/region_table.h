@@ -28,6 +28,13 @@ extern const char* const directInputEntry;
 extern double windSpeed;        // m/s
 extern double snowDepth;        // cm
 extern double siteLongitude;    // degrees; the latitude is the sunshine study's siteLatitude
+// The loads the house is designed for: its own weight, the wind (with a sudden gust of
+// three times, s, from a direction in degrees) and the snow.
+extern uint8_t deadWeightOn, windLoadOn, snowLoadOn, suddenGustOn;
+extern double windDirection;
+extern double gustTimes[3];
+// A new house: the wind alone, no gust, gust times 1, 2 and 1 s.
+void resetGreenhouseLoadSwitches();
 // The chosen region: a group and a subzone of it, each -1 when none.
 extern int16_t regionIndex, subzoneIndex;
 // The subzone applied last and the loads it gave.
@@ -44,6 +51,12 @@ void applySubzone(int16_t group, int16_t subzone);
 constexpr uint16_t regionSelectionDialog = 7070;
 constexpr int16_t regionWindSpeedItem = 6, regionSnowDepthItem = 7, regionLatitudeTextItem = 16,
                   regionLongitudeTextItem = 19, regionGroupListItem = 40, regionFirstSubzoneItem = 41;
+// The "Load Condition" page of the General Setting sheet, Korean and English; the same
+// procedure runs it. Its load items:
+constexpr uint16_t loadConditionPageKorean = 7012, loadConditionPageEnglish = 7013;
+constexpr int16_t deadWeightItem = 3, windLoadItem = 4, snowLoadItem = 5, windDirectionLabelItem = 10,
+                  windDirectionItem = 11, suddenGustItem = 22, gustTimesUnitItem = 31;
+constexpr int16_t gustTimeItems[3] = {24, 27, 30};
 // Number of the last subzone radio the shown group uses (40 when none).
 extern int16_t lastSubzoneButton;
 

@@ -1,9 +1,12 @@
 // The frame window in this process: start-up, commands, fitting the view, closing.
 #include <gtest/gtest.h>
 
+#include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
+#include "greenhouse/region_table.h"
+#include "platform/property_sheets.h"
 #include "analysis/solve_command.h"
 #include "analysis/analysis_options.h"
 #include "analysis/buckling_analysis_options.h"
@@ -945,6 +948,157 @@ TEST_F(SolvedProjectAtLaunch, DynamicAnalysisWithoutTheSuddenGustIsRefused) {
         EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
         EXPECT_EQ(analysisSettings.dynamic, 0);
         EXPECT_NE(solutionState, statusSolved);
+        modelModifiedFlag = 0;
+        shutDownProgram();
+    }
+}
+
+namespace {
+
+// The General Setting sheet as the user answers it: the boxes of the load page clicked in
+// turn, then O.K. or Cancel; what the gust items showed before and after the clicks.
+struct SettingSheetAnswer {
+    std::vector<int16_t> loadClicks;
+    int16_t groundRadio;   // 0: the ground page left alone
+    int16_t button;
+};
+SettingSheetAnswer sheetAnswer{};
+struct SettingSheetSeen {
+    int opened = 0, otherDialogs = 0;
+    bool gustTimesOpenBefore = false, gustTimesOpenAfter = false;
+    std::string gustText, windText;
+} sheetSeen;
+
+void answerSettingSheet(WindowRef sheet, uint16_t number) {
+    if (number != propertySheetTemplate) {
+        ++sheetSeen.otherDialogs;
+        clickDialogButton(getDialogItem(sheet, itemCancel));
+        return;
+    }
+    ++sheetSeen.opened;
+    activateWindowForInput(sheet);
+    pumpProgramFor(100);
+    if (sheetAnswer.groundRadio) {
+        WindowRef ground = getPropertySheetPage(sheet, 0);
+        EXPECT_NE(ground, nullptr);
+        if (ground) EXPECT_TRUE(pressDialogItem(ground, sheetAnswer.groundRadio));
+    }
+    WindowRef page = choosePropertySheetPage(sheet, 1);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+        char text[dialogTextCapacity] = {};
+        getDialogItemText(page, suddenGustItem, text);
+        sheetSeen.gustText = text;
+        getDialogItemText(page, windLoadItem, text);
+        sheetSeen.windText = text;
+        sheetSeen.gustTimesOpenBefore = isWindowEnabled(getDialogItem(page, gustTimeItems[0]));
+        for (int16_t item : sheetAnswer.loadClicks) EXPECT_TRUE(pressDialogItem(page, item)) << item;
+        sheetSeen.gustTimesOpenAfter = isWindowEnabled(getDialogItem(page, gustTimeItems[0]));
+        saveScreenshot(sheet, "greenhouse-general-setting-load-page");
+    }
+    clickDialogItem(sheet, sheetAnswer.button);
+}
+
+void answerDynamicRunOptions(WindowRef dialog, uint16_t number) {
+    EXPECT_EQ(number, dynamicOptions);
+    ++solverOptionsSeen.otherDialogs;
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+// "Basic Setting" on the definition bar opens the General Setting sheet; "Wind Load" and
+// "Sudden Gust" checked on its "Load Condition" page and O.K. let "Dynamic Analysis" run
+// with the dynamic switch on; Cancel, or the wind unchecked, keep it refused.
+TEST_F(SolvedProjectAtLaunch, TheSuddenGustOfBasicSettingLetsTheDynamicAnalysisRun) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(3.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+    saveModel();
+    const std::string file = path();
+    const std::string notice = "Dynamic analysis is applicable only in the case  \"Wind Load\"and \"Sudden Gust\" are "
+                               "checked in \"Basic Setting\" -> \"Load Condition.\" ";
+    const struct {
+        const char* name;
+        SettingSheetAnswer answer;
+        bool korean;
+        uint8_t gust, wind, dynamicOn;
+        int16_t support;
+    } cases[] = {
+        {"gust checked, O.K.", {{suddenGustItem}, groundHingedItem, itemOk}, false, 1, 1, 1, groundHinged},
+        {"gust checked, Korean", {{suddenGustItem}, groundSolidItem, itemOk}, true, 1, 1, 1, groundSolidModel},
+        {"gust checked, Cancel", {{suddenGustItem}, groundHingedItem, itemCancel}, false, 0, 1, 0, groundFixed},
+        {"gust checked, wind unchecked", {{suddenGustItem, windLoadItem}, 0, itemOk}, false, 1, 0, 0, groundFixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openInGreenhouseFromNewProject(file);
+        ASSERT_NE(definitionBar, nullptr);
+        ASSERT_TRUE(isWindowVisible(definitionBar));
+        ASSERT_EQ(windGustDynamicOn, 0);
+        ASSERT_EQ(suddenGustOn, 0);
+        ASSERT_EQ(windLoadOn, 1);
+        greenhouseKoreanTexts = c.korean ? 1 : 0;
+        sheetAnswer = c.answer;
+        sheetSeen = SettingSheetSeen{};
+        setModalDialogObserver(answerSettingSheet);
+        EXPECT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+        for (int turn = 0; turn < 40 && settingSheetOpen; ++turn) pumpFor(20);
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(sheetSeen.opened, 1);
+        EXPECT_EQ(sheetSeen.otherDialogs, 0);
+        EXPECT_EQ(sheetSeen.gustText, c.korean ? "순간 돌풍" : "Sudden Gust");
+        EXPECT_EQ(sheetSeen.windText, c.korean ? "풍속(V)" : "Wind Load(V)");
+        EXPECT_FALSE(sheetSeen.gustTimesOpenBefore) << "the gust's times wait for the gust";
+        EXPECT_EQ(sheetSeen.gustTimesOpenAfter, c.answer.loadClicks.size() == 1);
+        EXPECT_EQ(suddenGustOn, c.gust);
+        EXPECT_EQ(windLoadOn, c.wind);
+        EXPECT_EQ(windGustDynamicOn, c.dynamicOn);
+        EXPECT_EQ(groundSupportKind, c.support);
+
+        // A run writes the switch into the model file, which the next case opens.
+        const uint8_t dynamicBefore = analysisSettings.dynamic;
+        solverOptionsSeen = SolverOptionsSeen{};
+        setModalDialogObserver(answerDynamicRunOptions);
+        std::vector<std::string> shown;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "동적 해석"));
+            for (int turn = 0; turn < 40 && c.dynamicOn && solutionState != statusSolved; ++turn) pumpOneMessage();
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        }
+        setModalDialogObserver(nullptr);
+        if (c.dynamicOn) {
+            EXPECT_EQ(analysisSettings.dynamic, 1);
+            EXPECT_EQ(solverOptionsSeen.otherDialogs, 1) << "the dynamic options are asked, not 7037";
+            EXPECT_TRUE(std::find(shown.begin(), shown.end(), notice) == shown.end());
+            // The gust unchecked again brings the refusal back.
+            sheetAnswer = SettingSheetAnswer{{suddenGustItem}, 0, itemOk};
+            setModalDialogObserver(answerSettingSheet);
+            EXPECT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+            for (int turn = 0; turn < 40 && settingSheetOpen; ++turn) pumpFor(20);
+            setModalDialogObserver(nullptr);
+            EXPECT_EQ(sheetSeen.opened, 2);
+            EXPECT_TRUE(sheetSeen.gustTimesOpenBefore);
+            EXPECT_EQ(windGustDynamicOn, 0);
+            greenhouseKoreanTexts = 0;
+            shown.clear();
+            {
+                AnsweredMessageBoxes boxes(answerOk);
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "동적 해석"));
+                pumpFor(100);
+                for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+            }
+            EXPECT_EQ(shown, std::vector<std::string>{notice});
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{notice});
+            EXPECT_EQ(analysisSettings.dynamic, dynamicBefore);
+            EXPECT_EQ(solverOptionsSeen.otherDialogs, 0);
+        }
+        greenhouseKoreanTexts = 0;
         modelModifiedFlag = 0;
         shutDownProgram();
     }
