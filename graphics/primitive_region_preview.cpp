@@ -226,7 +226,6 @@ void placeBandSeed(const PrimitiveRegion* region, const int32_t cell[2], const d
 }
 
 void drawRegionBoundaryOnRaster(const PrimitiveRegion* region, int8_t value) {
-    for (const PrimitiveRegion* bound : region->bounds) drawRegionBoundaryOnRaster(bound, value);
     const size_t n = region->points.size();
     if (n == 0) return;
     int32_t previous[2];

@@ -10,7 +10,6 @@
 #include "geometry/surface_primitives.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/primitive_region_mesher.h"
-#include "mesh/sphere_region_meshing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
@@ -32,7 +31,6 @@ namespace {
 SurfacePrimitive* regionPrimitive = nullptr;
 std::vector<Curve*> primitiveEdges;    // the primitive's own edge curves among them
 std::vector<Curve*> outlineCurves;     // the set less the curves inside a graph of faces
-PrimitiveRegion* sphereLoopPick = nullptr;   // the picked region of a sphere's loops, not in the list
 
 bool periodicIn(int axis) {
     if (!regionPrimitive) return false;
@@ -289,8 +287,6 @@ std::vector<Curve*> curvesOnPrimitive(SurfacePrimitive* primitive) {
 }
 
 void freePrimitiveRegions() {
-    delete sphereLoopPick;
-    sphereLoopPick = nullptr;
     for (PrimitiveRegion* r : primitiveRegionList) delete r;
     primitiveRegionList.clear();
     pickedPrimitiveRegion = nullptr;
@@ -337,26 +333,7 @@ bool testPointByFourRays(const std::vector<std::array<double, 2>>& polygon, cons
     return true;
 }
 
-namespace {
-
-bool isOnSidesOfBounds(const PrimitiveRegion* region, const double* point) {
-    for (size_t k = 0; k < region->bounds.size(); ++k)
-        if (isLeftOfSphereLoop(region->bounds[k]->parameters, point) != (region->boundSides[k] != 0)) return false;
-    return true;
-}
-
-}  // namespace
-
 bool isParameterPointInRegion(const PrimitiveRegion* region, const double* point) {
-    if (!region->bounds.empty()) {
-        if (!isOnSidesOfBounds(region, point)) return false;
-        for (double du : {-0.001, 0.001})
-            for (double dv : {-0.001, 0.001}) {
-                const double offset[2] = {point[0] + du, point[1] + dv};
-                if (!isOnSidesOfBounds(region, offset)) return false;
-            }
-        return true;
-    }
     if (region->parameters.size() < 3) return false;
     std::vector<std::array<double, 2>> polygon = unwrapRegionParameters(region, point);
     if (!testPointByFourRays(polygon, point)) return false;
@@ -531,43 +508,6 @@ std::set<const Curve*> spliceTouchingLoops(const std::map<const void*, std::vect
     return spliced;
 }
 
-// On a sphere every loop parts the surface in two, and a loop round the axis or through
-// a pole has no closed parameter polygon: the region of the click is bounded by the
-// loops that no other loop parts from it, and is the click's side of each of them.
-bool pickAmongSphereLoops() {
-    std::vector<const PrimitiveRegion*> loops;
-    for (const PrimitiveRegion* r : primitiveRegionList)
-        if (r->parameters.size() >= 3) loops.push_back(r);
-    if (loops.empty()) return false;
-    std::vector<uint8_t> clickSide;
-    for (const PrimitiveRegion* r : loops) clickSide.push_back(isLeftOfSphereLoop(r->parameters, pickedPrimitiveParameter));
-    auto pickedRegion = new PrimitiveRegion{};
-    for (size_t i = 0; i < loops.size(); ++i) {
-        bool facing = true;
-        for (size_t m = 0; m < loops.size() && facing; ++m) {
-            if (m == i) continue;
-            // Where loops touch a few points stand on the other: most of them tell.
-            size_t left = 0;
-            for (const auto& p : loops[i]->parameters) left += isLeftOfSphereLoop(loops[m]->parameters, p.data());
-            facing = (2 * left > loops[i]->parameters.size()) == (clickSide[m] != 0);
-        }
-        if (!facing) continue;
-        pickedRegion->bounds.push_back(loops[i]);
-        pickedRegion->boundSides.push_back(clickSide[i]);
-        pickedRegion->curves.insert(pickedRegion->curves.end(), loops[i]->curves.begin(), loops[i]->curves.end());
-        pickedRegion->reversed.insert(pickedRegion->reversed.end(), loops[i]->reversed.begin(), loops[i]->reversed.end());
-        pickedRegion->edge = pickedRegion->edge || loops[i]->edge;
-    }
-    if (pickedRegion->bounds.empty()) {
-        delete pickedRegion;
-        return false;
-    }
-    pickedRegion->selected = 1;
-    sphereLoopPick = pickedRegion;
-    pickedPrimitiveRegion = pickedRegion;
-    return true;
-}
-
 }  // namespace
 
 void selectBandRegions() {
@@ -657,9 +597,7 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
         collectRegionBoundaryPoints(region);
         primitiveRegionList.push_back(region);
     }
-    // A sphere of loops alone is parted by its loops as they stand.
-    const bool sphereLoopsAlone = primitive->kind == primitiveSphere && branchedCurves.empty();
-    const std::set<const Curve*> holes = sphereLoopsAlone ? std::set<const Curve*>{} : spliceTouchingLoops(ends);
+    const std::set<const Curve*> holes = spliceTouchingLoops(ends);
     // Of a graph of faces only the curves of one face are on its outline.
     std::map<const Curve*, int> faceUses;
     for (const PrimitiveRegion* region : primitiveRegionList)
@@ -674,7 +612,6 @@ void setUpPrimitiveRegions(SurfacePrimitive* primitive, const std::vector<Curve*
     std::stable_partition(primitiveRegionList.begin(), primitiveRegionList.end(),
                           [](const PrimitiveRegion* r) { return r->edge; });
     if (!withPick) return;
-    if (sphereLoopsAlone && pickAmongSphereLoops()) return;
     // The innermost loop round the click: loops on a primitive may nest.
     double smallest = 0;
     for (PrimitiveRegion* region : primitiveRegionList) {
@@ -695,9 +632,7 @@ void collectPrimitiveMeshLoops(int16_t part) {
     auto add = [](int16_t side, std::vector<Curve*> curves) { primitiveMeshLoops.push_back({side, std::move(curves)}); };
     auto eachNonEdge = [&](const PrimitiveRegion* except) {
         for (const PrimitiveRegion* r : primitiveRegionList)
-            if (!r->edge && r != except &&
-                (!except || std::find(except->bounds.begin(), except->bounds.end(), r) == except->bounds.end()))
-                add(1, r->curves);
+            if (!r->edge && r != except) add(1, r->curves);
     };
     if (part == 1) {
         if (pickedPrimitiveRegion) {

@@ -20,10 +20,6 @@ struct PrimitiveRegion {
     uint8_t state;   // 0 ordinary, 1 wrapping or lower band boundary, 2 upper, 3 examined, 4 inside the band
     bool edge;       // holds an edge curve of the primitive
     bool branched;   // a face of curves joined at a point of three or more ends
-    // On a sphere of loops alone, the region a click picks: the loops round it, and on
-    // which side of each it lies (1 the loop's left); its curves are theirs.
-    std::vector<const PrimitiveRegion*> bounds;
-    std::vector<uint8_t> boundSides;
 };
 
 struct PrimitiveMeshLoop {

@@ -86,47 +86,6 @@ void computeSphereParameterMidpoint(const double* p, const double* q, double* ou
     sphereDirectionToParameters(m, out);
 }
 
-bool isLeftOfSphereLoop(const std::vector<std::array<double, 2>>& loop, const double* point) {
-    const size_t n = loop.size();
-    if (n < 3) return false;
-    std::vector<std::array<double, 3>> d(n);
-    for (size_t i = 0; i < n; ++i) sphereParametersToDirection(loop[i].data(), d[i].data());
-    // The sum of the sides' cross products points to the loop's left; the mean direction
-    // stands in for a loop that encloses nothing.
-    double axis[3] = {0, 0, 0}, mean[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i) {
-        const auto& a = d[i];
-        const auto& b = d[(i + 1) % n];
-        axis[0] += a[1] * b[2] - a[2] * b[1], axis[1] += a[2] * b[0] - a[0] * b[2], axis[2] += a[0] * b[1] - a[1] * b[0];
-        for (int c = 0; c < 3; ++c) mean[c] += a[c];
-    }
-    double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-    if (length < 1e-9) std::copy(mean, mean + 3, axis), length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-    if (length < 1e-12) return false;
-    for (double& c : axis) c /= length;
-    double pole[2];
-    sphereDirectionToParameters(axis, pole);
-    SphereProjection projection;
-    setUpSphereProjection(pole, &projection);
-    double at[2];
-    projectSphereParameter(projection, point, at);
-    // The winding of the loop's image about the point's: the projection keeps sides, the
-    // antipode of the pole on the far side's rim.
-    double turn = 0;
-    double previous[2];
-    projectSphereParameter(projection, loop[n - 1].data(), previous);
-    for (size_t i = 0; i < n; ++i) {
-        double next[2];
-        projectSphereParameter(projection, loop[i].data(), next);
-        const double ax = previous[0] - at[0], ay = previous[1] - at[1], bx = next[0] - at[0], by = next[1] - at[1];
-        turn += std::atan2(ax * by - ay * bx, ax * bx + ay * by);
-        previous[0] = next[0], previous[1] = next[1];
-    }
-    const int winding = static_cast<int>(std::lround(turn / (2 * piValue)));
-    // Seen from outside the loop turns the way it does in the projection about its left pole.
-    return winding != 0;
-}
-
 namespace {
 
 // The pole of the region: for each position the partner farthest round the loop against
@@ -537,7 +496,6 @@ public:
 
 private:
     void labelAlongSegment(int32_t n, RegionNode* a, RegionNode* b, bool containing);
-    void markCapsBySides();
 
     TemplateClassification& w;
     std::vector<BoundaryChain*>& chains;
@@ -659,51 +617,8 @@ void Classifier::findUncutComponents() {
     }
     for (Component& c : components)
         if (!c.singleLoop) c.loopLabel = 0;
-    if (loops.size() >= 2) {
-        markCapsBySides();
-        return;
-    }
     if (components.size() == 2 && components[0].singleLoop && components[1].singleLoop)
         components[components[0].elements > components[1].elements ? 0 : 1].singleLoop = false;
-}
-
-// Where loops touch, the cut bands of both border a cap too: a cap is told by its side of
-// the loops instead, lying beyond one loop on the side that holds none of the others.
-void Classifier::markCapsBySides() {
-    std::vector<std::vector<std::array<double, 2>>> rings;
-    for (BoundaryChain* loop : loops) {
-        RegionPolygon* polygon = buildLoopPolygon(loop);
-        std::vector<std::array<double, 2>> ring;
-        for (int32_t i = 0; i < polygon->nodeCount; ++i)
-            ring.push_back({polygon->nodes[i]->coordinates[0], polygon->nodes[i]->coordinates[1]});
-        destroyRegionPolygon(polygon);
-        rings.push_back(std::move(ring));
-    }
-    // Each other loop stands on the side of a loop where most of its points are.
-    std::vector<std::array<bool, 2>> holdsOthers(rings.size(), {false, false});
-    for (size_t i = 0; i < rings.size(); ++i)
-        for (size_t j = 0; j < rings.size(); ++j) {
-            if (j == i) continue;
-            size_t left = 0;
-            for (const auto& p : rings[j]) left += isLeftOfSphereLoop(rings[i], p.data());
-            holdsOthers[i][2 * left > rings[j].size() ? 1 : 0] = true;
-        }
-    std::vector<bool> done(components.size(), false);
-    for (size_t e = 0; e < w.elements.size(); ++e) {
-        if (marks[e] <= 0 || done[static_cast<size_t>(marks[e] - 1)]) continue;
-        // A node clear of the cut band where the element has one.
-        const RegionElement* element = w.elements[e];
-        const RegionNode* at = element->nodes[0];
-        for (int32_t k = 0; k < element->nodeCount; ++k)
-            if (element->nodes[k]->workIndex == 0) at = element->nodes[k];
-        bool cap = false;
-        for (size_t i = 0; i < rings.size() && !cap; ++i)
-            cap = !holdsOthers[i][isLeftOfSphereLoop(rings[i], at->coordinates) ? 1 : 0];
-        Component& c = components[static_cast<size_t>(marks[e] - 1)];
-        c.singleLoop = cap;
-        if (!cap) c.loopLabel = 0;
-        done[static_cast<size_t>(marks[e] - 1)] = true;
-    }
 }
 
 void Classifier::discardComponents(bool singleLoop) {

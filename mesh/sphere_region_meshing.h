@@ -4,7 +4,6 @@
 // template elements clear of the boundary on the chosen side and fills the gaps.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,11 +27,6 @@ void computeSphereParameterMidpoint(const double* p, const double* q, double* ou
 // of the pole chosen for the outer loop; the new nodes come back as parameters. The
 // caller clears currentSurfacePrimitive while it runs.
 void meshSphereRegion(std::vector<BoundaryChain*>& chains);
-// Which side of a closed loop of sphere parameter points the point lies on: true on the
-// side the loop runs round counter-clockwise seen from outside. Loops round the axis or
-// through a pole are taken whole, in the projection about the pole of the loop's mean
-// plane, which keeps the loop clear of its antipode.
-bool isLeftOfSphereLoop(const std::vector<std::array<double, 2>>& loop, const double* point);
 // The chord on the unit sphere across the loop's narrowest neck: the node pair whose
 // distance along the loop (the shorter way) is largest against their chord; 0 for fewer
 // than two nodes.

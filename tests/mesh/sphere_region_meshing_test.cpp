@@ -270,64 +270,6 @@ TEST_F(SphereRegionMeshing, TheRestOfACapInQuad4IsOneSheetAtEverySmoothingLevel)
 }
 
 // Two caps about the poles: "Inside" meshes the band between them over the template.
-// The side of a loop a point lies on, for loops the parameter square cannot close: the
-// equator each way, a circle of 80 degrees about latitude -80 (round the south pole), and
-// a lune's outline through both poles, down longitude 0 and up longitude 90. Seen from
-// outside a loop turning counter-clockwise has its inside on the left.
-struct LoopSideCase {
-    const char* name;
-    std::vector<std::array<double, 2>> loop;
-    std::vector<std::pair<std::array<double, 2>, bool>> points;   // (u, v) and on the left
-};
-
-std::array<double, 2> parametersOf(double latitudeDegrees, double longitudeDegrees) {
-    const double b = latitudeDegrees * pi / 180, l = longitudeDegrees * pi / 180;
-    const double d[3] = {std::cos(b) * std::cos(l), std::cos(b) * std::sin(l), std::sin(b)};
-    double uv[2];
-    sphereDirectionToParameters(d, uv);
-    return {uv[0], uv[1]};
-}
-
-std::vector<LoopSideCase> loopSideCases() {
-    std::vector<LoopSideCase> cases;
-    LoopSideCase east{"equator east", {}, {}}, west{"equator west", {}, {}};
-    for (int k = 0; k < 36; ++k) east.loop.push_back(parametersOf(0, 10.0 * k));
-    west.loop.assign(east.loop.rbegin(), east.loop.rend());
-    east.points = {{parametersOf(40, 100), true}, {parametersOf(-40, 250), false}, {{1, 0}, true}, {{0, 0}, false}};
-    west.points = {{parametersOf(40, 100), false}, {parametersOf(-40, 250), true}};
-    cases.push_back(east), cases.push_back(west);
-    // Counter-clockwise about its centre seen from outside: e1 towards the tangent point, e2 = c x e1.
-    LoopSideCase round{"circle round the south pole", {}, {}};
-    const double a = 80 * pi / 180, l = pi / 4;
-    const double c[3] = {std::cos(a) * std::cos(l), std::cos(a) * std::sin(l), -std::sin(a)};
-    const double e1[3] = {std::sin(a) * std::cos(l), std::sin(a) * std::sin(l), std::cos(a)};
-    const double e2[3] = {c[1] * e1[2] - c[2] * e1[1], c[2] * e1[0] - c[0] * e1[2], c[0] * e1[1] - c[1] * e1[0]};
-    for (int k = 0; k < 48; ++k) {
-        const double t = 2 * pi * k / 48;
-        double d[3], uv[2];
-        for (int j = 0; j < 3; ++j) d[j] = std::cos(a) * c[j] + std::sin(a) * (std::cos(t) * e1[j] + std::sin(t) * e2[j]);
-        sphereDirectionToParameters(d, uv);
-        round.loop.push_back({uv[0], uv[1]});
-    }
-    // The south pole 10 degrees from the centre; latitude -10 across the pole 90 degrees.
-    round.points = {{{0, 0.3}, true}, {parametersOf(-20, 45), true}, {parametersOf(-10, 225), false}, {{1, 0}, false}};
-    cases.push_back(round);
-    LoopSideCase lune{"lune through the poles", {}, {}};
-    for (int k = 0; k <= 18; ++k) lune.loop.push_back(parametersOf(90 - 10.0 * k, 0));
-    for (int k = 1; k < 18; ++k) lune.loop.push_back(parametersOf(-90 + 10.0 * k, 90));
-    lune.points = {{parametersOf(0, 45), true}, {parametersOf(60, 30), true}, {parametersOf(0, 200), false}, {parametersOf(-70, 300), false}};
-    cases.push_back(lune);
-    return cases;
-}
-
-TEST(SphereLoopSides, APointIsOnTheLeftOfALoopWhenTheLoopTurnsAboutItSeenFromOutside) {
-    for (const LoopSideCase& c : loopSideCases()) {
-        SCOPED_TRACE(c.name);
-        for (const auto& [point, left] : c.points)
-            EXPECT_EQ(isLeftOfSphereLoop(c.loop, point.data()), left) << "at (" << point[0] << ", " << point[1] << ")";
-    }
-}
-
 TEST_F(SphereRegionMeshing, TheInsideOfTwoDisjointLoopsIsTheBandBetweenThem) {
     constexpr int n = 40;
     autoMeshElementShape = autoShapeTriangles;
