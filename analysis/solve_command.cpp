@@ -158,13 +158,14 @@ bool followsDisplacedGeometry() {
 // drivers (an elasto-plastic skeleton in all of them) and coupled consolidation, and the
 // linear buckling of truss and frame models, and the linear, elasto-plastic and geometric-nonlinear staged runs of
 // continua, the staged
-// heat and seepage runs, the staged seepage-stress runs and the staged consolidation of a linear skeleton (coupled
+// heat and seepage runs, the staged seepage-stress runs (geometric-nonlinear ones of continua too) and the staged consolidation of a linear skeleton (coupled
 // with a steady seepage field or not); the
 // other staged runs and the fluid ones are not part of this program yet.
 bool hasDriverForAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (s.staged && coupledRun && !isGeotechnicalConsolidation())
-        return canRunCoupledStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel());
+        return canRunCoupledStagedAnalysis() && (!s.materialNonlinear || !hasUnbuiltMaterialModel()) &&
+               (!isGeometricNonlinearStagedRun() || followsDisplacedGeometry());
     if (s.staged && isGeotechnicalConsolidation()) return canRunStagedConsolidation();
     if (s.staged && isFieldFamily()) return canRunStagedFieldAnalysis();
     if (s.staged)

@@ -1127,17 +1127,14 @@ void closeStageModels() {
     numberLineElementsAndNodes();
 }
 
-namespace {
-
-// Whether a stage after the first and before `before` adds elements.
-bool stagesAddElementsBefore(int16_t before) {
-    for (size_t k = 1; k < stageElements.size() && (int16_t)k < before; ++k)
+// Whether a stage after the first and before `first` adds elements.
+bool geometricSessionCannotStartAt(int16_t first) {
+    if (!isGeometricNonlinearStagedRun() || first <= 0) return false;
+    for (size_t k = 1; k < stageElements.size() && (int16_t)k < first; ++k)
         for (const Element* element : stageElements[k])
             if (!holds(stageElements[k - 1], element)) return true;
     return false;
 }
-
-}  // namespace
 
 void runStagedStructuralAnalysis() {
     if (stageCount < 1) return;
@@ -1161,7 +1158,7 @@ void runStagedStructuralAnalysis() {
     int16_t status = statusSolved, failedAt = -1;
     // The shape an element joined a geometric stage in is not kept with the stored
     // stages: a later session cannot go on past such a stage.
-    if (isGeometricNonlinearStagedRun() && first > 0 && stagesAddElementsBefore(first)) {
+    if (geometricSessionCannotStartAt(first)) {
         reportNotice("This analysis is not available in this version of the program yet.");
         status = statusRunRefused;
     } else if (first > 0) {

@@ -23,6 +23,9 @@ bool canRunStagedAnalysis();
 // increments at all.
 bool isGeometricNonlinearStagedRun();
 bool isNonlinearStagedRun();
+// The shape an element joined a geometric stage in is not kept with the stored stages: a
+// later session cannot start past such a stage (the stage models built).
+bool geometricSessionCannotStartAt(int16_t first);
 // Of an element that joined a geometric stage after the run's first, the displacement
 // from the initial geometry its nodes had then (three a node, in its node order), in
 // which it is unstrained; null for the others and outside a staged run.

@@ -113,8 +113,10 @@ int16_t solveStageHeat() {
 
 int16_t solveStageField() { return isHeatFieldKind() ? solveStageHeat() : solveStageSeepage(); }
 
+// A geometric-nonlinear stage goes in load increments on the shape reached, steady or
+// transient: solved linearly it would pass a small-displacement answer for the large one.
 int16_t runStructuralStage(int16_t s) {
-    return analysisSettings.materialNonlinear ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);
+    return isNonlinearStagedRun() ? runStructuralStageNonlinear(s) : runStructuralStageLinear(s);
 }
 
 // The stage's structure under the change of its coupled loads, stored as the stage's next
@@ -140,7 +142,7 @@ int16_t solveStageStructure(int16_t s) {
     return status;
 }
 
-bool stageFailedToCarry() { return analysisSettings.materialNonlinear && incrementFailed; }
+bool stageFailedToCarry() { return isNonlinearStagedRun() && incrementFailed; }
 
 // A later session's reference: the pressures the structure took at the end of stage k,
 // from the field the stored run ended with (the stage's last step coupled).
@@ -172,8 +174,10 @@ bool canRunCoupledStagedAnalysis() {
     const AnalysisSettings& s = analysisSettings;
     if (!s.staged || !s.coupled || !coupledRun || stageCount < 1) return false;
     if (!isSeepageFieldKind() && !isHeatFieldKind()) return false;
-    if (s.dynamic || s.geometricNonlinear || isGeotechnicalConsolidation() || isFluidAnalysis()) return false;
+    if (s.dynamic || isGeotechnicalConsolidation() || isFluidAnalysis()) return false;
     if (s.materialNonlinear && s.viscoPlastic) return false;
+    // Geometric stages take no thermal strains.
+    if (isGeometricNonlinearStagedRun() && isHeatFieldKind()) return false;
     return stagesCarryTheirElements(s.coupledPass == fieldPass);
 }
 
@@ -213,7 +217,10 @@ int16_t runCoupledStagedAnalysis() {
     clearCoupledReferencePressures();
     startTakenTemperatures();
     int16_t status = statusSolved;
-    if (!openStageCatalogueForRun(first, last, stagedFieldPlan)) {
+    if (geometricSessionCannotStartAt(first)) {
+        reportNotice("This analysis is not available in this version of the program yet.");
+        status = statusRunRefused;
+    } else if (!openStageCatalogueForRun(first, last, stagedFieldPlan)) {
         status = statusRunRefused;
     } else if (first > 0) {
         // A later session starts from the structure and the field the stored run ended with.

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 // Whether this driver takes the model: a joint run of a staged seepage-stress or
-// heat-stress model whose structure the staged structural run can carry.
+// heat-stress model whose structure the staged structural run can carry (a geometric-nonlinear
+// one with a seepage field only).
 bool canRunCoupledStagedAnalysis();
 // The stages runRangeFirst to runRangeLast; returns the status.
 int16_t runCoupledStagedAnalysis();
