@@ -24,13 +24,7 @@
 namespace {
 
 Curve* dividedLine(const double* a, const double* b, int n) {
-    Curve* c = createCurveRecord();
-    c->kind = curveStraightLine;
-    c->endPoints[0] = findOrAddPoint(a);
-    c->endPoints[1] = findOrAddPoint(b);
-    resizeCurveControlPoints(c, 2);
-    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-    appendCurve(c);
+    Curve* c = appendStraightLine(a, b);
     divideCurveChain(c, n, 1.0);
     return c;
 }

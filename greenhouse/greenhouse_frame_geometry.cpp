@@ -54,14 +54,7 @@ void appendLongitudinal(int16_t list, Curve* curve) {
 }
 
 Curve* memberLine(const double* a, const double* b, int16_t kind, int16_t index) {
-    Curve* c = createCurveRecord();
-    c->kind = curveStraightLine;
-    c->endPoints[0] = findOrAddPoint(a);
-    c->endPoints[1] = findOrAddPoint(b);
-    resizeCurveControlPoints(c, 2);
-    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-    c->weights[0] = c->weights[1] = 1;
-    appendCurve(c);
+    Curve* c = appendStraightLine(a, b);
     setGreenhouseMember(c, kind, index);
     return c;
 }

@@ -100,14 +100,7 @@ bool validateSweepEdges() {
 
 // A straight curve between two far corners, divided into the seed curve's divisions.
 Curve* makeStraightTarget(Node* a, Node* b, int32_t divisions) {
-    Curve* c = createCurveRecord();
-    c->kind = curveStraightLine;
-    c->endPoints[0] = findOrAddPoint(a->coordinates);
-    c->endPoints[1] = findOrAddPoint(b->coordinates);
-    resizeCurveControlPoints(c, 2);
-    for (int k = 0; k < 3; k++) c->controlPoints[0][k] = a->coordinates[k], c->controlPoints[1][k] = b->coordinates[k];
-    c->weights[0] = c->weights[1] = 1;
-    appendCurve(c);
+    Curve* c = appendStraightLine(a->coordinates, b->coordinates);
     divideCurveChain(c, divisions, 1.0);
     return c;
 }

@@ -14,6 +14,7 @@
 #include "attributes/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
+#include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "mesh/mapped_meshing.h"
 #include "model/model_change_record.h"
@@ -300,6 +301,17 @@ ModelPoint* findOrAddPoint(const double* coordinates) {
     ModelPoint* point = scratchPoint;
     commitScratchPoint();
     return point;
+}
+
+Curve* appendStraightLine(const double* a, const double* b) {
+    Curve* c = createCurveRecord();
+    c->kind = curveStraightLine;
+    c->endPoints[0] = findOrAddPoint(a);
+    c->endPoints[1] = findOrAddPoint(b);
+    resizeCurveControlPoints(c, 2);
+    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
+    appendCurve(c);
+    return c;
 }
 
 void setCurveEndPointCoordinates(Curve* curve, const double* six) {

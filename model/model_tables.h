@@ -115,6 +115,8 @@ void initialiseModelObjects();
 // Points.
 void commitScratchPoint();
 ModelPoint* findOrAddPoint(const double* coordinates);
+// A straight line from a to b on found or added end points, appended to the curve table.
+Curve* appendStraightLine(const double* a, const double* b);
 void setCurveEndPointCoordinates(Curve* curve, const double* six);
 // Coincidence searches: first position from the lowest upward, or the live count.
 int32_t findCoincidentPoint(const ModelPoint* point);

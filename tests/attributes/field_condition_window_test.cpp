@@ -247,14 +247,13 @@ protected:
         clickAt(x, y);
         press(fieldWindow, attributeAssign);
     }
-    // A boundary flux of 0 given to the element at (1.5, 0.5): it changes no head, and it
-    // must stay beside the element's initial set.
-    static void giveElementZeroFlux() {
+    // A new flux set of the window given to the element at (1.5, 0.5).
+    static void giveElementFlux(const char* flux) {
         press(fieldWindow, attributeNew);
         chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
         pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
         ASSERT_EQ(currentFieldSet->kind, seepageFlux);
-        typeInto(fieldWindow, fieldFirstValue, "0");
+        typeInto(fieldWindow, fieldFirstValue, flux);
         selectTool(toolSelectSurfaceElement);
         pumpFor(50);
         clickAt(1.5, 0.5);
@@ -454,7 +453,8 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementIsKeptWithTheSavedMod
     ASSERT_NE(fieldWindow, nullptr);
     giveCurveHead("4", 0.0, 1.0, false);
     giveCurveHead("2", 4.0, 0.3, true);
-    giveElementZeroFlux();
+    // A boundary flux of 0 changes no head, and it must stay beside the element's initial set.
+    ASSERT_NO_FATAL_FAILURE(giveElementFlux("0"));
     if (HasFatalFailure()) return;
     choose("Assign", "Initial Condition (Seepage)");
     ASSERT_NE(fieldWindow, nullptr);
@@ -505,15 +505,7 @@ TEST_F(FieldConditionWindow, AnInitialFluxGivenToOneElementActsInTheStartingStat
     clickAt(1.0, 1.0);
     clickAt(3.0, 1.0, simulatedShift);
     press(fieldWindow, attributeAssign);
-    press(fieldWindow, attributeNew);
-    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
-    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
-    ASSERT_EQ(currentFieldSet->kind, seepageFlux);
-    typeInto(fieldWindow, fieldFirstValue, "1");
-    selectTool(toolSelectSurfaceElement);
-    pumpFor(50);
-    clickAt(1.5, 0.5);
-    press(fieldWindow, attributeAssign);
+    ASSERT_NO_FATAL_FAILURE(giveElementFlux("1"));
     EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-element-flux").empty());
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);

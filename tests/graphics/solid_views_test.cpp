@@ -189,12 +189,33 @@ protected:
         simulateClick(trackballPad, (pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2, simulatedLeft, modifiers);
     }
     void TearDown() override {
+        adaptiveProcessWindow = nullptr;
         ViewState.perspectiveOn = 0;
         displayedObjectScope = 0;
         clipDisplayMode = 0;
         DisplayMode = displayWireframe;
         renderStyle = styleWireframe;
         ViewFixture::TearDown();
+    }
+
+    // A 2-unit block opened and turned (30, 40, 0), the rotate tool taken from the pad with
+    // the modifier into the lock, and a teaching window standing in (only whether it exists
+    // is read) with the secondary view saved from the main one.
+    void startTeachingViewTool(const char* name, uint32_t modifiers, int16_t lock) {
+        openBlocks({{{0, 0, 0}, 2}}, name);
+        openGlOn = 0;
+        turnTo(30, 40, 0);
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        chooseTool(toolSelectCurve);
+        clickTrackballPadMiddle(modifiers);
+        pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
+        ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
+        ASSERT_EQ(cubeLockMode, lock);
+        static int standIn = 0;
+        saveViewForSecondary();
+        adaptiveProcessWindow = reinterpret_cast<WindowRef>(&standIn);
+        ASSERT_TRUE(isTeachingViewActive());
     }
 
     // Builds the blocks, writes the model, and opens it in the view. `joined` blocks share
@@ -1311,24 +1332,7 @@ TEST_F(SolidView, TheFacePickOfTheRotateToolTurnsThePickedSideToTheViewer) {
 // up, and on leaving the tool a point goes to the secondary window at the position
 // projected here by hand with that orientation, the secondary scale, origin and pan.
 TEST_F(SolidView, TheFacePickTurnsTheTeachingViewAndKeepsTheMainView) {
-    openBlocks({{{0, 0, 0}, 2}}, "face-pick-teaching.mtr");
-    openGlOn = 0;
-    turnTo(30, 40, 0);
-    redrawGraphicView(0, true, true);
-    pumpFor(50);
-    chooseTool(toolSelectCurve);
-    clickTrackballPadMiddle(simulatedControl);
-    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
-    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
-    ASSERT_EQ(cubeLockMode, 2);
-    // Only whether the teaching window exists is read.
-    static int standIn = 0;
-    struct TeachingBack {
-        ~TeachingBack() { adaptiveProcessWindow = nullptr; }
-    } back;
-    saveViewForSecondary();
-    adaptiveProcessWindow = reinterpret_cast<WindowRef>(&standIn);
-    ASSERT_TRUE(isTeachingViewActive());
+    ASSERT_NO_FATAL_FAILURE(startTeachingViewTool("face-pick-teaching.mtr", simulatedControl, 2));
     secondaryViewState.scale = 40;
     const double origin[3] = {1, 0.5, 0.5}, pan[2] = {300, 200};
     for (int k = 0; k < 3; ++k) secondaryViewState.origin[k] = origin[k];
@@ -1370,24 +1374,7 @@ TEST_F(SolidView, TheFacePickTurnsTheTeachingViewAndKeepsTheMainView) {
 // main one as it was. The secondary view starts as the main one, so once turned it is the
 // orientation under which the grabbed edge lies where the pointer was let go.
 TEST_F(SolidView, DraggingAViewBoxEdgeTurnsTheTeachingViewAndKeepsTheMainView) {
-    openBlocks({{{0, 0, 0}, 2}}, "edge-drag-teaching.mtr");
-    openGlOn = 0;
-    turnTo(30, 40, 0);
-    redrawGraphicView(0, true, true);
-    pumpFor(50);
-    chooseTool(toolSelectCurve);
-    clickTrackballPadMiddle(simulatedAlt);
-    pumpUntil([] { return toolState[wordCurrentTool] == toolTrackball; }, 3000);
-    ASSERT_EQ(toolState[wordCurrentTool], toolTrackball);
-    ASSERT_EQ(cubeLockMode, 1);
-    // Only whether the teaching window exists is read.
-    static int standIn = 0;
-    struct TeachingBack {
-        ~TeachingBack() { adaptiveProcessWindow = nullptr; }
-    } back;
-    saveViewForSecondary();
-    adaptiveProcessWindow = reinterpret_cast<WindowRef>(&standIn);
-    ASSERT_TRUE(isTeachingViewActive());
+    ASSERT_NO_FATAL_FAILURE(startTeachingViewTool("edge-drag-teaching.mtr", simulatedAlt, 1));
     std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &secondaryViewState.orientation[0][0]);
     double mainBefore[3][3];
     std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &mainBefore[0][0]);

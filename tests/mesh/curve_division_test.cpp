@@ -35,15 +35,7 @@ protected:
     }
     static Curve* line(double x0, double x1) {
         double a[3] = {x0, 0, 0}, b[3] = {x1, 0, 0};
-        Curve* c = createCurveRecord();
-        c->kind = curveStraightLine;
-        c->endPoints[0] = findOrAddPoint(a);
-        c->endPoints[1] = findOrAddPoint(b);
-        resizeCurveControlPoints(c, 2);
-        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-        c->weights[0] = c->weights[1] = 1;
-        appendCurve(c);
-        return c;
+        return appendStraightLine(a, b);
     }
     // A unit quarter circle about the origin from (1, 0, 0) to (0, 1, 0).
     static Curve* quarterArc() {
@@ -187,14 +179,7 @@ protected:
     }
     static Curve* segment(double x0, double y0, double x1, double y1) {
         double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
-        Curve* c = createCurveRecord();
-        c->kind = curveStraightLine;
-        c->endPoints[0] = findOrAddPoint(a);
-        c->endPoints[1] = findOrAddPoint(b);
-        resizeCurveControlPoints(c, 2);
-        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-        appendCurve(c);
-        return c;
+        return appendStraightLine(a, b);
     }
     Curve* left = nullptr;
     Curve* right = nullptr;
@@ -252,14 +237,7 @@ TEST_F(CurveDivision, TheSizeEstimateTakesAtMostTwoHundredChains) {
     std::vector<Curve*> references;
     for (int i = 0; i < 201; ++i) {
         double a[3] = {20.0 + i, 100, 0}, b[3] = {20.0 + i, 101, 0};
-        Curve* c = createCurveRecord();
-        c->kind = curveStraightLine;
-        c->endPoints[0] = findOrAddPoint(a);
-        c->endPoints[1] = findOrAddPoint(b);
-        resizeCurveControlPoints(c, 2);
-        for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-        appendCurve(c);
-        references.push_back(c);
+        references.push_back(appendStraightLine(a, b));
     }
     for (Curve* c : references) divideOnly(c, 1, 1, 1);
     Curve* waiting = line(0, 5);

@@ -24,15 +24,7 @@ inline Curve* line(std::initializer_list<double> from, std::initializer_list<dou
     for (double v : from) a[k++] = v;
     k = 0;
     for (double v : to) b[k++] = v;
-    Curve* c = createCurveRecord();
-    c->kind = curveStraightLine;
-    c->endPoints[0] = findOrAddPoint(a);
-    c->endPoints[1] = findOrAddPoint(b);
-    resizeCurveControlPoints(c, 2);
-    for (k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-    c->weights[0] = c->weights[1] = 1;
-    appendCurve(c);
-    return c;
+    return appendStraightLine(a, b);
 }
 // The arc about the centre in the XY plane from start through the sweep (counter-clockwise for a positive sweep).
 inline Curve* arc(const double* centre, const double* start, double sweep) {

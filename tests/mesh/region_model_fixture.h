@@ -16,14 +16,7 @@
 namespace regionmodel {
 
 inline Curve* lineBetween(const double a[3], const double b[3], int divisions) {
-    Curve* c = createCurveRecord();
-    c->kind = curveStraightLine;
-    c->endPoints[0] = findOrAddPoint(a);
-    c->endPoints[1] = findOrAddPoint(b);
-    resizeCurveControlPoints(c, 2);
-    for (int k = 0; k < 3; ++k) c->controlPoints[0][k] = a[k], c->controlPoints[1][k] = b[k];
-    c->weights[0] = c->weights[1] = 1;
-    appendCurve(c);
+    Curve* c = appendStraightLine(a, b);
     divideCurveChain(c, divisions, 1);
     return c;
 }

@@ -261,6 +261,23 @@ protected:
         }
         return undeformed;
     }
+    // Postpro > Deformed Shape > Display with its dialog answered: the two rendering radios,
+    // the deformed shape's colour button (0 keeps it) and "Mixed image mode" on or off.
+    void showDeformedShapeByMenu(int16_t deformedRadio, int16_t undeformedRadio, int16_t colourButton, bool mixed) {
+        script.deformed = [=](WindowRef dialog) {
+            clickDialogButton(getDialogItem(dialog, deformedRadio));
+            clickDialogButton(getDialogItem(dialog, undeformedRadio));
+            if (colourButton) clickDialogButton(getDialogItem(dialog, colourButton));
+            pumpFor(20);
+            if (isCheckBoxChecked(dialog, 37) != mixed) clickDialogButton(getDialogItem(dialog, 37));
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, mixed ? 1 : 0);
+    }
 };
 
 TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStoredValues) {
@@ -1955,22 +1972,10 @@ TEST_F(StretchedStrip, MixedHiddenLineAndOutlinePicturesDrawEachShapeInItsOwnPen
             pumpFor(30);
             ASSERT_TRUE(isOpenGlDrawing());
         }
-        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
-        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
-            clickDialogButton(getDialogItem(dialog, deformedRadio));
-            clickDialogButton(getDialogItem(dialog, undeformedRadio));
-            clickDialogButton(getDialogItem(dialog, 24));   // the deformed shape blue
-            pumpFor(20);
-            if (!isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // "Mixed image mode"
-            clickDialogButton(getDialogItem(dialog, itemOk));
-            pumpFor(20);
-        };
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
-        pumpFor(30);
-        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        // The deformed shape blue, mixed.
+        ASSERT_NO_FATAL_FAILURE(showDeformedShapeByMenu(c.deformedRadio, c.undeformedRadio, 24, true));
         ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
         ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
-        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 1);
         ASSERT_EQ(DeformedShapeSettings.deformedColor, 2);
         ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
         EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
@@ -2040,21 +2045,10 @@ TEST_F(StretchedStrip, WithoutMixingTheTwoShapesShareOneHiddenLinePicture) {
     for (const Case c : {Case{14, 6, true, "deformed-strip-combined-hidden-lines"},
                          Case{18, 11, false, "deformed-strip-combined-outline"}}) {
         SCOPED_TRACE(c.shot);
-        int16_t radio = c.undeformedRadio;
-        script.deformed = [radio](WindowRef dialog) {
-            clickDialogButton(getDialogItem(dialog, 8));   // the deformed shape in hidden lines
-            clickDialogButton(getDialogItem(dialog, radio));
-            pumpFor(20);
-            if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
-            clickDialogButton(getDialogItem(dialog, itemOk));
-            pumpFor(20);
-        };
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
-        pumpFor(30);
-        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        // The deformed shape in hidden lines, no mixing.
+        ASSERT_NO_FATAL_FAILURE(showDeformedShapeByMenu(8, c.undeformedRadio, 0, false));
         ASSERT_EQ(DeformedShapeSettings.deformedRendering, 6);
         ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
-        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
         ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
         EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);
 
@@ -2139,22 +2133,10 @@ TEST_F(StretchedStrip, WithoutMixingAShadedShapeSharesThePictureWithTheOther) {
             pumpFor(30);
             ASSERT_EQ(isOpenGlDrawing(), c.openGl);
         }
-        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
-        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
-            clickDialogButton(getDialogItem(dialog, deformedRadio));
-            clickDialogButton(getDialogItem(dialog, undeformedRadio));
-            clickDialogButton(getDialogItem(dialog, 25));   // the deformed shape red
-            pumpFor(20);
-            if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
-            clickDialogButton(getDialogItem(dialog, itemOk));
-            pumpFor(20);
-        };
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
-        pumpFor(30);
-        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        // The deformed shape red, no mixing.
+        ASSERT_NO_FATAL_FAILURE(showDeformedShapeByMenu(c.deformedRadio, c.undeformedRadio, 25, false));
         ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
         ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
-        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
         ASSERT_EQ(DeformedShapeSettings.deformedColor, 3);
         ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
 
@@ -2264,22 +2246,10 @@ TEST_F(StretchedStrip, WithoutMixingATransparentOrWireFrameShapeSharesThePicture
     int lightRed = -1;   // 255 f cut to a whole number, from the first picture
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
-        int16_t deformedRadio = c.deformedRadio, undeformedRadio = c.undeformedRadio;
-        script.deformed = [deformedRadio, undeformedRadio](WindowRef dialog) {
-            clickDialogButton(getDialogItem(dialog, deformedRadio));
-            clickDialogButton(getDialogItem(dialog, undeformedRadio));
-            clickDialogButton(getDialogItem(dialog, 25));   // the deformed shape red
-            pumpFor(20);
-            if (isCheckBoxChecked(dialog, 37)) clickDialogButton(getDialogItem(dialog, 37));   // no mixing
-            clickDialogButton(getDialogItem(dialog, itemOk));
-            pumpFor(20);
-        };
-        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
-        pumpFor(30);
-        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        // The deformed shape red, no mixing.
+        ASSERT_NO_FATAL_FAILURE(showDeformedShapeByMenu(c.deformedRadio, c.undeformedRadio, 25, false));
         ASSERT_EQ(DeformedShapeSettings.deformedRendering, c.deformedRendering);
         ASSERT_EQ(DeformedShapeSettings.undeformedRendering, c.undeformedRendering);
-        ASSERT_EQ(DeformedShapeSettings.mixedImageMode, 0);
         ASSERT_EQ(DeformedShapeSettings.deformedColor, 3);
         ASSERT_EQ(DeformedShapeSettings.undeformedColor, 4);
         EXPECT_NEAR(getDistortionFactor(), R, 1e-7 * R);

@@ -613,6 +613,27 @@ protected:
         const Node* prop = member->nodes[0] == fixedEnd ? member->nodes[1] : member->nodes[0];
         return {fixedEnd, prop};
     }
+    // The propped cantilever of span L (E = 2e8, A = 0.01, I = 1e-4), fixed at A, on a
+    // roller at B, under w on its member and, when P is not 0, P down on B.
+    Curve* proppedCantilever(double L, double w, double P) {
+        const double E = 2.0e8, A = 0.01, I = 1.0e-4;
+        Node *a = node(0, 0), *b = node(L, 0);
+        Curve* beam = members({a, b}, section(E, A, I));
+        a->boundarySet = support(7);
+        b->boundarySet = support(2);
+        load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+        if (P != 0) load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+        return beam;
+    }
+    // Its solution: R_B = 3wL/8 + P, R_A = 5wL/8 and M_A = wL^2/8.
+    void expectProppedCantileverReactions(double L, double w, double P) {
+        ASSERT_EQ(lineElementCount, 1);
+        const auto [fixedEnd, prop] = beamEnds();
+        ASSERT_EQ(prop->coordinates[0], L);
+        EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8 + P, 1e-9 * w * L);
+        EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
+        EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    }
 };
 std::string solvedBarPath;
 
@@ -623,12 +644,8 @@ std::string solvedBarPath;
 // under w) comes back without a run with R_B = 3wL/8 and M_A = wL^2/8.
 TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
     REQUIRE_WINDOW_SYSTEM();
-    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 6.0, w = 3.0;
-    Node *a = node(0, 0), *b = node(L, 0);
-    Curve* beam = members({a, b}, section(E, A, I));
-    a->boundarySet = support(7);
-    b->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    const double L = 6.0, w = 3.0;
+    proppedCantilever(L, w, 0);
     solve();
     ASSERT_EQ(solutionState, statusSolved);
     ASSERT_GT(storedLineElementBlockOffset(), 0);
@@ -636,12 +653,7 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
 
     openInGreenhouseFromNewProject(solvedBarPath);
     ASSERT_TRUE(lineElementResults.allocated) << "the stored member results are read with the project";
-    ASSERT_EQ(lineElementCount, 1);
-    const auto [fixedEnd, prop] = beamEnds();
-    ASSERT_EQ(prop->coordinates[0], L);
-    EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8, 1e-9 * w * L);
-    EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
-    EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    ASSERT_NO_FATAL_FAILURE(expectProppedCantileverReactions(L, w, 0));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-project-opened.png").c_str());
 }
 
@@ -651,13 +663,8 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
 // R_B = 3wL/8 + P, R_A = 5wL/8 and M_A = wL^2/8.
 TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheGreenhouse) {
     REQUIRE_WINDOW_SYSTEM();
-    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 6.0, w = 3.0, P = 5.0;
-    Node *a = node(0, 0), *b = node(L, 0);
-    Curve* beam = members({a, b}, section(E, A, I));
-    a->boundarySet = support(7);
-    b->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
-    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    const double L = 6.0, w = 3.0, P = 5.0;
+    proppedCantilever(L, w, P);
     saveModel();
 
     openInGreenhouseFromNewProject(path());
@@ -676,12 +683,7 @@ TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheG
     }
     acceptRunOptionsAsTheyOpen(false);
     ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(lineElementCount, 1);
-    const auto [fixedEnd, prop] = beamEnds();
-    ASSERT_EQ(prop->coordinates[0], L);
-    EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8 + P, 1e-9 * w * L);
-    EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
-    EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    ASSERT_NO_FATAL_FAILURE(expectProppedCantileverReactions(L, w, P));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-after-opening.png").c_str());
 }
 
@@ -703,13 +705,8 @@ int32_t editionWordOf(const std::string& file) {
 // cantilever under w and P gives R_B = 3wL/8 + P, R_A = 5wL/8 and M_A = wL^2/8.
 TEST_F(SolvedProjectAtLaunch, SaveAsQuadrivelDataTakesAGreenhouseProjectToTheStandardEdition) {
     REQUIRE_WINDOW_SYSTEM();
-    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 6.0, w = 3.0, P = 5.0;
-    Node *a = node(0, 0), *b = node(L, 0);
-    Curve* beam = members({a, b}, section(E, A, I));
-    a->boundarySet = support(7);
-    b->boundarySet = support(2);
-    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
-    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    const double L = 6.0, w = 3.0, P = 5.0;
+    proppedCantilever(L, w, P);
     saveModel();
     const std::string own = testSettingsFolder() + "/greenhouse-own.mtr";
     const std::string general = testSettingsFolder() + "/greenhouse-for-standard.mtr";
@@ -770,12 +767,7 @@ TEST_F(SolvedProjectAtLaunch, SaveAsQuadrivelDataTakesAGreenhouseProjectToTheSta
     }
     ASSERT_EQ(loadSetCount, 2);
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
-    ASSERT_EQ(lineElementCount, 1);
-    const auto [fixedEnd, prop] = beamEnds();
-    ASSERT_EQ(prop->coordinates[0], L);
-    EXPECT_NEAR(reaction(prop)[1], 3 * w * L / 8 + P, 1e-9 * w * L);
-    EXPECT_NEAR(reaction(fixedEnd)[1], 5 * w * L / 8, 1e-9 * w * L);
-    EXPECT_NEAR(reaction(fixedEnd)[2], w * L * L / 8, 1e-9 * w * L * L);
+    ASSERT_NO_FATAL_FAILURE(expectProppedCantileverReactions(L, w, P));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-project-solved-in-standard.png").c_str());
 }
 

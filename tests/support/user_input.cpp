@@ -420,7 +420,7 @@ bool typeIntoCoordinateBarFields(const std::vector<const char*>& values) {
             simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
             pumpFor(30 + 100 * attempt);
             simulateKey(vkEnd);
-            for (int k = 0; k < 12; ++k) simulateKey(vkBackspace);
+            for (int k = 0; k < 40; ++k) simulateKey(vkBackspace);
             simulateTypedText(values[i]);
             for (int wait = 0; wait < 50 && !typed; ++wait) {
                 char text[64] = {};
@@ -429,7 +429,13 @@ bool typeIntoCoordinateBarFields(const std::vector<const char*>& values) {
                 if (!typed) pumpFor(10);
             }
         }
-        if (!typed) return false;
+        if (!typed) {
+            char text[64] = {};
+            getBarItemText(coordinateBarWindow(), item, text, (int32_t)sizeof text);
+            ADD_FAILURE() << "the coordinate bar's field " << i << " holds \"" << text << "\", not \"" << values[i]
+                          << "\"";
+            return false;
+        }
     }
     simulateKey(vkReturn);
     pumpFor(50);
