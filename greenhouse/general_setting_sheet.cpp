@@ -14,6 +14,8 @@
 #include "platform/program_hooks.h"
 #include "platform/property_sheets.h"
 #include "shell/document_commands.h"
+#include "shell/menu_states.h"
+#include "shell/view_menu.h"
 
 #include <cmath>
 
@@ -87,6 +89,12 @@ bool differs(double a, double b) { return std::fabs(a - b) > 1e-5; }
 void applyGeneralSettings(const GeneralSettingSnapshot& s) {
     const bool loads = windLoadOn != s.windLoadOn || snowLoadOn != s.snowLoadOn || differs(windSpeed, s.windSpeed) ||
                        differs(snowDepth, s.snowDepth) || differs(windDirection, s.windDirection);
+    if (groundSupportKind != s.groundSupportKind) {
+        // The solid ground comes with its simple box shown; other supports have none.
+        if (groundSupportKind == groundSolidModel) checkGroundModelDisplayItem(menuHandles.groundModel, 2);
+        else groundModelDisplay = groundModelHidden;
+        updateSolidGroundModelItem();
+    }
     if (loads || groundSupportKind != s.groundSupportKind) {
         modelModifiedFlag = 1;
         resetSolutionState(1);

@@ -24,7 +24,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
-#include "platform/menus.h"
+#include "platform/menu_primitives.h"
 #include "platform/notices.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
@@ -99,10 +99,7 @@ bool greenhouseElementsAssigned() {
 
 // The "3D Data" menu of the solid ground's results, in both text modes.
 void enableSolidGroundResultMenu() {
-    for (int16_t id : {menuGreenhouse3dData, menuGreenhouse3dDataKorean}) {
-        MenuRef menu = menuHandleById(id);
-        for (int32_t k = 0, n = getMenuEntryCount(menu); k < n; ++k) enableMenuEntry(menu, k, true);
-    }
+    for (int16_t id : {menuGreenhouse3dData, menuGreenhouse3dDataKorean}) enableMenuItemAt(menuHandleById(id), 0);
 }
 
 // Items 1 and 2: the linear or the elasto-plastic run on the sparse solver.

@@ -215,6 +215,7 @@ void buildGreenhouseMenuBar() {
     if (!framesAnalysed) disableMenuItemAt(menuHandles.currentPost, 0);
 
     checkFrameModelDisplayMenu();
+    updateSolidGroundModelItem();
     checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
     checkMenuItemAt(menuHandles.view, 11, greenhouseFullScreen != 0);
 

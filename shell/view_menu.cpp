@@ -1,6 +1,7 @@
 // View menu commands, item states and view toggles.
 // LEAST: the grid, planes, view files, the camera view and the greenhouse
-// hiding, clipping and ground model are not built yet:
+// hiding and clipping are not built yet; the ground model's switch is, but no
+// generated solid ground exists to draw by it:
 // their items say so plainly. The cursor aids are switches here; the hover of the
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
@@ -42,6 +43,7 @@
 #include "shell/menu_states.h"
 #include "shell/frame_window.h"
 #include "shell/tool_state.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "platform/window_system.h"
 #include "shell/tool_bars.h"
@@ -361,7 +363,44 @@ void handleCurveDisplayMenu(int16_t position) {
 }
 void handleGreenhouseHideMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseClippingMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGroundModelMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
+
+namespace {
+
+// Greenhouse Graphic menu positions: the five renderings from "Wireframe", and the
+// "Solid Ground Model" submenu.
+constexpr int16_t greenhouseWireframeItem = 1, greenhouseLastRenderingItem = 5, solidGroundModelItem = 10;
+constexpr int16_t groundModelEntryCount = 3, groundModelMeshEntry = 3;
+
+void checkGroundModelEntries(MenuRef menu, int16_t n) {
+    for (int16_t k = 1; k <= groundModelEntryCount; ++k) checkMenuItemAt(menu, k, k == n);
+}
+
+}  // namespace
+
+void checkGroundModelDisplayItem(MenuRef menu, int16_t n) {
+    if (n < 1 || n > groundModelEntryCount) return;
+    checkGroundModelEntries(menu, n);
+    groundModelDisplay = (int16_t)(n - 1);
+    if (n != groundModelMeshEntry) return;
+    DisplayMode = displayHiddenLines;
+    for (int16_t p = greenhouseWireframeItem; p <= greenhouseLastRenderingItem; ++p)
+        checkMenuItemAt(menuHandles.render, p, p == greenhouseWireframeItem);
+}
+
+void initGroundModelMenu() { checkGroundModelEntries(menuHandles.groundModel, (int16_t)(groundModelDisplay + 1)); }
+
+void updateSolidGroundModelItem() {
+    if (groundSupportKind == groundSolidModel) enableMenuItemAt(menuHandles.render, solidGroundModelItem);
+    else disableMenuItemAt(menuHandles.render, solidGroundModelItem);
+    initGroundModelMenu();
+}
+
+void handleGroundModelMenu(int16_t menuId, int16_t position) {
+    if (position < 1 || position > groundModelEntryCount) return;
+    MenuRef menu = getMenuById(menuId);
+    checkGroundModelDisplayItem(menu ? menu : menuHandles.groundModel, position);
+    redrawView();
+}
 
 // Items of the View menu (404) by position.
 enum ViewItem : int16_t {

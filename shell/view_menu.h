@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/menu_primitives.h"
+
 void handleViewMenu(int16_t position);
 void handleGreenhouseViewMenu(int16_t position);
 void handleHideObjectsMenu(int16_t position);
@@ -13,6 +15,13 @@ void handleCurveDisplayMenu(int16_t position);
 void handleGreenhouseHideMenu(int16_t menuId, int16_t position);
 void handleGreenhouseClippingMenu(int16_t menuId, int16_t position);
 void handleGroundModelMenu(int16_t menuId, int16_t position);
+// Entry n (1 to 3) of the "Solid Ground Model" submenu checked alone and made the ground
+// model display; the mesh (3) is drawn in hidden lines with "Wireframe" checked alone.
+void checkGroundModelDisplayItem(MenuRef menu, int16_t n);
+// The submenu's marks from the ground model display as it stands.
+void initGroundModelMenu();
+// Graphic > "Solid Ground Model" is open only while the frames stand in a solid ground.
+void updateSolidGroundModelItem();
 
 void updateViewMenuState();
 void updateGreenhouseViewMenuState(bool korean);

@@ -15,6 +15,10 @@
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
 #include "shell/document_commands.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "graphics/render_switches.h"
+#include "platform/menu_primitives.h"
 #include "platform/dialog_items.h"
 #include "platform/file_references.h"
 #include "platform/dialog_templates.h"
@@ -1187,4 +1191,147 @@ TEST_F(SolvedProjectAtLaunch, BucklingAnalysisFindsTheEulerLoadOfAFixedFreeColum
         modelModifiedFlag = 0;
         shutDownProgram();
     }
+}
+
+namespace {
+
+// Marks and greying of a menu's entries at 1-based positions.
+bool entryChecked(MenuRef menu, int16_t position) { return getMenuEntryState(menu, position - 1) & menuEntryChecked; }
+bool entryGreyed(MenuRef menu, int16_t position) { return getMenuEntryState(menu, position - 1) & menuEntryGrayed; }
+std::vector<bool> groundModelMarks() {
+    MenuRef menu = getMenuById(menuGreenhouseGroundModel);
+    return {entryChecked(menu, 1), entryChecked(menu, 2), entryChecked(menu, 3)};
+}
+bool resultMenuOpen() {
+    MenuRef data = getMenuById(menuGreenhouse3dData);
+    for (int32_t i = 0; i < getMenuEntryCount(data); ++i)
+        if (getMenuEntryState(data, i) & menuEntryGrayed) return false;
+    return getMenuEntryCount(data) > 0;
+}
+
+// Basic Setting answered: the ground page's radio chosen, then the button.
+void answerGroundSupport(int16_t radio, int16_t button) {
+    sheetAnswer = SettingSheetAnswer{{}, radio, button};
+    sheetSeen = SettingSheetSeen{};
+    setModalDialogObserver(answerSettingSheet);
+    EXPECT_TRUE(pressDialogItem(definitionBar, basicSettingItem));
+    for (int turn = 0; turn < 40 && settingSheetOpen; ++turn) pumpFor(20);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(sheetSeen.opened, 1);
+}
+
+}  // namespace
+
+// Graphic > "Solid Ground Model" (그래픽 > 입체 지반 모델) is open only while Basic
+// Setting stands the frames in the 3-D solid ground: choosing it there checks "Display
+// Simple Ground Model"; Cancel, or another support, greys it again with the ground hidden.
+// Its entries check alone, the mesh also drawing in hidden lines with "Wireframe" checked
+// alone. A run in the solid ground opens the "3D Data" menu of its results; the run is
+// the cantilever's, R_A = P and M_A = PL.
+TEST_F(SolvedProjectAtLaunch, TheSolidGroundSupportOpensItsGroundModelAndResultMenus) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 4.0, P = 7.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    members({a, b}, section(E, A, I));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    ASSERT_NE(definitionBar, nullptr);
+    MenuRef graphic = getMenuById(menuGreenhouseGraphic);
+    constexpr int16_t solidGroundItem = 10;
+    EXPECT_TRUE(entryGreyed(graphic, solidGroundItem));
+    EXPECT_EQ(groundModelMarks(), (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(resultMenuOpen());
+
+    const struct {
+        const char* name;
+        int16_t radio, button;
+        int16_t support, display;
+        bool open;
+    } settings[] = {
+        {"solid ground, Cancel", groundSolidItem, itemCancel, groundFixed, groundModelHidden, false},
+        {"solid ground, O.K.", groundSolidItem, itemOk, groundSolidModel, groundModelSimple, true},
+        {"hinged, O.K.", groundHingedItem, itemOk, groundHinged, groundModelHidden, false},
+        {"solid ground again", groundSolidItem, itemOk, groundSolidModel, groundModelSimple, true},
+    };
+    for (const auto& s : settings) {
+        SCOPED_TRACE(s.name);
+        answerGroundSupport(s.radio, s.button);
+        EXPECT_EQ(groundSupportKind, s.support);
+        EXPECT_EQ(groundModelDisplay, s.display);
+        EXPECT_EQ(entryGreyed(graphic, solidGroundItem), !s.open);
+        EXPECT_EQ(groundModelMarks(), (std::vector<bool>{!s.open, s.open, false}));
+    }
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+
+    MenuRef ground = getMenuById(menuGreenhouseGroundModel);
+    const struct {
+        const char* entry;
+        int16_t display;
+        std::vector<bool> marks;
+        bool hiddenLines;
+    } entries[] = {
+        {"지반 모델을 메시로 표시", groundModelMesh, {false, false, true}, true},
+        {"지반 모델 숨기기", groundModelHidden, {true, false, false}, false},
+        {"단순 지반 모델 표시", groundModelSimple, {false, true, false}, false},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        // As the greenhouse starts: "Hidden Removed(Translucent)".
+        DisplayMode = displayTranslucent;
+        for (int16_t p = 1; p <= 5; ++p) checkMenuItemAt(graphic, p, p == 3);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "그래픽", "입체 지반 모델", ground, e.entry));
+        for (int turn = 0; turn < 40 && groundModelDisplay != e.display; ++turn) pumpFor(20);
+        EXPECT_EQ(groundModelDisplay, e.display);
+        EXPECT_EQ(groundModelMarks(), e.marks);
+        EXPECT_EQ(DisplayMode == displayHiddenLines, e.hiddenLines) << DisplayMode;
+        EXPECT_EQ(entryChecked(graphic, 1), e.hiddenLines);
+        EXPECT_EQ(entryChecked(graphic, 3), !e.hiddenLines) << "the other renderings are cleared only for the mesh";
+        for (int16_t p : {2, 4, 5}) EXPECT_FALSE(entryChecked(graphic, p)) << p;
+    }
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solid-ground-model.png").c_str());
+
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(solutionState, statusSolved);
+    const auto [fixedEnd, tip] = beamEnds();
+    ASSERT_EQ(tip->coordinates[0], L);
+    EXPECT_NEAR(reaction(fixedEnd)[1], P, 1e-9 * P);
+    EXPECT_NEAR(std::fabs(reaction(fixedEnd)[2]), P * L, 1e-9 * P * L);
+    EXPECT_TRUE(resultMenuOpen()) << "the solid ground's results open 3D Data";
+    modelModifiedFlag = 0;
+}
+
+// A run with the frames fixed leaves "3D Data" grey: its results are the solid ground's.
+TEST_F(SolvedProjectAtLaunch, ARunWithoutTheSolidGroundLeavesThe3dDataMenuGrey) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    Node *a = node(0, 0), *b = node(L, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    ASSERT_EQ(groundSupportKind, groundFixed);
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_FALSE(resultMenuOpen());
+    EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
+    modelModifiedFlag = 0;
 }
