@@ -206,8 +206,13 @@ void afterViewChange() {
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displayVectors: case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
-        if (glDrawing()) openGlView();
-        else snapshot();
+        if (glDrawing()) {
+            openGlView();
+        } else {
+            snapshot();
+            // The snapshot holds the contour alone: the tools' overlays go over it afresh.
+            if (DisplayMode == displayContours) drawContourViewOverlays();
+        }
         return;
     default:
         if (modelTables.nodeCount > snapshotNodeLimit) snapshot();

@@ -80,6 +80,15 @@ void drawToolOverlaysClearOfMemberDiagrams() {
     curveOverlayHidden = kept;
 }
 
+void drawContourViewOverlays() {
+    // A repaint from the snapshot or the kept frame leaves the nodes where the last view put them.
+    projectAllNodesToScreen();
+    const uint8_t kept = curveOverlayHidden;
+    if (findLatestDiagramKind() < 0) curveOverlayHidden = 1;
+    drawActiveToolOverlays();
+    curveOverlayHidden = kept;
+}
+
 bool curvesLeftOutOfPicture() {
     if (curveOverlayHidden) return true;
     const bool rendered = DisplayMode == displayShaded || DisplayMode == displayTranslucent ||

@@ -16,6 +16,9 @@ extern uint8_t curveOverlayHidden;
 // The overlay pass over a shaded picture or the surface plot: the curves and nodes are left
 // out of it while a member diagram is shown, so that they do not cover the diagram.
 void drawToolOverlaysClearOfMemberDiagrams();
+// The overlay pass over a contour drawn again at a new view: the curves and nodes are left
+// out of it unless a member diagram is shown, so that the bands stay clear of them.
+void drawContourViewOverlays();
 // True while the picture shown leaves the curves and nodes out: during such an overlay pass,
 // and for a shaded picture or surface plot while a member diagram is shown, so that the
 // repaints and picks of that picture draw no curve or node highlight either.

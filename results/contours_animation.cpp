@@ -4,6 +4,8 @@
 // consistent scale over steps are still to come; the contour view draws the model
 // object (all or selected elements) only.
 #include "results/contours_animation.h"
+
+#include "graphics/tool_overlays.h"
 #include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
 #include "results/member_section_results.h"
@@ -623,6 +625,7 @@ int16_t drawContourView(bool fullRedraw) {
     if (memberSectionMode) {
         // One scale over all steps keeps the extremes of the steps already shown.
         drawMemberSectionContourView(fullRedraw && !MultiStepOptions.consistentScale);
+        if (!fullRedraw) drawContourViewOverlays();
         return 0;
     }
     markContourVisibleElements();
@@ -644,6 +647,8 @@ int16_t drawContourView(bool fullRedraw) {
     // The snapshot lacks the legend: its repaint after a zoom or pan draws it again.
     resultOverlayFlag = 1;
     translucentOn = keptTranslucent;
+    // Drawn again at a new view, the tools' overlays follow; they stay out of the snapshot.
+    if (!fullRedraw) drawContourViewOverlays();
     return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "graphics/hover_feedback.h"
 #include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
+#include "graphics/orientation_cube.h"
 #include "graphics/broken_mesh.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
@@ -74,6 +75,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/menu_states.h"
 #include "shell/preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -872,6 +874,69 @@ TEST_F(SeeingResults, AWheelZoomRepaintsTheContourWithItsLegendUnlessTheScaleIsH
             } else {
                 EXPECT_EQ(at, bandColour(band, 10)) << band << " " << shot;
             }
+        }
+    }
+}
+
+// Drawn again at a new view (a wheel zoom: software from its snapshot, OpenGL from its
+// kept frame), the contour takes the tools' overlays over it afresh: the cube left floating
+// by a right drag from the trackball pad stands where it was dropped, its X axis running
+// on from 16 to 32 px right of its centre, 16 px down. The curves' overlays stay out while
+// no member diagram is shown: View > "Show Nodes On Curve" marks no node of the loaded tip.
+TEST_F(SeeingResults, AViewChangeDrawsTheToolOverlaysOverTheContourAndLeavesTheCurveMarksOut) {
+    solveFromMenu();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option",
+                                          getBoundSubmenu(menuCurveDisplay), "Show Nodes On Curve"));
+    ASSERT_TRUE(pumpProgramUntil([] { return showNodesOnCurves != 0; }, 3000));
+    struct Back {
+        ~Back() { showNodesOnCurves = 0, floatingCubeShown = 0; }
+    } back;
+    const ColorRef black = rgbColor(0, 0, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+        openGlOn = pass == 1 ? 1 : 0;
+        if (pass == 1 && !glContextReady) break;
+        floatingCubeShown = 0;
+        choosePost(0);   // Contour...
+        ASSERT_EQ(DisplayMode, displayContours);
+        const double top[3] = {0.5 * L, h / 2, 0};
+        const auto t = pixelOf(top);
+        ASSERT_GT(t[1], 70) << "room above the beam";
+        const PixelPoint drop{t[0], t[1] - 50};
+        ASSERT_NE(Picture::of(ViewCanvas.dc).at(drop.x + 24, drop.y + 16), black);
+        PixelRect pad;
+        getClientRect(trackballPad, &pad);
+        const PixelPoint c{(pad.left + pad.right) / 2, (pad.top + pad.bottom) / 2};
+        simulateMousePress(trackballPad, c.x, c.y, simulatedRight);
+        simulateMouseMove(currentViewWindow, drop.x - 20, drop.y - 20, simulatedRight);
+        simulateMouseMove(currentViewWindow, drop.x, drop.y, simulatedRight);
+        simulateMouseRelease(currentViewWindow, drop.x, drop.y, simulatedRight);
+        ASSERT_TRUE(pumpUntil([] { return floatingCubeShown != 0; }, 3000));
+        pumpFor(30);
+
+        static double scale;
+        scale = ViewState.mainScale;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, displayContours);
+        const std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-zoomed-overlays" : "contour-zoomed-overlays-opengl");
+        const Picture zoomed = Picture::of(ViewCanvas.dc);
+        for (int32_t dx : {17, 24, 31})
+            EXPECT_EQ(zoomed.at(drop.x + dx, drop.y + 16), black) << "the floating cube's X axis at +" << dx << " " << shot;
+        DcRef dc = getWindowDc(currentViewWindow);
+        EXPECT_EQ(Picture::of(dc).at(drop.x + 24, drop.y + 16), black) << "the window shows it";
+        releaseDc(dc);
+        // The hollow squares of the tip's nodes would stand 2 px about each node.
+        for (double y : {-h / 4, 0.0, h / 4}) {
+            const double tip[3] = {L, y, 0};
+            const auto n = pixelOf(tip);
+            int32_t marks = 0;
+            for (int32_t dy = -3; dy <= 3; ++dy)
+                for (int32_t dx = -3; dx <= 3; ++dx) marks += zoomed.at(n[0] + dx, n[1] + dy) == black;
+            EXPECT_EQ(marks, 0) << "no node mark at y = " << y << " " << shot;
         }
     }
 }

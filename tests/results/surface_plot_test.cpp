@@ -47,6 +47,8 @@
 #include "shell/main_loop.h"
 #include "shell/main_view_image.h"
 #include "shell/menu_ids.h"
+#include "shell/menu_states.h"
+#include "shell/view_menu.h"
 #include "shell/menu_table.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
@@ -980,17 +982,8 @@ protected:
 
 using PlaneFrameSurfacePlot = SurfacePlotOf<PlateWithAFrameMember>;
 
-// Solve > "Solve", Diagram > "Bending Moment", then Postpro > "Surface Plot...": the plot
-// paints the plate's faces alone, so the member and its diagram come over it. The
-// diagram's ordinates stand in proportion to M = -Pm (L - x) from the member's axis, the
-// root's label reads -Pm L, and the member itself is drawn along its axis beyond the plate.
-TEST_F(PlaneFrameSurfacePlot, TheFrameMemberAndItsMomentDiagramStandOverThePlatesPlot) {
-    using namespace beside;
-    saveModel();
-    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
-    pumpFor(50);
-    ASSERT_TRUE(modelHasMemberElements());
-    ASSERT_FALSE(isLineElementModel());
+// Diagram > "Bending Moment" from the diagram menu the solution put in the bar.
+void showBendingMomentDiagram() {
     MenuRef diagram = getMenuById(currentFrameResultMenuId());
     ASSERT_NE(diagram, nullptr);
     const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
@@ -1007,6 +1000,20 @@ TEST_F(PlaneFrameSurfacePlot, TheFrameMemberAndItsMomentDiagramStandOverThePlate
     ASSERT_TRUE(chooseMenuEntry(diagram, moment));
     pumpFor(150);
     ASSERT_GE(findLatestDiagramKind(), 0);
+}
+
+// Solve > "Solve", Diagram > "Bending Moment", then Postpro > "Surface Plot...": the plot
+// paints the plate's faces alone, so the member and its diagram come over it. The
+// diagram's ordinates stand in proportion to M = -Pm (L - x) from the member's axis, the
+// root's label reads -Pm L, and the member itself is drawn along its axis beyond the plate.
+TEST_F(PlaneFrameSurfacePlot, TheFrameMemberAndItsMomentDiagramStandOverThePlatesPlot) {
+    using namespace beside;
+    saveModel();
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(50);
+    ASSERT_TRUE(modelHasMemberElements());
+    ASSERT_FALSE(isLineElementModel());
+    ASSERT_NO_FATAL_FAILURE(showBendingMomentDiagram());
 
     setModalDialogObserver(answerPlotDialog);
     answer.radios = {8};   // plain bands
@@ -1055,6 +1062,57 @@ TEST_F(PlaneFrameSurfacePlot, TheFrameMemberAndItsMomentDiagramStandOverThePlate
     for (int32_t dy = -1; dy <= 1; ++dy) drawn = drawn || (shown.at(a[0], a[1] + dy) != background && shown.at(a[0], a[1] + dy) != red);
     EXPECT_TRUE(drawn) << "the member's line at (" << a[0] << ", " << a[1] << ") " << shot;
     EXPECT_EQ(shown.at(b[0], b[1]), background);
+}
+
+
+// The plate's contour drawn again at a new view (a wheel zoom) with View > "Show Nodes On
+// Curve" on: while no member diagram is shown the loaded tip's nodes carry no mark over the
+// bands; once Diagram > "Bending Moment" shows the member's diagram, the contour's overlays
+// bring the curves in with it and each tip node has its hollow square (its own pixel left
+// in the background, the square about it in black).
+TEST_F(PlaneFrameSurfacePlot, TheContourDrawnAtANewViewMarksTheCurvesNodesOnlyWhileADiagramIsShown) {
+    saveModel();
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(50);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Curve Display Option",
+                                          getBoundSubmenu(menuCurveDisplay), "Show Nodes On Curve"));
+    ASSERT_TRUE(pumpUntil([] { return showNodesOnCurves != 0; }, 3000));
+    struct Back {
+        ~Back() { showNodesOnCurves = 0; }
+    } back;
+    const ColorRef black = rgbColor(0, 0, 0);
+    for (bool diagram : {false, true}) {
+        SCOPED_TRACE(diagram ? "with the moment diagram" : "no diagram");
+        if (diagram) ASSERT_NO_FATAL_FAILURE(showBendingMomentDiagram());
+        ASSERT_EQ(findLatestDiagramKind() >= 0, diagram);
+        ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+        static double scale;
+        scale = ViewState.mainScale;
+        PixelRect client;
+        getClientRect(currentViewWindow, &client);
+        turnWheelInView(client.right / 2, client.bottom / 2, -120);
+        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, displayContours);
+        const std::string shot = saveScreenshot(mainFrameWindow, diagram ? "contour-zoomed-curve-marks-diagram"
+                                                                         : "contour-zoomed-curve-marks-none");
+        const Picture zoomed = Picture::of(ViewCanvas.dc);
+        const ColorRef background = zoomed.at(5, ViewState.windowRect.bottom - 5);
+        for (double y : {-h / 4, 0.0, h / 4}) {
+            const double tip[3] = {L, y, 0};
+            int32_t n[2];
+            projectPointToWindow(tip, n);
+            int32_t ring = 0;
+            for (int32_t dy = -2; dy <= 2; ++dy)
+                for (int32_t dx = -2; dx <= 2; ++dx) ring += zoomed.at(n[0] + dx, n[1] + dy) == black;
+            if (diagram) {
+                EXPECT_GE(ring, 8) << "the square about the node at y = " << y << " " << shot;
+                EXPECT_EQ(zoomed.at(n[0], n[1]), background) << "the node's own pixel, y = " << y;
+            } else {
+                EXPECT_EQ(ring, 0) << "no mark at y = " << y << " " << shot;
+            }
+        }
+    }
 }
 
 
