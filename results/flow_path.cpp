@@ -6,6 +6,7 @@
 // In volume models the faces are those of the outer surfaces, traced in the x-y plane.
 #include "results/flow_path.h"
 
+#include "geometry/vector_math.h"
 #include "graphics/element_drawing.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
@@ -125,10 +126,8 @@ void addElementFaces(const Element* element, const double* vx, const double* vy)
             u[c] = f.at[1][c] - f.at[0][c];
             w[c] = f.at[2][c] - f.at[0][c];
         }
-        normal[0] = u[1] * w[2] - u[2] * w[1];
-        normal[1] = u[2] * w[0] - u[0] * w[2];
-        normal[2] = u[0] * w[1] - u[1] * w[0];
-        const double area = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        computeCrossProduct(u, w, normal);
+        const double area = std::sqrt(computeDotProduct3(normal, normal));
         if (area <= 0.0) continue;
         f.edgeOn = std::fabs(normal[2]) <= 1e-9 * area;
         faces.push_back(f);
