@@ -502,11 +502,6 @@ bool carriesFlow(const Element* element) {
     return !isElementDestroyed(element) && !isBarrierOrUnassignedProperty(element, 1);
 }
 
-std::array<double, 3> velocityOf(const Node* node) {
-    if (!node || node->index < 0 || (size_t)node->index >= nodeVelocity.size()) return {0.0, 0.0, 0.0};
-    return nodeVelocity[(size_t)node->index];
-}
-
 struct FluxCorner {
     double x[3];
     std::array<double, 3> v;
@@ -522,7 +517,7 @@ void surfaceElementTriangles(const Element* element, std::vector<std::array<Flux
     auto corner = [&](int16_t k) {
         FluxCorner c{};
         std::copy(element->nodes[k]->coordinates, element->nodes[k]->coordinates + 3, c.x);
-        c.v = velocityOf(element->nodes[k]);
+        c.v = soilNodeVelocity(element->nodes[k]);
         return c;
     };
     if (n == 3 || n == 4) {
@@ -701,6 +696,11 @@ void markDryNodes() {
             }
         at += element->nodeCount;
     }
+}
+
+std::array<double, 3> soilNodeVelocity(const Node* node) {
+    if (!node || node->index < 0 || (size_t)node->index >= nodeVelocity.size()) return {0.0, 0.0, 0.0};
+    return nodeVelocity[(size_t)node->index];
 }
 
 bool isVolumeDischargeModel() { return analysisSettings.activeAnalysisKind == elementVolumeSeepage; }

@@ -4,12 +4,14 @@
 // models the selected surfaces or the clipping plane.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/window_system.h"
 
 struct Curve;
+struct Node;
 
 struct DischargeSegment {
     bool wet = false;
@@ -56,6 +58,9 @@ void computeFlowDischarge();
 void clearDischargeSections();
 // Volume models (the nodal velocities of the step loaded first).
 bool isVolumeDischargeModel();
+// Volume models: the node's velocity from the soil elements around it, as the last
+// loadDischargeVelocities left it; zero where no soil holds the node or it is dry.
+std::array<double, 3> soilNodeVelocity(const Node* node);
 void computeSurfaceElementFluxes();
 void sumSelectedSurfaceDischarge();
 void computePlaneDischarge();

@@ -3,9 +3,10 @@
 // shared edges, the direction at each crossing the mean of the entry and exit directions.
 // Elements of six and eight nodes are split as the views split them, the 8-node
 // quadrilateral around its centre, whose velocity comes from the element's shape functions.
-// LEAST: volume models are not built.
+// In volume models the faces are those of the outer surfaces, traced in the x-y plane.
 #include "results/flow_path.h"
 
+#include "geometry/vector_math.h"
 #include "graphics/element_drawing.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_faces.h"
@@ -23,6 +24,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/reporting.h"
+#include "results/flow_discharge.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "shell/command_dispatch.h"
@@ -73,6 +75,7 @@ struct Face {
     double at[3][3];
     double vx[3], vy[3];
     bool visited;
+    bool edgeOn;   // no area in the x-y plane: it takes presses, but no path crosses it
 };
 std::vector<Face> faces;
 int16_t returnToolCode = 0;
@@ -88,8 +91,78 @@ void unit(double& x, double& y) {
     y /= l;
 }
 
+// The triangles of one element's face, its n nodal velocities given. The path runs in the
+// x-y plane, so a triangle standing on edge in it (a wall of a volume), which has no area
+// there to cross, ends a path: across it a path would turn round the solid.
+void addElementFaces(const Element* element, const double* vx, const double* vy) {
+    const int16_t n = element->nodeCount;
+    if (n != 3 && n != 4 && n != 6 && n != 8) return;
+    int8_t triangles[8][3];
+    const int16_t count = getElementFaceTriangles(element, triangles);
+    // The 8-node centre: -1/4 of each corner and 1/2 of each side node.
+    double centre[3] = {}, centreV[2] = {};
+    if (n == 8) {
+        interpolateCentreCoordinates(element, centre);
+        for (int k = 0; k < 8; ++k) {
+            double weight = k % 2 == 0 ? -0.25 : 0.5;
+            centreV[0] += weight * vx[k];
+            centreV[1] += weight * vy[k];
+        }
+    }
+    for (int16_t t = 0; t < count; ++t) {
+        Face f{};
+        f.element = element;
+        for (int i = 0; i < 3; ++i) {
+            int8_t k = triangles[t][i];
+            f.corner[i] = k;
+            bool middle = k == 8;
+            f.key[i] = middle ? (const void*)element : (const void*)element->nodes[k];
+            for (int c = 0; c < 3; ++c) f.at[i][c] = middle ? centre[c] : element->nodes[k]->coordinates[c];
+            f.vx[i] = middle ? centreV[0] : vx[k];
+            f.vy[i] = middle ? centreV[1] : vy[k];
+        }
+        double u[3], w[3], normal[3];
+        for (int c = 0; c < 3; ++c) {
+            u[c] = f.at[1][c] - f.at[0][c];
+            w[c] = f.at[2][c] - f.at[0][c];
+        }
+        computeCrossProduct(u, w, normal);
+        const double area = std::sqrt(computeDotProduct3(normal, normal));
+        if (area <= 0.0) continue;
+        f.edgeOn = std::fabs(normal[2]) <= 1e-9 * area;
+        faces.push_back(f);
+    }
+}
+
+// Volume models: the outer faces of the shown surfaces, each vertex with the velocity of
+// the soil around its node.
+void loadExteriorFaceVelocities() {
+    markDryNodes();
+    if (!loadDischargeVelocities()) return;
+    markExteriorVolumeSurfaces();
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (!surface || surface->renderFlag <= 0) continue;
+        for (int32_t e = 0; e < surface->elementCount; ++e) {
+            const Element* element = surface->elements[e];
+            if (!element || !element->exteriorMark || element->nodeCount > 8) continue;
+            double vx[8], vy[8];
+            for (int16_t k = 0; k < element->nodeCount; ++k) {
+                const std::array<double, 3> v = soilNodeVelocity(element->nodes[k]);
+                vx[k] = v[0];
+                vy[k] = v[1];
+            }
+            addElementFaces(element, vx, vy);
+        }
+    }
+}
+
 void loadFaceVelocities() {
     faces.clear();
+    if (isVolumeDischargeModel()) {
+        loadExteriorFaceVelocities();
+        return;
+    }
     std::vector<double> vx, vy;
     for (int c = 0; c < 2; ++c) {
         int32_t count = 0;
@@ -103,33 +176,7 @@ void loadFaceVelocities() {
         if (!element) continue;
         int16_t n = element->nodeCount;
         if (at + (size_t)n > vx.size() || at + (size_t)n > vy.size()) return;
-        int8_t triangles[8][3];
-        bool planar = !isSolidShapeCode(element->shapeCode) && (n == 3 || n == 4 || n == 6 || n == 8);
-        int16_t count = planar ? getElementFaceTriangles(element, triangles) : 0;
-        // The 8-node centre: -1/4 of each corner and 1/2 of each side node.
-        double centre[3] = {}, centreV[2] = {};
-        if (n == 8) {
-            interpolateCentreCoordinates(element, centre);
-            for (int k = 0; k < 8; ++k) {
-                double weight = k % 2 == 0 ? -0.25 : 0.5;
-                centreV[0] += weight * vx[at + (size_t)k];
-                centreV[1] += weight * vy[at + (size_t)k];
-            }
-        }
-        for (int16_t t = 0; t < count; ++t) {
-            Face f{};
-            f.element = element;
-            for (int i = 0; i < 3; ++i) {
-                int8_t k = triangles[t][i];
-                f.corner[i] = k;
-                bool middle = k == 8;
-                f.key[i] = middle ? (const void*)element : (const void*)element->nodes[k];
-                for (int c = 0; c < 3; ++c) f.at[i][c] = middle ? centre[c] : element->nodes[k]->coordinates[c];
-                f.vx[i] = middle ? centreV[0] : vx[at + (size_t)k];
-                f.vy[i] = middle ? centreV[1] : vy[at + (size_t)k];
-            }
-            faces.push_back(f);
-        }
+        if (!isSolidShapeCode(element->shapeCode)) addElementFaces(element, vx.data() + at, vy.data() + at);
         at += (size_t)n;
     }
 }
@@ -211,7 +258,7 @@ void continueFlowPath(size_t face, int e, double t, double dx, double dy) {
                 if (next != faces.size()) break;
             }
         }
-        if (next == faces.size() || faces[next].visited) return;
+        if (next == faces.size() || faces[next].visited || faces[next].edgeOn) return;
         const Face& f = faces[next];
         double entry[2];
         for (int c = 0; c < 2; ++c) entry[c] = t * xy(f, k)[c] + (1 - t) * xy(f, k + 1)[c];
@@ -276,6 +323,8 @@ void initFlowPathPanel() {
 
 // The face under the window point with its three weights, by the nodes' window positions.
 bool faceAtPixel(PixelPoint p, size_t* face, double w[3]) {
+    bool found = false;
+    double nearest = 0.0;
     for (size_t f = 0; f < faces.size(); ++f) {
         double a[3], b[3], c[3];
         screenOf(faces[f], 0, a);
@@ -286,13 +335,18 @@ bool faceAtPixel(PixelPoint p, size_t* face, double w[3]) {
         double w1 = ((p.x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (p.y - a[1])) / det;
         double w2 = ((b[0] - a[0]) * (p.y - a[1]) - (p.x - a[0]) * (b[1] - a[1])) / det;
         if (w1 < 0 || w2 < 0 || w1 + w2 > 1) continue;
+        // The face nearest the viewer: in a volume model the far side lies under it too.
+        const double depth = (1 - w1 - w2) * a[2] + w1 * b[2] + w2 * c[2];
+        if (found && depth <= nearest) continue;
+        found = true;
+        nearest = depth;
         *face = f;
         w[0] = 1 - w1 - w2;
         w[1] = w1;
         w[2] = w2;
-        return true;
     }
-    return false;
+    // A wall seen in front holds the press: nothing behind it is traced.
+    return found && !faces[*face].edgeOn;
 }
 
 void traceFromFace(size_t face, const double w[3]) {
@@ -360,6 +414,7 @@ void startFlowPathTool() {
 
 bool traceFlowPathAt(double x, double y) {
     for (size_t f = 0; f < faces.size(); ++f) {
+        if (faces[f].edgeOn) continue;
         const double* a = faces[f].at[0];
         const double* b = faces[f].at[1];
         const double* c = faces[f].at[2];

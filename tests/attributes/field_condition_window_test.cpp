@@ -239,8 +239,13 @@ protected:
         return names;
     }
     // A new set of the window with the head typed in, given to the picked curve.
+    // The kind is chosen: the window keeps the last kind chosen for the next set, also
+    // across models.
     static void giveCurveHead(const char* head, double x, double y, bool newSet) {
         if (newSet) press(fieldWindow, attributeNew);
+        chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+        pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+        ASSERT_EQ(currentFieldSet->kind, seepageConfinedHead);
         typeInto(fieldWindow, fieldFirstValue, head);
         selectTool(toolSelectCurve);
         pumpFor(50);

@@ -2,7 +2,8 @@
 // bricks along x between heads 2 (x = 0) and 1 (x = 4), of conductivity 0.5, is solved
 // from Solve > Solve and Postpro > Seepage > "Discharge" opens the volume panel. The flow
 // is uniform, v = k (h1 - h2) / L = 0.125 along x, so the discharge through any cross
-// section of the bar is v A = 0.125 and through a side parallel to the flow 0.
+// section of the bar is v A = 0.125 and through a side parallel to the flow 0. A flow path
+// pressed on the top runs straight along x over its whole length, L / v = 32 of travel.
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
@@ -17,6 +18,7 @@
 #include "platform/menus.h"
 #include "results/clipping_plane.h"
 #include "results/flow_discharge.h"
+#include "results/flow_path.h"
 #include "results/result_windows.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -355,4 +358,63 @@ TEST_F(VolumeStartingFlux, AStartingStateThatCannotBeSolvedIsReported) {
     ASSERT_EQ(shown.size(), (size_t)1);
     EXPECT_EQ(shown[0], "Improperly defined initial condition(s).");
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
+}
+
+namespace {
+
+class VolumeFlowPath : public VolumeDischarge {
+protected:
+    static double shownValue(int16_t item, const char* format) {
+        double shown = NAN;
+        EXPECT_EQ(sscanf(shownText(flowPathPanel, item).c_str(), format, &shown), 1) << shownText(flowPathPanel, item);
+        return shown;
+    }
+};
+
+}  // namespace
+
+// Postpro > Seepage > "Flow Path" in the volume model, pressed on the top (z = 1) seen in
+// front of the bottom: the path is the line y = y0, z = 1 from x = 0 to x = L, its points
+// in order, Vx = v, Vy = 0, and its length over V is L / v. A press on the front wall,
+// which stands on edge in the x-y plane, traces nothing, nor the bottom behind it.
+TEST_F(VolumeFlowPath, APathPressedOnTheTopRunsStraightAlongTheBarAndAWallTakesNone) {
+    constexpr double v = expected / A;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                          "Flow Path"));
+    pumpFor(100);
+    ASSERT_NE(flowPathPanel, nullptr);
+    const PixelPoint top = pixelOf(1.3, 0.4, 1.0);
+    clickInView(top.x, top.y);
+    pumpFor(100);
+    ASSERT_EQ(flowPaths.size(), (size_t)1);
+    const FlowPath& path = flowPaths[0];
+    ASSERT_GE(path.size(), (size_t)3);
+    const double y0 = path[0][1];
+    EXPECT_NEAR(y0, 0.4, 0.02);
+    const bool fromInflow = path.front()[0] < path.back()[0];
+    EXPECT_NEAR(std::min(path.front()[0], path.back()[0]), 0.0, 1e-9);
+    EXPECT_NEAR(std::max(path.front()[0], path.back()[0]), L, 1e-9);
+    double length = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        EXPECT_NEAR(path[i][1], y0, 1e-9) << i;
+        EXPECT_NEAR(path[i][2], 1.0, 1e-9) << i;
+        if (i == 0) continue;
+        EXPECT_GE((path[i][0] - path[i - 1][0]) * (fromInflow ? 1 : -1), 0.0) << i;
+        length += std::hypot(path[i][0] - path[i - 1][0], path[i][1] - path[i - 1][1]);
+    }
+    EXPECT_NEAR(shownValue(5, "Vx = %lf"), v, 1e-9);
+    EXPECT_NEAR(shownValue(6, "Vy = %lf"), 0.0, 1e-9);
+    const double speed = shownValue(7, "V  = %lf");
+    EXPECT_NEAR(speed, v, 1e-9);
+    EXPECT_NEAR(length / speed, L / v, 1e-6);
+    saveScreenshot(mainFrameWindow, "volume-flow-path");
+
+    const PixelPoint wall = pixelOf(2.5, 0.0, 0.5);
+    clickInView(wall.x, wall.y);
+    pumpFor(100);
+    EXPECT_EQ(flowPaths.size(), (size_t)1);
+    EXPECT_TRUE(currentFlowPath.empty());
+    leaveCurrentCommand(commandNone);
+    pumpFor(50);
+    EXPECT_EQ(flowPathPanel, nullptr);
 }
