@@ -13,6 +13,7 @@
 #include "mesh/region_geometry.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_subdivision.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ RegionMeshLists regionMeshLists;
 std::vector<RegionCurve> regionCurves;
 double mismatchTolerance = 0;
 MismatchQuestion askAboutMismatchingEnds = askAboutMismatchingEndsInDialog;
+QuadOnlyQuestion askToMixTrianglesIn = askQuadOnlyIncompatible;
 EndAbsorption absorbMismatchingEnd = nullptr;
 EndDisplay showMismatchingEnds = nullptr;
 CurveRedivision redivideCurve = nullptr;
@@ -210,7 +212,7 @@ Attempt meshOneAttempt(int32_t attempt, bool* flat) {
         bool odd = false;
         for (RegionPolygon* p : polygons) odd = odd || p->nodeCount % 2 == 1;
         if (odd) {
-            if (!reportQuestion("Incompatible for the \"Quad only\" option!\nUse\"Triangle and Quad\" option?")) {
+            if (!askToMixTrianglesIn || !askToMixTrianglesIn()) {
                 release();
                 failRun(boundary, true);
                 return Attempt::failed;

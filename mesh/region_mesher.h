@@ -20,6 +20,10 @@ constexpr int16_t mismatchGenerate = 1, mismatchCancel = -1, mismatchShow = 2, m
 // dialog unless replaced. Unset: cancel.
 using MismatchQuestion = int16_t (*)(int16_t dialog, double* tolerance);
 extern MismatchQuestion askAboutMismatchingEnds;
+// Asked when quadrilaterals meet an odd boundary, whether to mix triangles in for the run:
+// the O.K./Cancel box unless replaced; true on O.K.
+using QuadOnlyQuestion = bool (*)();
+extern QuadOnlyQuestion askToMixTrianglesIn;
 // Told of each end node the link merges into a kept one, so that the model's curves follow.
 using EndAbsorption = void (*)(RegionNode* absorbed, RegionNode* kept);
 extern EndAbsorption absorbMismatchingEnd;

@@ -1877,8 +1877,8 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
-                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, false}, CrescentCase{"alpha_45_quad4", 45, 3, false},
-                                           CrescentCase{"alpha_60", 60, 2, false}, CrescentCase{"alpha_80", 80, 2, false}),
+                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, true}, CrescentCase{"alpha_45_quad4", 45, 3, false},
+                                           CrescentCase{"alpha_60", 60, 2, true}, CrescentCase{"alpha_80", 80, 2, false}),
                          [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at

@@ -15,6 +15,7 @@
 #include "mesh/region_mesher.h"
 #include "mesh/region_subdivision.h"
 #include "model/model_records.h"
+#include "platform/modeless_dialogs.h"
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
@@ -132,9 +133,20 @@ const RegionCase regionCases[] = {{"square", square},   {"L-shape", lShape},    
                                   {"keyhole", keyhole}, {"region in a region", regionInRegion}};
 const int16_t shapes[] = {autoShapeTriangles, autoShapeQuadrilaterals, autoShapeMixed};
 
+// The question about mixing triangles into quadrilaterals, answered here.
+int quadOnlyQuestions = 0;
+bool quadOnlyAnswer = true;
+bool answerQuadOnlyQuestion() {
+    ++quadOnlyQuestions;
+    return quadOnlyAnswer;
+}
+
 class RegionMesher : public ::testing::Test {
 protected:
     void SetUp() override {
+        askToMixTrianglesIn = answerQuadOnlyQuestion;
+        quadOnlyQuestions = 0;
+        quadOnlyAnswer = true;
         finishRegionMeshRun();
         autoMeshElementShape = autoShapeTriangles;
         autoMeshElementOrder = 1;
@@ -145,6 +157,7 @@ protected:
         finishRegionMeshRun();
         autoMeshElementShape = autoShapeTriangles;
         autoMeshElementOrder = 1;
+        askToMixTrianglesIn = askQuadOnlyIncompatible;
     }
 
     // Checks a linear mesh against its outline; returns the element count.
@@ -358,14 +371,14 @@ TEST_F(RegionMesher, RefusedRegionsSayWhyAndLeaveTheBoundaryWhereItWas) {
 
 TEST_F(RegionMesher, OddBoundaryForQuadrilateralsAsksAndMixesOnlyForTheRun) {
     autoMeshElementShape = autoShapeQuadrilaterals;
-    ReportRecorder recorder;
-    recorder.answerQuestions(false);
+    quadOnlyAnswer = false;
     Outline o{{addPolygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {4, 3, 4, 4})}};
     EXPECT_FALSE(meshRegionBySubdivision());
-    ASSERT_EQ(recorder.texts(RecordedReport::question).size(), 1u);
-    EXPECT_EQ(recorder.texts(RecordedReport::question)[0], "Incompatible for the \"Quad only\" option!\nUse\"Triangle and Quad\" option?");
-    recorder.answerQuestions(true);
+    EXPECT_EQ(quadOnlyQuestions, 1);
+    EXPECT_TRUE(regionMeshLists.elements.empty());
+    quadOnlyAnswer = true;
     ASSERT_TRUE(meshRegionBySubdivision());
+    EXPECT_EQ(quadOnlyQuestions, 2);
     size_t triangles = 0, quads = 0;
     for (const RegionElement* e : regionMeshLists.elements) (e->nodeCount == 3 ? triangles : quads)++;
     EXPECT_GT(quads, 0u);
