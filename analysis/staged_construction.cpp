@@ -624,8 +624,11 @@ void releasePropertyChangeShares(int16_t k) {
         double E = before ? before->parameters.modulusX[0] : 0.0;
         if (!freed || E == 0.0) continue;
         double share = (E - after->parameters.modulusX[0]) / E;
+        if (share == 0.0) continue;
+        // A geometric stage sheds the share of what the element exerts in the displaced shape.
         double forces[20][10] = {};
-        if (share == 0.0 || !elementNodalForcesOfStresses(element, k, forces)) continue;
+        bool displaced = isGeometricNonlinearStagedRun() && largeDisplacementNodalForces(element, forces);
+        if (!displaced && !elementNodalForcesOfStresses(element, k, forces)) continue;
         for (int32_t n = 0; n < element->nodeCount && n < 20; ++n) {
             const Node* node = element->nodes[n];
             if (!freedNode[node->index]) continue;

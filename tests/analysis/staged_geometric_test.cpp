@@ -19,6 +19,7 @@
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "results/result_windows.h"
 #include "shell/main_loop.h"
@@ -378,6 +379,89 @@ TEST_F(StagedGeometricJoining, RemovingTheOuterHalfOfABentCantileverLetsTheInner
         largest = std::max(largest, std::hypot(u[0], u[1]));
     }
     EXPECT_LT(largest, 1e-3 * -bent[1]);
+}
+
+// The strip above (Poisson's ratio 0.3 here), pulled at x = 10 by P = 0.1 EA in stage 1,
+// held along x at x = 0 and across at its corner (0, 0) only, stretches to the root of
+// lambda (lambda^2 - 1) / 2 = P / EA (Green's strain, S = D E, plane stress) and narrows
+// to mu = sqrt(1 - nu (lambda^2 - 1)). Stage 2 holds the far end where it has gone along
+// x, frees x = 0 along x and gives every element the modulus E' = f E. The stage starts
+// from what the strip exerts in E' at that stretch, f P; the freed end lets go of the pull
+// its support took, P, and of the share (E - E') / E of the force the changed elements
+// there exert in the stretched shape, -P. The strip is left pulled by N = (2 f - 2) P and
+// settles at the stretch of N / E'A measured back from the held end: f = 1 lets it go
+// slack, f = 2 leaves it where it was. The stresses of the narrowed strip taken over its
+// unstretched shape would give the share of P / mu.
+TEST_F(StagedGeometricJoining, AChangedModulusAtAFreedSupportLetsGoOfItsShareOfTheStretchedForce) {
+    const double EA = E * 1.0, P = 0.1 * EA, nu = 0.3;
+    // The stretch of a pull N on a strip of axial stiffness K followed on its displaced shape.
+    auto stretchOf = [](double N, double K) {
+        double lambda = 1.0 + N / K;
+        for (int k = 0; k < 50; ++k)
+            lambda -= (lambda * (lambda * lambda - 1.0) / 2.0 - N / K) / ((3.0 * lambda * lambda - 1.0) / 2.0);
+        return lambda;
+    };
+    auto narrowing = [nu](double lambda) { return std::sqrt(1.0 - nu * (lambda * lambda - 1.0)); };
+    for (double factor : {1.0, 2.0, 4.0}) {
+        SCOPED_TRACE(factor);
+        TearDown();
+        SetUp();
+        grid.clear();
+        for (std::vector<Element*>& part : parts) part.clear();
+        useKind(elementPlaneStress);
+        analysisSettings.convergenceTolerance = 1e-10;
+        buildHalves(material(elementPlaneStress, E, nu), 5, 1.0, {{1, 1}, {1, 1}});
+        load(loadNodalForce, loadDirectionX, P / 6.0, loadObjectNodes, {at(2 * nx, 0), at(2 * nx, 2)})->stageIndex = 0;
+        load(loadNodalForce, loadDirectionX, 4.0 * P / 6.0, loadObjectNodes, {at(2 * nx, 1)})->stageIndex = 0;
+        // A set of its own even at the same modulus: a change of set with nothing to shed.
+        PropertySet* changed = material(elementPlaneStress, factor * E, nu);
+        for (const std::vector<Element*>& part : parts)
+            for (Element* element : part) {
+                ASSERT_NE(element->stagePropertySets, nullptr);
+                element->stagePropertySets[1] = changed;
+                element->propertySet = changed;   // stage 2 is the current one
+            }
+        BoundarySet* along = support(1);
+        BoundarySet* across = support(2);
+        BoundarySet* corner = support(3);
+        for (int j = 0; j <= 2; ++j) {
+            Node* start = at(0, j);
+            start->boundarySet = j == 0 ? across : nullptr;
+            start->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            start->stageBoundarySets[0] = j == 0 ? corner : along;
+            start->stageBoundarySets[1] = start->boundarySet;
+            Node* far = at(2 * nx, j);
+            far->boundarySet = along;
+            far->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            far->stageBoundarySets[1] = along;
+        }
+        saveModel();
+        std::vector<int32_t> bottom, top;
+        for (int i = 0; i <= 2 * nx; ++i) {
+            bottom.push_back(indexOf(at(i, 0)));
+            top.push_back(indexOf(at(i, 2)));
+        }
+        std::vector<std::string> notices;
+        chooseSolve(&notices);
+        ASSERT_EQ(solutionState, statusSolved);
+        for (const std::string& text : notices) ADD_FAILURE() << text;
+        ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+        if (factor == 2.0) saveScreenshot(mainFrameWindow, "staged-geometric-changed-modulus-freed");
+        const double first = stretchOf(P, EA), second = stretchOf((2.0 * factor - 2.0) * P, factor * EA);
+        const double length = 2.0 * half, moved = (first - 1.0) * length;
+        for (int i = 0; i <= 2 * nx; ++i) {
+            SCOPED_TRACE(i);
+            double x = length * i / (2 * nx);
+            for (int32_t k : {bottom[i], top[i]}) {
+                double y = modelTables.nodeTable[k]->coordinates[1];
+                std::vector<double> stretched = tipOfStage(0, k), settled = tipOfStage(1, k);
+                EXPECT_NEAR(stretched[0] * L, (first - 1.0) * x, 1e-6 * moved);
+                EXPECT_NEAR(stretched[1] * L, (narrowing(first) - 1.0) * y, 1e-6 * moved);
+                EXPECT_NEAR(settled[0] * L, moved - (second - 1.0) * (length - x), 1e-6 * moved);
+                EXPECT_NEAR(settled[1] * L, (narrowing(second) - 1.0) * y, 1e-6 * moved);
+            }
+        }
+    }
 }
 
 // Sessions: from the stage the half joins in, a later session goes on as the whole run
