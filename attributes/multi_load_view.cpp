@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 MultiLoadViewState multiLoadView = {2, 0, 0, 0, {}, {}};
 WindowRef multiLoadViewWindow = nullptr;
@@ -216,7 +218,17 @@ void resetLoadCaseView() {
 }
 
 bool openLoadCaseViewer() {
-    if (isLinearLoadCombinationMode()) openMultiLoadView();
+    if (!isLinearLoadCombinationMode()) return false;
+    std::vector<std::pair<uint8_t, double>> before;
+    for (int16_t c = 0; c < loadCombinationCount; ++c)
+        if (loadCombinations[c]) before.emplace_back(loadCombinations[c]->shownInView, loadCombinations[c]->viewFactor);
+    openMultiLoadView();
+    size_t k = 0;
+    for (int16_t c = 0; c < loadCombinationCount; ++c) {
+        if (!loadCombinations[c]) continue;
+        const auto& [shown, factor] = before[k++];
+        if (shown != loadCombinations[c]->shownInView || (shown && factor != loadCombinations[c]->viewFactor)) return true;
+    }
     return false;
 }
 

@@ -20,7 +20,9 @@ struct MultiLoadViewState {
 extern MultiLoadViewState multiLoadView;
 extern WindowRef multiLoadViewWindow;   // null while closed
 
-// Opens the Multi-Load View in a linear load-combination analysis; false when nothing opens.
+// Opens the Multi-Load View in a linear load-combination analysis. It opens on the first
+// case alone: true when that changed the cases shown or their weights, so that values
+// read for the display before are another case's.
 bool openLoadCaseViewer();
 void openMultiLoadView();
 void closeMultiLoadView(int16_t newCode);

@@ -1,6 +1,5 @@
 // The Render menu and the state it owns.
-// LEAST: the broken-mesh renderer, shadows, the embedded-bar
-// rendering dialog and the light-source windows are not built: their items say so
+// LEAST: shadows and the light-source windows are not built: their items say so
 // plainly and change nothing, and a new model starts in the wireframe.
 #include "graphics/render_menu.h"
 #include "graphics/greenhouse_covers.h"
@@ -179,8 +178,20 @@ void handleRenderMenuCommand(int16_t position) {
         redrawGraphicView(0, false, true);
         break;
     }
+    case renderEmbeddedBarItem:
+        showEmbeddedBarRenderingDialog();
+        // Shaded bars are the members' solids.
+        if (embeddedBarRendering == 4) {
+            DisplayFlags[flagFrameMembersShaded] = 1;
+            renderStyle = styleShaded;
+        }
+        memberSectionMode = 0;
+        memberSectionContourShown = 0;
+        check(renderTrussFrameItem, DisplayFlags[flagFrameMembersShaded] != 0);
+        redrawGraphicView(0, false, true);
+        break;
     default:
-        // Broken mesh, shadow and the member dialogs.
+        // Shadow.
         reportChosenItemNotAvailable(position);
         break;
     }

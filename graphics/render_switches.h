@@ -36,7 +36,7 @@ extern uint8_t shadowOutdated;
 extern uint8_t backgroundTitleShown;        // the logo in the model display modes 1, 6, 11 and 17
 extern uint8_t resultBackgroundTitleShown;  // the same for the other modes
 extern uint8_t memberSectionContourShown;
-extern int16_t embeddedBarRendering;        // 1 chained line, 4 shading
+extern int16_t embeddedBarRendering;        // 0 not shown, 1 chained, 2 single, 3 double line, 4 shading
 extern uint8_t groundPlaneShown;
 
 // Drawing switches read by the model passes.

@@ -957,12 +957,17 @@ void runIsoSurfaceDisplay() {
     stageViewMode = stageViewCurrent;
     leaveCurrentCommand(isoSurfaceCommand);
     showWaitCursor();
+    // A run of several steps or load cases: the surfaces follow the one chosen in these.
+    openStepBrowserForAnalysis();
+    if (openLoadCaseViewer()) {
+        // The viewer shows another case than the values were read for.
+        loadIsoSurfaceItemValues(true);
+        nodeResultValues.clear();
+        loadIsoSurfaceContourValues(true);
+    }
     // The boundaries' inner ones are the iso-surfaces' levels.
     for (int16_t i = 0; i <= s.count; ++i) IsoSurfaceLevels[i] = IsoSurfaceLevels[i + 1];
     showContourScaleIfEnabled();
-    // A run of several steps or load cases: the surfaces follow the one chosen in these.
-    openStepBrowserForAnalysis();
-    openLoadCaseViewer();
     buildAndDrawIsoSurfaces();
     // An open step window stays the current command, so that the next command closes it.
     const int16_t current = toolState[wordCurrentCommand];

@@ -170,11 +170,9 @@ TEST_F(RedrawDispatch, RenderStylesSetTheirChecksUnlessTheirPictureIsNotKept) {
 
 TEST_F(RedrawDispatch, RenderersNotBuiltYetSaySo) {
     AnsweredMessageBoxes boxes;
-    const int32_t later[] = {412, 415};
-    for (int32_t command : later) sendMessage(mainFrameWindow, msgCommand, (uintptr_t)command, 0);
-    ASSERT_EQ(boxes.boxes().size(), sizeof later / sizeof later[0]);
-    EXPECT_EQ(boxes.boxes()[1].text,
-              "The command \"Embedded Bar Rendering\" is not available in this version of the program yet.");
+    sendMessage(mainFrameWindow, msgCommand, 412, 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The command \"Shadow\" is not available in this version of the program yet.");
     EXPECT_EQ(renderStyle, styleWireframe);
     EXPECT_EQ(DisplayMode, displayWireframe);
 }

@@ -45,7 +45,10 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
+#include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
+#include "results/member_rendering_dialog.h"
+#include "results/member_shading.h"
 #include "results/result_windows.h"
 #include "shell/fresh_model.h"
 #include "shell/main_loop.h"
@@ -68,6 +71,7 @@
 #include <algorithm>
 #include <fstream>
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -2331,6 +2335,112 @@ TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSepa
         pumpFor(150);
         expectDrawn(step.embedded, step.truss, scale, step.picture);
     }
+}
+
+static std::vector<std::string> dialogFieldTexts(WindowRef dialog, std::initializer_list<int16_t> items) {
+    std::vector<std::string> texts;
+    char text[dialogTextCapacity];
+    for (int16_t item : items) {
+        getDialogItemText(dialog, item, text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Graphic > "Embedded Bar Rendering...": at each opening the checked radio button is the
+// rendering chosen at the last (1-4 by items 2-5, "Do not display embedded bars", 0, by
+// item 6); zeros typed in the two fields are refused on O.K. with their notices and the
+// values in force come back; the segment count and the section shape are the ones the
+// members' dialog shows, its own magnification untouched; only shading the bars shades
+// the picture and checks "Truss-Frame Rendering...".
+TEST_F(EmbeddedBarDiagramView, TheBarRenderingOptionsFollowTheirButtonsAndShareTheMembersSegments) {
+    struct Seen {
+        int16_t click = 0;
+        bool first = false, opened = false;
+        std::vector<int16_t> checked;
+        std::vector<std::string> fields, afterRefusal;
+    };
+    static Seen seen;
+    ReportRecorder recorder;
+    MenuRef render = menuHandles.render;
+    ASSERT_NE(render, nullptr);
+    auto trussFrameChecked = [&] { return (getMenuEntryState(render, renderTrussFrameItem - 1) & menuEntryChecked) != 0; };
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 615) return;
+        seen.opened = true;
+        seen.checked.clear();
+        for (int16_t k = 2; k <= 10; ++k)
+            if (isCheckBoxChecked(dialog, k)) seen.checked.push_back(k);
+        seen.fields = dialogFieldTexts(dialog, {11, 12});
+        activateWindowForInput(dialog);
+        if (seen.first) {
+            saveScreenshot(dialog, "embedded-bar-rendering-options");
+            for (int16_t item : {11, 12}) replaceDialogFieldText(dialog, item, "0");
+            pumpFor(30);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(30);
+            seen.afterRefusal = dialogFieldTexts(dialog, {11, 12});
+            replaceDialogFieldText(dialog, 11, "2.5");
+            replaceDialogFieldText(dialog, 12, "3");
+            clickDialogButton(getDialogItem(dialog, 9));   // all sections rectangular
+        }
+        clickDialogButton(getDialogItem(dialog, seen.click));
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+
+    // The button clicked, the rendering it sets, the button checked when it opens.
+    const struct Opening {
+        int16_t click, rendering, checkedBefore;
+    } openings[] = {{3, 2, 2}, {4, 3, 3}, {6, 0, 4}, {2, 1, 6}, {5, 4, 2}};
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.click);
+        seen.first = &o == openings;
+        seen.click = o.click;
+        seen.opened = false;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+        static int16_t wanted;
+        wanted = o.rendering;
+        ASSERT_TRUE(pumpUntil([] { return seen.opened && embeddedBarRendering == wanted; }, 5000));
+        pumpFor(30);
+        const int16_t shape = seen.first ? 8 : 9;   // undefined sections as circles at first
+        EXPECT_EQ(seen.checked, (std::vector<int16_t>{o.checkedBefore, shape}));
+        EXPECT_EQ(seen.fields, seen.first ? (std::vector<std::string>{"1", "1"}) : (std::vector<std::string>{"2.5", "3"}));
+        if (seen.first) {
+            EXPECT_EQ(seen.afterRefusal, (std::vector<std::string>{"1", "1"}));
+            EXPECT_EQ(recorder.notices(),
+                      (std::vector<std::string>{"The thickness rendering factor should be greater than 0.",
+                                                "The number of rendering segment should be greater than 0."}));
+            EXPECT_DOUBLE_EQ(barSectionMagnification, 2.5);
+            EXPECT_DOUBLE_EQ(minRenderSegments, 3.0);
+            EXPECT_EQ(sectionShapeMode, 3);
+        }
+        const bool shading = o.rendering == 4;
+        EXPECT_EQ(DisplayFlags[flagFrameMembersShaded], shading ? 1 : 0);
+        EXPECT_EQ(renderStyle == styleShaded, shading);
+        EXPECT_EQ(trussFrameChecked(), shading);
+    }
+    saveScreenshot(mainFrameWindow, "embedded-bar-shading-chosen");
+
+    // The members' dialog shows the shared count and shape, and its own factor.
+    static std::vector<std::string> members;
+    static std::vector<int16_t> membersChecked;
+    members.clear();
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 612) return;
+        members = dialogFieldTexts(dialog, {9, 10});
+        for (int16_t k = 5; k <= 8; ++k)
+            if (isCheckBoxChecked(dialog, k)) membersChecked.push_back(k);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Truss-Frame Rendering..."));
+    ASSERT_TRUE(pumpUntil([] { return !members.empty(); }, 5000));
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(members, (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(membersChecked, (std::vector<int16_t>{7}));
+    EXPECT_DOUBLE_EQ(frameSectionMagnification, 1.0);
+
+    embeddedBarRendering = 1, sectionShapeMode = 2, minRenderSegments = 1.0, barSectionMagnification = 1.0;
 }
 
 // A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear

@@ -9,6 +9,8 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/colour_maps.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/gl_lights.h"
@@ -48,10 +50,12 @@
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
 #include "tests/support/x11_windows.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -751,6 +755,87 @@ TEST_F(BarIsoSurfaces, TheTransparentBoundaryBlendsOverTheIsoSurfaceByItsFacing)
         EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want)
                                                              << " " << shot;
     }
+}
+
+// The bar in two load cases, Poisson's ratio 0 so that every brick is in plain tension:
+// A pulls the free end by P, B the section x = 3 by P; u_A = k x, u_B = k min(x, 3) with
+// k = P / (E A). Postpro > "Iso-surface..." in the load-combination run opens the
+// Multi-Load View on case A alone: one surface at the middle of [0, 6k], 3k, on x = 3. Case B
+// chosen in the view: 1.5k at x = 1.5. The combined case with the weights 1.5 and -1 typed
+// into its rows: u = 0.5 k x up to x = 3 and 1.5 k x - 3k beyond, over [0, 6k], so the
+// level 3k lies at x = 4.
+TEST_F(BarIsoSurfaces, TheMultiLoadViewCutsEachCaseAndTheWeightedSumOfTheCases) {
+    for (int s = 0; s < 2; ++s)
+        set->parameters.poissonXY[s] = set->parameters.poissonYZ[s] = set->parameters.poissonZX[s] = 0.0;
+    std::vector<void*> middle;
+    for (int32_t k = 0; k < bar->nodeCount; ++k)
+        if (bar->nodes[k]->coordinates[0] == 3.0) middle.push_back(bar->nodes[k]);
+    ASSERT_EQ(middle.size(), 4u);
+    load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, middle);
+    clearLoadCombinations();
+    LoadCombination* a = addLoadCombination();
+    LoadCombination* b = addLoadCombination();
+    ASSERT_TRUE(a && b);
+    std::snprintf(a->name, sizeof a->name, "End pull");
+    std::snprintf(b->name, sizeof b->name, "Middle pull");
+    a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
+    b->loadSetUsed[0] = 0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 1.0;
+    // Both cases marked for the combined view: the view still opens on case A alone, and
+    // the picture must be case A's (the sum A + B would put 4.5k at x = 2.25).
+    a->shownInView = b->shownInView = 1;
+    loadCombinationsOn = 1;
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    ContourSettings.withShading = 0;
+    answerIsoDialog = [](WindowRef d) { answerOneSurface(d); };
+    runIsoSurfaceFromMenu();
+    ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+    ASSERT_NE(multiLoadViewWindow, nullptr);
+
+    const double k = P / (E * A);
+    auto expectCut = [&](double level, double x, const char* shot) {
+        saveScreenshot(mainFrameWindow, shot);
+        ASSERT_EQ(DisplayMode, displayIsoSurfaces);
+        ASSERT_EQ(IsoSurfaceRanges.count, 1);
+        EXPECT_NEAR(IsoSurfaceLevels[0], level, 1e-9 * k);
+        const std::vector<const Node*> cut = verticesOf(0);
+        ASSERT_FALSE(cut.empty());
+        for (const Node* v : cut) EXPECT_NEAR(v->coordinates[0], x, 1e-6);
+        EXPECT_NEAR(isoSurfaceArea(0), A, 1e-6);
+    };
+    {
+        SCOPED_TRACE("case A");
+        expectCut(3 * k, 3.0, "iso-surface-load-case-a");
+    }
+    {
+        SCOPED_TRACE("case B");
+        ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, "  2. Middle pull"));
+        if (!multiLoadView.instantUpdate) ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        pumpFor(100);
+        expectCut(1.5 * k, 1.5, "iso-surface-load-case-b");
+    }
+    {
+        SCOPED_TRACE("1.5 A - 1.0 B");
+        ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, "Combined Load Case"));
+        pumpFor(100);
+        // Both rows marked, then their weights.
+        for (int16_t check : {41, 42})
+            if (!isCheckBoxChecked(multiLoadViewWindow, check)) clickDialogButton(getDialogItem(multiLoadViewWindow, check));
+        pumpFor(50);
+        for (auto [box, weight] : {std::pair<int16_t, const char*>{1, "1.5"}, {2, "-1"}}) {
+            replaceDialogFieldText(multiLoadViewWindow, box, weight);
+            pumpFor(50);
+        }
+        if (!multiLoadView.instantUpdate) ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        pumpFor(100);
+        ASSERT_TRUE(a->shownInView && b->shownInView);
+        EXPECT_DOUBLE_EQ(a->viewFactor, 1.5);
+        EXPECT_DOUBLE_EQ(b->viewFactor, -1.0);
+        expectCut(3 * k, 4.0, "iso-surface-load-cases-combined");
+    }
+    saveScreenshot(multiLoadViewWindow, "iso-surface-multi-load-view");
+    closeMultiLoadView(0);
+    loadCombinationsOn = 0;
 }
 
 // Each iso-surface has a surface record of its own, which its faces link to and which says
