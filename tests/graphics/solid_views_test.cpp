@@ -2429,6 +2429,182 @@ ClipRegions clipRegionsAtXOneAndAHalf() {
                        keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5), Outline(quad)};
 }
 
+// A ring of `count` bricks about the z axis between the radii, one unit high, as one volume
+// mesh: its outer, top and bottom sides turned outward and its inner side numbered inward,
+// toward the bricks, as a mesher may leave it. Gives the corner points of its outer rim.
+static std::vector<std::array<double, 3>> brickRing(int count, double inner, double outer, PropertySet* solid,
+                                             PropertySet* face) {
+    std::vector<std::array<Node*, 4>> spokes;   // per angle: (inner z0, outer z0, outer z1, inner z1)
+    std::vector<std::array<double, 3>> rim;
+    for (int i = 0; i < count; ++i) {
+        double t = 2 * M_PI * i / count, c = std::cos(t), s = std::sin(t);
+        std::array<Node*, 4> spoke;
+        const double rz[4][2] = {{inner, 0}, {outer, 0}, {outer, 1}, {inner, 1}};
+        for (int k = 0; k < 4; ++k) {
+            double p[3] = {rz[k][0] * c, rz[k][0] * s, rz[k][1]};
+            spoke[k] = addNodeAt(p);
+        }
+        spokes.push_back(spoke);
+        rim.push_back({outer * c, outer * s, 0});
+        rim.push_back({outer * c, outer * s, 1});
+    }
+    std::vector<Element*> bricks, outerSide, innerSide, top, bottom;
+    for (int i = 0; i < count; ++i) {
+        auto& a = spokes[i];
+        auto& b = spokes[(i + 1) % count];
+        bricks.push_back(elementOver({a[0], a[1], b[1], b[0], a[3], a[2], b[2], b[3]}, solid, 3));
+        outerSide.push_back(elementOver({a[1], b[1], b[2], a[2]}, face, 2));
+        innerSide.push_back(elementOver({a[0], b[0], b[3], a[3]}, face, 2));
+        top.push_back(elementOver({a[3], a[2], b[2], b[3]}, face, 2));
+        bottom.push_back(elementOver({a[0], b[0], b[1], a[1]}, face, 2));
+    }
+    std::vector<SurfaceMesh*> sides = {surfaceOver(outerSide), surfaceOver(innerSide), surfaceOver(top),
+                                       surfaceOver(bottom)};
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = (int32_t)bricks.size();
+    volume->elements = allocateArray<Element*>(bricks.size());
+    std::copy(bricks.begin(), bricks.end(), volume->elements);
+    volume->surfaceCount = (int16_t)sides.size();
+    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+    std::copy(sides.begin(), sides.end(), volume->surfaces);
+    volume->nodeCount = 4 * count;
+    volume->nodes = allocateArray<Node*>(4 * count);
+    for (int i = 0; i < count; ++i) std::copy(spokes[i].begin(), spokes[i].end(), volume->nodes + 4 * i);
+    appendVolumeMesh(volume);
+    return rim;
+}
+
+// The four-brick block and a ring of twelve bricks (inner side numbered inward), turned
+// (30, 45, 60) and shaded by the quad tree, the polygons, the z-buffer and OpenGL: each
+// picture paints the solid's projected outline (corners by hand) to within a pixel and
+// nothing in a band outside it, the four cover the same pixels but for a pixel at the
+// edges, and every side turned to the viewer is painted where its centre projects.
+TEST_F(SolidView, TheFourShadingPathsPaintTheTurnedBlockAndRingWithinTheirProjectedOutlines) {
+    struct Solid {
+        const char* name;
+        bool hollow;   // the hole may show the background inside the outline
+    } solids[] = {{"block", false}, {"ring", true}};
+    // A dark background: OpenGL may light a side up to white.
+    setBackground(false);
+    bool openGlMissing = false;
+    for (const Solid& solid : solids) {
+        SCOPED_TRACE(solid.name);
+        std::vector<std::array<double, 3>> corners;
+        std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> sides;   // centre, normal
+        const std::string file = std::string("four-paths-") + solid.name + ".mtr";
+        if (!solid.hollow) {
+            openBlocks({{{0, 0, 0}, 4}}, file.c_str());
+            for (double x : {0.0, 4.0})
+                for (double y : {0.0, 1.0})
+                    for (double z : {0.0, 1.0}) corners.push_back({x, y, z});
+            sides = {{{2, 0.5, 1}, {0, 0, 1}}, {{2, 0.5, 0}, {0, 0, -1}}, {{2, 0, 0.5}, {0, -1, 0}},
+                     {{2, 1, 0.5}, {0, 1, 0}},  {{0, 0.5, 0.5}, {-1, 0, 0}}, {{4, 0.5, 0.5}, {1, 0, 0}}};
+        } else {
+            openBuiltModel(file.c_str(), [&](PropertySet* set, PropertySet* face) {
+                corners = brickRing(12, 1, 2, set, face);
+            });
+            ASSERT_EQ(modelTables.volumeMeshCount, 1);
+            for (int i = 0; i < 12; ++i) {
+                double t = 2 * M_PI * (i + 0.5) / 12, r = 2 * std::cos(M_PI / 12);
+                sides.push_back({{r * std::cos(t), r * std::sin(t), 0.5}, {std::cos(t), std::sin(t), 0}});
+            }
+            const double c = 1.5 * std::cos(M_PI / 12), s = 1.5 * std::sin(M_PI / 12);
+            sides.push_back({{c, s, 1}, {0, 0, 1}});
+            sides.push_back({{c, s, 0}, {0, 0, -1}});
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+        turnTo(30, 45, 60);
+        std::vector<Picture> pictures;
+        std::vector<std::string> names;
+        int16_t saved = toolState[wordPreviewOption];
+        const char* passes[3] = {"quad-tree", "polygon", "z-buffer"};
+        for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
+            toolState[wordPreviewOption] = algorithm;
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+            pumpFor(50);
+            ASSERT_EQ(DisplayMode, displayShaded);
+            names.push_back(std::string("four-paths-") + solid.name + "-" + passes[algorithm] + ".png");
+            pictures.push_back(capture(names.back()));
+        }
+        toolState[wordPreviewOption] = saved;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(50);
+        const bool withOpenGl = openGlOn && isOpenGlDrawing();
+        if (withOpenGl) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+            pumpFor(50);
+            names.push_back(std::string("four-paths-") + solid.name + "-opengl.png");
+            pictures.push_back(capture(names.back()));
+        }
+        ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+
+        std::vector<std::array<double, 2>> projected;
+        for (auto& c : corners) {
+            double s[3];
+            projectPointToScreen(c.data(), s, 3);
+            projected.push_back({s[0], s[1]});
+        }
+        const Outline outline(projected);
+        // The block's edges on the screen: the outline overlay draws them in a one-pixel line,
+        // on a dark background in the background's colour.
+        std::vector<std::array<double, 4>> edges;
+        for (size_t i = 0; i < corners.size() && !solid.hollow; ++i)
+            for (size_t j = i + 1; j < corners.size(); ++j) {
+                int differ = 0;
+                for (int c = 0; c < 3; ++c) differ += corners[i][c] != corners[j][c];
+                if (differ == 1) edges.push_back({projected[i][0], projected[i][1], projected[j][0], projected[j][1]});
+            }
+        auto onEdge = [&](double x, double y) {
+            for (auto& e : edges) {
+                double dx = e[2] - e[0], dy = e[3] - e[1];
+                double t = std::clamp(((x - e[0]) * dx + (y - e[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                if (std::hypot(x - e[0] - t * dx, y - e[1] - t * dy) < 1.5) return true;
+            }
+            return false;
+        };
+        const ColorRef background = pictures[0].at(2, pictures[0].height() / 2);
+        // Painted pixels of one picture with nothing painted within a pixel in the other, away
+        // from the outline, where the outline overlay's line may stand beside the last pixel.
+        auto strays = [&](const Picture& a, const Picture& b) {
+            int32_t count = 0;
+            for (int32_t y = 0; y < a.height(); ++y)
+                for (int32_t x = 0; x < a.width(); ++x)
+                    if (a.at(x, y) != background && std::fabs(outline.depthOf(x + 0.5, y + 0.5)) >= 1.5 &&
+                        !isInkNear(b, x, y, background))
+                        ++count;
+            return count;
+        };
+        for (size_t k = 0; k < pictures.size(); ++k) {
+            const Picture& p = pictures[k];
+            int32_t inside = 0, bare = 0, band = 0, painted = 0;
+            for (int32_t y = 0; y < p.height(); ++y)
+                for (int32_t x = 0; x < p.width(); ++x) {
+                    const double depth = outline.depthOf(x + 0.5, y + 0.5);
+                    const bool ink = p.at(x, y) != background;
+                    if (depth >= 1.5) ++inside, bare += !ink && !onEdge(x + 0.5, y + 0.5);
+                    if (depth <= -1.5 && depth >= -40) ++band, painted += ink;
+                }
+            EXPECT_GT(inside, 5000) << names[k];
+            if (!solid.hollow) EXPECT_EQ(bare, 0) << names[k];
+            EXPECT_GT(band, 5000) << names[k];
+            EXPECT_EQ(painted, 0) << names[k];
+            for (size_t i = 0; i < sides.size(); ++i) {
+                double view[3] = {0, 0, 0}, s[3];
+                rotateToView(sides[i].second.data(), view, 3);
+                if (view[2] <= 0.2) continue;
+                projectPointToScreen(sides[i].first.data(), s, 3);
+                EXPECT_NE(p.at((int32_t)s[0], (int32_t)s[1]), background) << names[k] << " side " << i;
+            }
+            if (k == 0) continue;
+            EXPECT_EQ(strays(p, pictures[0]), 0) << names[k];
+            EXPECT_EQ(strays(pictures[0], p), 0) << names[k];
+        }
+        openGlMissing = openGlMissing || !withOpenGl;
+    }
+    if (openGlMissing) GTEST_SKIP() << "no OpenGL context: the software paths only";
+}
+
 // The clipping plane x = 1.5 through a block of four bricks turned (30, 45, 60): the
 // "Clipping plane" tool, "Normal to X" and the typed coordinate place it; the shaded
 // picture keeps the far half, fills the cut's quadrilateral (corners by hand) and leaves
