@@ -8,6 +8,7 @@
 #include "graphics/gl_grid.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
+#include "graphics/greenhouse_covers.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
@@ -48,6 +49,11 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     if (isGreenhouseVariant()) {
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
+        // The translucent covers last, over what they let show through.
+        if (coverSurfacesShown) {
+            buildCoverList();
+            glCallList(coverDisplayList);
+        }
     }
     if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
     // The grid box of the modelling views, unlit and in depth with the shaded model.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_records.h"
+#include "graphics/greenhouse_covers.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -370,6 +371,44 @@ TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {
         return false;
     };
     for (const Member& m : members) EXPECT_EQ(inkedNear(m), m.drawn) << m.what;
+}
+
+// Graphic > "Shaded Image(Surface)" in the main view, seen from above: the vinyl covers
+// close the roof over the whole house, from foot to foot across and one pipe radius past
+// the first and the last frame along; "Shaded Image(Frame)" leaves the roof open.
+TEST_F(GreenhouseProject, TheShadedSurfaceImageCoversTheHouseInTheMainView) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    auto covered = [](double x, double z) {
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        const double p[3] = {x, 0, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
+    };
+    auto mid = [](int k) { return (leftRoofNode(k).x + leftRoofNode(k + 1).x) / 2; };
+    struct Sample {
+        const char* what;
+        double x, z;
+        bool underCover;
+    };
+    const Sample samples[] = {{"the left roof's second strip", mid(1), 2.5, true},
+                              {"the right roof by the crest", -mid(3), 7.5, true},
+                              {"the left wall", -(baseWidth + crestWidth) / 4 - 0.07, 4.5, true},
+                              {"outside the right foot", baseWidth / 2 + 0.1, 4.5, false},
+                              {"beyond the last gable", mid(2), (frames - 1) * interval + 0.1, false}};
+    for (bool surface : {true, false}) {
+        SCOPED_TRACE(surface ? "surface" : "frame");
+        ASSERT_TRUE(chooseMenuItemByClicks(
+            mainFrameWindow, text("Graphic", "그래픽").c_str(),
+            surface ? text("Shaded Image(Surface)", "음영 이미지(면)").c_str() : text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+        pumpFor(100);
+        ASSERT_EQ(coverSurfacesShown, surface ? 1 : 0);
+        if (surface) saveViewImage("greenhouse-covers-main-view.png");
+        for (const Sample& s : samples) EXPECT_EQ(covered(s.x, s.z), surface && s.underCover) << s.what;
+    }
 }
 
 // The curtains and crops set in the sunshine panel (Graphic > Light Source, unfolded) stand
