@@ -8,9 +8,11 @@
 #include "graphics/gl_grid.h"
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
+#include "graphics/greenhouse_covers.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
+#include "graphics/shade_objects.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_box.h"
@@ -18,6 +20,7 @@
 #include "graphics/views.h"
 #include "model/project_setup.h"
 #include "platform/drawing_targets.h"
+#include "platform/product_variants.h"
 #include "shell/tool_state.h"
 
 #include <GL/gl.h>
@@ -43,6 +46,15 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     drawViewLogo(backgroundTitleShown);
     beginGlFrame(1, !overlayPassActive);
     drawShadedFacesGl(canvas, force);
+    if (isGreenhouseVariant()) {
+        updateShadeObjectsFlag();
+        if (hasShadeObjects) drawShadeObjectsLit();
+        // The translucent covers last, over what they let show through.
+        if (coverSurfacesShown) {
+            buildCoverList();
+            glCallList(coverDisplayList);
+        }
+    }
     if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
     // The grid box of the modelling views, unlit and in depth with the shaded model.
     if (isModellingWorkMode() && !cameraOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_records.h"
+#include "graphics/greenhouse_covers.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -11,12 +12,14 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/sunshine_panel.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/input_simulation.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
 #include "results/cross_planes.h"
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,6 +232,20 @@ bool lookDownOnTheHouse() {
 
 bool isBackground(ColorRef c, ColorRef background) { return c == background; }
 
+// The view image as the last drawing left it, into the artifacts folder.
+void saveViewImage(const char* name) {
+    const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
+    if (w <= 0 || h <= 0) return;
+    std::vector<uint8_t> rgb((size_t)w * h * 3);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const ColorRef c = getPixelColor(ViewCanvas.dc, x, y);
+            uint8_t* p = &rgb[((size_t)y * w + x) * 3];
+            p[0] = c & 255, p[1] = (c >> 8) & 255, p[2] = (c >> 16) & 255;
+        }
+    saveRgbImageAsPng(rgb.data(), w, h, testArtifactPath(name).c_str());
+}
+
 }  // namespace
 
 // Graphic > "Shaded Image(Surface)" in the cross-plane view, the horizontal plane half-way
@@ -353,6 +371,180 @@ TEST_F(GreenhouseProject, TheCrossPlaneViewShowsTheCoversBelowThePlane) {
         return false;
     };
     for (const Member& m : members) EXPECT_EQ(inkedNear(m), m.drawn) << m.what;
+}
+
+// Graphic > "Shaded Image(Surface)" in the main view, seen from above: the vinyl covers
+// close the roof over the whole house, from foot to foot across and one pipe radius past
+// the first and the last frame along; "Shaded Image(Frame)" leaves the roof open.
+TEST_F(GreenhouseProject, TheShadedSurfaceImageCoversTheHouseInTheMainView) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    auto covered = [](double x, double z) {
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        const double p[3] = {x, 0, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
+    };
+    auto mid = [](int k) { return (leftRoofNode(k).x + leftRoofNode(k + 1).x) / 2; };
+    struct Sample {
+        const char* what;
+        double x, z;
+        bool underCover;
+    };
+    const Sample samples[] = {{"the left roof's second strip", mid(1), 2.5, true},
+                              {"the right roof by the crest", -mid(3), 7.5, true},
+                              {"the left wall", -(baseWidth + crestWidth) / 4 - 0.07, 4.5, true},
+                              {"outside the right foot", baseWidth / 2 + 0.1, 4.5, false},
+                              {"beyond the last gable", mid(2), (frames - 1) * interval + 0.1, false}};
+    for (bool surface : {true, false}) {
+        SCOPED_TRACE(surface ? "surface" : "frame");
+        ASSERT_TRUE(chooseMenuItemByClicks(
+            mainFrameWindow, text("Graphic", "그래픽").c_str(),
+            surface ? text("Shaded Image(Surface)", "음영 이미지(면)").c_str() : text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+        pumpFor(100);
+        ASSERT_EQ(coverSurfacesShown, surface ? 1 : 0);
+        if (surface) saveViewImage("greenhouse-covers-main-view.png");
+        for (const Sample& s : samples) EXPECT_EQ(covered(s.x, s.z), surface && s.underCover) << s.what;
+    }
+}
+
+// The curtains and crops set in the sunshine panel (Graphic > Light Source, unfolded) stand
+// in the shaded house, seen from above. The roof halves are walked over the chords between
+// their purlins, each 0.8542 m here: "Top Left" of 0.6 chords hangs from the crest over
+// the first 0.6 of the first strip, "Bot Right" of 100 m covers its half from the eave to
+// the crest. Two ridges of four crops stand at x = -1.5 and 1.5, z = 1.25 + 2.5 j: round
+// ones of half the typed size as radius, then boxes of thickness across and width along.
+TEST_F(GreenhouseProject, TheSunPanelsCurtainsAndCropsStandInTheShadedHouse) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(shadowSectionShown);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayShaded);
+
+    const Point2 crest = leftRoofNode(4), third = leftRoofNode(3);
+    const double chord = std::hypot(crest.x - third.x, crest.y - third.y);
+    ASSERT_NEAR(chord, 0.8542277, 1e-6);
+    for (int k = 0; k < 4; ++k) {
+        const Point2 a = leftRoofNode(k), b = leftRoofNode(k + 1);
+        ASSERT_NEAR(std::hypot(b.x - a.x, b.y - a.y), chord, 1e-9) << k;
+    }
+    // Between frames and away from every purlin.
+    auto covered = [](double x, double z) {
+        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+        const double p[3] = {x, 0, z};
+        double s[3];
+        projectPointToScreen(p, s, 3);
+        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
+    };
+    auto mid = [](int k) { return (leftRoofNode(k).x + leftRoofNode(k + 1).x) / 2; };
+    auto alongFirstStrip = [&](double share) { return crest.x + share * (third.x - crest.x); };
+    struct Sample {
+        const char* what;
+        double x, z;
+        bool covered;
+    };
+    auto expectSamples = [&](const char* step, std::initializer_list<Sample> samples) {
+        SCOPED_TRACE(step);
+        for (const Sample& s : samples) EXPECT_EQ(covered(s.x, s.z), s.covered) << s.what << " at x = " << s.x;
+    };
+    auto type = [&](int16_t item, const char* value) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    };
+    // A switch clicked until it turns: a click lost on the way while the view still redraws
+    // for the typed value is sent again, as the combo keys are.
+    static const uint8_t* flag;
+    static uint8_t was;
+    auto toggle = [&](int16_t item, const uint8_t* watched) {
+        flag = watched, was = *watched;
+        for (int attempt = 0; attempt < 3 && *flag == was; ++attempt) {
+            ASSERT_TRUE(clickDialogItem(panel, item));
+            pumpUntil([] { return *flag != was; }, 1500);
+        }
+        ASSERT_NE(*flag, was) << item;
+        pumpFor(100);
+    };
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    expectSamples("nothing set", {{"the left roof by the crest", alongFirstStrip(0.3), 2.5, false},
+                                  {"the right roof's middle", -mid(1), 2.5, false}});
+
+    toggle(sunCurtainFirstItem, &shade.curtainOn[0]);
+    type(sunCurtainWidthFirstItem, "0.5125366");   // 0.6 chords
+    ASSERT_NEAR(shade.curtainWidth[0], 0.6 * chord, 1e-6);
+    toggle(sunCurtainFirstItem + 3, &shade.curtainOn[3]);
+    type(sunCurtainWidthFirstItem + 3, "100");
+    ASSERT_EQ(shade.curtainWidth[3], 100);
+    saveViewImage("greenhouse-shade-curtains.png");
+    expectSamples("top left and bottom right",
+                  {{"the left roof 0.3 of the first strip down", alongFirstStrip(0.3), 2.5, true},
+                   {"the same in the far half of the house", alongFirstStrip(0.3), 7.5, true},
+                   {"the left roof 0.5 of the first strip down", alongFirstStrip(0.5), 7.5, true},
+                   {"the left roof 0.7 of the first strip down", alongFirstStrip(0.7), 2.5, false},
+                   {"the left roof's second strip", mid(2), 2.5, false},
+                   {"the right roof by the crest", -mid(3), 2.5, true},
+                   {"the right roof's second strip", -mid(2), 7.5, true},
+                   {"the right roof's third strip", -mid(1), 2.5, true},
+                   {"the right roof by the eave", -mid(0), 7.5, true},
+                   {"the right wall below the eave", crestWidth / 2 + 0.08, 2.5, false}});
+
+    // The bottom right curtain taken off; round crops of 0.4 (radius 0.2), 0.5 high.
+    toggle(sunCurtainFirstItem + 3, &shade.curtainOn[3]);
+    type(sunRidgeCountItem, "2");
+    type(sunCropCountItem, "4");
+    type(sunCropRadiusItem, "0.4");
+    type(sunCropHeightItem, "0.5");
+    toggle(sunCropItem, &shade.cropOn);
+    ASSERT_EQ(shade.cropSection, cropCircular);
+    saveViewImage("greenhouse-round-crops.png");
+    expectSamples("round crops",
+                  {{"the right roof's third strip", -mid(1), 2.5, false},
+                   {"the left roof by the crest", alongFirstStrip(0.3), 2.5, true},
+                   {"a crop's middle", -1.5, 1.25, true},
+                   {"the last crop of the right ridge", 1.5, 8.75, true},
+                   {"0.15 along the house from a crop's middle", -1.5, 3.75 + 0.15, true},
+                   {"0.15 across from a crop's middle", 1.5 + 0.15, 6.25, true},
+                   {"0.3 along from a crop's middle", -1.5, 1.25 + 0.3, false},
+                   {"between two crops", 1.5, 5, false},
+                   {"between the ridges", 0.4, 1.25, false}});
+
+    // Boxes 0.6 across and 1.0 along.
+    // Its Korean caption is shorter than the button: the click goes to the round mark.
+    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+    ASSERT_NE(radio, nullptr);
+    PixelRect r;
+    getClientRect(radio, &r);
+    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
+    }
+    ASSERT_EQ(shade.cropSection, cropRectangular);
+    type(sunCropThicknessItem, "0.6");
+    type(sunCropWidthItem, "1.0");
+    saveViewImage("greenhouse-box-crops.png");
+    expectSamples("box crops",
+                  {{"0.3 along from a crop's middle", -1.5, 1.25 + 0.3, true},
+                   {"0.45 along and 0.25 across", -1.5 + 0.25, 1.25 + 0.45, true},
+                   {"0.6 along", -1.5, 1.25 + 0.6, false},
+                   {"0.35 across", 1.5 - 0.35, 3.75, false}});
+
+    // Curtain and crops off: the house is bare again.
+    toggle(sunCurtainFirstItem, &shade.curtainOn[0]);
+    toggle(sunCropItem, &shade.cropOn);
+    expectSamples("all off", {{"the left roof by the crest", alongFirstStrip(0.3), 2.5, false},
+                              {"a crop's middle", -1.5, 1.25, false}});
 }
 
 // The roof halves of the simple arch on their own: every node of a roof frame curve lies on

@@ -1239,6 +1239,64 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
     EXPECT_EQ(pixelOfModelPoint(1, 0).x - after.x, 32);
 }
 
+// A pitch outside 1 to 128 keeps the dialog open with its notice; the subdivision count
+// takes effect as it is typed (1 clears "SubDivision", 0 is passed over, 200 is refused with
+// its notice) and stays after Cancel, which puts back the pitch and the colours.
+TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadPitchAndTakesTheSubdivisionAtOnce) {
+    AnsweredMessageBoxes boxes;
+    ASSERT_EQ(GridSettings.gridPitch, 16);
+    const GridSettingsRecord before = GridSettings;
+    for (const char* pitch : {"0", "129"}) {
+        static const char* typed;
+        typed = pitch;
+        ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+            typeInto(dialog, 8, typed);
+            clickItem(dialog, 1);
+            EXPECT_TRUE(isWindowVisible(dialog)) << typed;
+            clickItem(dialog, 2);
+        }));
+        ASSERT_EQ(boxes.boxes().size(), pitch[0] == '0' ? 1u : 2u) << pitch;
+        EXPECT_EQ(boxes.boxes().back().text, "Invalid grid pitch.") << pitch;
+        EXPECT_EQ(GridSettings.gridPitch, 16) << pitch;
+    }
+
+    struct Step {
+        const char* count;
+        int16_t subdivisions;
+        bool on, notice;
+    };
+    static const Step steps[] = {{"4", 4, true, false}, {"1", 1, false, false}, {"5", 5, true, false},
+                                 {"0", 5, true, false}, {"200", 5, true, true}};
+    static std::vector<std::string> failures;
+    failures.clear();
+    ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
+        typeInto(dialog, 8, "24");
+        clickItem(dialog, 16);   // X axis "Gray"
+        clickItem(dialog, 26);   // Z axis "Green"
+        if (GridSettings.gridPitch != 24 || GridSettings.xAxisColor != 3 || GridSettings.zAxisColor != 4)
+            failures.push_back("the pitch and colours were not taken as entered");
+        for (const Step& step : steps) {
+            typeInto(dialog, 30, step.count);
+            pumpFor(30);
+            if (subdivisionCount != step.subdivisions || (subdivisionOn != 0) != step.on ||
+                isCheckBoxChecked(dialog, 29) != step.on)
+                failures.push_back(std::string(step.count) + ": " + std::to_string(subdivisionCount) + " " +
+                                   std::to_string(subdivisionOn));
+        }
+        clickItem(dialog, 2);
+    }));
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    // Only 200 is refused (the notice may come again while its field is edited).
+    ASSERT_GT(boxes.boxes().size(), 2u);
+    for (size_t i = 2; i < boxes.boxes().size(); ++i) EXPECT_EQ(boxes.boxes()[i].text, "Wrong number of grid subdivision");
+    EXPECT_EQ(subdivisionCount, 5);
+    EXPECT_EQ(subdivisionOn, 1);
+    EXPECT_EQ(GridSettings.gridPitch, before.gridPitch);
+    EXPECT_EQ(GridSettings.xAxisColor, before.xAxisColor);
+    EXPECT_EQ(GridSettings.zAxisColor, before.zAxisColor);
+    EXPECT_EQ(GridSettings.gridScale, before.gridScale);
+}
+
 // The window pixel of a point of the plane x = 0.
 PixelPoint pixelOfYz(double y, double z) {
     double p[3] = {0, y, z};
