@@ -12,8 +12,11 @@
 #include "attributes/property_set_records.h"
 #include "attributes/property_set_references.h"
 #include "attributes/property_values.h"
+#include "geometry/curve_display_points.h"
+#include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/geometry_section_reader.h"
@@ -26,6 +29,7 @@
 #include "platform/product_variants.h"
 #include "platform/reporting.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -55,7 +59,7 @@ bool readsSectionValues(const PropertySet* set) {
     return carriesSectionValues(set);
 }
 
-// Freeform sections came with version 207; from 213 each of their curves has two more reals.
+// Freeform sections came with version 207; from 213 two reals of the section follow its curves.
 bool freeformSectionsKept() { return modelFileState.modelFileVersion >= 207; }
 bool freeformCurvesWide() { return modelFileState.modelFileVersion >= 213; }
 
@@ -82,8 +86,9 @@ bool writeFreeformSection(const PropertySet* set) {
         for (int16_t i = 0; i <= n && sound; i++) sound = writeSectionPoint(ring + 2 * (i % n));
         for (int v = 0; v < 3 && sound; v++) sound = writeDoubles(none, CoordinateCount);
         if (sound) sound = writeDoubles(none, 2) && writeDoubles(none, 3);
-        if (sound && freeformCurvesWide()) sound = writeDoubles(none, 2);
     }
+    // Two reals of the section close the curves.
+    if (sound && freeformCurvesWide()) sound = writeDoubles(none, 2);
     return sound;
 }
 
@@ -214,10 +219,66 @@ bool readSectionPoints(std::vector<double>& zy, int32_t n) {
     return true;
 }
 
+// The display points (z, y pairs) of a section curve of a kind drawn through the
+// geometry kernel (arcs, circles, ellipses, splines): the curve is set up as a scratch
+// segment of the section's plane from its control points, vectors, weights and reals, its
+// ends on the section's points. Its first and last points are the section's own, so that
+// the curves chain. False for a kind the kernel does not draw and for values that give
+// no curve.
+bool traceSectionCurve(int16_t kind, const std::vector<double>& controls, const double vectors[3][3],
+                       const double weights[2], const double reals[3], const double* first, const double* last,
+                       bool closed, std::vector<double>* shape) {
+    const bool round = isArcOrCircleKind(kind) || isEllipseKind(kind);
+    if (!round && !isSplineFamilyKind(kind)) return false;
+    const size_t count = controls.size() / 2;
+    if (count < (isEllipseKind(kind) ? 2u : round ? 1u : 2u)) return false;
+    if (round) {
+        // A sweep beyond a turn or a radius that is no length is damage, not a curve.
+        const double sweep = reals[curveSweepAngle];
+        if (!(std::fabs(sweep) <= 2 * piValue + 1e-9) || !(reals[curveFirstRadius] > 0) ||
+            !(reals[curveFirstRadius] < 1e30) || (isEllipseKind(kind) && !(reals[curveSecondRadius] > 0 && reals[curveSecondRadius] < 1e30)))
+            return false;
+    }
+    ModelPoint ends[2] = {};
+    ends[0].coordinates[0] = first[0], ends[0].coordinates[1] = first[1];
+    ends[1].coordinates[0] = last[0], ends[1].coordinates[1] = last[1];
+    Curve* scratch = createCurveRecord();
+    scratch->kind = kind;
+    scratch->degree = currentCurveDegree;
+    scratch->endPoints[0] = &ends[0];
+    scratch->endPoints[1] = closed ? &ends[0] : &ends[1];
+    scratch->controlPointCount = (int16_t)count;
+    allocateCurveControlPoints(scratch);
+    for (size_t i = 0; i < count; i++)
+        scratch->controlPoints[i][0] = controls[2 * i], scratch->controlPoints[i][1] = controls[2 * i + 1],
+        scratch->controlPoints[i][2] = 0.0;
+    std::memcpy(scratch->geometry, vectors, sizeof scratch->geometry);
+    // The section lies in its own plane: only the side its normal is on counts.
+    const double side = vectors[curvePlaneNormal][2] < 0 ? -1.0 : 1.0;
+    scratch->geometry[curvePlaneNormal][0] = scratch->geometry[curvePlaneNormal][1] = 0.0;
+    scratch->geometry[curvePlaneNormal][2] = side;
+    scratch->weights[0] = weights[0], scratch->weights[1] = weights[1];
+    std::memcpy(scratch->geometryValues, reals, sizeof scratch->geometryValues);
+    CurvePointBuffer.pointCount = 0;
+    tessellateCurve(scratch);
+    const int32_t n = CurvePointBuffer.pointCount;
+    bool traced = n >= 2;
+    shape->clear();
+    for (int32_t i = 0; traced && i < n; i++) {
+        const double* p = CurvePointBuffer.points[i];
+        traced = std::isfinite(p[0]) && std::isfinite(p[1]);
+        shape->push_back(p[0]), shape->push_back(p[1]);
+    }
+    destroyCurveRecord(scratch);
+    if (!traced) return false;
+    (*shape)[0] = first[0], (*shape)[1] = first[1];
+    shape->end()[-2] = last[0], shape->end()[-1] = last[1];
+    return true;
+}
+
 // The freeform section: its points and curves, from which the set's loops are built
-// again; with no curves, the reinforcement layout, of which only an empty one is read.
-// Straight lines, polylines and segmented curves give the loop points; other kinds are
-// not read yet (unsupported).
+// again; from version 213 two reals of the section follow the curves. With no curves,
+// the reinforcement layout, of which only an empty one is read.
 bool readFreeformSection(PropertySet* set, bool* unsupported) {
     int16_t curveCount;
     if (!readShorts(&curveCount, 1)) return false;
@@ -234,11 +295,11 @@ bool readFreeformSection(PropertySet* set, bool* unsupported) {
     std::vector<FreeformSectionCurve> curves((size_t)curveCount);
     for (int16_t c = 0; c < curveCount; c++) {
         int16_t words[4];   // kind, control points, first and last point
-        std::vector<double> controls, unused;
-        if (!readShorts(words, 4) || !readSectionPoints(controls, words[1]) || !readSectionPoints(unused, 3) ||
-            !readReals(unused.data(), 2) || !readReals(unused.data(), 3) ||
-            (freeformCurvesWide() && !readReals(unused.data(), 2)))
-            return false;
+        std::vector<double> controls;
+        double vectors[3][3] = {}, weights[2], reals[3];
+        bool sound = readShorts(words, 4) && readSectionPoints(controls, words[1]);
+        for (int v = 0; v < 3 && sound; v++) sound = readReals(vectors[v], CoordinateCount);
+        if (!sound || !readReals(weights, 2) || !readReals(reals, 3)) return false;
         if (words[2] < 0 || words[2] >= pointCount || words[3] < 0 || words[3] >= pointCount) return false;
         const double* first = &points[2 * (size_t)words[2]];
         const double* last = &points[2 * (size_t)words[3]];
@@ -246,12 +307,14 @@ bool readFreeformSection(PropertySet* set, bool* unsupported) {
             shapes[c] = {first[0], first[1], last[0], last[1]};
         } else if (words[0] == curvePolyline || words[0] == curveSegmented) {
             shapes[c] = std::move(controls);
-        } else {
-            *unsupported = true;
+        } else if (!traceSectionCurve(words[0], controls, vectors, weights, reals, first, last, words[2] == words[3],
+                                      &shapes[c])) {
             return false;
         }
         curves[c] = {words[2], words[3], (int32_t)(shapes[c].size() / 2), shapes[c].data()};
     }
+    double sectionReals[2];
+    if (freeformCurvesWide() && !readReals(sectionReals, 2)) return false;
     rebuildFreeformSection(set, curves.data(), curveCount);
     return true;
 }

@@ -4,6 +4,7 @@
 // order and reopened, each set comes back field by field; damaged sections are refused
 // with the open model kept.
 #include "tests/model/model_file_fixture.h"
+#include "tests/model/freeform_section_bytes.h"
 
 #include "attributes/freeform_sections.h"
 #include "attributes/load_combinations.h"
@@ -14,6 +15,8 @@
 #include "attributes/property_set_records.h"
 #include "model/model_file_layout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -566,9 +569,8 @@ TEST_F(ModelFileSets, AFreeformSectionComesBackFromTheFileAsItsLoops) {
     }
 }
 
-// A freeform curve of a kind the outline is not yet built from (an arc) refuses the file
-// with its notice and leaves the open model; a point number outside the section's points
-// is damage.
+// A freeform curve of a kind no curve has, or a point number outside the section's
+// points, is damage: the file is refused and the open model stays.
 TEST_F(ModelFileSets, AFreeformCurveOfAnotherKindOrAStrayPointIsRefused) {
     buildModel();
     PropertySet* beam = setNamed("Beam");
@@ -589,7 +591,7 @@ TEST_F(ModelFileSets, AFreeformCurveOfAnotherKindOrAStrayPointIsRefused) {
         int16_t value;
         const char* message;
     } damages[] = {
-        {"an arc", 0, curveCounterClockwiseArc, "The model holds freeform sections, which this version of the program cannot read yet."},
+        {"a kind no curve has", 0, 5, damagedHeaderMessage},
         {"a first point past the points", 2, 1, damagedHeaderMessage},
         {"a last point below the points", 3, -1, damagedHeaderMessage},
     };
@@ -602,6 +604,187 @@ TEST_F(ModelFileSets, AFreeformCurveOfAnotherKindOrAStrayPointIsRefused) {
         EXPECT_FALSE(readModelFile(file.c_str()));
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, d.message);
+        EXPECT_EQ(dumpSets() + dumpModel(), openModel);
+    }
+}
+
+
+// The written file's property section with the "Beam" set's freeform block (loops as the
+// writer gives them) found and put in place of the curves given, the sections behind it
+// moved.
+class FreeformFileCurves : public ModelFileSets {
+protected:
+    static constexpr double R = 0.3, pi = 3.14159265358979323846;
+    // A square 1 x 1 with a square hole 0.5 x 0.5, as set loops.
+    const std::vector<std::vector<std::array<double, 2>>> squares = {
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}};
+
+    // The model with the hollow square written in the byte order and version; false when
+    // the writer's block is not where the layout puts it.
+    bool writeWithCurves(const std::string& file, bool otherOrder, int16_t version,
+                         const std::vector<std::array<double, 2>>& points, const std::vector<SectionCurveBytes>& curves) {
+        clearModelTables();
+        buildModel();
+        PropertySet* beam = setNamed("Beam");
+        beam->sectionMode = sectionModeFreeform;
+        const int16_t sizes[2] = {4, 4};
+        std::vector<double> flat;
+        for (const auto& loop : squares)
+            for (const auto& p : loop) flat.push_back(p[0]), flat.push_back(p[1]);
+        setFreeformSectionLoops(beam, 2, sizes, flat.data(), nullptr);
+        beam->taperingFactors[3] = 0.75;
+        writtenModelFileVersion = version;
+        writeOtherByteOrder = otherOrder;
+        const bool written = writeTo(file);
+        writtenModelFileVersion = currentModelFileVersion;
+        writeOtherByteOrder = false;
+        if (!written) return false;
+        PropertyRecordBytes f{bytesOf(file), otherOrder};
+        const std::string loops = freeformLoopBytes(f, squares, version >= 213);
+        const size_t at = f.bytes.find(loops, (size_t)f.entry(slotPropertySets));
+        if (at == std::string::npos || f.bytes.find(loops, at + 1) != std::string::npos) return false;
+        f.replace(at, loops.size(), freeformSectionBytes(f, points, curves, version >= 213));
+        putBytes(file, f.bytes);
+        return true;
+    }
+};
+
+// The loop's constants by the shoelace sums of its own points.
+FreeformSectionConstants loopConstants(const PropertySet* set, int16_t k) {
+    return shoelace(freeformLoopPoints(set, k), set->outlineSizes[k], 0, 0);
+}
+
+// The largest relative distance of a loop's points from the ellipse of half axes a, b
+// about (cz, cy) (a circle when a = b).
+double farthestFromEllipse(const PropertySet* set, int16_t k, double cz, double cy, double a, double b) {
+    const double* p = freeformLoopPoints(set, k);
+    double worst = 0;
+    for (int16_t i = 0; i < set->outlineSizes[k]; ++i) {
+        const double u = (p[2 * i] - cz) / a, v = (p[2 * i + 1] - cy) / b;
+        worst = std::max(worst, std::fabs(std::sqrt(u * u + v * v) - 1));
+    }
+    return worst;
+}
+
+// Arcs, circles, ellipses and splines of a freeform section, in either byte order, before
+// and from version 213 (where two reals of the section follow the curves): each gives its
+// loop through points on that curve, and its area is the area of those points, as near
+// the closed form as its 80 points per half turn allow (A = pi R^2 / 2 of the half disc
+// and its centroid 4R / (3 pi), pi a b of the ellipse, 4/3 under the parabola). The half
+// disc drawn clockwise from the other end (its normal below the plane) is the same.
+TEST_F(FreeformFileCurves, ArcsCirclesEllipsesAndSplinesGiveTheLoopsOfTheirCurves) {
+    const double a = 0.5, b = 0.2, turn = 2 * pi;
+    const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+    const std::array<std::array<double, 3>, 3> down = {{{0, 0, 0}, {0, 0, 0}, {0, 0, -1}}};
+    // Where the loop's points must lie once moved to its lowest corner: on the ellipse of
+    // half axes (rz, ry) about (cz, cy), or with rz 0 on the parabola y = z (2 - z).
+    struct Case {
+        const char* what;
+        std::vector<std::array<double, 2>> points;
+        std::vector<SectionCurveBytes> curves;
+        double area, centroidY, tolerance;
+        double cz, cy, rz, ry;
+    };
+    const Case cases[] = {
+        {"a circle", {{R, 0}}, {{curveCounterClockwiseCircle, 0, 0, {{0, 0}}, up, {}, {turn, R, 0}}}, pi * R * R, R, 3e-4,
+         R, R, R, R},
+        {"a half disc, arc and chord",
+         {{R, 0}, {-R, 0}},
+         {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}}, {curveStraightLine, 1, 0, {}}},
+         pi * R * R / 2, 4 * R / (3 * pi), 3e-4, R, 0, R, R},
+        {"the half disc clockwise from the other end",
+         {{-R, 0}, {R, 0}},
+         {{curveStraightLine, 1, 0, {}}, {curveClockwiseArc, 0, 1, {{0, 0}}, down, {}, {pi, R, 0}}},
+         pi * R * R / 2, 4 * R / (3 * pi), 3e-4, R, 0, R, R},
+        {"an ellipse", {{a, 0}}, {{curveFullEllipse, 0, 0, {{0, 0}, {a, 0}}, up, {}, {turn, a, b}}}, pi * a * b, b, 3e-4,
+         a, b, a, b},
+        {"a Bezier curve closed by its chord",
+         {{0, 0}, {2, 0}},
+         {{curveBezier, 0, 1, {{0, 0}, {1, 2}, {2, 0}}, {}, {}, {}}, {curveStraightLine, 1, 0, {}}},
+         4.0 / 3, 0.4, 1e-2, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        for (bool otherOrder : {false, true})
+            for (int16_t version : {currentModelFileVersion, (int16_t)210}) {
+                SCOPED_TRACE(std::string(c.what) + (otherOrder ? ", other order " : ", ") + std::to_string(version));
+                const std::string file = path("curves.mtr");
+                ASSERT_TRUE(writeWithCurves(file, otherOrder, version, c.points, c.curves));
+                AnsweredMessageBoxes boxes;
+                ASSERT_TRUE(readModelFile(file.c_str()));
+                for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+                const PropertySet* beam = setNamed("Beam");
+                ASSERT_NE(beam, nullptr);
+                EXPECT_EQ(beam->taperingFactors[3], 0.75) << "the block behind the section";
+                ASSERT_EQ(beam->outlineCount, 1);
+                ASSERT_GE(beam->outlineSizes[0], 10);
+                const FreeformSectionConstants k = computeOutlineProperties(beam), own = loopConstants(beam, 0);
+                EXPECT_NEAR(k.area, own.area, 1e-12 * c.area);
+                EXPECT_NEAR(k.area, c.area, c.tolerance * c.area);
+                EXPECT_NEAR(k.centroid[1], c.centroidY, c.tolerance * c.centroidY);
+                if (c.rz > 0) {
+                    EXPECT_LT(farthestFromEllipse(beam, 0, c.cz, c.cy, c.rz, c.ry), 1e-12);
+                } else {
+                    const double* p = freeformLoopPoints(beam, 0);
+                    for (int16_t i = 0; i < beam->outlineSizes[0]; ++i)
+                        EXPECT_NEAR(p[2 * i + 1], p[2 * i] * (2 - p[2 * i]), 1e-12) << i;
+                }
+            }
+}
+
+// Two loops go out as two closed polylines with the section's two reals behind the last
+// one only (the written block is found whole by the layout above), and come back as the
+// square and its hole.
+TEST_F(FreeformFileCurves, TheWriterPutsTheSectionRealsBehindItsLastCurve) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder);
+        const std::string file = path("loops.mtr");
+        // The block written for the hollow square put back as it was.
+        std::vector<std::array<double, 2>> points;
+        std::vector<SectionCurveBytes> curves;
+        for (size_t k = 0; k < squares.size(); ++k) {
+            points.push_back(squares[k][0]);
+            SectionCurveBytes c{curvePolyline, (int16_t)k, (int16_t)k, squares[k]};
+            c.controls.push_back(squares[k][0]);
+            curves.push_back(c);
+        }
+        ASSERT_TRUE(writeWithCurves(file, otherOrder, currentModelFileVersion, points, curves));
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        const PropertySet* beam = setNamed("Beam");
+        ASSERT_EQ(beam->outlineCount, 2);
+        EXPECT_NEAR(computeOutlineProperties(beam).area, 0.75, 1e-15);
+        EXPECT_EQ(beam->taperingFactors[3], 0.75);
+    }
+}
+
+// Curves that give no curve are damage: a sweep past a whole turn, no radius, an arc
+// without its centre, an ellipse without its axis point, a spline of one point. The file
+// is refused with the damaged-header message and the open model stays.
+TEST_F(FreeformFileCurves, CurvesThatGiveNoCurveAreRefused) {
+    const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+    const struct {
+        const char* what;
+        SectionCurveBytes curve;
+    } damages[] = {
+        {"a sweep of 7", {curveCounterClockwiseCircle, 0, 0, {{0, 0}}, up, {}, {7, R, 0}}},
+        {"a sweep of 1e300", {curveCounterClockwiseArc, 0, 0, {{0, 0}}, up, {}, {1e300, R, 0}}},
+        {"a radius of 0", {curveCounterClockwiseCircle, 0, 0, {{0, 0}}, up, {}, {2 * pi, 0, 0}}},
+        {"a radius not a number", {curveCounterClockwiseCircle, 0, 0, {{0, 0}}, up, {}, {2 * pi, std::nan(""), 0}}},
+        {"an arc without its centre", {curveCounterClockwiseCircle, 0, 0, {}, up, {}, {2 * pi, R, 0}}},
+        {"an ellipse without its axis point", {curveFullEllipse, 0, 0, {{0, 0}}, up, {}, {2 * pi, R, R}}},
+        {"a spline of one point", {curveCubicSpline, 0, 0, {{0, 0}}, {}, {}, {}}},
+    };
+    const std::string good = path("round-curves.mtr"), bad = path("damaged-curves.mtr");
+    ASSERT_TRUE(writeWithCurves(good, false, currentModelFileVersion, {{R, 0}},
+                                {{curveCounterClockwiseCircle, 0, 0, {{0, 0}}, up, {}, {2 * pi, R, 0}}}));
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(writeWithCurves(bad, false, currentModelFileVersion, {{R, 0}}, {d.curve}));
+        ASSERT_TRUE(readModelFile(good.c_str()));
+        const std::string openModel = dumpSets() + dumpModel();
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(bad.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
         EXPECT_EQ(dumpSets() + dumpModel(), openModel);
     }
 }

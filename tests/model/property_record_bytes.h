@@ -65,6 +65,14 @@ struct PropertyRecordBytes {
         for (int slot = 0; slot < directorySize(); slot++)
             if (entry(slot) > (int64_t)at) setEntry(slot, entry(slot) + (int64_t)text.size());
     }
+    // Puts the text in place of the count bytes at the byte and moves every section behind
+    // them by the difference.
+    void replace(size_t at, size_t count, const std::string& text) {
+        bytes.replace(at, count, text);
+        const int64_t moved = (int64_t)text.size() - (int64_t)count;
+        for (int slot = 0; slot < directorySize(); slot++)
+            if (entry(slot) >= (int64_t)(at + count) && entry(slot) > (int64_t)at) setEntry(slot, entry(slot) + moved);
+    }
 
     // The start of plain set record n of the first table.
     size_t recordAt(int n) const {

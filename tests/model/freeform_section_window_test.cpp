@@ -1,0 +1,189 @@
+// A frame set whose freeform section is a half disc of radius R, an arc and its chord in
+// the model file: opened from File > Open, the section form of the property window shows
+// the constants of the arc's points (A = pi R^2 / 2 and the centroid 4 R / (3 pi) above
+// the chord, to what 80 points per half turn allow); saved with File > Save As and opened
+// again, the section is the same loop.
+#include <gtest/gtest.h>
+
+#include "attributes/assignment_panels.h"
+#include "attributes/attribute_set_tables.h"
+#include "attributes/freeform_section_page.h"
+#include "attributes/freeform_sections.h"
+#include "attributes/property_set_records.h"
+#include "geometry/geometry_kinds.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "shell/command_dispatch.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "shell/view_windows.h"
+#include "tests/model/freeform_section_bytes.h"
+#include "tests/results/member_models.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846, R = 0.3;
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string itemText(WindowRef dialog, int16_t item) {
+    char text[dialogTextCapacity + 1] = {};
+    getDialogItemText(dialog, item, text);
+    return text;
+}
+
+struct SectionShown {
+    bool shown = false;
+    std::string area, centroidY;
+} shownSection;
+
+// The freeform form as it opens: its constants read, then Cancel.
+void readSectionForm(WindowRef dialog, uint16_t number) {
+    if (number != freeformSectionDialog) {
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    for (int waited = 0; waited < 3000 && itemText(dialog, freeformAreaValue).empty(); waited += 50) pumpFor(50);
+    shownSection.shown = true;
+    shownSection.area = itemText(dialog, freeformAreaValue);
+    shownSection.centroidY = itemText(dialog, freeformCentroidYValue);
+    saveScreenshot(dialog, "freeform-half-disc-from-file");
+    clickDialogButton(getDialogItem(dialog, itemCancel));
+}
+
+class FreeformSectionFromFile : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        file = testSettingsFolder() + "/half-disc-section.mtr";
+        copy = testSettingsFolder() + "/half-disc-section-saved.mtr";
+        for (const std::string* f : {&file, &copy}) std::remove(f->c_str());
+        ASSERT_NO_FATAL_FAILURE(writeHalfDiscModel());
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (mainFrameWindow) shutDownProgram();
+    }
+
+    // A cantilever of one frame member whose set has a square section, written by the
+    // program; the square's block then replaced by the half disc's arc and chord.
+    void writeHalfDiscModel() {
+        PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, 1.0, 1.0);
+        double a[3] = {0, 0, 0}, b[3] = {3, 0, 0};
+        addMember(addNodeAt(a), addNodeAt(b), set);
+        const std::vector<std::vector<std::array<double, 2>>> square = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+        const int16_t size = 4;
+        const double flat[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        set->sectionMode = sectionModeFreeform;
+        set->sectionShape = 0;
+        setFreeformSectionLoops(set, 1, &size, flat, nullptr);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "half-disc-section.mtr");
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        PropertyRecordBytes f{bytesOf(file)};
+        const std::string written = freeformLoopBytes(f, square, true);
+        const size_t at = f.bytes.find(written, (size_t)f.entry(slotPropertySets));
+        ASSERT_NE(at, std::string::npos);
+        const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+        f.replace(at, written.size(),
+                  freeformSectionBytes(f, {{R, 0}, {-R, 0}},
+                                       {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}},
+                                        {curveStraightLine, 1, 0, {}}},
+                                       true));
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(f.bytes.data(), (std::streamsize)f.bytes.size());
+    }
+
+    // Assign > Element Property (Structure), "Section specified" of the frame set: the
+    // freeform form's constants, Cancel; then the property window is closed again.
+    static SectionShown showSectionForm() {
+        shownSection = SectionShown();
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+        pumpProgramUntil([] { return elementPropertyWindow != nullptr; }, 5000);
+        EXPECT_NE(elementPropertyWindow, nullptr);
+        if (!elementPropertyWindow) return shownSection;
+        setModalDialogObserver(readSectionForm);
+        EXPECT_TRUE(clickDialogItem(elementPropertyWindow, 14));
+        pumpProgramUntil([] { return shownSection.shown; }, 10000);
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+        return shownSection;
+    }
+
+    static const PropertySet* frameSet() {
+        return attributeSetTables.propertySetCount == 1 ? attributeSetTables.propertySetTable[0] : nullptr;
+    }
+
+    std::string file, copy;
+};
+
+TEST_F(FreeformSectionFromFile, AHalfDiscOfArcAndChordOpensWithItsConstantsAndIsKeptBySaveAs) {
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    const PropertySet* set = frameSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->sectionMode, sectionModeFreeform);
+    ASSERT_EQ(set->outlineCount, 1);
+    // Every point on the arc: moved to the lowest corner, its centre is (R, 0).
+    const int16_t n = set->outlineSizes[0];
+    ASSERT_GE(n, 41);
+    const double* p = freeformLoopPoints(set, 0);
+    for (int16_t i = 0; i < n; ++i) EXPECT_NEAR(std::hypot(p[2 * i] - R, p[2 * i + 1]), R, 1e-12) << i;
+    const std::vector<double> read(p, p + 2 * n);
+
+    const SectionShown first = showSectionForm();
+    ASSERT_TRUE(first.shown);
+    // The form shows six digits of the area of the points, n - 1 equal steps over the
+    // half turn: A = (n - 1) R^2 sin(pi / (n - 1)) / 2.
+    const double steps = n - 1, polygon = steps * R * R * std::sin(pi / steps) / 2;
+    EXPECT_NEAR(std::stod(first.area), polygon, 1e-5 * polygon);
+    EXPECT_NEAR(std::stod(first.area), pi * R * R / 2, 3e-4 * pi * R * R / 2);
+    EXPECT_NEAR(std::stod(first.centroidY), 4 * R / (3 * pi), 3e-4 * 4 * R / (3 * pi));
+    saveScreenshot(mainFrameWindow, "freeform-half-disc-opened");
+
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(copy);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(modelFileName) == "half-disc-section-saved.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 10000));
+        ASSERT_TRUE(openModelFileFromMenu(copy, "half-disc-section-saved.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    set = frameSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->outlineCount, 1);
+    ASSERT_EQ(set->outlineSizes[0], n);
+    for (int16_t i = 0; i < 2 * n; ++i) EXPECT_EQ(freeformLoopPoints(set, 0)[i], read[(size_t)i]) << i;
+    const SectionShown again = showSectionForm();
+    EXPECT_EQ(again.area, first.area);
+    EXPECT_EQ(again.centroidY, first.centroidY);
+}
+
+}  // namespace
