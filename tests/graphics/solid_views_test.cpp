@@ -2743,13 +2743,8 @@ TEST_F(SolidView, AWheelZoomOfTheCutViewsRepaintsTheCutPicture) {
             ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
         }
         const ColorRef background = capture(shot + "-before.png").at(2, 2);
-        static double scale;
-        scale = ViewState.mainScale;
-        PixelRect client;
-        getClientRect(currentViewWindow, &client);
-        turnWheelInView(client.right / 2, client.bottom / 2, -120);
-        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
-        pumpFor(50);
+        const double scale = zoomOutOneNotchAtViewCentre();
+        ASSERT_NE(scale, 0.0);
         const double ratio = ViewState.mainScale / scale;
         ASSERT_LT(std::fabs(ratio - 1.0), 0.5);
         ASSERT_GT(std::fabs(ratio - 1.0), 0.01);

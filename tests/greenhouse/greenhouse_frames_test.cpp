@@ -232,6 +232,16 @@ bool lookDownOnTheHouse() {
 
 bool isBackground(ColorRef c, ColorRef background) { return c == background; }
 
+// Whether the view image, looking down on the house, shows anything but background
+// where the point (x, 0, z) projects.
+bool coveredFromAbove(double x, double z) {
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const double p[3] = {x, 0, z};
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
+}
+
 // The view image as the last drawing left it, into the artifacts folder.
 void saveViewImage(const char* name) {
     const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
@@ -381,13 +391,7 @@ TEST_F(GreenhouseProject, TheShadedSurfaceImageCoversTheHouseInTheMainView) {
     ASSERT_NE(currentViewWindow, nullptr);
     ASSERT_TRUE(openGlOn);
     ASSERT_TRUE(lookDownOnTheHouse());
-    auto covered = [](double x, double z) {
-        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
-        const double p[3] = {x, 0, z};
-        double s[3];
-        projectPointToScreen(p, s, 3);
-        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
-    };
+    const auto covered = coveredFromAbove;
     auto mid = [](int k) { return (leftRoofNode(k).x + leftRoofNode(k + 1).x) / 2; };
     struct Sample {
         const char* what;
@@ -442,13 +446,7 @@ TEST_F(GreenhouseProject, TheSunPanelsCurtainsAndCropsStandInTheShadedHouse) {
         ASSERT_NEAR(std::hypot(b.x - a.x, b.y - a.y), chord, 1e-9) << k;
     }
     // Between frames and away from every purlin.
-    auto covered = [](double x, double z) {
-        const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
-        const double p[3] = {x, 0, z};
-        double s[3];
-        projectPointToScreen(p, s, 3);
-        return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])) != background;
-    };
+    const auto covered = coveredFromAbove;
     auto mid = [](int k) { return (leftRoofNode(k).x + leftRoofNode(k + 1).x) / 2; };
     auto alongFirstStrip = [&](double share) { return crest.x + share * (third.x - crest.x); };
     struct Sample {

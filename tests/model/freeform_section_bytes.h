@@ -42,17 +42,22 @@ inline std::string freeformSectionBytes(const PropertyRecordBytes& file, const s
     return b;
 }
 
-// The block the writer gives a set's loops: one closed polyline per loop, from and to the
+// The curves the writer gives a set's loops: one closed polyline per loop, from and to the
 // loop's first point, which is the section's point of that loop.
+inline void freeformLoopCurves(const std::vector<std::vector<std::array<double, 2>>>& loops,
+                               std::vector<std::array<double, 2>>* points, std::vector<SectionCurveBytes>* curves) {
+    for (size_t k = 0; k < loops.size(); ++k) {
+        points->push_back(loops[k][0]);
+        SectionCurveBytes c{curvePolyline, (int16_t)k, (int16_t)k, loops[k]};
+        c.controls.push_back(loops[k][0]);
+        curves->push_back(c);
+    }
+}
+// Their block.
 inline std::string freeformLoopBytes(const PropertyRecordBytes& file, const std::vector<std::vector<std::array<double, 2>>>& loops,
                                      bool wide) {
     std::vector<std::array<double, 2>> points;
     std::vector<SectionCurveBytes> curves;
-    for (size_t k = 0; k < loops.size(); ++k) {
-        points.push_back(loops[k][0]);
-        SectionCurveBytes c{curvePolyline, (int16_t)k, (int16_t)k, loops[k]};
-        c.controls.push_back(loops[k][0]);
-        curves.push_back(c);
-    }
+    freeformLoopCurves(loops, &points, &curves);
     return freeformSectionBytes(file, points, curves, wide);
 }

@@ -741,12 +741,7 @@ TEST_F(FreeformFileCurves, TheWriterPutsTheSectionRealsBehindItsLastCurve) {
         // The block written for the hollow square put back as it was.
         std::vector<std::array<double, 2>> points;
         std::vector<SectionCurveBytes> curves;
-        for (size_t k = 0; k < squares.size(); ++k) {
-            points.push_back(squares[k][0]);
-            SectionCurveBytes c{curvePolyline, (int16_t)k, (int16_t)k, squares[k]};
-            c.controls.push_back(squares[k][0]);
-            curves.push_back(c);
-        }
+        freeformLoopCurves(squares, &points, &curves);
         ASSERT_TRUE(writeWithCurves(file, otherOrder, currentModelFileVersion, points, curves));
         ASSERT_TRUE(readModelFile(file.c_str()));
         const PropertySet* beam = setNamed("Beam");

@@ -914,13 +914,8 @@ TEST_F(SeeingResults, AViewChangeDrawsTheToolOverlaysOverTheContourAndLeavesTheC
         ASSERT_TRUE(pumpUntil([] { return floatingCubeShown != 0; }, 3000));
         pumpFor(30);
 
-        static double scale;
-        scale = ViewState.mainScale;
-        PixelRect client;
-        getClientRect(currentViewWindow, &client);
-        turnWheelInView(client.right / 2, client.bottom / 2, -120);
-        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
-        pumpFor(50);
+        const double scale = zoomOutOneNotchAtViewCentre();
+        ASSERT_NE(scale, 0.0);
         ASSERT_EQ(DisplayMode, displayContours);
         const std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-zoomed-overlays" : "contour-zoomed-overlays-opengl");
         const Picture zoomed = Picture::of(ViewCanvas.dc);
@@ -6533,13 +6528,8 @@ TEST_F(SolidContours, AWheelZoomOfTheContourCutRepaintsTheCut) {
     ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
     const ColorRef background = contour(21, "wheel-cut-before").at(2, 2);
     ASSERT_EQ(displayedObjectScope, 2);
-    static double scale;
-    scale = ViewState.mainScale;
-    PixelRect client;
-    getClientRect(currentViewWindow, &client);
-    turnWheelInView(client.right / 2, client.bottom / 2, -120);
-    ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
-    pumpFor(50);
+    const double scale = zoomOutOneNotchAtViewCentre();
+    ASSERT_NE(scale, 0.0);
     ASSERT_GT(std::fabs(ViewState.mainScale / scale - 1.0), 0.01);
     saveScreenshot(mainFrameWindow, "wheel-cut-zoomed");
     Picture zoomed = Picture::of(ViewCanvas.dc);

@@ -1086,13 +1086,8 @@ TEST_F(PlaneFrameSurfacePlot, TheContourDrawnAtANewViewMarksTheCurvesNodesOnlyWh
         if (diagram) ASSERT_NO_FATAL_FAILURE(showBendingMomentDiagram());
         ASSERT_EQ(findLatestDiagramKind() >= 0, diagram);
         ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
-        static double scale;
-        scale = ViewState.mainScale;
-        PixelRect client;
-        getClientRect(currentViewWindow, &client);
-        turnWheelInView(client.right / 2, client.bottom / 2, -120);
-        ASSERT_TRUE(pumpUntil([] { return ViewState.mainScale != scale; }, 3000));
-        pumpFor(50);
+        const double scale = zoomOutOneNotchAtViewCentre();
+        ASSERT_NE(scale, 0.0);
         ASSERT_EQ(DisplayMode, displayContours);
         const std::string shot = saveScreenshot(mainFrameWindow, diagram ? "contour-zoomed-curve-marks-diagram"
                                                                          : "contour-zoomed-curve-marks-none");

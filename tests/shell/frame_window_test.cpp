@@ -629,6 +629,22 @@ protected:
         if (P != 0) load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
         return beam;
     }
+    // The cantilever of span L (same section), fixed at A, under P down at its free end
+    // B, saved as the project file.
+    void tipLoadedCantilever(double L, double P) {
+        Node *a = node(0, 0), *b = node(L, 0);
+        members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+        a->boundarySet = support(7);
+        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
+        saveModel();
+    }
+    // Its solution: R_A = P and M_A = PL (either sign).
+    void expectTipLoadedCantileverReactions(double L, double P) {
+        const auto [fixedEnd, tip] = beamEnds();
+        ASSERT_EQ(tip->coordinates[0], L);
+        EXPECT_NEAR(reaction(fixedEnd)[1], P, 1e-9 * P);
+        EXPECT_NEAR(std::fabs(reaction(fixedEnd)[2]), P * L, 1e-9 * P * L);
+    }
     // Its solution: R_B = 3wL/8 + P, R_A = 5wL/8 and M_A = wL^2/8.
     void expectProppedCantileverReactions(double L, double w, double P) {
         ASSERT_EQ(lineElementCount, 1);
@@ -836,12 +852,8 @@ void answerSolverOptions(WindowRef dialog, uint16_t number) {
 // stays elastic); Cancel runs nothing.
 TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantilever) {
     REQUIRE_WINDOW_SYSTEM();
-    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 4.0, P = 7.0;
-    Node *a = node(0, 0), *b = node(L, 0);
-    members({a, b}, section(E, A, I));
-    a->boundarySet = support(7);
-    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
-    saveModel();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
     const std::string file = path();
 
     struct Case {
@@ -894,10 +906,7 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
             EXPECT_EQ(solutionState, statusSolved);
             EXPECT_EQ(solverKind, solverSparse);
             if (lineElementCount == 1) {
-                const auto [fixedEnd, tip] = beamEnds();
-                ASSERT_EQ(tip->coordinates[0], L);
-                EXPECT_NEAR(reaction(fixedEnd)[1], P, 1e-9 * P);
-                EXPECT_NEAR(std::fabs(reaction(fixedEnd)[2]), P * L, 1e-9 * P * L);
+                expectTipLoadedCantileverReactions(L, P);
             } else {
                 ADD_FAILURE() << "members: " << lineElementCount;
             }
@@ -1230,12 +1239,8 @@ void answerGroundSupport(int16_t radio, int16_t button) {
 // the cantilever's, R_A = P and M_A = PL.
 TEST_F(SolvedProjectAtLaunch, TheSolidGroundSupportOpensItsGroundModelAndResultMenus) {
     REQUIRE_WINDOW_SYSTEM();
-    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 4.0, P = 7.0;
-    Node *a = node(0, 0), *b = node(L, 0);
-    members({a, b}, section(E, A, I));
-    a->boundarySet = support(7);
-    load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
-    saveModel();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
     openInGreenhouseFromNewProject(path());
     ASSERT_NE(definitionBar, nullptr);
     MenuRef graphic = getMenuById(menuGreenhouseGraphic);
@@ -1302,10 +1307,7 @@ TEST_F(SolvedProjectAtLaunch, TheSolidGroundSupportOpensItsGroundModelAndResultM
     }
     setModalDialogObserver(nullptr);
     ASSERT_EQ(solutionState, statusSolved);
-    const auto [fixedEnd, tip] = beamEnds();
-    ASSERT_EQ(tip->coordinates[0], L);
-    EXPECT_NEAR(reaction(fixedEnd)[1], P, 1e-9 * P);
-    EXPECT_NEAR(std::fabs(reaction(fixedEnd)[2]), P * L, 1e-9 * P * L);
+    expectTipLoadedCantileverReactions(L, P);
     EXPECT_TRUE(resultMenuOpen()) << "the solid ground's results open 3D Data";
     modelModifiedFlag = 0;
 }

@@ -116,6 +116,17 @@ void turnWheelInView(int32_t x, int32_t y, int angle) {
     pumpFor(120);
 }
 
+double zoomOutOneNotchAtViewCentre() {
+    static double before;
+    before = ViewState.mainScale;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    turnWheelInView(client.right / 2, client.bottom / 2, -120);
+    if (!pumpUntil([] { return ViewState.mainScale != before; }, 3000)) return 0;
+    pumpFor(50);
+    return before;
+}
+
 bool pressKeyInField(const PixelRect& r, uint16_t virtualKey) {
     int key = toolkitKey(virtualKey);
     return key && pressKeyAt(r, key);

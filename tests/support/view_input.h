@@ -25,6 +25,9 @@ void moveInView(const std::vector<PixelPoint>& path, uint32_t button = simulated
 void releaseInView(int32_t x, int32_t y, uint32_t button = simulatedLeft);
 // One notch of the wheel (angle 120 away from the user zooms in, -120 out; 0 as it comes).
 void turnWheelInView(int32_t x, int32_t y, int angle);
+// One notch out at the middle of the view, pumped until the view's scale has changed:
+// the scale before, or 0 when it did not change.
+double zoomOutOneNotchAtViewCentre();
 
 // The user acting while the program is busy in a loop of its own (a run, a play, a drag)
 // that serves the window system's events: the condition is looked at every 20 ms while
