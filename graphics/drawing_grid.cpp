@@ -1130,6 +1130,10 @@ struct GridDialogMarks {
     bool fromGridCommand;           // the origin and range items belong to the View command
     GridSettingsRecord cancelCopy;
     double box[3][3];               // the edited grid box: minimum, maximum, origin
+    // The subdivision count last refused: the edit's change notices can come again with
+    // the same text (several queued for one typed entry, or while its notice is up).
+    bool subdivisionRefused;
+    int32_t refusedSubdivision;
 };
 GridDialogMarks gridMarks;
 bool openedByGridCommand = false;
@@ -1259,10 +1263,19 @@ bool handleGridControl(WindowRef dialog, int16_t item) {
     case itemSubdivision: subdivisionOn = isCheckBoxChecked(dialog, itemSubdivision) ? 1 : 0; return 1;
     case itemSubdivisionCount: {
         int32_t value;
-        if (!getDialogItemInt(dialog, itemSubdivisionCount, &value)) return 1;
+        if (!getDialogItemInt(dialog, itemSubdivisionCount, &value)) {
+            gridMarks.subdivisionRefused = false;
+            return 1;
+        }
         if (value < 0 || value > 128) {
+            if (gridMarks.subdivisionRefused && gridMarks.refusedSubdivision == value) return 1;
+            gridMarks.subdivisionRefused = true;
+            gridMarks.refusedSubdivision = value;
             reportNotice("Wrong number of grid subdivision");
-        } else if (value >= 1) {
+            return 1;
+        }
+        gridMarks.subdivisionRefused = false;
+        if (value >= 1) {
             subdivisionCount = (int16_t)value;
             subdivisionOn = value != 1;
             setCheckBox(dialog, itemSubdivision, subdivisionOn != 0);

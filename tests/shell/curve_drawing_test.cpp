@@ -1241,7 +1241,8 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadScaleAndKeepsTheOriginAtAWid
 
 // A pitch outside 1 to 128 keeps the dialog open with its notice; the subdivision count
 // takes effect as it is typed (1 clears "SubDivision", 0 is passed over, 200 is refused with
-// its notice) and stays after Cancel, which puts back the pitch and the colours.
+// one notice each time it is entered) and stays after Cancel, which puts back the pitch and
+// the colours.
 TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadPitchAndTakesTheSubdivisionAtOnce) {
     AnsweredMessageBoxes boxes;
     ASSERT_EQ(GridSettings.gridPitch, 16);
@@ -1265,10 +1266,13 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadPitchAndTakesTheSubdivisionA
         int16_t subdivisions;
         bool on, notice;
     };
-    static const Step steps[] = {{"4", 4, true, false}, {"1", 1, false, false}, {"5", 5, true, false},
-                                 {"0", 5, true, false}, {"200", 5, true, true}};
+    static const Step steps[] = {{"4", 4, true, false},  {"1", 1, false, false},  {"5", 5, true, false},
+                                 {"0", 5, true, false},  {"200", 5, true, true},  {"20", 20, true, false},
+                                 {"200", 20, true, true}};
     static std::vector<std::string> failures;
+    static const AnsweredMessageBoxes* shown;
     failures.clear();
+    shown = &boxes;
     ASSERT_TRUE(editGridSettings([](WindowRef dialog) {
         typeInto(dialog, 8, "24");
         clickItem(dialog, 16);   // X axis "Gray"
@@ -1276,20 +1280,23 @@ TEST_F(CurveDrawing, TheGridSettingDialogRefusesABadPitchAndTakesTheSubdivisionA
         if (GridSettings.gridPitch != 24 || GridSettings.xAxisColor != 3 || GridSettings.zAxisColor != 4)
             failures.push_back("the pitch and colours were not taken as entered");
         for (const Step& step : steps) {
+            size_t before = shown->boxes().size();
             typeInto(dialog, 30, step.count);
             pumpFor(30);
             if (subdivisionCount != step.subdivisions || (subdivisionOn != 0) != step.on ||
                 isCheckBoxChecked(dialog, 29) != step.on)
                 failures.push_back(std::string(step.count) + ": " + std::to_string(subdivisionCount) + " " +
                                    std::to_string(subdivisionOn));
+            size_t notices = shown->boxes().size() - before;
+            if (notices != (step.notice ? 1u : 0u))
+                failures.push_back(std::string(step.count) + ": " + std::to_string(notices) + " notices");
         }
         clickItem(dialog, 2);
     }));
     for (const std::string& f : failures) ADD_FAILURE() << f;
-    // Only 200 is refused (the notice may come again while its field is edited).
-    ASSERT_GT(boxes.boxes().size(), 2u);
-    for (size_t i = 2; i < boxes.boxes().size(); ++i) EXPECT_EQ(boxes.boxes()[i].text, "Wrong number of grid subdivision");
-    EXPECT_EQ(subdivisionCount, 5);
+    ASSERT_EQ(boxes.boxes().size(), 4u);
+    for (size_t i = 2; i < 4; ++i) EXPECT_EQ(boxes.boxes()[i].text, "Wrong number of grid subdivision");
+    EXPECT_EQ(subdivisionCount, 20);
     EXPECT_EQ(subdivisionOn, 1);
     EXPECT_EQ(GridSettings.gridPitch, before.gridPitch);
     EXPECT_EQ(GridSettings.xAxisColor, before.xAxisColor);
