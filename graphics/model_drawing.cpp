@@ -206,7 +206,9 @@ void afterViewChange() {
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displayVectors: case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
-        if (glDrawing()) {
+        // A contour whose image is not kept has no OpenGL pass of its own: both engines
+        // stretch the image taken before the change.
+        if (glDrawing() && DisplayMode != displayContours) {
             openGlView();
         } else {
             snapshot();

@@ -77,6 +77,8 @@
 #include "shell/menu_table.h"
 #include "shell/menu_states.h"
 #include "shell/preferences.h"
+#include "shell/preferences_sheet.h"
+#include "platform/property_sheets.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
@@ -934,6 +936,58 @@ TEST_F(SeeingResults, AViewChangeDrawsTheToolOverlaysOverTheContourAndLeavesTheC
             EXPECT_EQ(marks, 0) << "no node mark at y = " << y << " " << shot;
         }
     }
+}
+
+// With "Contours" unchecked on the Preferences' View page, a wheel zoom redraws the contour
+// from the image taken before it, stretched about the view's centre, in software and in
+// OpenGL alike: just above the beam's new top edge lies what was inside the old one, and
+// it is background now; just below it the bands are.
+TEST_F(SeeingResults, AWheelZoomWithTheContourImageNotKeptShowsTheStretchedContour) {
+    solveFromMenu();
+    struct Back {
+        ~Back() { DisplayOptions.contourImageKept = 1; }
+    } back;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != propertySheetTemplate) return answerDialog(dialog, number);
+        WindowRef page = choosePropertySheetPage(dialog, 4);   // View
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(isCheckBoxChecked(page, viewFirstKeptItem + 3));
+        ASSERT_TRUE(pressDialogItem(page, viewFirstKeptItem + 3));
+        clickDialogItem(dialog, itemOk);
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Preferences..."));
+    ASSERT_TRUE(pumpProgramUntil([] { return DisplayOptions.contourImageKept == 0; }, 10000));
+    setModalDialogObserver(answerDialog);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+        if (pass == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            if (!isOpenGlDrawing()) break;
+        }
+        fitViewToModel();
+        pumpFor(30);
+        choosePost(0);   // Contour...
+        ASSERT_EQ(DisplayMode, displayContours);
+        const double mid[3] = {0.5 * L, 0, 0}, top[3] = {0.5 * L, h / 2, 0};
+        const auto c = pixelOf(mid), oldTop = pixelOf(top);
+        const Picture before = Picture::of(ViewCanvas.dc);
+        const ColorRef background = before.at(c[0], oldTop[1] - 12);
+        ASSERT_NE(before.at(c[0], oldTop[1] + 2), background) << "the bands under the top edge";
+
+        ASSERT_NE(zoomOutOneNotchAtViewCentre(), 0.0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        const auto newTop = pixelOf(top);
+        ASSERT_GT(newTop[1] - 2, oldTop[1] + 2) << "the edge moves down into the old bands";
+        const std::string shot = saveScreenshot(mainFrameWindow, pass == 0 ? "contour-not-kept-zoomed" : "contour-not-kept-zoomed-opengl");
+        const Picture after = Picture::of(ViewCanvas.dc);
+        EXPECT_EQ(after.at(c[0], newTop[1] - 2), background) << "above the new edge " << shot;
+        EXPECT_NE(after.at(c[0], newTop[1] + 2), background) << "below the new edge " << shot;
+        DcRef dc = getWindowDc(currentViewWindow);
+        EXPECT_NE(Picture::of(dc).at(c[0], newTop[1] + 2), background) << "the window shows it";
+        releaseDc(dc);
+    }
+    if (isOpenGlDrawing()) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
 // Printed, the legend's column, bands and value gaps grow by the print scale: on a page at
