@@ -109,10 +109,12 @@ void runContourCommand(int16_t domain) {
 }
 
 // "Multi-step View", or "Multi-loading View" over the cases of a linear load-combination
-// run; dynamic runs play their time steps in the dynamic form.
+// run; dynamic runs play their time steps in the dynamic form. The load view opens on the
+// first case alone: a picture of other cases is drawn again.
 void openStepWindow() {
-    if (isLinearLoadCombinationMode()) openMultiLoadView();
-    else if (isDynamicStructural()) openDynamicMultiStepView(true);
+    if (isLinearLoadCombinationMode()) {
+        if (openLoadCaseViewer()) refreshLoadCaseDisplay();
+    } else if (isDynamicStructural()) openDynamicMultiStepView(true);
     else openMultiStepView(true);
 }
 

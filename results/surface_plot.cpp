@@ -578,6 +578,20 @@ void runSurfacePlotCommand() {
     showSurfacePlot();
 }
 
+namespace {
+
+// The plot's own item, whatever the contour dialog chose since.
+bool prepareSurfacePlotValues() {
+    const int16_t kept = ContourSettings.currentItem;
+    ContourSettings.currentItem = ContourSettings.surfacePlotItem;
+    valuesPrepared = 0;
+    const bool prepared = prepareContourValues();
+    ContourSettings.currentItem = kept;
+    return prepared;
+}
+
+}  // namespace
+
 void showSurfacePlot() {
     DisplayMode = displaySurfacePlot;
     leaveCurrentCommand(surfacePlotCommand);
@@ -585,7 +599,8 @@ void showSurfacePlot() {
     showWaitCursor();
     // A run of several steps or load cases: the plot follows the one chosen in these.
     openStepBrowserForAnalysis();
-    openLoadCaseViewer();
+    // The viewer shows another case than the values were read for.
+    if (openLoadCaseViewer() && !(memberSectionMode && isLineElementModel())) prepareSurfacePlotValues();
     showContourScaleIfEnabled();
     drawSurfacePlotView();
     showArrowCursor();
@@ -612,13 +627,7 @@ bool refreshSurfacePlotView() {
         drawSurfacePlotView();
         return true;
     }
-    // The plot's own item, whatever the contour dialog chose since.
-    const int16_t kept = ContourSettings.currentItem;
-    ContourSettings.currentItem = ContourSettings.surfacePlotItem;
-    valuesPrepared = 0;
-    const bool prepared = prepareContourValues();
-    ContourSettings.currentItem = kept;
-    if (!prepared) return false;
+    if (!prepareSurfacePlotValues()) return false;
     drawSurfacePlotView();
     return true;
 }

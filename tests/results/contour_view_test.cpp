@@ -2530,14 +2530,36 @@ TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
     loadCombinationsOn = 1;
     solveFromMenu();
     ASSERT_TRUE(isLinearLoadCombinationMode());
+    // The stored values of each case.
+    std::vector<double> caseValues[2];
+    FILE* file = std::fopen(path().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_TRUE(readResultDirectory(file, resultArea.resultStepCatalogue[combinationStepList].offsets[c]));
+        caseValues[c] = component(resultStresses, 0);
+    }
+    std::fclose(file);
+    auto expectContourOf = [&](double wa, double wb, const char* what) {
+        ASSERT_EQ(contourValueCount, (int32_t)caseValues[0].size()) << what;
+        for (size_t i = 0; i < caseValues[0].size(); ++i) {
+            double v = wa * caseValues[0][i] + wb * caseValues[1][i];
+            ASSERT_NEAR(contourValues[i], v, 1e-12 * (1 + std::fabs(v))) << what << " at " << i;
+        }
+    };
     choosePost(0);
     ASSERT_EQ(DisplayMode, displayContours);
+    expectContourOf(1.0, 1.0, "both cases shown");
     // The weights are typed into the rows of the view that Postpro's item 12 opens in a
     // load-combination run; the contour takes them at "Update".
     updateMenuStates();
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-loading View"));
     pumpFor(100);
     ASSERT_NE(multiLoadViewWindow, nullptr);
+    // The view opens on the first case alone: the contour shown is that case's.
+    EXPECT_EQ(a->shownInView, 1);
+    EXPECT_EQ(b->shownInView, 0);
+    ASSERT_EQ(DisplayMode, displayContours);
+    expectContourOf(1.0, 0.0, "the view opened on case A");
     ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, "Combined Load Case"));
     pumpFor(100);
     for (auto [box, weight] : {std::pair<int16_t, const char*>{1, "1.5"}, {2, "-1"}}) {
@@ -2551,15 +2573,6 @@ TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
     EXPECT_DOUBLE_EQ(a->viewFactor, 1.5);
     EXPECT_DOUBLE_EQ(b->viewFactor, -1.0);
     ASSERT_EQ(DisplayMode, displayContours);
-    // The stored values of each case.
-    std::vector<double> caseValues[2];
-    FILE* file = std::fopen(path().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    for (int c = 0; c < 2; ++c) {
-        ASSERT_TRUE(readResultDirectory(file, resultArea.resultStepCatalogue[combinationStepList].offsets[c]));
-        caseValues[c] = component(resultStresses, 0);
-    }
-    std::fclose(file);
     ASSERT_EQ(contourValueCount, (int32_t)caseValues[0].size());
     double hi = -1e29, lo = 1e29;
     for (size_t i = 0; i < caseValues[0].size(); ++i) {

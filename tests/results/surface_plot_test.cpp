@@ -844,24 +844,32 @@ TEST_F(CantileverSurfacePlot, TheToolOverlaysStandOverThePlotWhenItIsDrawnAgain)
     floatingCubeShown = 0;
 }
 
-// Two load cases of the cantilever, the tip load P and 2P. The plot opens the load-case
-// chooser; the case chosen there draws the plot again with that case's values: the range
-// doubles, so the height factor halves and each lifted point stays where it was, and a
-// click there reads twice the bending stress P (L - x) y / I.
+// Two load cases of the cantilever, the tip load P and 2P, the second shown. The plot opens
+// the load-case chooser on the first case alone and is drawn with that case's values; the
+// case chosen there draws the plot again with its values: the range doubles, so the height
+// factor halves and each lifted point stays where it was, and a click there reads twice
+// the bending stress P (L - x) y / I.
 TEST_F(CantileverSurfacePlot, TheLoadCaseChosenInTheMultiLoadViewDrawsThePlotWithItsValues) {
     clearLoadCombinations();
     LoadCombination* once = addLoadCombination();
     LoadCombination* twice = addLoadCombination();
     once->loadSetUsed[0] = 1, once->loadSetFactors[0] = 1.0;
     twice->loadSetUsed[0] = 1, twice->loadSetFactors[0] = 2.0;
+    once->shownInView = 0, twice->shownInView = 1;
+    once->viewFactor = twice->viewFactor = 1.0;
     loadCombinationsOn = 1;
     ASSERT_NO_FATAL_FAILURE(solveFromMenu());
     ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
+    EXPECT_NEAR(ContourLevels.valueMax - ContourLevels.valueMin, 4 * bending, 0.06 * bending) << "the contour of 2P";
     tiltView();
     answer.radios = {8};
     ASSERT_NO_FATAL_FAILURE(choosePlot());
     ASSERT_EQ(DisplayMode, displaySurfacePlot);
     ASSERT_NE(multiLoadViewWindow, nullptr) << "the plot opens the load-case chooser";
+    EXPECT_EQ(once->shownInView, 1);
+    EXPECT_EQ(twice->shownInView, 0);
+    EXPECT_NEAR(ContourLevels.valueMax - ContourLevels.valueMin, 2 * bending, 0.03 * bending)
+        << "the plot drawn on opening is the first case's";
 
     const LiftedNode probed[] = {{12, 6}, {4, 2}};
     struct Reading {
