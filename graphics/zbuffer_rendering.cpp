@@ -18,6 +18,7 @@
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
+#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,14 @@ void writeCell(int32_t column, int32_t row, const ScanVertex& p, const RenderFac
     uint8_t rgb[4] = {255, 255, 255, 0};
     if (mode == paintShadedModel) {
         double level = std::trunc(computeShadeLevelAt(p.shade));
-        modelFaceColour(face, level, rgb);
+        // Where the captured mesh or outline has a line, the cell takes the overlay's colour
+        // rule, as the quad tree colours its pixels.
+        int32_t x, y;
+        zBufferCellToScreen(column, row, &x, &y);
+        int16_t overlay = !isBlackLineOverlayOnPlanarModel() && isLineOverlayPixelSet(x, y)
+                              ? toolState[wordRenderKind]
+                              : (int16_t)0;
+        modelFaceColour(face, level, rgb, overlay);
     } else {
         resultBandRgb((int16_t)std::trunc(p.level), rgb);
         // Lit bands take the face's shade level, as the polygon pass lights them.

@@ -2605,6 +2605,83 @@ TEST_F(SolidView, TheFourShadingPathsPaintTheTurnedBlockAndRingWithinTheirProjec
     if (openGlMissing) GTEST_SKIP() << "no OpenGL context: the software paths only";
 }
 
+// The block of four bricks turned (30, 45, 60) on a white background with the black outline
+// overlay: along the three edges that meet at the corner nearest the viewer, where two
+// sides of different surfaces fold into each other, the pixel passes that colour each
+// pixel draw the black line within a pixel of the projected edge. The polygon fill paints
+// whole bands and takes no overlay, so it is not among them.
+TEST_F(SolidView, TheQuadTreeAndZBufferDrawTheBlackOutlineAlongTheProjectedFoldEdges) {
+    setBackground(true);
+    openBlocks({{{0, 0, 0}, 4}}, "fold-outline-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    auto screenOf = [](double x, double y, double z) {
+        double c[3] = {x, y, z}, s[3];
+        projectPointToScreen(c, s, 3);
+        return std::array<double, 2>{s[0], s[1]};
+    };
+    // The nearest corner: the one that goes furthest towards the viewer.
+    std::array<double, 3> near{};
+    double nearest = -1e30;
+    for (double x : {0.0, 4.0})
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                double c[3] = {x - 2, y - 0.5, z - 0.5}, view[3] = {0, 0, 0};
+                rotateToView(c, view, 3);
+                if (view[2] > nearest) nearest = view[2], near = {x, y, z};
+            }
+    std::vector<std::array<double, 4>> edges;
+    for (int axis = 0; axis < 3; ++axis) {
+        std::array<double, 3> other = near;
+        other[axis] = near[axis] == 0 ? (axis == 0 ? 4.0 : 1.0) : 0.0;
+        auto p = screenOf(near[0], near[1], near[2]), q = screenOf(other[0], other[1], other[2]);
+        edges.push_back({p[0], p[1], q[0], q[1]});
+    }
+    const int16_t savedAlgorithm = toolState[wordPreviewOption], savedOverlay = toolState[wordRenderKind];
+    toolState[wordRenderKind] = 5;   // outline in black
+    struct Pass {
+        const char* name;
+        int16_t algorithm;
+    } passes[] = {{"quad-tree", 0}, {"z-buffer", 2}};
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        toolState[wordPreviewOption] = pass.algorithm;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, displayShaded);
+        const Picture p = capture(std::string("fold-outline-") + pass.name + ".png");
+        auto black = [&](int32_t x, int32_t y) {
+            if (x < 0 || y < 0 || x >= p.width() || y >= p.height()) return false;
+            ColorRef c = p.at(x, y);
+            return (c & 0xff) < 48 && ((c >> 8) & 0xff) < 48 && ((c >> 16) & 0xff) < 48;
+        };
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const auto& e = edges[i];
+            const int32_t steps = (int32_t)std::hypot(e[2] - e[0], e[3] - e[1]);
+            int32_t samples = 0, lined = 0;
+            // Away from the ends, where the lines meet.
+            for (int32_t k = 3; k <= steps - 3; ++k) {
+                const double t = (double)k / steps, x = e[0] + t * (e[2] - e[0]), y = e[1] + t * (e[3] - e[1]);
+                bool found = false;
+                for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !found; ++dx) found = black((int32_t)x + dx, (int32_t)y + dy);
+                ++samples, lined += found;
+            }
+            EXPECT_GT(samples, 100) << "edge " << i;
+            EXPECT_EQ(lined, samples) << "edge " << i;
+        }
+        // The sides themselves are shaded, not black.
+        int32_t shaded = 0, blackShaded = 0;
+        for (int32_t y = 0; y < p.height(); ++y)
+            for (int32_t x = 0; x < p.width(); ++x)
+                if (p.at(x, y) != p.at(2, p.height() / 2)) ++shaded, blackShaded += black(x, y);
+        EXPECT_GT(shaded, 5000);
+        EXPECT_LT(blackShaded, shaded / 10);
+    }
+    toolState[wordPreviewOption] = savedAlgorithm;
+    toolState[wordRenderKind] = savedOverlay;
+}
+
 // The clipping plane x = 1.5 through a block of four bricks turned (30, 45, 60): the
 // "Clipping plane" tool, "Normal to X" and the typed coordinate place it; the shaded
 // picture keeps the far half, fills the cut's quadrilateral (corners by hand) and leaves
