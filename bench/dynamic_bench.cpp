@@ -1,7 +1,9 @@
 // Benchmark of the eigen and time-stepping routes on the sparse twin: the unit cube
 // of n x n x n 8-node bricks (base fixed, unit density), its 10 and 30 lowest modes
 // by subspace iteration and 200 Newmark steps under a harmonic pressure on its top.
-//   dynamic_bench n [folder]
+//   dynamic_bench n [folder] [modes|steps]
+// The last argument runs one half alone, so that a quiet moment can go to the part
+// that needs it.
 // Each run is a child process of its own, so that its peak memory is its own. The
 // anchors are measured in the same run on the same matrices: the kit's bare
 // factorisation of K with one solve of q right-hand sides, and one bare solve of a
@@ -146,8 +148,16 @@ int main(int argc, char** argv) {
     if (!readCubeArguments(argc, argv, "dynamic_bench", &cubeSize, &folder)) return 2;
     printf("cube of %d x %d x %d bricks, %d equations\n", cubeSize, cubeSize, cubeSize,
            3 * cubeSize * (cubeSize + 1) * (cubeSize + 1));
-    int result = runInChild(runModes, 10);
-    result |= runInChild(runModes, 30);
-    result |= runInChild(runSteps, 200);
+    std::string only = argc > 3 ? argv[3] : "";
+    if (!only.empty() && only != "modes" && only != "steps") {
+        fprintf(stderr, "usage: dynamic_bench n [folder] [modes|steps]\n");
+        return 2;
+    }
+    int result = 0;
+    if (only != "steps") {
+        result |= runInChild(runModes, 10);
+        result |= runInChild(runModes, 30);
+    }
+    if (only != "modes") result |= runInChild(runSteps, 200);
     return result;
 }
