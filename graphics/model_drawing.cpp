@@ -206,9 +206,10 @@ void afterViewChange() {
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displayVectors: case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
-        // A contour whose image is not kept has no OpenGL pass of its own: both engines
-        // stretch the image taken before the change.
-        if (glDrawing() && DisplayMode != displayContours) {
+        // Only the pictures OpenGL draws are drawn again through it; the others (a contour
+        // whose image is not kept, iso-surfaces, vectors, the broken mesh) are software
+        // pictures, and both engines stretch the image taken before the change.
+        if (glDrawing() && isOpenGlRenderedMode() && DisplayMode != displayContours) {
             openGlView();
         } else {
             snapshot();

@@ -169,6 +169,8 @@ void redrawBrokenMeshView() {
     translucentOn = 0;
     drawBrokenMeshView();
     translucentOn = saved;
+    // A view change stretches this image, not one of the picture before.
+    if (DisplayFlags[flagSnapshotAfterRender] && OutputTarget != outputToPrinter) snapshotMainViewImage(true);
     // A contour stays the contour display, its detached elements banded.
     if (DisplayMode != displayContours) DisplayMode = displayBrokenMesh;
 }

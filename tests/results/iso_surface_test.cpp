@@ -11,9 +11,11 @@
 #include "attributes/boundary_conditions.h"
 #include "attributes/load_combinations.h"
 #include "attributes/multi_load_view.h"
+#include "graphics/broken_mesh.h"
 #include "graphics/colour_maps.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/gl_lights.h"
+#include "graphics/gl_view.h"
 #include "graphics/lit_colours.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
@@ -953,6 +955,91 @@ TEST_F(BarIsoSurfaces, TheContourBoundaryIsDrawnInUnshadedBandsAndTheShadingCome
     const std::array<int, 3> want = channels(bandColour(fromBelow ? 1 : 3, 5));
     EXPECT_TRUE(within(picture.at(p[0], p[1]), want, 1)) << text(picture.at(p[0], p[1])) << " want " << text(want) << " "
                                                          << shot;
+}
+
+// A wheel zoom redraws the pictures that are not drawn through OpenGL from the image taken
+// when they were drawn, stretched to the new view, with "Use OpenGL" on as with it off:
+// the iso-surface with the bar's outline ends at the bar's rightmost corner, and the
+// broken mesh (ratio 1.2, shaded) at that of its end bricks, moved out by a fifth of the
+// way from the bar's middle: x in [-0.5, 6.5]. The broken mesh follows the iso-surface,
+// so its own image is the one stretched, not the iso-surface's before it.
+TEST_F(BarIsoSurfaces, AWheelZoomStretchesTheIsoSurfaceAndTheBrokenMeshInBothEngines) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurn());
+    ContourSettings.withShading = 0;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == brokenMeshDialog) clickDialogButton(getDialogItem(dialog, itemOk));
+        else answerDialog(dialog, number);
+    });
+    struct Back {
+        ~Back() {
+            renderStyle = styleWireframe;
+            BrokenMeshSettings = {1.2, 1, 1};
+        }
+    } back;
+    BrokenMeshSettings = {1.2, 1, 1};
+    answerIsoDialog = [](WindowRef d) { answer(d, 8, 23); };   // one surface, the outline
+    const struct Row {
+        const char* name;
+        int16_t mode;
+        double xFrom, xTo;
+        void (*show)();
+    } rows[] = {
+        {"iso-surface", displayIsoSurfaces, 0.0, 6.0, [] { runIsoSurfaceFromMenu(); }},
+        {"broken-mesh", displayBrokenMesh, -0.5, 6.5,
+         [] { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh")); pumpFor(100); }},
+    };
+    // The rightmost projected corner of the box [xFrom, xTo] x [0, 1] x [0, 1], and the rows it spans.
+    struct Reach {
+        int32_t right, top, bottom;
+    };
+    auto reachOf = [](const Row& r) {
+        Reach out{-100000, 100000, -100000};
+        for (int c = 0; c < 8; ++c) {
+            const double q[3] = {c & 1 ? r.xTo : r.xFrom, (double)((c >> 1) & 1), (double)((c >> 2) & 1)};
+            auto p = pixelOf(q);
+            out.right = std::max(out.right, p[0]);
+            out.top = std::min(out.top, p[1]);
+            out.bottom = std::max(out.bottom, p[1]);
+        }
+        return out;
+    };
+    // The rightmost pixel that is not background, right of the middle and within the rows.
+    auto rightmostInk = [](const Picture& picture, const Reach& reach) {
+        const ColorRef white = 0xffffffu;
+        int32_t right = -1;
+        for (int32_t y = std::max(0, reach.top); y <= std::min(picture.height() - 1, reach.bottom); ++y)
+            for (int32_t x = picture.width() / 2; x < picture.width(); ++x)
+                if (picture.at(x, y) != white) right = std::max(right, x);
+        return right;
+    };
+    for (const Row& r : rows) {
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(std::string(r.name) + (pass == 0 ? ", software" : ", OpenGL"));
+            if (pass == 1) {
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+                pumpFor(30);
+                ASSERT_TRUE(isOpenGlDrawing());
+            }
+            fitViewToModel();
+            updateScaledViewMatrix();
+            ASSERT_NO_FATAL_FAILURE(r.show());
+            ASSERT_EQ(DisplayMode, r.mode);
+            const Reach before = reachOf(r);
+            ASSERT_NEAR(rightmostInk(Picture::of(ViewCanvas.dc), before), before.right, 2) << "as drawn";
+
+            ASSERT_NE(zoomOutOneNotchAtViewCentre(), 0.0);
+            ASSERT_EQ(DisplayMode, r.mode);
+            const Reach after = reachOf(r);
+            ASSERT_GT(before.right - after.right, 10) << "the zoom moves the end in";
+            const std::string name = std::string("zoomed-") + r.name + (pass == 0 ? "" : "-opengl");
+            const std::string shot = saveScreenshot(mainFrameWindow, name.c_str());
+            EXPECT_NEAR(rightmostInk(Picture::of(ViewCanvas.dc), after), after.right, 2) << shot;
+            DcRef dc = getWindowDc(currentViewWindow);
+            EXPECT_NEAR(rightmostInk(Picture::of(dc), after), after.right, 2) << "the window shows it " << shot;
+            releaseDc(dc);
+            if (pass == 1) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        }
+    }
 }
 
 // The bar pulled in four increments of an elastic run that keeps each of them, to the
