@@ -4,6 +4,7 @@
 // it did.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_options.h"
 #include "analysis/solver_status.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
@@ -154,9 +155,11 @@ TEST_F(LoadedRectangle, TheMeshedRectangleCarriesTheLoadOfItsWholeOutline) {
 
 
 // Accept to the renumbering's result; O.K. to the others (discarding the results, the
-// analysis options of the next solve).
+// analysis options of each solve). The dialogs shown, in order.
 uint16_t renumberingShown = 0;
+std::vector<uint16_t> dialogsShown;
 void acceptRenumbering(WindowRef dialog, uint16_t number) {
+    dialogsShown.push_back(number);
     if (number < nodeRenumberingProgressDialog || number > elementRenumberingPreparingDialog) {
         pressDialogItem(dialog, itemOk);
         return;
@@ -167,13 +170,18 @@ void acceptRenumbering(WindowRef dialog, uint16_t number) {
 
 // Solved, renumbered from Solve > "Optimize Node No." and solved again: the node table is
 // a permutation of the old one, the elements keep their nodes, and each node moves as it
-// did, to 1e-9 of the largest displacement.
+// did, to 1e-9 of the largest displacement. A plane model keeps no solution between
+// runs, so each Solve asks for the analysis options once, before and after the
+// renumbering alike.
 TEST_F(LoadedRectangle, RenumberedNodesMoveAsBeforeWhenSolvedAgain) {
     if (HasFatalFailure()) return;
     std::vector<Node*> held = meshAndHold(3);
     ASSERT_EQ(held.size(), 2u);
     saveModel();
+    setModalDialogObserver(acceptRenumbering);
+    dialogsShown.clear();
     ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    EXPECT_EQ(dialogsShown, std::vector<uint16_t>{staticOptions}) << "the first Solve";
     const std::vector<Node*> before(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
     std::map<const Node*, std::vector<double>> moved;
     double largest = 0;
@@ -193,7 +201,6 @@ TEST_F(LoadedRectangle, RenumberedNodesMoveAsBeforeWhenSolvedAgain) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     const std::vector<Node*> shuffled(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
     renumberingShown = 0;
-    setModalDialogObserver(acceptRenumbering);
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Optimize Node No."));
@@ -209,8 +216,10 @@ TEST_F(LoadedRectangle, RenumberedNodesMoveAsBeforeWhenSolvedAgain) {
     }
     EXPECT_NE(solutionState, statusSolved);
     saveModel();
+    dialogsShown.clear();
     ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
     setModalDialogObserver(nullptr);
+    EXPECT_EQ(dialogsShown, std::vector<uint16_t>{staticOptions}) << "the Solve after the renumbering";
     for (const Node* n : after) {
         const std::vector<double> u = nodeValues(resultNodalValues, n, 2);
         EXPECT_NEAR(u[0], moved[n][0], 1e-9 * largest);

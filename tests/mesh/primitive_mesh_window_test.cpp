@@ -1759,11 +1759,15 @@ TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegio
 // nodes, the cap polygon worked out about the circle's axis side by side, each within
 // the facets' chord reach. The cap polygon is inscribed in the cap 2 pi R^2 (1 - cos a),
 // short of it by less than a plane polygon of the same steps falls short of its circle.
+// Where the crescent is narrower than the band the template loses along both its loops
+// (at a = 80 it is 20 degrees wide at most, the band twice the 9 degree division on each
+// side), the click on it is refused with the notice and leaves the model as it was.
+enum class CrescentClick { none, meshed, refused };
 struct CrescentCase {
     const char* name;
     double alpha;      // degrees
     int16_t shapeItem;
-    bool crescent;     // the crescent clicked too
+    CrescentClick crescent;
 };
 
 void PrintTo(const CrescentCase& c, std::ostream* out) { *out << c.name; }
@@ -1807,7 +1811,8 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
     // Across the meridian opposite the tangent point the crescent runs from the equator
     // to the circle's far point, at latitude 2a - 180 once the circle passes the pole.
     std::vector<Region> regions = {{"cap", cap, "Back", 45, -c.alpha}, {"north", north, "Front", 225, 45}};
-    if (c.crescent) regions.push_back({"crescent", crescent, "Back", 225, (std::max(2 * c.alpha, 90.0) - 180) / 2});
+    if (c.crescent != CrescentClick::none)
+        regions.push_back({"crescent", crescent, "Back", 225, (std::max(2 * c.alpha, 90.0) - 180) / 2});
     if (gridPlanes.planeShown[0]) clickToolBarButton(31);
     WindowRef panel = nullptr;
     for (const Region& region : regions) {
@@ -1824,6 +1829,24 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
         }
         clickGlobe(region.longitude, region.latitude);
         awaitPick(sphere);
+        if (region.kind == crescent && c.crescent == CrescentClick::refused) {
+            const int32_t nodes = modelTables.nodeCount, curves = modelTables.curveCount;
+            std::vector<int32_t> divisions;
+            for (int32_t k = 0; k < curves; ++k) divisions.push_back(modelTables.curveTable[k]->nodeCount);
+            static ReportRecorder* noticed;
+            noticed = &reports;
+            ASSERT_TRUE(clickDialogItem(panel, 1));
+            EXPECT_TRUE(pumpUntil([] { return !noticed->notices().empty(); }, 20000));
+            pumpFor(30);
+            EXPECT_EQ(reports.notices(), std::vector<std::string>{"Curve division is too coarse for mesh generation.  "
+                                                                  "Increase the number of division on the curve and try again."});
+            EXPECT_EQ(modelTables.surfaceMeshCount, before);
+            EXPECT_EQ(modelTables.nodeCount, nodes);
+            ASSERT_EQ(modelTables.curveCount, curves);
+            for (int32_t k = 0; k < curves; ++k) EXPECT_EQ(modelTables.curveTable[k]->nodeCount, divisions[(size_t)k]) << k;
+            saveScreenshot(mainFrameWindow, (std::string("primitive-region-sphere-tangent-") + c.name + "-refused").c_str());
+            return;
+        }
         {
             Watchdog watchdog(60, std::string("meshing the ") + region.name);
             ASSERT_NO_FATAL_FAILURE(generateRegionMesh(panel, before));
@@ -1877,8 +1900,10 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
-                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, true}, CrescentCase{"alpha_45_quad4", 45, 3, false},
-                                           CrescentCase{"alpha_60", 60, 2, true}, CrescentCase{"alpha_80", 80, 2, false}),
+                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed},
+                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::none},
+                                           CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed},
+                                           CrescentCase{"alpha_80", 80, 2, CrescentClick::refused}),
                          [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
