@@ -6,7 +6,6 @@
 #include "shell/command_dispatch.h"
 
 void handleGreenhouseExcelMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGreenhouseHelpMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleNumberDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }

@@ -3,6 +3,7 @@
 
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
@@ -17,6 +18,7 @@
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/menu_table.h"
 #include "graphics/render_switches.h"
 #include "platform/menu_primitives.h"
 #include "platform/dialog_items.h"
@@ -54,6 +56,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -1336,4 +1339,173 @@ TEST_F(SolvedProjectAtLaunch, ARunWithoutTheSolidGroundLeavesThe3dDataMenuGrey) 
     EXPECT_FALSE(resultMenuOpen());
     EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
     modelModifiedFlag = 0;
+}
+
+namespace {
+
+struct BarEntry {
+    std::string title;
+    int16_t menuId;
+    bool operator==(const BarEntry& o) const { return title == o.title && menuId == o.menuId; }
+};
+std::ostream& operator<<(std::ostream& out, const BarEntry& e) { return out << e.title << " " << e.menuId; }
+
+std::vector<BarEntry> menuBarEntries() {
+    std::vector<BarEntry> entries;
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    for (int32_t i = 0; i < getMenuEntryCount(bar); ++i) {
+        char text[128] = "";
+        getMenuEntryText(bar, i, text, sizeof text);
+        entries.push_back({text, menuIdByHandle(getMenuEntrySubmenu(bar, i))});
+    }
+    return entries;
+}
+const std::vector<BarEntry> koreanGreenhouseBar = {{"파일", 916},      {"보기", 917},      {"그래픽", 930}, {"해석", 918},
+                                                   {"다이아그램", 919}, {"3D 데이터", 621}, {"도움", 928}};
+const std::vector<BarEntry> englishGreenhouseBar = {{"&File", 906}, {"&View", 907},    {"&Graphic", 929}, {"&Solve", 908},
+                                                    {"Diagram", 909}, {"3D Data", 620}, {"Help", 927}};
+
+std::string helpSwitchText() {
+    char text[128] = "";
+    getMenuEntryText(getMenuById(menuGreenhouseHelp), 0, text, sizeof text);
+    return text;
+}
+
+// Help item 1 chosen by clicks under the bar's Help title of the language.
+void switchLanguageByHelpMenu(const char* help, const char* item) {
+    const uint8_t before = greenhouseKoreanTexts;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, help, item));
+    for (int turn = 0; turn < 40 && greenhouseKoreanTexts == before; ++turn) pumpFor(20);
+    ASSERT_NE(greenhouseKoreanTexts, before);
+    pumpFor(50);
+}
+
+}  // namespace
+
+// Help > "영문 표시 전환" turns the greenhouse edition to English and Help > "Switch to
+// Korean" back: the bar takes the seven menus of the language in the same order, the
+// definition bar comes again with its button in the language, the General Setting sheet
+// and the Solver Options follow, and the menus keep what the definition rules: the solid
+// ground with results keeps "Solid Ground Model" and "3D Data" open in English; hinged
+// again, both are grey in Korean. The run is the cantilever's, R_A = P and M_A = PL.
+TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEnglish) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_EQ(greenhouseKoreanTexts, 1);
+    EXPECT_EQ(menuBarEntries(), koreanGreenhouseBar);
+    EXPECT_EQ(helpSwitchText(), "영문 표시 전환");
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_EQ(itemText(definitionBar, basicSettingItem), "기본 설정");
+
+    answerGroundSupport(groundSolidItem, itemOk);
+    EXPECT_EQ(sheetSeen.windText, "풍속(V)");
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(solverOptionsSeen.headline, "허용응력 해석");
+    expectTipLoadedCantileverReactions(L, P);
+    ASSERT_TRUE(resultMenuOpen());
+    // A rendering chosen in Korean stays marked in the English menu.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "음영 이미지(면)"));
+    for (int turn = 0; turn < 40 && !entryChecked(getMenuById(menuGreenhouseGraphic), 5); ++turn) pumpFor(20);
+    const std::vector<bool> renderingMarks = {false, false, false, false, true};
+    auto marksOfRenderings = [] {
+        std::vector<bool> marks;
+        for (int16_t p = 1; p <= 5; ++p) marks.push_back(entryChecked(getMenuById(menuGreenhouseGraphic), p));
+        return marks;
+    };
+    ASSERT_EQ(marksOfRenderings(), renderingMarks);
+
+    const WindowRef koreanDefinitionBar = definitionBar;
+    ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu("도움", "영문 표시 전환"));
+    EXPECT_EQ(greenhouseKoreanTexts, 0);
+    EXPECT_EQ(menuBarEntries(), englishGreenhouseBar);
+    EXPECT_EQ(getMenuById(menuGreenhouseHelp), menuHandleById(menuGreenhouseHelp));
+    EXPECT_EQ(getMenuById(menuGreenhouseGroundModel), menuHandleById(menuGreenhouseGroundModel));
+    EXPECT_EQ(helpSwitchText(), "Switch to Korean");
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_FALSE(isWindow(koreanDefinitionBar)) << "the bar is made anew";
+    EXPECT_TRUE(isWindowVisible(definitionBar));
+    EXPECT_EQ(itemText(definitionBar, basicSettingItem), "Basic Setting");
+    EXPECT_TRUE(resultMenuOpen()) << "the solid ground's results keep 3D Data open";
+    EXPECT_FALSE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
+    EXPECT_EQ(groundModelMarks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(marksOfRenderings(), renderingMarks);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-english-interface.png").c_str());
+
+    // The dialogs opened from now on are English.
+    solverOptionsSeen = SolverOptionsSeen{};
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Allowable Stress Analysis"));
+        for (int turn = 0; turn < 40 && solverOptionsSeen.opened == 0; ++turn) pumpOneMessage();
+        pumpFor(100);
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(solverOptionsSeen.headline, "Allowable Stress Analysis");
+    EXPECT_EQ(solverOptionsSeen.ok, "O.K.");
+    answerGroundSupport(groundHingedItem, itemOk);
+    EXPECT_EQ(sheetSeen.windText, "Wind Load(V)");
+    ASSERT_EQ(groundSupportKind, groundHinged);
+    EXPECT_NE(solutionState, statusSolved);
+
+    ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu("Help", "Switch to Korean"));
+    EXPECT_EQ(greenhouseKoreanTexts, 1);
+    EXPECT_EQ(menuBarEntries(), koreanGreenhouseBar);
+    EXPECT_EQ(helpSwitchText(), "영문 표시 전환");
+    EXPECT_EQ(itemText(definitionBar, basicSettingItem), "기본 설정");
+    EXPECT_FALSE(resultMenuOpen());
+    EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
+    EXPECT_EQ(groundModelMarks(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(marksOfRenderings(), renderingMarks);
+    modelModifiedFlag = 0;
+}
+
+// The member-kind sets of a house made by "New Project" Start take their names in the
+// language of the switch, and back.
+TEST(GreenhouseStartUp, TheLanguageSwitchRenamesTheMemberKindSets) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGreenhouse;
+    clearRecentFileList();
+    productVariant = keptVariant;
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    answerNewProject = [](WindowRef d) { ASSERT_TRUE(pressDialogItem(d, itemOk)); };
+    setModalDialogObserver(answerNewProjectDialog);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    answerNewProject = nullptr;
+    ASSERT_NE(memberKindSets[0], nullptr);
+    ASSERT_GE(indexOfPropertySet(memberKindSets[0]), 0);
+    const struct {
+        int16_t set;
+        const char *korean, *english;
+    } names[] = {{0, "서까래", "Rafter"}, {2, "도리", "Purlin"}, {7, "기둥", "Column"}};
+    for (const char* help : {(const char*)nullptr, "도움", "Help"}) {
+        SCOPED_TRACE(help ? help : "as started");
+        if (help) ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu(help, help[0] == 'H' ? "Switch to Korean" : "영문 표시 전환"));
+        for (const auto& n : names)
+            EXPECT_STREQ(memberKindSets[n.set]->name, greenhouseKoreanTexts ? n.korean : n.english) << n.set;
+    }
+    shutDownProgram();
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    unsetenv("QUADRIVEL_VARIANT");
 }
