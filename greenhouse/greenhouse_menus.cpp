@@ -3,7 +3,10 @@
 // and their windows never open.
 #include "greenhouse/greenhouse_menus.h"
 
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_states.h"
 
 void handleGreenhouseExcelMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
@@ -11,7 +14,14 @@ void handleNumberDisplayMenu(int16_t position) { reportChosenItemNotAvailable(po
 void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateGreenhouseSolveMenuState() {}
-void updateGreenhouseHelpMenuState() {}
+// "Design Configuration" (item 3) reports a single-span simple arch alone.
+void updateGreenhouseHelpMenuState() {
+    constexpr int16_t designConfigurationItem = 3;
+    if (houseSetup.spanCount != 1 || houseSetup.houseVariant != 0)
+        disableMenuItemAt(menuHandles.help, designConfigurationItem);
+    else
+        enableMenuItemAt(menuHandles.help, designConfigurationItem);
+}
 void checkFrameModelDisplayMenu() {}
 
 void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }

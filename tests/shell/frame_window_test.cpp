@@ -7,6 +7,7 @@
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/site_records.h"
 #include "platform/property_sheets.h"
 #include "analysis/solve_command.h"
 #include "analysis/analysis_options.h"
@@ -56,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -1473,8 +1475,9 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
 }
 
 // The member-kind sets of a house made by "New Project" Start take their names in the
-// language of the switch, and back.
-TEST(GreenhouseStartUp, TheLanguageSwitchRenamesTheMemberKindSets) {
+// language of the switch, and back; Help > "Design Configuration" stays open for that
+// simple arch and greys for a propped arch.
+TEST(GreenhouseStartUp, TheLanguageSwitchRenamesTheMemberKindSetsAndHelpFollowsTheHouse) {
     REQUIRE_WINDOW_SYSTEM();
     setenv("QUADRIVEL_VARIANT", "-3", 1);
     const ProductVariant keptVariant = productVariant;
@@ -1500,12 +1503,225 @@ TEST(GreenhouseStartUp, TheLanguageSwitchRenamesTheMemberKindSets) {
     } names[] = {{0, "서까래", "Rafter"}, {2, "도리", "Purlin"}, {7, "기둥", "Column"}};
     for (const char* help : {(const char*)nullptr, "도움", "Help"}) {
         SCOPED_TRACE(help ? help : "as started");
-        if (help) ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu(help, help[0] == 'H' ? "Switch to Korean" : "영문 표시 전환"));
+        if (help) {
+            ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu(help, help[0] == 'H' ? "Switch to Korean" : "영문 표시 전환"));
+        }
         for (const auto& n : names)
             EXPECT_STREQ(memberKindSets[n.set]->name, greenhouseKoreanTexts ? n.korean : n.english) << n.set;
     }
+
+    // "Design Configuration" serves the single-span simple arch alone: a propped arch from
+    // File > Project Setup... greys it.
+    auto designConfigurationGreyed = [] {
+        MenuRef help = openMenuByClick(mainFrameWindow, "도움");
+        EXPECT_NE(help, nullptr);
+        const bool greyed = help && (getMenuEntryState(help, 2) & menuEntryGrayed);
+        closeMenusWithEscape();
+        pumpFor(50);
+        return greyed;
+    };
+    EXPECT_FALSE(designConfigurationGreyed());
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        clickDialogButton(getDialogItem(d, 9));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "파일", "프로젝트 설정..."));
+    for (int turn = 0; turn < 100 && houseSetup.houseVariant != 2; ++turn) pumpFor(20);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(houseSetup.houseVariant, 2);
+    EXPECT_TRUE(designConfigurationGreyed());
     shutDownProgram();
     resetGreenhouseHouseSetup();
     resetGreenhouseDefinition();
     unsetenv("QUADRIVEL_VARIANT");
+}
+
+namespace {
+
+// A record of a site record file as the logger writes it: point p numbered 100 + p with
+// the components p + 0.5, -p - 0.25 and 2p.
+struct SiteRecordHead {
+    int32_t date, time, valueClass, points, components;
+};
+void appendSiteRecord(std::string& bytes, const SiteRecordHead& h) {
+    auto word = [&bytes](const void* w) { bytes.append((const char*)w, 4); };
+    for (int32_t v : {h.date, h.time, h.valueClass, h.points, h.components}) word(&v);
+    for (int32_t p = 0; p < 17; ++p) {
+        const int32_t number = p < h.points ? 100 + p : 0;
+        const float u = p + 0.5f, v = -p - 0.25f, w = 2.0f * p;
+        word(&number), word(&u), word(&v), word(&w);
+    }
+}
+std::string siteRecordFile(const std::string& path, const std::vector<SiteRecordHead>& heads, size_t extra = 0) {
+    std::string bytes;
+    for (const SiteRecordHead& h : heads) appendSiteRecord(bytes, h);
+    bytes.append(extra, '\0');
+    std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+    return path;
+}
+std::string pointLine(int32_t recordPoint) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%4d, %12.3f, %12.3f, %12.3f\n", 100 + recordPoint, recordPoint + 0.5,
+                  -recordPoint - 0.25, 2.0 * recordPoint);
+    return line;
+}
+std::string readWhole(const char* path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How the "On-site Data Check" dialog is answered, and what it showed when it opened.
+struct SiteCheckAnswer {
+    int16_t modeRadio, rangeRadio;
+    const char *first, *last;
+    int16_t button;
+};
+SiteCheckAnswer siteAnswer{};
+struct SiteCheckSeen {
+    int opened = 0, other = 0;
+    int16_t modeChecked = 0, rangeChecked = 0;
+    std::string first, last, headline;
+    bool fieldsOpenAfter = false;
+} siteSeen;
+std::string siteRecordPath;
+
+void answerSiteDataCheck(WindowRef dialog, uint16_t number) {
+    if (number != siteDataCheckTemplate) {
+        ++siteSeen.other;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++siteSeen.opened;
+    for (int16_t r = printAllItemsRadio; r <= printWrongHeadersRadio; ++r)
+        if (isCheckBoxChecked(dialog, r)) siteSeen.modeChecked = r;
+    for (int16_t r : {allRecordsRadio, selectedRecordsRadio})
+        if (isCheckBoxChecked(dialog, r)) siteSeen.rangeChecked = r;
+    siteSeen.first = itemText(dialog, firstRecordField);
+    siteSeen.last = itemText(dialog, lastRecordField);
+    siteSeen.headline = itemText(dialog, itemHeadline);
+    EXPECT_TRUE(pressDialogItem(dialog, siteAnswer.modeRadio));
+    EXPECT_TRUE(pressDialogItem(dialog, siteAnswer.rangeRadio));
+    if (siteAnswer.first) {
+        EXPECT_TRUE(typeIntoDialogItem(dialog, firstRecordField, siteAnswer.first));
+    }
+    if (siteAnswer.last) {
+        EXPECT_TRUE(typeIntoDialogItem(dialog, lastRecordField, siteAnswer.last));
+    }
+    siteSeen.fieldsOpenAfter = isWindowEnabled(getDialogItem(dialog, firstRecordField));
+    if (siteSeen.opened == 1) saveScreenshot(dialog, "greenhouse-on-site-data-check");
+    EXPECT_TRUE(pressDialogItem(dialog, siteAnswer.button));
+}
+
+void answerSiteRecordFile(bool save, const char* filters, FileDialogAnswer* answer) {
+    EXPECT_FALSE(save);
+    EXPECT_NE(std::string(filters).find("Arbolet Site Record {*.kvb}"), std::string::npos) << filters;
+    answer->accept = true;
+    answer->path = siteRecordPath.c_str();
+    answer->filterIndex = 1;
+}
+
+}  // namespace
+
+// Solve > "Site Records List" (해석 > 현장 기록 목록) asks for a site record file and lists
+// it in "DataDump.txt" through "On-site Data Check": the print mode and range as chosen,
+// kept for the next listing; the points of the records matching the first one's N and C;
+// a 17-point record in the monitoring order; a file of a broken length refused.
+TEST_F(SolvedProjectAtLaunch, SiteRecordsListWritesTheChosenRecordsOfASiteRecordFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+
+    const std::string four = siteRecordFile(folder + "/four.kvb", {{91231, 235959999, 1, 11, 3},
+                                                                    {91231, 235959999, 1, 17, 3},
+                                                                    {100101, 1000, 2, 11, 2},
+                                                                    {100101, 2000, 1, 11, 3}});
+    const std::string head4 = "Total No. of Rec. = 4\nSingle Rec. Length= 292\n";
+    const std::string h1 = "         1, 91231, 235959999, 1, 11, 3\n", h2 = "         2, 91231, 235959999, 1, 17, 3\n",
+                      h3 = "         3, 100101, 1000, 2, 11, 2\n", h4 = "         4, 100101, 2000, 1, 11, 3\n";
+    std::string points11;
+    for (int32_t p = 0; p < 11; ++p) points11 += pointLine(p);
+    std::string points17;
+    const int32_t monitoringOrder[17] = {9, 10, 11, 3, 4, 5, 12, 13, 14, 0, 1, 2, 6, 7, 8, 15, 16};
+    for (int32_t p = 0; p < 17; ++p) points17 += pointLine(monitoringOrder[p]);
+    const std::string one17 = siteRecordFile(folder + "/seventeen.kvb", {{100101, 3000, 1, 17, 3}});
+    const std::string empty = siteRecordFile(folder + "/empty.kvb", {});
+
+    const struct {
+        const char* name;
+        std::string file;
+        SiteCheckAnswer answer;
+        int16_t modeSeen, rangeSeen;
+        const char *firstSeen, *lastSeen;
+        bool written;
+        std::string dump;
+    } cases[] = {
+        {"headers of 2 to 3", four, {printHeadersRadio, selectedRecordsRadio, "2", "3", itemOk},
+         printHeadersRadio, selectedRecordsRadio, "1", "4", true, head4 + h2 + h3},
+        {"all measured items of all", four, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemOk},
+         printHeadersRadio, selectedRecordsRadio, "1", "4", true, head4 + h1 + points11 + h2 + h3 + h4 + points11},
+        {"wrong headers of 0 to 99", four, {printWrongHeadersRadio, selectedRecordsRadio, "0", "99", itemOk},
+         printAllItemsRadio, allRecordsRadio, "1", "4", true, head4 + h2},
+        {"cancelled", four, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemCancel},
+         printWrongHeadersRadio, selectedRecordsRadio, "1", "4", false, ""},
+        {"a 17-point record", one17, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemOk},
+         printAllItemsRadio, allRecordsRadio, "1", "1", true,
+         "Total No. of Rec. = 1\nSingle Rec. Length= 292\n         1, 100101, 3000, 1, 17, 3\n" + points17},
+        {"no records", empty, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemOk},
+         printAllItemsRadio, allRecordsRadio, "1", "0", true, "Total No. of Rec. = 0\nSingle Rec. Length= 292\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("DataDump.txt");
+        siteRecordPath = c.file;
+        siteAnswer = c.answer;
+        siteSeen = SiteCheckSeen{};
+        setFileDialogResponder(answerSiteRecordFile);
+        setModalDialogObserver(answerSiteDataCheck);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 목록"));
+            for (int turn = 0; turn < 100 && siteSeen.opened == 0; ++turn) pumpFor(20);
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        }
+        setModalDialogObserver(nullptr);
+        setFileDialogResponder(nullptr);
+        ASSERT_EQ(siteSeen.opened, 1);
+        EXPECT_EQ(siteSeen.other, 0);
+        EXPECT_EQ(siteSeen.headline, "현장 데이터 확인");
+        EXPECT_EQ(siteSeen.modeChecked, c.modeSeen);
+        EXPECT_EQ(siteSeen.rangeChecked, c.rangeSeen);
+        EXPECT_EQ(siteSeen.first, c.firstSeen);
+        EXPECT_EQ(siteSeen.last, c.lastSeen);
+        EXPECT_EQ(siteSeen.fieldsOpenAfter, c.answer.rangeRadio == selectedRecordsRadio) << "All records greys the range";
+        EXPECT_EQ(std::filesystem::exists("DataDump.txt"), c.written);
+        if (c.written) {
+            EXPECT_EQ(readWhole("DataDump.txt"), c.dump);
+        }
+    }
+
+    // 292 x 3 + 100 bytes: refused before the dialog.
+    std::filesystem::remove("DataDump.txt");
+    siteRecordPath = siteRecordFile(folder + "/broken.kvb", {{1, 1, 1, 11, 3}, {1, 1, 1, 11, 3}, {1, 1, 1, 11, 3}}, 100);
+    siteSeen = SiteCheckSeen{};
+    setFileDialogResponder(answerSiteRecordFile);
+    setModalDialogObserver(answerSiteDataCheck);
+    std::vector<std::string> shown;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 목록"));
+        for (int turn = 0; turn < 100 && boxes.boxes().empty(); ++turn) pumpFor(20);
+        for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+    }
+    setModalDialogObserver(nullptr);
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"The file length is incompatible."});
+    EXPECT_EQ(siteSeen.opened, 0);
+    EXPECT_FALSE(std::filesystem::exists("DataDump.txt"));
+    modelModifiedFlag = 0;
 }
