@@ -4,8 +4,18 @@
 
 #include <cstdint>
 
+#include "platform/window_system.h"
+
 void handleHelpMenu(int16_t position);
 void handleDistributorHelpMenu(int16_t position);
+// The about box: dialog 928 showing the bitmap `aboutBitmapId` in its one picture item;
+// any command or the close box ends it.
+constexpr uint16_t greenhouseAboutBoxTemplate = 928, greenhouseAboutBitmap = 989;
+constexpr int16_t aboutPictureItem = 3;
+extern uint16_t aboutBitmapId;
+intptr_t aboutBoxDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng);
+void showGreenhouseAboutBox();
+
 // The greenhouse Help menu by item position: the language switch, the about box, the
 // design configuration and the preferences.
 void runGreenhouseOptionCommand(int16_t position);

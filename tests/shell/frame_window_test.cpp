@@ -39,6 +39,7 @@
 #include "analysis/solution_storage.h"
 #include "model/model_records.h"
 #include "shell/frame_window.h"
+#include "shell/help_menu.h"
 #include "shell/main_loop.h"
 #include "shell/module_init.h"
 #include "shell/preferences.h"
@@ -1723,5 +1724,72 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsListWritesTheChosenRecordsOfASiteRecord
     EXPECT_EQ(shown, std::vector<std::string>{"The file length is incompatible."});
     EXPECT_EQ(siteSeen.opened, 0);
     EXPECT_FALSE(std::filesystem::exists("DataDump.txt"));
+    modelModifiedFlag = 0;
+}
+
+namespace {
+
+// The about box as it opened: its picture's dark pixels in the upper and the lower half.
+struct AboutBoxSeen {
+    int opened = 0, other = 0;
+    int32_t darkTop = 0, darkBottom = 0;
+    WindowRef dialog = nullptr;
+} aboutSeen;
+bool aboutByEscape = false;
+
+void answerAboutBox(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseAboutBoxTemplate) {
+        ++aboutSeen.other;
+        return;
+    }
+    ++aboutSeen.opened;
+    aboutSeen.dialog = dialog;
+    pumpFor(50);
+    WindowRef picture = getDialogItem(dialog, aboutPictureItem);
+    PixelRect r;
+    getClientRect(picture, &r);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            uint32_t c = 0xFFFFFFFF;
+            readPicturePixel(picture, x, y, &c);
+            if ((c & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && ((c >> 16) & 0xFF) < 64)
+                ++(y < (r.top + r.bottom) / 2 ? aboutSeen.darkTop : aboutSeen.darkBottom);
+        }
+    if (aboutSeen.opened == 1) saveScreenshot(dialog, "greenhouse-about-box");
+    if (aboutByEscape) simulateKeyIn(dialog, vkEscape);
+    else sendMessage(dialog, msgClose, 0, 0);
+}
+
+}  // namespace
+
+// Help > "Arbolet 정보" opens the edition's about box over the view: its picture carries the
+// name above the house; the close box or Escape ends it.
+TEST_F(SolvedProjectAtLaunch, TheHelpMenuShowsTheGreenhouseAboutBox) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        aboutSeen = AboutBoxSeen{};
+        aboutByEscape = escape;
+        setModalDialogObserver(answerAboutBox);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "도움", "Arbolet 정보"));
+            for (int turn = 0; turn < 100 && aboutSeen.opened == 0; ++turn) pumpFor(20);
+            pumpFor(200);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        }
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(aboutSeen.opened, 1);
+        EXPECT_EQ(aboutSeen.other, 0);
+        EXPECT_GT(aboutSeen.darkTop, 0) << "the name";
+        EXPECT_GT(aboutSeen.darkBottom, 0) << "the house";
+        EXPECT_EQ(aboutBitmapId, greenhouseAboutBitmap);
+        EXPECT_FALSE(isWindow(aboutSeen.dialog)) << "the box has ended";
+    }
     modelModifiedFlag = 0;
 }
