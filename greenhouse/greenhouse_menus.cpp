@@ -3,7 +3,12 @@
 // and their windows never open.
 #include "greenhouse/greenhouse_menus.h"
 
+#include "analysis/analysis_control.h"
+#include "graphics/greenhouse_covers.h"
+#include "graphics/render_switches.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "results/diagram_menus.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
@@ -22,7 +27,16 @@ void updateGreenhouseHelpMenuState() {
     else
         enableMenuItemAt(menuHandles.help, designConfigurationItem);
 }
-void checkFrameModelDisplayMenu() {}
+// The frame model drawn with the solid ground's results follows the rendering: wire
+// frames, shaded members, shaded covers, or hidden under any other picture.
+void checkFrameModelDisplayMenu() {
+    if (groundSupportKind == groundFixed || (solutionState != 2 && solutionState != 3)) return;
+    int16_t choice = 4;
+    if (DisplayMode == 0 || DisplayMode == displayWireframe || DisplayMode == displayHiddenWithBack) choice = 1;
+    else if (DisplayMode == displayShaded) choice = coverSurfacesShown ? 3 : 2;
+    frameModelDisplayChoice = choice;
+    for (int16_t k = 0; k < 4; ++k) checkMenuEntry(menuHandles.frameModel, k, k == choice - 1);
+}
 
 void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }
 void closeFrameDiagramWindow(int16_t) { finishCommandExit(); }

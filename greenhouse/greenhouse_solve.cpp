@@ -18,6 +18,7 @@
 #include "attributes/property_window.h"
 #include "graphics/model_drawing.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_tables.h"
@@ -116,6 +117,7 @@ void runPlainAnalysis(bool materialNonlinear) {
     // A model the run set aside is the run's to free: the menu only lets go of it.
     setAsideModel = nullptr;
     if (groundSupportKind == groundSolidModel && isSolutionAvailable()) enableSolidGroundResultMenu();
+    checkFrameModelDisplayMenu();
 }
 
 void runDynamicItem() {

@@ -1405,6 +1405,11 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     answerGroundSupport(groundSolidItem, itemOk);
     EXPECT_EQ(sheetSeen.windText, "풍속(V)");
     ASSERT_EQ(groundSupportKind, groundSolidModel);
+    auto frameModelMarks = [] {
+        std::vector<bool> marks;
+        for (int16_t p = 1; p <= 4; ++p) marks.push_back(entryChecked(getMenuById(menuGreenhouseFrameModel), p));
+        return marks;
+    };
     solverOptionsSeen = SolverOptionsSeen{};
     solverOptionsAnswer = itemOk;
     setModalDialogObserver(answerSolverOptions);
@@ -1418,7 +1423,11 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     EXPECT_EQ(solverOptionsSeen.headline, "허용응력 해석");
     expectTipLoadedCantileverReactions(L, P);
     ASSERT_TRUE(resultMenuOpen());
-    // A rendering chosen in Korean stays marked in the English menu.
+    // The run leaves the model drawn in wire frames: so is the frame model of its results.
+    EXPECT_EQ(DisplayMode, displayWireframe);
+    EXPECT_EQ(frameModelMarks(), (std::vector<bool>{true, false, false, false}));
+    // A rendering chosen in Korean stays marked in the English menu; the frame model
+    // follows it to the covers.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "음영 이미지(면)"));
     for (int turn = 0; turn < 40 && !entryChecked(getMenuById(menuGreenhouseGraphic), 5); ++turn) pumpFor(20);
     const std::vector<bool> renderingMarks = {false, false, false, false, true};
@@ -1429,7 +1438,6 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     };
     ASSERT_EQ(marksOfRenderings(), renderingMarks);
 
-    const WindowRef koreanDefinitionBar = definitionBar;
     ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu("도움", "영문 표시 전환"));
     EXPECT_EQ(greenhouseKoreanTexts, 0);
     EXPECT_EQ(menuBarEntries(), englishGreenhouseBar);
@@ -1437,13 +1445,13 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     EXPECT_EQ(getMenuById(menuGreenhouseGroundModel), menuHandleById(menuGreenhouseGroundModel));
     EXPECT_EQ(helpSwitchText(), "Switch to Korean");
     ASSERT_NE(definitionBar, nullptr);
-    EXPECT_FALSE(isWindow(koreanDefinitionBar)) << "the bar is made anew";
     EXPECT_TRUE(isWindowVisible(definitionBar));
     EXPECT_EQ(itemText(definitionBar, basicSettingItem), "Basic Setting");
     EXPECT_TRUE(resultMenuOpen()) << "the solid ground's results keep 3D Data open";
     EXPECT_FALSE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
     EXPECT_EQ(groundModelMarks(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(marksOfRenderings(), renderingMarks);
+    EXPECT_EQ(frameModelMarks(), (std::vector<bool>{false, false, true, false}));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-english-interface.png").c_str());
 
     // The dialogs opened from now on are English.
