@@ -185,6 +185,11 @@ intptr_t siteDataCheckProc(WindowRef dialog, uint32_t message, uintptr_t word, i
 
 }  // namespace
 
+void resetSiteRecordChoices() {
+    sitePrintMode = 1;
+    siteAllRecords = 0;
+}
+
 void listSiteRecords() {
     if (!openSiteRecordFile()) return;
     site.referencePoints = site.referenceComponents = 0;

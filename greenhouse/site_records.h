@@ -28,6 +28,8 @@ extern MeasuredValues measuredValues;
 // items, 1 headers only, 2 wrong headers only; the range of all records or the selected.
 extern int16_t sitePrintMode;
 extern uint8_t siteAllRecords;
+// A program start begins with headers only over the selected records.
+void resetSiteRecordChoices();
 
 // The "Site Records List" command.
 void listSiteRecords();
