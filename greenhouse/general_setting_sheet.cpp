@@ -11,6 +11,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/property_sheets.h"
 #include "shell/document_commands.h"
@@ -150,8 +151,14 @@ void showGeneralSettingSheet() {
     windGustDynamicOn = windLoadOn && suddenGustOn;
 }
 
-void createDefinitionBar() {
+void closeDefinitionBar() {
     if (definitionBar && isWindow(definitionBar)) destroyWindow(definitionBar);
+    if (activePanel == definitionBar) activePanel = nullptr;
+    definitionBar = nullptr;
+}
+
+void createDefinitionBar() {
+    closeDefinitionBar();
     WindowRef frame = programFrameWindow();
     definitionBar = createDialogFromTemplate(definitionBarTemplate, frame, definitionBarProc);
     if (!definitionBar) return;

@@ -242,8 +242,18 @@ void createDefaultMemberPropertySets() {
                                          : createPropertySet(elementFrame3d, materialNonlinearElastic);
         set->sectionShape = clamp ? (int16_t)(i - frameMemberSetCount) : (int16_t)pipeSectionShape;
         set->sectionLengthUnit = houseSetup.sectionUnit;
-        std::snprintf(set->name, sizeof set->name, "%s", memberKindSetNames[i][greenhouseKoreanTexts ? 1 : 0]);
         memberKindSets[i] = set;
+    }
+    nameMemberKindSets();
+}
+
+void nameMemberKindSets() {
+    if (!memberKindSets[8]) return;
+    for (int16_t i = 0; i < memberKindSetCount; ++i) {
+        PropertySet* set = memberKindSets[i];
+        // A set of an emptied table is no longer there to be named.
+        if (!set || indexOfPropertySet(set) < 0) continue;
+        std::snprintf(set->name, sizeof set->name, "%s", memberKindSetNames[i][greenhouseKoreanTexts ? 1 : 0]);
     }
 }
 

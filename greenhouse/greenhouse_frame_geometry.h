@@ -49,6 +49,8 @@ constexpr int16_t memberKindSetCount = 27;
 enum : int16_t { rafterSetEntry = 0, purlinSetEntry = 2 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
+// Names the member-kind sets still in the table in the interface language.
+void nameMemberKindSets();
 // Section radii in model length units: of a member curve (its first line element's set,
 // 0 without one), the largest of the frame's member kinds, and the larger of the rafter
 // and the purlin (the covers sit that far outside the members).

@@ -3,17 +3,40 @@
 // and their windows never open.
 #include "greenhouse/greenhouse_menus.h"
 
+#include "analysis/analysis_control.h"
+#include "graphics/greenhouse_covers.h"
+#include "graphics/render_switches.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "results/diagram_menus.h"
+#include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_states.h"
 
 void handleGreenhouseExcelMenu(int16_t position) { reportChosenItemNotAvailable(position); }
-void handleGreenhouseHelpMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleNumberDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateGreenhouseSolveMenuState() {}
-void updateGreenhouseHelpMenuState() {}
-void checkFrameModelDisplayMenu() {}
+// "Design Configuration" (item 3) reports a single-span simple arch alone.
+void updateGreenhouseHelpMenuState() {
+    constexpr int16_t designConfigurationItem = 3;
+    if (houseSetup.spanCount != 1 || houseSetup.houseVariant != 0)
+        disableMenuItemAt(menuHandles.help, designConfigurationItem);
+    else
+        enableMenuItemAt(menuHandles.help, designConfigurationItem);
+}
+// The frame model drawn with the solid ground's results follows the rendering: wire
+// frames, shaded members, shaded covers, or hidden under any other picture.
+void checkFrameModelDisplayMenu() {
+    if (groundSupportKind == groundFixed || (solutionState != 2 && solutionState != 3)) return;
+    int16_t choice = 4;
+    if (DisplayMode == 0 || DisplayMode == displayWireframe || DisplayMode == displayHiddenWithBack) choice = 1;
+    else if (DisplayMode == displayShaded) choice = coverSurfacesShown ? 3 : 2;
+    frameModelDisplayChoice = choice;
+    for (int16_t k = 0; k < 4; ++k) checkMenuEntry(menuHandles.frameModel, k, k == choice - 1);
+}
 
 void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }
 void closeFrameDiagramWindow(int16_t) { finishCommandExit(); }

@@ -1,12 +1,11 @@
 // The menus of the greenhouse edition that its own subsystems serve (Excel,
-// Help, attribute and number display, dynamic response), their item
+// attribute and number display, dynamic response), their item
 // states, and the exit routines of the greenhouse windows.
 #pragma once
 
 #include <cstdint>
 
 void handleGreenhouseExcelMenu(int16_t position);
-void handleGreenhouseHelpMenu(int16_t position);
 void handleAttributeDisplayMenu(int16_t position);
 void handleNumberDisplayMenu(int16_t position);
 void handleGreenhouseDynamicResponseMenu(int16_t position);

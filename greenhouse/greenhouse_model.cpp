@@ -3,6 +3,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/site_records.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
@@ -32,7 +33,10 @@ void clearUserLoadSets() {
 
 void initGreenhouseInputDefaults() {}
 void initGreenhouseMemberDefaults() {}
-void initGreenhouseModelState() { resetGreenhouseHouseSetup(); }
+void initGreenhouseModelState() {
+    resetGreenhouseHouseSetup();
+    resetSiteRecordChoices();
+}
 void loadGreenhouseDefaults() {}
 void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}

@@ -20,6 +20,7 @@ void initGreenhouseMemberDefaults();
 void initGreenhouseModelState();
 void loadGreenhouseDefaults();
 void createDefinitionBar();
+void closeDefinitionBar();
 void createMultiSpanBar();
 void disableInapplicableDefinitionItems();
 void replaceGreenhouseDefinitionBars();

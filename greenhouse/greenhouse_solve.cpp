@@ -1,8 +1,8 @@
 // The greenhouse Solve menu and its "Solver Options" dialog (template 7037): the plain
 // and buckling runs set their switches and go through the solve command of the general
 // drivers.
-// LEAST: the performance analysis, its curve and the site measurement items are not
-// built: they say so plainly; the runs take the general model file.
+// LEAST: the performance analysis, its curve, the site measurement and its replay are
+// not built: they say so plainly; the runs take the general model file.
 #include "greenhouse/greenhouse_solve.h"
 
 #include "analysis/analysis_control.h"
@@ -18,6 +18,8 @@
 #include "attributes/property_window.h"
 #include "graphics/model_drawing.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/site_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_tables.h"
 #include "platform/cursors.h"
@@ -115,6 +117,7 @@ void runPlainAnalysis(bool materialNonlinear) {
     // A model the run set aside is the run's to free: the menu only lets go of it.
     setAsideModel = nullptr;
     if (groundSupportKind == groundSolidModel && isSolutionAvailable()) enableSolidGroundResultMenu();
+    checkFrameModelDisplayMenu();
 }
 
 void runDynamicItem() {
@@ -212,8 +215,8 @@ void solveGreenhouseModel(int16_t position) {
     case performanceItem:
     case performanceResultsItem:
     case siteMeasurementItem:
-    case siteReplayItem:
-    case siteListItem: reportChosenItemNotAvailable(position); break;
+    case siteReplayItem: reportChosenItemNotAvailable(position); break;
+    case siteListItem: listSiteRecords(); break;
     default: break;
     }
 }

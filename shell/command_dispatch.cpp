@@ -144,7 +144,7 @@ void finishCommandExit() {
 namespace {
 
 constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSelectAllPosition = 22,
-                  editPreferencesPosition = 29, greenhouseHelpPreferencesPosition = 4;
+                  editPreferencesPosition = 29;
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
 // menu to the geometry commands. Redo takes back only what an Undo took.
@@ -475,10 +475,7 @@ static void callMenuHandler(int16_t menuId, int16_t position) {
     case menuGreenhouseDiagram: case menuGreenhouseDiagramKorean: handleGreenhouseDiagramMenu(position); break;
     case menuHelp: handleHelpMenu(position); break;
     case menuDistributorHelp: handleDistributorHelpMenu(position); break;
-    case menuGreenhouseHelp: case menuGreenhouseHelpKorean:
-        if (position == greenhouseHelpPreferencesPosition) openPreferences();
-        else handleGreenhouseHelpMenu(position);
-        break;
+    case menuGreenhouseHelp: case menuGreenhouseHelpKorean: runGreenhouseOptionCommand(position); break;
     case menuGreenhouseGraphic: case menuGreenhouseGraphicKorean: handleGreenhouseGraphicMenu(position); break;
     case menuGreenhouseHide: case menuGreenhouseHideKorean: handleGreenhouseHideMenu(menuId, position); break;
     case menuGreenhouseAttributeDisplay: case menuGreenhouseAttributeDisplayKorean:

@@ -1,13 +1,26 @@
 // Help menus. The About item is named after the edition.
-// LEAST: the manual, demonstration and support programs and the about boxes are
-// not built yet: those items say so plainly.
+// LEAST: the manual, demonstration and support programs and the about boxes of the
+// other editions are not built yet: those items say so plainly.
 #include "shell/help_menu.h"
 
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_model.h"
+#include "platform/dialog_items.h"
+#include "platform/device_contexts.h"
+#include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
 #include "shell/command_dispatch.h"
+#include "shell/frame_window.h"
 #include "shell/menu_states.h"
+#include "shell/preferences_sheet.h"
 #include "shell/recent_files.h"
+#include "shell/tool_button_states.h"
+#include "shell/view_windows.h"
 
 void handleHelpMenu(int16_t position) {
     if (position == 3) return;         // the separator
@@ -21,6 +34,96 @@ void handleHelpMenu(int16_t position) {
 void handleDistributorHelpMenu(int16_t position) {
     if (position == 4 || position == 7) return;
     reportChosenItemNotAvailable(position);
+}
+
+uint16_t aboutBitmapId = 0;
+
+namespace {
+
+constexpr DialogItemTemplate aboutBoxItems[] = {
+    {aboutPictureItem, itemPicture, "", 0, 0, 200, 100, 0},
+};
+const DialogTemplate aboutBoxTemplates[] = {
+    {greenhouseAboutBoxTemplate, "", 200, 100, aboutBoxItems, 1, nullptr}};
+DialogTemplateTable aboutBoxTemplateTable(aboutBoxTemplates, 1);
+
+// The greenhouse edition's picture: its name over the end view of an arch house.
+void drawGreenhouseAboutPicture(int32_t width, int32_t height) {
+    const int32_t left = width / 4, right = width - width / 4, ground = height - height / 5;
+    const int32_t eave = ground - height / 5, crest = height / 3;
+    moveToPoint(left / 2, ground), lineToPoint(width - left / 2, ground);
+    moveToPoint(left, ground), lineToPoint(left, eave);
+    moveToPoint(right, ground), lineToPoint(right, eave);
+    // The roof from eave to eave through the crest (a parabola).
+    constexpr int pieces = 24;
+    moveToPoint(left, eave);
+    for (int i = 1; i <= pieces; ++i) {
+        const double t = (double)i / pieces, u = 2 * t - 1;
+        lineToPoint(left + (int32_t)(t * (right - left)), eave - (int32_t)((eave - crest) * (1 - u * u)));
+    }
+    setTransparentBackground(true);
+    FontRef kept = selectFontArialBold18();
+    drawTextAt(width / 10, height / 5 + 10, shadeEdition ? "Arbolet-shade" : "Arbolet");
+    selectFont(kept);
+}
+
+BitmapRef aboutBitmap = nullptr;
+uint8_t aboutBoxInitialising = 0;
+
+// Bitmaps not in the program's resources are drawn here.
+BitmapRef makeAboutBitmap(uint16_t id, int32_t width, int32_t height) {
+    if (BitmapRef loaded = loadBitmapResource(id)) return loaded;
+    return id == greenhouseAboutBitmap ? drawSketchBitmap(width, height, drawGreenhouseAboutPicture) : nullptr;
+}
+
+}  // namespace
+
+intptr_t aboutBoxDialogProc(WindowRef dialog, uint32_t message, uintptr_t, intptr_t) {
+    if (messageSuppressionFlag) return 0;
+    switch (message) {
+    case msgInitDialog: {
+        aboutBoxInitialising = 1;
+        PixelRect r;
+        getDialogItemClientRect(dialog, aboutPictureItem, &r);
+        if (aboutBitmap) deleteGdiObject(aboutBitmap);
+        aboutBitmap = makeAboutBitmap(aboutBitmapId, r.right - r.left, r.bottom - r.top);
+        if (aboutBitmap) setStaticItemBitmap(dialog, aboutPictureItem, aboutBitmap);
+        aboutBoxInitialising = 0;
+        return 1;
+    }
+    case msgCommand:
+        if (!aboutBoxInitialising) endDialog(dialog, itemOk);
+        return 1;
+    case msgClose: endDialog(dialog, itemOk); return 1;
+    default: return 0;
+    }
+}
+
+void showGreenhouseAboutBox() {
+    aboutBitmapId = greenhouseAboutBitmap;
+    runModalDialog(greenhouseAboutBoxTemplate, currentViewWindow ? currentViewWindow : mainFrameWindow,
+                   aboutBoxDialogProc);
+    if (aboutBitmap) deleteGdiObject(aboutBitmap);
+    aboutBitmap = nullptr;
+}
+
+void runGreenhouseOptionCommand(int16_t position) {
+    switch (position) {
+    case 1: toggleGreenhouseLanguage(); return;
+    case 2: showGreenhouseAboutBox(); return;
+    case 4: openPreferences(); return;
+    case 3: reportChosenItemNotAvailable(position); return;
+    default: return;
+    }
+}
+
+void toggleGreenhouseLanguage() {
+    greenhouseKoreanTexts = greenhouseKoreanTexts ? 0 : 1;
+    installGreenhouseMenus();
+    createDefinitionBar();
+    if (!singleSpanGreenhouse) createMultiSpanBar();
+    updateToolButtonStates();
+    nameMemberKindSets();
 }
 
 void setAboutItemText() {

@@ -788,10 +788,10 @@ const MenuItemEntry items927[] = {
     {0, 1234, "Preferences...", 0},
     END_OF_ITEMS};
 const MenuItemEntry items928[] = {
-    {0, 1231, "영어로 전환", 0},
+    {0, 1231, "영문 표시 전환", 0},
     {0, 1232, "Arbolet 정보", 0},
-    {0, 1233, "설계 구성", 0},
-    {0, 1234, "환경 설정...", 0},
+    {0, 1233, "설계 개요", 0},
+    {0, 1234, "환경설정...", 0},
     END_OF_ITEMS};
 const MenuItemEntry items209[] = {
     END_OF_ITEMS};
@@ -1656,7 +1656,7 @@ MenuRecord menuTable[] = {
     {nullptr, 615, "Dia&gram", 0, items615},
     {nullptr, 622, "Model Mode", 0, items622},
     {nullptr, 909, "Diagram", 0, items909},
-    {nullptr, 919, "다이어그램", 0, items919},
+    {nullptr, 919, "다이아그램", 0, items919},
     {nullptr, 616, "Dia&gram", 0, items616},
     {nullptr, 617, "Dia&gram", 0, items617},
     {nullptr, 618, "Dia&gram", 0, items618},
@@ -1666,7 +1666,7 @@ MenuRecord menuTable[] = {
     {nullptr, 920, "Help", 0, items920},
     {nullptr, 926, "Help", 0, items926},
     {nullptr, 927, "Help", 0, items927},
-    {nullptr, 928, "도움말", 0, items928},
+    {nullptr, 928, "도움", 0, items928},
     {nullptr, 209, "", -1, items209},
     {nullptr, 213, "", -1, items213},
     {nullptr, 194, "", -1, items194},

@@ -20,6 +20,8 @@
 #include "graphics/selection.h"
 #include "graphics/view_aids.h"
 #include "graphics/views.h"
+#include "graphics/render_switches.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/greenhouse_model.h"
@@ -184,13 +186,11 @@ void buildStandardMenuBar() {
     hideContourScale();
 }
 
-void buildGreenhouseMenuBar() {
-    bool korean = greenhouseKoreanTexts != 0;
-    auto pick = [korean](int16_t english, int16_t koreanId) { return menuHandleById(korean ? koreanId : english); };
-    menuHandles = MenuHandles{};
-    menuHandles.bar = createMenuBar();
-    buildMenusFromTable();
+namespace {
 
+// The slots of the greenhouse menus hold those of one language.
+void bindGreenhouseMenus(bool korean) {
+    auto pick = [korean](int16_t english, int16_t koreanId) { return menuHandleById(korean ? koreanId : english); };
     menuHandles.file = pick(menuGreenhouseFile, menuGreenhouseFileKorean);
     menuHandles.view = pick(menuGreenhouseView, menuGreenhouseViewKorean);
     menuHandles.render = pick(menuGreenhouseGraphic, menuGreenhouseGraphicKorean);
@@ -211,6 +211,62 @@ void buildGreenhouseMenuBar() {
     bindSubmenus(greenhouseSubmenuIds, (int)(sizeof greenhouseSubmenuIds / sizeof greenhouseSubmenuIds[0]));
     currentPostMenuId = korean ? menuGreenhouse3dDataKorean : menuGreenhouse3dData;
     currentDiagramMenuId = korean ? menuGreenhouseDiagramKorean : menuGreenhouseDiagram;
+}
+
+// The greenhouse bar's menus in their order under the titles of the language.
+void appendGreenhouseMenus(bool korean) {
+    appendToBar(menuHandles.file, korean ? "파일" : "File", nullptr);
+    appendToBar(menuHandles.view, korean ? "보기" : "View", nullptr);
+    appendToBar(menuHandles.render, korean ? "그래픽" : "Graphic", nullptr);
+    appendToBar(menuHandles.solve, korean ? "해석" : "Solve", nullptr);
+    appendToBar(menuHandles.diagram[2], korean ? "다이아그램" : "Diagram", nullptr);
+    appendToBar(menuHandles.currentPost, korean ? "3D 데이터" : "3D Data", nullptr);
+    appendToBar(menuHandles.help, korean ? "도움" : "Help", nullptr);
+}
+
+// Each greenhouse menu and its twin of the other language, English first.
+const int16_t greenhouseMenuTwins[][2] = {
+    {menuGreenhouseFile, menuGreenhouseFileKorean},
+    {menuGreenhouseView, menuGreenhouseViewKorean},
+    {menuGreenhouseGraphic, menuGreenhouseGraphicKorean},
+    {menuGreenhouseSolve, menuGreenhouseSolveKorean},
+    {menuGreenhouseDiagram, menuGreenhouseDiagramKorean},
+    {menuGreenhouse3dData, menuGreenhouse3dDataKorean},
+    {menuGreenhouseHelp, menuGreenhouseHelpKorean},
+    {menuGreenhouseHide, menuGreenhouseHideKorean},
+    {menuGreenhouseExcel, menuGreenhouseExcelKorean},
+    {menuGreenhouseClipping, menuGreenhouseClippingKorean},
+    {menuGreenhouseFrameModel, menuGreenhouseFrameModelKorean},
+    {menuGreenhouseGroundModel, menuGreenhouseGroundModelKorean},
+    {menuGreenhouseAttributeDisplay, menuGreenhouseAttributeDisplayKorean},
+    {menuGreenhouseNumberDisplay, menuGreenhouseNumberDisplayKorean},
+    {menuGreenhouseSetCustomView, menuGreenhouseSetCustomViewKorean},
+    {menuGreenhouseGetCustomView, menuGreenhouseGetCustomViewKorean},
+    {menuGreenhousePresetView, menuGreenhousePresetViewKorean},
+};
+constexpr size_t greenhouseBarMenuCount = 7;   // the first rows stand in the bar
+
+// The twin takes over the marks and greying the user saw.
+void copyEntryStates(MenuRef from, MenuRef to) {
+    if (!from || !to) return;
+    const int32_t count = getMenuEntryCount(from) < getMenuEntryCount(to) ? getMenuEntryCount(from) : getMenuEntryCount(to);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t state = getMenuEntryState(from, i);
+        if (state & menuEntrySeparator) continue;
+        checkMenuEntry(to, i, (state & menuEntryChecked) != 0);
+        enableMenuEntry(to, i, (state & menuEntryGrayed) == 0);
+    }
+}
+
+}  // namespace
+
+void buildGreenhouseMenuBar() {
+    bool korean = greenhouseKoreanTexts != 0;
+    menuHandles = MenuHandles{};
+    menuHandles.bar = createMenuBar();
+    buildMenusFromTable();
+
+    bindGreenhouseMenus(korean);
     bool framesAnalysed = greenhouseRunKind == greenhouseRunDone && (solutionState == 2 || solutionState == 3);
     if (!framesAnalysed) disableMenuItemAt(menuHandles.currentPost, 0);
 
@@ -219,16 +275,35 @@ void buildGreenhouseMenuBar() {
     checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
     checkMenuItemAt(menuHandles.view, 11, greenhouseFullScreen != 0);
 
-    appendToBar(menuHandles.file, korean ? "파일" : "File", nullptr);
-    appendToBar(menuHandles.view, korean ? "보기" : "View", nullptr);
-    appendToBar(menuHandles.render, korean ? "그래픽" : "Graphic", nullptr);
-    appendToBar(menuHandles.solve, korean ? "해석" : "Solve", nullptr);
-    appendToBar(menuHandles.diagram[2], korean ? "다이어그램" : "Diagram", nullptr);
-    appendToBar(menuHandles.currentPost, korean ? "3D 데이터" : "3D Data", nullptr);
-    appendToBar(menuHandles.help, korean ? "도움말" : "Help", nullptr);
+    appendGreenhouseMenus(korean);
     setWindowMenu(mainFrameWindow, menuHandles.bar);
     hideContourScale();
     enableMenuItemAt(menuHandles.render, 22);
+}
+
+void installGreenhouseMenus() {
+    const bool korean = greenhouseKoreanTexts != 0;
+    const int from = korean ? 0 : 1, to = korean ? 1 : 0;
+    for (size_t i = 0; i < greenhouseBarMenuCount; ++i) removeMenuFromMenuBar(greenhouseMenuTwins[i][from]);
+    for (const auto& twin : greenhouseMenuTwins) copyEntryStates(menuHandleById(twin[from]), menuHandleById(twin[to]));
+    bindGreenhouseMenus(korean);
+    // The result menu keeps its place before Help, as the bar was first built: the
+    // solid ground's results are reached through it.
+    appendGreenhouseMenus(korean);
+    redrawMenuBar();
+
+    updateSolidGroundModelItem();
+    checkMenuItemAt(menuHandles.view, 10, trackballWindowSwitch != 0);
+    checkMenuItemAt(menuHandles.view, 11, greenhouseFullScreen != 0);
+    checkMenuItemAt(menuHandles.render, 8, groundPlaneShown != 0);
+
+    constexpr int16_t clippingDisplayItem = 8;
+    checkMenuItemAt(menuHandles.currentPost, clippingDisplayItem, false);
+    if (groundSupportKind == groundSolidModel && (solutionState == 2 || solutionState == 3))
+        enableMenuItemAt(menuHandles.currentPost, 0);
+    else
+        disableMenuItemAt(menuHandles.currentPost, 0);
+    checkFrameModelDisplayMenu();
 }
 
 void buildMenuBar() {

@@ -30,6 +30,9 @@ extern uint8_t diagramMenuLocked;    // set while the buckling view keeps the di
 void buildMenuBar();
 void buildStandardMenuBar();
 void buildGreenhouseMenuBar();
+// Puts the greenhouse menus of the current interface language into the bar in place of
+// their twins, which hand over their marks, and sets the states the definition rules.
+void installGreenhouseMenus();
 // The menu held in the slot of the menu id in this variant; null for ids without a slot.
 MenuRef getMenuById(int16_t menuId);
 // The submenu or tool popup of the id bound by the bar builder; null when not bound.

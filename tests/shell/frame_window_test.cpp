@@ -3,9 +3,11 @@
 
 #include "greenhouse/general_setting_sheet.h"
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/site_records.h"
 #include "platform/property_sheets.h"
 #include "analysis/solve_command.h"
 #include "analysis/analysis_options.h"
@@ -17,6 +19,7 @@
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/menu_table.h"
 #include "graphics/render_switches.h"
 #include "platform/menu_primitives.h"
 #include "platform/dialog_items.h"
@@ -36,6 +39,7 @@
 #include "analysis/solution_storage.h"
 #include "model/model_records.h"
 #include "shell/frame_window.h"
+#include "shell/help_menu.h"
 #include "shell/main_loop.h"
 #include "shell/module_init.h"
 #include "shell/preferences.h"
@@ -54,6 +58,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -1335,5 +1341,463 @@ TEST_F(SolvedProjectAtLaunch, ARunWithoutTheSolidGroundLeavesThe3dDataMenuGrey) 
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_FALSE(resultMenuOpen());
     EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
+    modelModifiedFlag = 0;
+}
+
+namespace {
+
+struct BarEntry {
+    std::string title;
+    int16_t menuId;
+    bool operator==(const BarEntry& o) const { return title == o.title && menuId == o.menuId; }
+};
+std::ostream& operator<<(std::ostream& out, const BarEntry& e) { return out << e.title << " " << e.menuId; }
+
+std::vector<BarEntry> menuBarEntries() {
+    std::vector<BarEntry> entries;
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    for (int32_t i = 0; i < getMenuEntryCount(bar); ++i) {
+        char text[128] = "";
+        getMenuEntryText(bar, i, text, sizeof text);
+        entries.push_back({text, menuIdByHandle(getMenuEntrySubmenu(bar, i))});
+    }
+    return entries;
+}
+const std::vector<BarEntry> koreanGreenhouseBar = {{"파일", 916},      {"보기", 917},      {"그래픽", 930}, {"해석", 918},
+                                                   {"다이아그램", 919}, {"3D 데이터", 621}, {"도움", 928}};
+const std::vector<BarEntry> englishGreenhouseBar = {{"&File", 906}, {"&View", 907},    {"&Graphic", 929}, {"&Solve", 908},
+                                                    {"Diagram", 909}, {"3D Data", 620}, {"Help", 927}};
+
+std::string helpSwitchText() {
+    char text[128] = "";
+    getMenuEntryText(getMenuById(menuGreenhouseHelp), 0, text, sizeof text);
+    return text;
+}
+
+// Help item 1 chosen by clicks under the bar's Help title of the language.
+void switchLanguageByHelpMenu(const char* help, const char* item) {
+    const uint8_t before = greenhouseKoreanTexts;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, help, item));
+    for (int turn = 0; turn < 40 && greenhouseKoreanTexts == before; ++turn) pumpFor(20);
+    ASSERT_NE(greenhouseKoreanTexts, before);
+    pumpFor(50);
+}
+
+}  // namespace
+
+// Help > "영문 표시 전환" turns the greenhouse edition to English and Help > "Switch to
+// Korean" back: the bar takes the seven menus of the language in the same order, the
+// definition bar comes again with its button in the language, the General Setting sheet
+// and the Solver Options follow, and the menus keep what the definition rules: the solid
+// ground with results keeps "Solid Ground Model" and "3D Data" open in English; hinged
+// again, both are grey in Korean. The run is the cantilever's, R_A = P and M_A = PL.
+TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEnglish) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_EQ(greenhouseKoreanTexts, 1);
+    EXPECT_EQ(menuBarEntries(), koreanGreenhouseBar);
+    EXPECT_EQ(helpSwitchText(), "영문 표시 전환");
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_EQ(itemText(definitionBar, basicSettingItem), "기본 설정");
+
+    answerGroundSupport(groundSolidItem, itemOk);
+    EXPECT_EQ(sheetSeen.windText, "풍속(V)");
+    ASSERT_EQ(groundSupportKind, groundSolidModel);
+    auto frameModelMarks = [] {
+        std::vector<bool> marks;
+        for (int16_t p = 1; p <= 4; ++p) marks.push_back(entryChecked(getMenuById(menuGreenhouseFrameModel), p));
+        return marks;
+    };
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(solverOptionsSeen.headline, "허용응력 해석");
+    expectTipLoadedCantileverReactions(L, P);
+    ASSERT_TRUE(resultMenuOpen());
+    // The run leaves the model drawn in wire frames: so is the frame model of its results.
+    EXPECT_EQ(DisplayMode, displayWireframe);
+    EXPECT_EQ(frameModelMarks(), (std::vector<bool>{true, false, false, false}));
+    // A rendering chosen in Korean stays marked in the English menu; the frame model
+    // follows it to the covers.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "그래픽", "음영 이미지(면)"));
+    for (int turn = 0; turn < 40 && !entryChecked(getMenuById(menuGreenhouseGraphic), 5); ++turn) pumpFor(20);
+    const std::vector<bool> renderingMarks = {false, false, false, false, true};
+    auto marksOfRenderings = [] {
+        std::vector<bool> marks;
+        for (int16_t p = 1; p <= 5; ++p) marks.push_back(entryChecked(getMenuById(menuGreenhouseGraphic), p));
+        return marks;
+    };
+    ASSERT_EQ(marksOfRenderings(), renderingMarks);
+
+    ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu("도움", "영문 표시 전환"));
+    EXPECT_EQ(greenhouseKoreanTexts, 0);
+    EXPECT_EQ(menuBarEntries(), englishGreenhouseBar);
+    EXPECT_EQ(getMenuById(menuGreenhouseHelp), menuHandleById(menuGreenhouseHelp));
+    EXPECT_EQ(getMenuById(menuGreenhouseGroundModel), menuHandleById(menuGreenhouseGroundModel));
+    EXPECT_EQ(helpSwitchText(), "Switch to Korean");
+    ASSERT_NE(definitionBar, nullptr);
+    EXPECT_TRUE(isWindowVisible(definitionBar));
+    EXPECT_EQ(itemText(definitionBar, basicSettingItem), "Basic Setting");
+    EXPECT_TRUE(resultMenuOpen()) << "the solid ground's results keep 3D Data open";
+    EXPECT_FALSE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
+    EXPECT_EQ(groundModelMarks(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(marksOfRenderings(), renderingMarks);
+    EXPECT_EQ(frameModelMarks(), (std::vector<bool>{false, false, true, false}));
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-english-interface.png").c_str());
+
+    // The dialogs opened from now on are English.
+    solverOptionsSeen = SolverOptionsSeen{};
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Allowable Stress Analysis"));
+        for (int turn = 0; turn < 40 && solverOptionsSeen.opened == 0; ++turn) pumpOneMessage();
+        pumpFor(100);
+    }
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(solverOptionsSeen.headline, "Allowable Stress Analysis");
+    EXPECT_EQ(solverOptionsSeen.ok, "O.K.");
+    answerGroundSupport(groundHingedItem, itemOk);
+    EXPECT_EQ(sheetSeen.windText, "Wind Load(V)");
+    ASSERT_EQ(groundSupportKind, groundHinged);
+    EXPECT_NE(solutionState, statusSolved);
+
+    ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu("Help", "Switch to Korean"));
+    EXPECT_EQ(greenhouseKoreanTexts, 1);
+    EXPECT_EQ(menuBarEntries(), koreanGreenhouseBar);
+    EXPECT_EQ(helpSwitchText(), "영문 표시 전환");
+    EXPECT_EQ(itemText(definitionBar, basicSettingItem), "기본 설정");
+    EXPECT_FALSE(resultMenuOpen());
+    EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
+    EXPECT_EQ(groundModelMarks(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(marksOfRenderings(), renderingMarks);
+    modelModifiedFlag = 0;
+}
+
+// The member-kind sets of a house made by "New Project" Start take their names in the
+// language of the switch, and back; Help > "Design Configuration" stays open for that
+// simple arch and greys for a propped arch.
+TEST(GreenhouseStartUp, TheLanguageSwitchRenamesTheMemberKindSetsAndHelpFollowsTheHouse) {
+    REQUIRE_WINDOW_SYSTEM();
+    setenv("QUADRIVEL_VARIANT", "-3", 1);
+    const ProductVariant keptVariant = productVariant;
+    productVariant = variantGreenhouse;
+    clearRecentFileList();
+    productVariant = keptVariant;
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    answerNewProject = [](WindowRef d) { ASSERT_TRUE(pressDialogItem(d, itemOk)); };
+    setModalDialogObserver(answerNewProjectDialog);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    setModalDialogObserver(nullptr);
+    answerNewProject = nullptr;
+    ASSERT_NE(memberKindSets[0], nullptr);
+    ASSERT_GE(indexOfPropertySet(memberKindSets[0]), 0);
+    const struct {
+        int16_t set;
+        const char *korean, *english;
+    } names[] = {{0, "서까래", "Rafter"}, {2, "도리", "Purlin"}, {7, "기둥", "Column"}};
+    for (const char* help : {(const char*)nullptr, "도움", "Help"}) {
+        SCOPED_TRACE(help ? help : "as started");
+        if (help) {
+            ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu(help, help[0] == 'H' ? "Switch to Korean" : "영문 표시 전환"));
+        }
+        for (const auto& n : names)
+            EXPECT_STREQ(memberKindSets[n.set]->name, greenhouseKoreanTexts ? n.korean : n.english) << n.set;
+    }
+
+    // "Design Configuration" serves the single-span simple arch alone: a propped arch from
+    // File > Project Setup... greys it.
+    auto designConfigurationGreyed = [] {
+        MenuRef help = openMenuByClick(mainFrameWindow, "도움");
+        EXPECT_NE(help, nullptr);
+        const bool greyed = help && (getMenuEntryState(help, 2) & menuEntryGrayed);
+        closeMenusWithEscape();
+        pumpFor(50);
+        return greyed;
+    };
+    EXPECT_FALSE(designConfigurationGreyed());
+    setModalDialogObserver([](WindowRef d, uint16_t number) {
+        if (number != greenhouseSetupTemplate) return;
+        clickDialogButton(getDialogItem(d, 9));
+        pumpFor(20);
+        clickDialogButton(getDialogItem(d, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "파일", "프로젝트 설정..."));
+    for (int turn = 0; turn < 100 && houseSetup.houseVariant != 2; ++turn) pumpFor(20);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(houseSetup.houseVariant, 2);
+    EXPECT_TRUE(designConfigurationGreyed());
+    shutDownProgram();
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    unsetenv("QUADRIVEL_VARIANT");
+}
+
+namespace {
+
+// A record of a site record file as the logger writes it: point p numbered 100 + p with
+// the components p + 0.5, -p - 0.25 and 2p.
+struct SiteRecordHead {
+    int32_t date, time, valueClass, points, components;
+};
+void appendSiteRecord(std::string& bytes, const SiteRecordHead& h) {
+    auto word = [&bytes](const void* w) { bytes.append((const char*)w, 4); };
+    for (int32_t v : {h.date, h.time, h.valueClass, h.points, h.components}) word(&v);
+    for (int32_t p = 0; p < 17; ++p) {
+        const int32_t number = p < h.points ? 100 + p : 0;
+        const float u = p + 0.5f, v = -p - 0.25f, w = 2.0f * p;
+        word(&number), word(&u), word(&v), word(&w);
+    }
+}
+std::string siteRecordFile(const std::string& path, const std::vector<SiteRecordHead>& heads, size_t extra = 0) {
+    std::string bytes;
+    for (const SiteRecordHead& h : heads) appendSiteRecord(bytes, h);
+    bytes.append(extra, '\0');
+    std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+    return path;
+}
+std::string pointLine(int32_t recordPoint) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%4d, %12.3f, %12.3f, %12.3f\n", 100 + recordPoint, recordPoint + 0.5,
+                  -recordPoint - 0.25, 2.0 * recordPoint);
+    return line;
+}
+std::string readWhole(const char* path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How the "On-site Data Check" dialog is answered, and what it showed when it opened.
+struct SiteCheckAnswer {
+    int16_t modeRadio, rangeRadio;
+    const char *first, *last;
+    int16_t button;
+};
+SiteCheckAnswer siteAnswer{};
+struct SiteCheckSeen {
+    int opened = 0, other = 0;
+    int16_t modeChecked = 0, rangeChecked = 0;
+    std::string first, last, headline;
+    bool fieldsOpenAfter = false;
+} siteSeen;
+std::string siteRecordPath;
+
+void answerSiteDataCheck(WindowRef dialog, uint16_t number) {
+    if (number != siteDataCheckTemplate) {
+        ++siteSeen.other;
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ++siteSeen.opened;
+    for (int16_t r = printAllItemsRadio; r <= printWrongHeadersRadio; ++r)
+        if (isCheckBoxChecked(dialog, r)) siteSeen.modeChecked = r;
+    for (int16_t r : {allRecordsRadio, selectedRecordsRadio})
+        if (isCheckBoxChecked(dialog, r)) siteSeen.rangeChecked = r;
+    siteSeen.first = itemText(dialog, firstRecordField);
+    siteSeen.last = itemText(dialog, lastRecordField);
+    siteSeen.headline = itemText(dialog, itemHeadline);
+    EXPECT_TRUE(pressDialogItem(dialog, siteAnswer.modeRadio));
+    EXPECT_TRUE(pressDialogItem(dialog, siteAnswer.rangeRadio));
+    if (siteAnswer.first) {
+        EXPECT_TRUE(typeIntoDialogItem(dialog, firstRecordField, siteAnswer.first));
+    }
+    if (siteAnswer.last) {
+        EXPECT_TRUE(typeIntoDialogItem(dialog, lastRecordField, siteAnswer.last));
+    }
+    siteSeen.fieldsOpenAfter = isWindowEnabled(getDialogItem(dialog, firstRecordField));
+    if (siteSeen.opened == 1) saveScreenshot(dialog, "greenhouse-on-site-data-check");
+    EXPECT_TRUE(pressDialogItem(dialog, siteAnswer.button));
+}
+
+void answerSiteRecordFile(bool save, const char* filters, FileDialogAnswer* answer) {
+    EXPECT_FALSE(save);
+    EXPECT_NE(std::string(filters).find("Arbolet Site Record {*.kvb}"), std::string::npos) << filters;
+    answer->accept = true;
+    answer->path = siteRecordPath.c_str();
+    answer->filterIndex = 1;
+}
+
+}  // namespace
+
+// Solve > "Site Records List" (해석 > 현장 기록 목록) asks for a site record file and lists
+// it in "DataDump.txt" through "On-site Data Check": the print mode and range as chosen,
+// kept for the next listing; the points of the records matching the first one's N and C;
+// a 17-point record in the monitoring order; a file of a broken length refused.
+TEST_F(SolvedProjectAtLaunch, SiteRecordsListWritesTheChosenRecordsOfASiteRecordFile) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+
+    const std::string four = siteRecordFile(folder + "/four.kvb", {{91231, 235959999, 1, 11, 3},
+                                                                    {91231, 235959999, 1, 17, 3},
+                                                                    {100101, 1000, 2, 11, 2},
+                                                                    {100101, 2000, 1, 11, 3}});
+    const std::string head4 = "Total No. of Rec. = 4\nSingle Rec. Length= 292\n";
+    const std::string h1 = "         1, 91231, 235959999, 1, 11, 3\n", h2 = "         2, 91231, 235959999, 1, 17, 3\n",
+                      h3 = "         3, 100101, 1000, 2, 11, 2\n", h4 = "         4, 100101, 2000, 1, 11, 3\n";
+    std::string points11;
+    for (int32_t p = 0; p < 11; ++p) points11 += pointLine(p);
+    std::string points17;
+    const int32_t monitoringOrder[17] = {9, 10, 11, 3, 4, 5, 12, 13, 14, 0, 1, 2, 6, 7, 8, 15, 16};
+    for (int32_t p = 0; p < 17; ++p) points17 += pointLine(monitoringOrder[p]);
+    const std::string one17 = siteRecordFile(folder + "/seventeen.kvb", {{100101, 3000, 1, 17, 3}});
+    const std::string empty = siteRecordFile(folder + "/empty.kvb", {});
+
+    const struct {
+        const char* name;
+        std::string file;
+        SiteCheckAnswer answer;
+        int16_t modeSeen, rangeSeen;
+        const char *firstSeen, *lastSeen;
+        bool written;
+        std::string dump;
+    } cases[] = {
+        {"headers of 2 to 3", four, {printHeadersRadio, selectedRecordsRadio, "2", "3", itemOk},
+         printHeadersRadio, selectedRecordsRadio, "1", "4", true, head4 + h2 + h3},
+        {"all measured items of all", four, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemOk},
+         printHeadersRadio, selectedRecordsRadio, "1", "4", true, head4 + h1 + points11 + h2 + h3 + h4 + points11},
+        {"wrong headers of 0 to 99", four, {printWrongHeadersRadio, selectedRecordsRadio, "0", "99", itemOk},
+         printAllItemsRadio, allRecordsRadio, "1", "4", true, head4 + h2},
+        {"cancelled", four, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemCancel},
+         printWrongHeadersRadio, selectedRecordsRadio, "1", "4", false, ""},
+        {"a 17-point record", one17, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemOk},
+         printAllItemsRadio, allRecordsRadio, "1", "1", true,
+         "Total No. of Rec. = 1\nSingle Rec. Length= 292\n         1, 100101, 3000, 1, 17, 3\n" + points17},
+        {"no records", empty, {printAllItemsRadio, allRecordsRadio, nullptr, nullptr, itemOk},
+         printAllItemsRadio, allRecordsRadio, "1", "0", true, "Total No. of Rec. = 0\nSingle Rec. Length= 292\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("DataDump.txt");
+        siteRecordPath = c.file;
+        siteAnswer = c.answer;
+        siteSeen = SiteCheckSeen{};
+        setFileDialogResponder(answerSiteRecordFile);
+        setModalDialogObserver(answerSiteDataCheck);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 목록"));
+            for (int turn = 0; turn < 100 && siteSeen.opened == 0; ++turn) pumpFor(20);
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        }
+        setModalDialogObserver(nullptr);
+        setFileDialogResponder(nullptr);
+        ASSERT_EQ(siteSeen.opened, 1);
+        EXPECT_EQ(siteSeen.other, 0);
+        EXPECT_EQ(siteSeen.headline, "현장 데이터 확인");
+        EXPECT_EQ(siteSeen.modeChecked, c.modeSeen);
+        EXPECT_EQ(siteSeen.rangeChecked, c.rangeSeen);
+        EXPECT_EQ(siteSeen.first, c.firstSeen);
+        EXPECT_EQ(siteSeen.last, c.lastSeen);
+        EXPECT_EQ(siteSeen.fieldsOpenAfter, c.answer.rangeRadio == selectedRecordsRadio) << "All records greys the range";
+        EXPECT_EQ(std::filesystem::exists("DataDump.txt"), c.written);
+        if (c.written) {
+            EXPECT_EQ(readWhole("DataDump.txt"), c.dump);
+        }
+    }
+
+    // 292 x 3 + 100 bytes: refused before the dialog.
+    std::filesystem::remove("DataDump.txt");
+    siteRecordPath = siteRecordFile(folder + "/broken.kvb", {{1, 1, 1, 11, 3}, {1, 1, 1, 11, 3}, {1, 1, 1, 11, 3}}, 100);
+    siteSeen = SiteCheckSeen{};
+    setFileDialogResponder(answerSiteRecordFile);
+    setModalDialogObserver(answerSiteDataCheck);
+    std::vector<std::string> shown;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "현장 기록 목록"));
+        for (int turn = 0; turn < 100 && boxes.boxes().empty(); ++turn) pumpFor(20);
+        for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+    }
+    setModalDialogObserver(nullptr);
+    setFileDialogResponder(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{"The file length is incompatible."});
+    EXPECT_EQ(siteSeen.opened, 0);
+    EXPECT_FALSE(std::filesystem::exists("DataDump.txt"));
+    modelModifiedFlag = 0;
+}
+
+namespace {
+
+// The about box as it opened: its picture's dark pixels in the upper and the lower half.
+struct AboutBoxSeen {
+    int opened = 0, other = 0;
+    int32_t darkTop = 0, darkBottom = 0;
+    WindowRef dialog = nullptr;
+} aboutSeen;
+bool aboutByEscape = false;
+
+void answerAboutBox(WindowRef dialog, uint16_t number) {
+    if (number != greenhouseAboutBoxTemplate) {
+        ++aboutSeen.other;
+        return;
+    }
+    ++aboutSeen.opened;
+    aboutSeen.dialog = dialog;
+    pumpFor(50);
+    WindowRef picture = getDialogItem(dialog, aboutPictureItem);
+    PixelRect r;
+    getClientRect(picture, &r);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            uint32_t c = 0xFFFFFFFF;
+            readPicturePixel(picture, x, y, &c);
+            if ((c & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && ((c >> 16) & 0xFF) < 64)
+                ++(y < (r.top + r.bottom) / 2 ? aboutSeen.darkTop : aboutSeen.darkBottom);
+        }
+    if (aboutSeen.opened == 1) saveScreenshot(dialog, "greenhouse-about-box");
+    if (aboutByEscape) simulateKeyIn(dialog, vkEscape);
+    else sendMessage(dialog, msgClose, 0, 0);
+}
+
+}  // namespace
+
+// Help > "Arbolet 정보" opens the edition's about box over the view: its picture carries the
+// name above the house; the close box or Escape ends it.
+TEST_F(SolvedProjectAtLaunch, TheHelpMenuShowsTheGreenhouseAboutBox) {
+    REQUIRE_WINDOW_SYSTEM();
+    Node *a = node(0, 0), *b = node(2.0, 0);
+    members({a, b}, section(2.0e8, 0.01, 1.0e-4));
+    a->boundarySet = support(7);
+    saveModel();
+    openInGreenhouseFromNewProject(path());
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        aboutSeen = AboutBoxSeen{};
+        aboutByEscape = escape;
+        setModalDialogObserver(answerAboutBox);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "도움", "Arbolet 정보"));
+            for (int turn = 0; turn < 100 && aboutSeen.opened == 0; ++turn) pumpFor(20);
+            pumpFor(200);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+        }
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(aboutSeen.opened, 1);
+        EXPECT_EQ(aboutSeen.other, 0);
+        EXPECT_GT(aboutSeen.darkTop, 0) << "the name";
+        EXPECT_GT(aboutSeen.darkBottom, 0) << "the house";
+        EXPECT_EQ(aboutBitmapId, greenhouseAboutBitmap);
+        EXPECT_FALSE(isWindow(aboutSeen.dialog)) << "the box has ended";
+    }
     modelModifiedFlag = 0;
 }

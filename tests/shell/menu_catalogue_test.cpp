@@ -309,8 +309,8 @@ TEST_F(MenuBar, EveryEditionShowsItsMenusUnderTheirTitles) {
 TEST_F(MenuBar, GreenhouseShowsItsKoreanBarAndItsEnglishOne) {
     start("-3");
     ASSERT_EQ(greenhouseKoreanTexts, 1);
-    expectBar({{"파일", 916}, {"보기", 917}, {"그래픽", 930}, {"해석", 918}, {"다이어그램", 919}, {"3D 데이터", 621},
-               {"도움말", 928}});
+    expectBar({{"파일", 916}, {"보기", 917}, {"그래픽", 930}, {"해석", 918}, {"다이아그램", 919}, {"3D 데이터", 621},
+               {"도움", 928}});
     EXPECT_EQ(getMenuById(menuGreenhouseHide),
               menuHandleById(menuGreenhouseHideKorean));   // the slots hold the Korean menus
     EXPECT_EQ(getMenuById(menuGreenhouseGroundModel), menuHandleById(menuGreenhouseGroundModelKorean));

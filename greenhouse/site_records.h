@@ -1,0 +1,35 @@
+// Site record files of a monitored greenhouse (".kvb": fixed 292-byte records of the
+// sensors' readings, one after the other) and their listing "DataDump.txt", written
+// by Solve > "Site Records List" through the "On-site Data Check" dialog.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t monitoringRecordSize = 292;
+constexpr int32_t monitoringPointCapacity = 17;
+constexpr uint16_t siteDataCheckTemplate = 7055;
+
+// The dialog's items: the print modes 0 to 2, the range radios and their two fields.
+enum SiteDataCheckItem : int16_t {
+    printItemsGroup = 3, printAllItemsRadio = 4, printHeadersRadio = 5, printWrongHeadersRadio = 6,
+    printRangeGroup = 7, allRecordsRadio = 8, selectedRecordsRadio = 9, firstRecordField = 10,
+    lastRecordField = 11, firstRecordLabel = 12, lastRecordLabel = 13
+};
+
+// The values of the last record read, the points in monitoring order.
+struct MeasuredValues {
+    int32_t date, time, valueClass, pointCount, componentCount;
+    int32_t pointNumbers[monitoringPointCapacity];
+    float values[monitoringPointCapacity][3];
+};
+extern MeasuredValues measuredValues;
+
+// The dialog's choices, kept for the next listing of the run: print mode 0 all measured
+// items, 1 headers only, 2 wrong headers only; the range of all records or the selected.
+extern int16_t sitePrintMode;
+extern uint8_t siteAllRecords;
+// A program start begins with headers only over the selected records.
+void resetSiteRecordChoices();
+
+// The "Site Records List" command.
+void listSiteRecords();
