@@ -2046,6 +2046,50 @@ TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoe
 // lie behind the block: sampled all along (away from every other edge's projection) they
 // are background under "Hidden Removed" and "Outline", and 70 % white over the edge
 // colour under "Hidden Removed With Back".
+// Graphic > "Hidden Removed" through OpenGL on two bricks seen face on: the edges are one
+// pixel wide, and two where the pixel format has no stencil bits.
+TEST_F(SolidView, WithoutStencilBitsTheOpenGlHiddenLineEdgesAreTwoPixelsWide) {
+    openBlocks({{{0, 0, 0}, 2}}, "stencil-bits.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    ASSERT_GT(stencilBitCount, 0);
+    const int32_t bits = stencilBitCount;
+    turnTo(0, 0, 0);
+    const ColorRef white = rgbColor(255, 255, 255);
+    struct Case {
+        int32_t stencilBits, width;
+    };
+    for (const Case& c : {Case{bits, 1}, Case{0, 2}}) {
+        SCOPED_TRACE(c.stencilBits);
+        stencilBitCount = c.stencilBits;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, displayHiddenLines);
+        Picture picture = capture("stencil-bits-" + std::to_string(c.stencilBits) + ".png");
+        // Across the bottom and top sides (y = 0, 1) at columns along them, and across the
+        // sides x = 0, 1, 2 at rows along them: the ink within 4 pixels of each.
+        for (int i = 1; i < 10; ++i) {
+            const double along = 0.2 * i;
+            for (double y : {0.0, 1.0}) {
+                if (i == 5) continue;   // where the side x = 1 meets them
+                double at[3] = {along, y, 1}, s[3];
+                projectPointToScreen(at, s, 3);
+                int32_t ink = 0;
+                for (int32_t d = -4; d <= 4; ++d) ink += picture.at((int32_t)s[0], (int32_t)s[1] + d) != white;
+                EXPECT_EQ(ink, c.width) << "x " << along << ", y " << y;
+            }
+            for (double x : {0.0, 1.0, 2.0}) {
+                double at[3] = {x, 0.1 * i, 1}, s[3];
+                projectPointToScreen(at, s, 3);
+                int32_t ink = 0;
+                for (int32_t d = -4; d <= 4; ++d) ink += picture.at((int32_t)s[0] + d, (int32_t)s[1]) != white;
+                EXPECT_EQ(ink, c.width) << "x " << x << ", y " << 0.1 * i;
+            }
+        }
+    }
+    stencilBitCount = bits;
+}
+
 TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     openBlocks({{{0, 0, 0}, 2}}, "two-bricks.mtr");
     openGlOn = 1;
