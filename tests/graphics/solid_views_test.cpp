@@ -5419,9 +5419,10 @@ void measureBrokenMeshFaces(double* area, double* volume) {
 
 }  // namespace
 
-// The broken mesh of quadratic solids from the menu, shrunk to 0.8: each shape's faces
-// close it whole, with 0.64 of its surface and 0.512 of its volume; the two 20-node bricks
-// seen face on keep the gap between them and draw no side through a face's middle.
+// The broken mesh of quadratic shapes from the menu, shrunk to 0.8: each solid's faces
+// close it whole, with 0.64 of its surface and 0.512 of its volume, and a flat surface of
+// quadratic elements keeps 0.64 of its area; the two 20-node bricks seen face on keep the
+// gap between them and draw no side through a face's middle.
 TEST_F(SolidView, TheBrokenMeshOfQuadraticSolidsShrinksEachShapeWhole) {
     struct Case {
         const char* name;
@@ -5442,6 +5443,18 @@ TEST_F(SolidView, TheBrokenMeshOfQuadraticSolidsShrinksEachShapeWhole) {
          },
          4, 12, 4 * 4, 1.5 + std::sqrt(3.0) / 2, 1.0 / 6},
         {"15-node wedge", buildQuadraticWedgeVolume, 5, 18, 2 * 4 + 3 * 8, 3 + std::sqrt(2.0), 0.5},
+        // A surface of its own, flat: an 8-node unit square and a 6-node half square beside it.
+        {"8-node quadrilateral and 6-node triangle",
+         [](PropertySet*, PropertySet* face) {
+             auto at = [](double x, double y) {
+                 double p[3] = {x, y, 0};
+                 return addNodeAt(p);
+             };
+             Node *a = at(0, 0), *b = at(1, 0), *c = at(1, 1), *d = at(0, 1), *e = at(2, 0), *m = at(1, 0.5);
+             surfaceOver({elementOver({a, at(0.5, 0), b, m, c, at(0.5, 1), d, at(0, 0.5)}, face, 2),
+                          elementOver({b, at(1.5, 0), e, at(1.5, 0.5), c, m}, face, 2)});
+         },
+         2, 8 + 6, 8 + 4, 1.5, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
