@@ -312,14 +312,18 @@ protected:
     }
 
     // Graphic > Broken Mesh: the ratio typed into "Broken Mesh Setting", the round buttons
-    // clicked in turn (4 "Hidden line removed", 5 "Shading", 6 to 10 the elements), then OK.
-    // `dimmingGreyed` tells whether "Dim inner elements" was greyed as the dialog opened.
-    static void chooseBrokenMesh(const char* typed, const std::vector<int16_t>& clicks, bool* dimmingGreyed = nullptr) {
+    // clicked in turn (4 "Hidden line removed", 5 "Shading", 6 to 10 the elements), then OK
+    // (or Cancel, button 2). `dimmingGreyed` tells whether "Dim inner elements" was greyed
+    // as the dialog opened.
+    static void chooseBrokenMesh(const char* typed, const std::vector<int16_t>& clicks, bool* dimmingGreyed = nullptr,
+                                 int16_t closeWith = 1) {
         static const char* ratio;
         static std::vector<int16_t> buttons;
         static bool greyed, answered;
+        static int16_t close;
         ratio = typed;
         buttons = clicks;
+        close = closeWith;
         greyed = answered = false;
         setModalDialogObserver([](WindowRef dialog, uint16_t number) {
             if (number != brokenMeshDialog) return;
@@ -338,7 +342,7 @@ protected:
             }
             saveScreenshot(dialog, "broken-mesh-setting");
             answered = true;
-            clickDialogButton(getDialogItem(dialog, 1));
+            clickDialogButton(getDialogItem(dialog, close));
         });
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh"));
         pumpUntil([] { return answered && renderStyle == styleBrokenMesh; }, 5000);
@@ -5353,6 +5357,7 @@ TEST_F(SolidView, TheBrokenMeshHidesOrDimsTheInnerOrTheBoundaryElements) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
         ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("1.2", c.clicks));
+        EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, 1.2);
         EXPECT_EQ(BrokenMeshSettings.displayedPart, c.part);
         EXPECT_EQ(BrokenMeshSettings.shadedRendering, c.shaded);
         // Six faces and twelve sides a brick, two triangles a face.
@@ -5395,6 +5400,11 @@ TEST_F(SolidView, TheBrokenMeshHidesOrDimsTheInnerOrTheBoundaryElements) {
             EXPECT_GT(silverOutside, 2000);
         }
     }
+    // Cancel puts back what the dialog changed: the ratio, the rendering and the elements.
+    ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("2.5", {4, 8}, nullptr, 2));
+    EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, 1.2);
+    EXPECT_EQ(BrokenMeshSettings.shadedRendering, 1);
+    EXPECT_EQ(BrokenMeshSettings.displayedPart, 2);
     renderStyle = styleWireframe;
 }
 
