@@ -5365,26 +5365,26 @@ TEST_F(SolidView, TheBrokenMeshHidesOrDimsTheInnerOrTheBoundaryElements) {
         EXPECT_EQ(BrokenMesh.edgeCount, 12 * c.bricks);
         EXPECT_EQ(BrokenMesh.faceCount, 12 * c.bricks);
         Picture picture = capture(std::string("broken-mesh-cube-") + c.shot + ".png");
-        int32_t black_ = 0, silver = 0, blackOutside = 0, silverOutside = 0, inkUnlikeAll = 0;
+        int32_t blackCount = 0, silverCount = 0, blackOutside = 0, silverOutside = 0, inkUnlikeAll = 0;
         for (int32_t y = 0; y < picture.height(); ++y)
             for (int32_t x = 0; x < picture.width(); ++x) {
                 ColorRef p = picture.at(x, y);
                 if (p == white) continue;
-                (p == black ? black_ : silver) += 1;
+                (p == black ? blackCount : silverCount) += 1;
                 if (!inMiddleBox(x, y)) (p == black ? blackOutside : silverOutside) += 1;
                 if (c.part == 4 || c.part == 5) inkUnlikeAll += all.at(x, y) == white;
             }
         if (c.part == 1) {
             all = picture;
-            EXPECT_EQ(silver, 0);
-            EXPECT_GT(black_, 2000);
+            EXPECT_EQ(silverCount, 0);
+            EXPECT_GT(blackCount, 2000);
         }
         if (c.part == 3) {
             // The middle brick alone, its sides at their projected places.
             int32_t strays = 0;
             EXPECT_GT(pixelsAlongSegments(picture, [&](ColorRef p) { return p != white; }, middleSides, &strays), 150);
             EXPECT_EQ(strays, 0);
-            EXPECT_EQ(silver, 0);
+            EXPECT_EQ(silverCount, 0);
         }
         if (c.part == 4 || c.part == 5) {
             for (int32_t y = 0; y < all.height(); ++y)
