@@ -161,3 +161,57 @@ inline VolumeMesh* quadraticBrickBlock(const double corner[3], int count, Proper
     appendVolumeMesh(volume);
     return volume;
 }
+
+// A cube of n x n x n unit bricks from the corner, with its six outer sides as surface
+// meshes of quadrilaterals turned outward: with n = 3 the middle brick touches none of them.
+inline VolumeMesh* brickCube(const double corner[3], int n, PropertySet* solid, PropertySet* face) {
+    std::vector<Node*> nodes((size_t)(n + 1) * (n + 1) * (n + 1));
+    auto node = [&](int i, int j, int k) -> Node*& { return nodes[((size_t)k * (n + 1) + j) * (n + 1) + i]; };
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                double p[3] = {corner[0] + i, corner[1] + j, corner[2] + k};
+                node(i, j, k) = addNodeAt(p);
+            }
+    std::vector<Element*> bricks;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                bricks.push_back(elementOver({node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k), node(i, j + 1, k),
+                                              node(i, j, k + 1), node(i + 1, j, k + 1), node(i + 1, j + 1, k + 1),
+                                              node(i, j + 1, k + 1)},
+                                             solid, 3));
+    // The side where axis a is at level `at`, its quadrilaterals turned toward `outward`.
+    auto side = [&](int a, int at, bool outward) {
+        std::vector<Element*> quads;
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        for (int v = 0; v < n; ++v)
+            for (int u = 0; u < n; ++u) {
+                int q[4][3] = {};
+                const int uv[4][2] = {{u, v}, {u + 1, v}, {u + 1, v + 1}, {u, v + 1}};
+                for (int m = 0; m < 4; ++m) q[m][a] = at, q[m][b] = uv[m][0], q[m][c] = uv[m][1];
+                if (!outward) std::swap(q[1], q[3]);
+                quads.push_back(elementOver({node(q[0][0], q[0][1], q[0][2]), node(q[1][0], q[1][1], q[1][2]),
+                                             node(q[2][0], q[2][1], q[2][2]), node(q[3][0], q[3][1], q[3][2])},
+                                            face, 2));
+            }
+        return surfaceOver(quads);
+    };
+    std::vector<SurfaceMesh*> sides;
+    for (int a = 0; a < 3; ++a) {
+        sides.push_back(side(a, 0, false));
+        sides.push_back(side(a, n, true));
+    }
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = (int32_t)bricks.size();
+    volume->elements = allocateArray<Element*>(bricks.size());
+    std::copy(bricks.begin(), bricks.end(), volume->elements);
+    volume->surfaceCount = (int16_t)sides.size();
+    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+    std::copy(sides.begin(), sides.end(), volume->surfaces);
+    volume->nodeCount = (int32_t)nodes.size();
+    volume->nodes = allocateArray<Node*>(nodes.size());
+    std::copy(nodes.begin(), nodes.end(), volume->nodes);
+    appendVolumeMesh(volume);
+    return volume;
+}

@@ -311,6 +311,48 @@ protected:
         pumpFor(30);
     }
 
+    // Graphic > Broken Mesh: the ratio typed into "Broken Mesh Setting", the round buttons
+    // clicked in turn (4 "Hidden line removed", 5 "Shading", 6 to 10 the elements), then OK
+    // (or Cancel, button 2). `dimmingGreyed` tells whether "Dim inner elements" was greyed
+    // as the dialog opened.
+    static void chooseBrokenMesh(const char* typed, const std::vector<int16_t>& clicks, bool* dimmingGreyed = nullptr,
+                                 int16_t closeWith = 1) {
+        static const char* ratio;
+        static std::vector<int16_t> buttons;
+        static bool greyed, answered;
+        static int16_t close;
+        ratio = typed;
+        buttons = clicks;
+        close = closeWith;
+        greyed = answered = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != brokenMeshDialog) return;
+            clickDialogItem(dialog, 3);
+            activateWindowForInput(dialog);
+            simulateKey('A', simulatedControl);
+            simulateTypedText(ratio);
+            pumpFor(50);
+            greyed = !isWindowEnabled(getDialogItem(dialog, 9));
+            for (int16_t item : buttons) {
+                WindowRef radio = getDialogItem(dialog, item);
+                PixelRect r;
+                getClientRect(radio, &r);
+                simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2);
+                pumpProgramFor(40);
+            }
+            saveScreenshot(dialog, "broken-mesh-setting");
+            answered = true;
+            clickDialogButton(getDialogItem(dialog, close));
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh"));
+        pumpUntil([] { return answered && renderStyle == styleBrokenMesh; }, 5000);
+        setModalDialogObserver(nullptr);
+        ASSERT_TRUE(answered);
+        ASSERT_EQ(renderStyle, styleBrokenMesh) << typed;
+        pumpFor(100);
+        if (dimmingGreyed) *dimmingGreyed = greyed;
+    }
+
     // The "Clipping plane" tool's "Normal to X" across the middle of the four-brick block,
     // then x = 1.5 typed into the coordinate bar.
     static void placeClippingPlaneAtXOneAndAHalf() { placeClippingPlaneAtX("1.5", 1.5); }
@@ -2008,6 +2050,50 @@ TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoe
 // lie behind the block: sampled all along (away from every other edge's projection) they
 // are background under "Hidden Removed" and "Outline", and 70 % white over the edge
 // colour under "Hidden Removed With Back".
+// Graphic > "Hidden Removed" through OpenGL on two bricks seen face on: the edges are one
+// pixel wide, and two where the pixel format has no stencil bits.
+TEST_F(SolidView, WithoutStencilBitsTheOpenGlHiddenLineEdgesAreTwoPixelsWide) {
+    openBlocks({{{0, 0, 0}, 2}}, "stencil-bits.mtr");
+    openGlOn = 1;
+    ASSERT_TRUE(glContextReady);
+    ASSERT_GT(stencilBitCount, 0);
+    const int32_t bits = stencilBitCount;
+    turnTo(0, 0, 0);
+    const ColorRef white = rgbColor(255, 255, 255);
+    struct Case {
+        int32_t stencilBits, width;
+    };
+    for (const Case& c : {Case{bits, 1}, Case{0, 2}}) {
+        SCOPED_TRACE(c.stencilBits);
+        stencilBitCount = c.stencilBits;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+        pumpFor(50);
+        ASSERT_EQ(DisplayMode, displayHiddenLines);
+        Picture picture = capture("stencil-bits-" + std::to_string(c.stencilBits) + ".png");
+        // Across the bottom and top sides (y = 0, 1) at columns along them, and across the
+        // sides x = 0, 1, 2 at rows along them: the ink within 4 pixels of each.
+        for (int i = 1; i < 10; ++i) {
+            const double along = 0.2 * i;
+            for (double y : {0.0, 1.0}) {
+                if (i == 5) continue;   // where the side x = 1 meets them
+                double at[3] = {along, y, 1}, s[3];
+                projectPointToScreen(at, s, 3);
+                int32_t ink = 0;
+                for (int32_t d = -4; d <= 4; ++d) ink += picture.at((int32_t)s[0], (int32_t)s[1] + d) != white;
+                EXPECT_EQ(ink, c.width) << "x " << along << ", y " << y;
+            }
+            for (double x : {0.0, 1.0, 2.0}) {
+                double at[3] = {x, 0.1 * i, 1}, s[3];
+                projectPointToScreen(at, s, 3);
+                int32_t ink = 0;
+                for (int32_t d = -4; d <= 4; ++d) ink += picture.at((int32_t)s[0] + d, (int32_t)s[1]) != white;
+                EXPECT_EQ(ink, c.width) << "x " << x << ", y " << 0.1 * i;
+            }
+        }
+    }
+    stencilBitCount = bits;
+}
+
 TEST_F(SolidView, HiddenLinePicturesHideVeilOrLeaveOutTheEdgesTheyShould) {
     openBlocks({{{0, 0, 0}, 2}}, "two-bricks.mtr");
     openGlOn = 1;
@@ -3308,6 +3394,53 @@ int32_t sharedFaceRecords() {
     return shared;
 }
 
+// One volume of a 15-node wedge over the unit right triangle, one unit high, mid-side nodes
+// halfway; its ends 6-node triangles and its sides 8-node quadrilaterals, one surface.
+void buildQuadraticWedgeVolume(PropertySet* solid, PropertySet* face) {
+    const double corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    // Base, vertical mid-side and top levels of the 15-node order.
+    Node* n[15];
+    for (int level = 0; level < 3; ++level) {
+        const double z = 0.5 * level;
+        for (int c = 0; c < 3; ++c) {
+            const double* a = corners[c];
+            const double* b = corners[(c + 1) % 3];
+            double p[3] = {a[0], a[1], z}, m[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), z};
+            if (level == 1) {
+                n[6 + c] = addNodeAt(p);
+                continue;
+            }
+            int first = level == 0 ? 0 : 9;
+            n[first + 2 * c] = addNodeAt(p);
+            n[first + 2 * c + 1] = addNodeAt(m);
+        }
+    }
+    Element* wedge = createElementRecord(15, 3);
+    std::copy(n, n + 15, wedge->nodes);
+    wedge->propertySet = solid;
+    const std::vector<std::vector<int>> sides = {{0, 5, 4, 3, 2, 1},        {9, 10, 11, 12, 13, 14},
+                                                 {0, 1, 2, 7, 11, 10, 9, 6}, {2, 3, 4, 8, 13, 12, 11, 7},
+                                                 {4, 5, 0, 6, 9, 14, 13, 8}};
+    std::vector<Element*> faces;
+    for (auto& side : sides) {
+        Element* f = createElementRecord((int32_t)side.size(), 2);
+        for (size_t i = 0; i < side.size(); ++i) f->nodes[i] = n[side[i]];
+        f->propertySet = face;
+        faces.push_back(f);
+    }
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = 1;
+    volume->elements = allocateArray<Element*>(1);
+    volume->elements[0] = wedge;
+    volume->surfaceCount = 1;
+    volume->surfaces = allocateArray<SurfaceMesh*>(1);
+    volume->surfaces[0] = surfaceOver(faces);
+    volume->nodeCount = 15;
+    volume->nodes = allocateArray<Node*>(15);
+    std::copy(n, n + 15, volume->nodes);
+    appendVolumeMesh(volume);
+}
+
 // One volume of one tetrahedron at the corners, its four sides one surface turned away
 // from the fourth corner; with `quadratic` 10 nodes, the mid-side nodes halfway.
 void buildTetrahedronVolume(const std::vector<std::array<double, 3>>& corners, bool quadratic, PropertySet* solid,
@@ -4014,50 +4147,7 @@ TEST_F(SolidView, ClipObjectCutsQuadraticBricksOverTheirFaceCentresIntoLinearPie
     // and its sides 8-node quadrilaterals, cut at z = 0.3: parts of 0.35 and 0.15, the cut the
     // triangle of area 0.5 and outline 2 + sqrt 2.
     SCOPED_TRACE("15-node wedge");
-    openBuiltModel("clip-object-quadratic-wedge.mtr", [](PropertySet* solid, PropertySet* face) {
-        const double corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
-        // Base, vertical mid-side and top levels of the 15-node order.
-        Node* n[15];
-        for (int level = 0; level < 3; ++level) {
-            const double z = 0.5 * level;
-            for (int c = 0; c < 3; ++c) {
-                const double* a = corners[c];
-                const double* b = corners[(c + 1) % 3];
-                double p[3] = {a[0], a[1], z}, m[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), z};
-                if (level == 1) {
-                    n[6 + c] = addNodeAt(p);
-                    continue;
-                }
-                int first = level == 0 ? 0 : 9;
-                n[first + 2 * c] = addNodeAt(p);
-                n[first + 2 * c + 1] = addNodeAt(m);
-            }
-        }
-        Element* wedge = createElementRecord(15, 3);
-        std::copy(n, n + 15, wedge->nodes);
-        wedge->propertySet = solid;
-        const std::vector<std::vector<int>> sides = {{0, 5, 4, 3, 2, 1},        {9, 10, 11, 12, 13, 14},
-                                                     {0, 1, 2, 7, 11, 10, 9, 6}, {2, 3, 4, 8, 13, 12, 11, 7},
-                                                     {4, 5, 0, 6, 9, 14, 13, 8}};
-        std::vector<Element*> faces;
-        for (auto& side : sides) {
-            Element* f = createElementRecord((int32_t)side.size(), 2);
-            for (size_t i = 0; i < side.size(); ++i) f->nodes[i] = n[side[i]];
-            f->propertySet = face;
-            faces.push_back(f);
-        }
-        VolumeMesh* volume = createVolumeMeshRecord();
-        volume->elementCount = 1;
-        volume->elements = allocateArray<Element*>(1);
-        volume->elements[0] = wedge;
-        volume->surfaceCount = 1;
-        volume->surfaces = allocateArray<SurfaceMesh*>(1);
-        volume->surfaces[0] = surfaceOver(faces);
-        volume->nodeCount = 15;
-        volume->nodes = allocateArray<Node*>(15);
-        std::copy(n, n + 15, volume->nodes);
-        appendVolumeMesh(volume);
-    });
+    openBuiltModel("clip-object-quadratic-wedge.mtr", buildQuadraticWedgeVolume);
     ASSERT_FALSE(HasFatalFailure());
     ClippingPlane = {{0, 0, 1}, {0, 0, 0.3}};
     modelTables.volumeMeshTable[0]->selected = 1;
@@ -5191,38 +5281,12 @@ TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
     redrawGraphicView(0, true, true);
     pumpFor(50);
     for (const Case& c : cases) {
-        static const char* typed;
-        static bool dimmedGreyed, shaded;
-        typed = c.typed;
-        shaded = c.shaded;
-        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-            if (number != brokenMeshDialog) return;
-            clickDialogItem(dialog, 3);
-            activateWindowForInput(dialog);
-            simulateKey('A', simulatedControl);
-            simulateTypedText(typed);
-            pumpFor(50);
-            dimmedGreyed = !isWindowEnabled(getDialogItem(dialog, 9));
-            // "Shading" or "Hidden line removed", clicked on its round button.
-            WindowRef radio = getDialogItem(dialog, shaded ? 5 : 4);
-            PixelRect r;
-            getClientRect(radio, &r);
-            simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2);
-            pumpProgramFor(40);
-            saveScreenshot(dialog, "broken-mesh-setting");
-            clickDialogButton(getDialogItem(dialog, 1));
-        });
-        static double wanted;
-        wanted = c.ratio;
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Broken Mesh"));
-        pumpUntil([] { return renderStyle == styleBrokenMesh && BrokenMeshSettings.expansionRatio == wanted; }, 5000);
-        setModalDialogObserver(nullptr);
-        ASSERT_EQ(renderStyle, styleBrokenMesh) << c.typed;
+        bool dimmedGreyed = false;
+        ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh(c.typed, {int16_t(c.shaded ? 5 : 4)}, &dimmedGreyed));
         // Shading, the first choice of a run, greys the dimming; the hidden lines chosen since do not.
         EXPECT_EQ(dimmedGreyed, &c == &cases[0]) << c.typed;
         EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, c.ratio);
         EXPECT_EQ(BrokenMeshSettings.shadedRendering, c.shaded ? 1 : 0);
-        pumpFor(100);
         EXPECT_EQ(DisplayMode, displayBrokenMesh) << c.typed;
         saveWindowImage(currentViewWindow, testArtifactPath((std::string("broken-mesh-") + c.typed + ".png").c_str()).c_str());
         Picture picture = windowPicture(currentViewWindow);
@@ -5240,6 +5304,199 @@ TEST_F(SolidView, TheBrokenMeshDrawsEachBrickShrunkOrMovedApart) {
         EXPECT_EQ(BrokenMesh.faceElementCount, 12);
         EXPECT_EQ(BrokenMesh.edgeCount, 24);
         EXPECT_EQ(BrokenMesh.faceCount, 24);
+    }
+    renderStyle = styleWireframe;
+}
+
+// The broken mesh of a 3 x 3 x 3 cube of bricks, turned, hidden lines, ratio 1.2: only the
+// middle brick touches no outer side. "Hide" leaves elements out, "Dim" only draws them in
+// the silver pen: the dimmed pictures ink exactly the pixels of "Show all elements", the
+// silver or black ones (the middle brick's) lying in the middle brick's projected box.
+TEST_F(SolidView, TheBrokenMeshHidesOrDimsTheInnerOrTheBoundaryElements) {
+    openBuiltModel("broken-mesh-cube.mtr", [](PropertySet* solid, PropertySet* face) {
+        const double corner[3] = {0, 0, 0};
+        brickCube(corner, 3, solid, face);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(modelTables.volumeMeshTable[0]->elementCount, 27);
+    openGlOn = 0;
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+
+    // The middle brick [1, 2]^3 is centred on the model, so it stays where it is.
+    const double middle[8][3] = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}, {1, 1, 2}, {2, 1, 2}, {2, 2, 2}, {1, 2, 2}};
+    const int sides[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    double low[2] = {1e9, 1e9}, high[2] = {-1e9, -1e9};
+    std::vector<std::array<double, 4>> middleSides;
+    for (const auto& e : sides) middleSides.push_back(projectedSegment(middle[e[0]], middle[e[1]]));
+    for (const auto& m : middle) {
+        double at[3];
+        projectPointToScreen(m, at, 3);
+        for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], at[k]), high[k] = std::max(high[k], at[k]);
+    }
+    auto inMiddleBox = [&](int32_t x, int32_t y) {
+        return x >= low[0] - 2 && x <= high[0] + 2 && y >= low[1] - 2 && y <= high[1] + 2;
+    };
+    const ColorRef white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
+
+    struct Case {
+        const char* shot;
+        std::vector<int16_t> clicks;
+        int16_t part;
+        uint8_t shaded;
+        int32_t bricks;
+    };
+    const Case cases[] = {
+        {"all", {4, 6}, 1, 0, 27},       {"hide-inner", {7}, 2, 0, 26},      {"hide-boundary", {8}, 3, 0, 1},
+        {"dim-inner", {9}, 4, 0, 27},    {"dim-boundary", {10}, 5, 0, 27},
+        // "Shading" turns the dimming chosen before it into hiding.
+        {"shaded-dim-inner", {9, 5}, 2, 1, 26},
+    };
+    Picture all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("1.2", c.clicks));
+        EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, 1.2);
+        EXPECT_EQ(BrokenMeshSettings.displayedPart, c.part);
+        EXPECT_EQ(BrokenMeshSettings.shadedRendering, c.shaded);
+        // Six faces and twelve sides a brick, two triangles a face.
+        EXPECT_EQ(BrokenMesh.faceElementCount, 6 * c.bricks);
+        EXPECT_EQ(BrokenMesh.edgeCount, 12 * c.bricks);
+        EXPECT_EQ(BrokenMesh.faceCount, 12 * c.bricks);
+        Picture picture = capture(std::string("broken-mesh-cube-") + c.shot + ".png");
+        int32_t blackCount = 0, silverCount = 0, blackOutside = 0, silverOutside = 0, inkUnlikeAll = 0;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                ColorRef p = picture.at(x, y);
+                if (p == white) continue;
+                (p == black ? blackCount : silverCount) += 1;
+                if (!inMiddleBox(x, y)) (p == black ? blackOutside : silverOutside) += 1;
+                if (c.part == 4 || c.part == 5) inkUnlikeAll += all.at(x, y) == white;
+            }
+        if (c.part == 1) {
+            all = picture;
+            EXPECT_EQ(silverCount, 0);
+            EXPECT_GT(blackCount, 2000);
+        }
+        if (c.part == 3) {
+            // The middle brick alone, its sides at their projected places.
+            int32_t strays = 0;
+            EXPECT_GT(pixelsAlongSegments(picture, [&](ColorRef p) { return p != white; }, middleSides, &strays), 150);
+            EXPECT_EQ(strays, 0);
+            EXPECT_EQ(silverCount, 0);
+        }
+        if (c.part == 4 || c.part == 5) {
+            for (int32_t y = 0; y < all.height(); ++y)
+                for (int32_t x = 0; x < all.width(); ++x) inkUnlikeAll += all.at(x, y) != white && picture.at(x, y) == white;
+            EXPECT_EQ(inkUnlikeAll, 0);
+        }
+        if (c.part == 4) {
+            EXPECT_EQ(silverOutside, 0);
+            EXPECT_GT(blackOutside, 2000);
+        }
+        if (c.part == 5) {
+            EXPECT_EQ(blackOutside, 0);
+            EXPECT_GT(silverOutside, 2000);
+        }
+    }
+    // Cancel puts back what the dialog changed: the ratio, the rendering and the elements.
+    ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("2.5", {4, 8}, nullptr, 2));
+    EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, 1.2);
+    EXPECT_EQ(BrokenMeshSettings.shadedRendering, 1);
+    EXPECT_EQ(BrokenMeshSettings.displayedPart, 2);
+    renderStyle = styleWireframe;
+}
+
+namespace {
+
+// The area of the broken mesh's triangles and the volume they close, by the divergence theorem.
+void measureBrokenMeshFaces(double* area, double* volume) {
+    *area = *volume = 0;
+    for (int32_t f = 0; f < BrokenMesh.faceCount; ++f) {
+        const double* a = BrokenMesh.faces[f]->vertices[0]->coordinates;
+        const double* b = BrokenMesh.faces[f]->vertices[1]->coordinates;
+        const double* c = BrokenMesh.faces[f]->vertices[2]->coordinates;
+        double u[3], v[3], n[3];
+        for (int k = 0; k < 3; ++k) u[k] = b[k] - a[k], v[k] = c[k] - a[k];
+        n[0] = u[1] * v[2] - u[2] * v[1];
+        n[1] = u[2] * v[0] - u[0] * v[2];
+        n[2] = u[0] * v[1] - u[1] * v[0];
+        *area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        *volume += (a[0] * n[0] + a[1] * n[1] + a[2] * n[2]) / 6.0;
+    }
+}
+
+}  // namespace
+
+// The broken mesh of quadratic shapes from the menu, shrunk to 0.8: each solid's faces
+// close it whole, with 0.64 of its surface and 0.512 of its volume, and a flat surface of
+// quadratic elements keeps 0.64 of its area; the two 20-node bricks seen face on keep the
+// gap between them and draw no side through a face's middle.
+TEST_F(SolidView, TheBrokenMeshOfQuadraticSolidsShrinksEachShapeWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(PropertySet*, PropertySet*)> build;
+        int32_t faceElements, sides, triangles;
+        double area, volume;
+    };
+    const Case cases[] = {
+        {"20-node bricks",
+         [](PropertySet* solid, PropertySet* face) {
+             const double corner[3] = {0, 0, 0};
+             quadraticBrickBlock(corner, 2, solid, face);
+         },
+         12, 2 * 24, 2 * 6 * 8, 2 * 6.0, 2 * 1.0},
+        {"10-node tetrahedron",
+         [](PropertySet* solid, PropertySet* face) {
+             buildTetrahedronVolume({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, true, solid, face);
+         },
+         4, 12, 4 * 4, 1.5 + std::sqrt(3.0) / 2, 1.0 / 6},
+        {"15-node wedge", buildQuadraticWedgeVolume, 5, 18, 2 * 4 + 3 * 8, 3 + std::sqrt(2.0), 0.5},
+        // A surface of its own, flat: an 8-node unit square and a 6-node half square beside it.
+        {"8-node quadrilateral and 6-node triangle",
+         [](PropertySet*, PropertySet* face) {
+             auto at = [](double x, double y) {
+                 double p[3] = {x, y, 0};
+                 return addNodeAt(p);
+             };
+             Node *a = at(0, 0), *b = at(1, 0), *c = at(1, 1), *d = at(0, 1), *e = at(2, 0), *m = at(1, 0.5);
+             surfaceOver({elementOver({a, at(0.5, 0), b, m, c, at(0.5, 1), d, at(0, 0.5)}, face, 2),
+                          elementOver({b, at(1.5, 0), e, at(1.5, 0.5), c, m}, face, 2)});
+         },
+         2, 8 + 6, 8 + 4, 1.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBuiltModel((std::string("broken-mesh-") + std::to_string(&c - cases) + ".mtr").c_str(), c.build);
+        ASSERT_FALSE(HasFatalFailure());
+        openGlOn = 0;
+        turnTo(0, 0, 0);
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("0.8", {4, 6}));
+        EXPECT_EQ(BrokenMesh.faceElementCount, c.faceElements);
+        EXPECT_EQ(BrokenMesh.edgeCount, c.sides);
+        EXPECT_EQ(BrokenMesh.faceCount, c.triangles);
+        double area = 0, volume = 0;
+        measureBrokenMeshFaces(&area, &volume);
+        EXPECT_NEAR(area, 0.64 * c.area, 1e-9);
+        EXPECT_NEAR(std::fabs(volume), 0.512 * c.volume, 1e-9);
+        Picture picture = capture(std::string("broken-mesh-quadratic-") + std::to_string(&c - cases) + ".png");
+        if (&c != &cases[0]) continue;
+        const ColorRef white = rgbColor(255, 255, 255);
+        auto inkedNear = [&](double x, double y) {
+            PixelPoint p = pixelOf(x, y, 1);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (picture.at(p.x + dx, p.y + dy) != white) return true;
+            return false;
+        };
+        // The left brick within x and y in [0.1, 0.9], the right one in [1.1, 1.9].
+        for (const auto& q : std::vector<std::array<double, 2>>{{0.1, 0.5}, {0.9, 0.5}, {1.1, 0.5}, {1.9, 0.5}, {0.5, 0.1}, {0.5, 0.9}, {1.5, 0.9}})
+            EXPECT_TRUE(inkedNear(q[0], q[1])) << q[0] << ", " << q[1];
+        for (const auto& q : std::vector<std::array<double, 2>>{{1.0, 0.5}, {0.5, 0.5}, {1.5, 0.5}, {0.0, 0.5}, {2.0, 0.5}, {0.3, 0.3}})
+            EXPECT_FALSE(inkedNear(q[0], q[1])) << q[0] << ", " << q[1];
     }
     renderStyle = styleWireframe;
 }

@@ -15,6 +15,7 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
+#include "attributes/loads.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/views.h"
 #include "mesh/curve_division.h"
@@ -563,6 +564,14 @@ TEST_F(CurveReshape, WithCapsLockOnTheLineAsPickedComesBackBesideTheReshapedOne)
     Curve* line = modelTables.curveTable[0];
     ASSERT_TRUE(divideCurveChain(line, 4, 1.0));
     ASSERT_EQ(line->nodeCount, 5);
+    ASSERT_EQ(line->lineElementCount, 4);
+    // A load on the line and one on its second line element.
+    LoadSet* onCurve = appendLoadSet();
+    onCurve->objectKind = loadObjectCurves;
+    appendLoadSetObject(onCurve, line);
+    LoadSet* onElement = appendLoadSet();
+    onElement->objectKind = loadObjectLineElements;
+    appendLoadSetObject(onElement, line->lineElements[1]);
 
     clickToolBarButton(toolReshapeCurve);
     pickTarget(1.5, 0, line);
@@ -601,6 +610,13 @@ TEST_F(CurveReshape, WithCapsLockOnTheLineAsPickedComesBackBesideTheReshapedOne)
     // Node k at k/4 of the reshaped line from (0, 0) to (6, 2).
     ASSERT_EQ(line->nodeCount, 5);
     for (int k = 0; k < 5; ++k) EXPECT_POINT(line->nodes[k]->coordinates, 1.5 * k, 0.5 * k) << k;
+    // The loads stay with the reshaped line and its element; the original carries none.
+    ASSERT_EQ(onCurve->objectCount, 1);
+    EXPECT_EQ(onCurve->objects[0], line);
+    ASSERT_EQ(onElement->objectCount, 1);
+    ASSERT_EQ(line->lineElementCount, 4);
+    EXPECT_EQ(onElement->objects[0], line->lineElements[1]);
+    EXPECT_POINT(((Element*)onElement->objects[0])->nodes[1]->coordinates, 3, 1);
 
     // Caps Lock off: the reshape leaves no copy behind.
     simulateKey(vkCapsLock);
