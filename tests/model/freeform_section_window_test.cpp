@@ -53,6 +53,7 @@ struct SectionShown {
     bool shown = false;
     std::string area, centroidY;
 } shownSection;
+std::string sectionScreenshot = "freeform-half-disc-from-file";
 
 // The freeform form as it opens: its constants read, then Cancel.
 void readSectionForm(WindowRef dialog, uint16_t number) {
@@ -64,7 +65,7 @@ void readSectionForm(WindowRef dialog, uint16_t number) {
     shownSection.shown = true;
     shownSection.area = itemText(dialog, freeformAreaValue);
     shownSection.centroidY = itemText(dialog, freeformCentroidYValue);
-    saveScreenshot(dialog, "freeform-half-disc-from-file");
+    saveScreenshot(dialog, sectionScreenshot.c_str());
     clickDialogButton(getDialogItem(dialog, itemCancel));
 }
 
@@ -75,8 +76,6 @@ protected:
         file = testSettingsFolder() + "/half-disc-section.mtr";
         copy = testSettingsFolder() + "/half-disc-section-saved.mtr";
         for (const std::string* f : {&file, &copy}) std::remove(f->c_str());
-        ASSERT_NO_FATAL_FAILURE(writeHalfDiscModel());
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
@@ -84,8 +83,11 @@ protected:
     }
 
     // A cantilever of one frame member whose set has a square section, written by the
-    // program; the square's block then replaced by the half disc's arc and chord.
-    void writeHalfDiscModel() {
+    // program; the square's block then replaced by the section of the points and curves
+    // given (with the section's two reals behind every curve as earlier builds put them),
+    // and the program started.
+    void writeModelAndStart(const std::vector<std::array<double, 2>>& points, const std::vector<SectionCurveBytes>& curves,
+                            bool realsBehindEveryCurve) {
         PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, 1.0, 1.0);
         double a[3] = {0, 0, 0}, b[3] = {3, 0, 0};
         addMember(addNodeAt(a), addNodeAt(b), set);
@@ -101,13 +103,16 @@ protected:
         const std::string written = freeformLoopBytes(f, square, true);
         const size_t at = f.bytes.find(written, (size_t)f.entry(slotPropertySets));
         ASSERT_NE(at, std::string::npos);
-        const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
-        f.replace(at, written.size(),
-                  freeformSectionBytes(f, {{R, 0}, {-R, 0}},
-                                       {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}},
-                                        {curveStraightLine, 1, 0, {}}},
-                                       true));
+        f.replace(at, written.size(), freeformSectionBytes(f, points, curves, true, realsBehindEveryCurve));
         std::ofstream(file, std::ios::binary | std::ios::trunc).write(f.bytes.data(), (std::streamsize)f.bytes.size());
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+
+    void writeHalfDiscModel() {
+        const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+        writeModelAndStart(
+            {{R, 0}, {-R, 0}},
+            {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}}, {curveStraightLine, 1, 0, {}}}, false);
     }
 
     // Assign > Element Property (Structure), "Section specified" of the frame set: the
@@ -135,6 +140,7 @@ protected:
 };
 
 TEST_F(FreeformSectionFromFile, AHalfDiscOfArcAndChordOpensWithItsConstantsAndIsKeptBySaveAs) {
+    ASSERT_NO_FATAL_FAILURE(writeHalfDiscModel());
     {
         AnsweredMessageBoxes boxes(answerNo);
         ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
@@ -184,6 +190,32 @@ TEST_F(FreeformSectionFromFile, AHalfDiscOfArcAndChordOpensWithItsConstantsAndIs
     const SectionShown again = showSectionForm();
     EXPECT_EQ(again.area, first.area);
     EXPECT_EQ(again.centroidY, first.centroidY);
+}
+
+// A hollow square of two loops saved by an earlier build of this program, the section's
+// two reals behind each of its polylines: File > Open takes it, and the form shows the
+// constants of the square with its hole, A = 1 - 0.25 = 0.75 and the centroid at 0.5.
+TEST_F(FreeformSectionFromFile, AHollowSquareOfAnEarlierBuildOpensWithItsConstants) {
+    std::vector<std::array<double, 2>> points;
+    std::vector<SectionCurveBytes> curves;
+    freeformLoopCurves({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}},
+                       &points, &curves);
+    ASSERT_NO_FATAL_FAILURE(writeModelAndStart(points, curves, true));
+    sectionScreenshot = "freeform-hollow-square-of-an-earlier-build";
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    const PropertySet* set = frameSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->outlineCount, 2);
+    EXPECT_EQ(set->outlineSizes[0], 4);
+    EXPECT_EQ(set->outlineSizes[1], 4);
+    const SectionShown shown = showSectionForm();
+    ASSERT_TRUE(shown.shown);
+    EXPECT_NEAR(std::stod(shown.area), 0.75, 1e-6);
+    EXPECT_NEAR(std::stod(shown.centroidY), 0.5, 1e-6);
 }
 
 }  // namespace
