@@ -876,7 +876,11 @@ TEST_F(FreeformFileCurves, StoredLoopsWithImpossibleCountsAreRefused) {
     ASSERT_TRUE(writeWithSection(
         file, false, currentModelFileVersion,
         [&](const PropertyRecordBytes& f) { return freeformStoredLoopBytes(f, squares, {0, 1}, {0.5, 0.5}); }, &at));
-    ASSERT_TRUE(readModelFile(file.c_str()));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    }
     // Words: 0 curves, 1 loop count, 2 and 3 point counts, 4 and 5 depths.
     expectDamagesRefused(bad, bytesOf(file),
                          {{"21 loops", at + 2, 21, true},
