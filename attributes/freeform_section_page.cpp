@@ -96,6 +96,7 @@ struct FreeformPage {
     int16_t tool = toolLine, orientation = 0;
     double spacing = 0.05, scale = gridPixels / 0.05, pan[2] = {0, 0};
     bool valid = false;
+    bool readOnly = false;   // the set's loops came without curves: shown, not drawn on
     bool panning = false;   // a drag of the canvas is under way
     int32_t dragStart[2] = {0, 0};
     double panStart[2] = {0, 0};
@@ -414,7 +415,7 @@ void dragCanvas(intptr_t position, uintptr_t buttons) {
 
 void pressCanvas(intptr_t position) {
     int32_t x, y;
-    if (!canvasPixel(position, &x, &y)) return;
+    if (page.readOnly || !canvasPixel(position, &x, &y)) return;
     if (page.tool == toolPan) {
         startPanning(x, y);
         return;
@@ -457,6 +458,32 @@ void loadStoredLoops(const PropertySet* set) {
     }
 }
 
+// The items that draw; held while the outline is read-only.
+constexpr int16_t drawingItems[] = {freeformLineTool, freeformCircleTool, freeformEllipseTool, freeformRectangleTool,
+                                    freeformPanTool,  freeformXEdit,      freeformYEdit,       freeformEnterButton,
+                                    freeformGridEdit};
+
+void setDrawingItemsEnabled(bool enabled) {
+    for (int16_t item : drawingItems) {
+        if (enabled) enableDialogItem(freeformPageDialog, item);
+        else disableDialogItem(freeformPageDialog, item);
+    }
+    setDialogItemText(freeformPageDialog, freeformUndoButton, enabled ? "Undo" : "Delete");
+}
+
+// "Delete" of a read-only outline: the loops go, and drawing starts anew with the line tool.
+void deleteReadOnlyOutline() {
+    page.readOnly = false;
+    page.curves.clear();
+    page.points.clear();
+    page.pending.clear();
+    page.chainStart = -1;
+    setDrawingItemsEnabled(true);
+    page.tool = toolLine;
+    checkRadioButton(freeformPageDialog, freeformLineTool, freeformPanTool, freeformLineTool);
+    afterEdit();
+}
+
 void initFreeformPage(WindowRef dialog) {
     freeformPageDialog = dialog;
     FillingPage filling;
@@ -469,6 +496,8 @@ void initFreeformPage(WindowRef dialog) {
         for (int16_t item : {(int16_t)51, (int16_t)52, (int16_t)freeformPlasticZValue, (int16_t)freeformPlasticYValue})
             hideDialogItem(dialog, item);
     loadStoredLoops(page.set);
+    page.readOnly = hasFreeformSection(page.set) && page.set->outlineWithoutCurves;
+    if (page.readOnly) setDrawingItemsEnabled(false);
     fitCanvasToOutline();
     chooseGridSpacing();
     showSpacing();
@@ -559,7 +588,10 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         enterPoint(p);
         return 1;
     }
-    case freeformUndoButton: undoLast(); return 1;
+    case freeformUndoButton:
+        if (page.readOnly) deleteReadOnlyOutline();
+        else undoLast();
+        return 1;
     case freeformGridEdit:
         if (notification == notifyEditChange) changeGridScale();
         return 1;
@@ -583,6 +615,8 @@ intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, Pr
     if (result == 1) {
         *orientation = page.orientation;
         *constants = shownConstants();
+        // Kept read-only, the set's own loops stay as they came.
+        drawn->outlineWithoutCurves = page.readOnly ? 1 : 0;
     }
     return result;
 }

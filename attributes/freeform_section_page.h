@@ -3,6 +3,8 @@
 // the grid or typed points, its loops and constants rebuilt after every edit; the canvas
 // pans (the pan tool, or a right-button drag), zooms by steps of the square root of 2
 // about its centre and fits the drawing into 80 per cent of itself.
+// Loops a set keeps without curves are shown read-only: the drawing items are disabled
+// and "Undo" reads "Delete", which drops them so that a new section can be drawn.
 // LEAST: the page draws with tools of its own rather than the main view's curve tools;
 // arcs, curves, selection, reshaping, import, export, the dimension lines, units and
 // reinforcement are not built.
@@ -31,6 +33,7 @@ extern WindowRef freeformPageDialog;   // null while closed
 // Runs the page for the set (its stored loops become the drawing's curves): 1 O.K., with
 // the drawn loops in *drawn (a scratch set of section mode 2 the caller releases) and
 // their constants, turned by the orientation; 2 the user chose another form; -1 Cancel.
+// drawn->outlineWithoutCurves is set when the set's read-only loops were kept.
 intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, PropertySet* drawn,
                                 SectionConstants* constants);
 

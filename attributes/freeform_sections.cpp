@@ -44,6 +44,7 @@ void releaseFreeformSectionLoops(PropertySet* set) {
     set->outlinePoints = releaseBlock(set->outlinePoints);
     set->outlineFlags = releaseBlock(set->outlineFlags);
     set->outlineCount = 0;
+    set->outlineWithoutCurves = 0;
 }
 
 void setFreeformSectionLoops(PropertySet* set, int16_t loopCount, const int16_t* pointCounts, const double* points,

@@ -79,6 +79,7 @@ struct PropertySet {
     uint8_t choiceFlag;                         // 1 isotropic (relative rigidity, no internal DOF), 0 not
     uint8_t dryValuesPresent;                   // the second value set has been entered or copied
     uint8_t sectionPartsSwitch;
+    uint8_t outlineWithoutCurves;               // the loops came without the curves they were drawn with
     char* namedValueNames[namedValueLimit];     // owned copies; material 30
     char sectionNames[3][sectionNameLength];
     uint8_t optionFlagA;                        // "No bending stiffness", "Reduced integration", "By Table"

@@ -223,8 +223,10 @@ intptr_t editFreeformSection(PropertySet* set) {
     if (result == 1 && drawn.outlineCount > 0) {
         // The stored centroid is computed from the loops of a freeform set.
         set->sectionMode = sectionModeFreeform;
-        setFreeformSectionLoops(set, drawn.outlineCount, drawn.outlineSizes, static_cast<const double*>(drawn.outlinePoints),
-                                static_cast<const uint8_t*>(drawn.outlineFlags));
+        if (!drawn.outlineWithoutCurves)
+            setFreeformSectionLoops(set, drawn.outlineCount, drawn.outlineSizes,
+                                    static_cast<const double*>(drawn.outlinePoints),
+                                    static_cast<const uint8_t*>(drawn.outlineFlags));
         if (set->sectionShape < 0) set->sectionShape = 0;
         set->directionCode = (uint16_t)orientation;
         set->sectionForceUnit = set->sectionLengthUnit = 10;

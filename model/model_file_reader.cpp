@@ -695,11 +695,10 @@ static bool skipReals(int32_t n) {
 
 static bool readPropertySetSection() {
     const AnalysisSettings& a = analysisSettings;
-    bool unsupported = false;
     bool sound;
     if (!a.coupled) {
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                     a.analysisFamily, a.activeAnalysisKind, &unsupported);
+                                     a.analysisFamily, a.activeAnalysisKind);
     } else {
         const bool fieldFirst = a.coupledPass == fieldPass;
         int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
@@ -708,11 +707,10 @@ static bool readPropertySetSection() {
         int16_t firstKind = fieldFirst ? a.fieldKind : a.structuralKind;
         int16_t secondKind = fieldFirst ? a.structuralKind : a.fieldKind;
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first,
-                                     firstKind, &unsupported) &&
+                                     firstKind) &&
                 readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind, &unsupported);
+                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind);
     }
-    if (unsupported) notice("The model holds freeform sections, which this version of the program cannot read yet.");
     return sound;
 }
 

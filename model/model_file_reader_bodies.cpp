@@ -865,14 +865,13 @@ bool readOldBody(const OldCounts& c) {
     const int16_t v = modelFileState.modelFileVersion;
     if (!createOldSetRecords(c) || !readOldNodes(c.nodes) || !readOldBoundarySets() || !readOldFieldConditionSets())
         return false;
-    bool unsupported = false;
     const AnalysisSettings& a = analysisSettings;
     // From 18 each set begins with its value count and type, as the short layout of the
     // later files does.
     if (!(v >= 18 ? readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                         a.analysisFamily, a.activeAnalysisKind, &unsupported)
+                                         a.analysisFamily, a.activeAnalysisKind)
                   : readOldInlinePropertySets(c.parameterCount)) ||
-        unsupported || !readOldConnectivitySets() || !readPointSection(c.points))
+        !readOldConnectivitySets() || !readPointSection(c.points))
         return false;
     // The view stands where header word 8 says, or right here when it is 0; in version 2
     // right here in a form of its own.

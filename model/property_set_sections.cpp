@@ -18,6 +18,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
@@ -69,12 +70,25 @@ bool writeSectionPoint(const double* zy) {
     return writeDoubles(point, CoordinateCount);
 }
 
+// Loops that came without curves go back as they came: no curves, the loop count, per
+// loop its point count and depth, the stored centroid, then every loop's points.
+bool writeLoopsWithoutCurves(const PropertySet* set) {
+    const int16_t loops = set->outlineCount;
+    const auto* depths = static_cast<const uint8_t*>(set->outlineFlags);
+    bool sound = writeShort(0) && writeShort(loops) && writeShorts(set->outlineSizes, loops);
+    for (int16_t k = 0; k < loops && sound; k++) sound = writeShort(depths[k]);
+    if (sound) sound = writeDoubles(set->freeformSectionValues, 2);
+    for (int16_t k = 0; k < loops && sound; k++) sound = writeDoubles(freeformLoopPoints(set, k), 2 * set->outlineSizes[k]);
+    return sound;
+}
+
 // The set keeps its loops, not the curves drawn for them: each loop goes out as one
 // closed polyline through its points, starting and ending at the loop's point. With no
-// loops, an empty outline and no reinforcement.
+// loops, an empty outline and no loops behind it.
 bool writeFreeformSection(const PropertySet* set) {
     const int16_t loops = hasFreeformSection(set) ? set->outlineCount : 0;
     if (loops == 0) return writeShort(0) && writeShort(0);
+    if (set->outlineWithoutCurves) return writeLoopsWithoutCurves(set);
     bool sound = writeShort(loops) && writeShort(loops);
     for (int16_t k = 0; k < loops && sound; k++) sound = writeSectionPoint(freeformLoopPoints(set, k));
     const double none[3] = {};
@@ -276,23 +290,59 @@ bool traceSectionCurve(int16_t kind, const std::vector<double>& controls, const 
     return true;
 }
 
+// Earlier builds of this program wrote the section's two reals, always 0, behind every
+// curve instead of once behind the last. There the first curve is followed by zero bytes,
+// which as the next curve's words would make it a point, and no section curve is one.
+// Tells which layout follows the first curve and leaves the position behind it.
+bool readsEarlierCurveReals(bool* perCurve) {
+    int32_t here;
+    getBufferedPosition(&here);
+    double reals[2];
+    if (!readReals(reals, 2)) return false;
+    *perCurve = true;
+    for (double r : reals) *perCurve = *perCurve && r == 0 && !std::signbit(r);
+    if (!*perCurve) setBufferedPosition(here);
+    return true;
+}
+
+// A section kept as loops without curves: the loop count; per loop its point count, its
+// depth (the low byte of a word); the stored centroid; per loop its points as (z, y).
+bool readLoopsWithoutCurves(PropertySet* set) {
+    int16_t loops;
+    if (!readShorts(&loops, 1)) return false;
+    if (loops <= 0) return true;
+    int16_t sizes[freeformLoopLimit], words[freeformLoopLimit];
+    if (loops > freeformLoopLimit || !readShorts(sizes, loops) || !readShorts(words, loops)) return false;
+    int32_t total = 0;
+    uint8_t depths[freeformLoopLimit];
+    for (int16_t k = 0; k < loops; k++) {
+        depths[k] = (uint8_t)(words[k] & 0xff);
+        if (sizes[k] < 1 || depths[k] >= loops) return false;
+        total += sizes[k];
+    }
+    double centroid[2];
+    if (!readReals(centroid, 2) || !fitsInModelData(total, 16)) return false;
+    std::vector<double> points(2 * (size_t)total);
+    if (!readReals(points.data(), 2 * total)) return false;
+    setFreeformSectionLoops(set, loops, sizes, points.data(), depths);
+    set->outlineWithoutCurves = 1;
+    return true;
+}
+
 // The freeform section: its points and curves, from which the set's loops are built
 // again; from version 213 two reals of the section follow the curves. With no curves,
-// the reinforcement layout, of which only an empty one is read.
-bool readFreeformSection(PropertySet* set, bool* unsupported) {
+// the loops the set keeps without them.
+bool readFreeformSection(PropertySet* set) {
     int16_t curveCount;
     if (!readShorts(&curveCount, 1)) return false;
-    if (curveCount <= 0) {
-        int16_t bars;
-        if (!readShorts(&bars, 1)) return false;
-        *unsupported = bars > 0;
-        return !*unsupported;
-    }
+    if (curveCount <= 0) return readLoopsWithoutCurves(set);
     int16_t pointCount;
     std::vector<double> points;
     if (!readShorts(&pointCount, 1) || !readSectionPoints(points, pointCount)) return false;
     std::vector<std::vector<double>> shapes((size_t)curveCount);
     std::vector<FreeformSectionCurve> curves((size_t)curveCount);
+    double sectionReals[2];
+    bool realsPerCurve = false;
     for (int16_t c = 0; c < curveCount; c++) {
         int16_t words[4];   // kind, control points, first and last point
         std::vector<double> controls;
@@ -312,8 +362,9 @@ bool readFreeformSection(PropertySet* set, bool* unsupported) {
             return false;
         }
         curves[c] = {words[2], words[3], (int32_t)(shapes[c].size() / 2), shapes[c].data()};
+        if (freeformCurvesWide() && c == 0 && curveCount > 1 && !readsEarlierCurveReals(&realsPerCurve)) return false;
+        if (realsPerCurve && c > 0 && c < curveCount - 1 && !readReals(sectionReals, 2)) return false;
     }
-    double sectionReals[2];
     if (freeformCurvesWide() && !readReals(sectionReals, 2)) return false;
     rebuildFreeformSection(set, curves.data(), curveCount);
     return true;
@@ -360,7 +411,7 @@ void widenOldPlaneMemberValues(PropertySet* set, double* wet, double* dry) {
 }
 
 bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family, PropertySet* const* table,
-                           int32_t count, PropertySet** partner, bool* unsupported) {
+                           int32_t count, PropertySet** partner) {
     // Sets before version 35 held only their section values and the partner of slip sets.
     const bool oldLayout = modelFileState.modelFileVersion < firstCurrentPropertyLayoutVersion;
     if (readsSectionValues(set)) {
@@ -404,7 +455,7 @@ bool readConditionalBlocks(PropertySet* set, const int16_t* head, int16_t family
     if (set->sectionMode == 1) {
         for (int k = 0; k < 3; k++)
             if (!readSetName(set->sectionNames[k], sectionNameLength)) return false;
-    } else if (set->sectionMode == 2 && freeformSectionsKept() && !readFreeformSection(set, unsupported)) {
+    } else if (set->sectionMode == 2 && freeformSectionsKept() && !readFreeformSection(set)) {
         return false;
     }
     if (head[14] != 0 && !skipOldPointPair()) return false;
@@ -546,7 +597,7 @@ static bool readOldPropertySetWords(int16_t head[30], double* values) {
     return words[0] >= 0 && words[0] <= storedValueListLength && readReals(values, words[0]);
 }
 
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool* unsupported) {
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind) {
     const int16_t version = modelFileState.modelFileVersion;
     const bool oldLayout = version < firstCurrentPropertyLayoutVersion;
     if (!fitsInModelData(count, oldLayout ? 4 : leastSetNameBytes() + 60 + 240)) return false;
@@ -595,7 +646,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
         storePropertyValues(set, wet, 0, dataVersion);
         if (head[8]) storePropertyValues(set, dry, 1, dataVersion);
         PropertySet* partner = nullptr;
-        if (!readConditionalBlocks(set, head, family, table, count, &partner, unsupported)) return false;
+        if (!readConditionalBlocks(set, head, family, table, count, &partner)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
         reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
         // Old codes may have no value layout of their own: the list is taken again under

@@ -9,9 +9,8 @@ struct PropertySet;
 bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family);
 // Reads count sets into the records of the table, each checked against the analysis
 // family and kind the table belongs to: sets that do not suit it are kept, logged, and
-// the first of them is shown once. A section kind the reader does not keep yet sets
-// unsupported and fails.
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool* unsupported);
+// the first of them is shown once.
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind);
 // Sets of truss, frame and embedded types read from files up to version 214 take the
 // material codes of the current program.
 void convertOldPropertyCodes(PropertySet* set);

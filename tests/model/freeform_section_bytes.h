@@ -2,7 +2,8 @@
 // the writer: the curve count, the point count and points, per curve its kind, control
 // point count, first and last point, its control points, three vectors, two weights and
 // three reals (sweep, radii), and from version 213 two reals of the section behind the
-// last curve. Points of CoordinateCount reals, their third one 0.
+// last curve (behind every curve as earlier builds of this program put them). Points of
+// CoordinateCount reals, their third one 0.
 #pragma once
 
 #include "geometry/geometry_kernel.h"
@@ -22,7 +23,8 @@ struct SectionCurveBytes {
 };
 
 inline std::string freeformSectionBytes(const PropertyRecordBytes& file, const std::vector<std::array<double, 2>>& points,
-                                        const std::vector<SectionCurveBytes>& curves, bool wide) {
+                                        const std::vector<SectionCurveBytes>& curves, bool wide,
+                                        bool behindEveryCurve = false) {
     std::string b = file.fileBytesOf<int16_t>((int16_t)curves.size());
     auto coordinates = [&](double z, double y, double third) {
         const double xyz[3] = {z, y, third};
@@ -36,6 +38,8 @@ inline std::string freeformSectionBytes(const PropertyRecordBytes& file, const s
         for (const auto& v : c.vectors) coordinates(v[0], v[1], v[2]);
         for (double w : c.weights) b += file.fileBytesOf<double>(w);
         for (double r : c.reals) b += file.fileBytesOf<double>(r);
+        if (wide && behindEveryCurve && &c != &curves.back())
+            for (int k = 0; k < 2; ++k) b += file.fileBytesOf<double>(0.0);
     }
     if (wide)
         for (int k = 0; k < 2; ++k) b += file.fileBytesOf<double>(0.0);
@@ -55,9 +59,24 @@ inline void freeformLoopCurves(const std::vector<std::vector<std::array<double, 
 }
 // Their block.
 inline std::string freeformLoopBytes(const PropertyRecordBytes& file, const std::vector<std::vector<std::array<double, 2>>>& loops,
-                                     bool wide) {
+                                     bool wide, bool behindEveryCurve = false) {
     std::vector<std::array<double, 2>> points;
     std::vector<SectionCurveBytes> curves;
     freeformLoopCurves(loops, &points, &curves);
-    return freeformSectionBytes(file, points, curves, wide);
+    return freeformSectionBytes(file, points, curves, wide, behindEveryCurve);
+}
+
+// A section kept as loops without curves: no curves, the loop count, per loop its point
+// count, then per loop a word whose low byte is its depth, the stored centroid (z, y),
+// then every loop's points as (z, y) pairs.
+inline std::string freeformStoredLoopBytes(const PropertyRecordBytes& file,
+                                           const std::vector<std::vector<std::array<double, 2>>>& loops,
+                                           const std::vector<int16_t>& depthWords, const std::array<double, 2>& centroid) {
+    std::string b = file.fileBytesOf<int16_t>(0) + file.fileBytesOf<int16_t>((int16_t)loops.size());
+    for (const auto& loop : loops) b += file.fileBytesOf<int16_t>((int16_t)loop.size());
+    for (int16_t w : depthWords) b += file.fileBytesOf<int16_t>(w);
+    for (double c : centroid) b += file.fileBytesOf<double>(c);
+    for (const auto& loop : loops)
+        for (const auto& p : loop) b += file.fileBytesOf<double>(p[0]) + file.fileBytesOf<double>(p[1]);
+    return b;
 }

@@ -18,6 +18,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "shell/command_dispatch.h"
+#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/view_windows.h"
@@ -53,6 +54,7 @@ struct SectionShown {
     bool shown = false;
     std::string area, centroidY;
 } shownSection;
+std::string sectionScreenshot = "freeform-half-disc-from-file";
 
 // The freeform form as it opens: its constants read, then Cancel.
 void readSectionForm(WindowRef dialog, uint16_t number) {
@@ -64,7 +66,7 @@ void readSectionForm(WindowRef dialog, uint16_t number) {
     shownSection.shown = true;
     shownSection.area = itemText(dialog, freeformAreaValue);
     shownSection.centroidY = itemText(dialog, freeformCentroidYValue);
-    saveScreenshot(dialog, "freeform-half-disc-from-file");
+    saveScreenshot(dialog, sectionScreenshot.c_str());
     clickDialogButton(getDialogItem(dialog, itemCancel));
 }
 
@@ -75,8 +77,6 @@ protected:
         file = testSettingsFolder() + "/half-disc-section.mtr";
         copy = testSettingsFolder() + "/half-disc-section-saved.mtr";
         for (const std::string* f : {&file, &copy}) std::remove(f->c_str());
-        ASSERT_NO_FATAL_FAILURE(writeHalfDiscModel());
-        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
@@ -84,8 +84,17 @@ protected:
     }
 
     // A cantilever of one frame member whose set has a square section, written by the
-    // program; the square's block then replaced by the half disc's arc and chord.
-    void writeHalfDiscModel() {
+    // program; the square's block then replaced by the section of the points and curves
+    // given (with the section's two reals behind every curve as earlier builds put them),
+    // and the program started.
+    void writeModelAndStart(const std::vector<std::array<double, 2>>& points, const std::vector<SectionCurveBytes>& curves,
+                            bool realsBehindEveryCurve) {
+        writeModelWithBlockAndStart([&](const PropertyRecordBytes& f) {
+            return freeformSectionBytes(f, points, curves, true, realsBehindEveryCurve);
+        });
+    }
+    template <typename Block>
+    void writeModelWithBlockAndStart(Block block) {
         PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, 1.0, 1.0);
         double a[3] = {0, 0, 0}, b[3] = {3, 0, 0};
         addMember(addNodeAt(a), addNodeAt(b), set);
@@ -101,13 +110,16 @@ protected:
         const std::string written = freeformLoopBytes(f, square, true);
         const size_t at = f.bytes.find(written, (size_t)f.entry(slotPropertySets));
         ASSERT_NE(at, std::string::npos);
-        const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
-        f.replace(at, written.size(),
-                  freeformSectionBytes(f, {{R, 0}, {-R, 0}},
-                                       {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}},
-                                        {curveStraightLine, 1, 0, {}}},
-                                       true));
+        f.replace(at, written.size(), block(f));
         std::ofstream(file, std::ios::binary | std::ios::trunc).write(f.bytes.data(), (std::streamsize)f.bytes.size());
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+
+    void writeHalfDiscModel() {
+        const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+        writeModelAndStart(
+            {{R, 0}, {-R, 0}},
+            {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}}, {curveStraightLine, 1, 0, {}}}, false);
     }
 
     // Assign > Element Property (Structure), "Section specified" of the frame set: the
@@ -135,6 +147,7 @@ protected:
 };
 
 TEST_F(FreeformSectionFromFile, AHalfDiscOfArcAndChordOpensWithItsConstantsAndIsKeptBySaveAs) {
+    ASSERT_NO_FATAL_FAILURE(writeHalfDiscModel());
     {
         AnsweredMessageBoxes boxes(answerNo);
         ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
@@ -184,6 +197,160 @@ TEST_F(FreeformSectionFromFile, AHalfDiscOfArcAndChordOpensWithItsConstantsAndIs
     const SectionShown again = showSectionForm();
     EXPECT_EQ(again.area, first.area);
     EXPECT_EQ(again.centroidY, first.centroidY);
+}
+
+// A hollow square of two loops saved by an earlier build of this program, the section's
+// two reals behind each of its polylines: File > Open takes it, and the form shows the
+// constants of the square with its hole, A = 1 - 0.25 = 0.75 and the centroid at 0.5.
+TEST_F(FreeformSectionFromFile, AHollowSquareOfAnEarlierBuildOpensWithItsConstants) {
+    std::vector<std::array<double, 2>> points;
+    std::vector<SectionCurveBytes> curves;
+    freeformLoopCurves({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}},
+                       &points, &curves);
+    ASSERT_NO_FATAL_FAILURE(writeModelAndStart(points, curves, true));
+    sectionScreenshot = "freeform-hollow-square-of-an-earlier-build";
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    const PropertySet* set = frameSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->outlineCount, 2);
+    EXPECT_EQ(set->outlineSizes[0], 4);
+    EXPECT_EQ(set->outlineSizes[1], 4);
+    const SectionShown shown = showSectionForm();
+    ASSERT_TRUE(shown.shown);
+    EXPECT_NEAR(std::stod(shown.area), 0.75, 1e-6);
+    EXPECT_NEAR(std::stod(shown.centroidY), 0.5, 1e-6);
+}
+
+// The form of a section kept as loops without curves, as a user meets it: the drawing
+// items disabled, "Delete" in place of "Undo", the constants of the loops; Cancel. With
+// deleting set, "Delete" gives the drawing back (items enabled, "Undo"), a rectangle of
+// 2 x 1 is typed in and taken with O.K.
+struct ReadOnlyForm {
+    bool deleting = false, shown = false, drawingDisabled = false, drawingEnabledAfterDelete = false;
+    std::string button, area, buttonAfterDelete, drawnArea;
+} readOnlyForm;
+
+bool drawingItemsEnabled(WindowRef dialog, bool all) {
+    bool any = false, every = true;
+    for (int16_t item : {freeformLineTool, freeformRectangleTool, freeformXEdit, freeformEnterButton, freeformGridEdit}) {
+        const bool enabled = isWindowEnabled(getDialogItem(dialog, item));
+        any = any || enabled, every = every && enabled;
+    }
+    return all ? every : any;
+}
+
+void useReadOnlyForm(WindowRef dialog, uint16_t number) {
+    if (number != freeformSectionDialog) {
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    ReadOnlyForm& f = readOnlyForm;
+    for (int waited = 0; waited < 3000 && itemText(dialog, freeformAreaValue).empty(); waited += 50) pumpFor(50);
+    f.shown = true;
+    f.drawingDisabled = !drawingItemsEnabled(dialog, false);
+    f.button = itemText(dialog, freeformUndoButton);
+    f.area = itemText(dialog, freeformAreaValue);
+    if (!f.deleting) {
+        saveScreenshot(dialog, "freeform-loops-without-curves-read-only");
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+        return;
+    }
+    // A disabled item takes no click: Delete is the way back to drawing.
+    pressDialogItem(dialog, freeformRectangleTool);
+    pressDialogItem(dialog, freeformUndoButton);
+    f.drawingEnabledAfterDelete = drawingItemsEnabled(dialog, true);
+    f.buttonAfterDelete = itemText(dialog, freeformUndoButton);
+    pressDialogItem(dialog, freeformRectangleTool);
+    const char* corners[2][2] = {{"0", "0"}, {"2", "1"}};
+    for (const auto& c : corners) {
+        typeIntoDialogItem(dialog, freeformXEdit, c[0]);
+        typeIntoDialogItem(dialog, freeformYEdit, c[1]);
+        pressDialogItem(dialog, freeformEnterButton);
+    }
+    for (int waited = 0; waited < 3000 && itemText(dialog, freeformAreaValue) != "2"; waited += 50) pumpFor(50);
+    f.drawnArea = itemText(dialog, freeformAreaValue);
+    saveScreenshot(dialog, "freeform-loops-without-curves-deleted-and-drawn");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// A hollow square kept as loops without curves, opened from File > Open: the set holds
+// the two loops read-only, the form shows them so with A = 0.75; Save As writes the
+// block as it came. Deleted in the form and replaced by a 2 x 1 rectangle, the set holds
+// the rectangle (A = 2), which File > Save keeps through Close and Open.
+TEST_F(FreeformSectionFromFile, LoopsKeptWithoutCurvesShowReadOnlyAndAreSavedAsTheyCame) {
+    const std::vector<std::vector<std::array<double, 2>>> squares = {
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}};
+    ASSERT_NO_FATAL_FAILURE(writeModelWithBlockAndStart(
+        [&](const PropertyRecordBytes& f) { return freeformStoredLoopBytes(f, squares, {0, 1}, {0.5, 0.5}); }));
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(file, "half-disc-section.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    const PropertySet* set = frameSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->outlineCount, 2);
+    EXPECT_TRUE(set->outlineWithoutCurves);
+
+    auto runForm = [](bool deleting) {
+        readOnlyForm = ReadOnlyForm();
+        readOnlyForm.deleting = deleting;
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+        pumpProgramUntil([] { return elementPropertyWindow != nullptr; }, 5000);
+        ASSERT_NE(elementPropertyWindow, nullptr);
+        setModalDialogObserver(useReadOnlyForm);
+        EXPECT_TRUE(clickDialogItem(elementPropertyWindow, 14));
+        pumpProgramUntil([] { return readOnlyForm.shown && !freeformPageDialog; }, 10000);
+        setModalDialogObserver(nullptr);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+    };
+    runForm(false);
+    ASSERT_TRUE(readOnlyForm.shown);
+    EXPECT_TRUE(readOnlyForm.drawingDisabled);
+    EXPECT_EQ(readOnlyForm.button, "Delete");
+    EXPECT_NEAR(std::stod(readOnlyForm.area), 0.75, 1e-6);
+
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        FileDialogTyping typing(copy);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(modelFileName) == "half-disc-section-saved.mtr"; }, 10000));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    {
+        const PropertyRecordBytes saved{bytesOf(copy)};
+        const std::string block = freeformStoredLoopBytes(saved, squares, {0, 1}, {0.5, 0.5});
+        EXPECT_NE(saved.bytes.find(block, (size_t)saved.entry(slotPropertySets)), std::string::npos)
+            << "the loops written as they came";
+    }
+
+    runForm(true);
+    EXPECT_TRUE(readOnlyForm.drawingEnabledAfterDelete);
+    EXPECT_EQ(readOnlyForm.buttonAfterDelete, "Undo");
+    EXPECT_EQ(readOnlyForm.drawnArea, "2");
+    set = frameSet();
+    ASSERT_EQ(set->outlineCount, 1);
+    EXPECT_FALSE(set->outlineWithoutCurves);
+    EXPECT_NEAR(set->parameters.sectionArea[0], 2.0, 1e-12);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0; }, 10000));
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 10000));
+        ASSERT_TRUE(openModelFileFromMenu(copy, "half-disc-section-saved.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    }
+    set = frameSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->outlineCount, 1);
+    EXPECT_FALSE(set->outlineWithoutCurves);
+    EXPECT_NEAR(computeOutlineProperties(set).area, 2.0, 1e-12);
 }
 
 }  // namespace

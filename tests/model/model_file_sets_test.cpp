@@ -622,7 +622,15 @@ protected:
     // The model with the hollow square written in the byte order and version; false when
     // the writer's block is not where the layout puts it.
     bool writeWithCurves(const std::string& file, bool otherOrder, int16_t version,
-                         const std::vector<std::array<double, 2>>& points, const std::vector<SectionCurveBytes>& curves) {
+                         const std::vector<std::array<double, 2>>& points, const std::vector<SectionCurveBytes>& curves,
+                         bool realsBehindEveryCurve = false) {
+        return writeWithSection(file, otherOrder, version, [&](const PropertyRecordBytes& f) {
+            return freeformSectionBytes(f, points, curves, version >= 213, realsBehindEveryCurve);
+        });
+    }
+    // The same with the block that section gives the file in its place; *at is where it begins.
+    template <typename Block>
+    bool writeWithSection(const std::string& file, bool otherOrder, int16_t version, Block block, size_t* at = nullptr) {
         clearModelTables();
         buildModel();
         PropertySet* beam = setNamed("Beam");
@@ -641,10 +649,11 @@ protected:
         if (!written) return false;
         PropertyRecordBytes f{bytesOf(file), otherOrder};
         const std::string loops = freeformLoopBytes(f, squares, version >= 213);
-        const size_t at = f.bytes.find(loops, (size_t)f.entry(slotPropertySets));
-        if (at == std::string::npos || f.bytes.find(loops, at + 1) != std::string::npos) return false;
-        f.replace(at, loops.size(), freeformSectionBytes(f, points, curves, version >= 213));
+        const size_t found = f.bytes.find(loops, (size_t)f.entry(slotPropertySets));
+        if (found == std::string::npos || f.bytes.find(loops, found + 1) != std::string::npos) return false;
+        f.replace(found, loops.size(), block(f));
         putBytes(file, f.bytes);
+        if (at) *at = found;
         return true;
     }
 };
@@ -749,6 +758,136 @@ TEST_F(FreeformFileCurves, TheWriterPutsTheSectionRealsBehindItsLastCurve) {
         EXPECT_NEAR(computeOutlineProperties(beam).area, 0.75, 1e-15);
         EXPECT_EQ(beam->taperingFactors[3], 0.75);
     }
+}
+
+// Files of earlier builds of this program, which put the section's two reals (zeros)
+// behind every curve, open with the same loops as files of one pair behind the last
+// curve, in either byte order: the hollow square of two polylines as those builds wrote
+// it (A = 1 - 0.25 = 0.75, centroid (0.5, 0.5)), a triangle of three lines (A = 6,
+// centroid y = 1) and the half disc of an arc and its chord (pi R^2 / 2 within what 80
+// points per half turn allow). The block behind the section is read from its place.
+TEST_F(FreeformFileCurves, FilesWithTheSectionRealsBehindEveryCurveOpenWithTheirLoops) {
+    const std::array<std::array<double, 3>, 3> up = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+    std::vector<std::array<double, 2>> squarePoints;
+    std::vector<SectionCurveBytes> squareCurves;
+    freeformLoopCurves(squares, &squarePoints, &squareCurves);
+    const struct {
+        const char* what;
+        std::vector<std::array<double, 2>> points;
+        std::vector<SectionCurveBytes> curves;
+        int16_t loops;
+        double area, centroidY, tolerance;
+    } cases[] = {
+        {"the hollow square", squarePoints, squareCurves, 2, 0.75, 0.5, 1e-13},
+        {"a triangle of three lines",
+         {{0, 0}, {4, 0}, {0, 3}},
+         {{curveStraightLine, 0, 1, {}}, {curveStraightLine, 1, 2, {}}, {curveStraightLine, 2, 0, {}}},
+         1, 6, 1, 1e-13},
+        {"a half disc, arc and chord",
+         {{R, 0}, {-R, 0}},
+         {{curveCounterClockwiseArc, 0, 1, {{0, 0}}, up, {}, {pi, R, 0}}, {curveStraightLine, 1, 0, {}}},
+         1, pi * R * R / 2, 4 * R / (3 * pi), 3e-4},
+    };
+    for (const auto& c : cases)
+        for (bool otherOrder : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (otherOrder ? ", other order" : ""));
+            const std::string earlier = path("earlier.mtr"), current = path("current.mtr");
+            ASSERT_TRUE(writeWithCurves(current, otherOrder, currentModelFileVersion, c.points, c.curves));
+            ASSERT_TRUE(writeWithCurves(earlier, otherOrder, currentModelFileVersion, c.points, c.curves, true));
+            ASSERT_GT(bytesOf(earlier).size(), bytesOf(current).size());
+            std::vector<std::vector<double>> loopsRead[2];
+            for (int k = 0; k < 2; ++k) {
+                AnsweredMessageBoxes boxes;
+                ASSERT_TRUE(readModelFile((k == 0 ? earlier : current).c_str()));
+                for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+                const PropertySet* beam = setNamed("Beam");
+                ASSERT_NE(beam, nullptr);
+                EXPECT_EQ(beam->taperingFactors[3], 0.75) << "the block behind the section";
+                ASSERT_EQ(beam->outlineCount, c.loops);
+                const FreeformSectionConstants got = computeOutlineProperties(beam);
+                EXPECT_NEAR(got.area, c.area, c.tolerance * c.area);
+                EXPECT_NEAR(got.centroid[1], c.centroidY, c.tolerance * c.centroidY);
+                for (int16_t l = 0; l < beam->outlineCount; ++l) {
+                    const double* p = freeformLoopPoints(beam, l);
+                    loopsRead[k].emplace_back(p, p + 2 * beam->outlineSizes[l]);
+                }
+            }
+            EXPECT_EQ(loopsRead[0], loopsRead[1]);
+        }
+}
+
+// A section kept as loops without the curves they were drawn with: the hollow square's
+// loops, depths in the low bytes of their words and the centroid (0.5, 0.5), in either
+// byte order. Read, the set holds those loops, points in their order, depths 0 and 1,
+// A = 0.75; written again, the block comes back in the same layout (depth words without
+// their high bytes) and reads back the same.
+TEST_F(FreeformFileCurves, LoopsKeptWithoutCurvesAreReadAndWrittenBackAsTheyCame) {
+    const std::array<double, 2> centroid = {0.5, 0.5};
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other order" : "own order");
+        const std::string file = path("stored-loops.mtr"), again = path("stored-loops-again.mtr");
+        ASSERT_TRUE(writeWithSection(file, otherOrder, currentModelFileVersion, [&](const PropertyRecordBytes& f) {
+            return freeformStoredLoopBytes(f, squares, {0x0100, 0x0301}, centroid);
+        }));
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "as built" : "as written again");
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile((pass == 0 ? file : again).c_str()));
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
+            const PropertySet* beam = setNamed("Beam");
+            ASSERT_NE(beam, nullptr);
+            EXPECT_EQ(beam->taperingFactors[3], 0.75) << "the block behind the section";
+            ASSERT_EQ(beam->outlineCount, 2);
+            EXPECT_TRUE(beam->outlineWithoutCurves);
+            const auto* depths = static_cast<const uint8_t*>(beam->outlineFlags);
+            for (int16_t k = 0; k < 2; ++k) {
+                ASSERT_EQ(beam->outlineSizes[k], 4);
+                EXPECT_EQ(depths[k], k);
+                const double* p = freeformLoopPoints(beam, k);
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(p[2 * i], squares[k][i][0]) << k << " " << i;
+                    EXPECT_EQ(p[2 * i + 1], squares[k][i][1]) << k << " " << i;
+                }
+            }
+            const FreeformSectionConstants got = computeOutlineProperties(beam);
+            EXPECT_NEAR(got.area, 0.75, 1e-15);
+            EXPECT_NEAR(beam->freeformSectionValues[0], 0.5, 1e-15);
+            EXPECT_NEAR(beam->freeformSectionValues[1], 0.5, 1e-15);
+            if (pass == 1) break;
+            writeOtherByteOrder = otherOrder;
+            const bool written = writeTo(again);
+            writeOtherByteOrder = false;
+            ASSERT_TRUE(written);
+            const PropertyRecordBytes f{bytesOf(again), otherOrder};
+            const std::string block = freeformStoredLoopBytes(f, squares, {0, 1}, centroid);
+            const size_t at = f.bytes.find(block, (size_t)f.entry(slotPropertySets));
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(f.bytes.find(block, at + 1), std::string::npos);
+        }
+    }
+}
+
+// Stored loops whose counts cannot be are damage: more than 20 loops, a loop of no
+// points, a depth as deep as the loop count, points past the end of the data. The file
+// is refused with the damaged-header message and the open model stays.
+TEST_F(FreeformFileCurves, StoredLoopsWithImpossibleCountsAreRefused) {
+    const std::string file = path("stored-loops.mtr"), bad = path("damaged-loops.mtr");
+    size_t at = 0;
+    ASSERT_TRUE(writeWithSection(
+        file, false, currentModelFileVersion,
+        [&](const PropertyRecordBytes& f) { return freeformStoredLoopBytes(f, squares, {0, 1}, {0.5, 0.5}); }, &at));
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    }
+    // Words: 0 curves, 1 loop count, 2 and 3 point counts, 4 and 5 depths.
+    expectDamagesRefused(bad, bytesOf(file),
+                         {{"21 loops", at + 2, 21, true},
+                          {"a loop of no points", at + 4, 0, true},
+                          {"a depth of 2 in two loops", at + 10, 2, true},
+                          {"points past the data", at + 6, 30000, true}},
+                         [] { return dumpSets() + dumpModel(); });
 }
 
 // Curves that give no curve are damage: a sweep past a whole turn, no radius, an arc
