@@ -9,6 +9,7 @@
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/greenhouse_covers.h"
+#include "graphics/greenhouse_scene.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
@@ -47,6 +48,9 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     beginGlFrame(1, !overlayPassActive);
     drawShadedFacesGl(canvas, force);
     if (isGreenhouseVariant()) {
+        // The shadows first, under the ground's colour; then what stands on the ground.
+        drawGreenhouseGround();
+        drawFrameMemberSolids();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.

@@ -259,9 +259,25 @@ double sectionRadiusOf(const PropertySet* set) {
 
 }  // namespace
 
-double getCurveSectionRadius(const Curve* curve) {
-    if (!curve || curve->lineElementCount < 1) return 0;
-    return sectionRadiusOf(curve->lineElements[0]->propertySet);
+namespace {
+
+// The set whose section a member curve takes: its first element's, or the rafter's when it
+// has no element or that element no set.
+const PropertySet* sectionSetOf(const Curve* curve) {
+    const PropertySet* set = curve && curve->lineElementCount > 0 ? curve->lineElements[0]->propertySet : nullptr;
+    return set ? set : memberKindSets[rafterSetEntry];
+}
+
+}  // namespace
+
+double getCurveSectionRadius(const Curve* curve) { return sectionRadiusOf(sectionSetOf(curve)); }
+
+void getCurveSectionDimensions(const Curve* curve, double dimensions[4]) {
+    const PropertySet* set = sectionSetOf(curve);
+    for (int k = 0; k < 4; ++k) dimensions[k] = 0;
+    if (indexOfPropertySet(set) < 0) return;
+    const double u = metresPerLengthUnit(houseSetup.sectionUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
+    for (int k = 0; k < 4; ++k) dimensions[k] = set->sectionValues[k] * u;
 }
 
 double getFrameCoverOffset() {

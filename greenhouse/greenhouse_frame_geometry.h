@@ -50,9 +50,11 @@ enum : int16_t { rafterSetEntry = 0, purlinSetEntry = 2 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
 // Section radii in model length units: of a member curve (its first line element's set,
-// 0 without one), the largest of the frame's member kinds, and the larger of the rafter
-// and the purlin (the covers sit that far outside the members).
+// the rafter's without one), the largest of the frame's member kinds, and the larger of
+// the rafter and the purlin (the covers sit that far outside the members).
 double getCurveSectionRadius(const Curve* curve);
+// The first four section dimensions of the same set, in model length units.
+void getCurveSectionDimensions(const Curve* curve, double dimensions[4]);
 double getFrameCoverOffset();
 double getRoofCoverOffset();
 
