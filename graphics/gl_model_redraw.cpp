@@ -14,11 +14,13 @@
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
 #include "graphics/shade_objects.h"
+#include "graphics/shaded_floor_ratio.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_box.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "greenhouse/sunshine_panel.h"
 #include "model/project_setup.h"
 #include "platform/drawing_targets.h"
 #include "platform/product_variants.h"
@@ -70,6 +72,8 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
+    // The sun panel's shadow readout for the sun the scene was drawn under.
+    if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
 }
 

@@ -105,9 +105,10 @@ void drawBoxBarSolid(const double a[3], const double b[3], double w, double h) {
     glEnd();
 }
 
+double floorCentre[3] = {0, 0, 0};
+
 // The projection of a point by the shadow matrix, about the floor's centre, widens the
 // shadow extent.
-double floorCentre[3] = {0, 0, 0};
 void widenShadowExtent(const double p[3]) {
     const double* m = groundShadowMatrix;
     double q[4];
@@ -149,32 +150,6 @@ const PropertySet* firstSetOf(const Curve* c) {
     return c->lineElementCount > 0 ? c->lineElements[0]->propertySet : nullptr;
 }
 
-// The members standing on or above the ground cast their shadows: straight ones as one
-// bar, curved ones element by element.
-void drawMemberShadows(double groundLevel, const double light[3]) {
-    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
-        const Curve* c = modelTables.curveTable[i];
-        if (c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
-        const PropertySet* set = firstSetOf(c);
-        if (!set || set->elementType != elementFrame3d) continue;
-        if (startOf(c)[1] < groundLevel || endOf(c)[1] < groundLevel) continue;
-        const bool pipe = isPipeSection(set->sectionShape);
-        const double r = getCurveSectionRadius(c);
-        double d[4];
-        getCurveSectionDimensions(c, d);
-        auto bar = [&](const double* a, const double* b) {
-            if (pipe) drawBarShadowQuad(a, b, r, light);
-            else drawBoxShadowQuads(a, b, d[0], d[1]);
-        };
-        if (c->kind != curveStraightLine) {
-            for (int16_t e = 0; e < c->lineElementCount; ++e)
-                bar(c->lineElements[e]->nodes[0]->coordinates, c->lineElements[e]->nodes[1]->coordinates);
-        } else {
-            bar(startOf(c), endOf(c));
-        }
-    }
-}
-
 void groundQuad(const double corners[4][3]) {
     glBegin(GL_QUADS);
     glNormal3d(0, 1, 0);
@@ -210,7 +185,6 @@ void buildGroundShadowList(double groundLevel, const double light[3]) {
     // The sun of the sunshine study gives a fixed grey.
     const float gm = 0.8f;
     const float gc = (float)(1 - (11 - coverShadeLevel) * 0.2 * 0.1);
-    for (int k = 0; k < 3; ++k) shadowExtentMin[k] = shadowExtentMax[k] = 0;
     glDeleteLists(groundShadowDisplayList, 1);
     glNewList(groundShadowDisplayList, GL_COMPILE);
     glStencilFunc(GL_EQUAL, 1, 1);
@@ -234,16 +208,6 @@ void buildGroundShadowList(double groundLevel, const double light[3]) {
     glDisable(GL_STENCIL_TEST);
     glDepthMask(GL_TRUE);
     glEndList();
-}
-
-// The lengths by which the shadows reach past the house, across and along it.
-void computeShadowLengths(const double corners[4][3]) {
-    const double width = std::fabs(corners[3][0] - corners[0][0]), length = std::fabs(corners[1][2] - corners[0][2]);
-    const double r = getCurveSectionRadius(nullptr);
-    const double across = std::fmax(std::fabs(shadowExtentMin[0]), shadowExtentMax[0]) - (width * 0.5 + r);
-    const double along = std::fmax(std::fabs(shadowExtentMin[2]), shadowExtentMax[2]) - (length * 0.5 + r);
-    shadowLengthAcross = across > 0 ? across : 0;
-    shadowLengthAlong = along > 0 ? along : 0;
 }
 
 // The ground multiplies what lies behind it by one less its colour.
@@ -271,10 +235,50 @@ void buildGroundPlaneList(const double corners[4][3]) {
 
 }  // namespace
 
+void resetShadowExtent(const double centre[3]) {
+    for (int k = 0; k < 3; ++k) {
+        floorCentre[k] = centre[k];
+        shadowExtentMin[k] = shadowExtentMax[k] = 0;
+    }
+}
+
+void drawMemberShadows(double groundLevel, const double light[3]) {
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        const Curve* c = modelTables.curveTable[i];
+        if (c->nodeCount < 2 || !passesCurveDisplayFilter(c)) continue;
+        const PropertySet* set = firstSetOf(c);
+        if (!set || set->elementType != elementFrame3d) continue;
+        if (startOf(c)[1] < groundLevel || endOf(c)[1] < groundLevel) continue;
+        const bool pipe = isPipeSection(set->sectionShape);
+        const double r = getCurveSectionRadius(c);
+        double d[4];
+        getCurveSectionDimensions(c, d);
+        auto bar = [&](const double* a, const double* b) {
+            if (pipe) drawBarShadowQuad(a, b, r, light);
+            else drawBoxShadowQuads(a, b, d[0], d[1]);
+        };
+        if (c->kind != curveStraightLine) {
+            for (int16_t e = 0; e < c->lineElementCount; ++e)
+                bar(c->lineElements[e]->nodes[0]->coordinates, c->lineElements[e]->nodes[1]->coordinates);
+        } else {
+            bar(startOf(c), endOf(c));
+        }
+    }
+}
+
+void computeShadowLengths(const double corners[4][3]) {
+    const double width = std::fabs(corners[3][0] - corners[0][0]), length = std::fabs(corners[1][2] - corners[0][2]);
+    const double r = getCurveSectionRadius(nullptr);
+    const double across = std::fmax(std::fabs(shadowExtentMin[0]), shadowExtentMax[0]) - (width * 0.5 + r);
+    const double along = std::fmax(std::fabs(shadowExtentMin[2]), shadowExtentMax[2]) - (length * 0.5 + r);
+    shadowLengthAcross = across > 0 ? across : 0;
+    shadowLengthAlong = along > 0 ? along : 0;
+}
+
 bool computeGreenhouseFloorCorners(double corners[4][3]) {
     const GreenhouseFrameLists& f = greenhouseFrames;
     const int16_t spans = greenhouseSpanCount();
-    if (f.frameCount < 1 || spans < 1) return false;
+    if (!greenhouseFramesInModel() || spans < 1) return false;
     const SpanFrameLines first = selectSpanFrameLines(0), last = selectSpanFrameLines((int16_t)(spans - 1));
     const int16_t left = first.leftColumn, right = last.rightColumn;
     if (left < 0 || right < 0 || f.frameMemberCounts[left] < 1 || f.frameMemberCounts[right] < 1) return false;
@@ -359,7 +363,8 @@ void drawFrameMemberSolids() {
 void drawGreenhouseGround() {
     double corners[4][3];
     if (!computeGreenhouseFloorCorners(corners)) return;
-    for (int k = 0; k < 3; ++k) floorCentre[k] = (corners[0][k] + corners[2][k]) / 2;
+    double centre[3];
+    for (int k = 0; k < 3; ++k) centre[k] = (corners[0][k] + corners[2][k]) / 2;
     const double groundLevel = corners[0][1];
     double light[3];
     greenhouseLightDirection(light);
@@ -367,6 +372,7 @@ void drawGreenhouseGround() {
     if (shadowShown && light[1] > 1e-6) {
         markGroundInStencil(corners);
         loadGroundShadowProjection(groundLevel, light);
+        resetShadowExtent(centre);
         buildGroundShadowList(groundLevel, light);
         glCallList(groundShadowDisplayList);
         glMatrixMode(GL_MODELVIEW);

@@ -35,6 +35,14 @@ void greenhouseLightDirection(double light[3]);
 // Pipe sections are drawn as cylinders, the others as boxes.
 bool isPipeSection(int16_t sectionShape);
 
+// The shadow extent starts again at zero about the centre, for the projection in
+// groundShadowMatrix; the members standing on or above the ground level then cast their
+// shadows along the light in the current colour (straight ones as one bar, curved ones
+// element by element), widening it; the lengths follow from the extent and the floor.
+void resetShadowExtent(const double centre[3]);
+void drawMemberShadows(double groundLevel, const double light[3]);
+void computeShadowLengths(const double corners[4][3]);
+
 // Every displayed member curve with line elements, lit, in its set's colour.
 void drawFrameMemberSolids();
 // The shadows and the ground of the scene inside the open frame, by the Graphic menu's

@@ -169,7 +169,7 @@ void drawCrops(const SpanFrameLines& lines, bool flat) {
 
 void drawShadeObjects(bool flat) {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    if (f.frameCount < 1) return;
+    if (!greenhouseFramesInModel()) return;
     const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
     const GLboolean wasLit = glIsEnabled(GL_LIGHTING);
     glPushMatrix();

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 GreenhouseFrameLists greenhouseFrames = {};
@@ -278,6 +279,20 @@ void getCurveSectionDimensions(const Curve* curve, double dimensions[4]) {
     if (indexOfPropertySet(set) < 0) return;
     const double u = metresPerLengthUnit(houseSetup.sectionUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
     for (int k = 0; k < 4; ++k) dimensions[k] = set->sectionValues[k] * u;
+}
+
+bool greenhouseFramesInModel() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (f.frameCount < 1) return false;
+    std::unordered_set<const Curve*> curves;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) curves.insert(modelTables.curveTable[i]);
+    for (int16_t i = 0; i < memberListCapacity; ++i) {
+        for (int16_t k = 0; k < f.frameMemberCounts[i]; ++k)
+            if (!curves.count(f.frameMembers[i][k])) return false;
+        for (int16_t k = 0; k < f.longitudinalMemberCounts[i]; ++k)
+            if (!curves.count(f.longitudinalMembers[i][k])) return false;
+    }
+    return true;
 }
 
 double getFrameCoverOffset() {

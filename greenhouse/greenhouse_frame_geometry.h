@@ -28,6 +28,9 @@ struct GreenhouseFrameLists {
     int16_t longitudinalMemberCounts[memberListCapacity];
 };
 extern GreenhouseFrameLists greenhouseFrames;
+// The lists name only curves of the model: a model opened or made new by the general file
+// commands leaves them naming curves that are gone, which nothing may then draw from.
+bool greenhouseFramesInModel();
 
 // Middle-node counts of the definition's members.
 extern int16_t middleNodesOnSide, middleNodesOnRoof, middleNodesOnPurlin;

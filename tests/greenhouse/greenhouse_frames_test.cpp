@@ -6,6 +6,7 @@
 #include "attributes/property_set_records.h"
 #include "graphics/greenhouse_covers.h"
 #include "graphics/greenhouse_scene.h"
+#include "graphics/shaded_floor_ratio.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -23,6 +24,8 @@
 #include "platform/input_simulation.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
+#include "platform/dialog_items.h"
 #include "results/cross_planes.h"
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
@@ -33,6 +36,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -94,12 +98,19 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "-3", 1);
         boxes = std::make_unique<AnsweredMessageBoxes>();
+        keptShade = shadeCurtainsAndCrops;
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
         endStartedProgram();
         boxes.reset();
+        // The sun panel's settings and the ground switches outlive a program start.
+        shadeCurtainsAndCrops = keptShade;
+        shadowShown = groundPlaneShown = 0;
+        siteLatitude = 37.0;
+        resetSunshineSettings();
     }
+    ShadeCurtainsAndCrops keptShade{};
     // Starts the edition and sets the simple arch up by the road: Start in the launch's
     // "New Project", or the launch's dialog closed and O.K. in File > "Project Setup...".
     void setUpHouse(Road road) {
@@ -742,7 +753,209 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     pumpFor(150);
     EXPECT_NEAR(shadowLengthAcross, expected, 1e-6);
     EXPECT_GT(shadowLengthAcross, 1.4);
-    EXPECT_EQ(shadowLengthAlong, 0) << "the sun lies across the house";
+    EXPECT_NEAR(shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
+}
+
+namespace {
+
+struct Box {
+    double x0, x1, z0, z1;
+};
+
+// The area of a union of rectangles, cut into the cells between all their edges.
+double unionArea(const std::vector<Box>& boxes) {
+    std::vector<double> xs, zs;
+    for (const Box& b : boxes) xs.push_back(b.x0), xs.push_back(b.x1), zs.push_back(b.z0), zs.push_back(b.z1);
+    std::sort(xs.begin(), xs.end());
+    std::sort(zs.begin(), zs.end());
+    double area = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            const double x = (xs[i] + xs[i + 1]) / 2, z = (zs[j] + zs[j + 1]) / 2;
+            for (const Box& b : boxes)
+                if (x > b.x0 && x < b.x1 && z > b.z0 && z < b.z1) {
+                    area += (xs[i + 1] - xs[i]) * (zs[j + 1] - zs[j]);
+                    break;
+                }
+        }
+    return area;
+}
+
+}  // namespace
+
+// With the shadow section unfolded, the panel's "Shade Rate" is the shaded share of the
+// floor for the sun of the scene: under the same 45-degree morning sun the floor of 6 x 10
+// holds eight crop shadows of 1.6 x 1.0, a band 2 r wide across the whole floor at every
+// frame, and a strip 2 sqrt 2 r wide along it under every purlin whose x - y falls on the
+// floor. Their union, worked out from the geometry, against the count of the drawn
+// pixels, which may miss or add half a pixel along every edge; "Incid. Angle" is the
+// sun's altitude, "Across" and "Along" the shadows' reach past the house.
+TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    auto itemText = [&](int16_t item) {
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(panel, item, buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(itemText(shadeRateItem), "") << "nothing while folded";
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(shadowSectionShown);
+    EXPECT_NE(itemText(shadeRateItem), "") << "the readout comes with its section";
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    ASSERT_EQ(sunTimeStep, 27);
+
+    // The floor's pixels: the screen capped, less 50 pixels each side.
+    const double scale = std::min((std::min(getScreenWidth(), 1920) - 100) / 10.0, (std::min(getScreenHeight(), 1080) - 100) / 6.0);
+    EXPECT_FLOAT_EQ(shadedRatio.floorPixelScale, (float)scale);
+    EXPECT_EQ(shadedRatio.backBufferWidth, (int16_t)(10 * scale + 100));
+    EXPECT_EQ(shadedRatio.backBufferHeight, (int16_t)(6 * scale + 100));
+    EXPECT_FALSE(shadedRatio.open) << "the view has its own framebuffer back";
+    const double floorPixels = 10 * scale * 6 * scale;
+    EXPECT_NEAR(shadedRatio.floorRectArea, floorPixels, 2 * (10 + 6) * scale + 4);
+
+    // Members only, then with the crops.
+    std::vector<Box> members;
+    for (int f = 0; f < frames; ++f)
+        members.push_back({-3, 3, std::max(0.0, f - pipeRadius), std::min(10.0, f + pipeRadius)});
+    for (const Point2& p : leftPurlinPlaces()) {
+        const double line = -p.x - p.y - 0.001, half = std::sqrt(2.0) * pipeRadius;
+        if (line > -3 && line < 3) members.push_back({line - half, line + half, 0, 10});
+    }
+    ASSERT_EQ(members.size(), (size_t)frames + 5) << "the right side's side purlin, eave and arch purlins";
+    std::vector<Box> withCrops = members;
+    for (double x : {-1.5, 1.5})
+        for (double z : {1.25, 3.75, 6.25, 8.75}) withCrops.push_back({x - 0.3 - 1.0, x + 0.3, z - 0.5, z + 0.5});
+    // The drawing covers the pixels whose centres lie in a shadow; a centre on a shadow's
+    // edge may go either way, and the floor's black outline may fall on the rectangle's
+    // border pixels or just outside them. The bounds in percent of the rectangle, widened
+    // by the readout's rounding.
+    const int16_t* rect = shadedRatio.floorRect;
+    auto bounds = [&](const std::vector<Box>& boxes) {
+        int64_t inside = 0, onEdge = 0;
+        for (int32_t y = rect[1]; y <= rect[3]; ++y)
+            for (int32_t x = rect[0]; x <= rect[2]; ++x) {
+                // The pixel's centre on the floor, about its middle (x across, z along).
+                const double along = (x + 0.5 - shadedRatio.backBufferWidth / 2.0) / scale + 5;
+                const double acrossHouse = (y + 0.5 - shadedRatio.backBufferHeight / 2.0) / scale;
+                bool in = false, edge = false;
+                for (const Box& b : boxes) {
+                    const double e = 1e-9;
+                    if (acrossHouse > b.x0 + e && acrossHouse < b.x1 - e && along > b.z0 + e && along < b.z1 - e) in = true;
+                    else if (acrossHouse >= b.x0 - e && acrossHouse <= b.x1 + e && along >= b.z0 - e && along <= b.z1 + e)
+                        edge = true;
+                }
+                inside += in;
+                onEdge += !in && edge;
+            }
+        const double ring = 2.0 * (rect[2] - rect[0] + 1) + 2.0 * (rect[3] - rect[1] + 1);
+        return std::pair<double, double>{inside / shadedRatio.floorRectArea * 100 - 0.05,
+                                         (inside + onEdge + ring) / shadedRatio.floorRectArea * 100 + 0.05};
+    };
+    auto readRatio = [&]() { return std::atof(itemText(shadeRateItem).c_str()); };
+    auto expectRatioWithin = [&](const std::vector<Box>& boxes, const char* what) {
+        const auto [low, high] = bounds(boxes);
+        const double area = unionArea(boxes) / 60 * 100;
+        EXPECT_LT(high - low, 1.0) << what;
+        EXPECT_GE(readRatio(), low) << what << ": " << itemText(shadeRateItem) << ", area " << area;
+        EXPECT_LE(readRatio(), high) << what << ": " << itemText(shadeRateItem) << ", area " << area;
+        // The pixels follow the area to within their half-widths along the thin strips.
+        EXPECT_NEAR(readRatio(), area, 1.0) << what;
+        return area;
+    };
+    const double membersOnly = expectRatioWithin(members, "members");
+
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+    PixelRect r;
+    getClientRect(radio, &r);
+    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
+    }
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
+                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shade.cropOn);
+    pumpFor(100);
+    const double crops = expectRatioWithin(withCrops, "members and crops");
+    EXPECT_GT(crops - membersOnly, 20) << "eight crop shadows of 1.6 m2 on 60 m2";
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%5.1f %%", readRatio());
+    EXPECT_EQ(itemText(shadeRateItem), shown);
+
+    EXPECT_EQ(itemText(incidenceItem), "45.0");
+    double farthest = 0;
+    for (const Point2& p : leftPurlinPlaces()) farthest = std::fmin(farthest, p.x - p.y);
+    const double across = -(farthest - std::sqrt(2.0) * pipeRadius - 0.001) - (baseWidth / 2 + pipeRadius);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%6.2f (m)", across);
+    EXPECT_EQ(itemText(shadowAcrossItem), expected);
+    EXPECT_EQ(itemText(shadowAlongItem), "  0.00 (m)");
+}
+
+// File > New empties the model without making a house: the frames' lists then name curves
+// that are gone. With the crops, covers and shadows on, Graphic > "Shaded Image(Surface)"
+// draws the emptied model without reading them (the view stays blank) instead of
+// following them.
+TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    for (int attempt = 0; attempt < 3 && !shadeCurtainsAndCrops.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shadeCurtainsAndCrops.cropOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    ASSERT_TRUE(lookDownOnTheHouse());
+
+    boxes->setAnswer(answerNo);   // the changes are not saved
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("File", "파일").c_str(), text("New...", "새로 만들기(N)...").c_str()));
+    pumpFor(200);
+    ASSERT_EQ(modelTables.curveCount, 0);
+    EXPECT_FALSE(greenhouseFramesInModel());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
+    pumpFor(150);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    saveViewImage("greenhouse-new-model-shaded.png");
+    // Nothing of the old house: no crop, cover or shadow anywhere in the view.
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < h; y += 2)
+        for (int32_t x = 0; x < w; x += 2) drawn += getPixelColor(ViewCanvas.dc, x, y) != background;
+    EXPECT_EQ(drawn, 0);
 }
 
 // The roof halves of the simple arch on their own: every node of a roof frame curve lies on
