@@ -1,4 +1,6 @@
 // The shaded share of the greenhouse floor by drawing, and the sun panel's readout of it.
+// LEAST: the whole floor for the current sun only; the picked floor point and the sweep of
+// a day or a year come with the sunshine analysis.
 #include "graphics/shaded_floor_ratio.h"
 
 #include "graphics/gl_view.h"
