@@ -9,15 +9,18 @@
 #include "graphics/gl_pen_colours.h"
 #include "graphics/gl_shaded_faces.h"
 #include "graphics/greenhouse_covers.h"
+#include "graphics/greenhouse_scene.h"
 #include "graphics/model_drawing.h"
 #include "graphics/model_line_redraws.h"
 #include "graphics/render_switches.h"
 #include "graphics/shade_objects.h"
+#include "graphics/shaded_floor_ratio.h"
 #include "graphics/stock_pens.h"
 #include "graphics/tool_overlays.h"
 #include "graphics/view_box.h"
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
+#include "greenhouse/sunshine_panel.h"
 #include "model/project_setup.h"
 #include "platform/drawing_targets.h"
 #include "platform/product_variants.h"
@@ -47,6 +50,9 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     beginGlFrame(1, !overlayPassActive);
     drawShadedFacesGl(canvas, force);
     if (isGreenhouseVariant()) {
+        // The shadows first, under the ground's colour; then what stands on the ground.
+        drawGreenhouseGround();
+        drawFrameMemberSolids();
         updateShadeObjectsFlag();
         if (hasShadeObjects) drawShadeObjectsLit();
         // The translucent covers last, over what they let show through.
@@ -66,6 +72,8 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
     endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
     endViewDrawingKeepBuffer();
+    // The sun panel's shadow readout for the sun the scene was drawn under.
+    if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
 }
 

@@ -21,6 +21,8 @@ void handleGreenhouseGraphicMenu(int16_t position) {
     if (position == lightSourcePosition) openLightSourceWindow();
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)
         showGreenhouseShadedImage(position);
+    else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)
+        toggleGreenhouseGroundItem(position);
     else reportChosenItemNotAvailable(position);
 }
 void handleGetPlaneMenu(int16_t position) { selectPlaneFromMenu(position); }

@@ -164,7 +164,7 @@ void emitCoverVertex(const double point[3], const double normal[3], double offse
 
 void drawCovers() {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    if (f.frameCount < 1) return;
+    if (!greenhouseFramesInModel()) return;
     const double gableOffset = getFrameCoverOffset();
     CoverState state{getRoofCoverOffset(), {0, 0}};
     const int16_t spans = greenhouseSpanCount();

@@ -211,6 +211,13 @@ void showGreenhouseShadedImage(int16_t position) {
     renderShadedView();
 }
 
+void toggleGreenhouseGroundItem(int16_t position) {
+    uint8_t& flag = position == greenhouseShadowItem ? shadowShown : groundPlaneShown;
+    toggle(flag, position);
+    if (position == greenhouseShadowItem && shadowShown) shadowOutdated = 1;
+    redrawGraphicView(0, false, true);
+}
+
 void selectRenderStyle(int16_t position) {
     if (isGreenhouseVariant() || !isStyleKept(position)) return;
     renderStyle = styleOfPosition(position);

@@ -21,10 +21,13 @@ void handleLightSourceKindCommand(int16_t menu, int16_t position);
 void selectRenderStyle(int16_t position);
 void setOpenGlOn(uint8_t flag);
 // Positions of the greenhouse Graphic menu's renderings.
-enum : int16_t { greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5 };
+enum : int16_t { greenhouseShadedFrameItem = 4, greenhouseShadedSurfaceItem = 5, greenhouseGroundPlaneItem = 8,
+                 greenhouseShadowItem = 9 };
 // "Shaded Image(Frame)" and "Shaded Image(Surface)": the shaded picture, with the covers
 // for the second; the check mark on the chosen one of the five renderings.
 void showGreenhouseShadedImage(int16_t position);
+// "Ground Plane" and "Shadow" of the greenhouse Graphic menu turn on and off with their marks.
+void toggleGreenhouseGroundItem(int16_t position);
 // Defaults and check marks for a new or opened model.
 void resetRenderMenuState();
 void refreshRenderMenuOnOpen();

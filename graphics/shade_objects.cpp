@@ -1,6 +1,5 @@
 // Shade curtains and crops of the greenhouse scene, lit by the sun of the sunshine study.
-// LEAST: single-span houses (the frame builder makes no other); the unlit shadow-caster
-// form waits for the ground-shadow pass.
+// LEAST: single-span houses (the frame builder makes no other).
 #include "graphics/shade_objects.h"
 
 #include "graphics/gl_lights.h"
@@ -148,7 +147,7 @@ void drawBox(double x, double y0, double y1, double z, double t, double w) {
 
 // The rows of crops across the span between its feet, along the house between its first
 // and last frame, each at the middle of its share.
-void drawCrops(const SpanFrameLines& lines) {
+void drawCrops(const SpanFrameLines& lines, bool flat) {
     const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (!d.cropOn || d.ridgeCount < 1 || d.cropCount < 1) return;
@@ -157,7 +156,7 @@ void drawCrops(const SpanFrameLines& lines) {
     const double* leftLast = f.frameMembers[lines.leftColumn][f.frameMemberCounts[lines.leftColumn] - 1]->nodes[0]->coordinates;
     const double dx = (right0[0] - left0[0]) / d.ridgeCount, dz = (leftLast[2] - left0[2]) / d.cropCount;
     const double y0 = left0[1], y1 = y0 + d.cropBodyHeight;
-    glColor4fv(cropColor);
+    if (!flat) glColor4fv(cropColor);
     for (int16_t i = 0; i < d.ridgeCount; ++i)
         for (int16_t j = 0; j < d.cropCount; ++j) {
             const double x = left0[0] + dx * (i + 0.5), z = left0[2] + dz * (j + 0.5);
@@ -168,16 +167,21 @@ void drawCrops(const SpanFrameLines& lines) {
 
 }  // namespace
 
-void drawShadeObjectsLit() {
+void drawShadeObjects(bool flat) {
     const GreenhouseFrameLists& f = greenhouseFrames;
-    if (f.frameCount < 1) return;
+    if (!greenhouseFramesInModel()) return;
     const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
     const GLboolean wasLit = glIsEnabled(GL_LIGHTING);
     glPushMatrix();
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    setUpGlLights();
-    glEnable(GL_LIGHTING);
+    if (flat) {
+        // Shadow casters: the caller's colour and projection flatten them.
+        glDisable(GL_LIGHTING);
+    } else {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        setUpGlLights();
+        glEnable(GL_LIGHTING);
+    }
     for (int16_t span = 0; span < greenhouseSpanCount(); ++span) {
         const SpanFrameLines lines = selectSpanFrameLines(span);
         if (lines.leftColumn < 0 || lines.rightColumn < 0 || lines.leftRoof < 0 || lines.rightRoof < 0) continue;
@@ -185,15 +189,21 @@ void drawShadeObjectsLit() {
         const double* h0 = f.frameMembers[lines.rightColumn][0]->nodes[0]->coordinates;
         const double centre[2] = {(i0[0] + h0[0]) / 2, (i0[1] + h0[1]) / 2};
         // Top left, top right, bottom left, bottom right.
-        glColor4fv(curtainColor);
+        if (!flat) glColor4fv(curtainColor);
         for (int16_t k = 0; k < 4; ++k) {
             if (!d.curtainOn[k]) continue;
             const bool right = k % 2 == 1, top = k < 2;
             drawRoofCurtain(right ? lines.rightRoof : lines.leftRoof, right, top, d.curtainWidth[k], centre);
         }
-        drawCrops(lines);
+        drawCrops(lines, flat);
     }
-    glDisable(GL_COLOR_MATERIAL);
-    if (!wasLit) glDisable(GL_LIGHTING);
+    // Flat, the casters may be compiled into a list, where the lighting found now is not
+    // the lighting the list is played under: it is left off.
+    if (!flat) {
+        glDisable(GL_COLOR_MATERIAL);
+        if (!wasLit) glDisable(GL_LIGHTING);
+    }
     glPopMatrix();
 }
+
+void drawShadeObjectsLit() { drawShadeObjects(false); }

@@ -9,6 +9,8 @@
 extern uint8_t hasShadeObjects;
 void updateShadeObjectsFlag();
 
-// The lit curtains and crops inside the open OpenGL frame; the model-view matrix and the
+// The curtains and crops inside the open OpenGL frame, lit in their own colours, or flat
+// (unlit, in the current colour) as shadow casters; the model-view matrix and the
 // lighting switch are as they were after.
+void drawShadeObjects(bool flat);
 void drawShadeObjectsLit();

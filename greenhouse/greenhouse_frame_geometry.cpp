@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 GreenhouseFrameLists greenhouseFrames = {};
@@ -269,9 +270,39 @@ double sectionRadiusOf(const PropertySet* set) {
 
 }  // namespace
 
-double getCurveSectionRadius(const Curve* curve) {
-    if (!curve || curve->lineElementCount < 1) return 0;
-    return sectionRadiusOf(curve->lineElements[0]->propertySet);
+namespace {
+
+// The set whose section a member curve takes: its first element's, or the rafter's when it
+// has no element or that element no set.
+const PropertySet* sectionSetOf(const Curve* curve) {
+    const PropertySet* set = curve && curve->lineElementCount > 0 ? curve->lineElements[0]->propertySet : nullptr;
+    return set ? set : memberKindSets[rafterSetEntry];
+}
+
+}  // namespace
+
+double getCurveSectionRadius(const Curve* curve) { return sectionRadiusOf(sectionSetOf(curve)); }
+
+void getCurveSectionDimensions(const Curve* curve, double dimensions[4]) {
+    const PropertySet* set = sectionSetOf(curve);
+    for (int k = 0; k < 4; ++k) dimensions[k] = 0;
+    if (indexOfPropertySet(set) < 0) return;
+    const double u = metresPerLengthUnit(houseSetup.sectionUnit) / metresPerLengthUnit(houseSetup.lengthUnit);
+    for (int k = 0; k < 4; ++k) dimensions[k] = set->sectionValues[k] * u;
+}
+
+bool greenhouseFramesInModel() {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (f.frameCount < 1) return false;
+    std::unordered_set<const Curve*> curves;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) curves.insert(modelTables.curveTable[i]);
+    for (int16_t i = 0; i < memberListCapacity; ++i) {
+        for (int16_t k = 0; k < f.frameMemberCounts[i]; ++k)
+            if (!curves.count(f.frameMembers[i][k])) return false;
+        for (int16_t k = 0; k < f.longitudinalMemberCounts[i]; ++k)
+            if (!curves.count(f.longitudinalMembers[i][k])) return false;
+    }
+    return true;
 }
 
 double getFrameCoverOffset() {

@@ -28,6 +28,9 @@ struct GreenhouseFrameLists {
     int16_t longitudinalMemberCounts[memberListCapacity];
 };
 extern GreenhouseFrameLists greenhouseFrames;
+// The lists name only curves of the model: a model opened or made new by the general file
+// commands leaves them naming curves that are gone, which nothing may then draw from.
+bool greenhouseFramesInModel();
 
 // Middle-node counts of the definition's members.
 extern int16_t middleNodesOnSide, middleNodesOnRoof, middleNodesOnPurlin;
@@ -52,9 +55,11 @@ void createDefaultMemberPropertySets();
 // Names the member-kind sets still in the table in the interface language.
 void nameMemberKindSets();
 // Section radii in model length units: of a member curve (its first line element's set,
-// 0 without one), the largest of the frame's member kinds, and the larger of the rafter
-// and the purlin (the covers sit that far outside the members).
+// the rafter's without one), the largest of the frame's member kinds, and the larger of
+// the rafter and the purlin (the covers sit that far outside the members).
 double getCurveSectionRadius(const Curve* curve);
+// The first four section dimensions of the same set, in model length units.
+void getCurveSectionDimensions(const Curve* curve, double dimensions[4]);
 double getFrameCoverOffset();
 double getRoofCoverOffset();
 

@@ -1,15 +1,17 @@
 // The sun of the sunshine study, the lights it gives the OpenGL views, and the
 // "Light Source" panel that sets it: period, time and latitude, the site region, and a
 // section that folds away with the shade curtains, the crops and the shadow values.
-// LEAST: no globe view, no shadow renderer, no analysis dialog.
+// LEAST: no globe view, no analysis dialog (the "Graph" button stays disabled).
 #include "greenhouse/sunshine_panel.h"
 
+#include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/region_table.h"
 
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
+#include "graphics/shaded_floor_ratio.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
@@ -58,8 +60,7 @@ bool sunshineDataReady = false;
 int16_t savedTool = 0;
 BitmapRef foldBitmaps[2] = {nullptr, nullptr};   // folded (points down), unfolded (points up)
 
-constexpr int16_t regionLatitudeItem = 23, regionLongitudeItem = 26, shadeRateItem = 60, incidenceItem = 62,
-                  shadowAcrossItem = 66, shadowAlongItem = 68, curtainUnitFirstItem = 38, cropUnitItem = 56;
+constexpr int16_t regionLatitudeItem = 23, regionLongitudeItem = 26, curtainUnitFirstItem = 38, cropUnitItem = 56;
 
 const DialogItemTemplate sunshineItems[] = {
     {periodLabelItem, itemStaticText, "Period", 6, 6, 60, 9, 0},
@@ -427,6 +428,8 @@ void foldShadowSection() {
     shadowSectionShown = !shadowSectionShown;
     setWindowSize(lightSourcePanel, panelWidth, shadowSectionShown ? panelFullHeight : panelFoldedHeight);
     showFoldPicture();
+    // The readout comes up with its section.
+    if (shadowSectionShown) computeShadedFloorRatio(1, 1);
 }
 
 // The three values the keys step, each with its slider and its display.
@@ -712,5 +715,22 @@ intptr_t sunshinePanelProc(WindowRef window, uint32_t message, uintptr_t word, i
         return 1;
     }
     default: return 0;
+    }
+}
+
+void showShadowReadout(double ratio, double altitude, double across, double along) {
+    if (!lightSourcePanel) return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%5.1f %%", ratio);
+    setDialogItemText(lightSourcePanel, shadeRateItem, text);
+    std::snprintf(text, sizeof text, "%4.1f", altitude);
+    setDialogItemText(lightSourcePanel, incidenceItem, text);
+    for (auto [number, length] : {std::pair<int16_t, double>{shadowAcrossItem, across}, {shadowAlongItem, along}}) {
+        switch (houseSetup.lengthUnit) {
+        case 1: std::snprintf(text, sizeof text, "%6.0f (cm)", length); break;
+        case 2: std::snprintf(text, sizeof text, "%7.0f (mm)", length); break;
+        default: std::snprintf(text, sizeof text, "%6.2f (m)", length); break;
+        }
+        setDialogItemText(lightSourcePanel, number, text);
     }
 }

@@ -35,7 +35,8 @@ constexpr int16_t sunRegionBoxItem = 19, sunNoRegionTextItem = 20, sunSetRegionI
                   sunRectangularCropItem = 44, sunRidgeCountItem = 46, sunCropCountItem = 48,
                   sunRadiusLabelItem = 49, sunThickLabelItem = 50, sunCropThicknessItem = 51, sunCropRadiusItem = 53,
                   sunCropWidthItem = 54, sunCropHeightItem = 55, sunFoldItem = 57, sunShadowGroupItem = 58,
-                  sunGraphItem = 64;
+                  sunGraphItem = 64, shadeRateItem = 60, incidenceItem = 62, shadowAcrossItem = 66,
+                  shadowAlongItem = 68;
 
 extern WindowRef lightSourcePanel;   // the panel, null while closed or while the analysis stands in its place
 extern WindowRef savedLightSourcePanel;   // the hidden panel
@@ -73,6 +74,10 @@ void hideSunshinePanel();
 void showSunshinePanel();
 
 void resetSunshineSettings();
+// The shadow section's readout: the shaded share of the floor in percent, the sun's
+// altitude in degrees and the shadows' reach past the house across and along it, in the
+// house's length unit.
+void showShadowReadout(double ratio, double altitude, double across, double along);
 // The declination of this computation's sign convention (the astronomical one negated), radians.
 double computeSunDirection();
 // A site vector into model coordinates (turned by -modelDirection about y).

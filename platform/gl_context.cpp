@@ -15,6 +15,7 @@ namespace {
 QOpenGLContext* context = nullptr;
 QOffscreenSurface* surface = nullptr;
 QOpenGLFramebufferObject* framebuffer = nullptr;
+QOpenGLFramebufferObject* sideFramebuffer = nullptr;
 
 QSurfaceFormat viewSurfaceFormat() {
     QSurfaceFormat format;
@@ -81,6 +82,7 @@ void getViewGlFramebufferSize(int32_t* width, int32_t* height) {
 }
 
 void deleteViewGlContext() {
+    endSideGlFramebuffer();
     if (context && surface && context->makeCurrent(surface)) {
         delete framebuffer;
         context->doneCurrent();
@@ -95,3 +97,25 @@ void deleteViewGlContext() {
 }
 
 bool isViewGlContextMade() { return context != nullptr && framebuffer != nullptr; }
+
+bool beginSideGlFramebuffer(int32_t width, int32_t height) {
+    if (!context || !context->makeCurrent(surface)) return false;
+    delete sideFramebuffer;
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setSamples(0);
+    sideFramebuffer = new QOpenGLFramebufferObject(std::max(1, width), std::max(1, height), format);
+    if (sideFramebuffer->isValid() && sideFramebuffer->bind()) return true;
+    endSideGlFramebuffer();
+    return false;
+}
+
+void endSideGlFramebuffer() {
+    if (context && context->makeCurrent(surface)) {
+        delete sideFramebuffer;
+        if (framebuffer) framebuffer->bind();
+    } else {
+        delete sideFramebuffer;
+    }
+    sideFramebuffer = nullptr;
+}

@@ -19,3 +19,8 @@ void getViewGlFramebufferSize(int32_t* width, int32_t* height);
 // Releases the framebuffer, the surface and the context; nothing when there is none.
 void deleteViewGlContext();
 bool isViewGlContextMade();
+// A second framebuffer of the same context, of its own size, for drawing that is read
+// back and never shown; while it is in use it is bound in the view framebuffer's place.
+// The end deletes it and binds the view's framebuffer again.
+bool beginSideGlFramebuffer(int32_t width, int32_t height);
+void endSideGlFramebuffer();

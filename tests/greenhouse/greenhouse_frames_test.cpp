@@ -5,6 +5,8 @@
 
 #include "attributes/property_set_records.h"
 #include "graphics/greenhouse_covers.h"
+#include "graphics/greenhouse_scene.h"
+#include "graphics/shaded_floor_ratio.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
@@ -22,6 +24,8 @@
 #include "platform/input_simulation.h"
 #include "platform/interface_language.h"
 #include "platform/window_system.h"
+#include "platform/window_wrappers.h"
+#include "platform/dialog_items.h"
 #include "results/cross_planes.h"
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
@@ -32,6 +36,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -93,12 +98,19 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", "-3", 1);
         boxes = std::make_unique<AnsweredMessageBoxes>();
+        keptShade = shadeCurtainsAndCrops;
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
         endStartedProgram();
         boxes.reset();
+        // The sun panel's settings and the ground switches outlive a program start.
+        shadeCurtainsAndCrops = keptShade;
+        shadowShown = groundPlaneShown = 0;
+        siteLatitude = 37.0;
+        resetSunshineSettings();
     }
+    ShadeCurtainsAndCrops keptShade{};
     // Starts the edition and sets the simple arch up by the road: Start in the launch's
     // "New Project", or the launch's dialog closed and O.K. in File > "Project Setup...".
     void setUpHouse(Road road) {
@@ -515,7 +527,7 @@ TEST_F(GreenhouseProject, TheSunPanelsCurtainsAndCropsStandInTheShadedHouse) {
                    {"0.15 along the house from a crop's middle", -1.5, 3.75 + 0.15, true},
                    {"0.15 across from a crop's middle", 1.5 + 0.15, 6.25, true},
                    {"0.3 along from a crop's middle", -1.5, 1.25 + 0.3, false},
-                   {"between two crops", 1.5, 5, false},
+                   {"between two crops", 1.5, 5.5, false},
                    {"between the ridges", 0.4, 1.25, false}});
 
     // Boxes 0.6 across and 1.0 along.
@@ -543,6 +555,407 @@ TEST_F(GreenhouseProject, TheSunPanelsCurtainsAndCropsStandInTheShadedHouse) {
     toggle(sunCropItem, &shade.cropOn);
     expectSamples("all off", {{"the left roof by the crest", alongFirstStrip(0.3), 2.5, false},
                               {"a crop's middle", -1.5, 1.25, false}});
+}
+
+namespace {
+
+// The view's pixel where the point projects.
+ColorRef pixelAt(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    return getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]), (int32_t)std::lround(s[1]));
+}
+
+int red(ColorRef c) { return (int)(c & 255); }
+int green(ColorRef c) { return (int)((c >> 8) & 255); }
+int blue(ColorRef c) { return (int)((c >> 16) & 255); }
+
+// The nodes of the left half of a frame that carry a purlin, in its plane: the side
+// purlin, the eave, the three arch purlins and the crest.
+std::vector<Point2> leftPurlinPlaces() {
+    std::vector<Point2> places{{-(baseWidth + crestWidth) / 4, sideHeight / 2}};
+    for (int k = 0; k <= 4; ++k) places.push_back(leftRoofNode(k));
+    return places;
+}
+
+}  // namespace
+
+// Graphic > "Shaded Image(Frame)" stands the members in the house as round bars of their
+// pipe's radius (11.1 mm) in their sets' colours: "Rafter" over the frames, "Purlin"
+// along the house; between them the view stays clear.
+TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    // The sun panel opened once: the noon sun of its first settings lights the house.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    ASSERT_NE(lightSourcePanel, nullptr);
+    ASSERT_GT(sunDirection[1], 0.9);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    saveViewImage("greenhouse-member-solids.png");
+    const PropertySet* rafter = attributeSetTables.propertySetTable[0];
+    const PropertySet* purlin = attributeSetTables.propertySetTable[2];
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    // A lit surface keeps its colour's darkest channel darkest, well below the others.
+    auto darkest = [](int r, int g, int b) { return r <= g && r <= b ? 0 : g <= b ? 1 : 2; };
+    auto expectColourOf = [&](const PropertySet* set, double x, double y, double z, const char* what) {
+        const ColorRef c = pixelAt(x, y, z);
+        ASSERT_NE(c, background) << what;
+        const int channels[3] = {red(c), green(c), blue(c)};
+        const int k = darkest(set->colour[0], set->colour[1], set->colour[2]);
+        EXPECT_EQ(darkest(channels[0], channels[1], channels[2]), k) << what << ": " << std::hex << c;
+        for (int i = 0; i < 3; ++i)
+            if (i != k) EXPECT_GT(channels[i] - channels[k], 15) << what << ": " << std::hex << c;
+    };
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    // The middle of a roof element: the arc's chord lies inside the arc by far less than a pixel.
+    expectColourOf(rafter, (a.x + b.x) / 2, (a.y + b.y) / 2, 4, "a rafter of frame 4");
+    expectColourOf(rafter, -(baseWidth + 3 * crestWidth) / 8, 0.75 * sideHeight, 7, "a left side member of frame 7");
+    expectColourOf(purlin, 0, crestHeight, 4.5, "the crest purlin");
+    expectColourOf(purlin, a.x, a.y, 2.5, "the first left arch purlin");
+    // Clear between frames and purlins, and a few pixels off a purlin.
+    double s0[3], s1[3];
+    const double o[3] = {0, 0, 5}, across[3] = {1, 0, 5};
+    projectPointToScreen(o, s0, 3);
+    projectPointToScreen(across, s1, 3);
+    const double px = 1 / std::hypot(s1[0] - s0[0], s1[1] - s0[1]);
+    ASSERT_LT(pipeRadius, 2 * px) << "the bars are a few pixels wide";
+    EXPECT_EQ(pixelAt((a.x + b.x) / 2, 0, 4.5), background) << "between frames and purlins";
+    EXPECT_EQ(pixelAt(a.x + pipeRadius + 3 * px, a.y, 2.5), background) << "beside the purlin";
+    EXPECT_EQ(pixelAt((a.x + b.x) / 2, (a.y + b.y) / 2, 4 + pipeRadius + 3 * px), background) << "beside the rafter";
+}
+
+// With the sun of the equator at the end of March, 9:00 (45 degrees up in the east, the
+// light along (1, 1, 0)/sqrt 2), Graphic > "Shadow" lays every shadow on the floor at
+// x - y: a box crop 0.6 across and 1 m high at x = -1.5 darkens the floor from -2.8 to its
+// foot at -1.8, the right eave purlin (2.7, 1.5) a line at x = 1.2, and the crest purlin's
+// shadow at -3.3 falls outside the floor and is not drawn. "Ground Plane" multiplies the
+// floor by one less (0.5, 0.5, 1.0), shadows included. The shadows reach past the left
+// wall by the farthest purlin's x - y, its radius across the light and the plane's
+// millimetre under the ground, less half the width and a radius.
+TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    ASSERT_EQ(sunTimeStep, 27);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const double sun[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
+
+    // Box crops 0.6 across, 1.0 along, 1.0 high in two ridges of four.
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+    PixelRect r;
+    getClientRect(radio, &r);
+    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
+    }
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
+                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shade.cropOn);
+    ASSERT_EQ(shade.cropBodyHeight, 1.0);
+
+    // No sample lies within 5 cm of a purlin's shadow line unless it is that line, nor
+    // under a purlin seen from above.
+    std::vector<double> shadowLines, purlinsFromAbove;
+    for (const Point2& p : leftPurlinPlaces()) {
+        shadowLines.push_back(p.x - p.y), shadowLines.push_back(-p.x - p.y);
+        purlinsFromAbove.push_back(p.x), purlinsFromAbove.push_back(-p.x);
+    }
+    struct Sample {
+        const char* what;
+        double x, z;
+        bool shadow;
+        bool onFloor;
+        bool onPurlinShadow;
+    };
+    const Sample samples[] = {
+        {"the left crop's shadow", -2.55, 1.25, true, true, false},
+        {"the shadow's far end", -2.76, 1.25, true, true, false},
+        {"past the shadow's end", -2.93, 1.25, false, true, false},
+        {"beside the crop, toward the sun", -0.9, 1.25, false, true, false},
+        {"beyond the crop's end along the house", -2.55, 1.85, false, true, false},
+        {"the right crop's shadow", 0.7, 6.25, true, true, false},
+        {"the right eave purlin's shadow", 2.7 - 1.5, 4.5, true, true, true},
+        {"the crest purlin's shadow outside the floor", -crestHeight, 4.5, false, false, true},
+    };
+    for (const Sample& s : samples) {
+        for (double line : shadowLines)
+            if (!s.onPurlinShadow) ASSERT_GT(std::fabs(s.x - line), 0.05) << s.what;
+        for (double above : purlinsFromAbove) ASSERT_GT(std::fabs(s.x - above), 0.05) << s.what;
+    }
+    auto expectGrey = [](ColorRef c, int level, int blueLevel, const char* what) {
+        EXPECT_NEAR(red(c), level, 2) << what << ": " << std::hex << c;
+        EXPECT_NEAR(green(c), level, 2) << what << ": " << std::hex << c;
+        EXPECT_NEAR(blue(c), blueLevel, 2) << what << ": " << std::hex << c;
+    };
+    struct Step {
+        const char* item;
+        const char* korean;
+        bool shadows, ground;
+        const char* shot;
+    };
+    const Step steps[] = {{"Shadow", "그림자", true, false, "greenhouse-ground-shadows.png"},
+                          {"Ground Plane", "지면", true, true, "greenhouse-ground-plane.png"},
+                          {"Shadow", "그림자", false, true, "greenhouse-ground-without-shadows.png"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shot);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text(step.item, step.korean).c_str()));
+        pumpFor(150);
+        ASSERT_EQ(shadowShown, step.shadows ? 1 : 0);
+        ASSERT_EQ(groundPlaneShown, step.ground ? 1 : 0);
+        saveViewImage(step.shot);
+        for (const Sample& s : samples) {
+            const ColorRef c = pixelAt(s.x, 0, s.z);
+            const bool dark = s.shadow && step.shadows;
+            // White under a 0.8 grey shadow, times 1 - (0.5, 0.5, 1) on the ground.
+            if (step.ground && s.onFloor) expectGrey(c, dark ? 102 : 128, 0, s.what);
+            else if (dark) expectGrey(c, 204, 204, s.what);
+            else expectGrey(c, 255, 255, s.what);
+        }
+    }
+
+    // The shadows' reach past the left wall, worked out from the purlins' places.
+    double farthest = 0;
+    for (const Point2& p : leftPurlinPlaces()) farthest = std::fmin(farthest, p.x - p.y);
+    const double expected = -(farthest - std::sqrt(2.0) * pipeRadius - 0.001) - (baseWidth / 2 + pipeRadius);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    pumpFor(150);
+    EXPECT_NEAR(shadowLengthAcross, expected, 1e-6);
+    EXPECT_GT(shadowLengthAcross, 1.4);
+    EXPECT_NEAR(shadowLengthAlong, 0, 1e-9) << "the sun lies across the house";
+}
+
+namespace {
+
+struct Box {
+    double x0, x1, z0, z1;
+};
+
+// The area of a union of rectangles, cut into the cells between all their edges.
+double unionArea(const std::vector<Box>& boxes) {
+    std::vector<double> xs, zs;
+    for (const Box& b : boxes) xs.push_back(b.x0), xs.push_back(b.x1), zs.push_back(b.z0), zs.push_back(b.z1);
+    std::sort(xs.begin(), xs.end());
+    std::sort(zs.begin(), zs.end());
+    double area = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            const double x = (xs[i] + xs[i + 1]) / 2, z = (zs[j] + zs[j + 1]) / 2;
+            for (const Box& b : boxes)
+                if (x > b.x0 && x < b.x1 && z > b.z0 && z < b.z1) {
+                    area += (xs[i + 1] - xs[i]) * (zs[j + 1] - zs[j]);
+                    break;
+                }
+        }
+    return area;
+}
+
+}  // namespace
+
+// With the shadow section unfolded, the panel's "Shade Rate" is the shaded share of the
+// floor for the sun of the scene: under the same 45-degree morning sun the floor of 6 x 10
+// holds eight crop shadows of 1.6 x 1.0, a band 2 r wide across the whole floor at every
+// frame, and a strip 2 sqrt 2 r wide along it under every purlin whose x - y falls on the
+// floor. Their union, worked out from the geometry, against the count of the drawn
+// pixels, which may miss or add half a pixel along every edge; "Incid. Angle" is the
+// sun's altitude, "Across" and "Along" the shadows' reach past the house.
+TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    auto itemText = [&](int16_t item) {
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(panel, item, buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(itemText(shadeRateItem), "") << "nothing while folded";
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(shadowSectionShown);
+    EXPECT_NE(itemText(shadeRateItem), "") << "the readout comes with its section";
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    ASSERT_EQ(sunTimeStep, 27);
+
+    // The floor's pixels: the screen capped, less 50 pixels each side.
+    const double scale = std::min((std::min(getScreenWidth(), 1920) - 100) / 10.0, (std::min(getScreenHeight(), 1080) - 100) / 6.0);
+    EXPECT_FLOAT_EQ(shadedRatio.floorPixelScale, (float)scale);
+    EXPECT_EQ(shadedRatio.backBufferWidth, (int16_t)(10 * scale + 100));
+    EXPECT_EQ(shadedRatio.backBufferHeight, (int16_t)(6 * scale + 100));
+    EXPECT_FALSE(shadedRatio.open) << "the view has its own framebuffer back";
+    const double floorPixels = 10 * scale * 6 * scale;
+    EXPECT_NEAR(shadedRatio.floorRectArea, floorPixels, 2 * (10 + 6) * scale + 4);
+
+    // Members only, then with the crops.
+    std::vector<Box> members;
+    for (int f = 0; f < frames; ++f)
+        members.push_back({-3, 3, std::max(0.0, f - pipeRadius), std::min(10.0, f + pipeRadius)});
+    for (const Point2& p : leftPurlinPlaces()) {
+        const double line = -p.x - p.y - 0.001, half = std::sqrt(2.0) * pipeRadius;
+        if (line > -3 && line < 3) members.push_back({line - half, line + half, 0, 10});
+    }
+    ASSERT_EQ(members.size(), (size_t)frames + 5) << "the right side's side purlin, eave and arch purlins";
+    std::vector<Box> withCrops = members;
+    for (double x : {-1.5, 1.5})
+        for (double z : {1.25, 3.75, 6.25, 8.75}) withCrops.push_back({x - 0.3 - 1.0, x + 0.3, z - 0.5, z + 0.5});
+    // The drawing covers the pixels whose centres lie in a shadow; a centre on a shadow's
+    // edge may go either way, and the floor's black outline may fall on the rectangle's
+    // border pixels or just outside them. The bounds in percent of the rectangle, widened
+    // by the readout's rounding.
+    const int16_t* rect = shadedRatio.floorRect;
+    auto bounds = [&](const std::vector<Box>& boxes) {
+        int64_t inside = 0, onEdge = 0;
+        for (int32_t y = rect[1]; y <= rect[3]; ++y)
+            for (int32_t x = rect[0]; x <= rect[2]; ++x) {
+                // The pixel's centre on the floor, about its middle (x across, z along).
+                const double along = (x + 0.5 - shadedRatio.backBufferWidth / 2.0) / scale + 5;
+                const double acrossHouse = (y + 0.5 - shadedRatio.backBufferHeight / 2.0) / scale;
+                bool in = false, edge = false;
+                for (const Box& b : boxes) {
+                    const double e = 1e-9;
+                    if (acrossHouse > b.x0 + e && acrossHouse < b.x1 - e && along > b.z0 + e && along < b.z1 - e) in = true;
+                    else if (acrossHouse >= b.x0 - e && acrossHouse <= b.x1 + e && along >= b.z0 - e && along <= b.z1 + e)
+                        edge = true;
+                }
+                inside += in;
+                onEdge += !in && edge;
+            }
+        const double ring = 2.0 * (rect[2] - rect[0] + 1) + 2.0 * (rect[3] - rect[1] + 1);
+        return std::pair<double, double>{inside / shadedRatio.floorRectArea * 100 - 0.05,
+                                         (inside + onEdge + ring) / shadedRatio.floorRectArea * 100 + 0.05};
+    };
+    auto readRatio = [&]() { return std::atof(itemText(shadeRateItem).c_str()); };
+    auto expectRatioWithin = [&](const std::vector<Box>& boxes, const char* what) {
+        const auto [low, high] = bounds(boxes);
+        const double area = unionArea(boxes) / 60 * 100;
+        EXPECT_LT(high - low, 1.0) << what;
+        EXPECT_GE(readRatio(), low) << what << ": " << itemText(shadeRateItem) << ", area " << area;
+        EXPECT_LE(readRatio(), high) << what << ": " << itemText(shadeRateItem) << ", area " << area;
+        // The pixels follow the area to within their half-widths along the thin strips.
+        EXPECT_NEAR(readRatio(), area, 1.0) << what;
+        return area;
+    };
+    const double membersOnly = expectRatioWithin(members, "members");
+
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+    PixelRect r;
+    getClientRect(radio, &r);
+    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
+    }
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
+                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shade.cropOn);
+    pumpFor(100);
+    const double crops = expectRatioWithin(withCrops, "members and crops");
+    EXPECT_GT(crops - membersOnly, 20) << "eight crop shadows of 1.6 m2 on 60 m2";
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%5.1f %%", readRatio());
+    EXPECT_EQ(itemText(shadeRateItem), shown);
+
+    EXPECT_EQ(itemText(incidenceItem), "45.0");
+    double farthest = 0;
+    for (const Point2& p : leftPurlinPlaces()) farthest = std::fmin(farthest, p.x - p.y);
+    const double across = -(farthest - std::sqrt(2.0) * pipeRadius - 0.001) - (baseWidth / 2 + pipeRadius);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%6.2f (m)", across);
+    EXPECT_EQ(itemText(shadowAcrossItem), expected);
+    EXPECT_EQ(itemText(shadowAlongItem), "  0.00 (m)");
+}
+
+// File > New empties the model without making a house: the frames' lists then name curves
+// that are gone. With the crops, covers and shadows on, Graphic > "Shaded Image(Surface)"
+// draws the emptied model without reading them (the view stays blank) instead of
+// following them.
+TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    for (int attempt = 0; attempt < 3 && !shadeCurtainsAndCrops.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shadeCurtainsAndCrops.cropOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Shadow", "그림자").c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(greenhouseFramesInModel());
+    ASSERT_TRUE(lookDownOnTheHouse());
+
+    boxes->setAnswer(answerNo);   // the changes are not saved
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("File", "파일").c_str(), text("New...", "새로 만들기(N)...").c_str()));
+    pumpFor(200);
+    ASSERT_EQ(modelTables.curveCount, 0);
+    EXPECT_FALSE(greenhouseFramesInModel());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
+    pumpFor(150);
+    ASSERT_EQ(DisplayMode, displayShaded);
+    saveViewImage("greenhouse-new-model-shaded.png");
+    // Nothing of the old house: no crop, cover or shadow anywhere in the view.
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const int32_t w = getBitmapWidth(ViewCanvas.bitmap), h = getBitmapHeight(ViewCanvas.bitmap);
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < h; y += 2)
+        for (int32_t x = 0; x < w; x += 2) drawn += getPixelColor(ViewCanvas.dc, x, y) != background;
+    EXPECT_EQ(drawn, 0);
 }
 
 // The roof halves of the simple arch on their own: every node of a roof frame curve lies on

@@ -1,0 +1,50 @@
+// The greenhouse as a lit OpenGL scene: the frame members as solids of their sections, the
+// ground plane under the house's floor and the shadows that covers, curtains, crops and
+// members cast on it for the sun's direction, flattened by a planar projection and kept to
+// the ground by the stencil buffer.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t groundShadowDisplayList = 11, groundPlaneDisplayList = 12;
+
+// The ground's colouring, 11, 12 or 13.
+extern int16_t groundType;
+// The covers' shade level: the higher, the darker their shadow.
+extern int16_t coverShadeLevel;
+// The projection of the last ground shadow pass (column-major).
+extern double groundShadowMatrix[16];
+// The running extent of the member shadows about the floor's centre, and the lengths by
+// which they reach past the house across and along it (0 while inside it).
+extern double shadowExtentMin[3], shadowExtentMax[3];
+extern double shadowLengthAcross, shadowLengthAlong;
+
+// The floor corners in the current coordinates: the feet of the first span's left column
+// and the last span's right column in the first and the last frame, in the order
+// (left, first), (left, last), (right, last), (right, first). False without frames.
+bool computeGreenhouseFloorCorners(double corners[4][3]);
+
+// M = (P.L) I - L P^T: the projection onto the plane P along the light direction L.
+void buildPlanarShadowMatrix(const double light[3], const double plane[4], double out[16]);
+// A round bar's shadow outline before projection: its ends moved by the radius both ways
+// across the bar and the light; a bar along the light gives its end points twice.
+void computeBarShadowQuad(const double a[3], const double b[3], double radius, const double light[3],
+                          double out[4][3]);
+// The direction toward the sun in model coordinates.
+void greenhouseLightDirection(double light[3]);
+// Pipe sections are drawn as cylinders, the others as boxes.
+bool isPipeSection(int16_t sectionShape);
+
+// The shadow extent starts again at zero about the centre, for the projection in
+// groundShadowMatrix; the members standing on or above the ground level then cast their
+// shadows along the light in the current colour (straight ones as one bar, curved ones
+// element by element), widening it; the lengths follow from the extent and the floor.
+void resetShadowExtent(const double centre[3]);
+void drawMemberShadows(double groundLevel, const double light[3]);
+void computeShadowLengths(const double corners[4][3]);
+
+// Every displayed member curve with line elements, lit, in its set's colour.
+void drawFrameMemberSolids();
+// The shadows and the ground of the scene inside the open frame, by the Graphic menu's
+// "Shadow" and "Ground Plane".
+void drawGreenhouseGround();
