@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -532,6 +533,7 @@ public:
     void discardComponents(bool singleLoop);
     void widenCutBand();
     void adjustBorderLabels();
+    void openPinchedBorderNodes();
 
     std::vector<Component> components;
 
@@ -772,20 +774,61 @@ void Classifier::adjustBorderLabels() {
     propagateLabelsToNodes();
 }
 
-// One gap: its border against the kept mesh and the loops that cut it.
+// Where the kept mesh meets itself at a single node (more than two of its free sides end
+// there) the gap around it would pass through that node twice: the kept elements at
+// such a node are cut, until no node is left so.
+void Classifier::openPinchedBorderNodes() {
+    for (size_t pass = 0; pass < w.elements.size(); ++pass) {
+        std::set<std::pair<const RegionNode*, const RegionNode*>> sides;
+        for (size_t e = 0; e < w.elements.size(); ++e) {
+            if (w.labels[e] != 0) continue;
+            const RegionElement* element = w.elements[e];
+            for (int32_t k = 0; k < element->nodeCount; ++k)
+                sides.emplace(element->nodes[k], element->nodes[(k + 1) % element->nodeCount]);
+        }
+        std::unordered_map<const RegionNode*, int32_t> freeSides;
+        for (const auto& [a, b] : sides)
+            if (!sides.count({b, a})) ++freeSides[a], ++freeSides[b];
+        bool cut = false;
+        for (size_t e = 0; e < w.elements.size(); ++e) {
+            if (w.labels[e] != 0) continue;
+            const RegionElement* element = w.elements[e];
+            for (int32_t k = 0; k < element->nodeCount; ++k) {
+                const RegionNode* node = element->nodes[k];
+                auto it = freeSides.find(node);
+                if (it == freeSides.end() || it->second <= 2 || node->workIndex >= 0) continue;
+                w.labels[e] = -node->workIndex;
+                cut = true;
+                break;
+            }
+        }
+        if (!cut) return;
+        propagateLabelsToNodes();
+    }
+}
+
+// One gap: its border against the kept mesh and the loops that cut it. The kept mesh
+// may meet a gap in several islands, or in one that pinches to a node: each closed
+// run of the border is a chain of its own.
 struct GapRegion {
-    BoundaryChain* border;
+    std::vector<BoundaryChain*> borders;
     std::vector<int32_t> loopNumbers;
 };
 
-// The border of the elements marked 2 against the kept mesh as one chain, or none.
-BoundaryChain* buildGapBorderChain(const TemplateClassification& w, const std::vector<int32_t>& state,
-                                   std::unordered_map<const RegionNode*, int16_t>& flag) {
-    std::unordered_map<const RegionNode*, int32_t> users;
+// The border of the elements marked 2 against the kept mesh as chains, none when they
+// touch no kept element. Where the border comes back to a node it passed, the run
+// since then closes there, so that every chain is simple and two chains meet at most
+// at their end nodes.
+std::vector<BoundaryChain*> buildGapBorderChains(const TemplateClassification& w, const std::vector<int32_t>& state,
+                                                 std::unordered_map<const RegionNode*, int16_t>& flag) {
+    // A gap element's side is on the border when a kept element has it too; a side
+    // between two gap elements whose ends both touch the kept mesh is not.
+    std::set<std::pair<const RegionNode*, const RegionNode*>> keptSides;
     for (size_t e = 0; e < w.elements.size(); ++e) {
-        if (state[e] != 2) continue;
-        for (int32_t j = 0; j < w.elements[e]->nodeCount; ++j)
-            if (flag[w.elements[e]->nodes[j]] < 0) ++users[w.elements[e]->nodes[j]];
+        if (state[e] != 0) continue;
+        const RegionElement* element = w.elements[e];
+        for (int32_t k = 0; k < element->nodeCount; ++k)
+            keptSides.emplace(element->nodes[(k + 1) % element->nodeCount], element->nodes[k]);
     }
     std::vector<std::pair<RegionNode*, RegionNode*>> edges;
     for (size_t e = 0; e < w.elements.size(); ++e) {
@@ -795,31 +838,59 @@ BoundaryChain* buildGapBorderChain(const TemplateClassification& w, const std::v
         for (int32_t k = 0; k < count; ++k) {
             RegionNode* a = element->nodes[k];
             RegionNode* b = element->nodes[(k + 1) % count];
-            RegionNode* c = element->nodes[(k + 2) % count];
             if (flag[a] >= 0 || flag[b] >= 0) continue;
-            if (users[a] >= 2 && users[b] >= 2 && flag[c] < 0) continue;
-            edges.emplace_back(a, b);
+            if (keptSides.count({a, b}) || keptSides.count({b, a})) edges.emplace_back(a, b);
         }
     }
-    if (edges.empty()) return nullptr;
-    // Linked backwards from the first edge's end: each edge ending at the start goes in front.
-    RegionNode* start = edges[0].first;
-    RegionNode* end = edges[0].second;
-    std::vector<RegionNode*> nodes{start, end};
-    std::vector<bool> used(edges.size(), false);
-    used[0] = true;
-    for (bool added = true; added && start != end;) {
-        added = false;
-        for (size_t i = 1; i < edges.size(); ++i)
-            if (!used[i] && edges[i].second == start) {
-                used[i] = true;
-                start = edges[i].first;
-                nodes.insert(nodes.begin(), start);
-                added = true;
-                if (start == end) break;
-            }
+    std::unordered_map<const RegionNode*, std::vector<size_t>> leaving, arriving;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        leaving[edges[i].first].push_back(i);
+        arriving[edges[i].second].push_back(i);
     }
-    return chainOfNodes(nodes);
+    std::vector<bool> used(edges.size(), false);
+    auto unusedOf = [&](std::vector<size_t>& list) -> size_t {
+        for (size_t i : list)
+            if (!used[i]) return i;
+        return edges.size();
+    };
+    std::vector<BoundaryChain*> chains;
+    for (size_t first = 0; first < edges.size(); ++first) {
+        if (used[first]) continue;
+        used[first] = true;
+        // Forwards from the edge, closing each run that comes back to a node of the path.
+        std::vector<RegionNode*> path{edges[first].first, edges[first].second};
+        std::unordered_map<const RegionNode*, size_t> at{{path[0], 0}, {path[1], 1}};
+        auto close = [&](size_t from) {
+            std::vector<RegionNode*> loop(path.begin() + static_cast<std::ptrdiff_t>(from), path.end());
+            for (size_t k = from + 1; k + 1 < path.size(); ++k) at.erase(path[k]);
+            path.resize(from + 1);
+            chains.push_back(chainOfNodes(loop));
+        };
+        for (;;) {
+            const size_t i = unusedOf(leaving[path.back()]);
+            if (i == edges.size()) break;
+            used[i] = true;
+            RegionNode* next = edges[i].second;
+            path.push_back(next);
+            auto seen = at.find(next);
+            if (seen == at.end()) {
+                at[next] = path.size() - 1;
+                continue;
+            }
+            close(seen->second);
+            if (path.size() == 1) break;
+        }
+        if (path.size() < 2) continue;
+        // An open run: what leads into its start goes in front.
+        for (size_t i = unusedOf(arriving[path.front()]); i != edges.size(); i = unusedOf(arriving[path.front()])) {
+            used[i] = true;
+            if (at.count(edges[i].first)) break;
+            path.insert(path.begin(), edges[i].first);
+            at[edges[i].first] = 0;
+        }
+        chains.push_back(chainOfNodes(path));
+    }
+    return chains;
 }
 
 bool collectGapRegions(const TemplateClassification& w, std::vector<GapRegion>& gaps) {
@@ -841,7 +912,7 @@ bool collectGapRegions(const TemplateClassification& w, std::vector<GapRegion>& 
             }
         if (seed == w.elements.size()) break;
         state[seed] = 2;
-        GapRegion gap{nullptr, {w.labels[seed]}};
+        GapRegion gap{{}, {w.labels[seed]}};
         flag.clear();
         for (int32_t j = 0; j < w.elements[seed]->nodeCount; ++j)
             if (w.elements[seed]->nodes[j]->workIndex >= 0) flag[w.elements[seed]->nodes[j]] = 1;
@@ -874,8 +945,8 @@ bool collectGapRegions(const TemplateClassification& w, std::vector<GapRegion>& 
                     auto it = flag.find(w.elements[e]->nodes[j]);
                     if (it != flag.end() && it->second > 0) it->second = -1;
                 }
-        gap.border = buildGapBorderChain(w, state, flag);
-        if (!gap.border) continue;
+        gap.borders = buildGapBorderChains(w, state, flag);
+        if (gap.borders.empty()) continue;
         gaps.push_back(gap);
         for (int32_t& s : state)
             if (s == 2) s = -1;
@@ -893,6 +964,7 @@ void classifyTemplateAgainstBoundary(TemplateClassification& work, std::vector<B
     classifier.discardComponents(partCode == 1 ? false : true);
     classifier.widenCutBand();
     classifier.adjustBorderLabels();
+    classifier.openPinchedBorderNodes();
 }
 
 // ---- The overlay meshing ----
@@ -957,17 +1029,21 @@ bool meshSphereRegionByOverlay(std::vector<BoundaryChain*>& chains, int16_t part
     const size_t gapStart = table.size();
     for (GapRegion& gap : gaps) {
         for (BoundaryChain* chain : chains) chain->previousChain = chain->nextChain = nullptr;
-        std::vector<BoundaryChain*> own{gap.border};
+        std::vector<BoundaryChain*> own = gap.borders;
         for (int32_t number : gap.loopNumbers)
             for (BoundaryChain* chain : chains)
                 if (chain->usedMark == number) own.push_back(chain);
-        std::vector<RegionNode*> border = collectChainNodes(gap.border);
-        boundary.insert(boundary.end(), border.begin(), border.end());
+        // A node where two border chains meet stands once among the boundary nodes.
+        std::unordered_set<const RegionNode*> listed;
+        for (BoundaryChain* border : gap.borders)
+            for (RegionNode* node : collectChainNodes(border))
+                if (listed.insert(node).second) boundary.push_back(node);
         meshLoopsByPrimitiveKind(own);
         boundary.resize(boundaryCount);
         if (failed()) break;
     }
-    for (GapRegion& gap : gaps) delete gap.border;
+    for (GapRegion& gap : gaps)
+        for (BoundaryChain* border : gap.borders) delete border;
     if (regionMeshAbortFlag) return false;
     if (multipleRegionsFlag) return true;
     // The kept template nodes and the gaps' new ones move; the boundary stays.

@@ -9,6 +9,7 @@
 #include "geometry/primitive_tools.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
+#include "mesh/auto_meshing.h"
 #include "mesh/primitive_region_mesher.h"
 #include "geometry/surface_primitives.h"
 #include "graphics/hover_feedback.h"
@@ -1762,12 +1763,16 @@ TEST_F(SphereGraphWindow, UndoAfterTheClickMakesTheTouchedCircleWholeAndTheRegio
 // Where the crescent is narrower than the band the template loses along both its loops
 // (at a = 80 it is 20 degrees wide at most, the band twice the 9 degree division on each
 // side), the click on it is refused with the notice and leaves the model as it was.
+// With the preset size 0.1 (about 2.9 degrees on the circle) the band leaves a few
+// islands of template elements along the crescent's middle, some of them meeting at a
+// node; the crescent meshes round every island as the other regions do.
 enum class CrescentClick { none, meshed, refused };
 struct CrescentCase {
     const char* name;
     double alpha;      // degrees
     int16_t shapeItem;
     CrescentClick crescent;
+    double presetSize;   // 0: the automatic division
 };
 
 void PrintTo(const CrescentCase& c, std::ostream* out) { *out << c.name; }
@@ -1777,6 +1782,14 @@ class SphereCrescentWindow : public SphereGraphWindow, public ::testing::WithPar
 TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsArea) {
     const CrescentCase& c = GetParam();
     ReportRecorder reports;
+    struct PresetSize {
+        uint8_t applied = applyPresetSize;
+        double size = averageElementSize;
+        explicit PresetSize(double wanted) {
+            if (wanted > 0) applyPresetSize = 1, averageElementSize = wanted;
+        }
+        ~PresetSize() { applyPresetSize = applied, averageElementSize = size; }
+    } presetSize(c.presetSize);
     SurfacePrimitive* sphere = drawSphere();
     ASSERT_NE(sphere, nullptr);
     for (int k = 0; k < 4; ++k) quarter(90.0 * k, 0, 90.0 * (k + 1), 0, 90.0 * k + 45, 0);
@@ -1900,10 +1913,11 @@ TEST_P(SphereCrescentWindow, EachRegionOfTheEquatorAndATangentCircleMeshesToItsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SphereCrescentWindow,
-                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed},
-                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::none},
-                                           CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed},
-                                           CrescentCase{"alpha_80", 80, 2, CrescentClick::refused}),
+                         ::testing::Values(CrescentCase{"alpha_30", 30, 2, CrescentClick::meshed, 0},
+                                           CrescentCase{"alpha_45_quad4", 45, 3, CrescentClick::none, 0},
+                                           CrescentCase{"alpha_60", 60, 2, CrescentClick::meshed, 0},
+                                           CrescentCase{"alpha_80", 80, 2, CrescentClick::refused, 0},
+                                           CrescentCase{"alpha_80_fine", 80, 2, CrescentClick::meshed, 0.1}),
                          [](const ::testing::TestParamInfo<CrescentCase>& info) { return std::string(info.param.name); });
 
 // The front half of the tube from y = 3 to 5 with a "T" in it: the bar a half circle at
