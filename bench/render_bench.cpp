@@ -343,6 +343,9 @@ int main(int argc, char** argv) {
         std::printf("no window system: run under xvfb-run\n");
         return 1;
     }
+    // The pens the frame window makes at start: without them the line passes draw in
+    // whatever pen the last fill left selected.
+    createStockPensAndBrushes();
     startFreshModel();
     analysisSettings.modelClass = modelVolume;
     CoordinateCount = 3;
