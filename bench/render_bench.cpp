@@ -2,6 +2,8 @@
 // 1024 x 768 view: the exterior faces, the seconds of the face-list build and of a frame
 // in each path (quad tree, polygon, z-buffer, OpenGL), shaded and contoured, and a bare
 // OpenGL draw of the same triangles as the anchor. OpenGL is Mesa's, whatever the display.
+// "overlay" times only the quad tree with and without the outline overlay and the hidden-line
+// pictures that the overlays capture, each with the digest of its picture.
 // "result nx ny nz" times only the OpenGL result frames (the full frame, the fast frame of a
 // view change, the fast frame tinting against a water-level mask) on a block of that size,
 // beside the bare triangles.
@@ -15,9 +17,11 @@
 #include "graphics/gl_frame.h"
 #include "graphics/gl_model_redraw.h"
 #include "graphics/gl_view.h"
+#include "graphics/hidden_lines.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/scene_rendering.h"
+#include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "graphics/zbuffer_rendering.h"
 #include "model/analysis_kind.h"
@@ -298,9 +302,37 @@ void timeOpenGlResultFrames() {
 
 }  // namespace
 
+// The outline overlay of the shading options over the quad tree, and the hidden-line
+// pictures (the mesh and the outline) that the overlays capture before the faces are painted.
+void timeOutlineOverlay() {
+    toolState[wordPreviewOption] = 0;
+    toolState[wordRenderKind] = 0;
+    double plain = timed([] { renderShadedScene(&ViewCanvas); });
+    std::printf("quad tree without overlay: %.3f s a frame, digest %016llx\n", plain,
+                (unsigned long long)pictureDigest());
+    toolState[wordRenderKind] = 5;
+    double overlaid = timed([] { renderShadedScene(&ViewCanvas); });
+    toolState[wordRenderKind] = 0;
+    std::printf("quad tree with the outline overlay: %.3f s a frame, %d pixels, digest %016llx\n", overlaid,
+                paintedPixels(), (unsigned long long)pictureDigest());
+    const char* kinds[2] = {"mesh", "outline"};
+    for (int16_t kind : {hiddenKindPlain, hiddenKindFold}) {
+        double lines = timed([kind] {
+            clearCanvas();
+            beginViewDrawing(&ViewCanvas, false);
+            selectForegroundPen();
+            prepareRenderFacesForMode(true, kind, true);
+            endViewDrawing(&ViewCanvas);
+        });
+        std::printf("hidden-line %s picture: %.3f s, %d pixels, digest %016llx\n", kinds[kind], lines,
+                    paintedPixels(), (unsigned long long)pictureDigest());
+    }
+}
+
 int main(int argc, char** argv) {
     bool crossOnly = argc > 1 && std::string(argv[1]) == "cross";
     bool resultOnly = argc > 1 && std::string(argv[1]) == "result";
+    bool overlayOnly = argc > 1 && std::string(argv[1]) == "overlay";
     if (resultOnly && argc > 4) nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);
     if (nx < 1 || ny < 1 || nz < 1) {
         std::printf("result nx ny nz: each at least 1\n");
@@ -311,6 +343,9 @@ int main(int argc, char** argv) {
         std::printf("no window system: run under xvfb-run\n");
         return 1;
     }
+    // The pens the frame window makes at start: without them the line passes draw in
+    // whatever pen the last fill left selected.
+    createStockPensAndBrushes();
     startFreshModel();
     analysisSettings.modelClass = modelVolume;
     CoordinateCount = 3;
@@ -340,6 +375,10 @@ int main(int argc, char** argv) {
         closeViewGlContext();
         return 0;
     }
+    if (overlayOnly) {
+        timeOutlineOverlay();
+        return 0;
+    }
     const char* names[3] = {"quad tree", "polygon", "z-buffer"};
     std::printf("%-10s %10s %14s %14s %10s\n", "path", "faces", "full render s", "re-render s", "pixels");
     for (int16_t algorithm = 0; algorithm < 3; ++algorithm) {
@@ -349,12 +388,7 @@ int main(int argc, char** argv) {
         std::printf("%-10s %10d %14.3f %14.3f %10d\n", names[algorithm], sectionFaceList.faceCount, full, again,
                     paintedPixels());
     }
-    // The outline overlay of the shading options over the quad tree, and the translucent image.
-    toolState[wordPreviewOption] = 0;
-    toolState[wordRenderKind] = 5;
-    double overlaid = timed([] { renderShadedScene(&ViewCanvas); });
-    toolState[wordRenderKind] = 0;
-    std::printf("quad tree with the outline overlay: %.3f s a frame, %d pixels\n", overlaid, paintedPixels());
+    timeOutlineOverlay();
     translucentOn = 1;
     double translucent = timed([] { renderShadedScene(&ViewCanvas); });
     translucentOn = 0;

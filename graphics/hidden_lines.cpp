@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -35,6 +36,134 @@ constexpr int maxSharingFaces = 32;
 
 struct Interval {
     double s0, s1;
+};
+
+struct PairHash {
+    size_t operator()(const std::pair<const Node*, const Node*>& p) const {
+        return std::hash<const void*>()(p.first) ^ (std::hash<const void*>()(p.second) << 1);
+    }
+};
+
+std::pair<const Node*, const Node*> unordered(const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+
+// The faces of one pass looked up by edge and by screen cell, so that an edge is tested
+// only against the faces whose boxes reach it rather than against every face. The faces
+// come back in array order, the order the linear scan would meet them in, so the pictures
+// stay as they were.
+class FaceIndex {
+public:
+    FaceIndex(RenderFace** faces, int32_t count) : faces_(faces), count_(count), stamp_((size_t)std::max(count, 0), -1) {
+        for (int32_t f = 0; f < count; ++f)
+            for (int j = 0; j < 3; ++j) {
+                std::vector<int32_t>& list = byEdge_[unordered(faces[f]->vertices[j], faces[f]->vertices[(j + 1) % 3])];
+                if (list.empty() || list.back() != f) list.push_back(f);
+            }
+        buildGrid();
+    }
+
+    RenderFace** faces() const { return faces_; }
+    int32_t count() const { return count_; }
+
+    // The faces with a side from a to b, in array order; null when none.
+    const std::vector<int32_t>* facesAlong(const Node* a, const Node* b) const {
+        auto it = byEdge_.find(unordered(a, b));
+        return it == byEdge_.end() ? nullptr : &it->second;
+    }
+
+    // The faces whose screen boxes may meet the box low-high in x and y, in array order;
+    // null when the box cannot be placed in the grid and every face must be tested.
+    const std::vector<int32_t>* facesNear(const double* low, const double* high) {
+        std::vector<int32_t>& out = near_;
+        out.clear();
+        if (!std::isfinite(low[0]) || !std::isfinite(low[1]) || !std::isfinite(high[0]) || !std::isfinite(high[1]))
+            return nullptr;
+        ++query_;
+        auto take = [&](int32_t f) {
+            if (stamp_[(size_t)f] == query_) return;
+            stamp_[(size_t)f] = query_;
+            out.push_back(f);
+        };
+        for (int32_t f : unplaced_) take(f);
+        if (columns_ > 0) {
+            int c0 = column(low[0]), c1 = column(high[0]), r0 = row(low[1]), r1 = row(high[1]);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
+                    size_t cell = (size_t)r * (size_t)columns_ + (size_t)c;
+                    for (int32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) take(cellFaces_[(size_t)k]);
+                }
+        }
+        std::sort(out.begin(), out.end());
+        return &out;
+    }
+
+private:
+    static bool placeable(const RenderFace* face) {
+        return std::isfinite(face->screenMin[0]) && std::isfinite(face->screenMin[1]) &&
+               std::isfinite(face->screenMax[0]) && std::isfinite(face->screenMax[1]);
+    }
+    int clampCell(double v, int n) const { return v <= 0 ? 0 : v >= n - 1 ? n - 1 : (int)v; }
+    int column(double x) const { return clampCell((x - x0_) / cellWidth_, columns_); }
+    int row(double y) const { return clampCell((y - y0_) / cellHeight_, rows_); }
+
+    void buildGrid() {
+        double x1 = -1e300, y1 = -1e300;
+        x0_ = y0_ = 1e300;
+        int32_t placed = 0;
+        for (int32_t f = 0; f < count_; ++f) {
+            const RenderFace* face = faces_[f];
+            if (!placeable(face)) {
+                unplaced_.push_back(f);
+                continue;
+            }
+            ++placed;
+            x0_ = std::min(x0_, face->screenMin[0]), x1 = std::max(x1, face->screenMax[0]);
+            y0_ = std::min(y0_, face->screenMin[1]), y1 = std::max(y1, face->screenMax[1]);
+        }
+        if (placed == 0) return;
+        // About one face a cell; coarser while the faces' boxes would fill too many cells.
+        int side = std::max(1, std::min(512, (int)std::sqrt((double)placed)));
+        for (;; side = std::max(1, side / 2)) {
+            columns_ = rows_ = side;
+            cellWidth_ = std::max((x1 - x0_) / side, 1e-9);
+            cellHeight_ = std::max((y1 - y0_) / side, 1e-9);
+            double entries = 0;
+            for (int32_t f = 0; f < count_ && entries <= 16.0 * placed + 65536; ++f)
+                if (placeable(faces_[f])) entries += spanOf(faces_[f]);
+            if (entries <= 16.0 * placed + 65536 || side == 1) break;
+        }
+        cellStart_.assign((size_t)columns_ * (size_t)rows_ + 1, 0);
+        forEachCell([&](int32_t, size_t cell) { ++cellStart_[cell + 1]; });
+        for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+        cellFaces_.resize((size_t)cellStart_.back());
+        std::vector<int32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+        forEachCell([&](int32_t f, size_t cell) { cellFaces_[(size_t)next[cell]++] = f; });
+    }
+
+    double spanOf(const RenderFace* face) const {
+        return (double)(column(face->screenMax[0]) - column(face->screenMin[0]) + 1) *
+               (double)(row(face->screenMax[1]) - row(face->screenMin[1]) + 1);
+    }
+
+    template <class F>
+    void forEachCell(F visit) const {
+        for (int32_t f = 0; f < count_; ++f) {
+            const RenderFace* face = faces_[f];
+            if (!placeable(face)) continue;
+            int c0 = column(face->screenMin[0]), c1 = column(face->screenMax[0]);
+            int r0 = row(face->screenMin[1]), r1 = row(face->screenMax[1]);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) visit(f, (size_t)r * (size_t)columns_ + (size_t)c);
+        }
+    }
+
+    RenderFace** faces_;
+    int32_t count_;
+    std::unordered_map<std::pair<const Node*, const Node*>, std::vector<int32_t>, PairHash> byEdge_;
+    double x0_ = 0, y0_ = 0, cellWidth_ = 1, cellHeight_ = 1;
+    int columns_ = 0, rows_ = 0;
+    std::vector<int32_t> cellStart_, cellFaces_, unplaced_;
+    std::vector<int32_t> stamp_, near_;
+    int32_t query_ = 0;
 };
 
 int16_t truncated(double v) { return (int16_t)std::trunc(v); }
@@ -62,11 +191,16 @@ int directionAlong(const RenderFace* face, const Node* a, const Node* b) {
 bool hasEdge(const RenderFace* face, const Node* a, const Node* b) { return directionAlong(face, a, b) != 0; }
 
 // True when the edge lies on a smooth fold between the faces that share it.
-bool isSmoothFold(RenderFace** faces, int32_t count, const Node* a, const Node* b) {
+bool isSmoothFold(RenderFace** faces, int32_t count, const Node* a, const Node* b, const FaceIndex* index) {
     RenderFace* sharing[maxSharingFaces];
     int n = 0;
-    for (int32_t f = 0; f < count && n < maxSharingFaces; ++f)
-        if (hasEdge(faces[f], a, b)) sharing[n++] = faces[f];
+    if (index) {
+        if (const std::vector<int32_t>* along = index->facesAlong(a, b))
+            for (size_t k = 0; k < along->size() && n < maxSharingFaces; ++k) sharing[n++] = faces[(*along)[k]];
+    } else {
+        for (int32_t f = 0; f < count && n < maxSharingFaces; ++f)
+            if (hasEdge(faces[f], a, b)) sharing[n++] = faces[f];
+    }
     if (n < 2) return false;
     RenderFace* pair[2] = {sharing[0], sharing[1]};
     if (n > 2) {
@@ -182,11 +316,15 @@ void drawVisible(const double* a, const double* b, const std::vector<Interval>& 
 
 // The hidden test of a segment against the faces and the drawing of what is left.
 void drawHiddenTest(RenderFace** faces, int32_t count, const Node* na, const Node* nb, const double* a,
-                    const double* b, int32_t skipIndex, bool useShared, int16_t dx, int16_t dy) {
+                    const double* b, int32_t skipIndex, bool useShared, int16_t dx, int16_t dy,
+                    FaceIndex* index = nullptr) {
     double low[3], high[3];
     for (int k = 0; k < 3; ++k) low[k] = std::min(a[k], b[k]), high[k] = std::max(a[k], b[k]);
     std::vector<Interval> visible = {{0, 1}};
-    for (int32_t f = 0; f < count; ++f) {
+    const std::vector<int32_t>* near = index ? index->facesNear(low, high) : nullptr;
+    int32_t steps = near ? (int32_t)near->size() : count;
+    for (int32_t step = 0; step < steps; ++step) {
+        int32_t f = near ? (*near)[(size_t)step] : step;
         if (f == skipIndex) continue;
         const RenderFace* face = faces[f];
         if (face->screenMax[2] < low[2]) continue;
@@ -207,13 +345,21 @@ void drawHiddenTest(RenderFace** faces, int32_t count, const Node* na, const Nod
     drawVisible(a, b, visible, dx, dy);
 }
 
-struct PairHash {
-    size_t operator()(const std::pair<const Node*, const Node*>& p) const {
-        return std::hash<const void*>()(p.first) ^ (std::hash<const void*>()(p.second) << 1);
+// One edge through the fold test and the hidden test, against the indexed faces when an
+// index of them is given.
+void drawEdgeAgainstFaces(RenderFace** faces, int32_t count, FaceIndex* index, const EdgeToDraw& edge, int16_t kind) {
+    if (kind < 0 || kind > 3) kind = hiddenKindFold;
+    const Node* na = edge.ends[0];
+    const Node* nb = edge.ends[1];
+    const double* a = na->screenCoordinates;
+    const double* b = nb->screenCoordinates;
+    if (kind != hiddenKindPlain && kind != hiddenKindClipped && isSmoothFold(faces, count, na, nb, index)) return;
+    if (kind == hiddenKindFoldWhole) {
+        drawVisible(a, b, {{0, 1}}, 0, 0);
+        return;
     }
-};
-
-std::pair<const Node*, const Node*> unordered(const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+    drawHiddenTest(faces, count, na, nb, a, b, -1, true, 0, 0, index);
+}
 
 // The outline edges of the faces, each node pair once.
 std::vector<EdgeToDraw> collectOutlineEdges(RenderFace** faces, int32_t count, const SurfaceMesh* only, bool substitute) {
@@ -239,7 +385,7 @@ std::vector<EdgeToDraw> collectOutlineEdges(RenderFace** faces, int32_t count, c
 
 // The curves that bound no mesh, segment by segment through their display points, each
 // piece tested against the faces like an edge (the depths turned over with `front` off).
-void drawFreeCurvesHiddenLine(RenderFace** faces, int32_t count, int16_t kind, bool front) {
+void drawFreeCurvesHiddenLine(RenderFace** faces, int32_t count, int16_t kind, bool front, FaceIndex* index) {
     markCurvesInUse();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
@@ -255,7 +401,7 @@ void drawFreeCurvesHiddenLine(RenderFace** faces, int32_t count, int16_t kind, b
                     projectPointToScreen(points[i - 1 + (size_t)e].data(), ends[e].screenCoordinates, 3);
                     if (!front) ends[e].screenCoordinates[2] *= -1;
                 }
-                drawEdgeHiddenLine(faces, EdgeToDraw{{&ends[0], &ends[1]}, 0}, count, kind);
+                drawEdgeAgainstFaces(faces, count, index, EdgeToDraw{{&ends[0], &ends[1]}, 0}, kind);
             }
         }
     }
@@ -324,17 +470,7 @@ bool isFaceHiddenByFaceAtEdge(const RenderFace* f, const RenderFace* g) {
 }
 
 void drawEdgeHiddenLine(RenderFace** faces, const EdgeToDraw& edge, int32_t count, int16_t kind) {
-    if (kind < 0 || kind > 3) kind = hiddenKindFold;
-    const Node* na = edge.ends[0];
-    const Node* nb = edge.ends[1];
-    const double* a = na->screenCoordinates;
-    const double* b = nb->screenCoordinates;
-    if (kind != hiddenKindPlain && kind != hiddenKindClipped && isSmoothFold(faces, count, na, nb)) return;
-    if (kind == hiddenKindFoldWhole) {
-        drawVisible(a, b, {{0, 1}}, 0, 0);
-        return;
-    }
-    drawHiddenTest(faces, count, na, nb, a, b, -1, true, 0, 0);
+    drawEdgeAgainstFaces(faces, count, nullptr, edge, kind);
 }
 
 void drawSegmentHiddenLine(RenderFace** faces, const double a[3], const double b[3], int32_t skipIndex,
@@ -416,9 +552,10 @@ void prepareRenderFacesForMode(bool front, int16_t kind, bool rebuild) {
     markSilhouetteEdges(faces, count);
     bool substituted = mergeInterfaceNodesInFaces();
     std::vector<EdgeToDraw> edges = collectOutlineEdges(faces, count, nullptr, substituted);
+    FaceIndex index(faces, count);
     for (const EdgeToDraw& edge : edges)
-        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeHiddenLine(faces, edge, count, kind);
-    if (showCurvesInHiddenLine) drawFreeCurvesHiddenLine(faces, count, kind, front);
+        if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1])) drawEdgeAgainstFaces(faces, count, &index, edge, kind);
+    if (showCurvesInHiddenLine) drawFreeCurvesHiddenLine(faces, count, kind, front, &index);
     freeBlock(filtered);
     if (!front) negateDepths(renderFaceList.faces, renderFaceList.faceCount);
     computeFaceScreenBounds(renderFaceList.faces, renderFaceList.faceCount);
@@ -442,6 +579,7 @@ void drawSurfaceOutlineHiddenLine(SurfaceMesh* surface) {
 
 void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind) {
     std::unordered_set<std::pair<const Node*, const Node*>, PairHash> seen;
+    FaceIndex index(faces, count);
     for (int32_t f = 0; f < count; ++f)
         for (int j = 0; j < 3; ++j) {
             RenderFace* face = faces[f];
@@ -449,7 +587,7 @@ void drawInnerOutlineEdges(RenderFace** faces, int32_t count, int16_t kind) {
             Node* a = face->vertices[j];
             Node* b = face->vertices[(j + 1) % 3];
             if (!seen.insert(unordered(a, b)).second) continue;
-            drawEdgeHiddenLine(faces, EdgeToDraw{{a, b}, 0}, count, kind);
+            drawEdgeAgainstFaces(faces, count, &index, EdgeToDraw{{a, b}, 0}, kind);
         }
 }
 

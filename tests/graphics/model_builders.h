@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -214,4 +215,49 @@ inline VolumeMesh* brickCube(const double corner[3], int n, PropertySet* solid, 
     std::copy(nodes.begin(), nodes.end(), volume->nodes);
     appendVolumeMesh(volume);
     return volume;
+}
+
+// A ring of `count` bricks about the z axis between the radii, one unit high, as one volume
+// mesh: its outer, top and bottom sides turned outward and its inner side numbered inward,
+// toward the bricks, as a mesher may leave it. Gives the corner points of its outer rim.
+inline std::vector<std::array<double, 3>> brickRing(int count, double inner, double outer, PropertySet* solid,
+                                                   PropertySet* face) {
+    std::vector<std::array<Node*, 4>> spokes;   // per angle: (inner z0, outer z0, outer z1, inner z1)
+    std::vector<std::array<double, 3>> rim;
+    for (int i = 0; i < count; ++i) {
+        double t = 2 * M_PI * i / count, c = std::cos(t), s = std::sin(t);
+        std::array<Node*, 4> spoke;
+        const double rz[4][2] = {{inner, 0}, {outer, 0}, {outer, 1}, {inner, 1}};
+        for (int k = 0; k < 4; ++k) {
+            double p[3] = {rz[k][0] * c, rz[k][0] * s, rz[k][1]};
+            spoke[k] = addNodeAt(p);
+        }
+        spokes.push_back(spoke);
+        rim.push_back({outer * c, outer * s, 0});
+        rim.push_back({outer * c, outer * s, 1});
+    }
+    std::vector<Element*> bricks, outerSide, innerSide, top, bottom;
+    for (int i = 0; i < count; ++i) {
+        auto& a = spokes[i];
+        auto& b = spokes[(i + 1) % count];
+        bricks.push_back(elementOver({a[0], a[1], b[1], b[0], a[3], a[2], b[2], b[3]}, solid, 3));
+        outerSide.push_back(elementOver({a[1], b[1], b[2], a[2]}, face, 2));
+        innerSide.push_back(elementOver({a[0], b[0], b[3], a[3]}, face, 2));
+        top.push_back(elementOver({a[3], a[2], b[2], b[3]}, face, 2));
+        bottom.push_back(elementOver({a[0], b[0], b[1], a[1]}, face, 2));
+    }
+    std::vector<SurfaceMesh*> sides = {surfaceOver(outerSide), surfaceOver(innerSide), surfaceOver(top),
+                                       surfaceOver(bottom)};
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = (int32_t)bricks.size();
+    volume->elements = allocateArray<Element*>(bricks.size());
+    std::copy(bricks.begin(), bricks.end(), volume->elements);
+    volume->surfaceCount = (int16_t)sides.size();
+    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+    std::copy(sides.begin(), sides.end(), volume->surfaces);
+    volume->nodeCount = 4 * count;
+    volume->nodes = allocateArray<Node*>(4 * count);
+    for (int i = 0; i < count; ++i) std::copy(spokes[i].begin(), spokes[i].end(), volume->nodes + 4 * i);
+    appendVolumeMesh(volume);
+    return rim;
 }

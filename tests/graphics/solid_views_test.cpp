@@ -2515,51 +2515,6 @@ ClipRegions clipRegionsAtXOneAndAHalf() {
                        keepLow ? outlineOfBox(1.5, 4) : outlineOfBox(0, 1.5), Outline(quad)};
 }
 
-// A ring of `count` bricks about the z axis between the radii, one unit high, as one volume
-// mesh: its outer, top and bottom sides turned outward and its inner side numbered inward,
-// toward the bricks, as a mesher may leave it. Gives the corner points of its outer rim.
-static std::vector<std::array<double, 3>> brickRing(int count, double inner, double outer, PropertySet* solid,
-                                             PropertySet* face) {
-    std::vector<std::array<Node*, 4>> spokes;   // per angle: (inner z0, outer z0, outer z1, inner z1)
-    std::vector<std::array<double, 3>> rim;
-    for (int i = 0; i < count; ++i) {
-        double t = 2 * M_PI * i / count, c = std::cos(t), s = std::sin(t);
-        std::array<Node*, 4> spoke;
-        const double rz[4][2] = {{inner, 0}, {outer, 0}, {outer, 1}, {inner, 1}};
-        for (int k = 0; k < 4; ++k) {
-            double p[3] = {rz[k][0] * c, rz[k][0] * s, rz[k][1]};
-            spoke[k] = addNodeAt(p);
-        }
-        spokes.push_back(spoke);
-        rim.push_back({outer * c, outer * s, 0});
-        rim.push_back({outer * c, outer * s, 1});
-    }
-    std::vector<Element*> bricks, outerSide, innerSide, top, bottom;
-    for (int i = 0; i < count; ++i) {
-        auto& a = spokes[i];
-        auto& b = spokes[(i + 1) % count];
-        bricks.push_back(elementOver({a[0], a[1], b[1], b[0], a[3], a[2], b[2], b[3]}, solid, 3));
-        outerSide.push_back(elementOver({a[1], b[1], b[2], a[2]}, face, 2));
-        innerSide.push_back(elementOver({a[0], b[0], b[3], a[3]}, face, 2));
-        top.push_back(elementOver({a[3], a[2], b[2], b[3]}, face, 2));
-        bottom.push_back(elementOver({a[0], b[0], b[1], a[1]}, face, 2));
-    }
-    std::vector<SurfaceMesh*> sides = {surfaceOver(outerSide), surfaceOver(innerSide), surfaceOver(top),
-                                       surfaceOver(bottom)};
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = (int32_t)bricks.size();
-    volume->elements = allocateArray<Element*>(bricks.size());
-    std::copy(bricks.begin(), bricks.end(), volume->elements);
-    volume->surfaceCount = (int16_t)sides.size();
-    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-    std::copy(sides.begin(), sides.end(), volume->surfaces);
-    volume->nodeCount = 4 * count;
-    volume->nodes = allocateArray<Node*>(4 * count);
-    for (int i = 0; i < count; ++i) std::copy(spokes[i].begin(), spokes[i].end(), volume->nodes + 4 * i);
-    appendVolumeMesh(volume);
-    return rim;
-}
-
 // The four-brick block and a ring of twelve bricks (inner side numbered inward), turned
 // (30, 45, 60) and shaded by the quad tree, the polygons, the z-buffer and OpenGL: each
 // picture paints the solid's projected outline (corners by hand) to within a pixel and
@@ -2766,6 +2721,133 @@ TEST_F(SolidView, TheQuadTreeAndZBufferDrawTheBlackOutlineAlongTheProjectedFoldE
     }
     toolState[wordPreviewOption] = savedAlgorithm;
     toolState[wordRenderKind] = savedOverlay;
+}
+
+// Two bars of twelve bricks turned (30, 45, 60), the second moved fourteen units toward the
+// viewer and half a unit up the screen, so that it covers part of the first: drawn by
+// Graphic > "Hidden Removed" in software, none of the far bar's edges shows where the near
+// bar's projected outline (corners by hand) covers it, and every edge of a far-bar side
+// turned to the viewer shows elsewhere. In "Outline" the lines between the near bar's
+// bricks on its flat sides are left out and its long edges drawn. Each edge meets dozens
+// of faces, so a face missed by the search for the faces that may hide it shows here.
+TEST_F(SolidView, HiddenLinePicturesOfTwoBarsHideTheFarBarWhereTheNearOneCoversIt) {
+    constexpr int bricks = 12;
+    const double angles[3] = {30, 45, 60};
+    double turned[3][3];
+    makeRotationFromAngles(angles, turned);
+    std::array<double, 3> shift;
+    for (int j = 0; j < 3; ++j) shift[(size_t)j] = 14 * turned[j][2] + 0.5 * turned[j][1];
+    openBlocks({{{0, 0, 0}, bricks}, {shift, bricks}}, "two-bars.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(angles[0], angles[1], angles[2]);
+
+    using Point = std::array<double, 3>;
+    auto screenOf = [](const Point& p) {
+        double s[3];
+        projectPointToScreen(p.data(), s, 3);
+        return std::array<double, 3>{s[0], s[1], s[2]};
+    };
+    auto moved = [&](const Point& p, double by) {
+        return Point{p[0] + by * shift[0], p[1] + by * shift[1], p[2] + by * shift[2]};
+    };
+    auto facing = [](const Point& normal) {
+        double view[3] = {0, 0, 0};
+        rotateToView(normal.data(), view, 3);
+        return view[2] > 0.2;
+    };
+    // The edges of a bar's sides: the ring round each brick station and the four long edges,
+    // each with the normals of the sides it lies on.
+    struct Edge {
+        Point a, b;
+        std::vector<Point> normals;
+        bool between;   // a ring between two bricks
+    };
+    std::vector<Edge> edges;
+    const double ring[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Point ringNormals[4] = {{0, 0, -1}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}};
+    for (int i = 0; i <= bricks; ++i)
+        for (int k = 0; k < 4; ++k) {
+            Edge e{{(double)i, ring[k][0], ring[k][1]}, {(double)i, ring[(k + 1) % 4][0], ring[(k + 1) % 4][1]},
+                   {ringNormals[k]}, i > 0 && i < bricks};
+            if (i == 0) e.normals.push_back({-1, 0, 0});
+            if (i == bricks) e.normals.push_back({1, 0, 0});
+            edges.push_back(e);
+        }
+    for (int k = 0; k < 4; ++k)
+        edges.push_back({{0, ring[k][0], ring[k][1]}, {(double)bricks, ring[k][0], ring[k][1]},
+                         {ringNormals[k], ringNormals[(k + 3) % 4]}, false});
+    auto shows = [&](const Edge& e) {
+        for (const Point& n : e.normals)
+            if (facing(n)) return true;
+        return false;
+    };
+
+    std::vector<std::array<double, 2>> nearCorners;
+    double nearest = 1e30, farthest = -1e30;
+    for (double x : {0.0, (double)bricks})
+        for (double y : {0.0, 1.0})
+            for (double z : {0.0, 1.0}) {
+                auto far = screenOf({x, y, z}), close = screenOf(moved({x, y, z}, 1));
+                nearCorners.push_back({close[0], close[1]});
+                nearest = std::min(nearest, close[2]);
+                farthest = std::max(farthest, far[2]);
+            }
+    ASSERT_GT(nearest, farthest) << "the near bar lies wholly in front";
+    const Outline nearOutline(nearCorners);
+    auto distanceToNearEdges = [&](double x, double y) {
+        double least = 1e30;
+        for (const Edge& e : edges) {
+            auto p = screenOf(moved(e.a, 1)), q = screenOf(moved(e.b, 1));
+            double dx = q[0] - p[0], dy = q[1] - p[1];
+            double t = std::clamp(((x - p[0]) * dx + (y - p[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            least = std::min(least, std::hypot(x - p[0] - t * dx, y - p[1] - t * dy));
+        }
+        return least;
+    };
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayHiddenLines);
+    const Picture removed = capture("two-bars-hidden-removed.png");
+    const ColorRef background = removed.at(2, removed.height() / 2);
+    int32_t covered = 0, coveredInked = 0, open = 0, openBare = 0;
+    for (const Edge& e : edges) {
+        if (!shows(e)) continue;
+        for (int i = 1; i < 20; ++i) {
+            Point p;
+            for (int k = 0; k < 3; ++k) p[(size_t)k] = e.a[(size_t)k] + (e.b[(size_t)k] - e.a[(size_t)k]) * i / 20.0;
+            auto s = screenOf(p);
+            const double depth = nearOutline.depthOf(s[0], s[1]);
+            const bool ink = isInkNear(removed, (int32_t)s[0], (int32_t)s[1], background);
+            if (depth >= 3 && distanceToNearEdges(s[0], s[1]) >= 3) ++covered, coveredInked += ink;
+            if (depth <= -3) ++open, openBare += !ink;
+        }
+    }
+    EXPECT_GT(covered, 100);
+    EXPECT_EQ(coveredInked, 0) << "of " << covered << " far-bar samples behind the near bar";
+    EXPECT_GT(open, 100);
+    EXPECT_EQ(openBare, 0) << "of " << open << " far-bar samples in the open";
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    ASSERT_EQ(DisplayMode, displayOutline);
+    const Picture outline = capture("two-bars-outline.png");
+    int32_t inner = 0, innerInked = 0, lines = 0, linesBare = 0;
+    for (const Edge& e : edges) {
+        if (!shows(e)) continue;
+        for (int i = 3; i < 18; ++i) {
+            Point p;
+            for (int k = 0; k < 3; ++k) p[(size_t)k] = e.a[(size_t)k] + (e.b[(size_t)k] - e.a[(size_t)k]) * i / 20.0;
+            auto s = screenOf(moved(p, 1));
+            const bool ink = isInkNear(outline, (int32_t)s[0], (int32_t)s[1], background);
+            if (e.between) ++inner, innerInked += ink;
+            else if (e.normals.size() == 2) ++lines, linesBare += !ink;
+        }
+    }
+    EXPECT_GT(inner, 100);
+    EXPECT_EQ(innerInked, 0) << "of " << inner << " samples of the lines between the near bar's bricks";
+    EXPECT_GT(lines, 100);
+    EXPECT_EQ(linesBare, 0) << "of " << lines << " samples of the near bar's long edges";
 }
 
 // The clipping plane x = 1.5 through a block of four bricks turned (30, 45, 60): the

@@ -3882,9 +3882,15 @@ protected:
     static constexpr double delta = 0.006, length = 6.0;
     // Set before SetUp: the bars are made of 20-node bricks.
     static inline bool quadraticBars = false;
+    // Set before SetUp: a ring of twelve bricks stands in for the bars.
+    static inline bool brickRingModel = false;
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementSolid);
+        if (brickRingModel) {
+            buildPulledRing();
+            return;
+        }
         // Full integration: the reduced rule leaves a bar one brick thick unstable.
         if (quadraticBars) integrationScheme.hexa20 = 27;
         PropertySet* set = material(elementSolid, 1000.0, 0.25);
@@ -3922,6 +3928,32 @@ protected:
     std::vector<VolumeMesh*> bars;
     std::array<std::array<double, 3>, 2> origins = {};
     std::vector<void*> ends;
+
+    // The ring of twelve bricks between radii 1 and 2, one high, its inner side numbered
+    // inward: the bottom held in z, the top moved delta up, one outer bottom corner held
+    // and the opposite one held in y and z, so that it stretches uniformly: w = delta z.
+    static void buildPulledRing() {
+        PropertySet* set = material(elementSolid, 1000.0, 0.25);
+        brickRing(12, 1, 2, set, nullptr);
+        const double held[3] = {0, 0, delta};
+        BoundarySet *bottom = support(4), *top = support(4, held), *corner = support(7), *opposite = support(6);
+        std::vector<void*> tops;
+        for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
+            Node* n = modelTables.nodeTable[k];
+            const double* p = n->coordinates;
+            if (p[2] == 1) {
+                n->boundarySet = top;
+                tops.push_back(n);
+                continue;
+            }
+            n->boundarySet = std::fabs(p[0] - 2) < 1e-9 && std::fabs(p[1]) < 1e-9    ? corner
+                             : std::fabs(p[0] + 2) < 1e-9 && std::fabs(p[1]) < 1e-9 ? opposite
+                                                                                   : bottom;
+        }
+        load(loadNodalForce, loadDirectionZ, 1.0, loadObjectNodes, tops);
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        modelFileState.analysisOptionFlags[outputDisplacement] = 1;
+    }
 };
 
 class SolidContours : public InRunningFrame<SolvedBars> {
@@ -3950,15 +3982,15 @@ protected:
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
     }
-    // Solved from the menu, the contour item "Displacement X" chosen (a first contour lists
-    // the item names) and the view turned by (30, 45, 60).
-    void solveAndTurnToDisplacementX(const char* namesShot) {
+    // Solved from the menu, the contour item "Displacement X" (or the one named) chosen (a
+    // first contour lists the item names) and the view turned by (30, 45, 60).
+    void solveAndTurnToDisplacementX(const char* namesShot, const char* itemName = "Displacement X") {
         ASSERT_NO_FATAL_FAILURE(solveFromMenu());
         script.item = 1;
         contour(21, namesShot);
         int16_t item = 0;
         for (size_t i = 0; i < script.itemNames.size(); ++i)
-            if (script.itemNames[i] == "Displacement X") item = (int16_t)(i + 1);
+            if (script.itemNames[i] == itemName) item = (int16_t)(i + 1);
         ASSERT_GT(item, 0);
         script.item = item;
         turnView(30, 45, 60);
@@ -4063,7 +4095,10 @@ protected:
             return x < 0 || y < 0 || x >= width || y >= height ? invalidColor : pixels[(size_t)y * width + x];
         }
     };
-    CastPicture castBars(int32_t width, int32_t height) const {
+    // The picture cast through every pixel: `bandOnRay` gives the band where the ray from p0
+    // toward the viewer last leaves the solid, -1 where it misses.
+    static CastPicture castPicture(int32_t width, int32_t height,
+                                   const std::function<int16_t(const double*, const double*)>& bandOnRay) {
         // The window position is s0 + M p over the model point p; M has the view
         // direction as its null vector, and p0 = M^T (M M^T)^-1 (s - s0) starts the ray.
         const double zero[3] = {0, 0, 0};
@@ -4092,29 +4127,35 @@ protected:
                 double w[2] = {inverse[0][0] * d[0] + inverse[0][1] * d[1], inverse[1][0] * d[0] + inverse[1][1] * d[1]};
                 double p0[3];
                 for (int k = 0; k < 3; ++k) p0[k] = m[0][k] * w[0] + m[1][k] * w[1];
-                // The point nearest the viewer on each bar is where the ray leaves its slabs.
-                double best = -1e30, along = 0;
-                for (const std::array<double, 3>& o : origins) {
-                    double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1};
-                    double t0 = -1e30, t1 = 1e30;
-                    for (int k = 0; k < 3; ++k) {
-                        if (std::fabs(toViewer[k]) < 1e-12) {
-                            if (p0[k] < lo[k] || p0[k] > hi[k]) t0 = 1e30;
-                            continue;
-                        }
-                        double a = (lo[k] - p0[k]) / toViewer[k], b = (hi[k] - p0[k]) / toViewer[k];
-                        t0 = std::max(t0, std::min(a, b));
-                        t1 = std::min(t1, std::max(a, b));
-                    }
-                    if (t0 <= t1 && t1 > best) best = t1, along = p0[0] + t1 * toViewer[0] - o[0];
-                }
-                if (best <= -1e30) continue;
-                int16_t band = (int16_t)std::clamp((int32_t)std::floor(along / (0.1 * length)), 0, 9);
+                const int16_t band = bandOnRay(p0, toViewer);
+                if (band < 0) continue;
                 cast.pixels[(size_t)y * width + x] = bandColour(band, 10);
                 cast.left = std::min(cast.left, x - 2), cast.right = std::max(cast.right, x + 2);
                 cast.top = std::min(cast.top, y - 2), cast.bottom = std::max(cast.bottom, y + 2);
             }
         return cast;
+    }
+    CastPicture castBars(int32_t width, int32_t height) const {
+        return castPicture(width, height, [this](const double* p0, const double* toViewer) -> int16_t {
+            // The point nearest the viewer on each bar is where the ray leaves its slabs.
+            double best = -1e30, along = 0;
+            for (const std::array<double, 3>& o : origins) {
+                double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1};
+                double t0 = -1e30, t1 = 1e30;
+                for (int k = 0; k < 3; ++k) {
+                    if (std::fabs(toViewer[k]) < 1e-12) {
+                        if (p0[k] < lo[k] || p0[k] > hi[k]) t0 = 1e30;
+                        continue;
+                    }
+                    double a = (lo[k] - p0[k]) / toViewer[k], b = (hi[k] - p0[k]) / toViewer[k];
+                    t0 = std::max(t0, std::min(a, b));
+                    t1 = std::min(t1, std::max(a, b));
+                }
+                if (t0 <= t1 && t1 > best) best = t1, along = p0[0] + t1 * toViewer[0] - o[0];
+            }
+            if (best <= -1e30) return -1;
+            return (int16_t)std::clamp((int32_t)std::floor(along / (0.1 * length)), 0, 9);
+        });
     }
     // The unit outward normal of a bar's side, in view coordinates.
     static double viewZ(const double n[3]) {
@@ -4244,6 +4285,123 @@ TEST_F(SolidContours, TheFourPathsBandTheTurnedBarsAlikeWithTheNearBarCoveringTh
         // round their corners to pixels and OpenGL samples the pixels' centres: either may
         // miss the tip of a sliver by more than a pixel, under 1 in 100,000.
         EXPECT_LE(wrong, a == 1 || a == 3 ? checked / 100000 : 0) << names[a] << " of " << checked;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+}
+
+// The ring of twelve bricks (radii 1 and 2, one high, its inner side numbered inward)
+// stretched uniformly upward, w = delta z.
+class RingContours : public SolidContours {
+protected:
+    void SetUp() override {
+        brickRingModel = true;
+        SolidContours::SetUp();
+    }
+    void TearDown() override {
+        SolidContours::TearDown();
+        brickRingModel = false;
+    }
+    // Brick i lies between the angles 30 i and 30 (i + 1) degrees: inside its top and bottom,
+    // its outer and inner flat sides and the two radial planes.
+    static CastPicture castRing(int32_t width, int32_t height) {
+        return castPicture(width, height, [](const double* p0, const double* toViewer) -> int16_t {
+            const double half = M_PI / 12;
+            double best = -1e30, z = 0;
+            for (int i = 0; i < 12; ++i) {
+                const double a = 2 * half * i, b = a + 2 * half, mid = a + half;
+                // Half-spaces n . p <= d.
+                const double planes[6][4] = {{0, 0, -1, 0},
+                                             {0, 0, 1, 1},
+                                             {std::cos(mid), std::sin(mid), 0, 2 * std::cos(half)},
+                                             {-std::cos(mid), -std::sin(mid), 0, -std::cos(half)},
+                                             {std::sin(a), -std::cos(a), 0, 0},
+                                             {-std::sin(b), std::cos(b), 0, 0}};
+                double t0 = -1e30, t1 = 1e30;
+                for (const auto& plane : planes) {
+                    double np = 0, nv = 0;
+                    for (int k = 0; k < 3; ++k) np += plane[k] * p0[k], nv += plane[k] * toViewer[k];
+                    if (std::fabs(nv) < 1e-12) {
+                        if (np > plane[3]) t0 = 1e30;
+                        continue;
+                    }
+                    double t = (plane[3] - np) / nv;
+                    if (nv > 0) t1 = std::min(t1, t);
+                    else t0 = std::max(t0, t);
+                }
+                if (t0 <= t1 && t1 > best) best = t1, z = p0[2] + t1 * toViewer[2];
+            }
+            if (best <= -1e30) return -1;
+            return (int16_t)std::clamp((int32_t)std::floor(10 * z), 0, 9);
+        });
+    }
+};
+
+// The ring turned by (30, 45, 60) and contoured by "Displacement Z" in 10 bands without
+// shading (band i spans z in [0.1 i, 0.1 (i + 1)]): the middle of each band on every outer
+// side turned to the viewer has that band's colour, and the quad tree, polygon, z-buffer
+// and OpenGL pictures band every pixel as a ray cast through the twelve bricks does, within
+// one pixel: the inner side shows through the hole where the near wall leaves it.
+TEST_F(RingContours, TheFourPathsBandTheTurnedRingAsARayCastThroughItsBricks) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("ring-contour-names", "Displacement Z"));
+    const int16_t radios[3] = {21, 20, 22};
+    const char* shots[3] = {"ring-contour-quad-tree", "ring-contour-polygon", "ring-contour-z-buffer"};
+    std::vector<Picture> pictures;
+    for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
+    CastPicture cast = castRing(pictures[0].width(), pictures[0].height());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    pictures.push_back(contour(21, "ring-contour-opengl"));
+
+    struct Sample {
+        std::array<int32_t, 2> pixel;
+        int16_t band;
+    };
+    std::vector<Sample> samples;
+    const double half = M_PI / 12, apothem = 2 * std::cos(half), across = 2 * std::sin(half);
+    for (int i = 0; i < 12; ++i) {
+        const double mid = 2 * half * i + half, n[3] = {std::cos(mid), std::sin(mid), 0};
+        if (viewZ(n) < 0.2) continue;
+        for (int16_t band = 0; band < 10; ++band)
+            for (double u : {-0.5, 0.0, 0.5}) {
+                const double p[3] = {apothem * n[0] - u * across * n[1], apothem * n[1] + u * across * n[0],
+                                     0.1 * (band + 0.5)};
+                samples.push_back({pixelOf(p), band});
+            }
+    }
+    ASSERT_GT(samples.size(), 60u);
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    for (int a = 0; a < 4; ++a) {
+        int32_t wrong = 0;
+        for (const Sample& s : samples)
+            if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
+        EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
+    }
+    // The quad tree and the z-buffer sample the pixels as the cast does. The polygons and
+    // OpenGL fill the band pieces of neighbouring triangles apart, and where their corners
+    // meet a lone pixel may show the face behind: such pixels stand alone, never two side
+    // by side, under 1 in 20,000.
+    for (int a = 0; a < 4; ++a) {
+        int32_t checked = 0;
+        std::set<std::pair<int32_t, int32_t>> wrong;
+        const Picture& picture = pictures[(size_t)a];
+        for (int32_t y = cast.top; y <= cast.bottom; ++y)
+            for (int32_t x = cast.left; x <= cast.right; ++x) {
+                ++checked;
+                ColorRef c = picture.at(x, y);
+                bool castNear = false;
+                for (int32_t dy = -1; dy <= 1 && !castNear; ++dy)
+                    for (int32_t dx = -1; dx <= 1 && !castNear; ++dx) castNear = cast.at(x + dx, y + dy) == c;
+                if (!castNear) wrong.insert({x, y});
+            }
+        EXPECT_GT(checked, 100000);
+        const bool lonePixelsAllowed = a == 1 || a == 3;
+        EXPECT_LE((int32_t)wrong.size(), lonePixelsAllowed ? checked / 20000 : 0) << names[a] << " of " << checked;
+        int32_t together = 0;
+        for (const auto& [x, y] : wrong)
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) together += (dx || dy) && wrong.count({x + dx, y + dy});
+        EXPECT_EQ(together, 0) << names[a] << ": wrong pixels side by side";
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
