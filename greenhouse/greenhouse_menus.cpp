@@ -8,17 +8,28 @@
 #include "graphics/render_switches.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "results/diagram_menus.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/menu_table.h"
+
+#include <initializer_list>
 
 void handleGreenhouseExcelMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleAttributeDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleNumberDisplayMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleGreenhouseDynamicResponseMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
-void updateGreenhouseSolveMenuState() {}
+void updateGreenhouseSolveMenuState() {
+    constexpr int16_t performanceResultsItem = 6;
+    if (performanceResultsPresent)
+        enableMenuItemAt(menuHandles.solve, performanceResultsItem);
+    else
+        disableMenuItemAt(menuHandles.solve, performanceResultsItem);
+}
 // "Design Configuration" (item 3) reports a single-span simple arch alone.
 void updateGreenhouseHelpMenuState() {
     constexpr int16_t designConfigurationItem = 3;
@@ -36,6 +47,13 @@ void checkFrameModelDisplayMenu() {
     else if (DisplayMode == displayShaded) choice = coverSurfacesShown ? 3 : 2;
     frameModelDisplayChoice = choice;
     for (int16_t k = 0; k < 4; ++k) checkMenuEntry(menuHandles.frameModel, k, k == choice - 1);
+}
+
+void enableSolidGroundResultMenu(bool open) {
+    for (int16_t id : {menuGreenhouse3dData, menuGreenhouse3dDataKorean}) {
+        if (open) enableMenuItemAt(menuHandleById(id), 0);
+        else disableMenuItemAt(menuHandleById(id), 0);
+    }
 }
 
 void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }

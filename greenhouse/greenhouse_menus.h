@@ -14,6 +14,9 @@ void updateGreenhouseSolveMenuState();
 void updateGreenhouseHelpMenuState();
 // Checks one item of the frame-model display submenu from the display mode while results exist.
 void checkFrameModelDisplayMenu();
+// Opens or greys every item of the "3D Data" menu of the solid ground's results, in both
+// text modes.
+void enableSolidGroundResultMenu(bool open = true);
 
 // Exit routines, given the code of the command that replaces them.
 void closePerformanceCurveWindow(int16_t newCode);

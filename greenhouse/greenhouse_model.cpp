@@ -2,7 +2,10 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/site_records.h"
 
 #include "analysis/analysis_control.h"
@@ -12,6 +15,7 @@
 
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "shell/view_menu.h"
 
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
@@ -36,6 +40,7 @@ void initGreenhouseMemberDefaults() {}
 void initGreenhouseModelState() {
     resetGreenhouseHouseSetup();
     resetSiteRecordChoices();
+    performanceResultsPresent = 0;
 }
 void loadGreenhouseDefaults() {}
 void createMultiSpanBar() {}
@@ -57,7 +62,12 @@ void newGreenhouseModel() {
     // LEAST: only the simple arch is generated.
     if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) resetGreenhouseModel(3);
     if (isSolutionAvailable()) readLineElementResults();
+    // The menus follow the definition and the results that came with it.
+    initGroundModelMenu();
     redrawGraphicView(-1, true, false);
+    // Greyed too when they did not come: the menu may still be open for the last project's.
+    enableSolidGroundResultMenu(groundSupportKind == groundSolidModel && isSolutionAvailable());
+    checkFrameModelDisplayMenu();
 }
 
 int32_t multiSpanBarHeight() {

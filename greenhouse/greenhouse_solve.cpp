@@ -30,14 +30,13 @@
 #include "platform/notices.h"
 #include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
-#include "shell/menu_ids.h"
-#include "shell/menu_table.h"
 #include "shell/view_windows.h"
 
 #include <cstdio>
 
 int16_t greenhouseRunKind = 0;
 uint8_t windGustDynamicOn = 0;
+int16_t performanceResultsPresent = 0;
 
 namespace {
 
@@ -97,11 +96,6 @@ bool greenhouseElementsAssigned() {
     highlightUnassignedElements(highlightedUnassignedElements.data(), (int32_t)highlightedUnassignedElements.size());
     showNotice("The highlighted elements are not assigned!");
     return false;
-}
-
-// The "3D Data" menu of the solid ground's results, in both text modes.
-void enableSolidGroundResultMenu() {
-    for (int16_t id : {menuGreenhouse3dData, menuGreenhouse3dDataKorean}) enableMenuItemAt(menuHandleById(id), 0);
 }
 
 // Items 1 and 2: the linear or the elasto-plastic run on the sparse solver.
@@ -201,6 +195,8 @@ bool askGreenhouseSolverOptions() {
 
 void runGreenhouseAnalysis() {
     if (!askGreenhouseSolverOptions()) return;
+    // The run writes the model file anew: a stored performance sweep does not survive it.
+    performanceResultsPresent = 0;
     // The options steer the run: a reanalysis takes the kept matrix.
     reuseDecomposedMatrix = analysisSettings.reanalysis;
     runSolveCommand();

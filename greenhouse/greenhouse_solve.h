@@ -15,6 +15,9 @@ extern int16_t greenhouseRunKind;
 // "Wind Load" and "Sudden Gust" both checked in the load condition: the dynamic run's
 // condition.
 extern uint8_t windGustDynamicOn;
+// A performance sweep is stored with the model: "Performance Analysis Results" opens.
+// A new analysis writes the model afresh and drops it.
+extern int16_t performanceResultsPresent;
 
 // The menu command of the 1-based item position.
 void solveGreenhouseModel(int16_t position);

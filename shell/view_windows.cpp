@@ -276,10 +276,9 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
         dispatchMenuCommand(menuEdit, editClearPosition, 0);
         return 1;
     case vkControl:
-        // The section displays show or hide their box.
+        // The section tools show or hide their box, as their start hint says.
         if (!currentViewWindow || getFocusWindow() != currentViewWindow) return 0;
-        if (DisplayMode != displayShaded && DisplayMode != displayTranslucent && DisplayMode != displayContours)
-            return 0;
+        if (sectionPlaneKind < 2 || sectionPlaneKind > 4) return 0;
         toggleSectionDisplayBoxes();
         return 1;
     case vkShift:

@@ -5593,10 +5593,13 @@ TEST_F(NewModelView, TheAerialViewOfAnEmptyModelIsANotice) {
     EXPECT_EQ(aerialWindow, nullptr);
 }
 
-// In the shaded picture through OpenGL, Ctrl in the view shows the box round the model:
-// blue lines that lie on the box's projected edges (the edges behind the block hidden by
-// the faces), and a second Ctrl takes it away.
+// In the shaded picture through OpenGL, Ctrl in the view does nothing until a section
+// tool is current; under the clipping-plane tool (its plane on the block's far face, x =
+// 2, so nothing is cut) it shows the box round the model: blue lines that lie on the
+// box's projected edges (the edges behind the block hidden by the faces), and a second
+// Ctrl takes it away. Once the node selection tool replaces it, Ctrl does nothing again.
 TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
     openBlocks({{{0, 0, 0}, 2}}, "gl-box.mtr");
     openGlOn = 1;
     ASSERT_TRUE(glContextReady);
@@ -5604,6 +5607,13 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
     ASSERT_EQ(DisplayMode, displayShaded);
+    pressCtrlInTheView([] { return clipBoxShown == 1; });
+    EXPECT_EQ(clipBoxShown, 0) << "Ctrl without a section tool";
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2"}));
+    pumpUntil([] { return ClippingPlane.point[0] == 2.0; }, 3000);
+    ASSERT_EQ(ClippingPlane.point[0], 2.0);
+    pumpFor(50);
     std::function<bool(ColorRef)> isBoxBlue;
     ASSERT_TRUE(glPenColourTest(penCodeBlue, &isBoxBlue));
     const double corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
@@ -5622,6 +5632,10 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
 
     pressCtrlInTheView([] { return clipBoxShown == 0; });
     EXPECT_EQ(boxPixels(capture("gl-box-off-again.png"), &strays), 0);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pressCtrlInTheView([] { return clipBoxShown == 1; });
+    EXPECT_EQ(clipBoxShown, 0) << "Ctrl after the section tool was left";
 }
 
 // In the Aerial View a box edge dragged across itself turns the main view about the model
@@ -7274,7 +7288,10 @@ TEST_F(SolidView, DraggingTheClippingPlaneWithoutInstantUpdateMovesOnlyItsXorOut
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"2"}));
+    pumpUntil([] { return ClippingPlane.point[0] == 2.0; }, 3000);
     ASSERT_EQ(ClippingPlane.point[0], 2.0);
+    pumpFor(50);
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Instant Update"));
     ASSERT_EQ(sectionInstantUpdate, 0);
     pumpFor(50);

@@ -587,8 +587,9 @@ protected:
         FrameModel::TearDown();
     }
     // Starts the greenhouse edition with the file as its one recently created project and
-    // opens it from "New Project" with "Open the selected"; any box fails the test.
-    static void openInGreenhouseFromNewProject(const std::string& file) {
+    // opens it from "New Project" with "Open the selected"; any box fails the test. The
+    // definition, when given, sets what the house would bring before the start.
+    static void openInGreenhouseFromNewProject(const std::string& file, void (*definition)() = nullptr) {
         setenv("QUADRIVEL_VARIANT", "-3", 1);
         const ProductVariant keptVariant = productVariant;
         productVariant = variantGreenhouse;
@@ -598,6 +599,7 @@ protected:
         productVariant = keptVariant;
         resetGreenhouseHouseSetup();
         resetGreenhouseDefinition();
+        if (definition) definition();
         answerNewProject = [](WindowRef d) {
             WindowRef list = getDialogItem(d, 28);
             ASSERT_EQ(getControlStringCount(list), 1);
@@ -1342,6 +1344,124 @@ TEST_F(SolvedProjectAtLaunch, ARunWithoutTheSolidGroundLeavesThe3dDataMenuGrey) 
     EXPECT_FALSE(resultMenuOpen());
     EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
     modelModifiedFlag = 0;
+}
+
+namespace {
+
+// The greenhouse Solve menu as its popup shows it, opened by a click on its title.
+int32_t shownSolveItemState(const char* item) {
+    MenuRef solve = openMenuByClick(mainFrameWindow, "해석");
+    EXPECT_NE(solve, nullptr);
+    const int32_t state = menuItemState(mainFrameWindow, "해석", item);
+    closeMenusWithEscape();
+    return state;
+}
+
+std::vector<bool> frameModelDisplayMarks() {
+    std::vector<bool> marks;
+    for (int16_t p = 1; p <= 4; ++p) marks.push_back(entryChecked(menuHandles.frameModel, p));
+    return marks;
+}
+
+}  // namespace
+
+// Solve > "성능 해석", "현장 계측" and "현장 기록 재생" say plainly that they are not
+// available and run nothing. "성능 해석 결과" stays grey until a performance sweep is
+// stored with the model (set here, as a project file holding one would), then says the
+// same; a new run writes the model afresh and greys it again. The run is the
+// cantilever's: R_A = P and M_A = PL.
+TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvailable) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path());
+    ASSERT_EQ(performanceResultsPresent, 0);
+    EXPECT_TRUE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
+
+    auto chosenItemNotices = [](const char* item) {
+        std::vector<std::string> shown;
+        solverOptionsSeen = SolverOptionsSeen{};
+        setModalDialogObserver(answerSolverOptions);
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", item));
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        }
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
+        return shown;
+    };
+    const char* const unbuilt[] = {"성능 해석", "현장 계측", "현장 기록 재생"};
+    for (const char* item : unbuilt) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(chosenItemNotices(item),
+                  std::vector<std::string>{"The command \"" + std::string(item) +
+                                           "\" is not available in this version of the program yet."});
+        EXPECT_NE(solutionState, statusSolved);
+        EXPECT_NE(greenhouseRunKind, greenhouseRunPerformance);
+    }
+
+    performanceResultsPresent = 1;
+    EXPECT_FALSE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
+    EXPECT_EQ(chosenItemNotices("성능 해석 결과"),
+              std::vector<std::string>{"The command \"성능 해석 결과\" is not available in this version of the "
+                                       "program yet."});
+
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(expectTipLoadedCantileverReactions(L, P));
+    EXPECT_TRUE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solve-menu-after-run.png").c_str());
+    modelModifiedFlag = 0;
+}
+
+// A solved project opened from "New Project" takes the menus its house rules (the
+// ground support and its display set here, as the house file would bring them): in the
+// solid ground "3D Data" opens and the ground entry of the display is checked; on
+// springs "3D Data" stays grey. Either way "Frame Model Display" follows the wire-frame
+// rendering the project opens in. The stored results are the cantilever's, R_A = P and
+// M_A = PL.
+TEST_F(SolvedProjectAtLaunch, AnOpenedSolvedProjectSetsTheGroundAndResultMenusOfItsHouse) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::string file = path();
+    const struct {
+        const char* name;
+        void (*definition)();
+        std::vector<bool> groundMarks;
+        bool resultsOpen;
+    } houses[] = {
+        {"solid ground shown as mesh",
+         [] {
+             groundSupportKind = groundSolidModel;
+             groundModelDisplay = groundModelMesh;
+         },
+         {false, false, true}, true},
+        {"springs", [] { groundSupportKind = groundSprings; }, {true, false, false}, false},
+    };
+    for (const auto& h : houses) {
+        SCOPED_TRACE(h.name);
+        openInGreenhouseFromNewProject(file, h.definition);
+        ASSERT_TRUE(isSolutionAvailable());
+        ASSERT_NO_FATAL_FAILURE(expectTipLoadedCantileverReactions(L, P));
+        EXPECT_EQ(groundModelMarks(), h.groundMarks);
+        EXPECT_EQ(entryGreyed(getMenuById(menuGreenhouseGraphic), 10), !h.resultsOpen) << "Solid Ground Model";
+        EXPECT_EQ(resultMenuOpen(), h.resultsOpen);
+        EXPECT_EQ(frameModelDisplayMarks(), (std::vector<bool>{true, false, false, false}));
+        if (h.resultsOpen) saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-opened-solid-ground.png").c_str());
+        shutDownProgram();
+    }
 }
 
 namespace {
