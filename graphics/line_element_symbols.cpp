@@ -1,9 +1,12 @@
 // Symbols of line elements by their property set.
 // LEAST: end releases live in connectivity sets, which are not built, so no member
-// end counts as released; the embedded-bar symbol and the interface symbols of the
-// property display arrive with the property windows.
+// end counts as released; the interface symbols of the property display arrive with the
+// property windows; embedded bars do not follow their hosts on a deformed shape, nor
+// take the contour colours.
 #include "graphics/line_element_symbols.h"
 
+#include "attributes/embedded_bars.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/element_normals.h"
 #include "geometry/vector_math.h"
@@ -117,7 +120,8 @@ void drawLineElementByProperty(Element* element) {
         if (type == elementSurfaceInterface) drawInterfaceElement(element);
         return;
     }
-    if (isSlipType(type)) drawSlipBarElement(element);
+    if (isEmbeddedType(type)) drawEmbeddedBarElement(element);
+    else if (isSlipType(type)) drawSlipBarElement(element);
     else if (type == elementAnchor) drawAnchorElement(element);
     else if (isCutoffType(type)) drawCutoffElement(element);
     else drawLineElement(element);
@@ -246,6 +250,63 @@ void drawSlipBarElement(Element* element) {
 }
 
 void drawCutoffElement(Element* element) { drawSlipBarElement(element); }
+
+namespace {
+
+const EmbeddedBarRecord* embeddedBarRecordOf(const Element* bar) {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    for (int32_t k = 0; k < embeddedBarCount; ++k)
+        if (embeddedBars[k] && embeddedBars[k]->barElement == bar) return embeddedBars[k];
+    return nullptr;
+}
+
+// Each piece between its boundaries on the line of the bar's two nodes, a square at
+// both of its ends.
+void drawEmbeddedBarChain(const EmbeddedBarRecord& record) {
+    const double* a = record.barElement->nodes[0]->coordinates;
+    const double* b = record.barElement->nodes[1]->coordinates;
+    const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                    (b[2] - a[2]) * (b[2] - a[2]));
+    if (length <= 0.0 || record.pieceCount < 1 || !record.boundaries) return;
+    auto boundaryPoint = [&](int16_t i, Node& point) {
+        const double t = record.boundaries[i] / length;
+        for (int k = 0; k < 3; ++k) point.coordinates[k] = a[k] + t * (b[k] - a[k]);
+        projectPointToScreen(point.coordinates, point.screenCoordinates, 3);
+    };
+    Node start{}, end{};
+    boundaryPoint(0, start);
+    for (int16_t i = 0; i < record.pieceCount; ++i) {
+        boundaryPoint((int16_t)(i + 1), end);
+        drawNodeToNodeLine(&start, &end);
+        drawMarkerAtModelPoint(start.coordinates, markerHollowSquare);
+        drawMarkerAtModelPoint(end.coordinates, markerHollowSquare);
+        start = end;
+    }
+}
+
+}  // namespace
+
+void drawEmbeddedBarElement(Element* element) {
+    if (!element || element->nodeCount < 2) return;
+    const EmbeddedBarRecord* record = isEmbeddedProperty(element, 1) ? embeddedBarRecordOf(element) : nullptr;
+    // A bar no host holds is a plain line.
+    if (!record) {
+        drawLineElement(element);
+        return;
+    }
+    switch (embeddedBarRendering) {
+    case 1:
+        // On a deformed shape or a contour the pieces would follow their hosts: the plain
+        // line stands there.
+        if (deformedShapeShown || DisplayMode == displayContours) drawLineElement(element);
+        else drawEmbeddedBarChain(*record);
+        break;
+    case 2: drawLineElement(element); break;
+    case 3: drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1])); break;
+    // Not shown, or shaded with the members.
+    default: break;
+    }
+}
 
 void drawAnchorElement(Element* element) {
     if (!element || !element->anchorAttachment || !element->anchorAttachment->curve) return;

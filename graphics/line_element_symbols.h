@@ -34,6 +34,10 @@ void drawInterfaceSegment(Curve* curve);
 void drawInterfaceElement(Element* element);
 void drawSlipBarElement(Element* element);
 void drawCutoffElement(Element* element);
+// An embedded bar or frame in the style `embeddedBarRendering` chooses: its pieces
+// chained with a square at their ends, one line, a double line, or nothing (not shown,
+// or shaded with the members). A bar without a host is a plain line.
+void drawEmbeddedBarElement(Element* element);
 void drawDoubleLine(PixelPoint a, PixelPoint b);
 void drawNarrowDoubleLine(PixelPoint a, PixelPoint b);
 void drawAnchorElement(Element* element);

@@ -2443,6 +2443,59 @@ TEST_F(EmbeddedBarDiagramView, TheBarRenderingOptionsFollowTheirButtonsAndShareT
     embeddedBarRendering = 1, sectionShapeMode = 2, minRenderSegments = 1.0, barSectionMagnification = 1.0;
 }
 
+// The embedded bar along y = h/2 through the four cells, drawn in the style chosen from
+// Graphic > "Embedded Bar Rendering...". Its pieces end at the cells' sides x = 0, 1, 2,
+// 3, 4: chained, each end carries a hollow square, its middle pixel cleared; one line; a
+// double line a pixel above and below the bar's line; not displayed. The middle of each
+// cell and the inner sides x = 1, 2, 3 are sampled on the bar's line and beside it.
+TEST_F(EmbeddedBarDiagramView, TheBarIsDrawnInTheStyleTheRenderingOptionsChoose) {
+    static int16_t click;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 615) return;
+        clickDialogButton(getDialogItem(dialog, click));
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    const struct Style {
+        const char* name;
+        int16_t click, rendering;
+        bool line, doubled, squares;
+    } styles[] = {{"chained", 2, 1, true, false, true},
+                  {"single line", 3, 2, true, false, false},
+                  {"double line", 4, 3, false, true, false},
+                  {"not displayed", 6, 0, false, false, false}};
+    const ColorRef white = rgbColor(255, 255, 255);
+    for (const Style& s : styles) {
+        SCOPED_TRACE(s.name);
+        click = s.click;
+        static int16_t wanted;
+        wanted = s.rendering;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+        ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == wanted; }, 5000));
+        pumpFor(100);
+        Picture shot = capture(std::string("embedded-bar-style-") + std::to_string(s.rendering) + ".png");
+        auto drawn = [&](Pixel p) { return shot.at(p.x, p.y) != white; };
+        for (int i = 0; i < cells; ++i) {
+            const double mid[3] = {(i + 0.5) * L / cells, h / 2, 0.0};
+            const Pixel p = pixelOf(mid);
+            SCOPED_TRACE(testing::Message() << "cell " << i << " at " << p.x << ", " << p.y);
+            EXPECT_EQ(drawn(p), s.line);
+            EXPECT_EQ(drawn(Pixel{p.x, p.y - 1}), s.doubled);
+            EXPECT_EQ(drawn(Pixel{p.x, p.y + 1}), s.doubled);
+        }
+        for (int i = 1; i < cells; ++i) {
+            const double side[3] = {i * L / cells, h / 2, 0.0};
+            const Pixel p = pixelOf(side);
+            SCOPED_TRACE(testing::Message() << "side " << i << " at " << p.x << ", " << p.y);
+            EXPECT_EQ(drawn(p), s.line && !s.squares);
+            EXPECT_EQ(drawn(Pixel{p.x - 1, p.y - 1}), s.squares || s.doubled);
+            EXPECT_EQ(drawn(Pixel{p.x + 1, p.y + 1}), s.squares || s.doubled);
+        }
+    }
+    setModalDialogObserver(nullptr);
+    embeddedBarRendering = 1;
+}
+
 // A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear
 // u x = g y, u y = 0 at its nodes, with a frame (E I = 21, L = 2) embedded along y = 1
 // across it, and apart from it a plane-frame cantilever pulled along its axis by 0.2. The
