@@ -1,10 +1,11 @@
 // Symbols of line elements by their property set.
 // LEAST: end releases live in connectivity sets, which are not built, so no member
 // end counts as released; the interface symbols of the property display arrive with the
-// property windows; embedded bars do not follow their hosts on a deformed shape, nor
-// take the contour colours.
+// property windows; embedded bars in a contour view are plain lines, not in the contour
+// colours of their hosts.
 #include "graphics/line_element_symbols.h"
 
+#include "analysis/shape_functions.h"
 #include "attributes/embedded_bars.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -17,6 +18,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -30,7 +32,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 int16_t springSymbolSize = 8;
 uint8_t memberMarksSuppressed = 0;
@@ -260,27 +264,105 @@ const EmbeddedBarRecord* embeddedBarRecordOf(const Element* bar) {
     return nullptr;
 }
 
-// Each piece between its boundaries on the line of the bar's two nodes, a square at
-// both of its ends.
-void drawEmbeddedBarChain(const EmbeddedBarRecord& record) {
-    const double* a = record.barElement->nodes[0]->coordinates;
-    const double* b = record.barElement->nodes[1]->coordinates;
+// The host's shape functions at a piece end applied to its nodes' coordinates now.
+bool hostPointAt(const Element* host, const double natural[3], double point[3]) {
+    const bool volume = isSolidShapeCode(host->shapeCode);
+    ShapeFunctionRecord record;
+    if (!evaluateShapeFunctionsByType(volume ? elementSolid : elementPlaneStress, host->nodeCount, natural, 1, &record))
+        return false;
+    for (int k = 0; k < 3; ++k) point[k] = 0.0;
+    for (int16_t a = 0; a < host->nodeCount; ++a)
+        for (int k = 0; k < 3; ++k) point[k] += record.entries[a][0] * host->nodes[a]->coordinates[k];
+    return true;
+}
+
+// The model points of the bar's n + 1 boundaries: on the line of its two nodes, or on a
+// deformed shape where the hosts carry the pieces' ends, the mean of the hosts at each
+// boundary, the free pieces' boundaries interpolated between the hosted ones or drawn on
+// along the nearest hosted piece.
+std::vector<std::array<double, 3>> embeddedBarBoundaryPoints(const EmbeddedBarRecord& r, bool followHosts) {
+    const int16_t n = r.pieceCount;
+    const double* a = r.barElement->nodes[0]->coordinates;
+    const double* b = r.barElement->nodes[1]->coordinates;
     const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
                                     (b[2] - a[2]) * (b[2] - a[2]));
-    if (length <= 0.0 || record.pieceCount < 1 || !record.boundaries) return;
-    auto boundaryPoint = [&](int16_t i, Node& point) {
-        const double t = record.boundaries[i] / length;
-        for (int k = 0; k < 3; ++k) point.coordinates[k] = a[k] + t * (b[k] - a[k]);
-        projectPointToScreen(point.coordinates, point.screenCoordinates, 3);
+    std::vector<std::array<double, 3>> points((size_t)n + 1);
+    for (int16_t i = 0; i <= n; ++i)
+        for (int k = 0; k < 3; ++k)
+            points[(size_t)i][(size_t)k] = length > 0 ? a[k] + r.boundaries[i] / length * (b[k] - a[k]) : a[k];
+    if (!followHosts || !r.hosts || !r.pieceNaturalCoordinates) return points;
+    std::vector<std::array<double, 3>> sums((size_t)n + 1, {0.0, 0.0, 0.0});
+    std::vector<int32_t> counts((size_t)n + 1, 0);
+    std::vector<uint8_t> hosted((size_t)n, 0);
+    for (int16_t i = 0; i < n; ++i) {
+        if (!r.hosts[i]) continue;
+        double p[2][3];
+        if (!hostPointAt(r.hosts[i], r.pieceNaturalCoordinates[i][0], p[0]) ||
+            !hostPointAt(r.hosts[i], r.pieceNaturalCoordinates[i][1], p[1]))
+            continue;
+        hosted[(size_t)i] = 1;
+        for (int e = 0; e < 2; ++e) {
+            for (int k = 0; k < 3; ++k) sums[(size_t)(i + e)][(size_t)k] += p[e][k];
+            ++counts[(size_t)(i + e)];
+        }
+    }
+    int16_t first = -1, last = -1;
+    for (int16_t i = 0; i < n; ++i)
+        if (hosted[(size_t)i]) last = i, first = first < 0 ? i : first;
+    if (first < 0) return points;
+    for (int16_t i = 0; i <= n; ++i)
+        if (counts[(size_t)i] > 0)
+            for (int k = 0; k < 3; ++k) points[(size_t)i][(size_t)k] = sums[(size_t)i][(size_t)k] / counts[(size_t)i];
+    const double tolerance = 1e-6;
+    const double* x = r.boundaries;
+    // Along the line of boundaries p and q (by their x), at the x of boundary i.
+    auto along = [&](int16_t p, int16_t q, int16_t i) {
+        const double span = x[q] - x[p];
+        for (int k = 0; k < 3; ++k) {
+            const double from = points[(size_t)p][(size_t)k], to = points[(size_t)q][(size_t)k];
+            points[(size_t)i][(size_t)k] = span < tolerance ? (i < p ? from : to) : from + (x[i] - x[p]) / span * (to - from);
+        }
     };
-    Node start{}, end{};
-    boundaryPoint(0, start);
-    for (int16_t i = 0; i < record.pieceCount; ++i) {
-        boundaryPoint((int16_t)(i + 1), end);
-        drawNodeToNodeLine(&start, &end);
-        drawMarkerAtModelPoint(start.coordinates, markerHollowSquare);
-        drawMarkerAtModelPoint(end.coordinates, markerHollowSquare);
-        start = end;
+    for (int16_t i = 0; i < first; ++i) along(first, (int16_t)(first + 1), i);
+    for (int16_t i = (int16_t)(last + 2); i <= n; ++i) along(last, (int16_t)(last + 1), i);
+    // A run of free pieces between two hosted ones: its inner boundaries between the two.
+    for (int16_t i = first; i <= last; ++i) {
+        if (hosted[(size_t)i] || counts[(size_t)i + 1] > 0) continue;
+        int16_t next = (int16_t)(i + 1);
+        while (next <= last && !hosted[(size_t)next]) ++next;
+        for (int16_t j = (int16_t)(i + 1); j < next; ++j) {
+            if (x[next] - x[i] < tolerance) {
+                points[(size_t)j] = points[(size_t)next];
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                points[(size_t)j][(size_t)k] = points[(size_t)i][(size_t)k] + (x[j] - x[i]) / (x[next] - x[i]) *
+                                                   (points[(size_t)next][(size_t)k] - points[(size_t)i][(size_t)k]);
+        }
+        i = (int16_t)(next - 1);
+    }
+    return points;
+}
+
+// The bar piece by piece in the style: a line with a square at both ends, a line, or a
+// double line.
+void drawEmbeddedBarPieces(const EmbeddedBarRecord& record, int16_t style, bool followHosts) {
+    if (record.pieceCount < 1 || !record.boundaries) return;
+    const std::vector<std::array<double, 3>> points = embeddedBarBoundaryPoints(record, followHosts);
+    std::vector<Node> ends(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < 3; ++k) ends[i].coordinates[k] = points[i][(size_t)k];
+        projectPointToScreen(ends[i].coordinates, ends[i].screenCoordinates, 3);
+    }
+    for (size_t i = 0; i + 1 < ends.size(); ++i) {
+        if (style == 3) {
+            drawDoubleLine(screenOf(&ends[i]), screenOf(&ends[i + 1]));
+            continue;
+        }
+        drawNodeToNodeLine(&ends[i], &ends[i + 1]);
+        if (style != 1) continue;
+        drawMarkerAtModelPoint(ends[i].coordinates, markerHollowSquare);
+        drawMarkerAtModelPoint(ends[i + 1].coordinates, markerHollowSquare);
     }
 }
 
@@ -294,18 +376,18 @@ void drawEmbeddedBarElement(Element* element) {
         drawLineElement(element);
         return;
     }
-    switch (embeddedBarRendering) {
-    case 1:
-        // On a deformed shape or a contour the pieces would follow their hosts: the plain
-        // line stands there.
-        if (deformedShapeShown || DisplayMode == displayContours) drawLineElement(element);
-        else drawEmbeddedBarChain(*record);
-        break;
-    case 2: drawLineElement(element); break;
-    case 3: drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1])); break;
+    const int16_t style = embeddedBarRendering;
     // Not shown, or shaded with the members.
-    default: break;
+    if (style < 1 || style > 3) return;
+    // The contour colours along the bar are not drawn: a plain line stands there.
+    if (DisplayMode == displayContours) {
+        drawLineElement(element);
+        return;
     }
+    // On a deformed shape the pieces follow their hosts.
+    if (style == 1 || deformedShapeShown) drawEmbeddedBarPieces(*record, style, deformedShapeShown != 0);
+    else if (style == 2) drawLineElement(element);
+    else drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1]));
 }
 
 void drawAnchorElement(Element* element) {

@@ -36,7 +36,8 @@ void drawSlipBarElement(Element* element);
 void drawCutoffElement(Element* element);
 // An embedded bar or frame in the style `embeddedBarRendering` chooses: its pieces
 // chained with a square at their ends, one line, a double line, or nothing (not shown,
-// or shaded with the members). A bar without a host is a plain line.
+// or shaded with the members); on a deformed shape piece by piece where its hosts carry
+// the pieces' ends. A bar without a host is a plain line.
 void drawEmbeddedBarElement(Element* element);
 void drawDoubleLine(PixelPoint a, PixelPoint b);
 void drawNarrowDoubleLine(PixelPoint a, PixelPoint b);

@@ -35,6 +35,8 @@
 #include "platform/input_simulation.h"
 #include "platform/printing.h"
 #include "platform/menus.h"
+#include "attributes/property_set_records.h"
+#include "results/deformed_shape.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
@@ -2494,6 +2496,39 @@ TEST_F(EmbeddedBarDiagramView, TheBarIsDrawnInTheStyleTheRenderingOptionsChoose)
     }
     setModalDialogObserver(nullptr);
     embeddedBarRendering = 1;
+}
+
+// On the deformed shape the chained bar follows its hosts. Pulled by P at x = L, the
+// block and the bar in it stretch by e = P / (Eh h + (Eb - Eh) Ab) everywhere and the
+// block narrows by nu e, so with the shape's factor f the piece ends at the cells' sides
+// x = 1, 2, 3 lie at x (1 + f e), h/2 (1 - f nu e): each carries its hollow square there,
+// two of whose corners are sampled.
+TEST_F(EmbeddedBarDiagramView, OnTheDeformedShapeTheChainedBarFollowsItsHosts) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(embeddedBarRendering, 1);
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_EQ(embeddedBarCount, 1);
+    const Element* host = embeddedBars[0]->hosts[0];
+    ASSERT_NE(host, nullptr);
+    const double nu = getPropertySetInCurrentStage(host)->parameters.poissonXY[0];
+    const double f = getDistortionFactor(), e = P / (Eh * h + (Eb - Eh) * Ab);
+    ASSERT_GT(f * e * L / cells * ViewState.mainScale, 10.0) << "the sides move too little to tell";
+    Picture shot = capture("embedded-bar-deformed.png");
+    const ColorRef white = rgbColor(255, 255, 255);
+    auto drawn = [&](Pixel p) { return shot.at(p.x, p.y) != white; };
+    for (int i = 1; i < cells; ++i) {
+        const double x = i * L / cells, moved[3] = {x * (1 + f * e), h / 2 * (1 - f * nu * e), 0.0};
+        const Pixel p = pixelOf(moved);
+        SCOPED_TRACE(testing::Message() << "side " << i << " at " << p.x << ", " << p.y);
+        // Its middle lies under the side's deformed edge.
+        EXPECT_TRUE(drawn(Pixel{p.x - 1, p.y - 1}));
+        EXPECT_TRUE(drawn(Pixel{p.x + 1, p.y + 1}));
+    }
 }
 
 // A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear
