@@ -1,8 +1,7 @@
 // Symbols of line elements by their property set.
 // LEAST: end releases live in connectivity sets, which are not built, so no member
 // end counts as released; the interface symbols of the property display arrive with the
-// property windows; embedded bars in a contour view are plain lines, not in the contour
-// colours of their hosts.
+// property windows.
 #include "graphics/line_element_symbols.h"
 
 #include "analysis/shape_functions.h"
@@ -264,91 +263,109 @@ const EmbeddedBarRecord* embeddedBarRecordOf(const Element* bar) {
     return nullptr;
 }
 
-// The host's shape functions at a piece end applied to its nodes' coordinates now.
-bool hostPointAt(const Element* host, const double natural[3], double point[3]) {
+// The host's shape functions at a piece end applied to a quantity of its nodes.
+bool hostQuantityAt(const Element* host, const double natural[3], int width, const NodeQuantity& quantity,
+                    double* out) {
     const bool volume = isSolidShapeCode(host->shapeCode);
     ShapeFunctionRecord record;
     if (!evaluateShapeFunctionsByType(volume ? elementSolid : elementPlaneStress, host->nodeCount, natural, 1, &record))
         return false;
-    for (int k = 0; k < 3; ++k) point[k] = 0.0;
-    for (int16_t a = 0; a < host->nodeCount; ++a)
-        for (int k = 0; k < 3; ++k) point[k] += record.entries[a][0] * host->nodes[a]->coordinates[k];
+    for (int k = 0; k < width; ++k) out[k] = 0.0;
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        double v[3] = {0, 0, 0};
+        if (!quantity(host->nodes[a], v)) return false;
+        for (int k = 0; k < width; ++k) out[k] += record.entries[a][0] * v[k];
+    }
     return true;
 }
 
-// The model points of the bar's n + 1 boundaries: on the line of its two nodes, or on a
-// deformed shape where the hosts carry the pieces' ends, the mean of the hosts at each
-// boundary, the free pieces' boundaries interpolated between the hosted ones or drawn on
-// along the nearest hosted piece.
-std::vector<std::array<double, 3>> embeddedBarBoundaryPoints(const EmbeddedBarRecord& r, bool followHosts) {
+}  // namespace
+
+bool embeddedBarHostedBoundaries(const EmbeddedBarRecord& r, int width, const NodeQuantity& quantity,
+                                 const std::function<void(double*)>& convert, double* values) {
     const int16_t n = r.pieceCount;
-    const double* a = r.barElement->nodes[0]->coordinates;
-    const double* b = r.barElement->nodes[1]->coordinates;
-    const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
-                                    (b[2] - a[2]) * (b[2] - a[2]));
-    std::vector<std::array<double, 3>> points((size_t)n + 1);
-    for (int16_t i = 0; i <= n; ++i)
-        for (int k = 0; k < 3; ++k)
-            points[(size_t)i][(size_t)k] = length > 0 ? a[k] + r.boundaries[i] / length * (b[k] - a[k]) : a[k];
-    if (!followHosts || !r.hosts || !r.pieceNaturalCoordinates) return points;
-    std::vector<std::array<double, 3>> sums((size_t)n + 1, {0.0, 0.0, 0.0});
+    if (n < 1 || !r.boundaries || !r.hosts || !r.pieceNaturalCoordinates || width < 1 || width > 3) return false;
+    std::vector<double> sums(((size_t)n + 1) * (size_t)width, 0.0);
     std::vector<int32_t> counts((size_t)n + 1, 0);
     std::vector<uint8_t> hosted((size_t)n, 0);
     for (int16_t i = 0; i < n; ++i) {
         if (!r.hosts[i]) continue;
         double p[2][3];
-        if (!hostPointAt(r.hosts[i], r.pieceNaturalCoordinates[i][0], p[0]) ||
-            !hostPointAt(r.hosts[i], r.pieceNaturalCoordinates[i][1], p[1]))
+        if (!hostQuantityAt(r.hosts[i], r.pieceNaturalCoordinates[i][0], width, quantity, p[0]) ||
+            !hostQuantityAt(r.hosts[i], r.pieceNaturalCoordinates[i][1], width, quantity, p[1]))
             continue;
         hosted[(size_t)i] = 1;
         for (int e = 0; e < 2; ++e) {
-            for (int k = 0; k < 3; ++k) sums[(size_t)(i + e)][(size_t)k] += p[e][k];
+            for (int k = 0; k < width; ++k) sums[(size_t)(i + e) * (size_t)width + (size_t)k] += p[e][k];
             ++counts[(size_t)(i + e)];
         }
     }
     int16_t first = -1, last = -1;
     for (int16_t i = 0; i < n; ++i)
         if (hosted[(size_t)i]) last = i, first = first < 0 ? i : first;
-    if (first < 0) return points;
+    if (first < 0) return false;
+    auto at = [&](int16_t i) { return values + (size_t)i * (size_t)width; };
     for (int16_t i = 0; i <= n; ++i)
-        if (counts[(size_t)i] > 0)
-            for (int k = 0; k < 3; ++k) points[(size_t)i][(size_t)k] = sums[(size_t)i][(size_t)k] / counts[(size_t)i];
+        if (counts[(size_t)i] > 0) {
+            for (int k = 0; k < width; ++k) at(i)[k] = sums[(size_t)i * (size_t)width + (size_t)k] / counts[(size_t)i];
+            if (convert) convert(at(i));
+        }
     const double tolerance = 1e-6;
     const double* x = r.boundaries;
     // Along the line of boundaries p and q (by their x), at the x of boundary i.
     auto along = [&](int16_t p, int16_t q, int16_t i) {
         const double span = x[q] - x[p];
-        for (int k = 0; k < 3; ++k) {
-            const double from = points[(size_t)p][(size_t)k], to = points[(size_t)q][(size_t)k];
-            points[(size_t)i][(size_t)k] = span < tolerance ? (i < p ? from : to) : from + (x[i] - x[p]) / span * (to - from);
+        for (int k = 0; k < width; ++k) {
+            const double from = at(p)[k], to = at(q)[k];
+            at(i)[k] = span < tolerance ? (i < p ? from : to) : from + (x[i] - x[p]) / span * (to - from);
         }
     };
     for (int16_t i = 0; i < first; ++i) along(first, (int16_t)(first + 1), i);
     for (int16_t i = (int16_t)(last + 2); i <= n; ++i) along(last, (int16_t)(last + 1), i);
     // A run of free pieces between two hosted ones: its inner boundaries between the two.
     for (int16_t i = first; i <= last; ++i) {
-        if (hosted[(size_t)i] || counts[(size_t)i + 1] > 0) continue;
+        if (hosted[(size_t)i]) continue;
         int16_t next = (int16_t)(i + 1);
         while (next <= last && !hosted[(size_t)next]) ++next;
         for (int16_t j = (int16_t)(i + 1); j < next; ++j) {
             if (x[next] - x[i] < tolerance) {
-                points[(size_t)j] = points[(size_t)next];
+                for (int k = 0; k < width; ++k) at(j)[k] = at(next)[k];
                 continue;
             }
-            for (int k = 0; k < 3; ++k)
-                points[(size_t)j][(size_t)k] = points[(size_t)i][(size_t)k] + (x[j] - x[i]) / (x[next] - x[i]) *
-                                                   (points[(size_t)next][(size_t)k] - points[(size_t)i][(size_t)k]);
+            for (int k = 0; k < width; ++k)
+                at(j)[k] = at(i)[k] + (x[j] - x[i]) / (x[next] - x[i]) * (at(next)[k] - at(i)[k]);
         }
         i = (int16_t)(next - 1);
     }
-    return points;
+    return true;
 }
+
+void embeddedBarBoundaryPoints(const EmbeddedBarRecord& r, bool followHosts, double (*points)[3]) {
+    const double* a = r.barElement->nodes[0]->coordinates;
+    const double* b = r.barElement->nodes[1]->coordinates;
+    const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                    (b[2] - a[2]) * (b[2] - a[2]));
+    for (int16_t i = 0; i <= r.pieceCount; ++i)
+        for (int k = 0; k < 3; ++k) points[i][k] = length > 0 ? a[k] + r.boundaries[i] / length * (b[k] - a[k]) : a[k];
+    if (!followHosts) return;
+    std::vector<double> moved(((size_t)r.pieceCount + 1) * 3);
+    const NodeQuantity coordinates = [](const Node* node, double* v) {
+        for (int k = 0; k < 3; ++k) v[k] = node->coordinates[k];
+        return true;
+    };
+    if (!embeddedBarHostedBoundaries(r, 3, coordinates, nullptr, moved.data())) return;
+    for (int16_t i = 0; i <= r.pieceCount; ++i)
+        for (int k = 0; k < 3; ++k) points[i][k] = moved[(size_t)i * 3 + (size_t)k];
+}
+
+namespace {
 
 // The bar piece by piece in the style: a line with a square at both ends, a line, or a
 // double line.
 void drawEmbeddedBarPieces(const EmbeddedBarRecord& record, int16_t style, bool followHosts) {
     if (record.pieceCount < 1 || !record.boundaries) return;
-    const std::vector<std::array<double, 3>> points = embeddedBarBoundaryPoints(record, followHosts);
+    std::vector<std::array<double, 3>> points((size_t)record.pieceCount + 1);
+    embeddedBarBoundaryPoints(record, followHosts, reinterpret_cast<double(*)[3]>(points.data()));
     std::vector<Node> ends(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         for (int k = 0; k < 3; ++k) ends[i].coordinates[k] = points[i][(size_t)k];
@@ -379,7 +396,7 @@ void drawEmbeddedBarElement(Element* element) {
     const int16_t style = embeddedBarRendering;
     // Not shown, or shaded with the members.
     if (style < 1 || style > 3) return;
-    // The contour colours along the bar are not drawn: a plain line stands there.
+    // The contour view draws the bars in their hosts' colours itself.
     if (DisplayMode == displayContours) {
         drawLineElement(element);
         return;

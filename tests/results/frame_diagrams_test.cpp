@@ -37,6 +37,8 @@
 #include "platform/menus.h"
 #include "attributes/property_set_records.h"
 #include "results/deformed_shape.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/lit_colours.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
@@ -2528,6 +2530,51 @@ TEST_F(EmbeddedBarDiagramView, OnTheDeformedShapeTheChainedBarFollowsItsHosts) {
         // Its middle lies under the side's deformed edge.
         EXPECT_TRUE(drawn(Pixel{p.x - 1, p.y - 1}));
         EXPECT_TRUE(drawn(Pixel{p.x + 1, p.y + 1}));
+    }
+}
+
+// Over the contour of "Displacement X" the bar takes the colours of its hosts' values.
+// The pulled block stretches evenly, u = e x, so the ten bands from 0 to e L are tenths
+// of the length: at x = (k + 1/2) L / 10 the bar's pixel has band k's colour at the light
+// factor 0.8, which the host's face beside it does not show.
+TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColours) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650) {
+            WindowRef items = getDialogItem(dialog, 4);
+            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                char text[128];
+                getControlString(items, i, text, sizeof text);
+                if (std::string(text) != "Displacement X") continue;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    const int16_t n = ContourSettings.bandCount;
+    ASSERT_EQ(n, 10);
+    const double e = P / (Eh * h + (Eb - Eh) * Ab);
+    EXPECT_NEAR(ContourLevels.levels[0], 0.0, 1e-9 * e * L);
+    EXPECT_NEAR(ContourLevels.levels[n], e * L, 1e-9 * e * L);
+    Picture shot = capture("embedded-bar-contour.png");
+    for (int k = 0; k < n; ++k) {
+        const double at[3] = {(k + 0.5) * L / n, h / 2, 0.0};
+        const Pixel p = pixelOf(at);
+        SCOPED_TRACE(testing::Message() << "x = " << at[0] << " at " << p.x << ", " << p.y);
+        uint8_t band[3], dim[3];
+        contourBandColour((int16_t)k, n, band);
+        shadeRgbColour(band, 0.8, dim);
+        const ColorRef shaded = rgbColor(dim[0], dim[1], dim[2]);
+        int32_t onBar = 0;
+        for (int dy = -1; dy <= 1; ++dy) onBar += shot.at(p.x, p.y + dy) == shaded;
+        EXPECT_EQ(onBar, 1) << "the bar's row";
+        EXPECT_NE(shot.at(p.x, p.y - 4), shaded) << "the host beside it";
     }
 }
 
