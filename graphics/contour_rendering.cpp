@@ -11,13 +11,15 @@
 // A view change of an OpenGL contour redraws the faces kept from its last full frame.
 // With the clipping plane the half toward the viewer is taken away, the cut is banded and
 // the rest drawn in the clipping menu's boundary style.
-// LEAST: elements as faces; OpenGL frames without the tint; no parallel planes; no depth
-// order between overlapping faces in the quad-tree pass.
+// Over a contour of node values the embedded bars take their hosts' colours.
+// LEAST: elements as faces; OpenGL frames without the tint or the embedded bars; no
+// parallel planes; no depth order between overlapping faces in the quad-tree pass.
 #include "graphics/contour_rendering.h"
 
 #include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
 #include "graphics/element_drawing.h"
+#include "graphics/line_element_symbols.h"
 #include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_view.h"
@@ -34,6 +36,8 @@
 #include "platform/memory_blocks.h"
 #include "graphics/zbuffer_rendering.h"
 #include <GL/gl.h>
+#include "attributes/embedded_bars.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "graphics/face_shading.h"
@@ -1516,6 +1520,65 @@ bool zoneMaskFollowsFastFrame(int16_t zone) {
            fastResultFrameApplies(ContourSettings.bandCount);
 }
 
+namespace {
+
+// A line in the contour colours from position a at p to position b at q, pixel by pixel,
+// each at the light factor 0.8.
+void drawContourLine(const double p[2], const double q[2], double a, double b,
+                     const std::vector<std::array<uint8_t, 3>>& colours) {
+    const int32_t steps = (int32_t)std::max(std::fabs(q[0] - p[0]), std::fabs(q[1] - p[1]));
+    const PixelRect& r = ViewState.windowRect;
+    const int32_t n = (int32_t)colours.size();
+    for (int32_t i = 0; i <= steps; ++i) {
+        const double t = steps > 0 ? (double)i / steps : 0.0;
+        const int32_t x = (int32_t)(p[0] + t * (q[0] - p[0]) + 0.5), y = (int32_t)(p[1] + t * (q[1] - p[1]) + 0.5);
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+        const int32_t band = std::clamp((int32_t)(a + t * (b - a) + 1) - 1, 0, n - 1);
+        uint8_t rgb[3];
+        shadeRgbColour(colours[(size_t)band].data(), 0.8, rgb);
+        setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+    }
+}
+
+// Embedded bars over a contour of node values: each piece in the colours of its hosts'
+// values at its two ends.
+void drawEmbeddedBarContourLines(const std::unordered_map<const Node*, int32_t>& nodeSlot, int16_t n,
+                                 const std::vector<std::array<uint8_t, 3>>& colours) {
+    if (embeddedBarRendering < 1 || embeddedBarRendering > 3) return;
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    const NodeQuantity value = [&](const Node* node, double* v) {
+        auto slot = nodeSlot.find(node);
+        if (slot == nodeSlot.end() || slot->second < 0 || slot->second >= contourValueCount) return false;
+        v[0] = contourValues[slot->second];
+        return true;
+    };
+    const std::function<void(double*)> toPosition = [n](double* v) {
+        v[0] = valueToColorPosition(v[0], ContourLevels.levels, n);
+    };
+    const PixelRect& r = ViewState.windowRect;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* record = embeddedBars[k];
+        if (!record || !record->barElement || record->barElement->nodeCount < 2 || record->pieceCount < 1 ||
+            !isEmbeddedProperty(record->barElement, 1))
+            continue;
+        const size_t count = (size_t)record->pieceCount + 1;
+        std::vector<double> positions(count, 0.0);
+        if (!embeddedBarHostedBoundaries(*record, 1, value, toPosition, positions.data())) continue;
+        std::vector<std::array<double, 3>> points(count);
+        embeddedBarBoundaryPoints(*record, nodesDeformed != 0, reinterpret_cast<double(*)[3]>(points.data()));
+        std::vector<std::array<double, 3>> screen(count);
+        for (size_t i = 0; i < count; ++i) projectPointToScreen(points[i].data(), screen[i].data(), 3);
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const double *p = screen[i].data(), *q = screen[i + 1].data();
+            const bool off = (p[0] < r.left && q[0] < r.left) || (p[0] >= r.right && q[0] >= r.right) ||
+                             (p[1] < r.top && q[1] < r.top) || (p[1] >= r.bottom && q[1] >= r.bottom);
+            if (!off) drawContourLine(p, q, positions[i], positions[i + 1], colours);
+        }
+    }
+}
+
+}  // namespace
+
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
@@ -1740,6 +1803,7 @@ void renderContourView(bool rebuild) {
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
+    if (atNodes && !crossCut && !clipCut) drawEmbeddedBarContourLines(nodeSlot, n, colours);
     if (crossCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);

@@ -1,9 +1,12 @@
 // Symbols of line elements by their property set.
 // LEAST: end releases live in connectivity sets, which are not built, so no member
-// end counts as released; the embedded-bar symbol and the interface symbols of the
-// property display arrive with the property windows.
+// end counts as released; the interface symbols of the property display arrive with the
+// property windows.
 #include "graphics/line_element_symbols.h"
 
+#include "analysis/shape_functions.h"
+#include "attributes/embedded_bars.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/element_normals.h"
 #include "geometry/vector_math.h"
@@ -14,6 +17,7 @@
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_shapes.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -27,7 +31,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 int16_t springSymbolSize = 8;
 uint8_t memberMarksSuppressed = 0;
@@ -117,7 +123,8 @@ void drawLineElementByProperty(Element* element) {
         if (type == elementSurfaceInterface) drawInterfaceElement(element);
         return;
     }
-    if (isSlipType(type)) drawSlipBarElement(element);
+    if (isEmbeddedType(type)) drawEmbeddedBarElement(element);
+    else if (isSlipType(type)) drawSlipBarElement(element);
     else if (type == elementAnchor) drawAnchorElement(element);
     else if (isCutoffType(type)) drawCutoffElement(element);
     else drawLineElement(element);
@@ -246,6 +253,159 @@ void drawSlipBarElement(Element* element) {
 }
 
 void drawCutoffElement(Element* element) { drawSlipBarElement(element); }
+
+namespace {
+
+const EmbeddedBarRecord* embeddedBarRecordOf(const Element* bar) {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    for (int32_t k = 0; k < embeddedBarCount; ++k)
+        if (embeddedBars[k] && embeddedBars[k]->barElement == bar) return embeddedBars[k];
+    return nullptr;
+}
+
+// The host's shape functions at a piece end applied to a quantity of its nodes.
+bool hostQuantityAt(const Element* host, const double natural[3], int width, const NodeQuantity& quantity,
+                    double* out) {
+    const bool volume = isSolidShapeCode(host->shapeCode);
+    ShapeFunctionRecord record;
+    if (!evaluateShapeFunctionsByType(volume ? elementSolid : elementPlaneStress, host->nodeCount, natural, 1, &record))
+        return false;
+    for (int k = 0; k < width; ++k) out[k] = 0.0;
+    for (int16_t a = 0; a < host->nodeCount; ++a) {
+        double v[3] = {0, 0, 0};
+        if (!quantity(host->nodes[a], v)) return false;
+        for (int k = 0; k < width; ++k) out[k] += record.entries[a][0] * v[k];
+    }
+    return true;
+}
+
+}  // namespace
+
+bool embeddedBarHostedBoundaries(const EmbeddedBarRecord& r, int width, const NodeQuantity& quantity,
+                                 const std::function<void(double*)>& convert, double* values) {
+    const int16_t n = r.pieceCount;
+    if (n < 1 || !r.boundaries || !r.hosts || !r.pieceNaturalCoordinates || width < 1 || width > 3) return false;
+    std::vector<double> sums(((size_t)n + 1) * (size_t)width, 0.0);
+    std::vector<int32_t> counts((size_t)n + 1, 0);
+    std::vector<uint8_t> hosted((size_t)n, 0);
+    for (int16_t i = 0; i < n; ++i) {
+        if (!r.hosts[i]) continue;
+        double p[2][3];
+        if (!hostQuantityAt(r.hosts[i], r.pieceNaturalCoordinates[i][0], width, quantity, p[0]) ||
+            !hostQuantityAt(r.hosts[i], r.pieceNaturalCoordinates[i][1], width, quantity, p[1]))
+            continue;
+        hosted[(size_t)i] = 1;
+        for (int e = 0; e < 2; ++e) {
+            for (int k = 0; k < width; ++k) sums[(size_t)(i + e) * (size_t)width + (size_t)k] += p[e][k];
+            ++counts[(size_t)(i + e)];
+        }
+    }
+    int16_t first = -1, last = -1;
+    for (int16_t i = 0; i < n; ++i)
+        if (hosted[(size_t)i]) last = i, first = first < 0 ? i : first;
+    if (first < 0) return false;
+    auto at = [&](int16_t i) { return values + (size_t)i * (size_t)width; };
+    for (int16_t i = 0; i <= n; ++i)
+        if (counts[(size_t)i] > 0) {
+            for (int k = 0; k < width; ++k) at(i)[k] = sums[(size_t)i * (size_t)width + (size_t)k] / counts[(size_t)i];
+            if (convert) convert(at(i));
+        }
+    const double tolerance = 1e-6;
+    const double* x = r.boundaries;
+    // Along the line of boundaries p and q (by their x), at the x of boundary i.
+    auto along = [&](int16_t p, int16_t q, int16_t i) {
+        const double span = x[q] - x[p];
+        for (int k = 0; k < width; ++k) {
+            const double from = at(p)[k], to = at(q)[k];
+            at(i)[k] = span < tolerance ? (i < p ? from : to) : from + (x[i] - x[p]) / span * (to - from);
+        }
+    };
+    for (int16_t i = 0; i < first; ++i) along(first, (int16_t)(first + 1), i);
+    for (int16_t i = (int16_t)(last + 2); i <= n; ++i) along(last, (int16_t)(last + 1), i);
+    // A run of free pieces between two hosted ones: its inner boundaries between the two.
+    for (int16_t i = first; i <= last; ++i) {
+        if (hosted[(size_t)i]) continue;
+        int16_t next = (int16_t)(i + 1);
+        while (next <= last && !hosted[(size_t)next]) ++next;
+        for (int16_t j = (int16_t)(i + 1); j < next; ++j) {
+            if (x[next] - x[i] < tolerance) {
+                for (int k = 0; k < width; ++k) at(j)[k] = at(next)[k];
+                continue;
+            }
+            for (int k = 0; k < width; ++k)
+                at(j)[k] = at(i)[k] + (x[j] - x[i]) / (x[next] - x[i]) * (at(next)[k] - at(i)[k]);
+        }
+        i = (int16_t)(next - 1);
+    }
+    return true;
+}
+
+void embeddedBarBoundaryPoints(const EmbeddedBarRecord& r, bool followHosts, double (*points)[3]) {
+    const double* a = r.barElement->nodes[0]->coordinates;
+    const double* b = r.barElement->nodes[1]->coordinates;
+    const double length = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                    (b[2] - a[2]) * (b[2] - a[2]));
+    for (int16_t i = 0; i <= r.pieceCount; ++i)
+        for (int k = 0; k < 3; ++k) points[i][k] = length > 0 ? a[k] + r.boundaries[i] / length * (b[k] - a[k]) : a[k];
+    if (!followHosts) return;
+    std::vector<double> moved(((size_t)r.pieceCount + 1) * 3);
+    const NodeQuantity coordinates = [](const Node* node, double* v) {
+        for (int k = 0; k < 3; ++k) v[k] = node->coordinates[k];
+        return true;
+    };
+    if (!embeddedBarHostedBoundaries(r, 3, coordinates, nullptr, moved.data())) return;
+    for (int16_t i = 0; i <= r.pieceCount; ++i)
+        for (int k = 0; k < 3; ++k) points[i][k] = moved[(size_t)i * 3 + (size_t)k];
+}
+
+namespace {
+
+// The bar piece by piece in the style: a line with a square at both ends, a line, or a
+// double line.
+void drawEmbeddedBarPieces(const EmbeddedBarRecord& record, int16_t style, bool followHosts) {
+    if (record.pieceCount < 1 || !record.boundaries) return;
+    std::vector<std::array<double, 3>> points((size_t)record.pieceCount + 1);
+    embeddedBarBoundaryPoints(record, followHosts, reinterpret_cast<double(*)[3]>(points.data()));
+    std::vector<Node> ends(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < 3; ++k) ends[i].coordinates[k] = points[i][(size_t)k];
+        projectPointToScreen(ends[i].coordinates, ends[i].screenCoordinates, 3);
+    }
+    for (size_t i = 0; i + 1 < ends.size(); ++i) {
+        if (style == 3) {
+            drawDoubleLine(screenOf(&ends[i]), screenOf(&ends[i + 1]));
+            continue;
+        }
+        drawNodeToNodeLine(&ends[i], &ends[i + 1]);
+        if (style != 1) continue;
+        drawMarkerAtModelPoint(ends[i].coordinates, markerHollowSquare);
+        drawMarkerAtModelPoint(ends[i + 1].coordinates, markerHollowSquare);
+    }
+}
+
+}  // namespace
+
+void drawEmbeddedBarElement(Element* element) {
+    if (!element || element->nodeCount < 2) return;
+    const EmbeddedBarRecord* record = isEmbeddedProperty(element, 1) ? embeddedBarRecordOf(element) : nullptr;
+    // A bar no host holds is a plain line.
+    if (!record) {
+        drawLineElement(element);
+        return;
+    }
+    const int16_t style = embeddedBarRendering;
+    // Not shown, or shaded with the members.
+    if (style < 1 || style > 3) return;
+    // The contour view draws the bars in their hosts' colours itself.
+    if (DisplayMode == displayContours) {
+        drawLineElement(element);
+        return;
+    }
+    // On a deformed shape the pieces follow their hosts.
+    if (style == 1 || deformedShapeShown) drawEmbeddedBarPieces(*record, style, deformedShapeShown != 0);
+    else if (style == 2) drawLineElement(element);
+    else drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1]));
+}
 
 void drawAnchorElement(Element* element) {
     if (!element || !element->anchorAttachment || !element->anchorAttachment->curve) return;

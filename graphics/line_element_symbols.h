@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/window_system.h"
 
 struct Curve;
 struct Element;
+struct EmbeddedBarRecord;
 struct Node;
 
 extern int16_t springSymbolSize;      // pixels, a setting of the load and spring display
@@ -34,6 +36,23 @@ void drawInterfaceSegment(Curve* curve);
 void drawInterfaceElement(Element* element);
 void drawSlipBarElement(Element* element);
 void drawCutoffElement(Element* element);
+// An embedded bar or frame in the style `embeddedBarRendering` chooses: its pieces
+// chained with a square at their ends, one line, a double line, or nothing (not shown,
+// or shaded with the members); on a deformed shape piece by piece where its hosts carry
+// the pieces' ends. A bar without a host is a plain line.
+void drawEmbeddedBarElement(Element* element);
+// Up to three values of a node; false when the node has none.
+using NodeQuantity = std::function<bool(const Node*, double*)>;
+// The bar's n + 1 boundary values (width a boundary) of a quantity of its hosts' nodes:
+// at each boundary the mean over the hosted pieces ending there of the host's shape
+// functions applied to it, taken through `convert` when given; the free pieces' boundaries
+// interpolated between the hosted ones or drawn on along the nearest hosted piece. False,
+// values untouched, when no piece is hosted.
+bool embeddedBarHostedBoundaries(const EmbeddedBarRecord& record, int width, const NodeQuantity& quantity,
+                                 const std::function<void(double*)>& convert, double* values);
+// The model points of the boundaries: on the line of the bar's two nodes, or where the
+// hosts carry them now when followHosts is set.
+void embeddedBarBoundaryPoints(const EmbeddedBarRecord& record, bool followHosts, double (*points)[3]);
 void drawDoubleLine(PixelPoint a, PixelPoint b);
 void drawNarrowDoubleLine(PixelPoint a, PixelPoint b);
 void drawAnchorElement(Element* element);

@@ -33,6 +33,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
+#include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
 #include "results/nearest_face_raster.h"
@@ -551,6 +552,17 @@ int32_t handleSurfacePlotCommand(WindowRef dialog, int16_t control, int16_t noti
     }
 }
 
+namespace {
+
+// The members' forces of the step and the load cases shown now, and their range: the
+// forces read for an earlier picture may be of another case.
+bool prepareMemberSectionPlotValues() {
+    loadMemberForcesForStep();
+    return openMemberSectionResults(true);
+}
+
+}  // namespace
+
 void runSurfacePlotCommand() {
     if (!isSolutionAvailable()) return;
     // The dialog lists the model's own items, not the member components.
@@ -564,7 +576,7 @@ void runSurfacePlotCommand() {
     // While member-section results are shown, the members' solids carry their component.
     if (section && isLineElementModel()) {
         memberSectionMode = section;
-        if (!openMemberSectionResults(true)) return;
+        if (!prepareMemberSectionPlotValues()) return;
         showSurfacePlot();
         return;
     }
@@ -600,7 +612,10 @@ void showSurfacePlot() {
     // A run of several steps or load cases: the plot follows the one chosen in these.
     openStepBrowserForAnalysis();
     // The viewer shows another case than the values were read for.
-    if (openLoadCaseViewer() && !(memberSectionMode && isLineElementModel())) prepareSurfacePlotValues();
+    if (openLoadCaseViewer()) {
+        if (memberSectionMode && isLineElementModel()) prepareMemberSectionPlotValues();
+        else prepareSurfacePlotValues();
+    }
     showContourScaleIfEnabled();
     drawSurfacePlotView();
     showArrowCursor();
@@ -624,6 +639,7 @@ void drawSurfacePlotView() {
 bool refreshSurfacePlotView() {
     if (DisplayMode != displaySurfacePlot) return false;
     if (memberSectionMode && isLineElementModel()) {
+        if (!prepareMemberSectionPlotValues()) return false;
         drawSurfacePlotView();
         return true;
     }

@@ -35,6 +35,10 @@
 #include "platform/input_simulation.h"
 #include "platform/printing.h"
 #include "platform/menus.h"
+#include "attributes/property_set_records.h"
+#include "results/deformed_shape.h"
+#include "graphics/contour_rendering.h"
+#include "graphics/lit_colours.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
@@ -2441,6 +2445,137 @@ TEST_F(EmbeddedBarDiagramView, TheBarRenderingOptionsFollowTheirButtonsAndShareT
     EXPECT_DOUBLE_EQ(frameSectionMagnification, 1.0);
 
     embeddedBarRendering = 1, sectionShapeMode = 2, minRenderSegments = 1.0, barSectionMagnification = 1.0;
+}
+
+// The embedded bar along y = h/2 through the four cells, drawn in the style chosen from
+// Graphic > "Embedded Bar Rendering...". Its pieces end at the cells' sides x = 0, 1, 2,
+// 3, 4: chained, each end carries a hollow square, its middle pixel cleared; one line; a
+// double line a pixel above and below the bar's line; not displayed. The middle of each
+// cell and the inner sides x = 1, 2, 3 are sampled on the bar's line and beside it.
+TEST_F(EmbeddedBarDiagramView, TheBarIsDrawnInTheStyleTheRenderingOptionsChoose) {
+    static int16_t click;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 615) return;
+        clickDialogButton(getDialogItem(dialog, click));
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    const struct Style {
+        const char* name;
+        int16_t click, rendering;
+        bool line, doubled, squares;
+    } styles[] = {{"chained", 2, 1, true, false, true},
+                  {"single line", 3, 2, true, false, false},
+                  {"double line", 4, 3, false, true, false},
+                  {"not displayed", 6, 0, false, false, false}};
+    const ColorRef white = rgbColor(255, 255, 255);
+    for (const Style& s : styles) {
+        SCOPED_TRACE(s.name);
+        click = s.click;
+        static int16_t wanted;
+        wanted = s.rendering;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+        ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == wanted; }, 5000));
+        pumpFor(100);
+        Picture shot = capture(std::string("embedded-bar-style-") + std::to_string(s.rendering) + ".png");
+        auto drawn = [&](Pixel p) { return shot.at(p.x, p.y) != white; };
+        for (int i = 0; i < cells; ++i) {
+            const double mid[3] = {(i + 0.5) * L / cells, h / 2, 0.0};
+            const Pixel p = pixelOf(mid);
+            SCOPED_TRACE(testing::Message() << "cell " << i << " at " << p.x << ", " << p.y);
+            EXPECT_EQ(drawn(p), s.line);
+            EXPECT_EQ(drawn(Pixel{p.x, p.y - 1}), s.doubled);
+            EXPECT_EQ(drawn(Pixel{p.x, p.y + 1}), s.doubled);
+        }
+        for (int i = 1; i < cells; ++i) {
+            const double side[3] = {i * L / cells, h / 2, 0.0};
+            const Pixel p = pixelOf(side);
+            SCOPED_TRACE(testing::Message() << "side " << i << " at " << p.x << ", " << p.y);
+            EXPECT_EQ(drawn(p), s.line && !s.squares);
+            EXPECT_EQ(drawn(Pixel{p.x - 1, p.y - 1}), s.squares || s.doubled);
+            EXPECT_EQ(drawn(Pixel{p.x + 1, p.y + 1}), s.squares || s.doubled);
+        }
+    }
+    setModalDialogObserver(nullptr);
+    embeddedBarRendering = 1;
+}
+
+// On the deformed shape the chained bar follows its hosts. Pulled by P at x = L, the
+// block and the bar in it stretch by e = P / (Eh h + (Eb - Eh) Ab) everywhere and the
+// block narrows by nu e, so with the shape's factor f the piece ends at the cells' sides
+// x = 1, 2, 3 lie at x (1 + f e), h/2 (1 - f nu e): each carries its hollow square there,
+// two of whose corners are sampled.
+TEST_F(EmbeddedBarDiagramView, OnTheDeformedShapeTheChainedBarFollowsItsHosts) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(embeddedBarRendering, 1);
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    ASSERT_EQ(embeddedBarCount, 1);
+    const Element* host = embeddedBars[0]->hosts[0];
+    ASSERT_NE(host, nullptr);
+    const double nu = getPropertySetInCurrentStage(host)->parameters.poissonXY[0];
+    const double f = getDistortionFactor(), e = P / (Eh * h + (Eb - Eh) * Ab);
+    ASSERT_GT(f * e * L / cells * ViewState.mainScale, 10.0) << "the sides move too little to tell";
+    Picture shot = capture("embedded-bar-deformed.png");
+    const ColorRef white = rgbColor(255, 255, 255);
+    auto drawn = [&](Pixel p) { return shot.at(p.x, p.y) != white; };
+    for (int i = 1; i < cells; ++i) {
+        const double x = i * L / cells, moved[3] = {x * (1 + f * e), h / 2 * (1 - f * nu * e), 0.0};
+        const Pixel p = pixelOf(moved);
+        SCOPED_TRACE(testing::Message() << "side " << i << " at " << p.x << ", " << p.y);
+        // Its middle lies under the side's deformed edge.
+        EXPECT_TRUE(drawn(Pixel{p.x - 1, p.y - 1}));
+        EXPECT_TRUE(drawn(Pixel{p.x + 1, p.y + 1}));
+    }
+}
+
+// Over the contour of "Displacement X" the bar takes the colours of its hosts' values.
+// The pulled block stretches evenly, u = e x, so the ten bands from 0 to e L are tenths
+// of the length: at x = (k + 1/2) L / 10 the bar's pixel has band k's colour at the light
+// factor 0.8, which the host's face beside it does not show.
+TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColours) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650) {
+            WindowRef items = getDialogItem(dialog, 4);
+            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                char text[128];
+                getControlString(items, i, text, sizeof text);
+                if (std::string(text) != "Displacement X") continue;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    const int16_t n = ContourSettings.bandCount;
+    ASSERT_EQ(n, 10);
+    const double e = P / (Eh * h + (Eb - Eh) * Ab);
+    EXPECT_NEAR(ContourLevels.levels[0], 0.0, 1e-9 * e * L);
+    EXPECT_NEAR(ContourLevels.levels[n], e * L, 1e-9 * e * L);
+    Picture shot = capture("embedded-bar-contour.png");
+    for (int k = 0; k < n; ++k) {
+        const double at[3] = {(k + 0.5) * L / n, h / 2, 0.0};
+        const Pixel p = pixelOf(at);
+        SCOPED_TRACE(testing::Message() << "x = " << at[0] << " at " << p.x << ", " << p.y);
+        uint8_t band[3], dim[3];
+        contourBandColour((int16_t)k, n, band);
+        shadeRgbColour(band, 0.8, dim);
+        const ColorRef shaded = rgbColor(dim[0], dim[1], dim[2]);
+        int32_t onBar = 0;
+        for (int dy = -1; dy <= 1; ++dy) onBar += shot.at(p.x, p.y + dy) == shaded;
+        EXPECT_EQ(onBar, 1) << "the bar's row";
+        EXPECT_NE(shot.at(p.x, p.y - 4), shaded) << "the host beside it";
+    }
 }
 
 // A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear

@@ -21,10 +21,13 @@
 #include "analysis/analysis_control.h"
 #include "analysis/line_elements.h"
 #include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
 #include "attributes/boundary_sets.h"
 #include "attributes/element_types.h"
 #include "attributes/freeform_sections.h"
 #include "attributes/loads.h"
+#include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "attributes/section_constants.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -1414,6 +1417,115 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
     EXPECT_FALSE(evaluatePlotValueAtPoint(b16, &value));
 
     setModalDialogObserver(nullptr);
+}
+
+// The member surface plot of a load-combination run draws the case the "Multi-Load View"
+// shows: the simple span's first case takes its loads once, the second twice, and the
+// second is shown when "Surface Plot..." is chosen. The view opens on the first case
+// alone and the plot is drawn with its mid-span fibres, P/A -/+ (w L^2 / 8)(h / 2) / I;
+// each entry chosen there afterwards (the second case alone, the first again, the two
+// marked with the weights 1.5 and 0.5 typed in) draws it again with that case's values.
+TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChooses) {
+    openMember(elementFrame2d);
+    // The cases and their chooser go with the test, however it ends.
+    struct CasesGone {
+        ~CasesGone() {
+            closeMultiLoadView(0);
+            loadCombinationsOn = 0;
+            clearLoadCombinations();
+        }
+    } gone;
+    clearLoadCombinations();
+    LoadCombination* once = addLoadCombination();
+    LoadCombination* twice = addLoadCombination();
+    ASSERT_NE(twice, nullptr);
+    ASSERT_GE(twice->columnCount, 2);
+    for (int s = 0; s < 2; ++s) {
+        once->loadSetUsed[s] = twice->loadSetUsed[s] = 1;
+        once->loadSetFactors[s] = 1.0, twice->loadSetFactors[s] = 2.0;
+    }
+    once->shownInView = 0, twice->shownInView = 1;
+    once->viewFactor = twice->viewFactor = 1.0;
+    loadCombinationsOn = 1;
+    answer().component = "Combined Normal Stress";
+    chooseContour(614, 11);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_TRUE(isLinearLoadCombinationMode());
+    const double peak = (w * L * L / 8) * (sectionDepth / 2) / I, high = P / A + peak, low = P / A - peak;
+    EXPECT_NEAR(memberComponentRangeMax, 2 * high, 1e-9 * peak) << "the contour of the second case";
+
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    dispatchMenuCommand(menuPostprocessing, 5, 0);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displaySurfacePlot; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(memberSectionMode, 1);
+    WindowRef view = multiLoadViewWindow;
+    ASSERT_NE(view, nullptr) << "the plot opens the load-case chooser";
+    EXPECT_EQ(once->shownInView, 1);
+    EXPECT_EQ(twice->shownInView, 0);
+    // The drawing's extremes and the range its levels span, for the loads times f.
+    auto expectPlotOf = [&](double f, const char* shot) {
+        std::string taken = saveScreenshot(mainFrameWindow, shot);
+        ASSERT_GT(surfacePlotFaceList.faceCount, 0);
+        const double top = f * high, bottom = f * low;
+        EXPECT_EQ(sectionExtremesValid, 1);
+        EXPECT_NEAR(sectionValueMax, top, 1e-9 * peak) << taken;
+        EXPECT_NEAR(sectionValueMin, bottom, 1e-9 * peak) << taken;
+        EXPECT_NEAR(memberComponentRangeMax, top, 1e-9 * peak);
+        EXPECT_NEAR(memberComponentRangeMin, bottom, 1e-9 * peak);
+    };
+    {
+        SCOPED_TRACE("on opening");
+        expectPlotOf(1.0, "member-surface-plot-case-1");
+    }
+    auto update = [&view] {
+        if (!multiLoadView.instantUpdate) {
+            ASSERT_TRUE(clickDialogItem(view, 63));
+        }
+        pumpFor(150);
+        ASSERT_EQ(DisplayMode, displaySurfacePlot);
+    };
+    struct Alone {
+        int16_t c;
+        double f;
+    };
+    for (const Alone& a : {Alone{1, 2.0}, Alone{0, 1.0}}) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%3d. %s", a.c + 1, loadCombinations[a.c]->name);
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(chooseComboEntryByKeys(view, 65, text));
+        pumpFor(100);
+        ASSERT_NO_FATAL_FAILURE(update());
+        expectPlotOf(a.f, a.c == 1 ? "member-surface-plot-case-2" : "member-surface-plot-case-1-again");
+    }
+
+    SCOPED_TRACE("both cases marked, weighted 1.5 and 0.5");
+    // The weights are typed with "Instant update" off and drawn by "Update".
+    if (multiLoadView.instantUpdate) {
+        ASSERT_TRUE(clickDialogItem(view, 64));
+        pumpFor(50);
+    }
+    ASSERT_EQ(multiLoadView.instantUpdate, 0);
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
+    pumpFor(100);
+    for (int16_t row = 0; row < 2; ++row)
+        if (!getButtonCheckState(getDialogItem(view, 41 + row))) {
+            ASSERT_TRUE(clickDialogItem(view, 41 + row));
+            pumpFor(50);
+        }
+    const char* weights[2] = {"1.5", "0.5"};
+    for (int16_t row = 0; row < 2; ++row) {
+        PixelRect field;
+        getDialogItemScreenRect(view, 1 + row, &field);
+        pressKeyInField(field, vkEnd);
+        for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
+        typeTextInField(field, weights[row]);
+        pumpFor(50);
+    }
+    ASSERT_EQ(once->viewFactor, 1.5);
+    ASSERT_EQ(twice->viewFactor, 0.5);
+    ASSERT_NO_FATAL_FAILURE(update());
+    expectPlotOf(1.5 + 0.5 * 2.0, "member-surface-plot-combined");
 }
 
 // The surface plot of the members with the bending moment diagram shown: the cantilever
