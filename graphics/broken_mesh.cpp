@@ -321,10 +321,7 @@ namespace {
 
 void drawBrokenMeshFaces() {
     RenderFace** faces = buildBrokenMesh();
-    for (int32_t k = 0; k < BrokenMesh.nodeCopyCount; ++k) {
-        Node* node = BrokenMesh.nodeCopies[k];
-        projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
-    }
+    projectBrokenMeshNodesToScreen();
     const int32_t count = BrokenMesh.faceCount;
     computeFaceScreenBounds(faces, count);
     transformFaceNormalsToView(faces, count);

@@ -7,6 +7,7 @@
 
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
+#include "graphics/broken_mesh.h"
 #include "graphics/depth_cueing.h"
 #include "graphics/display_filters.h"
 #include "graphics/gl_view.h"
@@ -444,6 +445,15 @@ void projectRenderedNodesToScreen() {
 }
 
 void projectAuxiliaryNodesToScreen() { projectNodeList(auxiliaryMeshTables.nodes, auxiliaryMeshTables.nodeCount); }
+
+void projectBrokenMeshNodesToScreen() {
+    for (int32_t k = 0; k < BrokenMesh.nodeCopyCount; ++k) {
+        Node* node = BrokenMesh.nodeCopies[k];
+        projectPointToScreen(node->coordinates, node->screenCoordinates, 3);
+    }
+    projectAuxiliaryNodesToScreen();
+    updateDepthCueRange(false);
+}
 
 void projectSectionNodesToScreen() { projectNodeList(sectionMeshTables.nodes, sectionMeshTables.nodeCount); }
 

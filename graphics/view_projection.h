@@ -103,6 +103,9 @@ void projectAllNodesToScreen();
 void projectRenderedNodesToScreen();
 // The renderer's auxiliary node list and the section displays' node list.
 void projectAuxiliaryNodesToScreen();
+// The broken mesh's node copies (all three axes, so a turned flat model keeps its depth),
+// the auxiliary node list, then the depth-cue range.
+void projectBrokenMeshNodesToScreen();
 void projectSectionNodesToScreen();
 void resetProjectedBounds();
 void updateProjectedBounds(const double position[2]);

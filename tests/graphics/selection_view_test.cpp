@@ -121,14 +121,21 @@ TEST_F(SelectionInView, AClickSelectsTheNodeWithinFivePixelsAndShiftClickDeselec
     EXPECT_EQ(selectedNumber, node->index + 1);
     EXPECT_EQ(undoAvailable, 1);
     saveWindowImage(currentViewWindow, testArtifactPath("selection-node-highlight.png").c_str());
-    Picture lit = windowPicture(currentViewWindow);
     // The 5 x 5 square in the highlight pen around the node's pixel.
-    for (int32_t d = -2; d <= 2; ++d)
-        for (PixelPoint q : {PixelPoint{p.x + d, p.y - 2}, PixelPoint{p.x + d, p.y + 2}, PixelPoint{p.x - 2, p.y + d},
-                             PixelPoint{p.x + 2, p.y + d}})
-            EXPECT_TRUE(isHighlightBlue(lit.at(q.x, q.y))) << q.x - p.x << "," << q.y - p.y;
-    EXPECT_FALSE(isHighlightBlue(lit.at(p.x + 3, p.y - 3)));
-    EXPECT_FALSE(isHighlightBlue(lit.at(p.x - 3, p.y + 3)));
+    auto expectSquare = [&p](const Picture& lit, const char* when) {
+        for (int32_t d = -2; d <= 2; ++d)
+            for (PixelPoint q : {PixelPoint{p.x + d, p.y - 2}, PixelPoint{p.x + d, p.y + 2},
+                                 PixelPoint{p.x - 2, p.y + d}, PixelPoint{p.x + 2, p.y + d}})
+                EXPECT_TRUE(isHighlightBlue(lit.at(q.x, q.y))) << when << " " << q.x - p.x << "," << q.y - p.y;
+        EXPECT_FALSE(isHighlightBlue(lit.at(p.x + 3, p.y - 3))) << when;
+        EXPECT_FALSE(isHighlightBlue(lit.at(p.x - 3, p.y + 3))) << when;
+    };
+    expectSquare(windowPicture(currentViewWindow), "picked");
+    // The view's picture holds no highlight: a repaint by the window system draws it again.
+    invalidateWindow(currentViewWindow, true);
+    pumpFor(80);
+    saveWindowImage(currentViewWindow, testArtifactPath("selection-node-highlight-repainted.png").c_str());
+    expectSquare(windowPicture(currentViewWindow), "repainted");
 
     // Shift-click takes it off and puts the picture back where the square was.
     clickInView(p.x, p.y, simulatedShift);

@@ -17,6 +17,7 @@
 #include "geometry/surface_primitives.h"
 #include "graphics/aerial_view.h"
 #include "graphics/broken_mesh.h"
+#include "graphics/depth_cueing.h"
 #include "graphics/camera_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
@@ -5487,6 +5488,82 @@ TEST_F(SolidView, TheBrokenMeshHidesOrDimsTheInnerOrTheBoundaryElements) {
     EXPECT_DOUBLE_EQ(BrokenMeshSettings.expansionRatio, 1.2);
     EXPECT_EQ(BrokenMeshSettings.shadedRendering, 1);
     EXPECT_EQ(BrokenMeshSettings.displayedPart, 2);
+    renderStyle = styleWireframe;
+}
+
+// Graphic > Depth Cued over the shaded broken mesh of the turned 3 x 3 x 3 cube. Depth
+// cueing was off while the model was drawn, so the range of depths it veils over is the
+// one the broken mesh's own pass finds: from the cube's farthest corner to its nearest.
+// Every node copy stands at its own projected pixel, and the veil only lightens.
+TEST_F(SolidView, DepthCueingTheShadedBrokenMeshVeilsItOverTheModelsDepths) {
+    openBuiltModel("broken-mesh-depth.mtr", [](PropertySet* solid, PropertySet* face) {
+        const double corner[3] = {0, 0, 0};
+        brickCube(corner, 3, solid, face);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    // "Depth Cued" is offered only without OpenGL.
+    setOpenGlOn(0);
+    depthCuedOn = 0;
+    depthCueRange = {0, 0, 0};
+    turnTo(30, 40, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(chooseBrokenMesh("1.2", {5}));
+    ASSERT_EQ(BrokenMesh.faceElementCount, 6 * 27);
+    const Picture plain = capture("broken-mesh-depth-plain.png");
+
+    // Parallel view: a point's depth is (P - origin) . third column of the scaled view.
+    auto depthOf = [](const double p[3]) {
+        double d = 0;
+        for (int j = 0; j < 3; ++j) d += (p[j] - ViewState.viewOrigin[j]) * ViewState.scaledView[j][2];
+        return d;
+    };
+    double farthest = 1e30, nearest = -1e30;
+    for (int c = 0; c < 8; ++c) {
+        const double p[3] = {3.0 * (c & 1), 3.0 * ((c >> 1) & 1), 3.0 * ((c >> 2) & 1)};
+        farthest = std::min(farthest, depthOf(p));
+        nearest = std::max(nearest, depthOf(p));
+    }
+    ASSERT_GT(nearest - farthest, 50.0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Depth Cued"));
+    pumpFor(100);
+    EXPECT_EQ(DisplayMode, displayBrokenMesh);
+    EXPECT_NEAR(depthCueRange.smallest, farthest, 1e-9);
+    EXPECT_NEAR(depthCueRange.largest, nearest, 1e-9);
+    EXPECT_NEAR(depthCueRange.difference, nearest - farthest, 1e-9);
+
+    for (int32_t k = 0; k < BrokenMesh.nodeCopyCount; ++k) {
+        const Node* copy = BrokenMesh.nodeCopies[k];
+        double u = ViewState.panOffset[0], v = ViewState.panOffset[1];
+        for (int j = 0; j < 3; ++j) {
+            u += (copy->coordinates[j] - ViewState.viewOrigin[j]) * ViewState.scaledView[j][0];
+            v += (copy->coordinates[j] - ViewState.viewOrigin[j]) * ViewState.scaledView[j][1];
+        }
+        ASSERT_NEAR(copy->screenCoordinates[0], u, 1e-9) << k;
+        ASSERT_NEAR(copy->screenCoordinates[1], v, 1e-9) << k;
+        ASSERT_NEAR(copy->screenCoordinates[2], depthOf(copy->coordinates), 1e-9) << k;
+    }
+
+    // A face's channel c becomes trunc(a + c (1 - f)), a = trunc(255 f), f growing from 0 at
+    // the nearest depth to 0.7 at the farthest: it never falls by more than the truncation.
+    const Picture cued = capture("broken-mesh-depth-cued.png");
+    int32_t veiled = 0, darker = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) {
+            const ColorRef a = plain.at(x, y), b = cued.at(x, y);
+            bool up = true;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int32_t ca = (int32_t)((a >> shift) & 255), cb = (int32_t)((b >> shift) & 255);
+                up = up && cb >= ca + 10;
+                darker += cb < ca - 1;
+            }
+            veiled += up;
+        }
+    EXPECT_GT(veiled, 2000);
+    EXPECT_EQ(darker, 0);
+    depthCuedOn = 0;
+    setOpenGlOn(1);
     renderStyle = styleWireframe;
 }
 
