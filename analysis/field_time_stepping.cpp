@@ -219,16 +219,8 @@ void resetTimeSteppingDefaults() {
     squareTimeOption = 0;
     outputStepInterval = 1;
     consistentCapacity = 0;
-    // The run fixtures' seepage values; a new model in the program then takes
-    // resetSeepageOptionDefaults through the seepage-result reset.
-    zeroHeadReferenceLevel = 0.0;
-    fluidUnitWeight = 9.81;
-    seepageIterationLimit = 30;
     convergenceTolerance = 0.1;
-    openHeadIncrement = 1.0;
-    openHeadCriterion = 0;
-    verticalAxis = 1;
-    initializeBySteadyState = considerVelocityHead = 0;
+    resetSeepageOptionDefaults();
     gravitationalAcceleration = 9.81;
     heatIterationLimit = 10;
     // Kept with the model like the rest: a new model does not take the last one's.

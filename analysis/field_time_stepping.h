@@ -86,6 +86,5 @@ bool hasInitialFieldConditions();
 // 10 iterations, open head increment 0.1 by elevation, Y vertical, a steady start and no
 // velocity head; the distributor edition takes 50 iterations and Z vertical in volumes.
 void resetSeepageOptionDefaults();
-// Start-up values of the settings above; the seepage options a new model takes come from
-// resetSeepageOptionDefaults afterwards.
+// Start-up values of the settings above, the seepage options by resetSeepageOptionDefaults.
 void resetTimeSteppingDefaults();

@@ -10,6 +10,8 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/joint_generation.h"
 #include "attributes/boundary_window.h"
+#include "attributes/field_condition_window.h"
+#include "attributes/field_symbols.h"
 #include "attributes/load_window.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
@@ -754,15 +756,17 @@ void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
     bool boundaries = boundariesShown || (window && activeAttributeWindow == boundaryConditionPanel);
     bool loads = loadsShown || (window && activeAttributeWindow == loadConditionPanel);
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
+    bool fields = window && fieldWindow && activeAttributeWindow == fieldWindow;
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();
-    if (!boundaries && !loads && !properties && !waterTable) return;
+    if (!boundaries && !loads && !properties && !fields && !waterTable) return;
     beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     if (properties) {
         drawPropertyAssignments();
         redrawJointCandidateCurves();
     }
+    if (fields) drawFieldSymbols();
     if (boundaries) drawBoundaryConditionSymbols();
     if (loads) drawAllLoadSets();
     if (waterTable) drawWaterTableOverlay();

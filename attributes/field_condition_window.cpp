@@ -5,8 +5,8 @@
 // "Imported Pore Pressure" takes another solved model's pore pressures (button 23) and
 // lists them (24); the distributor edition's "Initial Suction" opens the initial seepage
 // condition (22).
-// LEAST: no kind pictures and no symbols in the view, nor the imported pore pressures
-// drawn; the value fields' labels are tips without units; the transient series rows are
+// While it is open the view shows its sets (`drawFieldSymbols`, field_symbols).
+// LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels are tips without units; the transient series rows are
 // not edited here (a new set of a transient run has none and keeps its value); no Undo of
 // its operations.
 #include "attributes/field_condition_window.h"

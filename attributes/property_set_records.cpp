@@ -468,6 +468,8 @@ bool isCurrentPropertySetAssigned() {
     case elementImpermeable:
         return analysisSettings.analysisDimension == 2 ? inSurfaces() : inVolumes();
     case elementAnalysisType:
+        // A staged model's layer set counts as held whatever holds it now.
+        if (staged) return true;
         for (int32_t c = 0; c < modelTables.curveCount; ++c)
             for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
                 if (segment->propertySets[0] == set || segment->propertySets[1] == set) return true;

@@ -828,6 +828,9 @@ bool mayChangeCurrentSet() {
         currentPropertySet = copy;
         fillSetNumberCombo(attributeSetTables.propertySetCount, indexOfPropertySet(copy));
         refreshPropertyPage();
+        // Nothing holds the copy asked for: the next keys go to it without asking again,
+        // also where the refresh counts it as held (a staged model's layer set).
+        copy->unassignedFlag = 1;
         return true;
     }
     default: return false;

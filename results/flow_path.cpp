@@ -3,7 +3,9 @@
 // shared edges, the direction at each crossing the mean of the entry and exit directions.
 // Elements of six and eight nodes are split as the views split them, the 8-node
 // quadrilateral around its centre, whose velocity comes from the element's shape functions.
-// In volume models the faces are those of the outer surfaces, traced in the x-y plane.
+// In volume models the faces are those of the outer surfaces, traced in the x-y plane, and
+// a wall standing on edge in it in its own plane; a path ends where the flow leaves the
+// surface through the face it would enter.
 #include "results/flow_path.h"
 
 #include "geometry/vector_math.h"
@@ -67,17 +69,22 @@ const DialogTemplate flowPathTemplates[] = {
 DialogTemplateTable flowPathTemplateTable(flowPathTemplates, 1);
 
 // A vertex is a node of the element or, for an 8-node quadrilateral, its centre; key
-// tells shared vertices apart (the node, or the element for its centre).
+// tells shared vertices apart (the node, or the element for its centre). A face is traced
+// in the plane of its own two axes: x and y, or along a wall and up it.
 struct Face {
     const Element* element;
     int8_t corner[3];   // the element's node index, 8 for the centre
     const void* key[3];
     double at[3][3];
-    double vx[3], vy[3];
+    double velocity[3][3];
+    double uv[3][2];        // the vertices on the face's axes
+    double vu[3], vv[3];    // the velocities along them
     bool visited;
-    bool edgeOn;   // no area in the x-y plane: it takes presses, but no path crosses it
+    bool edgeOn;   // no area in the x-y plane: a wall, traced on its own axes
 };
 std::vector<Face> faces;
+// Surfaces of a volume: the flow may cross them, and a path ends where it does.
+bool volumeSurfaces = false;
 int16_t returnToolCode = 0;
 
 void unit(double& x, double& y) {
@@ -91,22 +98,42 @@ void unit(double& x, double& y) {
     y /= l;
 }
 
-// The triangles of one element's face, its n nodal velocities given. The path runs in the
-// x-y plane, so a triangle standing on edge in it (a wall of a volume), which has no area
-// there to cross, ends a path: across it a path would turn round the solid.
-void addElementFaces(const Element* element, const double* vx, const double* vy) {
+// The face's axes: x and y, or for a wall, which has no area in the x-y plane, the level
+// line along it and the line up it. A path in x-y across a wall would turn round the solid.
+void setFaceAxes(Face& f, const double normal[3], double area) {
+    f.edgeOn = std::fabs(normal[2]) <= 1e-9 * area;
+    double a[3] = {1, 0, 0}, b[3] = {0, 1, 0};
+    if (f.edgeOn) {
+        const double n[3] = {normal[0] / area, normal[1] / area, normal[2] / area};
+        a[0] = -n[1];
+        a[1] = n[0];
+        a[2] = 0.0;
+        normalizeVector3(a);
+        computeCrossProduct(n, a, b);
+    }
+    for (int i = 0; i < 3; ++i) {
+        f.uv[i][0] = computeDotProduct3(f.at[i], a);
+        f.uv[i][1] = computeDotProduct3(f.at[i], b);
+        f.vu[i] = computeDotProduct3(f.velocity[i], a);
+        f.vv[i] = computeDotProduct3(f.velocity[i], b);
+    }
+}
+
+// The triangles of one element's face, its n nodal velocities given (vz none in planes).
+void addElementFaces(const Element* element, const double* vx, const double* vy, const double* vz) {
     const int16_t n = element->nodeCount;
     if (n != 3 && n != 4 && n != 6 && n != 8) return;
     int8_t triangles[8][3];
     const int16_t count = getElementFaceTriangles(element, triangles);
     // The 8-node centre: -1/4 of each corner and 1/2 of each side node.
-    double centre[3] = {}, centreV[2] = {};
+    double centre[3] = {}, centreV[3] = {};
     if (n == 8) {
         interpolateCentreCoordinates(element, centre);
         for (int k = 0; k < 8; ++k) {
             double weight = k % 2 == 0 ? -0.25 : 0.5;
             centreV[0] += weight * vx[k];
             centreV[1] += weight * vy[k];
+            centreV[2] += vz ? weight * vz[k] : 0.0;
         }
     }
     for (int16_t t = 0; t < count; ++t) {
@@ -118,8 +145,9 @@ void addElementFaces(const Element* element, const double* vx, const double* vy)
             bool middle = k == 8;
             f.key[i] = middle ? (const void*)element : (const void*)element->nodes[k];
             for (int c = 0; c < 3; ++c) f.at[i][c] = middle ? centre[c] : element->nodes[k]->coordinates[c];
-            f.vx[i] = middle ? centreV[0] : vx[k];
-            f.vy[i] = middle ? centreV[1] : vy[k];
+            f.velocity[i][0] = middle ? centreV[0] : vx[k];
+            f.velocity[i][1] = middle ? centreV[1] : vy[k];
+            f.velocity[i][2] = middle ? centreV[2] : vz ? vz[k] : 0.0;
         }
         double u[3], w[3], normal[3];
         for (int c = 0; c < 3; ++c) {
@@ -129,7 +157,7 @@ void addElementFaces(const Element* element, const double* vx, const double* vy)
         computeCrossProduct(u, w, normal);
         const double area = std::sqrt(computeDotProduct3(normal, normal));
         if (area <= 0.0) continue;
-        f.edgeOn = std::fabs(normal[2]) <= 1e-9 * area;
+        setFaceAxes(f, normal, area);
         faces.push_back(f);
     }
 }
@@ -146,20 +174,22 @@ void loadExteriorFaceVelocities() {
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             const Element* element = surface->elements[e];
             if (!element || !element->exteriorMark || element->nodeCount > 8) continue;
-            double vx[8], vy[8];
+            double vx[8], vy[8], vz[8];
             for (int16_t k = 0; k < element->nodeCount; ++k) {
                 const std::array<double, 3> v = soilNodeVelocity(element->nodes[k]);
                 vx[k] = v[0];
                 vy[k] = v[1];
+                vz[k] = v[2];
             }
-            addElementFaces(element, vx, vy);
+            addElementFaces(element, vx, vy, vz);
         }
     }
 }
 
 void loadFaceVelocities() {
     faces.clear();
-    if (isVolumeDischargeModel()) {
+    volumeSurfaces = isVolumeDischargeModel();
+    if (volumeSurfaces) {
         loadExteriorFaceVelocities();
         return;
     }
@@ -176,12 +206,13 @@ void loadFaceVelocities() {
         if (!element) continue;
         int16_t n = element->nodeCount;
         if (at + (size_t)n > vx.size() || at + (size_t)n > vy.size()) return;
-        if (!isSolidShapeCode(element->shapeCode)) addElementFaces(element, vx.data() + at, vy.data() + at);
+        if (!isSolidShapeCode(element->shapeCode)) addElementFaces(element, vx.data() + at, vy.data() + at, nullptr);
         at += (size_t)n;
     }
 }
 
-const double* xy(const Face& f, int i) { return f.at[i % 3]; }
+const double* onAxes(const Face& f, int i) { return f.uv[i % 3]; }
+const double* pointOf(const Face& f, int i) { return f.at[i % 3]; }
 
 // The vertex's window position: the centre's moves with the view, as its nodes' do.
 void screenOf(const Face& f, int i, double out[3]) {
@@ -198,7 +229,7 @@ void screenOf(const Face& f, int i, double out[3]) {
 int findRayExitEdge(const double p[2], const Face& f, double dx, double dy, int first, double* t) {
     unit(dx, dy);
     double h[3];
-    for (int i = 0; i < 3; ++i) h[i] = -dy * (xy(f, i)[0] - p[0]) + dx * (xy(f, i)[1] - p[1]);
+    for (int i = 0; i < 3; ++i) h[i] = -dy * (onAxes(f, i)[0] - p[0]) + dx * (onAxes(f, i)[1] - p[1]);
     for (int k = 0; k < 2; ++k) {
         int i = (first + k) % 3, j = (i + 1) % 3;
         if ((h[i] >= 0 && h[j] <= 0) || (h[i] <= 0 && h[j] >= 0)) {
@@ -211,14 +242,25 @@ int findRayExitEdge(const double p[2], const Face& f, double dx, double dy, int 
 
 void directionOnEdge(const Face& f, int e, double t, double* dx, double* dy) {
     int j = (e + 1) % 3;
-    *dx = t * f.vx[e] + (1 - t) * f.vx[j];
-    *dy = t * f.vy[e] + (1 - t) * f.vy[j];
+    *dx = t * f.vu[e] + (1 - t) * f.vu[j];
+    *dy = t * f.vv[e] + (1 - t) * f.vv[j];
     unit(*dx, *dy);
+}
+
+// On a volume's surface the flow that runs across a face, not along it, leaves the solid
+// there (an inflow or outflow end): no path enters it.
+bool flowLeavesAcross(const Face& f, int e, double t) {
+    if (!volumeSurfaces) return false;
+    const int j = (e + 1) % 3;
+    const double u = t * f.vu[e] + (1 - t) * f.vu[j], w = t * f.vv[e] + (1 - t) * f.vv[j];
+    double v[3];
+    for (int c = 0; c < 3; ++c) v[c] = t * f.velocity[e][c] + (1 - t) * f.velocity[j][c];
+    return std::hypot(u, w) <= 1e-9 * std::sqrt(computeDotProduct3(v, v));
 }
 
 void appendPoint(const Face& f, int e, double t) {
     std::array<double, 3> q{};
-    for (int c = 0; c < 3; ++c) q[c] = t * xy(f, e)[c] + (1 - t) * xy(f, e + 1)[c];
+    for (int c = 0; c < 3; ++c) q[c] = t * pointOf(f, e)[c] + (1 - t) * pointOf(f, e + 1)[c];
     currentFlowPath.push_back(q);
 }
 
@@ -258,10 +300,10 @@ void continueFlowPath(size_t face, int e, double t, double dx, double dy) {
                 if (next != faces.size()) break;
             }
         }
-        if (next == faces.size() || faces[next].visited || faces[next].edgeOn) return;
+        if (next == faces.size() || faces[next].visited || flowLeavesAcross(faces[next], k, t)) return;
         const Face& f = faces[next];
         double entry[2];
-        for (int c = 0; c < 2; ++c) entry[c] = t * xy(f, k)[c] + (1 - t) * xy(f, k + 1)[c];
+        for (int c = 0; c < 2; ++c) entry[c] = t * onAxes(f, k)[c] + (1 - t) * onAxes(f, k + 1)[c];
         double ex, ey;
         directionOnEdge(f, k, t, &ex, &ey);
         dx = ex;
@@ -345,8 +387,7 @@ bool faceAtPixel(PixelPoint p, size_t* face, double w[3]) {
         w[1] = w1;
         w[2] = w2;
     }
-    // A wall seen in front holds the press: nothing behind it is traced.
-    return found && !faces[*face].edgeOn;
+    return found;
 }
 
 void traceFromFace(size_t face, const double w[3]) {
@@ -355,25 +396,28 @@ void traceFromFace(size_t face, const double w[3]) {
     Face& start = faces[face];
     start.visited = true;
     std::array<double, 3> p{};
-    double dx = 0, dy = 0;
+    double q[2] = {}, dx = 0, dy = 0;
+    flowVelocity[0] = flowVelocity[1] = 0.0;
     for (int i = 0; i < 3; ++i) {
         for (int c = 0; c < 3; ++c) p[c] += w[i] * start.at[i][c];
-        dx += w[i] * start.vx[i];
-        dy += w[i] * start.vy[i];
+        for (int c = 0; c < 2; ++c) q[c] += w[i] * start.uv[i][c];
+        dx += w[i] * start.vu[i];
+        dy += w[i] * start.vv[i];
+        flowVelocity[0] += w[i] * start.velocity[i][0];
+        flowVelocity[1] += w[i] * start.velocity[i][1];
     }
-    flowVelocity[0] = dx;
-    flowVelocity[1] = dy;
+    // The speed along the path: on a wall the flow up it counts too.
     flowVelocity[2] = std::sqrt(dx * dx + dy * dy);
     unit(dx, dy);
     currentFlowPath.push_back(p);
     double t = 0;
-    int e = leaveFace(p.data(), start, &dx, &dy, 0, &t);
+    int e = leaveFace(q, start, &dx, &dy, 0, &t);
     if (e >= 0) {
         continueFlowPath(face, e, t, dx, dy);
         std::reverse(currentFlowPath.begin(), currentFlowPath.end());
     }
     int first = e < 0 ? 2 : (e + 1) % 3;
-    int e2 = leaveFace(p.data(), start, &dx, &dy, first, &t);
+    int e2 = leaveFace(q, start, &dx, &dy, first, &t);
     if (e2 >= 0) continueFlowPath(face, e2, t, dx, dy);
 }
 

@@ -38,6 +38,19 @@ protected:
         SolvedModel::SetUp();
         clearFieldConditionTables();
         resetTimeSteppingDefaults();
+        useFixtureSeepageOptions();
+    }
+    // The seepage options the models of these tests are solved with, not a new model's:
+    // heads measured from level 0, water of unit weight 9.81, up to 30 iterations, open
+    // heads moved by 1 by elevation, Y vertical, no steady start and no velocity head.
+    static void useFixtureSeepageOptions() {
+        zeroHeadReferenceLevel = 0.0;
+        fluidUnitWeight = 9.81;
+        seepageIterationLimit = 30;
+        openHeadIncrement = 1.0;
+        openHeadCriterion = 0;
+        verticalAxis = 1;
+        initializeBySteadyState = considerVelocityHead = 0;
     }
     void TearDown() override {
         freeWaterTableData();

@@ -15,6 +15,7 @@
 #include "attributes/soil_function_graph.h"
 #include "analysis/pore_pressures.h"
 #include "attributes/property_set_records.h"
+#include "graphics/stock_pens.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
@@ -270,6 +271,52 @@ protected:
         for (int waited = 0; waited < 3000 && fieldWindow; waited += 50) pumpFor(50);
     }
 };
+
+// While the seepage boundary window is open the view shows its sets: the left side of
+// the first set in pink, the right side of the current one in purple, nothing on the
+// free bottom between them; "Show Current Set Only" leaves out the pink. A flux set made
+// current, held by nothing, leaves both sides pink.
+TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPink) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);
+    ASSERT_EQ(fieldConditionTables[0].count, 2);
+    ASSERT_EQ(currentFieldSet, fieldConditionTables[0].sets[1]);
+    const ColorRef pink = stockPenColor(penPink1);
+    const PixelPoint left = pixelOf(0.0, 1.5), right = pixelOf(4.0, 1.5), bottom = pixelOf(2.5, 0.0);
+    struct Look {
+        const char* name;
+        const char* menuItem;   // chosen first, when any
+        bool pinkLeft;
+    } looks[] = {
+        {"both sets", nullptr, true},
+        {"current set only", "Show Current Set Only", false},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        if (look.menuItem) choose("Assign", look.menuItem);
+        redrawModelView();
+        pumpFor(100);
+        Picture p = capture(std::string("field-symbols-") + (look.menuItem ? "current-only" : "both") + ".png");
+        EXPECT_EQ(p.near(left.x, left.y, 1, pink), look.pinkLeft);
+        EXPECT_FALSE(p.near(left.x, left.y, 1, attributePurple));
+        EXPECT_TRUE(p.near(right.x, right.y, 1, attributePurple));
+        EXPECT_FALSE(p.near(right.x, right.y, 1, pink));
+        EXPECT_FALSE(p.near(bottom.x, bottom.y, 1, pink));
+        EXPECT_FALSE(p.near(bottom.x, bottom.y, 1, attributePurple));
+    }
+    choose("Assign", "Show Current Set Only");
+    press(fieldWindow, attributeNew);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("field-symbols-unheld-current.png");
+    EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
+    EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
+    EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
 
 // Assign > "Boundary Condition (Seepage)" gives the ends heads 4 and 2; "Initial
 // Condition (Seepage)" gives both surfaces the initial head 1 while the boundary sets

@@ -8,7 +8,9 @@
 #include "attributes/attribute_set_tables.h"
 #include "attributes/property_layers.h"
 #include "attributes/property_set_records.h"
+#include "attributes/property_values.h"
 #include "attributes/property_window.h"
+#include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "shell/command_dispatch.h"
@@ -172,6 +174,64 @@ TEST_F(PropertyLayers, TwoLayersOnAnEdgeComeBackFromTheFileOnTheirSides) {
         EXPECT_NE(bottom->lineElements[e]->propertySet, second);
     }
 }
+
+// The same model unstaged or with its four stages, and a new "Property Layer" set that
+// no edge holds. Unstaged, a value typed into its first row goes into it without a word.
+// In the staged model a layer set counts as held: the first key asks Modify/New/Cancel,
+// and "New" makes one copy that takes the value; the next keys edit the copy without
+// asking again, and the layer set keeps its value.
+class LayerSetEditing : public PropertyLayers, public ::testing::WithParamInterface<bool> {
+protected:
+    const char* startedModel() const override { return GetParam() ? "two-surfaces-staged.mtr" : "two-surfaces.mtr"; }
+    static int32_t asked;
+    static void answerNew(WindowRef dialog, uint16_t number) {
+        if (number == 391) ++asked;
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, 2));
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        PropertyLayers::TearDown();
+    }
+};
+int32_t LayerSetEditing::asked = 0;
+
+double firstRowValue(PropertySet* set) {
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    return values[0];
+}
+
+TEST_P(LayerSetEditing, AStagedModelsLayerSetAsksOnceAndNewEditsOneCopy) {
+    const bool staged = GetParam();
+    ASSERT_EQ(analysisSettings.staged != 0, staged);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(clickDialogItem(window, attributeNew));
+    pumpFor(150);
+    chooseListEntry(window, 11, "Property Layer");
+    PropertySet* layer = currentPropertySet;
+    ASSERT_EQ(layer->elementType, elementAnalysisType);
+    ASSERT_GT(layer->itemCount, 0);
+    const double before = firstRowValue(layer);
+    const int16_t sets = attributeSetTables.propertySetCount;
+
+    asked = 0;
+    setModalDialogObserver(answerNew);
+    typeIntoDialogItem(window, 31, "2");
+    typeIntoDialogItem(window, 31, "25");
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(asked, staged ? 1 : 0);
+    ASSERT_EQ(attributeSetTables.propertySetCount, sets + (staged ? 1 : 0));
+    PropertySet* edited = currentPropertySet;
+    EXPECT_EQ(edited == layer, !staged);
+    EXPECT_EQ(edited->elementType, elementAnalysisType);
+    EXPECT_EQ(firstRowValue(edited), 25.0);
+    if (staged) EXPECT_EQ(firstRowValue(layer), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnstagedAndStaged, LayerSetEditing, ::testing::Bool());
 
 // Two other layers in place: the new one replaces the first, on the side opposite the
 // second; assigned again it stays and its side goes back to 0.

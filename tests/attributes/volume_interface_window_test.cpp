@@ -34,6 +34,7 @@
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
 #include "shell/tool_state.h"
+#include "tests/analysis/field_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/test_support.h"
@@ -56,10 +57,10 @@ void pressOk(WindowRef dialog, uint16_t) {
     if (WindowRef button = getDialogItem(dialog, 1)) clickDialogButton(button);
 }
 
-class VolumeInterfaceWindow : public InRunningFrame<SolvedModel> {
+class VolumeInterfaceWindow : public InRunningFrame<FieldModel> {
 protected:
     void SetUp() override {
-        InRunningFrame<SolvedModel>::SetUp();
+        InRunningFrame<FieldModel>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
@@ -73,7 +74,7 @@ protected:
     void TearDown() override {
         setModalDialogObserver(nullptr);
         if (mainFrameWindow) leaveCurrentCommand(commandNone);
-        InRunningFrame<SolvedModel>::TearDown();
+        InRunningFrame<FieldModel>::TearDown();
     }
 
     // Corners of the section x = const, in the order the bricks and faces take them.
@@ -81,7 +82,16 @@ protected:
 
     void buildBlocks() {
         useKind(elementSolid);
-        PropertySet* solid = material(elementSolid, E, 0.0);
+        std::array<std::array<Node*, 4>, 3> at = buildBricks(material(elementSolid, E, 0.0));
+        BoundarySet* held = support(7);
+        BoundarySet* guided = support(6);
+        for (int i = 0; i < 3; ++i)
+            for (Node* n : at[i]) n->boundarySet = i == 0 ? held : guided;
+        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, std::vector<void*>(at[2].begin(), at[2].end()));
+    }
+    // The two bricks of the material, each its own volume mesh; the nodes of the sections
+    // x = 0, 1 and 2.
+    std::array<std::array<Node*, 4>, 3> buildBricks(PropertySet* solid) {
         std::array<std::array<Node*, 4>, 3> at;
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 4; ++k) at[i][k] = node(i, yz[k][0], yz[k][1]);
@@ -105,11 +115,7 @@ protected:
             volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
             for (size_t k = 0; k < sides.size(); ++k) volume->surfaces[k] = sides[k];
         }
-        BoundarySet* held = support(7);
-        BoundarySet* guided = support(6);
-        for (int i = 0; i < 3; ++i)
-            for (Node* n : at[i]) n->boundarySet = i == 0 ? held : guided;
-        load(loadNodalForce, loadDirectionX, P / 4, loadObjectNodes, std::vector<void*>(at[2].begin(), at[2].end()));
+        return at;
     }
 
     static void choose(const char* menu, const char* item) {
@@ -679,7 +685,7 @@ TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhe
 class InterfaceJunctionWindow : public VolumeInterfaceWindow, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        InRunningFrame<SolvedModel>::SetUp();
+        InRunningFrame<FieldModel>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;
@@ -805,13 +811,87 @@ TEST_P(InterfaceJunctionWindow, TwoInterfacesMeetingAtAnEdgeEachJoinTheBricksOfT
 INSTANTIATE_TEST_SUITE_P(BothSenses, InterfaceJunctionWindow, ::testing::Bool());
 
 
+// The two bricks of a volume seepage model, k = 0.5, between heads 2 on the face x = 0
+// and 1 on the face x = 2. Joined, the head falls along the bar, h = 2 - x / 2; a
+// "Cutoff" set on the face between them splits the mesh there onto an impermeable wall,
+// so no water passes and each brick stands at the head of its own end.
+class VolumeCutoffWindow : public VolumeInterfaceWindow {
+protected:
+    static constexpr double k = 0.5, inflowHead = 2.0, outflowHead = 1.0;
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        useFieldKind(elementVolumeSeepage);
+        std::array<std::array<Node*, 4>, 3> at = buildBricks(fieldMaterial(elementVolumeSeepage, k, 1.0));
+        FieldConditionSet* in = appendFieldConditionSet(0, seepageConfinedHead, inflowHead);
+        FieldConditionSet* out = appendFieldConditionSet(0, seepageConfinedHead, outflowHead);
+        for (int j = 0; j < 4; ++j) {
+            at[0][j]->fieldSetA = in;
+            at[2][j]->fieldSetA = out;
+        }
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        ASSERT_EQ(modelTables.nodeCount, 12);
+    }
+};
+
+TEST_F(VolumeCutoffWindow, ACutoffOnTheFaceBetweenTwoBlocksStopsTheFlowAndEachStandsAtItsEndsHead) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(solutionState, statusSolved);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        EXPECT_NEAR(value(n), inflowHead - (inflowHead - outflowHead) * n->coordinates[0] / 2.0, 1e-10)
+            << "x = " << n->coordinates[0];
+    }
+
+    choose("Assign", "Element Property (Seepage)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    press(property, attributeNew);
+    ASSERT_TRUE(chooseComboEntryByKeys(property, 11, "Cutoff"));
+    pumpFor(150);
+    PropertySet* wall = currentPropertySet;
+    ASSERT_EQ(wall->elementType, elementCutoff3d);
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    // The face splits onto four new nodes, and a volume of one cut-off element joins the
+    // copy to the face.
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    EXPECT_EQ(modelTables.nodeCount, 16);
+    const VolumeMesh* joint = modelTables.volumeMeshTable[2];
+    ASSERT_EQ(joint->elementCount, 1);
+    EXPECT_EQ(joint->elements[0]->nodeCount, 8);
+    EXPECT_EQ(joint->elements[0]->propertySet, wall);
+    const VolumeMesh* left = brickAt(0.5);
+    const VolumeMesh* right = brickAt(1.5);
+    ASSERT_TRUE(left && right);
+    std::array<Node*, 4> a = nodesOnTheFace(left), b = nodesOnTheFace(right);
+    for (int j = 0; j < 4; ++j) {
+        ASSERT_TRUE(a[j] && b[j]);
+        EXPECT_NE(a[j], b[j]);
+    }
+    saveScreenshot(mainFrameWindow, "volume-seepage-cutoff");
+    leaveCurrentCommand(commandNone);
+
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    ASSERT_EQ(solutionState, statusSolved);
+    for (const VolumeMesh* brick : {left, right}) {
+        const Element* e = brick->elements[0];
+        const double head = brick == left ? inflowHead : outflowHead;
+        for (int32_t j = 0; j < e->nodeCount; ++j)
+            EXPECT_NEAR(value(e->nodes[j]), head, 1e-10) << "x = " << e->nodes[j]->coordinates[0];
+    }
+}
+
 // One volume mesh of two bricks along x with the face x = 1 inside it (surface 1, normal
 // +x): the interface moves only the brick on the positive side onto the copy, and the bar
 // stretches as the two blocks did: P (2 / E + h / En).
 class InsideInterfaceWindow : public VolumeInterfaceWindow {
 protected:
     void SetUp() override {
-        InRunningFrame<SolvedModel>::SetUp();
+        InRunningFrame<FieldModel>::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         solverPreferences.progressMessages = 0;
         solverPreferences.noticeOfCompletion = 0;

@@ -62,8 +62,8 @@ protected:
         const double origin[3] = {0, 0, 0};
         bar = brickBlock(origin, (int)L, fieldMaterial(elementVolumeSeepage, k, 1.0), nullptr);
         // Sides: bottom, top, front (y = 0), back, x = 0, x = L.
-        bar->surfaces[4]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, h1);
-        bar->surfaces[5]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, h2);
+        bar->surfaces[inflowSide()]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, h1);
+        bar->surfaces[outflowSide()]->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, h2);
         if (steps() > 0) {
             // Steps so long against the bar's time scale S L^2 / k that each ends steady.
             analysisSettings.transient = 1;
@@ -98,6 +98,8 @@ protected:
         redrawModelView();
         pumpFor(50);
     }
+    virtual int16_t inflowSide() const { return 4; }
+    virtual int16_t outflowSide() const { return 5; }
     virtual int16_t steps() const { return 0; }
     virtual double firstStep() const { return 1e6; }
     virtual double stepFactor() const { return 1.0; }
@@ -362,6 +364,18 @@ TEST_F(VolumeStartingFlux, AStartingStateThatCannotBeSolvedIsReported) {
 
 namespace {
 
+// A straight path pressed at a point of a side: it runs along one axis over the bar and
+// keeps the other two coordinates, one of them the side's own.
+struct StraightPath {
+    const char* side;
+    double x, y, z;         // the pressed point
+    int along;              // the axis the path runs on, from 0 to `length`
+    int onSide;             // the axis normal to the pressed side, `sideAt` on every point
+    double sideAt;
+    double length;
+    double vx, vy, speed;   // the panel's lines
+};
+
 class VolumeFlowPath : public VolumeDischarge {
 protected:
     static double shownValue(int16_t item, const char* format) {
@@ -369,52 +383,88 @@ protected:
         EXPECT_EQ(sscanf(shownText(flowPathPanel, item).c_str(), format, &shown), 1) << shownText(flowPathPanel, item);
         return shown;
     }
+    static bool openFlowPathTool() {
+        bool chosen = chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
+                                                "Flow Path");
+        pumpFor(100);
+        return chosen && flowPathPanel;
+    }
+    // Pressed at the row's point, one more path is kept: a straight line from one end of the
+    // bar to the other, its points in order, the velocity lines the row's and its length
+    // over V the travel time length / speed.
+    static void expectStraightPathPressed(const StraightPath& row) {
+        SCOPED_TRACE(row.side);
+        const size_t before = flowPaths.size();
+        const PixelPoint at = pixelOf(row.x, row.y, row.z);
+        clickInView(at.x, at.y);
+        pumpFor(100);
+        ASSERT_EQ(flowPaths.size(), before + 1);
+        const FlowPath& path = flowPaths.back();
+        ASSERT_GE(path.size(), (size_t)3);
+        const int kept = 3 - row.along - row.onSide;
+        const double pressed[3] = {row.x, row.y, row.z};
+        const double keptAt = path[0][kept];
+        EXPECT_NEAR(keptAt, pressed[kept], 0.02);
+        const bool forward = path.front()[row.along] < path.back()[row.along];
+        EXPECT_NEAR(std::min(path.front()[row.along], path.back()[row.along]), 0.0, 1e-9);
+        EXPECT_NEAR(std::max(path.front()[row.along], path.back()[row.along]), row.length, 1e-9);
+        double length = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            EXPECT_NEAR(path[i][row.onSide], row.sideAt, 1e-9) << i;
+            EXPECT_NEAR(path[i][kept], keptAt, 1e-9) << i;
+            if (i == 0) continue;
+            EXPECT_GE((path[i][row.along] - path[i - 1][row.along]) * (forward ? 1 : -1), 0.0) << i;
+            double step[3];
+            for (int c = 0; c < 3; ++c) step[c] = path[i][c] - path[i - 1][c];
+            length += std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
+        }
+        EXPECT_NEAR(shownValue(5, "Vx = %lf"), row.vx, 1e-9);
+        EXPECT_NEAR(shownValue(6, "Vy = %lf"), row.vy, 1e-9);
+        const double speed = shownValue(7, "V  = %lf");
+        EXPECT_NEAR(speed, row.speed, 1e-9);
+        EXPECT_NEAR(length / speed, row.length / row.speed, 1e-6);
+    }
+};
+
+// The bar between heads on its bottom (z = 0) and top (z = 1): the flow runs up it,
+// v = k (h1 - h2) / 1 = 0.5, and leaves through the top.
+class UpwardVolumeFlowPath : public VolumeFlowPath {
+protected:
+    int16_t inflowSide() const override { return 0; }
+    int16_t outflowSide() const override { return 1; }
 };
 
 }  // namespace
 
-// Postpro > Seepage > "Flow Path" in the volume model, pressed on the top (z = 1) seen in
-// front of the bottom: the path is the line y = y0, z = 1 from x = 0 to x = L, its points
-// in order, Vx = v, Vy = 0, and its length over V is L / v. A press on the front wall,
-// which stands on edge in the x-y plane, traces nothing, nor the bottom behind it.
-TEST_F(VolumeFlowPath, APathPressedOnTheTopRunsStraightAlongTheBarAndAWallTakesNone) {
+// Postpro > Seepage > "Flow Path" in the volume model, seen from the front, left and
+// above. Pressed on the top (z = 1) in front of the bottom, the path is the line y = y0,
+// z = 1; pressed on the front wall (y = 0), which stands on edge in the x-y plane, it runs
+// along the wall at z = z0. Both go from x = 0 to x = L, Vx = v, Vy = 0, L / v of travel,
+// and end where the flow leaves through the ends.
+TEST_F(VolumeFlowPath, APathPressedOnTheTopOrTheFrontWallRunsStraightAlongTheBar) {
     constexpr double v = expected / A;
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Seepage", menuHandleById(menuSeepageResult),
-                                          "Flow Path"));
-    pumpFor(100);
-    ASSERT_NE(flowPathPanel, nullptr);
-    const PixelPoint top = pixelOf(1.3, 0.4, 1.0);
-    clickInView(top.x, top.y);
-    pumpFor(100);
-    ASSERT_EQ(flowPaths.size(), (size_t)1);
-    const FlowPath& path = flowPaths[0];
-    ASSERT_GE(path.size(), (size_t)3);
-    const double y0 = path[0][1];
-    EXPECT_NEAR(y0, 0.4, 0.02);
-    const bool fromInflow = path.front()[0] < path.back()[0];
-    EXPECT_NEAR(std::min(path.front()[0], path.back()[0]), 0.0, 1e-9);
-    EXPECT_NEAR(std::max(path.front()[0], path.back()[0]), L, 1e-9);
-    double length = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        EXPECT_NEAR(path[i][1], y0, 1e-9) << i;
-        EXPECT_NEAR(path[i][2], 1.0, 1e-9) << i;
-        if (i == 0) continue;
-        EXPECT_GE((path[i][0] - path[i - 1][0]) * (fromInflow ? 1 : -1), 0.0) << i;
-        length += std::hypot(path[i][0] - path[i - 1][0], path[i][1] - path[i - 1][1]);
-    }
-    EXPECT_NEAR(shownValue(5, "Vx = %lf"), v, 1e-9);
-    EXPECT_NEAR(shownValue(6, "Vy = %lf"), 0.0, 1e-9);
-    const double speed = shownValue(7, "V  = %lf");
-    EXPECT_NEAR(speed, v, 1e-9);
-    EXPECT_NEAR(length / speed, L / v, 1e-6);
+    ASSERT_TRUE(openFlowPathTool());
+    const StraightPath rows[] = {
+        {"the top", 1.3, 0.4, 1.0, 0, 2, 1.0, L, v, 0.0, v},
+        {"the front wall", 2.5, 0.0, 0.5, 0, 1, 0.0, L, v, 0.0, v},
+    };
+    for (const StraightPath& row : rows) expectStraightPathPressed(row);
     saveScreenshot(mainFrameWindow, "volume-flow-path");
-
-    const PixelPoint wall = pixelOf(2.5, 0.0, 0.5);
-    clickInView(wall.x, wall.y);
-    pumpFor(100);
-    EXPECT_EQ(flowPaths.size(), (size_t)1);
-    EXPECT_TRUE(currentFlowPath.empty());
     leaveCurrentCommand(commandNone);
     pumpFor(50);
     EXPECT_EQ(flowPathPanel, nullptr);
+}
+
+// The flow up the bar: a path pressed on the front wall (y = 0) or on the end x = 0 runs
+// straight up its wall from z = 0 to z = 1, 1 / 0.5 of travel, with no level velocity;
+// it stops at the top and the bottom, which the flow crosses, instead of turning onto them.
+TEST_F(UpwardVolumeFlowPath, APathPressedOnAWallRunsUpItAndEndsWhereTheFlowCrossesTheSurface) {
+    constexpr double up = k * (h1 - h2) / 1.0;
+    ASSERT_TRUE(openFlowPathTool());
+    const StraightPath rows[] = {
+        {"the front wall", 2.3, 0.0, 0.4, 2, 1, 0.0, 1.0, 0.0, 0.0, up},
+        {"the end x = 0", 0.0, 0.6, 0.3, 2, 0, 0.0, 1.0, 0.0, 0.0, up},
+    };
+    for (const StraightPath& row : rows) expectStraightPathPressed(row);
+    saveScreenshot(mainFrameWindow, "volume-flow-path-up-walls");
 }

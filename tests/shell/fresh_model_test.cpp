@@ -95,11 +95,14 @@ TEST_F(FreshModel, EveryUnitStartsAsANewModel) {
     // The field settings a model file keeps, the reference temperature among them.
     timeStepCount = 5;
     fluidUnitWeight = 10.0;
+    seepageIterationLimit = 40;
     referenceTemperature = 20.0;
     startFreshModel();
     expectNewModel();
     EXPECT_EQ(timeStepCount, 0);
-    EXPECT_EQ(fluidUnitWeight, 9.81);
+    // The seepage options of a new model, as the seepage reset gives them.
+    EXPECT_EQ(fluidUnitWeight, 1.0);
+    EXPECT_EQ(seepageIterationLimit, 10);
     EXPECT_EQ(referenceTemperature, 0.0);
     // The fresh tables take a model again.
     EXPECT_NE(node(0, 0), nullptr);

@@ -1,0 +1,185 @@
+// The standard edition's pass of the field-condition symbols. Which objects of the current
+// set are drawn depends on what its kind acts on: a flux along curves and over surfaces, a
+// point source at nodes, a head wherever it is held.
+// LEAST: the pre- and post-processing edition's drainage arrows and cut-off lines, the
+// distributor edition's symbols and the pore pressures of structural models draw nothing;
+// curves keep 1-pixel pens under the wide-line option; the symbols show only while the
+// window is open.
+#include "attributes/field_symbols.h"
+
+#include "attributes/field_condition_window.h"
+#include "attributes/field_conditions.h"
+#include "geometry/usage_marks.h"
+#include "graphics/curve_drawing.h"
+#include "graphics/display_filters.h"
+#include "graphics/element_drawing.h"
+#include "graphics/line_element_symbols.h"
+#include "graphics/render_switches.h"
+#include "graphics/selection_tools.h"
+#include "graphics/stock_pens.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/product_variants.h"
+
+namespace {
+
+using Set = const FieldConditionSet*;
+
+bool isOther(Set set, Set current) { return set && set != current; }
+
+void drawNode(Node* node) { drawPointHighlightMarker(node->coordinates); }
+
+void drawSegment(Curve* segment) {
+    if (segment->nodeCount > 0) drawMeshedCurveChain(segment);
+    else drawCurveObject(segment, false);
+}
+
+void drawVolumeEdges(const VolumeMesh* volume) {
+    for (int16_t f = 0; f < volume->surfaceCount; ++f)
+        if (volume->surfaces[f]) drawSurfaceMeshEdges(volume->surfaces[f]);
+}
+
+template <typename Visit>
+void eachShownSegment(Visit visit) {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* chain = modelTables.curveTable[c];
+        if (!chain || !isCurveDisplayed(chain)) continue;
+        for (Curve* segment = chain; segment; segment = segment->next) visit(chain, segment);
+    }
+}
+
+template <typename Visit>
+void eachShownSurface(Visit visit) {
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+        SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
+        if (surface && isSurfaceMeshDisplayed(surface)) visit(surface);
+    }
+}
+
+template <typename Visit>
+void eachShownVolume(Visit visit) {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (volume && isVolumeMeshDisplayed(volume)) visit(volume);
+    }
+}
+
+void drawOtherSets(Set current) {
+    selectPinkPenAndBrush();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node && isOther(node->fieldSetA, current)) drawNode(node);
+    }
+    eachShownSurface([current](SurfaceMesh* surface) {
+        if (surface->fieldSetA) drawSurfaceMeshEdges(surface);
+        for (int32_t e = 0; e < surface->elementCount; ++e)
+            if (isOther(surface->elements[e]->fieldSetA, current)) drawPlanarElementOutline(surface->elements[e]);
+    });
+    eachShownVolume([current](VolumeMesh* volume) {
+        if (volume->fieldSetA) drawVolumeEdges(volume);
+        for (int32_t e = 0; e < volume->elementCount; ++e)
+            if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
+    });
+    eachShownSegment([current](Curve*, Curve* segment) {
+        if (isOther(segment->fieldSetA, current)) drawSegment(segment);
+        for (int16_t e = 0; e < segment->lineElementCount; ++e)
+            if (isOther(segment->lineElements[e]->fieldSetA, current)) drawLineElement(segment->lineElements[e]);
+    });
+}
+
+void drawCurrentNodes(Set current, bool usedOnly) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node && node->fieldSetA == current && (!usedOnly || node->useCount != 0)) drawNode(node);
+    }
+}
+
+void drawCurrentSurfaces(Set current, bool elements) {
+    eachShownSurface([current, elements](SurfaceMesh* surface) {
+        if (surface->fieldSetA == current) drawSurfaceMeshEdges(surface);
+        if (elements)
+            for (int32_t e = 0; e < surface->elementCount; ++e)
+                if (surface->elements[e]->fieldSetA == current) drawPlanarElementOutline(surface->elements[e]);
+    });
+}
+
+void drawCurrentVolumes(Set current, bool elements) {
+    eachShownVolume([current, elements](VolumeMesh* volume) {
+        if (volume->fieldSetA == current) drawVolumeEdges(volume);
+        if (elements)
+            for (int32_t e = 0; e < volume->elementCount; ++e)
+                if (volume->elements[e]->fieldSetA == current) drawSolidElementEdges(volume->elements[e], true);
+    });
+}
+
+void drawCurrentSegments(Set current, bool lineElements) {
+    eachShownSegment([current, lineElements](Curve*, Curve* segment) {
+        if (segment->fieldSetA == current) {
+            drawSegment(segment);
+        } else if (lineElements) {
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                if (segment->lineElements[e]->fieldSetA == current) drawLineElement(segment->lineElements[e]);
+        }
+    });
+}
+
+void drawCurrentSet(Set current) {
+    selectPurplePenAndBrush();
+    const int16_t kind = current->kind;
+    if (analysisSettings.analysisFamily == analysisSeepage) {
+        switch (kind) {
+        case seepageFlux:
+            drawCurrentSurfaces(current, false);
+            drawCurrentSegments(current, false);
+            break;
+        case seepagePointSource: case seepageOpenSource: drawCurrentNodes(current, true); break;
+        case seepageOpenFlux:
+            drawCurrentSurfaces(current, true);
+            drawCurrentSegments(current, false);
+            break;
+        default:
+            drawCurrentVolumes(current, true);
+            drawCurrentSurfaces(current, true);
+            drawCurrentNodes(current, true);
+            drawCurrentSegments(current, false);
+            break;
+        }
+        return;
+    }
+    switch (kind) {
+    case 4: drawCurrentNodes(current, false); break;
+    case 5:
+        eachShownSurface([current](SurfaceMesh* surface) {
+            for (int32_t e = 0; e < surface->elementCount; ++e)
+                if (surface->elements[e]->fieldSetA == current) drawPlanarElementOutline(surface->elements[e]);
+        });
+        eachShownVolume([current](VolumeMesh* volume) {
+            for (int32_t e = 0; e < volume->elementCount; ++e)
+                if (volume->elements[e]->fieldSetA == current) drawSolidElementEdges(volume->elements[e], true);
+        });
+        break;
+    case 6:
+        drawCurrentSurfaces(current, false);
+        drawCurrentVolumes(current, false);
+        break;
+    default:
+        drawCurrentVolumes(current, true);
+        drawCurrentSurfaces(current, true);
+        drawCurrentNodes(current, false);
+        drawCurrentSegments(current, true);
+        break;
+    }
+}
+
+}  // namespace
+
+void drawFieldSymbols() {
+    const int16_t family = analysisSettings.analysisFamily;
+    if (!isStandardVariant() || (family != analysisSeepage && family != analysisHeat)) return;
+    countNodeUsage(true);
+    Set current = currentFieldSet;
+    if (!DisplayFlags[flagCurrentSetOnlyShown]) drawOtherSets(current);
+    if (current) drawCurrentSet(current);
+    selectForegroundPenAndBrush();
+}
