@@ -516,6 +516,12 @@ void storePropertyValues(PropertySet* set, const double* values, int16_t setInde
     else storeWithItemList(set, values, setIndex, dataVersion);
 }
 
+void upgradeOldPropertySet(PropertySet* set) {
+    // A plain list keeps its values by position: its count is what the file gave.
+    if (!set || usesPlainList(set)) return;
+    setPropertyValueCount(set);
+}
+
 int16_t positionalListLength(int16_t type) {
     PropertySet scratch{};
     scratch.elementType = type;

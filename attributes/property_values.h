@@ -22,3 +22,7 @@ void extractPropertyValues(PropertySet* set, double* values, int16_t setIndex);
 // The earth pressure coefficient at rest that follows from the set's Poisson's ratio
 // (continuum types) or is 1 (members), for value set 0 or 1.
 void deriveEarthPressureAtRest(PropertySet* set, int16_t setIndex);
+// Brings a set read from an older model file up to date once its record is in: its
+// value count becomes the length of the list it now has, so that the rows shown and the
+// count written again agree with the values it holds.
+void upgradeOldPropertySet(PropertySet* set);

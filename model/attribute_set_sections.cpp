@@ -26,6 +26,7 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -537,8 +538,23 @@ bool readTimeFunction(FieldConditionSet* set) {
     return true;
 }
 
+// Distributor files before version 110 numbered the first table's kinds 4 and 5 one lower
+// and kept removed sets in the table under kind 6.
+constexpr int16_t firstCurrentDistributorKindVersion = 110;
+constexpr int16_t storedRemovedKind = 6;
+// What a removed set holds until it is taken out: no kind a set can have.
+constexpr int16_t removedOnReadingKind = INT16_MIN;
+
+bool takesOldDistributorKinds() {
+    return isDistributorVariant() && modelFileState.modelFileVersion < firstCurrentDistributorKindVersion;
+}
+
 bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
     if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
+    if (table == 0 && takesOldDistributorKinds()) {
+        if (set->kind == storedRemovedKind) set->kind = removedOnReadingKind;
+        else if (set->kind == 4 || set->kind == 5) set->kind++;
+    }
     if (table == 1) return readReals(set->values, 2);
     bool longForm = table == 2 || (table == 0 && longFirstTableForm());
     if (longForm && !readShorts(&set->subKind, 1)) return false;
@@ -552,7 +568,52 @@ bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
     return table != 0 || !analysisSettings.transient || readTimeFunction(set);
 }
 
+template <typename Record>
+void unlinkFirstTableSet(Record* record, const FieldConditionSet* set) {
+    if (!record) return;
+    if (record->fieldSetA == set) record->fieldSetA = nullptr;
+    for (int32_t s = 0; record->stageFieldSetsA && s < stageCount; s++)
+        if (record->stageFieldSetsA[s] == set) record->stageFieldSetsA[s] = nullptr;
+}
+
+void unlinkFirstTableSetEverywhere(const FieldConditionSet* set) {
+    const ModelTables& m = modelTables;
+    for (int32_t i = 0; i < m.nodeCount; i++) unlinkFirstTableSet(m.nodeTable[i], set);
+    for (int32_t i = 0; i < m.elementCount; i++) unlinkFirstTableSet(m.elementTable[i], set);
+    for (int32_t c = 0; c < m.curveCount; c++)
+        for (Curve* segment = m.curveTable[c]; segment; segment = segment->next) {
+            unlinkFirstTableSet(segment, set);
+            for (int32_t e = 0; segment->lineElements && e < segment->lineElementCount; e++)
+                unlinkFirstTableSet(segment->lineElements[e], set);
+        }
+    for (int32_t s = 0; s < m.surfaceMeshCount; s++) {
+        SurfaceMesh* surface = m.surfaceMeshTable[s];
+        unlinkFirstTableSet(surface, set);
+        for (int32_t e = 0; surface && surface->elements && e < surface->elementCount; e++)
+            unlinkFirstTableSet(surface->elements[e], set);
+    }
+    for (int32_t v = 0; v < m.volumeMeshCount; v++) {
+        VolumeMesh* volume = m.volumeMeshTable[v];
+        unlinkFirstTableSet(volume, set);
+        for (int32_t e = 0; volume && volume->elements && e < volume->elementCount; e++)
+            unlinkFirstTableSet(volume->elements[e], set);
+    }
+}
+
 }  // namespace
+
+void dropFieldConditionSetsRemovedInTheFile() {
+    if (!takesOldDistributorKinds()) return;
+    FieldConditionTable& t = fieldConditionTables[0];
+    for (int32_t i = t.count - 1; i >= 0; i--) {
+        FieldConditionSet* set = t.sets[i];
+        if (set->kind != removedOnReadingKind) continue;
+        unlinkFirstTableSetEverywhere(set);
+        for (int32_t k = i; k + 1 < t.count; k++) t.sets[k] = t.sets[k + 1];
+        t.sets[--t.count] = nullptr;
+        freeFieldConditionSet(set);
+    }
+}
 
 void numberFieldConditionSets() {
     for (const FieldConditionTable& t : fieldConditionTables)

@@ -32,6 +32,10 @@ int32_t writtenFieldConditionCount(int16_t table);
 // The records are made before the geometry sections, which name them.
 bool createFieldConditionSetRecords(const int32_t counts[3]);
 bool readFieldConditionSetSection();
+// Takes out of the first table the sets that distributor files before version 110 marked
+// as removed, with every link to them; the later sets move up. Runs once the sections
+// that name sets by their stored positions are read.
+void dropFieldConditionSetsRemovedInTheFile();
 // A set's number in its table for the geometry records; -1 for none.
 int32_t fieldConditionSetNumber(int16_t table, const FieldConditionSet* set);
 

@@ -66,6 +66,8 @@ constexpr int16_t lastShortLoadSymbolVersion = 26;
 constexpr int16_t firstLoadSectionVersion = 32;
 // Before this version property sets were stored in a short layout of their own.
 constexpr int16_t firstCurrentPropertyLayoutVersion = 35;
+// Property sets of files before this version are brought up to date after their record.
+constexpr int16_t firstUpgradedPropertySetVersion = 122;
 // Before this version the model header had a layout of its own.
 constexpr int16_t firstModelHeaderVersion = 44;
 // Before this version attribute sets and stages were stored without names.

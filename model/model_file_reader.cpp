@@ -872,6 +872,8 @@ bool readModelSections() {
         resetGreenhouseSite();
     else if (base && (!position(slotGreenhouseSite) || !readGreenhouseSiteSection())) return false;
     if (base && !oldSwitches && !readStagesStepsAndWaterTables()) return false;
+    // The stage rows above name the first table's sets by their stored positions.
+    if (base) dropFieldConditionSetsRemovedInTheFile();
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))
         return false;

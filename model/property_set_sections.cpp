@@ -601,8 +601,9 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
     const int16_t version = modelFileState.modelFileVersion;
     const bool oldLayout = version < firstCurrentPropertyLayoutVersion;
     if (!fitsInModelData(count, oldLayout ? 4 : leastSetNameBytes() + 60 + 240)) return false;
-    // Value lists before version 50 are in the old layout of each element type.
-    const int16_t dataVersion = version < 50 ? version : currentPropertyDataVersion;
+    // Each value list is taken in the layout of the version that wrote it: the old layouts
+    // before 50, and the later lists that gained an item since.
+    const int16_t dataVersion = version;
     bool incompatibleShown = false;
     for (int32_t i = 0; i < count; i++) {
         PropertySet* set = table[i];
@@ -657,6 +658,8 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
             storePropertyValues(set, wet, 0, dataVersion);
             if (head[8]) storePropertyValues(set, dry, 1, dataVersion);
         }
+        // Last, once the check and the old codes may have changed the type and the model.
+        if (version < firstUpgradedPropertySetVersion) upgradeOldPropertySet(set);
     }
     return true;
 }

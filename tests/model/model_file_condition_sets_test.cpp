@@ -3,8 +3,10 @@
 // end releases of line elements, and every kind and form of motion, with the links of
 // nodes, elements, curves, surface and volume meshes. Saved in either byte order and
 // reopened, every set and link comes back; damaged sections are refused with the open
-// model kept.
+// model kept. Distributor files before version 110 numbered their first-table kinds
+// otherwise and kept removed sets in the table.
 #include "tests/model/model_file_fixture.h"
+#include "tests/model/second_series_bytes.h"
 
 #include "analysis/analysis_options.h"
 #include "attributes/connectivity_sets.h"
@@ -287,6 +289,86 @@ TEST_F(ModelFileFieldConditions, EachEditionReadsBackItsOwnForm) {
         EXPECT_EQ(fieldConditionTables[1].count, 1);
         EXPECT_EQ(fieldConditionTables[2].count, 0);
         EXPECT_EQ(modelTables.nodeTable[3]->fieldSetC, nullptr);
+    }
+}
+
+// Five first-table sets on the five nodes of an edge, stored with kinds 1, 4, 6, 5, 2 in a file of the
+// version (from 200 the bytes as written, below it rewritten as the series 100 to 126
+// wrote them). In the distributor edition before 110, kinds 4 and 5 are today's 5 and 6
+// and kind 6 is a removed set: it leaves the table, its node has none, and the later sets
+// move up with their nodes. From 110, and in the standard edition, the kinds stand.
+TEST_F(ModelFileFieldConditions, DistributorFilesBefore110TakeTheirKindsAndDropTheirRemovedSets) {
+    struct Case {
+        const char* what;
+        int16_t variant;
+        int16_t version;
+        bool old;
+    };
+    const Case cases[] = {{"distributor 109", variantDistributor, 109, true},
+                          {"distributor 101", variantDistributor, 101, true},
+                          {"distributor 110", variantDistributor, 110, false},
+                          {"distributor 200", variantDistributor, 200, false},
+                          {"standard 109", variantStandard, 109, false}};
+    const char* names[5] = {"Head", "Flux", "Gone", "Open", "Last"};
+    const int16_t stored[5] = {1, 4, 6, 5, 2};
+    for (const Case& c : cases) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (swapped ? ", other byte order" : ""));
+            clearModelTables();
+            clearFieldConditionTables();
+            resetModelFileState();
+            productVariant = c.variant;
+            std::vector<Node*> nodes;
+            for (int k = 0; k < 5; k++) {
+                nodes.push_back(node(k, 0));
+                nodes.back()->fieldSetA = fieldSet(0, names[k], stored[k], 10.0 + k, 0.5 * k);
+            }
+            edgeCurve(nodes);   // the nodes stay with the mesh edge they lie on
+            writeOtherByteOrder = swapped;
+            writtenModelFileVersion = 200;
+            const std::string file = path("distributor.mtr");
+            ASSERT_TRUE(writeTo(file));
+            writtenModelFileVersion = currentModelFileVersion;
+            writeOtherByteOrder = false;
+            SecondSeriesBytes bytes;
+            bytes.bytes = bytesOf(file);
+            bytes.otherOrder = swapped;
+            if (c.version < 200) ASSERT_TRUE(bytes.rewriteAs(c.version));
+            putBytes(file, bytes.bytes);
+
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(reopen(file));
+            ASSERT_EQ(modelFileState.modelFileVersion, c.version);
+            const FieldConditionTable& t = fieldConditionTables[0];
+            const std::vector<int> kept = c.old ? std::vector<int>{0, 1, 3, 4} : std::vector<int>{0, 1, 2, 3, 4};
+            const std::vector<int16_t> kinds = c.old ? std::vector<int16_t>{1, 5, 6, 2} : std::vector<int16_t>{1, 4, 6, 5, 2};
+            ASSERT_EQ(t.count, (int32_t)kept.size());
+            for (size_t i = 0; i < kept.size(); i++) {
+                SCOPED_TRACE(names[kept[i]]);
+                EXPECT_STREQ(t.sets[i]->name, names[kept[i]]);
+                EXPECT_EQ(t.sets[i]->kind, kinds[i]);
+                EXPECT_EQ(t.sets[i]->values[0], 10.0 + kept[i]);
+                EXPECT_EQ(t.sets[i]->values[1], 0.5 * kept[i]);
+            }
+            ASSERT_EQ(modelTables.nodeCount, 5);
+            for (int k = 0; k < 5; k++) {
+                SCOPED_TRACE(k);
+                const FieldConditionSet* set = modelTables.nodeTable[k]->fieldSetA;
+                if (c.old && k == 2) {
+                    EXPECT_EQ(set, nullptr);
+                } else {
+                    ASSERT_NE(set, nullptr);
+                    EXPECT_STREQ(set->name, names[k]);
+                }
+            }
+            // Saved again, the model writes the sets it kept and reads them back the same.
+            const std::string before = dumpFieldSets();
+            const std::string again = path("distributor-again.mtr");
+            ASSERT_TRUE(writeTo(again));
+            ASSERT_TRUE(reopen(again));
+            EXPECT_EQ(dumpFieldSets(), before);
+            productVariant = keptVariant;
+        }
     }
 }
 

@@ -335,6 +335,70 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
     }
 }
 
+// The plane stress strip of version 210 rewritten as version 121, its set made Mohr-Coulomb
+// with its values stored as versions before 122 wrote them: no unloading factor in the block, so the friction angle, K0, the
+// unit weight and the expansion sit one slot early. File > Open and the property window
+// of Assign > Element Property (Structure) show every value in its own row, the
+// unloading factor 1; the set counts the eleven items of today.
+TEST_F(OlderRecordVersions, AMohrCoulombSetOfVersion121ShowsEachValueInItsRowOfThePropertyWindow) {
+    SecondSeriesBytes bytes;
+    bytes.bytes = bytesOf(modelPath("strip-version-210.mtr"));
+    ASSERT_EQ(bytes.version(), 210);
+    const size_t record = bytes.recordAt(0);
+    ASSERT_EQ(bytes.headWord(record, 1), elementPlaneStress);
+    ASSERT_EQ(bytes.headWord(record, 8), 0);
+    // Its section number 0 brought the empty section values behind the list (six reals, one
+    // real and a word); a plane set has no section.
+    ASSERT_EQ(bytes.headWord(record, 4), 0);
+    bytes.setHeadWord(record, 4, -1);
+    bytes.erase(bytes.valuesEnd(record), 58);
+    // E, nu, t, cohesion, tension limit, hardening, friction angle, K0, unit weight, expansion.
+    const double stored[] = {1000, 0.25, 1, 20, 5, 0, 30, 0.6, 18, 1e-5};
+    bytes.setHeadWord(record, 0, 10);
+    bytes.setHeadWord(record, 2, materialMohrCoulomb);
+    bytes.setHeadWord(record, 10, 1);   // isotropic, as these versions said it
+    for (int k = 0; k < 30; k++) bytes.putValue<double>(bytes.headAt(record) + 60 + 8 * (size_t)k, k < 10 ? stored[k] : 0.0);
+    ASSERT_TRUE(bytes.rewriteAs(121));
+    const std::string name = "mohr-coulomb-strip-version-121.mtr";
+    std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
+    modelModifiedFlag = 0;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(testSettingsFolder() + "/" + name, name);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.modelFileVersion, 121);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+    const PropertySet* set = attributeSetTables.propertySetTable[0];
+    ASSERT_EQ(set->materialModel, materialMohrCoulomb);
+    ASSERT_EQ(set->choiceFlag, 1);
+    EXPECT_EQ(set->itemCount, 11);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+    ASSERT_TRUE(pumpProgramUntil([] { return elementPropertyWindow != nullptr; }, 10000));
+    WindowRef property = elementPropertyWindow;
+    pumpFor(200);
+    const struct {
+        const char* label;
+        double value;
+    } rows[] = {{"Modulus of elasticity", 1000}, {"Posson's ratio", 0.25},
+                {"Thickness", 1},              {"Cohesion", 20},
+                {"Maximum tensile strength", 5}, {"Hardening parameter", 0},
+                {"Unloading factor", 1},       {"Angle of internal friction", 30},
+                {"Earth pressure coefficient at rest", 0.6}, {"Unit weight", 18},
+                {"Thermal expansion coefficient", 1e-5}};
+    for (int16_t r = 0; r < 11; r++) {
+        SCOPED_TRACE(rows[r].label);
+        char label[dialogTextCapacity] = "", text[dialogTextCapacity] = "";
+        ASSERT_TRUE(getDialogItemText(property, (int16_t)(71 + r), label));
+        ASSERT_TRUE(getDialogItemText(property, (int16_t)(31 + r), text));
+        EXPECT_EQ(std::string(label).rfind(rows[r].label, 0), 0u) << label;
+        EXPECT_NEAR(std::strtod(text, nullptr), rows[r].value, 1e-12 * std::fabs(rows[r].value)) << text;
+    }
+    saveScreenshot(property, "mohr-coulomb-set-of-version-121-in-the-property-window");
+    leaveCurrentCommand(commandNone);
+}
+
 // The same truss bar rewritten as versions 25 to 60 wrote it (option switches in place of
 // the options, option words and later settings sections before 31, load records without a
 // segment number before 28, load-symbol scales two short up to 26, load records of one target

@@ -2,10 +2,12 @@
 // switch passed over (one word before version 202, two from it), a flag word of any
 // non-zero value, colour words 0 for the default colour, the interface material code 5,
 // plane strain sets of solid geotechnical models, the shorter member value lists of plane
-// geotechnical models and the section number of sets without section values; and the
-// check of each set read against the analysis of its table.
+// geotechnical models and the section number of sets without section values; the value
+// lists of versions before an item was put in; and the check of each set read against
+// the analysis of its table.
 #include "tests/model/model_file_fixture.h"
 #include "tests/model/property_record_bytes.h"
+#include "tests/model/second_series_bytes.h"
 
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
@@ -14,6 +16,7 @@
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -260,6 +263,103 @@ TEST_F(PropertySetReading, EachTableOfACoupledModelIsCheckedForItsOwnAnalysis) {
                                   "Property set 2 (solid element) is incompatible.\n\n");
     EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementPlaneSeepage);
     EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[1]->elementType, elementSolid);
+}
+
+// Value lists as the versions wrote them, put into the file by hand: before 122 the
+// Mohr-Coulomb block had no unloading factor, before 219 the Hoek-Brown block no K0.
+// Each value comes back in the field of its item, the missing one taking 1 (unloading) or
+// nu / (1 - nu) (K0); both lists of a set with a second one. A set of a file before 122
+// counts the items of its list now, and a save writes them all under that count.
+TEST_F(PropertySetReading, ValueListsOfEarlierVersionsComeBackInTheFieldsOfTheirItems) {
+    struct Fields {
+        double unloading, friction, k0, unitWeight, expansion;
+    };
+    struct Case {
+        const char* what;
+        int16_t version;
+        int16_t material;
+        std::vector<double> wet, dry;   // as stored; dry empty: no second list
+        Fields readWet, readDry;
+    };
+    const double nu = 0.25, k0 = nu / (1 - nu);
+    const Case cases[] = {
+        {"Mohr-Coulomb of 110, two lists", 110, materialMohrCoulomb,
+         {1000, nu, 20, 5, 0, 30, 0.6, 18, 1e-5}, {800, nu, 10, 2, 0, 25, 0.5, 20, 2e-5},
+         {1, 30, 0.6, 18, 1e-5}, {1, 25, 0.5, 20, 2e-5}},
+        {"Mohr-Coulomb of 121", 121, materialMohrCoulomb, {1000, nu, 20, 5, 0, 30, 0.6, 18, 1e-5}, {},
+         {1, 30, 0.6, 18, 1e-5}, {}},
+        {"Mohr-Coulomb of 122", 122, materialMohrCoulomb, {1000, nu, 20, 5, 0, 3, 30, 0.6, 18, 1e-5}, {},
+         {3, 30, 0.6, 18, 1e-5}, {}},
+        {"Mohr-Coulomb of 210", 210, materialMohrCoulomb, {1000, nu, 20, 5, 0, 3, 30, 0.6, 18, 1e-5}, {},
+         {3, 30, 0.6, 18, 1e-5}, {}},
+        {"Hoek-Brown of 210", 210, materialHoekBrown, {1000, nu, 50, 60, 10, 0.5, 18, 1e-5}, {},
+         {0, 0, k0, 18, 1e-5}, {}},
+        {"Hoek-Brown of 219", 219, materialHoekBrown, {1000, nu, 50, 60, 10, 0.5, 0.7, 18, 1e-5}, {},
+         {0, 0, 0.7, 18, 1e-5}, {}},
+    };
+    for (const Case& c : cases) {
+        for (bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (swapped ? ", other byte order" : ""));
+            startFreshModel();
+            resetModelFileState();
+            analysisSettings.structuralKind = elementPlaneStrain;
+            resolveAnalysisKind();
+            PropertySet* set = namedSet("Ground", elementPlaneStrain, c.material, {});
+            set->choiceFlag = 1;
+            set->dryValuesPresent = c.dry.empty() ? 0 : 1;
+            writeOtherByteOrder = swapped;
+            SecondSeriesBytes bytes;
+            static_cast<PropertyRecordBytes&>(bytes) = written(c.version < 200 ? 200 : c.version);
+            bytes.otherOrder = swapped;
+            const size_t record = bytes.recordAt(0);
+            bytes.setHeadWord(record, 0, (int16_t)c.wet.size());
+            for (int list = 0; list < (c.dry.empty() ? 1 : 2); list++) {
+                const std::vector<double>& values = list ? c.dry : c.wet;
+                for (int k = 0; k < storedValueListLength; k++)
+                    bytes.putValue<double>(bytes.headAt(record) + 60 + 240 * (size_t)list + 8 * (size_t)k,
+                                           k < (int)values.size() ? values[k] : 0.0);
+            }
+            if (c.version < 200) ASSERT_TRUE(bytes.rewriteAs(c.version));
+            ASSERT_EQ(bytes.version(), c.version);
+
+            ASSERT_TRUE(reopened(bytes));
+            ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+            PropertySet* read = attributeSetTables.propertySetTable[0];
+            ASSERT_EQ(read->materialModel, c.material);
+            const PropertyParameters& p = read->parameters;
+            for (int list = 0; list < (c.dry.empty() ? 1 : 2); list++) {
+                SCOPED_TRACE(list);
+                const std::vector<double>& stored = list ? c.dry : c.wet;
+                const Fields& f = list ? c.readDry : c.readWet;
+                EXPECT_EQ(p.modulusX[list], stored[0]);
+                EXPECT_EQ(p.poissonXY[list], nu);
+                if (c.material == materialMohrCoulomb) {
+                    EXPECT_EQ(p.yieldStress[list], stored[2]);
+                    EXPECT_EQ(p.tensileStrength[list], stored[3]);
+                    EXPECT_EQ(p.unloadingFactor[list], f.unloading);
+                    EXPECT_EQ(p.frictionAngle[list], f.friction);
+                } else {
+                    EXPECT_EQ(p.rockCompressiveStrength[list], stored[2]);
+                    EXPECT_EQ(p.rockDisturbance[list], stored[5]);
+                }
+                EXPECT_DOUBLE_EQ(p.earthPressureAtRest[list], f.k0);
+                EXPECT_EQ(p.unitWeight[list], f.unitWeight);
+                EXPECT_EQ(p.thermalExpansion[list], f.expansion);
+            }
+            if (c.version >= 122) continue;
+            // The whole list of today, read again from the saved bytes.
+            const int16_t items = c.material == materialMohrCoulomb ? 10 : 9;
+            EXPECT_EQ(read->itemCount, items);
+            writeOtherByteOrder = swapped;
+            PropertyRecordBytes saved = written((int16_t)currentModelFileVersion);
+            saved.otherOrder = swapped;
+            const size_t again = saved.recordAt(0);
+            ASSERT_EQ(saved.headWord(again, 0), items);
+            const std::vector<double> whole = {1000, nu, 20, 5, 0, 1, 30, 0.6, 18, 1e-5};
+            for (int k = 0; k < items; k++)
+                EXPECT_EQ(saved.valueAt<double>(saved.headAt(again) + 60 + 8 * (size_t)k), whole[k]) << k;
+        }
+    }
 }
 
 }  // namespace
