@@ -346,6 +346,22 @@ TEST_F(PropertySetReading, ValueListsOfEarlierVersionsComeBackInTheFieldsOfTheir
                 EXPECT_EQ(p.unitWeight[list], f.unitWeight);
                 EXPECT_EQ(p.thermalExpansion[list], f.expansion);
             }
+            {
+                // Saved by this version and opened again, every field stays where it was.
+                SCOPED_TRACE("saved and opened again");
+                writeOtherByteOrder = swapped;
+                PropertyRecordBytes resaved = written((int16_t)currentModelFileVersion);
+                resaved.otherOrder = swapped;
+                ASSERT_TRUE(reopened(resaved));
+                const PropertyParameters& q = attributeSetTables.propertySetTable[0]->parameters;
+                for (int list = 0; list < (c.dry.empty() ? 1 : 2); list++) {
+                    const Fields& f = list ? c.readDry : c.readWet;
+                    EXPECT_DOUBLE_EQ(q.earthPressureAtRest[list], f.k0) << list;
+                    EXPECT_EQ(q.unitWeight[list], f.unitWeight) << list;
+                    EXPECT_EQ(q.thermalExpansion[list], f.expansion) << list;
+                }
+                read = attributeSetTables.propertySetTable[0];
+            }
             if (c.version >= 122) continue;
             // The whole list of today, read again from the saved bytes.
             const int16_t items = c.material == materialMohrCoulomb ? 10 : 9;
