@@ -8,6 +8,7 @@
 #include "graphics/render_switches.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/sunshine_analysis.h"
 #include "results/diagram_menus.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
@@ -41,4 +42,7 @@ void checkFrameModelDisplayMenu() {
 void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }
 void closeFrameDiagramWindow(int16_t) { finishCommandExit(); }
 void closeClampStatusWindow(int16_t) { finishCommandExit(); }
-void closeSunshineAnalysis(int16_t) { finishCommandExit(); }
+void closeSunshineAnalysis(int16_t) {
+    closeSunshineAnalysisDialog();
+    finishCommandExit();
+}
