@@ -1,8 +1,8 @@
 // The sunshine analysis: the sweep of the sun over a day or a year with the floor's shade
 // rate drawn for every sample, the dialog that chooses the period and the series, and the
 // graph of the series.
-// LEAST: the whole floor only; the picked floor point, the hover read-out, the sample
-// picked by a click and the axis title pictures are not built.
+// LEAST: the whole floor only; the picked floor point, the hover read-out and the axis
+// title pictures are not built.
 #include "greenhouse/sunshine_analysis.h"
 
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -159,6 +159,46 @@ PenRef seriesPen(int16_t j, PenRef* made) {
     return PenTable.pens[pens[j]];
 }
 
+// The sample drawn nearest the pointer (client coordinates), within 8 square pixels, among
+// the shown series; -1 when none. Ties go to the first series, then the first sample.
+int32_t nearestSample(int32_t pointerX, int32_t pointerY) {
+    const SunshineAnalysisState& a = sunshineAnalysis;
+    const int32_t x = pointerX - a.graphArea.left, y = pointerY - a.graphArea.top;
+    const int32_t count = minuteResolutionOn() ? 1440 : xSampleCount;
+    const int32_t bandTop = 10 + 40, bandBottom = (a.graphArea.bottom - a.graphArea.top - 40) - 40;
+    int32_t best = -1;
+    int64_t bestDistance = 8;
+    for (int16_t j = 0; j < 4; ++j) {
+        if (!a.seriesShown[j]) continue;
+        // A picked point's shade bars are found by their column alone, inside their band.
+        const bool bars = j == 0 && analysisArea == 2 && probePointSet;
+        if (bars && (y <= bandTop || y >= bandBottom)) continue;
+        for (int32_t k = 0; k < count; ++k) {
+            const int64_t dx = x - seriesScreenPoints[j][k].x, dy = y - seriesScreenPoints[j][k].y;
+            const int64_t d = bars ? (dx < 0 ? -dx : dx) : dx * dx + dy * dy;
+            if (d < bestDistance) bestDistance = d, best = k;
+        }
+    }
+    return best;
+}
+
+// A held button over the graph takes the time of the sample under it.
+void selectSampleAt(int32_t x, int32_t y) {
+    const int32_t j = nearestSample(x, y);
+    if (j < 0) return;
+    if (minuteResolutionOn()) {
+        sunMinute = (int16_t)j;
+        sunTimeStep = (int16_t)(j * 72 / 1440);
+        setSunCombos(dialog(), 0, 0, analysisHourItem, analysisMinuteItem);
+    } else if (analysisPeriod == 1) {
+        sunTimeStep = (int16_t)j;
+        setSunCombos(dialog(), 0, 0, analysisHourItem, analysisMinuteItem);
+    } else {
+        sunPeriod = (int16_t)j;
+        setSunCombos(dialog(), analysisMonthItem, analysisThirdItem, 0, 0);
+    }
+}
+
 intptr_t analysisProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgDestroy && window == sunshineAnalysisWindow) sunshineAnalysisWindow = nullptr;
     if (messageSuppressionFlag || !sunshineAnalysisWindow || window != sunshineAnalysisWindow) return 0;
@@ -168,6 +208,10 @@ intptr_t analysisProc(WindowRef window, uint32_t message, uintptr_t word, intptr
             const PixelRect& r = sunshineAnalysis.graphArea;
             copyDcAreaToWindowRect(sunshineAnalysis.graphImage.dc, window, 0, 0, r.left, r.top, r.right, r.bottom);
         }
+        return 0;
+    case msgLeftButtonDown: selectSampleAt(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgMouseMove:
+        if (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle)) selectSampleAt(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgClose: closeSunshineAnalysisDialog(); return 1;
     case msgCommand: {

@@ -1253,6 +1253,29 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     EXPECT_FALSE(sunshineAnalysis.seriesWithAxis[1]);
     saveScreenshot(dialog, "sunshine-analysis-shade-rate");
 
+    // A press on the incidence curve takes its sample's time, 10:00; dragged along the
+    // curve with the button held, the time follows to 15:00. Away from every curve the
+    // time stays.
+    auto onGraph = [&](int series, int sample, int dy = 0) {
+        const PixelPoint p = seriesScreenPoints[series][sample];
+        return PixelPoint{area.left + p.x, area.top + p.y + dy};
+    };
+    const PixelPoint ten = onGraph(1, 30, 1), three = onGraph(1, 45, -1);
+    ASSERT_TRUE(simulateMousePress(dialog, ten.x, ten.y));
+    pumpUntil([] { return sunTimeStep == 30; }, 2000);
+    EXPECT_EQ(sunTimeStep, 30);
+    EXPECT_EQ(getControlSelection(getDialogItem(dialog, analysisHourItem)), 10);
+    EXPECT_EQ(getControlSelection(getDialogItem(dialog, analysisMinuteItem)), 0);
+    ASSERT_TRUE(simulateMouseMove(dialog, three.x, three.y, simulatedLeft));
+    pumpUntil([] { return sunTimeStep == 45; }, 2000);
+    EXPECT_EQ(sunTimeStep, 45);
+    EXPECT_EQ(getControlSelection(getDialogItem(dialog, analysisHourItem)), 15);
+    ASSERT_TRUE(simulateMouseRelease(dialog, three.x, three.y));
+    const PixelPoint away = onGraph(1, 40, -30);
+    ASSERT_TRUE(simulateClick(dialog, away.x, away.y));
+    pumpFor(100);
+    EXPECT_EQ(sunTimeStep, 45);
+
     // "Light Source": the panel comes back; "Graph" again opens where the dialog was.
     setWindowPosition(dialog, placed.left + 40, placed.top + 30);
     pumpFor(100);
