@@ -293,6 +293,8 @@ int16_t computeSunshineSeries() {
     // The views keep the chosen sun, not the sweep's last one.
     computeSunDirection();
     lightsFromSun();
+    // A panel left open beside the dialog shows the chosen sun's shadow again.
+    if (lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     s.maxShadeRate = s.maxRadiationIntensity = s.maxInsolationEnergy = 0;
     for (int16_t i = 0; i <= n; ++i) {
         s.maxShadeRate = std::max(s.maxShadeRate, s.shadeRate[i]);

@@ -1295,8 +1295,8 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     EXPECT_EQ(again.top, moved.top);
 }
 
-// Graphic > "Sunshine Analysis" opens the dialog without the panel, "Light Source"
-// disabled. At 37 degrees north at the end of June the noon sun stands 76.5 degrees
+// Graphic > "Sunshine Analysis" opens the dialog beside an open panel, whose shadow
+// readout keeps the chosen sun, with "Light Source" disabled. At 37 degrees north at the end of June the noon sun stands 76.5 degrees
 // high, and the cover seen from it is the 6 m width over the length times sin 76.5 plus
 // the gable end's area times cos 76.5. "Annual" sweeps the noon sun through the periods
 // (altitude 53 degrees plus the astronomical declination); "Selected point" falls back
@@ -1304,12 +1304,30 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
 // back.
 TEST_F(GreenhouseProject, TheRenderMenuOpensTheAnalysisForTheYearOrAPoint) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    // The panel left open with its shadow readout, which the sweep must not leave at its
+    // last sample (midnight, no shadow).
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    auto readout = [&](int16_t item) {
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(panel, item, buffer);
+        return std::string(buffer);
+    };
+    const std::string shadeRateShown = readout(shadeRateItem), incidenceShown = readout(incidenceItem);
+    ASSERT_EQ(incidenceShown, "76.5");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Sunshine Analysis", "일조 분석").c_str()));
     pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
     WindowRef dialog = sunshineAnalysisWindow;
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, analysisLightSourceItem)));
+    EXPECT_EQ(lightSourcePanel, panel) << "the panel stays beside the dialog";
+    EXPECT_EQ(readout(shadeRateItem), shadeRateShown);
+    EXPECT_EQ(readout(incidenceItem), incidenceShown);
     ASSERT_EQ(sunPeriod, 17);
     ASSERT_EQ(sunTimeStep, 36);
     ASSERT_EQ(siteLatitude, 37.0);
