@@ -9,6 +9,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
+#include "greenhouse/sunshine_analysis.h"
 #include "results/diagram_menus.h"
 #include "platform/menu_primitives.h"
 #include "shell/command_dispatch.h"
@@ -59,4 +60,7 @@ void enableSolidGroundResultMenu(bool open) {
 void closePerformanceCurveWindow(int16_t) { finishCommandExit(); }
 void closeFrameDiagramWindow(int16_t) { finishCommandExit(); }
 void closeClampStatusWindow(int16_t) { finishCommandExit(); }
-void closeSunshineAnalysis(int16_t) { finishCommandExit(); }
+void closeSunshineAnalysis(int16_t) {
+    closeSunshineAnalysisDialog();
+    finishCommandExit();
+}

@@ -1,11 +1,12 @@
 // The sun of the sunshine study, the lights it gives the OpenGL views, and the
 // "Light Source" panel that sets it: period, time and latitude, the site region, and a
 // section that folds away with the shade curtains, the crops and the shadow values.
-// LEAST: no globe view, no analysis dialog (the "Graph" button stays disabled).
+// LEAST: no globe view.
 #include "greenhouse/sunshine_panel.h"
 
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/region_table.h"
+#include "greenhouse/sunshine_analysis.h"
 
 #include "geometry/vector_math.h"
 #include "graphics/light_sources.h"
@@ -118,7 +119,7 @@ const DialogItemTemplate sunshineItems[] = {
     {61, itemStaticText, "Incid. Angle", 112, 262, 54, 9, 0},
     {incidenceItem, itemStaticText, "", 168, 262, 30, 9, 0},
     {63, itemStaticText, "o", 198, 260, 6, 9, 0},
-    {sunGraphItem, itemPushButton, "Graph", 206, 258, 32, 14, itemStyleDisabled},
+    {sunGraphItem, itemPushButton, "Graph", 206, 258, 32, 14, 0},
     {65, itemStaticText, "Across", 12, 278, 40, 9, 0},
     {shadowAcrossItem, itemStaticText, "", 54, 278, 56, 9, 0},
     {67, itemStaticText, "Along", 112, 278, 40, 9, 0},
@@ -178,13 +179,6 @@ void setKoreanItemTexts() {
 
 WindowRef item(int16_t number) { return getDialogItem(lightSourcePanel, number); }
 
-void selectQuietly(int16_t number, int32_t index) {
-    uint8_t kept = messageSuppressionFlag;
-    messageSuppressionFlag = 1;
-    setControlSelection(item(number), index);
-    messageSuppressionFlag = kept;
-}
-
 void showRealQuietly(int16_t number, double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -197,18 +191,7 @@ void showRealQuietly(int16_t number, double value) {
 void showLatitude() { showRealQuietly(sunLatitudeEditItem, siteLatitude); }
 
 void fillCombos() {
-    const bool korean = greenhouseKoreanTexts != 0;
-    for (const char* m : korean ? koreanMonthNames : monthNames) addControlString(item(sunMonthComboItem), m);
-    for (const char* t : korean ? koreanThirdNames : thirdNames) addControlString(item(sunThirdComboItem), t);
-    char text[16];
-    for (int32_t h = 0; h <= 24; ++h) {
-        if (h == 0) std::snprintf(text, sizeof text, "0 A.M.");
-        else if (h == 12) std::snprintf(text, sizeof text, "12 P.M.");
-        else if (h == 24) std::snprintf(text, sizeof text, "12 A.M.");
-        else std::snprintf(text, sizeof text, "%d", h % 12);
-        addControlString(item(sunHourComboItem), text);
-    }
-    for (const char* m : minuteNames) addControlString(item(sunMinuteComboItem), m);
+    fillSunCombos(lightSourcePanel, sunMonthComboItem, sunThirdComboItem, sunHourComboItem, sunMinuteComboItem);
 }
 
 // A real the whole text gives; the fields' own reader takes text that is no number as 0,
@@ -288,23 +271,9 @@ void takeRegionCommand(int16_t number) {
 void takeComboSelection(int16_t number) {
     int32_t selected = getControlSelection(item(number));
     if (selected < 0) return;
-    switch (number) {
-    case sunMonthComboItem: sunPeriod = (int16_t)(sunPeriod % 3 + 3 * selected); break;
-    case sunThirdComboItem: sunPeriod = (int16_t)(selected + 3 * (sunPeriod / 3)); break;
-    case sunHourComboItem:
-        sunTimeStep = (int16_t)(sunTimeStep % 3 + 3 * selected);
-        if (sunTimeStep > 72) sunTimeStep = (int16_t)(sunTimeStep - 72);
+    if (chooseSunComboEntry((int16_t)(number - sunMonthComboItem), selected,
+                            getControlSelection(item(sunHourComboItem))))
         syncTimeCombos();
-        break;
-    case sunMinuteComboItem: {
-        int32_t hour = getControlSelection(item(sunHourComboItem));
-        if (hour < 0) hour = sunTimeStep / 3;
-        sunTimeStep = (int16_t)(hour == 24 && selected > 0 ? selected : selected + 3 * hour);
-        if (hour == 24 && selected > 0) syncTimeCombos();
-        break;
-    }
-    default: return;
-    }
     bool period = number == sunMonthComboItem || number == sunThirdComboItem;
     activeSunControl = period ? 1 : 2;
     if (period) setTrackbarPosition(item(sunPeriodSliderItem), periodToSliderPosition(sunPeriod));
@@ -465,6 +434,52 @@ void stepSunValue(int16_t control, uint16_t key) {
 
 }  // namespace
 
+void fillSunCombos(WindowRef dialog, int16_t month, int16_t third, int16_t hour, int16_t minute) {
+    const bool korean = greenhouseKoreanTexts != 0;
+    for (const char* m : korean ? koreanMonthNames : monthNames) addControlString(getDialogItem(dialog, month), m);
+    for (const char* t : korean ? koreanThirdNames : thirdNames) addControlString(getDialogItem(dialog, third), t);
+    char text[16];
+    for (int32_t h = 0; h <= 24; ++h) {
+        if (h == 0) std::snprintf(text, sizeof text, "0 A.M.");
+        else if (h == 12) std::snprintf(text, sizeof text, "12 P.M.");
+        else if (h == 24) std::snprintf(text, sizeof text, "12 A.M.");
+        else std::snprintf(text, sizeof text, "%d", h % 12);
+        addControlString(getDialogItem(dialog, hour), text);
+    }
+    for (const char* m : minuteNames) addControlString(getDialogItem(dialog, minute), m);
+}
+
+bool chooseSunComboEntry(int16_t kind, int32_t selected, int32_t hour) {
+    switch (kind) {
+    case 0: sunPeriod = (int16_t)(sunPeriod % 3 + 3 * selected); return false;
+    case 1: sunPeriod = (int16_t)(selected + 3 * (sunPeriod / 3)); return false;
+    case 2:
+        sunTimeStep = (int16_t)(sunTimeStep % 3 + 3 * selected);
+        if (sunTimeStep > 72) sunTimeStep = (int16_t)(sunTimeStep - 72);
+        return true;
+    case 3:
+        if (hour < 0) hour = sunTimeStep / 3;
+        sunTimeStep = (int16_t)(hour == 24 && selected > 0 ? selected : selected + 3 * hour);
+        return hour == 24 && selected > 0;
+    default: return false;
+    }
+}
+
+void setSunCombos(WindowRef dialog, int16_t month, int16_t third, int16_t hour, int16_t minute) {
+    if (!dialog) return;
+    uint8_t kept = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    if (month > 0) {
+        setControlSelection(getDialogItem(dialog, month), sunPeriod >= 36 ? 11 : sunPeriod / 3);
+        setControlSelection(getDialogItem(dialog, third), sunPeriod >= 36 ? 2 : sunPeriod % 3);
+    }
+    if (hour > 0) {
+        setControlSelection(getDialogItem(dialog, hour), sunTimeStep / 3);
+        setControlSelection(getDialogItem(dialog, minute), sunTimeStep % 3);
+    }
+    messageSuppressionFlag = kept;
+}
+
 void resetSunshineSettings() {
     sunPeriod = 17;
     sunTimeStep = 36;
@@ -616,17 +631,9 @@ void initSunshineData() {
     resetSunshineSettings();
 }
 
-void syncPeriodCombos() {
-    if (!lightSourcePanel) return;
-    selectQuietly(sunMonthComboItem, sunPeriod >= 36 ? 11 : sunPeriod / 3);
-    selectQuietly(sunThirdComboItem, sunPeriod >= 36 ? 2 : sunPeriod % 3);
-}
+void syncPeriodCombos() { setSunCombos(lightSourcePanel, sunMonthComboItem, sunThirdComboItem, 0, 0); }
 
-void syncTimeCombos() {
-    if (!lightSourcePanel) return;
-    selectQuietly(sunHourComboItem, sunTimeStep / 3);
-    selectQuietly(sunMinuteComboItem, sunTimeStep % 3);
-}
+void syncTimeCombos() { setSunCombos(lightSourcePanel, 0, 0, sunHourComboItem, sunMinuteComboItem); }
 
 void createSunshineWindow() {
     if (!lightSourcePanel) return;
@@ -693,6 +700,10 @@ void handleSunshinePanelCommand(int16_t number, int16_t code) {
     }
     if (number == sunRegionBoxItem || number == sunSetRegionItem) {
         takeRegionCommand(number);
+        return;
+    }
+    if (number == sunGraphItem) {
+        showSunshineAnalysisDialog(lightSourcePanel, true);
         return;
     }
     takeShadeCommand(number, code);

@@ -101,4 +101,13 @@ void handleSunshinePanelCommand(int16_t item, int16_t code);
 // The panel's procedure; the light command creates the panel with it.
 intptr_t sunshinePanelProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 void syncPeriodCombos();
+// The sun's four combo boxes of a dialog (the panel's or the analysis'): filled with the
+// months, thirds, hours and minutes, and set from the period and time (an item of 0
+// leaves its pair alone).
+void fillSunCombos(WindowRef dialog, int16_t month, int16_t third, int16_t hour, int16_t minute);
+void setSunCombos(WindowRef dialog, int16_t month, int16_t third, int16_t hour, int16_t minute);
+// The entry chosen in the month (kind 0), third (1), hour (2) or minute (3) combo into the
+// period or time; hour is the hour combo's selection for a minute choice. True when the
+// time combos must be set again (the hour past 24:00 wraps to the next day's start).
+bool chooseSunComboEntry(int16_t kind, int32_t selected, int32_t hour);
 void syncTimeCombos();

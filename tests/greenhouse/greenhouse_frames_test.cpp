@@ -14,6 +14,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -35,6 +36,8 @@
 #include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+#include "graphics/stock_pens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -781,6 +784,32 @@ double unionArea(const std::vector<Box>& boxes) {
     return area;
 }
 
+// The drawing covers the pixels whose centres lie in a shadow; a centre on a shadow's
+// edge may go either way, and the floor's black outline may fall on the rectangle's
+// border pixels or just outside them. The bounds in percent of the floor's rectangle of
+// the last shade rate drawn at scale pixels per metre, widened by the readout's rounding.
+std::pair<double, double> shadeRateBounds(const std::vector<Box>& boxes, double scale) {
+    const int16_t* rect = shadedRatio.floorRect;
+    int64_t inside = 0, onEdge = 0;
+    for (int32_t y = rect[1]; y <= rect[3]; ++y)
+        for (int32_t x = rect[0]; x <= rect[2]; ++x) {
+            // The pixel's centre on the floor, about its middle (x across, z along).
+            const double along = (x + 0.5 - shadedRatio.backBufferWidth / 2.0) / scale + 5;
+            const double acrossHouse = (y + 0.5 - shadedRatio.backBufferHeight / 2.0) / scale;
+            bool in = false, edge = false;
+            for (const Box& b : boxes) {
+                const double e = 1e-9;
+                if (acrossHouse > b.x0 + e && acrossHouse < b.x1 - e && along > b.z0 + e && along < b.z1 - e) in = true;
+                else if (acrossHouse >= b.x0 - e && acrossHouse <= b.x1 + e && along >= b.z0 - e && along <= b.z1 + e)
+                    edge = true;
+            }
+            inside += in;
+            onEdge += !in && edge;
+        }
+    const double ring = 2.0 * (rect[2] - rect[0] + 1) + 2.0 * (rect[3] - rect[1] + 1);
+    return {inside / shadedRatio.floorRectArea * 100 - 0.05, (inside + onEdge + ring) / shadedRatio.floorRectArea * 100 + 0.05};
+}
+
 }  // namespace
 
 // With the shadow section unfolded, the panel's "Shade Rate" is the shaded share of the
@@ -839,32 +868,7 @@ TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
     std::vector<Box> withCrops = members;
     for (double x : {-1.5, 1.5})
         for (double z : {1.25, 3.75, 6.25, 8.75}) withCrops.push_back({x - 0.3 - 1.0, x + 0.3, z - 0.5, z + 0.5});
-    // The drawing covers the pixels whose centres lie in a shadow; a centre on a shadow's
-    // edge may go either way, and the floor's black outline may fall on the rectangle's
-    // border pixels or just outside them. The bounds in percent of the rectangle, widened
-    // by the readout's rounding.
-    const int16_t* rect = shadedRatio.floorRect;
-    auto bounds = [&](const std::vector<Box>& boxes) {
-        int64_t inside = 0, onEdge = 0;
-        for (int32_t y = rect[1]; y <= rect[3]; ++y)
-            for (int32_t x = rect[0]; x <= rect[2]; ++x) {
-                // The pixel's centre on the floor, about its middle (x across, z along).
-                const double along = (x + 0.5 - shadedRatio.backBufferWidth / 2.0) / scale + 5;
-                const double acrossHouse = (y + 0.5 - shadedRatio.backBufferHeight / 2.0) / scale;
-                bool in = false, edge = false;
-                for (const Box& b : boxes) {
-                    const double e = 1e-9;
-                    if (acrossHouse > b.x0 + e && acrossHouse < b.x1 - e && along > b.z0 + e && along < b.z1 - e) in = true;
-                    else if (acrossHouse >= b.x0 - e && acrossHouse <= b.x1 + e && along >= b.z0 - e && along <= b.z1 + e)
-                        edge = true;
-                }
-                inside += in;
-                onEdge += !in && edge;
-            }
-        const double ring = 2.0 * (rect[2] - rect[0] + 1) + 2.0 * (rect[3] - rect[1] + 1);
-        return std::pair<double, double>{inside / shadedRatio.floorRectArea * 100 - 0.05,
-                                         (inside + onEdge + ring) / shadedRatio.floorRectArea * 100 + 0.05};
-    };
+    auto bounds = [&](const std::vector<Box>& boxes) { return shadeRateBounds(boxes, scale); };
     auto readRatio = [&]() { return std::atof(itemText(shadeRateItem).c_str()); };
     auto expectRatioWithin = [&](const std::vector<Box>& boxes, const char* what) {
         const auto [low, high] = bounds(boxes);
@@ -1049,4 +1053,386 @@ TEST(GreenhouseFrames, SidePurlinsDivideTheSidesAndTheEavePurlinOpensTheRoof) {
     greenhouseDefinition = kept;
     simpleArchHouse = keptSimple;
     startFreshModel();
+}
+
+namespace {
+
+// Box crops 0.6 across, 1.0 along and 1.0 high in two ridges of four, set in the panel.
+void setBoxCrops(WindowRef panel) {
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+    PixelRect r;
+    getClientRect(radio, &r);
+    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
+    }
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
+                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shade.cropOn);
+    ASSERT_EQ(shade.cropBodyHeight, 1.0);
+}
+
+// The shadows on the 6 x 10 floor of a sun in the plane across the house at the altitude,
+// from +x before noon and from -x after: each frame a band 2 r wide along the house, each
+// purlin a strip 2 r / sin a wide at x -+ (y + 0.001) cot a (the shadow plane lies 1 mm
+// under the floor), each crop stretched away from the sun by its height's shadow.
+std::vector<Box> shadowsOfSunAcross(double altitudeDegrees, bool morning) {
+    const double a = altitudeDegrees * M_PI / 180, cot = std::cos(a) / std::sin(a), away = morning ? -1 : 1;
+    std::vector<Box> boxes;
+    for (int f = 0; f < frames; ++f) boxes.push_back({-4, 4, f - pipeRadius, f + pipeRadius});
+    for (const Point2& p : leftPurlinPlaces())
+        for (double x : {p.x, -p.x}) {
+            const double line = x + away * (p.y + 0.001) * cot, half = pipeRadius / std::sin(a);
+            boxes.push_back({line - half, line + half, -1, 11});
+        }
+    const double reach = (1.0 + 0.001) * cot;
+    for (double x : {-1.5, 1.5})
+        for (double z : {1.25, 3.75, 6.25, 8.75})
+            boxes.push_back({x - 0.3 - (morning ? reach : 0), x + 0.3 + (morning ? 0 : reach), z - 0.5, z + 0.5});
+    return boxes;
+}
+
+// The area under the first frame above its feet, from the hand-worked nodes: the two
+// straight sides and the roof's chords between its purlins.
+double endWallAreaByHand() {
+    double area = (baseWidth - crestWidth) / 2 * sideHeight / 2;
+    for (int k = 0; k < 4; ++k) {
+        const Point2 a = leftRoofNode(k), b = leftRoofNode(k + 1);
+        area += std::fabs(b.x - a.x) * (a.y + b.y) / 2;
+    }
+    return 2 * area;
+}
+
+double directRadiation(double altitudeDegrees) {
+    return 1.353 * std::pow(0.7, 1 / std::sin(altitudeDegrees * M_PI / 180));
+}
+
+bool radioChecked(WindowRef dialog, int16_t item) { return isCheckBoxChecked(dialog, item); }
+
+}  // namespace
+
+// The panel's "Graph" opens "Sunshine Analysis" in the panel's place and sweeps the
+// equinox day at the equator in 20-minute steps: the sun runs through the plane across
+// the house at 90 - 5 |i - 36| degrees. The shade rate of each sample lies within the
+// pixel bounds of its shadows worked out by hand; the incidence angle is the altitude,
+// the radiation 1.353 x 0.7^(1 / sin a) and at noon the whole cover's 6 m width over
+// 10 m faces the sun. The incidence curve is drawn in blue through its samples;
+// "Shade rate" takes the axis; "Light Source" gives the panel back, and the next
+// "Graph" opens where the dialog was.
+TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    ASSERT_EQ(sunTimeStep, 27);
+    ASSERT_NO_FATAL_FAILURE(setBoxCrops(panel));
+    PixelRect panelRect;
+    getWindowRect(panel, &panelRect);
+
+    ASSERT_TRUE(isWindowEnabled(getDialogItem(panel, sunGraphItem)));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef dialog = sunshineAnalysisWindow;
+    ASSERT_NE(dialog, nullptr);
+    pumpFor(200);
+    EXPECT_EQ(lightSourcePanel, nullptr);
+    EXPECT_EQ(savedLightSourcePanel, panel);
+    EXPECT_FALSE(isWindowVisible(panel));
+    PixelRect placed;
+    getWindowRect(dialog, &placed);
+    EXPECT_EQ(placed.left, panelRect.left);
+    EXPECT_EQ(placed.top, panelRect.top);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, analysisLightSourceItem)));
+
+    // Opening: the day's incidence angle over the whole floor.
+    const SunshineSeries& s = sunshineSeries;
+    ASSERT_EQ(s.sampleCount, 72);
+    EXPECT_TRUE(radioChecked(dialog, analysisDailyItem));
+    EXPECT_TRUE(radioChecked(dialog, analysisWholeAreaItem));
+    const bool shownAtOpening[4] = {false, true, false, false};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(sunshineAnalysis.seriesShown[k], shownAtOpening[k]) << k;
+        EXPECT_EQ(sunshineAnalysis.seriesWithAxis[k], shownAtOpening[k]) << k;
+        EXPECT_EQ(isCheckBoxChecked(dialog, analysisSeriesFirstItem + k), shownAtOpening[k]) << k;
+    }
+    EXPECT_EQ(sunPeriod, 8) << "the sweep gives the period back";
+    EXPECT_EQ(sunTimeStep, 27) << "and the time";
+    const double nineOClock[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], nineOClock[k], 1e-5) << "the view keeps its sun";
+
+    const double width = baseWidth, length = (frames - 1) * interval;
+    for (int i = 0; i <= 72; ++i) {
+        SCOPED_TRACE(i);
+        const double altitude = std::max(0.0, 90.0 - 5.0 * std::abs(i - 36));
+        EXPECT_NEAR(s.incidenceAngle[i], altitude, 1e-6);
+        EXPECT_NEAR(s.radiationIntensity[i], altitude > 0 ? directRadiation(altitude) : 0, 1e-9);
+        if (altitude == 0) EXPECT_EQ(s.insolationEnergy[i], 0);
+    }
+    EXPECT_NEAR(s.radiationIntensity[36], 0.9471, 1e-12);
+    EXPECT_NEAR(s.insolationEnergy[36], width * length * 0.9471, 1e-4);
+
+    struct Sample {
+        int i;
+        double altitude;
+        bool morning;
+    };
+    const Sample samples[] = {{24, 30, true}, {27, 45, true}, {30, 60, true}, {36, 90, true},
+                              {42, 60, false}, {48, 30, false}};
+    const double scale = shadedRatio.floorPixelScale;
+    double largest = 0;
+    for (int i = 0; i <= 72; ++i) largest = std::max(largest, s.shadeRate[i]);
+    EXPECT_EQ(s.maxShadeRate, largest);
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.i);
+        const auto [low, high] = shadeRateBounds(shadowsOfSunAcross(sample.altitude, sample.morning), scale);
+        EXPECT_LT(high - low, 1.5);
+        EXPECT_GE(s.shadeRate[sample.i], low);
+        EXPECT_LE(s.shadeRate[sample.i], high);
+    }
+    // The low sun's long crop shadows shade more of the floor than the high sun's.
+    EXPECT_GT(s.shadeRate[24] - s.shadeRate[36], 10);
+    // Under the horizon only the floor's outline is counted.
+    const auto [nightLow, nightHigh] = shadeRateBounds({}, scale);
+    EXPECT_GE(s.shadeRate[12], nightLow);
+    EXPECT_LE(s.shadeRate[12], nightHigh);
+
+    // The incidence curve runs in blue through its samples.
+    int32_t imageWidth = 0;
+    std::vector<uint32_t> pixels = windowColours(dialog, "sunshine-analysis-daily", &imageWidth);
+    ASSERT_GT(imageWidth, 0);
+    const PixelRect area = sunshineAnalysis.graphArea;
+    const ColorRef blue = stockPenColor(penBlue1);
+    auto blueNear = [&](PixelPoint p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int32_t x = area.left + p.x + dx, y = area.top + p.y + dy;
+                const size_t at = (size_t)y * imageWidth + x;
+                if (x >= 0 && x < imageWidth && at < pixels.size() && pixels[at] == (uint32_t)blue) return true;
+            }
+        return false;
+    };
+    const int32_t plotHeight = (area.bottom - area.top - 40) - 10;
+    for (int i : {18, 24, 30, 36, 45, 54}) {
+        SCOPED_TRACE(i);
+        const PixelPoint p = seriesScreenPoints[1][i];
+        EXPECT_EQ(p.x, 50 + (int32_t)(i * (double)(area.right - area.left - 60) / 72));
+        EXPECT_NEAR(p.y, (area.bottom - area.top - 40) - (plotHeight - 10) / 90.0 * s.incidenceAngle[i], 1);
+        EXPECT_TRUE(blueNear(p));
+    }
+
+    // "Shade rate" shown takes the axis; hidden again, the axis goes back to the incidence.
+    ASSERT_TRUE(clickDialogItem(dialog, analysisSeriesFirstItem));
+    pumpUntil([] { return sunshineAnalysis.seriesShown[0]; }, 3000);
+    EXPECT_TRUE(isCheckBoxChecked(dialog, analysisSeriesFirstItem));
+    EXPECT_TRUE(sunshineAnalysis.seriesWithAxis[0]);
+    EXPECT_FALSE(sunshineAnalysis.seriesWithAxis[1]);
+    saveScreenshot(dialog, "sunshine-analysis-shade-rate");
+
+    // A press on the incidence curve takes its sample's time, 10:00; dragged along the
+    // curve with the button held, the time follows to 15:00. Away from every curve the
+    // time stays.
+    auto onGraph = [&](int series, int sample, int dy = 0) {
+        const PixelPoint p = seriesScreenPoints[series][sample];
+        return PixelPoint{area.left + p.x, area.top + p.y + dy};
+    };
+    const PixelPoint ten = onGraph(1, 30, 1), three = onGraph(1, 45, -1);
+    ASSERT_TRUE(simulateMousePress(dialog, ten.x, ten.y));
+    pumpUntil([] { return sunTimeStep == 30; }, 2000);
+    EXPECT_EQ(sunTimeStep, 30);
+    EXPECT_EQ(getControlSelection(getDialogItem(dialog, analysisHourItem)), 10);
+    EXPECT_EQ(getControlSelection(getDialogItem(dialog, analysisMinuteItem)), 0);
+    ASSERT_TRUE(simulateMouseMove(dialog, three.x, three.y, simulatedLeft));
+    pumpUntil([] { return sunTimeStep == 45; }, 2000);
+    EXPECT_EQ(sunTimeStep, 45);
+    EXPECT_EQ(getControlSelection(getDialogItem(dialog, analysisHourItem)), 15);
+    ASSERT_TRUE(simulateMouseRelease(dialog, three.x, three.y));
+    const PixelPoint away = onGraph(1, 40, -30);
+    ASSERT_TRUE(simulateClick(dialog, away.x, away.y));
+    pumpFor(100);
+    EXPECT_EQ(sunTimeStep, 45);
+
+    // "Light Source": the panel comes back; "Graph" again opens where the dialog was.
+    setWindowPosition(dialog, placed.left + 40, placed.top + 30);
+    pumpFor(100);
+    PixelRect moved;
+    getWindowRect(dialog, &moved);
+    ASSERT_TRUE(clickDialogItem(dialog, analysisLightSourceItem));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 3000);
+    EXPECT_EQ(lightSourcePanel, panel);
+    EXPECT_EQ(sunshineAnalysisWindow, nullptr);
+    EXPECT_TRUE(isWindowVisible(panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    ASSERT_NE(sunshineAnalysisWindow, nullptr);
+    PixelRect again;
+    getWindowRect(sunshineAnalysisWindow, &again);
+    EXPECT_EQ(again.left, moved.left);
+    EXPECT_EQ(again.top, moved.top);
+}
+
+// Graphic > "Sunshine Analysis" opens the dialog beside an open panel, whose shadow
+// readout keeps the chosen sun, with "Light Source" disabled. At 37 degrees north at the end of June the noon sun stands 76.5 degrees
+// high, and the cover seen from it is the 6 m width over the length times sin 76.5 plus
+// the gable end's area times cos 76.5. "Annual" sweeps the noon sun through the periods
+// (altitude 53 degrees plus the astronomical declination); "Selected point" falls back
+// to a day, shows the shade rate alone and asks for a point; "Whole area" gives "Annual"
+// back.
+TEST_F(GreenhouseProject, TheRenderMenuOpensTheAnalysisForTheYearOrAPoint) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    // The panel left open with its shadow readout, which the sweep must not leave at its
+    // last sample (midnight, no shadow).
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    WindowRef panel = lightSourcePanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    auto readout = [&](int16_t item) {
+        char buffer[dialogTextCapacity] = "";
+        getDialogItemText(panel, item, buffer);
+        return std::string(buffer);
+    };
+    const std::string shadeRateShown = readout(shadeRateItem), incidenceShown = readout(incidenceItem);
+    ASSERT_EQ(incidenceShown, "76.5");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Sunshine Analysis", "일조 분석").c_str()));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef dialog = sunshineAnalysisWindow;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, analysisLightSourceItem)));
+    EXPECT_EQ(lightSourcePanel, panel) << "the panel stays beside the dialog";
+    EXPECT_EQ(readout(shadeRateItem), shadeRateShown);
+    EXPECT_EQ(readout(incidenceItem), incidenceShown);
+    ASSERT_EQ(sunPeriod, 17);
+    ASSERT_EQ(sunTimeStep, 36);
+    ASSERT_EQ(siteLatitude, 37.0);
+    const SunshineSeries& s = sunshineSeries;
+    ASSERT_EQ(s.sampleCount, 72);
+    const double noon = 76.5 * M_PI / 180, length = (frames - 1) * interval;
+    EXPECT_NEAR(endWallArea, endWallAreaByHand(), 1e-9);
+    EXPECT_NEAR(s.incidenceAngle[36], 76.5, 1e-6);
+    EXPECT_NEAR(s.insolationEnergy[36],
+                (baseWidth * length * std::sin(noon) + endWallAreaByHand() * std::cos(noon)) * directRadiation(76.5), 1e-4);
+
+    ASSERT_TRUE(clickDialogItem(dialog, analysisAnnualItem));
+    pumpUntil([] { return sunshineSeries.sampleCount == 36; }, 5000);
+    ASSERT_EQ(s.sampleCount, 36);
+    EXPECT_EQ(analysisPeriod, 2);
+    EXPECT_TRUE(radioChecked(dialog, analysisAnnualItem));
+    for (int p = 0; p <= 36; ++p) {
+        const double declination = std::atan(std::tan(23.5 * M_PI / 180) * std::cos((p + 1) * M_PI / 18)) * 180 / M_PI;
+        EXPECT_NEAR(s.incidenceAngle[p], 90 - 37 - declination, 1e-4) << p;
+    }
+    EXPECT_EQ(sunPeriod, 17);
+    saveScreenshot(dialog, "sunshine-analysis-annual");
+
+    ASSERT_TRUE(clickDialogItem(dialog, analysisSelectedPointItem));
+    pumpUntil([] { return analysisArea == 2; }, 3000);
+    EXPECT_EQ(analysisPeriod, 1);
+    EXPECT_TRUE(radioChecked(dialog, analysisDailyItem));
+    EXPECT_FALSE(radioChecked(dialog, analysisAnnualItem));
+    EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, analysisAnnualItem)));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(sunshineAnalysis.seriesShown[k], k == 0) << k;
+        EXPECT_EQ(sunshineAnalysis.seriesWithAxis[k], k == 0) << k;
+        EXPECT_EQ(isCheckBoxChecked(dialog, analysisSeriesFirstItem + k), k == 0) << k;
+    }
+    // The request for a point in red, at (60, 100) of the graph.
+    int32_t imageWidth = 0;
+    std::vector<uint32_t> pixels = windowColours(dialog, "sunshine-analysis-selected-point", &imageWidth);
+    ASSERT_GT(imageWidth, 0);
+    const PixelRect area = sunshineAnalysis.graphArea;
+    int32_t red = 0;
+    for (int32_t y = area.top + 88; y < area.top + 104; ++y)
+        for (int32_t x = area.left + 60; x < area.left + 300 && x < imageWidth; ++x)
+        {
+            const uint32_t c = pixels[(size_t)y * imageWidth + x];
+            red += (c & 255u) > 180 && ((c >> 8) & 255u) < 90 && ((c >> 16) & 255u) < 90;
+        }
+    EXPECT_GT(red, 50);
+
+    ASSERT_TRUE(clickDialogItem(dialog, analysisWholeAreaItem));
+    pumpUntil([] { return analysisArea == 1; }, 3000);
+    EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, analysisAnnualItem)));
+    EXPECT_EQ(s.sampleCount, 72);
+}
+
+// Box k's series shown takes the axis from the others; hidden, it hands the axis to the
+// first still shown in the order shade, incidence, radiation, insolation, or to none.
+TEST(SunshineAnalysis, TheSeriesBoxesHandTheValueAxisOn) {
+    struct Case {
+        const char* name;
+        bool shown[4];
+        bool axis[4];
+        int16_t box;
+        bool shownAfter[4];
+        bool axisAfter[4];
+    };
+    const Case cases[] = {
+        {"shown takes it", {0, 1, 0, 0}, {0, 1, 0, 0}, 3, {0, 1, 0, 1}, {0, 0, 0, 1}},
+        {"radiation hidden gives it to the shade rate", {1, 0, 1, 0}, {0, 0, 1, 0}, 2, {1, 0, 0, 0}, {1, 0, 0, 0}},
+        {"the shade rate hidden gives it to the next", {1, 0, 1, 1}, {1, 0, 0, 0}, 0, {0, 0, 1, 1}, {0, 0, 1, 0}},
+        {"a hidden series without the axis still moves it", {1, 1, 0, 0}, {0, 0, 0, 0}, 1, {1, 0, 0, 0}, {1, 0, 0, 0}},
+        {"the only one hidden leaves no axis", {0, 1, 0, 0}, {0, 1, 0, 0}, 1, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    const SunshineAnalysisState kept = sunshineAnalysis;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 4; ++k) sunshineAnalysis.seriesShown[k] = c.shown[k], sunshineAnalysis.seriesWithAxis[k] = c.axis[k];
+        toggleSunshineSeries(c.box);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(sunshineAnalysis.seriesShown[k], c.shownAfter[k]) << k;
+            EXPECT_EQ(sunshineAnalysis.seriesWithAxis[k], c.axisAfter[k]) << k;
+        }
+    }
+    sunshineAnalysis = kept;
+}
+
+// The ticks of a value axis: steps of 0.25, 0.5, 1 or 2 of the maximum's decade, the last
+// above the maximum.
+TEST(SunshineAnalysis, TheValueAxisTicksStepThroughTheMaximumsDecade) {
+    struct Case {
+        double maximum;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+        {0, {0.25, 0.5, 0.75, 1.0, 1.25}},
+        {37.2, {5, 10, 15, 20, 25, 30, 35, 40}},
+        {0.93, {0.2, 0.4, 0.6, 0.8, 1.0}},
+        {2.4, {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5}},
+        {612, {100, 200, 300, 400, 500, 600, 700}},
+        {4.5, {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        double ticks[12];
+        const int32_t count = niceAxisTicks(c.maximum, ticks);
+        ASSERT_EQ(count, (int32_t)c.ticks.size());
+        for (int32_t k = 0; k < count; ++k) EXPECT_NEAR(ticks[k], c.ticks[k], 1e-9 * c.ticks.back()) << k;
+    }
 }

@@ -157,9 +157,12 @@ bool controlHoldsItsLabel(WindowRef control) {
 }
 
 std::vector<uint32_t> dialogItemColours(WindowRef dialog, int16_t item, const char* name, int32_t* width) {
-    WindowRef control = getDialogItem(dialog, item);
+    return windowColours(getDialogItem(dialog, item), name, width);
+}
+
+std::vector<uint32_t> windowColours(WindowRef window, const char* name, int32_t* width) {
     std::string path = testArtifactPath((std::string(name) + ".png").c_str());
-    if (!control || !saveWindowImage(control, path.c_str())) return {};
+    if (!window || !saveWindowImage(window, path.c_str())) return {};
     QImage image(QString::fromLocal8Bit(path.c_str()));
     if (image.isNull()) return {};
     std::vector<uint32_t> colours;

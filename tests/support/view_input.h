@@ -56,6 +56,8 @@ bool controlHoldsItsLabel(WindowRef control);
 std::vector<uint8_t> dialogItemGreyLevels(WindowRef dialog, int16_t item, const char* name, int32_t* width = nullptr);
 // The same pixels in colour, red + 256 green + 65536 blue.
 std::vector<uint32_t> dialogItemColours(WindowRef dialog, int16_t item, const char* name, int32_t* width = nullptr);
+// The same of a whole window's client area.
+std::vector<uint32_t> windowColours(WindowRef window, const char* name, int32_t* width = nullptr);
 
 // A click on a tool-bar button, pumped a little for the tool to start.
 void clickToolBarButton(int16_t button);
