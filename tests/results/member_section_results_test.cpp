@@ -1499,13 +1499,19 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
         expectPlotOf(a.f, a.c == 1 ? "member-surface-plot-case-2" : "member-surface-plot-case-1-again");
     }
 
-    SCOPED_TRACE("both cases marked, weighted 1.5 and 0.5");
-    // The weights are typed with "Instant update" off and drawn by "Update".
-    if (multiLoadView.instantUpdate) {
-        ASSERT_TRUE(clickDialogItem(view, 64));
-        pumpFor(50);
-    }
-    ASSERT_EQ(multiLoadView.instantUpdate, 0);
+    // Both cases marked and weighted: with "Instant update" each typed weight redraws the
+    // plot; without it the plot waits for "Update". Every keystroke's redraw of the plot
+    // takes a while, so the test waits until the last weight is taken.
+    struct Weighted {
+        bool instant;
+        const char* weights[2];
+        double f;
+        const char* shot;
+    };
+    const Weighted weighted[] = {
+        {true, {"1.5", "0.5"}, 1.5 + 0.5 * 2.0, "member-surface-plot-combined-instant"},
+        {false, {"3", "0.5"}, 3.0 + 0.5 * 2.0, "member-surface-plot-combined"},
+    };
     ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
     pumpFor(100);
     for (int16_t row = 0; row < 2; ++row)
@@ -1513,19 +1519,35 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
             ASSERT_TRUE(clickDialogItem(view, 41 + row));
             pumpFor(50);
         }
-    const char* weights[2] = {"1.5", "0.5"};
-    for (int16_t row = 0; row < 2; ++row) {
-        PixelRect field;
-        getDialogItemScreenRect(view, 1 + row, &field);
-        pressKeyInField(field, vkEnd);
-        for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
-        typeTextInField(field, weights[row]);
-        pumpFor(50);
+    double shownFactor = 2.0;   // the combined display restored: case 2 alone marked
+    for (const Weighted& c : weighted) {
+        SCOPED_TRACE(c.instant ? "weights typed with instant update" : "weights typed, then Update");
+        if (multiLoadView.instantUpdate != (c.instant ? 1 : 0)) {
+            ASSERT_TRUE(clickDialogItem(view, 64));
+            pumpFor(50);
+        }
+        ASSERT_EQ(multiLoadView.instantUpdate, c.instant ? 1 : 0);
+        static double expected[2];
+        for (int16_t row = 0; row < 2; ++row) {
+            expected[row] = std::atof(c.weights[row]);
+            PixelRect field;
+            getDialogItemScreenRect(view, 1 + row, &field);
+            pressKeyInField(field, vkEnd);
+            for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
+            typeTextInField(field, c.weights[row]);
+        }
+        ASSERT_TRUE(pumpUntil([] {
+            return loadCombinations[0]->viewFactor == expected[0] && loadCombinations[1]->viewFactor == expected[1];
+        }, 5000));
+        pumpFor(100);
+        if (!c.instant) {
+            SCOPED_TRACE("before Update");
+            expectPlotOf(shownFactor, "member-surface-plot-before-update");
+        }
+        ASSERT_NO_FATAL_FAILURE(update());
+        expectPlotOf(c.f, c.shot);
+        shownFactor = c.f;
     }
-    ASSERT_EQ(once->viewFactor, 1.5);
-    ASSERT_EQ(twice->viewFactor, 0.5);
-    ASSERT_NO_FATAL_FAILURE(update());
-    expectPlotOf(1.5 + 0.5 * 2.0, "member-surface-plot-combined");
 }
 
 // The surface plot of the members with the bending moment diagram shown: the cantilever
