@@ -1577,6 +1577,18 @@ void drawEmbeddedBarContourLines(const std::unordered_map<const Node*, int32_t>&
     }
 }
 
+// OpenGL bands the faces only: its frame, now in the view image with the coordinates no
+// longer centred, gets the bars over a contour of node values pixel by pixel as well.
+void drawEmbeddedBarsOverGlFrame(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
+    if (embeddedBarCount <= 0 || contourValueLocation != resultAtNodes || crossPlanesCutContour() ||
+        clipPlaneCutsContour())
+        return;
+    projectAllNodesToScreen();
+    beginViewDrawing(&ViewCanvas, false);
+    drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
+    endViewDrawing(&ViewCanvas);
+}
+
 }  // namespace
 
 void renderContourView(bool rebuild) {
@@ -1586,12 +1598,13 @@ void renderContourView(bool rebuild) {
     CurrentStageOnly stageOnly(crossPlanesCutContour() || clipPlaneCutsContour());
     // A view change of an OpenGL contour redraws the faces of the last full frame.
     bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
-    if (!rebuild && fastResultFrameApplies(n)) {
-        rerenderResultViewWithOpenGl();
-        return;
-    }
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
     for (int16_t k = 0; k < n; ++k) contourBandColour(k, n, colours[(size_t)k].data());
+    if (!rebuild && fastResultFrameApplies(n)) {
+        rerenderResultViewWithOpenGl();
+        drawEmbeddedBarsOverGlFrame(n, colours);
+        return;
+    }
     projectAllNodesToScreen();
     const bool thick = DisplayFlags[flagThickShellsShown] && analysisSettings.modelClass != modelVolume;
     if (thick) buildContourThickShellSurfaces();
@@ -1755,6 +1768,7 @@ void renderContourView(bool rebuild) {
                                      sliceValues.empty() ? nullptr : &sliceValues, crossCut);
         // The quick redraw of a view change knows only banded faces.
         if (clipCut || !sliceValues.empty()) savedResultFrame.faces.clear();
+        drawEmbeddedBarsOverGlFrame(n, colours);
         return;
     }
     FaceDepths lineDepths;

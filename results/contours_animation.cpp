@@ -8,6 +8,7 @@
 #include "graphics/tool_overlays.h"
 #include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
+#include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 
 #include "attributes/load_combinations.h"
@@ -22,6 +23,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -654,6 +656,12 @@ int16_t drawContourView(bool fullRedraw) {
 
 bool refreshContourView() {
     if (DisplayMode != displayContours) return false;
+    // The members' forces read for the earlier picture may be of another step or case.
+    if (memberSectionMode && isLineElementModel()) {
+        loadMemberForcesForStep();
+        drawContourView(true);
+        return true;
+    }
     valuesPrepared = 0;
     if (!prepareContourValues()) return false;
     drawContourView(true);

@@ -261,9 +261,10 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         syncDiagramMenuChecks(m.id, m.diagramItems);
         refreshFrameResultView();
     } else if (position == m.multiStepView && isLinearLoadCombinationMode()) {
-        // The view opens on the first case alone: the diagrams shown follow it at once.
+        // The view opens on the first case alone: the diagrams or the member contour shown
+        // follow it at once.
         openMultiLoadView();
-        if (anyDiagramShown()) refreshDiagramView();
+        if (!refreshContourView() && anyDiagramShown()) refreshDiagramView();
     } else if (position == m.multiStepView && currentStepBrowseKind() != browseNothing) {
         isDynamicStructural() ? openDynamicMultiStepView(true) : openMultiStepView(true);
     } else if (position == m.adjustScale) {

@@ -38,6 +38,7 @@
 #include "attributes/property_set_records.h"
 #include "results/deformed_shape.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/gl_view.h"
 #include "graphics/lit_colours.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
@@ -2536,46 +2537,69 @@ TEST_F(EmbeddedBarDiagramView, OnTheDeformedShapeTheChainedBarFollowsItsHosts) {
 // Over the contour of "Displacement X" the bar takes the colours of its hosts' values.
 // The pulled block stretches evenly, u = e x, so the ten bands from 0 to e L are tenths
 // of the length: at x = (k + 1/2) L / 10 the bar's pixel has band k's colour at the light
-// factor 0.8, which the host's face beside it does not show.
+// factor 0.8, which the host's face beside it does not show. The same holds in an OpenGL
+// frame (Graphic > "Use OpenGL"), drawn in full and again after a wheel zoom.
 TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColours) {
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     pumpFor(100);
-    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
-        if (number == 650) {
-            WindowRef items = getDialogItem(dialog, 4);
-            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
-                char text[128];
-                getControlString(items, i, text, sizeof text);
-                if (std::string(text) != "Displacement X") continue;
-                setControlSelection(items, i);
-                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
-            }
-        }
-        clickDialogButton(getDialogItem(dialog, itemOk));
-    });
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
-    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
-    pumpFor(100);
-    setModalDialogObserver(nullptr);
-    const int16_t n = ContourSettings.bandCount;
-    ASSERT_EQ(n, 10);
     const double e = P / (Eh * h + (Eb - Eh) * Ab);
-    EXPECT_NEAR(ContourLevels.levels[0], 0.0, 1e-9 * e * L);
-    EXPECT_NEAR(ContourLevels.levels[n], e * L, 1e-9 * e * L);
-    Picture shot = capture("embedded-bar-contour.png");
-    for (int k = 0; k < n; ++k) {
-        const double at[3] = {(k + 0.5) * L / n, h / 2, 0.0};
-        const Pixel p = pixelOf(at);
-        SCOPED_TRACE(testing::Message() << "x = " << at[0] << " at " << p.x << ", " << p.y);
-        uint8_t band[3], dim[3];
-        contourBandColour((int16_t)k, n, band);
-        shadeRgbColour(band, 0.8, dim);
-        const ColorRef shaded = rgbColor(dim[0], dim[1], dim[2]);
-        int32_t onBar = 0;
-        for (int dy = -1; dy <= 1; ++dy) onBar += shot.at(p.x, p.y + dy) == shaded;
-        EXPECT_EQ(onBar, 1) << "the bar's row";
-        EXPECT_NE(shot.at(p.x, p.y - 4), shaded) << "the host beside it";
+    auto expectBarInBands = [&](const char* file) {
+        const int16_t n = ContourSettings.bandCount;
+        ASSERT_EQ(n, 10);
+        EXPECT_NEAR(ContourLevels.levels[0], 0.0, 1e-9 * e * L);
+        EXPECT_NEAR(ContourLevels.levels[n], e * L, 1e-9 * e * L);
+        Picture shot = capture(file);
+        for (int k = 0; k < n; ++k) {
+            const double at[3] = {(k + 0.5) * L / n, h / 2, 0.0};
+            const Pixel p = pixelOf(at);
+            SCOPED_TRACE(testing::Message() << "x = " << at[0] << " at " << p.x << ", " << p.y);
+            uint8_t band[3], dim[3];
+            contourBandColour((int16_t)k, n, band);
+            shadeRgbColour(band, 0.8, dim);
+            const ColorRef shaded = rgbColor(dim[0], dim[1], dim[2]);
+            int32_t onBar = 0;
+            for (int dy = -1; dy <= 1; ++dy) onBar += shot.at(p.x, p.y + dy) == shaded;
+            EXPECT_EQ(onBar, 1) << "the bar's row";
+            EXPECT_NE(shot.at(p.x, p.y - 4), shaded) << "the host beside it";
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+        if (pass == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing()) << "OpenGL drawing is not available here";
+        }
+        static bool answered;
+        answered = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number == 650) {
+                answered = true;
+                WindowRef items = getDialogItem(dialog, 4);
+                for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                    char text[128];
+                    getControlString(items, i, text, sizeof text);
+                    if (std::string(text) != "Displacement X") continue;
+                    setControlSelection(items, i);
+                    sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16),
+                                (intptr_t)items);
+                }
+            }
+            clickDialogButton(getDialogItem(dialog, itemOk));
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+        ASSERT_TRUE(pumpUntil([] { return answered && DisplayMode == displayContours; }, 5000));
+        pumpFor(100);
+        setModalDialogObserver(nullptr);
+        expectBarInBands(pass == 0 ? "embedded-bar-contour.png" : "embedded-bar-contour-opengl.png");
+        if (pass == 1) {
+            SCOPED_TRACE("after a wheel zoom");
+            ASSERT_NE(zoomOutOneNotchAtViewCentre(), 0.0);
+            pumpFor(50);
+            expectBarInBands("embedded-bar-contour-opengl-zoomed.png");
+        }
     }
+    if (isOpenGlDrawing()) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
 // A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear

@@ -1010,6 +1010,41 @@ protected:
         EXPECT_EQ(picture.at(w[0], w[1]), bandColour(band, n)) << "band " << band;
     }
     static double moment(double x) { return -P * (L - x); }
+    // The simple span with its end pull P and uniform w in two cases, the first taking both
+    // loads once and the second twice, solved through Diagram > "Contour..." of "Combined
+    // Normal Stress" with the second case shown.
+    void contourTwoCaseSpan() {
+        openMember(elementFrame2d);
+        casesMade = true;
+        clearLoadCombinations();
+        LoadCombination* once = addLoadCombination();
+        LoadCombination* twice = addLoadCombination();
+        ASSERT_NE(twice, nullptr);
+        ASSERT_GE(twice->columnCount, 2);
+        for (int s = 0; s < 2; ++s) {
+            once->loadSetUsed[s] = twice->loadSetUsed[s] = 1;
+            once->loadSetFactors[s] = 1.0, twice->loadSetFactors[s] = 2.0;
+        }
+        once->shownInView = 0, twice->shownInView = 1;
+        once->viewFactor = twice->viewFactor = 1.0;
+        loadCombinationsOn = 1;
+        answer().component = "Combined Normal Stress";
+        chooseContour(614, 11);
+        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_TRUE(isLinearLoadCombinationMode());
+        const double peak = (w * L * L / 8) * (sectionDepth / 2) / I;
+        EXPECT_NEAR(memberComponentRangeMax, 2 * (P / A + peak), 1e-9 * peak) << "the contour of the second case";
+    }
+    // The cases and their chooser go with the test, however it ends.
+    void TearDown() override {
+        if (casesMade) {
+            closeMultiLoadView(0);
+            loadCombinationsOn = 0;
+            clearLoadCombinations();
+        }
+        MemberSectionLegend::TearDown();
+    }
+    bool casesMade = false;
 };
 
 // Ten bands of the moment from -P L at the root to 0 at the tip, unlit: each tenth of the
@@ -1426,33 +1461,9 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
 // each entry chosen there afterwards (the second case alone, the first again, the two
 // marked with the weights 1.5 and 0.5 typed in) draws it again with that case's values.
 TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChooses) {
-    openMember(elementFrame2d);
-    // The cases and their chooser go with the test, however it ends.
-    struct CasesGone {
-        ~CasesGone() {
-            closeMultiLoadView(0);
-            loadCombinationsOn = 0;
-            clearLoadCombinations();
-        }
-    } gone;
-    clearLoadCombinations();
-    LoadCombination* once = addLoadCombination();
-    LoadCombination* twice = addLoadCombination();
-    ASSERT_NE(twice, nullptr);
-    ASSERT_GE(twice->columnCount, 2);
-    for (int s = 0; s < 2; ++s) {
-        once->loadSetUsed[s] = twice->loadSetUsed[s] = 1;
-        once->loadSetFactors[s] = 1.0, twice->loadSetFactors[s] = 2.0;
-    }
-    once->shownInView = 0, twice->shownInView = 1;
-    once->viewFactor = twice->viewFactor = 1.0;
-    loadCombinationsOn = 1;
-    answer().component = "Combined Normal Stress";
-    chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_TRUE(isLinearLoadCombinationMode());
+    ASSERT_NO_FATAL_FAILURE(contourTwoCaseSpan());
+    LoadCombination *once = loadCombinations[0], *twice = loadCombinations[1];
     const double peak = (w * L * L / 8) * (sectionDepth / 2) / I, high = P / A + peak, low = P / A - peak;
-    EXPECT_NEAR(memberComponentRangeMax, 2 * high, 1e-9 * peak) << "the contour of the second case";
 
     setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
     dispatchMenuCommand(menuPostprocessing, 5, 0);
@@ -1499,13 +1510,19 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
         expectPlotOf(a.f, a.c == 1 ? "member-surface-plot-case-2" : "member-surface-plot-case-1-again");
     }
 
-    SCOPED_TRACE("both cases marked, weighted 1.5 and 0.5");
-    // The weights are typed with "Instant update" off and drawn by "Update".
-    if (multiLoadView.instantUpdate) {
-        ASSERT_TRUE(clickDialogItem(view, 64));
-        pumpFor(50);
-    }
-    ASSERT_EQ(multiLoadView.instantUpdate, 0);
+    // Both cases marked and weighted: with "Instant update" each typed weight redraws the
+    // plot; without it the plot waits for "Update". Every keystroke's redraw of the plot
+    // takes a while, so the test waits until the last weight is taken.
+    struct Weighted {
+        bool instant;
+        const char* weights[2];
+        double f;
+        const char* shot;
+    };
+    const Weighted weighted[] = {
+        {true, {"1.5", "0.5"}, 1.5 + 0.5 * 2.0, "member-surface-plot-combined-instant"},
+        {false, {"3", "0.5"}, 3.0 + 0.5 * 2.0, "member-surface-plot-combined"},
+    };
     ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
     pumpFor(100);
     for (int16_t row = 0; row < 2; ++row)
@@ -1513,19 +1530,106 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
             ASSERT_TRUE(clickDialogItem(view, 41 + row));
             pumpFor(50);
         }
-    const char* weights[2] = {"1.5", "0.5"};
-    for (int16_t row = 0; row < 2; ++row) {
-        PixelRect field;
-        getDialogItemScreenRect(view, 1 + row, &field);
-        pressKeyInField(field, vkEnd);
-        for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
-        typeTextInField(field, weights[row]);
+    double shownFactor = 2.0;   // the combined display restored: case 2 alone marked
+    for (const Weighted& c : weighted) {
+        SCOPED_TRACE(c.instant ? "weights typed with instant update" : "weights typed, then Update");
+        if (multiLoadView.instantUpdate != (c.instant ? 1 : 0)) {
+            ASSERT_TRUE(clickDialogItem(view, 64));
+            pumpFor(50);
+        }
+        ASSERT_EQ(multiLoadView.instantUpdate, c.instant ? 1 : 0);
+        static double expected[2];
+        for (int16_t row = 0; row < 2; ++row) {
+            expected[row] = std::atof(c.weights[row]);
+            PixelRect field;
+            getDialogItemScreenRect(view, 1 + row, &field);
+            pressKeyInField(field, vkEnd);
+            for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
+            typeTextInField(field, c.weights[row]);
+        }
+        ASSERT_TRUE(pumpUntil([] {
+            return loadCombinations[0]->viewFactor == expected[0] && loadCombinations[1]->viewFactor == expected[1];
+        }, 5000));
+        pumpFor(100);
+        if (!c.instant) {
+            SCOPED_TRACE("before Update");
+            expectPlotOf(shownFactor, "member-surface-plot-before-update");
+        }
+        ASSERT_NO_FATAL_FAILURE(update());
+        expectPlotOf(c.f, c.shot);
+        shownFactor = c.f;
+    }
+}
+
+// The member contour of the same run follows the "Multi-Load View" as well: Diagram >
+// "Multi-step View" opens it on the first case alone and the contour is drawn again
+// with that case's forces; each case or weighting chosen there afterwards redraws it.
+TEST_F(MemberColourField, TheMemberContourShowsTheCaseTheMultiLoadViewChooses) {
+    ASSERT_NO_FATAL_FAILURE(contourTwoCaseSpan());
+    ASSERT_EQ(DisplayMode, displayContours);
+    const double peak = (w * L * L / 8) * (sectionDepth / 2) / I, high = P / A + peak, low = P / A - peak;
+    // The drawn extremes and the range of the levels, for the loads times f.
+    auto expectContourOf = [&](double f, const char* shot) {
+        std::string taken = saveScreenshot(mainFrameWindow, shot);
+        ASSERT_EQ(DisplayMode, displayContours) << taken;
+        EXPECT_EQ(sectionExtremesValid, 1);
+        EXPECT_NEAR(sectionValueMax, f * high, 1e-9 * peak) << taken;
+        EXPECT_NEAR(sectionValueMin, f * low, 1e-9 * peak) << taken;
+        EXPECT_NEAR(memberComponentRangeMax, f * high, 1e-9 * peak);
+        EXPECT_NEAR(memberComponentRangeMin, f * low, 1e-9 * peak);
+        EXPECT_NEAR(ContourLevels.levels[0], f * low, 1e-9 * peak);
+        EXPECT_NEAR(ContourLevels.levels[ContourSettings.bandCount], f * high, 1e-9 * peak);
+    };
+    MenuRef diagram = getMenuById(614);
+    ASSERT_NE(diagram, nullptr);
+    const int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
+    ASSERT_GE(bar, 0);
+    ASSERT_TRUE(openMenuBarEntry(mainFrameWindow, bar));
+    pumpFor(150);
+    char entry[64] = "";
+    getMenuEntryText(diagram, 7, entry, sizeof entry);
+    ASSERT_STREQ(entry, "Multi-step View");
+    ASSERT_TRUE(chooseMenuEntry(diagram, 7));
+    ASSERT_TRUE(pumpUntil([] { return multiLoadViewWindow != nullptr; }, 5000));
+    pumpFor(100);
+    WindowRef view = multiLoadViewWindow;
+    EXPECT_EQ(loadCombinations[0]->shownInView, 1);
+    EXPECT_EQ(loadCombinations[1]->shownInView, 0);
+    {
+        SCOPED_TRACE("on opening");
+        expectContourOf(1.0, "member-contour-case-1");
+    }
+    auto update = [&view] {
+        if (!multiLoadView.instantUpdate) {
+            ASSERT_TRUE(clickDialogItem(view, 63));
+        }
+        pumpFor(150);
+    };
+    {
+        SCOPED_TRACE("the second case alone");
+        char text[96];
+        std::snprintf(text, sizeof text, "%3d. %s", 2, loadCombinations[1]->name);
+        ASSERT_TRUE(chooseComboEntryByKeys(view, 65, text));
+        pumpFor(100);
+        ASSERT_NO_FATAL_FAILURE(update());
+        expectContourOf(2.0, "member-contour-case-2");
+    }
+    SCOPED_TRACE("both cases marked, weighted 1.5 and 0.5");
+    ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
+    pumpFor(100);
+    for (int16_t row = 0; row < 2; ++row)
+        if (!getButtonCheckState(getDialogItem(view, 41 + row))) {
+            ASSERT_TRUE(clickDialogItem(view, 41 + row));
+            pumpFor(50);
+        }
+    for (auto [box, weight] : {std::pair<int16_t, const char*>{1, "1.5"}, {2, "0.5"}}) {
+        ASSERT_TRUE(replaceDialogFieldText(view, box, weight));
         pumpFor(50);
     }
-    ASSERT_EQ(once->viewFactor, 1.5);
-    ASSERT_EQ(twice->viewFactor, 0.5);
+    ASSERT_TRUE(pumpUntil([] { return loadCombinations[0]->viewFactor == 1.5 && loadCombinations[1]->viewFactor == 0.5; },
+                          5000));
     ASSERT_NO_FATAL_FAILURE(update());
-    expectPlotOf(1.5 + 0.5 * 2.0, "member-surface-plot-combined");
+    expectContourOf(1.5 + 0.5 * 2.0, "member-contour-combined");
 }
 
 // The surface plot of the members with the bending moment diagram shown: the cantilever
