@@ -851,6 +851,83 @@ TEST(MeshImprovement, ANodeTheElementsDoNotCloseRoundIsLeftWithTheirArea) {
     finishRegionMeshRun();
 }
 
+// In a quadrilateral mesh an inner node of two elements (a doublet) goes and its two
+// quadrilaterals become one; the same node kept as a boundary node stays, and a node of
+// four elements leaves the mesh as it was.
+TEST(MeshImprovement, TheValenceCleanUpRemovesAnInnerDoubletOnly) {
+    struct Case {
+        const char* name;
+        bool grid;         // else the doublet: a 2 x 2 square split through its centre V
+        bool keepCentre;   // V among the boundary nodes
+        size_t elements, edges, used;
+    } cases[] = {
+        {"inner doublet", false, false, 1, 4, 0},
+        {"doublet at a boundary node", false, true, 2, 6, 1},
+        {"node of four quadrilaterals", true, false, 4, 12, 1},
+    };
+    const int16_t keptShape = autoMeshElementShape;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        auto node = [](double x, double y) {
+            const double p[3] = {x, y, 0};
+            return addRegionNode(p);
+        };
+        auto quad = [](RegionNode* a, RegionNode* b, RegionNode* cc, RegionNode* d) {
+            RegionElement* e = createRegionElement(4);
+            e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = cc, e->nodes[3] = d;
+            appendRegionElement(e);
+        };
+        RegionNode* centre = node(1, 1);
+        std::vector<RegionNode*> rim;
+        if (c.grid) {
+            RegionNode* g[3][3];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) g[i][j] = i == 1 && j == 1 ? centre : node(i, j);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) quad(g[i][j], g[i + 1][j], g[i + 1][j + 1], g[i][j + 1]);
+            rim = {g[0][0], g[1][0], g[2][0], g[2][1], g[2][2], g[1][2], g[0][2], g[0][1]};
+        } else {
+            RegionNode* a = node(0, 0);
+            RegionNode* b = node(2, 0);
+            RegionNode* cc = node(2, 2);
+            RegionNode* d = node(0, 2);
+            quad(a, b, cc, centre), quad(a, centre, cc, d);
+            rim = {a, b, cc, d};
+        }
+        regionMeshLists.usedNodes = {centre};
+        regionMeshLists.boundaryNodes = rim;
+        if (c.keepCentre) regionMeshLists.boundaryNodes.push_back(centre);
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        cleanUpQuadValences(regionMeshLists.boundaryNodes.data(), static_cast<int32_t>(regionMeshLists.boundaryNodes.size()));
+        EXPECT_EQ(regionMeshLists.elements.size(), c.elements);
+        EXPECT_EQ(regionMeshLists.edges.size(), c.edges);
+        EXPECT_EQ(regionMeshLists.usedNodes.size(), c.used);
+        double area = 0;
+        std::set<RegionNode*> corners;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 4);
+            double twice = 0;
+            for (int k = 0; k < 4; ++k) {
+                const double* p = e->nodes[k]->coordinates;
+                const double* q = e->nodes[(k + 1) % 4]->coordinates;
+                twice += p[0] * q[1] - q[0] * p[1];
+                corners.insert(e->nodes[k]);
+            }
+            EXPECT_GT(twice, 0) << "turning the same way";
+            area += twice / 2;
+        }
+        EXPECT_NEAR(area, 4, 1e-12);
+        EXPECT_EQ(corners.count(centre), c.used) << "the centre still a corner";
+        EXPECT_NEAR(centre->coordinates[0], 1, 0);
+        EXPECT_NEAR(centre->coordinates[1], 1, 0);
+    }
+    autoMeshElementShape = keptShape;
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, AnglesFollowTheClockwiseAndTurningConventions) {
     const double p[3] = {1, 0, 0}, o[3] = {0, 0, 0};
     struct Case {
