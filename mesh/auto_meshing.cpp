@@ -170,10 +170,26 @@ bool explodeUndividedRectangles() {
     return exploded;
 }
 
+bool checkMeshBoundaryCurves(Curve* const* curves, int32_t count) {
+    if (autoCurveDivisionOff) return checkBoundaryCurvesDivided(curves, count);
+    // A point or a lone node has no side to lay elements along; it would be meshed over
+    // or taken for a region of its own.
+    for (int32_t c = 0; c < count; ++c)
+        if (curves[c]->kind == curvePoint) {
+            reportNotice("Point cannot be included as mesh boundary.");
+            return false;
+        }
+    for (int32_t c = 0; c < count; ++c)
+        if (curves[c]->nodeCount == 1) {
+            reportNotice("Improper curve with only one node cannot be included as mesh boundary.");
+            return false;
+        }
+    return divideUndividedBoundaryCurves(curves, count);
+}
+
 bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
     int16_t shape = autoMeshElementShape;
-    if (!(autoCurveDivisionOff ? checkBoundaryCurvesDivided(curves, count) : divideUndividedBoundaryCurves(curves, count)))
-        return false;
+    if (!checkMeshBoundaryCurves(curves, count)) return false;
     loadRegionCurves(curves, count);
     EndAbsorption keptAbsorption = absorbMismatchingEnd;
     EndDisplay keptDisplay = showMismatchingEnds;
@@ -214,8 +230,7 @@ bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, 
         reportNotice("Invalid curve boundary number!");
         return false;
     }
-    if (!(autoCurveDivisionOff ? checkBoundaryCurvesDivided(curves, count) : divideUndividedBoundaryCurves(curves, count)))
-        return false;
+    if (!checkMeshBoundaryCurves(curves, count)) return false;
     loadRegionCurves(curves, count);
     SurfacePrimitive* kept = currentSurfacePrimitive;
     setCurrentSurfacePrimitive(primitive);

@@ -17,6 +17,10 @@ bool autoMeshSelectedRegion(bool silent);
 // that its corners are region corners and its sides can bound neighbouring regions;
 // true when one was.
 bool explodeUndividedRectangles();
+// Boundary curves fit for meshing: with automatic division on, no point and no curve of a
+// single node (each refused with a notice), and the undivided ones divided; with it off,
+// every one divided already.
+bool checkMeshBoundaryCurves(Curve* const* curves, int32_t count);
 // The same for a given list of boundary curves; undivided curves are divided first
 // (divideUndividedBoundaryCurves of mesh/curve_division.h) unless "Automatic curve
 // division" is off, when they are refused.

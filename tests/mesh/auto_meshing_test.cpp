@@ -100,12 +100,18 @@ TEST_F(AutoMeshing, TheEdgesOfABoxBoundItsSixFacesEachInItsPlane) {
 
 TEST_F(AutoMeshing, RefusalsLeaveTheModelAsItWas) {
     std::vector<Curve*> curves = plateWithHole();
+    const double centre[3] = {5, 3, 0};
+    Curve* point = appendStraightLine(centre, centre);
+    point->kind = curvePoint;
+    std::vector<Curve*> withPoint = curves;
+    withPoint.push_back(point);
     struct Case {
         std::vector<Curve*> picked;
         const char* notice;
     } cases[] = {
         {{curves[0], curves[1], curves[2]}, "No closed boundary for auto triangulation!"},
         {{}, "Invalid curve boundary number!"},
+        {withPoint, "Point cannot be included as mesh boundary."},
     };
     for (const Case& c : cases) {
         ReportRecorder recorder;

@@ -851,6 +851,83 @@ TEST(MeshImprovement, ANodeTheElementsDoNotCloseRoundIsLeftWithTheirArea) {
     finishRegionMeshRun();
 }
 
+// In a quadrilateral mesh an inner node of two elements (a doublet) goes and its two
+// quadrilaterals become one; the same node kept as a boundary node stays, and a node of
+// four elements leaves the mesh as it was.
+TEST(MeshImprovement, TheValenceCleanUpRemovesAnInnerDoubletOnly) {
+    struct Case {
+        const char* name;
+        bool grid;         // else the doublet: a 2 x 2 square split through its centre V
+        bool keepCentre;   // V among the boundary nodes
+        size_t elements, edges, used;
+    } cases[] = {
+        {"inner doublet", false, false, 1, 4, 0},
+        {"doublet at a boundary node", false, true, 2, 6, 1},
+        {"node of four quadrilaterals", true, false, 4, 12, 1},
+    };
+    const int16_t keptShape = autoMeshElementShape;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        auto node = [](double x, double y) {
+            const double p[3] = {x, y, 0};
+            return addRegionNode(p);
+        };
+        auto quad = [](RegionNode* a, RegionNode* b, RegionNode* cc, RegionNode* d) {
+            RegionElement* e = createRegionElement(4);
+            e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = cc, e->nodes[3] = d;
+            appendRegionElement(e);
+        };
+        RegionNode* centre = node(1, 1);
+        std::vector<RegionNode*> rim;
+        if (c.grid) {
+            RegionNode* g[3][3];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) g[i][j] = i == 1 && j == 1 ? centre : node(i, j);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) quad(g[i][j], g[i + 1][j], g[i + 1][j + 1], g[i][j + 1]);
+            rim = {g[0][0], g[1][0], g[2][0], g[2][1], g[2][2], g[1][2], g[0][2], g[0][1]};
+        } else {
+            RegionNode* a = node(0, 0);
+            RegionNode* b = node(2, 0);
+            RegionNode* cc = node(2, 2);
+            RegionNode* d = node(0, 2);
+            quad(a, b, cc, centre), quad(a, centre, cc, d);
+            rim = {a, b, cc, d};
+        }
+        regionMeshLists.usedNodes = {centre};
+        regionMeshLists.boundaryNodes = rim;
+        if (c.keepCentre) regionMeshLists.boundaryNodes.push_back(centre);
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        cleanUpQuadValences(regionMeshLists.boundaryNodes.data(), static_cast<int32_t>(regionMeshLists.boundaryNodes.size()));
+        EXPECT_EQ(regionMeshLists.elements.size(), c.elements);
+        EXPECT_EQ(regionMeshLists.edges.size(), c.edges);
+        EXPECT_EQ(regionMeshLists.usedNodes.size(), c.used);
+        double area = 0;
+        std::set<RegionNode*> corners;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 4);
+            double twice = 0;
+            for (int k = 0; k < 4; ++k) {
+                const double* p = e->nodes[k]->coordinates;
+                const double* q = e->nodes[(k + 1) % 4]->coordinates;
+                twice += p[0] * q[1] - q[0] * p[1];
+                corners.insert(e->nodes[k]);
+            }
+            EXPECT_GT(twice, 0) << "turning the same way";
+            area += twice / 2;
+        }
+        EXPECT_NEAR(area, 4, 1e-12);
+        EXPECT_EQ(corners.count(centre), c.used) << "the centre still a corner";
+        EXPECT_NEAR(centre->coordinates[0], 1, 0);
+        EXPECT_NEAR(centre->coordinates[1], 1, 0);
+    }
+    autoMeshElementShape = keptShape;
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, AnglesFollowTheClockwiseAndTurningConventions) {
     const double p[3] = {1, 0, 0}, o[3] = {0, 0, 0};
     struct Case {
@@ -920,6 +997,145 @@ TEST(RegionGeometry, CutNodesFollowTheSpacingOfTheirEnds) {
         std::vector<RegionNode*> nodes = makeGradedCutNodes(a, b, &n, -1, true);
         EXPECT_EQ(n, c.divisions);
         EXPECT_EQ(nodes.size(), static_cast<size_t>(c.divisions > 1 ? c.divisions - 1 : 0));
+    }
+    finishRegionMeshRun();
+}
+
+// A background element reproduces a linear size field exactly wherever the point lies in
+// it, whatever its node count; outside it gives nothing.
+TEST(BackgroundSizing, EveryElementKindReproducesALinearSizeField) {
+    finishRegionMeshRun();
+    auto field = [](double x, double y) { return 1 + 0.5 * x + 0.25 * y; };
+    auto sized = [&](double x, double y) {
+        RegionNode* n = at(x, y);
+        n->targetSpacing = field(x, y);
+        return n;
+    };
+    struct Kind {
+        const char* name;
+        std::vector<std::array<double, 2>> nodes;   // corners and mid-sides in element order
+        std::vector<std::array<double, 2>> inside;
+    } kinds[] = {
+        {"tria3", {{0, 0}, {2, 0}, {0, 2}}, {{0.5, 0.5}, {1, 1}, {0, 0}, {0.1, 1.7}}},
+        {"quad4", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{0.5, 1.5}, {1.9, 0.1}, {1, 1}, {2, 2}}},
+        {"tria6", {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {0, 2}, {0, 1}}, {{0.2, 0.3}, {1.2, 0.7}, {0.6, 0.6}, {0.1, 1.5}}},
+        {"quad8", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}, {{0.3, 0.2}, {1, 1}, {1.8, 1.1}, {0.4, 1.9}}},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        RegionElement element{};
+        element.nodeCount = static_cast<int8_t>(kind.nodes.size());
+        for (size_t k = 0; k < kind.nodes.size(); ++k) element.nodes[k] = sized(kind.nodes[k][0], kind.nodes[k][1]);
+        for (const auto& p : kind.inside) {
+            double point[2] = {p[0], p[1]}, spacing = -1;
+            ASSERT_TRUE(interpolateBackgroundSpacing(point, &element, &spacing)) << p[0] << ", " << p[1];
+            EXPECT_NEAR(spacing, field(p[0], p[1]), 1e-12) << p[0] << ", " << p[1];
+        }
+        double beyond[2] = {2.5, 1}, spacing = -1;
+        EXPECT_FALSE(interpolateBackgroundSpacing(beyond, &element, &spacing));
+        EXPECT_EQ(spacing, -1);
+    }
+    // One node of size 3 among nodes of size 1: the element is split into sub-triangles, a
+    // quadrilateral by its 0-2 diagonal, a six-node triangle into four, an eight-node one into
+    // eight round a centre of the serendipity weights (-1/4 at corners, 1/2 at mid-sides).
+    struct Hat {
+        const char* name;
+        int kind, raised;
+        double x, y, spacing;
+    } hats[] = {
+        {"quad4 on its 0-2 diagonal's side", 1, 1, 1.5, 0.4, 2.1},
+        {"tria6 middle triangle", 2, 3, 0.6, 0.6, 1.4},
+        {"tria6 corner triangle without it", 2, 3, 0.2, 0.3, 1},
+        {"quad8 centre", 3, 0, 1, 1, 0.5},
+        {"quad8 first triangle", 3, 0, 0.5, 0.25, 1.875},
+    };
+    for (const Hat& hat : hats) {
+        SCOPED_TRACE(hat.name);
+        const Kind& kind = kinds[hat.kind];
+        RegionElement element{};
+        element.nodeCount = static_cast<int8_t>(kind.nodes.size());
+        for (size_t k = 0; k < kind.nodes.size(); ++k) {
+            element.nodes[k] = at(kind.nodes[k][0], kind.nodes[k][1]);
+            element.nodes[k]->targetSpacing = static_cast<int>(k) == hat.raised ? 3 : 1;
+        }
+        double point[2] = {hat.x, hat.y}, spacing = -1;
+        ASSERT_TRUE(interpolateBackgroundSpacing(point, &element, &spacing));
+        EXPECT_NEAR(spacing, hat.spacing, 1e-12);
+    }
+    // A sample on the side two elements share (each with nodes of its own) takes the first
+    // element's size: along that side, ends of spacing 1 and a sample of 1 give three
+    // divisions over 2 sqrt 2; the second's 3 would give two.
+    RegionElement first{}, second{};
+    first.nodeCount = second.nodeCount = 3;
+    RegionNode* lower[3] = {at(0, 0), at(2, 0), at(0, 2)};
+    RegionNode* upper[3] = {at(2, 0), at(2, 2), at(0, 2)};
+    for (int k = 0; k < 3; ++k) lower[k]->targetSpacing = 1, upper[k]->targetSpacing = 3;
+    std::copy(lower, lower + 3, first.nodes), std::copy(upper, upper + 3, second.nodes);
+    for (bool firstFirst : {true, false}) {
+        backgroundElements = firstFirst ? std::vector<RegionElement*>{&first, &second} : std::vector<RegionElement*>{&second, &first};
+        RegionNode* a = at(2, 0);
+        RegionNode* b = at(0, 2);
+        a->targetSpacing = b->targetSpacing = 1;
+        int32_t n = 0;
+        makeCutNodesFromBackground(a, b, &n, false);
+        EXPECT_EQ(n, firstFirst ? 3 : 2);
+    }
+    backgroundElements.clear();
+    finishRegionMeshRun();
+}
+
+// Cut nodes taken from a background size field: where the field is even the nodes are
+// evenly spaced at about its size; between ends of unequal spacing alone the divisions
+// grow geometrically, by the ratio of the end spacings to the power 1/N (1 then 2 between
+// 1 and 4 over 3; by 9^(1/3) between 1 and 9 over 9). A node's size is half the span of
+// its two divisions.
+TEST(BackgroundSizing, CutNodesFollowTheFieldBetweenTheirEnds) {
+    finishRegionMeshRun();
+    autoMeshElementShape = autoShapeTriangles;
+    struct Case {
+        const char* name;
+        double spacingA, spacingB, length, field;   // field 0: none (the ends' sizes only)
+        int divisions;
+        std::vector<double> positions;              // of the nodes along the cut
+    };
+    const double g = std::cbrt(9.0);
+    const Case cases[] = {
+        {"even field", 1, 1, 3, 1, 3, {1, 2}},
+        {"finer even field", 0.5, 0.5, 3, 0.5, 6, {0.5, 1, 1.5, 2, 2.5}},
+        {"cut shorter than its ends' spacing", 4, 4, 1, 4, 1, {}},
+        {"graded ends", 1, 4, 3, 0, 2, {1}},
+        {"graded ends over three divisions", 1, 9, 9, 0, 3, {9 / (1 + g + g * g), 9 * (1 + g) / (1 + g + g * g)}},
+        {"field coarser than the ends", 1, 1, 4, 2, 2, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegionElement lower{}, upper{};
+        lower.nodeCount = upper.nodeCount = 3;
+        RegionNode* corners[4] = {at(-1, -1), at(c.length + 1, -1), at(c.length + 1, 1), at(-1, 1)};
+        for (RegionNode* n : corners) n->targetSpacing = c.field;
+        lower.nodes[0] = corners[0], lower.nodes[1] = corners[1], lower.nodes[2] = corners[2];
+        upper.nodes[0] = corners[0], upper.nodes[1] = corners[2], upper.nodes[2] = corners[3];
+        if (c.field > 0) backgroundElements = {&lower, &upper};
+        RegionNode* a = at(0, 0);
+        RegionNode* b = at(c.length, 0);
+        a->targetSpacing = c.spacingA, b->targetSpacing = c.spacingB;
+        int32_t n = 0;
+        EXPECT_TRUE(makeCutNodesFromBackground(a, b, &n, false).empty());
+        EXPECT_EQ(n, c.divisions);
+        backgroundRemeshFlag = 1;
+        std::vector<RegionNode*> nodes = makeCutNodes(a, b, &n, -1, true);
+        backgroundRemeshFlag = 0;
+        EXPECT_EQ(n, c.divisions);
+        ASSERT_EQ(nodes.size(), c.positions.size());
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            EXPECT_NEAR(nodes[k]->coordinates[0], c.positions[k], 1e-12) << k;
+            EXPECT_NEAR(nodes[k]->coordinates[1], 0, 1e-12) << k;
+        }
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            double before = k == 0 ? 0 : c.positions[k - 1], after = k + 1 == nodes.size() ? c.length : c.positions[k + 1];
+            EXPECT_NEAR(nodes[k]->targetSpacing, (after - before) / 2, 1e-12) << k;
+        }
+        backgroundElements.clear();
     }
     finishRegionMeshRun();
 }

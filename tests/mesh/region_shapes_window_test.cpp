@@ -392,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, QuadraticRegions,
 // its own words, and leaves the model's nodes, curves and meshes as they were and the
 // panel's shape as chosen. A square parted by a line is two regions; a rectangle across a
 // square's side is an inner outline outside the outer one; an odd boundary for "Quad 4"
-// asks first. Each is followed by dialog 423's offer of a compatible division, cancelled.
+// asks first; a curve of a single node bounds nothing. Each is followed by dialog 423's
+// offer of a compatible division, cancelled.
 struct RefusalCase {
     const char* name;
     void (*draw)();
@@ -464,6 +465,12 @@ const RefusalCase refusalCases[] = {
      {"Incompatible boundary for auto triangulation!"}, {{423, ""}}},
     {"odd_quadrilateral_boundary_cancelled", [] { polygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {4, 3, 4, 4}); }, 3, {},
      {{401, quadOnlyQuestion}, {423, ""}}},
+    {"curve_of_one_node",
+     [] {
+         polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {4, 4, 4, 4});
+         line(1, 1, 3, 1, 1)->nodeCount = 1;
+     },
+     2, {"Improper curve with only one node cannot be included as mesh boundary."}, {{423, ""}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outlines, AutoMeshRefusals, ::testing::ValuesIn(refusalCases),
