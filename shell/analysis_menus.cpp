@@ -108,7 +108,32 @@ void updateGeotechnicalSolveMenuState() {
     enableItem(menuHandles.solve, geotechnicalSolveItem, isReadyOrViewless());
 }
 
-void rebuildElementOrientationMenu() {}
+void rebuildElementOrientationMenu() {
+    if (!currentViewWindow) return;
+    MenuRef menu = menuHandleById(menuElementOrientation);
+    if (!menu) return;
+    while (getMenuEntryCount(menu) > 0) removeMenuEntry(menu, 0);
+    constexpr int32_t editOrientationIndex = 15;
+    setMenuEntryText(menuHandleById(menuEdit), editOrientationIndex, "Ele&ment Orientation");
+    // The curve tools orient curves and their line or volume elements, the others surfaces.
+    const int16_t tool = toolState[wordCurrentTool];
+    const bool curveTool = tool == toolSelectCurve || tool == toolSelectVolumeMesh || tool == toolSelectLineElement ||
+                           tool == toolSelectVolumeElement;
+    const char* const curveItems[] = {"Local x", "Local y", "Local z", nullptr, "Reverse Direction", "Conform"};
+    const char* const surfaceItems[] = {"Surface Normal", "Tangent: Local x", "Tangent: Local y", nullptr,
+                                        "Reverse Normal", "Conform Normal"};
+    const char* const commonItems[] = {nullptr, "Local x to y", "Local y to x", nullptr, "Right Hand Volume",
+                                       "Left Hand Volume"};
+    int32_t command = 1451;
+    auto append = [&](const char* const* items) {
+        for (int i = 0; i < 6; ++i) {
+            if (items[i]) appendMenuEntry(menu, 0, command++, items[i]);
+            else appendMenuEntry(menu, menuEntrySeparator, 0, "");
+        }
+    };
+    append(curveTool ? curveItems : surfaceItems);
+    append(commonItems);
+}
 
 void enableSolveCommands(bool enable) {
     if (isGreenhouseVariant()) return;

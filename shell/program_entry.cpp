@@ -8,6 +8,7 @@
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_change_record.h"
 #include "model/model_file_commands.h"
@@ -157,6 +158,8 @@ int startProgram(void* instance, const char* commandLine, int32_t showCommand) {
     recordAvailableMemory(0);
 
     greenhouseKoreanTexts = (isGreenhouseVariant() && editionBrand != structuralBrand) ? 1 : 0;
+    // No run yet: the bar built with the frame greys the results of the house's frames.
+    greenhouseRunKind = 0;
     snprintf(frameTitlePrefix, sizeof frameTitlePrefix, "%s",
              frameTitlePrefixFor(productVariant, editionBrand, shadeEdition));
     // A frame of the screen's size fills the area left to windows instead, title bar

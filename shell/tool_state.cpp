@@ -6,6 +6,8 @@
 // show their coordinate bar, and a press in the view says plainly that the tool
 // is not available yet.
 #include "shell/tool_state.h"
+
+#include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
 
 #include "analysis/results_discard.h"
@@ -149,6 +151,7 @@ bool selectTool(int16_t code) {
     pickedObjectKind = 0;
     if (objectListWindow) closeObjectListWindow(code);
     startTool(code);
+    rebuildElementOrientationMenu();
     showToolInCoordinateBar(toolState[wordCurrentTool]);
     if (code != toolBaseCurvePick) updateToolButtonStates();
     closeTransientResultPanels();

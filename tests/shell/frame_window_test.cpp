@@ -1346,6 +1346,48 @@ TEST_F(SolvedProjectAtLaunch, ARunWithoutTheSolidGroundLeavesThe3dDataMenuGrey) 
     modelModifiedFlag = 0;
 }
 
+// Each start builds the greenhouse bar afresh: the run of an earlier start in the same
+// process leaves nothing behind, so "3D Data" is grey at the next start (New Project
+// closed, no project open) though the earlier start had solved its cantilever (R_A = P,
+// M_A = PL).
+TEST_F(SolvedProjectAtLaunch, ANewStartBuildsTheBarWithoutTheEarlierStartsRun) {
+    REQUIRE_WINDOW_SYSTEM();
+    const double L = 4.0, P = 7.0;
+    tipLoadedCantilever(L, P);
+    openInGreenhouseFromNewProject(path(), [] {
+        groundSupportKind = groundSolidModel;
+        groundModelDisplay = groundModelSimple;
+    });
+    solverOptionsSeen = SolverOptionsSeen{};
+    solverOptionsAnswer = itemOk;
+    setModalDialogObserver(answerSolverOptions);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
+        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    }
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_NO_FATAL_FAILURE(expectTipLoadedCantileverReactions(L, P));
+    ASSERT_TRUE(resultMenuOpen()) << "the solid ground's run opens 3D Data";
+    modelModifiedFlag = 0;
+    shutDownProgram();
+
+    resetGreenhouseHouseSetup();
+    resetGreenhouseDefinition();
+    answerNewProject = [](WindowRef d) { sendMessage(d, msgClose, 0, 0); };
+    setModalDialogObserver(answerNewProjectDialog);
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+    }
+    setModalDialogObserver(nullptr);
+    answerNewProject = nullptr;
+    EXPECT_EQ(greenhouseRunKind, 0);
+    EXPECT_FALSE(resultMenuOpen()) << "no run of this start, no results to open";
+    saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-second-start.png").c_str());
+}
+
 namespace {
 
 // The greenhouse Solve menu as its popup shows it, opened by a click on its title.

@@ -4,6 +4,10 @@
 // lists, and the dialogs whose owners are not there yet.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+
 #include "graphics/drawing_grid.h"
 #include "graphics/hover_feedback.h"
 #include "geometry/geometry_kernel.h"
@@ -669,6 +673,106 @@ TEST_F(ViewTools, TheObjectListReservesCurvesAndItsListFileReservesThemAgain) {
     // A tool that does not use the list closes it.
     chooseTool(toolSelectRegionBoundary);
     EXPECT_EQ(objectListWindow, nullptr);
+}
+
+namespace {
+std::vector<std::string> entryTexts(MenuRef menu) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < getMenuEntryCount(menu); ++i) {
+        char text[64] = "";
+        getMenuEntryText(menu, i, text, sizeof text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+}  // namespace
+
+// Edit > "Element Orientation" offers what the current pick tool orients: the local
+// axes and direction of curves and line or volume elements, the normal and tangents of
+// surfaces; the swap of local axes and the hand of volumes always follow. A chosen item
+// is the one shown (its own name in the notice of the not yet built commands).
+TEST_F(ViewTools, TheElementOrientationItemsFollowTheCurrentPickTool) {
+    const std::vector<std::string> curves = {"Local x", "Local y", "Local z", "", "Reverse Direction", "Conform",
+                                             "", "Local x to y", "Local y to x", "", "Right Hand Volume",
+                                             "Left Hand Volume"};
+    const std::vector<std::string> surfaces = {"Surface Normal", "Tangent: Local x", "Tangent: Local y", "",
+                                               "Reverse Normal", "Conform Normal", "", "Local x to y",
+                                               "Local y to x", "", "Right Hand Volume", "Left Hand Volume"};
+    const struct {
+        int16_t tool;
+        const std::vector<std::string>* items;
+        const char *chosen, *notice;
+    } cases[] = {
+        {toolSelectCurve, &curves, "Reverse Direction", "The command \"Reverse Direction\""},
+        {toolSelectSurfaceMesh, &surfaces, "Reverse Normal", "The command \"Reverse Normal\""},
+        {toolSelectSurfaceElement, &surfaces, "Tangent: Local y", "The command \"Tangent: Local y\""},
+        {toolSelectNode, &surfaces, "Surface Normal", "The command \"Surface Normal\""},
+        {toolSelectLineElement, &curves, "Conform", "The command \"Conform\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        ASSERT_TRUE(chooseToolByClick(c.tool));
+        EXPECT_EQ(entryTexts(menuHandleById(menuElementOrientation)), *c.items);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Edit", "Element Orientation",
+                                              menuHandleById(menuElementOrientation), c.chosen));
+        pumpFor(40);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text.rfind(c.notice, 0), 0u) << boxes.boxes()[0].text;
+    }
+}
+
+// "Save reservation list" writes the list whole before it takes the chosen file's place:
+// a write that fails on the way (here the file size limit, as a full disk would) leaves
+// the file of the earlier save as it was and no half list beside it.
+TEST_F(ViewTools, AReservationListThatCannotBeWrittenWholeLeavesTheChosenFileAsItWas) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Object List View"));
+    pumpFor(80);
+    chooseTool(toolSelectCurve);
+    ASSERT_NE(objectListWindow, nullptr);
+    ASSERT_GE(modelTables.curveCount, 2);
+    static std::string chosen;
+    chosen = testSettingsFolder() + "/kept-reservations.txt";
+    remove(chosen.c_str());
+    static bool limitWrites;
+    static rlimit keptLimit;
+    setFileDialogResponder([](bool save, const char*, FileDialogAnswer* answer) {
+        answer->accept = save;
+        answer->path = chosen.c_str();
+        answer->filterIndex = 1;
+        if (limitWrites) {
+            getrlimit(RLIMIT_FSIZE, &keptLimit);
+            rlimit small = keptLimit;
+            small.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+    });
+    void (*keptSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    // The second save replaces the first one's file: Yes to the question.
+    AnsweredMessageBoxes boxes(answerYes);
+
+    modelTables.curveTable[1]->reserved = 1;
+    limitWrites = false;
+    clickDialogButton(getDialogItem(objectListWindow, saveListItem));
+    pumpFor(60);
+    char earlier[64];
+    snprintf(earlier, sizeof earlier, "%8d\n%8d%8d\n%8d", 46, 1, 1, 2);
+    EXPECT_EQ(readWholeFile(chosen), earlier);
+    EXPECT_TRUE(boxes.boxes().empty());
+
+    modelTables.curveTable[0]->reserved = 1;
+    limitWrites = true;
+    clickDialogButton(getDialogItem(objectListWindow, saveListItem));
+    setrlimit(RLIMIT_FSIZE, &keptLimit);
+    limitWrites = false;
+    pumpFor(60);
+    signal(SIGXFSZ, keptSignal);
+    setFileDialogResponder(nullptr);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_NE(boxes.boxes()[0].text.find("already exists"), std::string::npos);
+    EXPECT_EQ(boxes.boxes()[1].text, "The object list file could not be written.");
+    EXPECT_EQ(readWholeFile(chosen), earlier);
+    EXPECT_FALSE(std::ifstream(testSettingsFolder() + "/Kes__Tre").good()) << "no half list is left beside it";
 }
 
 TEST(TransitionFrames, TurnTheShortWayAndMoveZoomAndPansInProportion) {
