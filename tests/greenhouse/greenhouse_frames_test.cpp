@@ -582,6 +582,33 @@ std::vector<Point2> leftPurlinPlaces() {
     return places;
 }
 
+// Box crops 0.6 across, 1.0 along and 1.0 high in two ridges of four, set in the panel.
+void setBoxCrops(WindowRef panel) {
+    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
+    PixelRect r;
+    getClientRect(radio, &r);
+    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
+        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
+    }
+    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
+                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
+        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
+        pumpFor(100);
+    }
+    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
+        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
+        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
+    }
+    ASSERT_TRUE(shade.cropOn);
+    ASSERT_EQ(shade.cropBodyHeight, 1.0);
+}
+
 }  // namespace
 
 // Graphic > "Shaded Image(Frame)" stands the members in the house as round bars of their
@@ -663,30 +690,7 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     const double sun[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
     for (int k = 0; k < 3; ++k) ASSERT_NEAR(sunLightPosition[k], sun[k], 1e-5) << k;
 
-    // Box crops 0.6 across, 1.0 along, 1.0 high in two ridges of four.
-    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
-    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
-        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
-        pumpFor(100);
-    }
-    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
-    PixelRect r;
-    getClientRect(radio, &r);
-    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
-        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
-        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
-    }
-    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
-                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
-        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
-        pumpFor(100);
-    }
-    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
-        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
-        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
-    }
-    ASSERT_TRUE(shade.cropOn);
-    ASSERT_EQ(shade.cropBodyHeight, 1.0);
+    ASSERT_NO_FATAL_FAILURE(setBoxCrops(panel));
 
     // No sample lies within 5 cm of a purlin's shadow line unless it is that line, nor
     // under a purlin seen from above.
@@ -882,28 +886,7 @@ TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
     };
     const double membersOnly = expectRatioWithin(members, "members");
 
-    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
-    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
-        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
-        pumpFor(100);
-    }
-    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
-    PixelRect r;
-    getClientRect(radio, &r);
-    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
-        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
-        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
-    }
-    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
-                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
-        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
-        pumpFor(100);
-    }
-    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
-        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
-        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
-    }
-    ASSERT_TRUE(shade.cropOn);
+    ASSERT_NO_FATAL_FAILURE(setBoxCrops(panel));
     pumpFor(100);
     const double crops = expectRatioWithin(withCrops, "members and crops");
     EXPECT_GT(crops - membersOnly, 20) << "eight crop shadows of 1.6 m2 on 60 m2";
@@ -1056,33 +1039,6 @@ TEST(GreenhouseFrames, SidePurlinsDivideTheSidesAndTheEavePurlinOpensTheRoof) {
 }
 
 namespace {
-
-// Box crops 0.6 across, 1.0 along and 1.0 high in two ridges of four, set in the panel.
-void setBoxCrops(WindowRef panel) {
-    ShadeCurtainsAndCrops& shade = shadeCurtainsAndCrops;
-    for (auto [item, value] : {std::pair<int16_t, const char*>{sunRidgeCountItem, "2"}, {sunCropCountItem, "4"}}) {
-        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
-        pumpFor(100);
-    }
-    WindowRef radio = getDialogItem(panel, sunRectangularCropItem);
-    PixelRect r;
-    getClientRect(radio, &r);
-    for (int attempt = 0; attempt < 3 && shade.cropSection != cropRectangular; ++attempt) {
-        ASSERT_TRUE(simulateClick(radio, r.left + 6, (r.top + r.bottom) / 2));
-        pumpUntil([] { return shadeCurtainsAndCrops.cropSection == cropRectangular; }, 1500);
-    }
-    for (auto [item, value] : {std::pair<int16_t, const char*>{sunCropThicknessItem, "0.6"},
-                               {sunCropWidthItem, "1.0"}, {sunCropHeightItem, "1.0"}}) {
-        ASSERT_TRUE(typeIntoDialogItem(panel, item, value));
-        pumpFor(100);
-    }
-    for (int attempt = 0; attempt < 3 && !shade.cropOn; ++attempt) {
-        ASSERT_TRUE(clickDialogItem(panel, sunCropItem));
-        pumpUntil([] { return shadeCurtainsAndCrops.cropOn != 0; }, 1500);
-    }
-    ASSERT_TRUE(shade.cropOn);
-    ASSERT_EQ(shade.cropBodyHeight, 1.0);
-}
 
 // The shadows on the 6 x 10 floor of a sun in the plane across the house at the altitude,
 // from +x before noon and from -x after: each frame a band 2 r wide along the house, each
