@@ -53,6 +53,23 @@ inline SurfaceMesh* surfaceOver(const std::vector<Element*>& elements) {
     return surface;
 }
 
+// A volume mesh of the bricks, bounded by the sides, over the nodes, added to the model.
+inline VolumeMesh* volumeOver(const std::vector<Element*>& bricks, const std::vector<SurfaceMesh*>& sides,
+                              const std::vector<Node*>& nodes) {
+    VolumeMesh* volume = createVolumeMeshRecord();
+    volume->elementCount = (int32_t)bricks.size();
+    volume->elements = allocateArray<Element*>(bricks.size());
+    std::copy(bricks.begin(), bricks.end(), volume->elements);
+    volume->surfaceCount = (int16_t)sides.size();
+    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
+    std::copy(sides.begin(), sides.end(), volume->surfaces);
+    volume->nodeCount = (int32_t)nodes.size();
+    volume->nodes = allocateArray<Node*>(nodes.size());
+    std::copy(nodes.begin(), nodes.end(), volume->nodes);
+    appendVolumeMesh(volume);
+    return volume;
+}
+
 // A volume mesh of `count` unit bricks along x from the corner, with its six outer sides
 // as surface meshes of quadrilaterals turned outward; `joined`, it takes over the nodes
 // already at its corners, so that blocks side by side share their element faces.
@@ -68,7 +85,6 @@ inline VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* so
         }
         layers.push_back(layer);
     }
-    VolumeMesh* volume = createVolumeMeshRecord();
     std::vector<Element*> bricks;
     std::vector<Element*> bottom, top, front, back;
     for (int i = 0; i < count; ++i) {
@@ -85,20 +101,10 @@ inline VolumeMesh* brickBlock(const double corner[3], int count, PropertySet* so
     std::vector<SurfaceMesh*> sides = {surfaceOver(bottom), surfaceOver(top), surfaceOver(front), surfaceOver(back),
                                        surfaceOver({elementOver({l[0], l[3], l[2], l[1]}, face, 2)}),
                                        surfaceOver({elementOver({r[0], r[1], r[2], r[3]}, face, 2)})};
-    volume->elementCount = (int32_t)bricks.size();
-    volume->elements = allocateArray<Element*>(bricks.size());
-    for (size_t i = 0; i < bricks.size(); ++i) volume->elements[i] = bricks[i];
-    volume->surfaceCount = (int16_t)sides.size();
-    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-    for (size_t i = 0; i < sides.size(); ++i) volume->surfaces[i] = sides[i];
     std::vector<Node*> nodes;
     for (auto& layer : layers)
         for (Node* n : layer) nodes.push_back(n);
-    volume->nodeCount = (int32_t)nodes.size();
-    volume->nodes = allocateArray<Node*>(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) volume->nodes[i] = nodes[i];
-    appendVolumeMesh(volume);
-    return volume;
+    return volumeOver(bricks, sides, nodes);
 }
 
 // A volume mesh of `count` straight-sided 20-node unit bricks along x from the corner (mid-
@@ -149,18 +155,7 @@ inline VolumeMesh* quadraticBrickBlock(const double corner[3], int count, Proper
     std::vector<SurfaceMesh*> sides = {surfaceOver(bottom), surfaceOver(top), surfaceOver(front), surfaceOver(back),
                                        surfaceOver({side({0, 0, 0}, {0, 0, 1}, {0, 1, 0})}),
                                        surfaceOver({side({2 * count, 0, 0}, {0, 1, 0}, {0, 0, 1})})};
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = (int32_t)bricks.size();
-    volume->elements = allocateArray<Element*>(bricks.size());
-    std::copy(bricks.begin(), bricks.end(), volume->elements);
-    volume->surfaceCount = (int16_t)sides.size();
-    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-    std::copy(sides.begin(), sides.end(), volume->surfaces);
-    volume->nodeCount = (int32_t)nodes.size();
-    volume->nodes = allocateArray<Node*>(nodes.size());
-    std::copy(nodes.begin(), nodes.end(), volume->nodes);
-    appendVolumeMesh(volume);
-    return volume;
+    return volumeOver(bricks, sides, nodes);
 }
 
 // A cube of n x n x n unit bricks from the corner, with its six outer sides as surface
@@ -203,18 +198,7 @@ inline VolumeMesh* brickCube(const double corner[3], int n, PropertySet* solid, 
         sides.push_back(side(a, 0, false));
         sides.push_back(side(a, n, true));
     }
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = (int32_t)bricks.size();
-    volume->elements = allocateArray<Element*>(bricks.size());
-    std::copy(bricks.begin(), bricks.end(), volume->elements);
-    volume->surfaceCount = (int16_t)sides.size();
-    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-    std::copy(sides.begin(), sides.end(), volume->surfaces);
-    volume->nodeCount = (int32_t)nodes.size();
-    volume->nodes = allocateArray<Node*>(nodes.size());
-    std::copy(nodes.begin(), nodes.end(), volume->nodes);
-    appendVolumeMesh(volume);
-    return volume;
+    return volumeOver(bricks, sides, nodes);
 }
 
 // A ring of `count` bricks about the z axis between the radii, one unit high, as one volume
@@ -248,16 +232,8 @@ inline std::vector<std::array<double, 3>> brickRing(int count, double inner, dou
     }
     std::vector<SurfaceMesh*> sides = {surfaceOver(outerSide), surfaceOver(innerSide), surfaceOver(top),
                                        surfaceOver(bottom)};
-    VolumeMesh* volume = createVolumeMeshRecord();
-    volume->elementCount = (int32_t)bricks.size();
-    volume->elements = allocateArray<Element*>(bricks.size());
-    std::copy(bricks.begin(), bricks.end(), volume->elements);
-    volume->surfaceCount = (int16_t)sides.size();
-    volume->surfaces = allocateArray<SurfaceMesh*>(sides.size());
-    std::copy(sides.begin(), sides.end(), volume->surfaces);
-    volume->nodeCount = 4 * count;
-    volume->nodes = allocateArray<Node*>(4 * count);
-    for (int i = 0; i < count; ++i) std::copy(spokes[i].begin(), spokes[i].end(), volume->nodes + 4 * i);
-    appendVolumeMesh(volume);
+    std::vector<Node*> nodes;
+    for (const auto& spoke : spokes) nodes.insert(nodes.end(), spoke.begin(), spoke.end());
+    volumeOver(bricks, sides, nodes);
     return rim;
 }
