@@ -3968,6 +3968,9 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        // Left as the user's quit leaves it: a clipping or cross-plane tool still current
+        // would keep its cut as the next test's view.
+        if (mainFrameWindow) leaveCurrentTool();
         InRunningFrame<SolvedBars>::TearDown();
         openGlOn = 1;
         toolState[wordPreviewOption] = 0;
