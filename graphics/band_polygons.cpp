@@ -140,32 +140,45 @@ void drawFaceBandPolygons(const RenderFace* face, int16_t mode) {
     sortTriangleVerticesByValue(P, r, 3);
     uint8_t rgb[3];
     selectBandColour(face, (int16_t)std::trunc(r[0]), rgb, mode);
-    fillPoints(P, 3);
-    // The strips keep their crossings on the triangle's edges: rounded to pixels, a strip
-    // edge leaves the triangle's and single pixels along it keep the lower band.
+    // The strips are half-planes of the level over a box round the triangle, filled only
+    // where the triangle's own pixels are: strips cut along its edges, rounded by the fill,
+    // left or took single pixels there, so a band of the neighbour across an edge kept this
+    // face's lower band or lost its own.
+    const PixelPoint corners[3] = {{P[0][0], P[0][1]}, {P[1][0], P[1][1]}, {P[2][0], P[2][1]}};
+    const double left = std::min({P[0][0], P[1][0], P[2][0]}) - 2.0, right = std::max({P[0][0], P[1][0], P[2][0]}) + 2.0;
+    const double top = std::min({P[0][1], P[1][1], P[2][1]}) - 2.0, bottom = std::max({P[0][1], P[1][1], P[2][1]}) + 2.0;
+    const double box[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    fillFractionalPolygonWithin(box, 4, corners, 3);
     int32_t kLow = (int32_t)std::trunc(r[0]), kHigh = (int32_t)std::trunc(r[2]);
-    double d01 = r[1] - r[0], d02 = r[2] - r[0], d12 = r[2] - r[1];
-    if (std::fabs(d02) < flatBandTolerance) return;
-    auto along = [&](int a, int b, double t, double out[2]) {
-        for (int k = 0; k < 2; ++k) out[k] = P[a][k] + t * (P[b][k] - P[a][k]);
-    };
+    if (std::fabs(r[2] - r[0]) < flatBandTolerance) return;
+    // The level over the screen: r0 + gx (x - x0) + gy (y - y0) through the three corners.
+    const double ax = P[1][0] - P[0][0], ay = P[1][1] - P[0][1], bx = P[2][0] - P[0][0], by = P[2][1] - P[0][1];
+    const double area = ax * by - ay * bx;
+    if (area == 0) return;
+    const double gx = ((r[1] - r[0]) * by - (r[2] - r[0]) * ay) / area;
+    const double gy = ((r[2] - r[0]) * ax - (r[1] - r[0]) * bx) / area;
+    auto level = [&](const double* p) { return r[0] + gx * (p[0] - P[0][0]) + gy * (p[1] - P[0][1]); };
     int32_t lines = std::min(kHigh - kLow, mostBandLines);
     for (int32_t q = 1; q <= lines; ++q) {
-        double L = kLow + q, points[4][2];
-        int32_t count = 4;
-        along(0, 2, (L - r[0]) / d02, points[0]);
-        if (r[1] <= L) {
-            if (std::fabs(d12) <= flatBandTolerance) break;
-            along(1, 2, (L - r[1]) / d12, points[1]);
-            points[2][0] = P[2][0], points[2][1] = P[2][1];
-            count = 3;
-        } else {
-            along(0, 1, (L - r[0]) / d01, points[1]);
-            points[2][0] = P[1][0], points[2][1] = P[1][1];
-            points[3][0] = P[2][0], points[3][1] = P[2][1];
+        // The box cut to the side at or above the level L.
+        const double L = kLow + q;
+        double points[5][2];
+        int32_t count = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double* a = box[k];
+            const double* b = box[(k + 1) % 4];
+            const double va = level(a) - L, vb = level(b) - L;
+            if (va >= 0) points[count][0] = a[0], points[count][1] = a[1], ++count;
+            if ((va >= 0) != (vb >= 0)) {
+                const double t = va / (va - vb);
+                points[count][0] = a[0] + t * (b[0] - a[0]);
+                points[count][1] = a[1] + t * (b[1] - a[1]);
+                ++count;
+            }
         }
+        if (count < 3) break;
         selectBandColour(face, (int16_t)(kLow + q), rgb, mode);
-        fillFractionalPolygon(points, count);
+        fillFractionalPolygonWithin(points, count, corners, 3);
     }
 }
 

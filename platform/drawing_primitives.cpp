@@ -8,6 +8,7 @@
 #include "platform/print_job_state.h"
 #include "platform/program_hooks.h"
 
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
@@ -313,7 +314,9 @@ void fillPolygon(const PixelPoint* points, int32_t count) {
     dc->windingFill = savedRule;
 }
 
-void fillFractionalPolygon(const double (*points)[2], int32_t count) {
+namespace {
+void fillFractionalPolygonClipped(const double (*points)[2], int32_t count, const PixelPoint* within,
+                                  int32_t withinCount) {
     DcRef dc = target();
     if (!surfaceImage(dc) || !points || count <= 0) return;
     selectBrush(currentFillBrush);
@@ -322,10 +325,32 @@ void fillFractionalPolygon(const double (*points)[2], int32_t count) {
     for (int32_t i = 0; i < count; ++i) polygon << QPointF(points[i][0], points[i][1]);
     QPainter painter;
     if (!beginSurfacePainter(painter, dc)) return;
+    if (within) {
+        // Rasterised by the same aliased scan as the integer fill; the pieces' own corners
+        // are snapped to a sixty-fourth of a pixel and may stray across its edges.
+        QPolygon clip(withinCount);
+        for (int32_t i = 0; i < withinCount; ++i) clip.setPoint(i, within[i].x, within[i].y);
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addPolygon(clip);
+        path.closeSubpath();
+        painter.setClipPath(path, Qt::IntersectClip);
+    }
     if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(Qt::NoPen);
     painter.setBrush(qtBrush(dc->brush));
     painter.drawPolygon(polygon, Qt::WindingFill);
+}
+}  // namespace
+
+void fillFractionalPolygon(const double (*points)[2], int32_t count) {
+    fillFractionalPolygonClipped(points, count, nullptr, 0);
+}
+
+void fillFractionalPolygonWithin(const double (*points)[2], int32_t count, const PixelPoint* within,
+                                 int32_t withinCount) {
+    if (!within || withinCount < 3) return;
+    fillFractionalPolygonClipped(points, count, within, withinCount);
 }
 
 void fillPolygonAlternate(const PixelPoint* points, int32_t count) {

@@ -70,6 +70,10 @@ void fillPolygonAlternate(const PixelPoint* points, int32_t count);  // even-odd
 // Corners between pixels (x, y pairs), winding rule, current brush, never an outline:
 // a polygon cut from another along its edges covers the same pixels along them.
 void fillFractionalPolygon(const double (*points)[2], int32_t count);
+// The same, only over the pixels the integer polygon `within` fills: pieces cut from it and
+// filled this way cover its pixels along its edges and none past them.
+void fillFractionalPolygonWithin(const double (*points)[2], int32_t count, const PixelPoint* within,
+                                 int32_t withinCount);
 void drawClosedPolyline(const PixelPoint* points, int32_t count);
 void frameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -270,6 +270,9 @@ void resetContourSettings() {
     s.fixedMinOn = s.fixedMaxOn = 0;
     s.reverseSign = s.reverseScaleBand = 0;
     s.antiAliasing = 1;
+    // The planes of the last model's section tools are not this model's: its contour
+    // starts on all objects.
+    s.contourObject = 0;
     // A scale dragged aside goes back to its corner.
     resetContourScaleFrame();
 }

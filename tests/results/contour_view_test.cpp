@@ -3968,6 +3968,9 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
+        // Left as the user's quit leaves it: a clipping or cross-plane tool still current
+        // would keep its cut as the next test's view.
+        if (mainFrameWindow) leaveCurrentTool();
         InRunningFrame<SolvedBars>::TearDown();
         openGlOn = 1;
         toolState[wordPreviewOption] = 0;
@@ -4377,10 +4380,11 @@ TEST_F(RingContours, TheFourPathsBandTheTurnedRingAsARayCastThroughItsBricks) {
             if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
         EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
     }
-    // The quad tree and the z-buffer sample the pixels as the cast does. The polygons and
-    // OpenGL fill the band pieces of neighbouring triangles apart, and where their corners
-    // meet a lone pixel may show the face behind: such pixels stand alone, never two side
-    // by side, under 1 in 20,000.
+    // The quad tree and the z-buffer sample the pixels as the cast does. The polygons round
+    // the corners to pixels and OpenGL fills the band pieces of neighbouring triangles apart:
+    // where corners meet, a lone pixel may show another band. Such pixels stand alone, never
+    // two side by side, under 1 in 200,000 for the polygons (their band strips keep to the
+    // pixels their triangle fills) and 1 in 20,000 for OpenGL.
     for (int a = 0; a < 4; ++a) {
         int32_t checked = 0;
         std::set<std::pair<int32_t, int32_t>> wrong;
@@ -4395,8 +4399,8 @@ TEST_F(RingContours, TheFourPathsBandTheTurnedRingAsARayCastThroughItsBricks) {
                 if (!castNear) wrong.insert({x, y});
             }
         EXPECT_GT(checked, 100000);
-        const bool lonePixelsAllowed = a == 1 || a == 3;
-        EXPECT_LE((int32_t)wrong.size(), lonePixelsAllowed ? checked / 20000 : 0) << names[a] << " of " << checked;
+        const int32_t allowed = a == 1 ? checked / 200000 : a == 3 ? checked / 20000 : 0;
+        EXPECT_LE((int32_t)wrong.size(), allowed) << names[a] << " of " << checked;
         int32_t together = 0;
         for (const auto& [x, y] : wrong)
             for (int32_t dy = -1; dy <= 1; ++dy)
