@@ -271,6 +271,14 @@ void saveViewImage(const char* name) {
     saveRgbImageAsPng(rgb.data(), w, h, testArtifactPath(name).c_str());
 }
 
+// Graphic > "Light Source": the sun panel, unfolded or not as it was left.
+void openLightSourcePanel(WindowRef* panel) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
+    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
+    *panel = lightSourcePanel;
+    ASSERT_NE(*panel, nullptr);
+}
+
 }  // namespace
 
 // Graphic > "Shaded Image(Surface)" in the cross-plane view, the horizontal plane half-way
@@ -440,10 +448,8 @@ TEST_F(GreenhouseProject, TheSunPanelsCurtainsAndCropsStandInTheShadedHouse) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_NE(currentViewWindow, nullptr);
     ASSERT_TRUE(openGlOn);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    WindowRef panel = lightSourcePanel;
-    ASSERT_NE(panel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
     pumpUntil([] { return shadowSectionShown; }, 3000);
     ASSERT_TRUE(shadowSectionShown);
@@ -618,9 +624,8 @@ TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);
     // The sun panel opened once: the noon sun of its first settings lights the house.
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    ASSERT_NE(lightSourcePanel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_GT(sunDirection[1], 0.9);
     ASSERT_TRUE(lookDownOnTheHouse());
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
@@ -670,10 +675,8 @@ TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
 TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    WindowRef panel = lightSourcePanel;
-    ASSERT_NE(panel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
     pumpUntil([] { return shadowSectionShown; }, 3000);
     ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
@@ -826,10 +829,8 @@ std::pair<double, double> shadeRateBounds(const std::vector<Box>& boxes, double 
 TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    WindowRef panel = lightSourcePanel;
-    ASSERT_NE(panel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
     pumpFor(100);
@@ -910,10 +911,8 @@ TEST_F(GreenhouseProject, TheShadeRateIsTheShadowedShareOfTheFloor) {
 // following them.
 TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    WindowRef panel = lightSourcePanel;
-    ASSERT_NE(panel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
     pumpUntil([] { return shadowSectionShown; }, 3000);
     for (int attempt = 0; attempt < 3 && !shadeCurtainsAndCrops.cropOn; ++attempt) {
@@ -1090,10 +1089,8 @@ bool radioChecked(WindowRef dialog, int16_t item) { return isCheckBoxChecked(dia
 TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     ASSERT_TRUE(openGlOn);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    WindowRef panel = lightSourcePanel;
-    ASSERT_NE(panel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
                                        text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
     pumpFor(100);
@@ -1262,10 +1259,8 @@ TEST_F(GreenhouseProject, TheRenderMenuOpensTheAnalysisForTheYearOrAPoint) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
     // The panel left open with its shadow readout, which the sweep must not leave at its
     // last sample (midnight, no shadow).
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Light Source", "광원").c_str()));
-    pumpUntil([] { return lightSourcePanel != nullptr; }, 5000);
-    WindowRef panel = lightSourcePanel;
-    ASSERT_NE(panel, nullptr);
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
     ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
     pumpUntil([] { return shadowSectionShown; }, 3000);
     auto readout = [&](int16_t item) {
