@@ -149,6 +149,7 @@ void createCurveSeedNodes(Curve* chain, int32_t n, double chainLength) {
                 DivisionPositionTable[j] + (DivisionPositionTable[j + 1] - DivisionPositionTable[j]) * k / order;
     int32_t cursor = 1, seedIndex = 0, nodeIndex = 0;
     double start = 0;
+    Node* firstNode = nullptr;
     for (Curve* s = chain; s; s = s->next) {
         double length = computeCurveSegmentLength(s);
         if (s->kind == curvePoint || s->kind == curveNone) {
@@ -167,6 +168,10 @@ void createCurveSeedNodes(Curve* chain, int32_t n, double chainLength) {
             Node* node = addNodeMergedAt(seeds[i]->coordinates);
             if (auto found = replacement.find(node); found != replacement.end()) node = found->second;
             seeds[i]->node = node;
+            // A closed chain comes back to its first node, which keeps its start position.
+            if (seedIndex == 0) firstNode = node;
+            if (seedIndex == 0 || node != firstNode)
+                node->chainPosition = seedIndex < seedCount && table.back() > 0 ? table[(size_t)seedIndex] / table.back() : 0;
             nodes.push_back(node);
             ++nodeIndex;
         }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 uint8_t backgroundRemeshFlag = 0;
 std::vector<RegionElement*> backgroundElements;
@@ -299,6 +300,42 @@ void placeGradedDivision(const std::vector<double>& positions, const std::vector
     *divisionCount = n;
 }
 
+void gradeCurveChainDivision(const Curve* chain, std::vector<double>* parameters, int32_t* divisionCount) {
+    std::vector<const Node*> nodes;
+    std::unordered_set<const Node*> seen;
+    const Curve* last = chain;
+    for (const Curve* s = chain; s; s = s->next) {
+        last = s;
+        for (int32_t i = 0; i < s->nodeCount; ++i)
+            if (seen.insert(s->nodes[i]).second) nodes.push_back(s->nodes[i]);
+    }
+    const Node* lastNode = nullptr;
+    for (const Curve* s = chain; s; s = s->next)
+        if (s->nodeCount > 0) lastNode = s->nodes[s->nodeCount - 1];
+    // A rectangle's nodes stop short of its start, which closes it all the same.
+    bool closed = nodes.size() > 1 && (lastNode == nodes.front() || (last && last->kind == curveRectangle));
+    size_t count = nodes.size() + (closed ? 1 : 0);
+    if (count <= 1) {
+        *parameters = {0.0, 1.0};
+        *divisionCount = 1;
+        return;
+    }
+    // A node no estimate has reached wants the size it has.
+    auto ratioOf = [](const Node* node) { return node->sizeRatio > 0 ? node->sizeRatio : 1.0; };
+    std::vector<double> positions(count), ratios(count), sizes(count);
+    for (size_t k = 0; k < count; ++k) {
+        const Node* node = k < nodes.size() ? nodes[k] : nodes.front();
+        positions[k] = k == 0 ? 0 : k + 1 == count ? 1 : node->chainPosition;
+        ratios[k] = ratioOf(node);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        double before = k > 0 ? positions[k] - positions[k - 1] : 0, after = k + 1 < count ? positions[k + 1] - positions[k] : 0;
+        double span = k == 0 ? after : k + 1 == count ? before : 0.5 * (before + after);
+        sizes[k] = ratios[k] * span;
+    }
+    placeGradedDivision(positions, sizes, parameters, divisionCount);
+}
+
 bool interpolateBackgroundSpacing(const double* point, const RegionElement* element, double* spacing) {
     double low[2] = {searchNone, searchNone}, high[2] = {-searchNone, -searchNone};
     for (int32_t k = 0; k < element->nodeCount; ++k)
@@ -371,11 +408,17 @@ std::vector<RegionNode*> makeCutNodesFromBackground(RegionNode* a, RegionNode* b
     std::vector<double> u;
     placeGradedDivision(positions, sizes, &u, divisionCount);
     int32_t n = *divisionCount;
-    if (!create || n < 2 || !checkDivisionLimit(n)) return nodes;
+    if (!create || n < 2) return nodes;
+    // A refused count leaves the cut a single side, and says so in its count.
+    if (!checkDivisionLimit(n)) {
+        *divisionCount = 1;
+        return nodes;
+    }
     for (int32_t m = 1; m < n; ++m) {
         double p[3];
         for (int c = 0; c < 3; ++c) p[c] = (1 - u[m]) * a->coordinates[c] + u[m] * b->coordinates[c];
         RegionNode* node = addRegionNode(p);
+        node->workIndex = 0;
         node->targetSpacing = (u[m + 1] - u[m - 1]) * length / 2;
         nodes.push_back(node);
     }

@@ -9,6 +9,7 @@
 struct RegionNode;
 struct RegionPolygon;
 struct RegionElement;
+struct Curve;
 
 // Set while a remeshing takes its sizes from backgroundElements (region coordinates).
 extern uint8_t backgroundRemeshFlag;
@@ -28,6 +29,9 @@ std::vector<RegionNode*> makeCutNodesFromBackground(RegionNode* a, RegionNode* b
 // Division parameters (N + 1 of them, 0 to 1) for samples at positions with sizes.
 void placeGradedDivision(const std::vector<double>& positions, const std::vector<double>& sizes,
                          std::vector<double>* parameters, int32_t* divisionCount);
+// The division of a chain for the size ratios its nodes want (a ratio of 0 counts as 1),
+// placed by the same rule between the nodes' positions along the chain.
+void gradeCurveChainDivision(const Curve* chain, std::vector<double>* parameters, int32_t* divisionCount);
 // Size interpolated at a plane point inside a 3-, 4-, 6- or 8-node element; false outside.
 bool interpolateBackgroundSpacing(const double* point, const RegionElement* element, double* spacing);
 

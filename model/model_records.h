@@ -90,6 +90,8 @@ struct Node {
     int16_t pickUsable;                 // 1: the node lies on a displayed object and may be picked
     int16_t faceMark;                   // scratch of the solid-element pick
     uint8_t shown;                      // the node's own shown switch (1 at creation)
+    double sizeRatio;                   // wanted element size over the present spacing, from an error estimate
+    double chainPosition;               // relative position along the chain that made the node, 0 to 1
 };
 
 // Attachment block of an anchor element (element type 20).

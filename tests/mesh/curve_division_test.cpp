@@ -11,8 +11,10 @@
 #include "mesh/auto_meshing.h"
 #include "mesh/curve_division.h"
 #include "mesh/region_mesh_records.h"
+#include "mesh/region_subdivision.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "tests/mesh/region_model_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -445,6 +447,88 @@ TEST_F(BoundaryDivision, WithNoDividedCurveTheBoundaryFallsBackAndUndividedIsRef
     EXPECT_TRUE(checkBoundaryCurvesDivided(sides.data(), 3));
     EXPECT_FALSE(checkBoundaryCurvesDivided(&undivided, 1));
     EXPECT_EQ(recorder.notices(), std::vector<std::string>{"Undivided curve cannot be included as mesh boundary."});
+}
+
+// Every node keeps its place along the chain that made it, as a fraction of the chain's
+// length: graded nodes at their series positions, quadratic seeds between nodes not
+// counted, and a closed chain's first node (where it ends as well) at 0.
+TEST_F(CurveDivision, NodesKeepTheirRelativePositionAlongTheChain) {
+    Curve* graded = line(0, 10);
+    divideOnly(graded, 5, 1, 4);
+    ASSERT_EQ(graded->nodeCount, 6);
+    for (int k = 0; k <= 5; ++k) EXPECT_NEAR(graded->nodes[k]->chainPosition, gradedNode(10, 5, 4, k) / 10, 1e-12) << k;
+
+    ElementOrder = 2;
+    Curve* quadratic = line(20, 24);
+    divideOnly(quadratic, 4, 1, 1);
+    ASSERT_EQ(quadratic->nodeCount, 5);
+    for (int k = 0; k <= 4; ++k) EXPECT_NEAR(quadratic->nodes[k]->chainPosition, k / 4.0, 1e-12) << k;
+    ElementOrder = 1;
+
+    Curve* ring = regionmodel::circle(0, 10, 1, 8);
+    ASSERT_EQ(ring->nodeCount, 9);
+    ASSERT_EQ(ring->nodes[8], ring->nodes[0]);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(ring->nodes[k]->chainPosition, k / 8.0, 1e-12) << k;
+}
+
+// A chain's division for the sizes its nodes want: each sample's size is its ratio times
+// its local span, the size varies geometrically between samples, and every division spans
+// one unit of the integral of 1 / size. Worked by hand: a unit chain wanting 1/4 and 1/2
+// holds 1 / sqrt(1/8) = 2.83 divisions, so 3, growing by G = 2^(1/3): nodes at
+// 1 / (1 + G + G^2) and (1 + G) / (1 + G + G^2). Half a chain at its size and half
+// shrinking to a quarter: 1 + 2 divisions, the last two in the ratio 2 : 1.
+TEST_F(CurveDivision, ChainGradingGivesOneDivisionPerUnitOfInverseSize) {
+    const double G = std::cbrt(2.0), sum = 1 + G + G * G;
+    struct Case {
+        const char* name;
+        double length;
+        int16_t divisions;
+        std::vector<double> ratios;       // per node, from the start
+        int divisionsWanted;
+        std::vector<double> parameters;
+    } cases[] = {
+        {"even nodes wanting their size", 4, 4, {1, 1, 1, 1, 1}, 4, {0, 0.25, 0.5, 0.75, 1}},
+        {"even nodes without an estimate", 4, 4, {0, 0, 0, 0, 0}, 4, {0, 0.25, 0.5, 0.75, 1}},
+        {"half the size everywhere", 4, 4, {0.5, 0.5, 0.5, 0.5, 0.5}, 8, {0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1}},
+        {"unit chain wanting sizes 1 and 2", 1, 1, {1, 2}, 1, {0, 1}},
+        {"unit chain wanting a quarter and a half", 1, 1, {0.25, 0.5}, 3, {0, 1 / sum, (1 + G) / sum, 1}},
+        {"even half, then shrinking to a quarter", 2, 2, {1, 1, 0.25}, 3, {0, 0.5, 5.0 / 6, 1}},
+    };
+    double x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Curve* chain = line(x, x + c.length);
+        x += c.length + 1;
+        divideOnly(chain, c.divisions, 1, 1);
+        ASSERT_EQ(chain->nodeCount, static_cast<int>(c.ratios.size()));
+        for (size_t k = 0; k < c.ratios.size(); ++k) chain->nodes[k]->sizeRatio = c.ratios[k];
+        std::vector<double> parameters;
+        int32_t n = 0;
+        gradeCurveChainDivision(chain, &parameters, &n);
+        EXPECT_EQ(n, c.divisionsWanted);
+        ASSERT_EQ(parameters.size(), c.parameters.size());
+        for (size_t k = 0; k < parameters.size(); ++k) EXPECT_NEAR(parameters[k], c.parameters[k], 1e-12) << k;
+    }
+    // The exact integral of 1 / h for h = 2^u / 4 over the unit chain is 2 / ln 2 = 2.885,
+    // also 3 divisions; its thirds fall at -log2(1 - 1/6), -log2(1 - 1/3), within 0.005.
+    EXPECT_NEAR(1 / sum, -std::log2(5.0 / 6), 5e-3);
+    EXPECT_NEAR((1 + G) / sum, -std::log2(2.0 / 3), 5e-3);
+
+    // A closed chain closes on its first node: eight even divisions of a circle stay eight.
+    Curve* ring = regionmodel::circle(0, 10, 1, 8);
+    for (int k = 0; k < 8; ++k) ring->nodes[k]->sizeRatio = 1;
+    std::vector<double> parameters;
+    int32_t n = 0;
+    gradeCurveChainDivision(ring, &parameters, &n);
+    EXPECT_EQ(n, 8);
+    ASSERT_EQ(parameters.size(), 9u);
+    for (int k = 0; k <= 8; ++k) EXPECT_NEAR(parameters[k], k / 8.0, 1e-12) << k;
+
+    // An undivided chain has no samples to follow: one division.
+    Curve* bare = line(50, 51);
+    gradeCurveChainDivision(bare, &parameters, &n);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(parameters, (std::vector<double>{0, 1}));
 }
 
 }  // namespace

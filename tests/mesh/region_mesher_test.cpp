@@ -1140,6 +1140,47 @@ TEST(BackgroundSizing, CutNodesFollowTheFieldBetweenTheirEnds) {
     finishRegionMeshRun();
 }
 
+// Samples that no background element holds take the size of the nearest background node:
+// ends of 1 over 4 with samples of 2 give w = 0.707, 0.5, 0.5, 0.707 (T = 2.41), two
+// divisions and one node in the middle; the far nodes' 0.5 would give seven. A cut beyond
+// the division table is refused with its notice and left one side.
+TEST(BackgroundSizing, SamplesOutsideTheMeshTakeTheNearestNodeAndTooManyDivisionsAreRefused) {
+    finishRegionMeshRun();
+    autoMeshElementShape = autoShapeTriangles;
+    RegionElement far{};
+    far.nodeCount = 3;
+    far.nodes[0] = at(10, 10), far.nodes[1] = at(12, 10), far.nodes[2] = at(10, 12);
+    far.nodes[0]->targetSpacing = 2, far.nodes[1]->targetSpacing = far.nodes[2]->targetSpacing = 0.5;
+    backgroundElements = {&far};
+    RegionNode* a = at(0, 0);
+    RegionNode* b = at(4, 0);
+    a->targetSpacing = b->targetSpacing = 1;
+    int32_t n = 0;
+    std::vector<RegionNode*> nodes = makeCutNodesFromBackground(a, b, &n, true);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_NEAR(nodes[0]->coordinates[0], 2, 1e-12);
+    EXPECT_EQ(nodes[0]->workIndex, 0);
+
+    // 5000 divisions of 1 along a background of 1.
+    RegionElement even{};
+    even.nodeCount = 3;
+    even.nodes[0] = at(-1, -1), even.nodes[1] = at(6000, -1), even.nodes[2] = at(-1, 6000);
+    for (RegionNode* corner : even.nodes) if (corner) corner->targetSpacing = 1;
+    backgroundElements = {&even};
+    RegionNode* c = at(0, 0);
+    RegionNode* d = at(5000, 0);
+    c->targetSpacing = d->targetSpacing = 1;
+    ReportRecorder recorder;
+    nodes = makeCutNodesFromBackground(c, d, &n, true);
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "Max division limit exceeded.");
+    backgroundElements.clear();
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, QuadQualityIsTwoForASquareAndRefusesASliver) {
     finishRegionMeshRun();
     RegionNode* squareNodes[4] = {at(0, 0), at(1, 0), at(1, 1), at(0, 1)};
