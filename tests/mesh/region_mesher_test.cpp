@@ -928,6 +928,130 @@ TEST(MeshImprovement, TheValenceCleanUpRemovesAnInnerDoubletOnly) {
     finishRegionMeshRun();
 }
 
+// The other rules of the valence clean-up, each on a fixture where it alone can fire, with
+// the quality (corner angles folded below pi/2, summed, over pi, times shortest over
+// longest side) worked by hand:
+// - three quadrilaterals round a node of a regular hexagon are rhombi of 4/3, and any
+//   split of the hexagon gives two half hexagons of 2/3: the node stays, and the scan goes
+//   on to a hexagon of 2 x 1 with its long sides bent out by 1/4 round (1, 1/2), whose
+//   old mean is 0.97 and whose split between the bent corners gives two quadrilaterals
+//   of 1.13 (the other splits 0.58);
+// - two three-element nodes on a 2 x 1 rectangle's diagonals, joined by an edge: every
+//   hexagon round one node has three nodes in line, but the hexagon round both splits
+//   into the two unit squares (2);
+// - a diamond whose left and right corners have three elements each (their own hexagons
+//   split at 0.5 against 1.17) collapses, the two corners meeting at their midpoint;
+//   with one of them kept nothing happens.
+TEST(MeshImprovement, TheValenceCleanUpResplitsThreeElementNodesAndEdgesAndCollapsesADiamond) {
+    using Quad = std::array<int, 4>;
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+        std::vector<Quad> quads;
+        std::vector<int> kept, used;
+        std::vector<Quad> expected;
+        size_t edges, usedAfter;
+        int moved;                      // a node that moves, -1 none
+        double movedTo[2];
+    };
+    const double h = std::sqrt(3.0) / 2;
+    const std::vector<std::array<double, 2>> rectangleAndPair = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0.5, 0.5}, {1.5, 0.5}};
+    const std::vector<std::array<double, 2>> diamond = {{0, 0}, {2, 0}, {4, 0}, {4, 1}, {4, 2}, {2, 2}, {0, 2}, {0, 1}, {1, 1}, {3, 1}};
+    const std::vector<Quad> diamondQuads = {{8, 1, 9, 5}, {0, 1, 8, 7}, {7, 8, 5, 6}, {1, 2, 3, 9}, {9, 3, 4, 5}};
+    const Case cases[] = {
+        {"three-element nodes: a good one stays, a poor one is resplit",
+         {{1, 0}, {0.5, h}, {-0.5, h}, {-1, 0}, {-0.5, -h}, {0.5, -h}, {0, 0},
+          {10, 0}, {11, -0.25}, {12, 0}, {12, 1}, {11, 1.25}, {10, 1}, {11, 0.5}},
+         {{6, 0, 1, 2}, {6, 2, 3, 4}, {6, 4, 5, 0}, {13, 7, 8, 9}, {13, 9, 10, 11}, {13, 11, 12, 7}},
+         {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12},
+         {6, 13},
+         {{6, 0, 1, 2}, {6, 2, 3, 4}, {6, 4, 5, 0}, {8, 9, 10, 11}, {11, 12, 7, 8}},
+         16, 1, -1, {0, 0}},
+        {"edge of two three-element nodes",
+         rectangleAndPair,
+         {{4, 5, 0, 6}, {0, 1, 7, 6}, {6, 7, 3, 4}, {1, 2, 3, 7}},
+         {0, 1, 2, 3, 4, 5},
+         {6, 7},
+         {{4, 5, 0, 1}, {1, 2, 3, 4}},
+         7, 0, -1, {0, 0}},
+        {"diamond of two opposite three-element corners",
+         diamond, diamondQuads, {0, 1, 2, 3, 4, 5, 6, 7}, {8, 9},
+         {{0, 1, 8, 7}, {7, 8, 5, 6}, {1, 2, 3, 8}, {8, 3, 4, 5}},
+         12, 1, 8, {2, 1}},
+        {"diamond with one corner kept", diamond, diamondQuads, {0, 1, 2, 3, 4, 5, 6, 7, 9}, {8, 9},
+         diamondQuads, 14, 2, 8, {1, 1}},
+    };
+    // A quadrilateral by its node numbers, started at its smallest one.
+    auto canonical = [](Quad q) {
+        std::rotate(q.begin(), std::min_element(q.begin(), q.end()), q.end());
+        return q;
+    };
+    auto signedArea = [](const RegionElement* e) {
+        double twice = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double* p = e->nodes[k]->coordinates;
+            const double* q = e->nodes[(k + 1) % 4]->coordinates;
+            twice += p[0] * q[1] - q[0] * p[1];
+        }
+        return twice / 2;
+    };
+    const int16_t keptShape = autoMeshElementShape;
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finishRegionMeshRun();
+        std::vector<RegionNode*> nodes;
+        std::map<RegionNode*, int> number;
+        for (const auto& p : c.points) {
+            const double xyz[3] = {p[0], p[1], 0};
+            nodes.push_back(addRegionNode(xyz));
+            number[nodes.back()] = static_cast<int>(nodes.size()) - 1;
+        }
+        double before = 0;
+        for (const Quad& q : c.quads) {
+            RegionElement* e = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[static_cast<size_t>(q[static_cast<size_t>(k)])];
+            appendRegionElement(e);
+            before += signedArea(e);
+        }
+        regionMeshLists.usedNodes.clear();
+        for (int u : c.used) regionMeshLists.usedNodes.push_back(nodes[static_cast<size_t>(u)]);
+        std::vector<RegionNode*> kept;
+        for (int k : c.kept) kept.push_back(nodes[static_cast<size_t>(k)]);
+        regionMeshLists.edges.clear();
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        cleanUpQuadValences(kept.data(), static_cast<int32_t>(kept.size()));
+
+        std::vector<Quad> got, want;
+        double after = 0;
+        for (const RegionElement* e : regionMeshLists.elements) {
+            ASSERT_EQ(e->nodeCount, 4);
+            Quad q;
+            for (int k = 0; k < 4; ++k) q[static_cast<size_t>(k)] = number.at(e->nodes[k]);
+            got.push_back(canonical(q));
+            EXPECT_GT(signedArea(e), 0) << "turning the same way";
+            after += signedArea(e);
+        }
+        for (const Quad& q : c.expected) want.push_back(canonical(q));
+        std::sort(got.begin(), got.end()), std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(regionMeshLists.edges.size(), c.edges);
+        EXPECT_EQ(regionMeshLists.usedNodes.size(), c.usedAfter);
+        EXPECT_NEAR(after, before, 1e-12);
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            if (static_cast<int>(k) == c.moved) {
+                EXPECT_NEAR(nodes[k]->coordinates[0], c.movedTo[0], 1e-12);
+                EXPECT_NEAR(nodes[k]->coordinates[1], c.movedTo[1], 1e-12);
+            } else if (std::find(c.kept.begin(), c.kept.end(), static_cast<int>(k)) != c.kept.end()) {
+                EXPECT_EQ(nodes[k]->coordinates[0], c.points[k][0]) << "kept node " << k << " moved";
+                EXPECT_EQ(nodes[k]->coordinates[1], c.points[k][1]) << "kept node " << k << " moved";
+            }
+        }
+    }
+    autoMeshElementShape = keptShape;
+    finishRegionMeshRun();
+}
+
 TEST(RegionGeometry, AnglesFollowTheClockwiseAndTurningConventions) {
     const double p[3] = {1, 0, 0}, o[3] = {0, 0, 0};
     struct Case {
