@@ -1672,3 +1672,141 @@ TEST_F(RegionTool, ADivideStaysUndoableAcrossTheStartOfTheRegionTool) {
     EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 8.0 - std::fabs(twice) / 2, 1e-9);
     capture("region-tool-after-divide-redone.png");
 }
+
+namespace {
+
+// A 4 x 4 square of divided lines with one more curve the region tool's start removes,
+// named from outside the curve table: what names it now and after the start.
+struct NamedRemovalCase {
+    const char* name;
+    void (*build)();
+    const char* notice;
+    std::vector<const void*> (*names)();
+};
+
+Curve* removedLine = nullptr;
+Curve* keptLine = nullptr;
+
+void squareOfLines() {
+    using regionmodel::line;
+    keptLine = line(0, 0, 4, 0, 4);
+    line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+}
+
+std::vector<const void*> layerEntries() {
+    const PropertyLayer* l = attributeSetTables.propertyLayerTable[0];
+    return std::vector<const void*>(l->boundaryCurves, l->boundaryCurves + l->boundaryCount);
+}
+std::vector<const void*> stageEntries() {
+    const Stage* s = stageTable[0];
+    return std::vector<const void*>(s->curves, s->curves + s->curveCount);
+}
+// The partner's link and the plane's boundary list.
+std::vector<const void*> partnerAndPlaneEntries() {
+    std::vector<const void*> names;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            if (s->linkedCurve) names.push_back(s), names.push_back(s->linkedCurve);
+    const SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
+    names.insert(names.end(), plane->boundaryCurves, plane->boundaryCurves + plane->boundaryCurveCount);
+    return names;
+}
+
+const NamedRemovalCase namedRemovals[] = {
+    {"LineTwiceInAPropertyLayer",
+     [] {
+         squareOfLines();
+         removedLine = regionmodel::line(4, 0, 0, 0, 4);
+         ensureLayerTableRoom();
+         PropertyLayer* l = appendPropertyLayer();
+         l->boundaryCurves[0] = removedLine;
+         l->boundaryCurves[1] = modelTables.curveTable[1];
+         l->boundaryCount = 2;
+     },
+     "1 overlapping curve(s) were removed.", layerEntries},
+    {"LineTwiceInAStage",
+     [] {
+         squareOfLines();
+         removedLine = regionmodel::line(4, 0, 0, 0, 4);
+         analysisSettings.staged = 1;
+         if (!createStage()) return;
+         Stage* stage = stageTable[0];
+         ensureStageCurveCapacity(stage, 2);
+         stage->curves[0] = removedLine;
+         stage->curves[1] = modelTables.curveTable[2];
+         stage->curveCount = stage->savedCurveCount = 2;
+     },
+     "1 overlapping curve(s) were removed.", stageEntries},
+    // The square's left side is a chain whose first segment has no length: its record
+    // takes the second segment's shape, and the second segment's partner and the plane
+    // that names it find it there.
+    {"DegenerateFirstSegmentNamedElsewhere",
+     [] {
+         using regionmodel::line;
+         keptLine = line(0, 0, 4, 0, 4);
+         line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4);
+         double top[3] = {0, 4, 0}, foot[3] = {0, 0, 0}, aside[3] = {-2, 4, 0}, asideFoot[3] = {-2, 0, 0};
+         Curve* head = appendStraightLine(top, top);
+         Curve* second = appendStraightLine(top, foot);
+         modelTables.curveTable[--modelTables.curveCount] = nullptr;
+         head->next = second;
+         removedLine = second;
+         Curve* partner = appendStraightLine(aside, asideFoot);
+         partner->linkedCurve = second;
+         second->linkedCurve = partner;
+         SurfacePrimitive* plane = createSurfacePrimitiveRecord();
+         plane->boundaryCurveCount = 1;
+         plane->boundaryCurves = allocateArray<Curve*>(1);
+         plane->boundaryCurves[0] = second;
+         appendSurfacePrimitive(plane);
+     },
+     "1 invalid curve(s) were removed.", partnerAndPlaneEntries},
+};
+
+class NamedRemoval : public RegionTool, public ::testing::WithParamInterface<NamedRemovalCase> {};
+
+void PrintTo(const NamedRemovalCase& c, std::ostream* out) { *out << c.name; }
+
+}  // namespace
+
+// The region tool's start removes a curve that a property layer, a stage or a partner and
+// a plane name: what named it names the kept curve, Edit > Undo gives back the drawing
+// with every entry as it was, Redo the clean-up, and the square then meshes.
+TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
+    const NamedRemovalCase& c = GetParam();
+    c.build();
+    if (HasFatalFailure()) return;
+    modelModifiedFlag = 0;
+    const TablesImage drawn = imageOfTables();
+    const std::vector<const void*> namedBefore = c.names();
+    ASSERT_NE(std::count(namedBefore.begin(), namedBefore.end(), removedLine), 0);
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.notice});
+    EXPECT_EQ(modelModifiedFlag, 1);
+    const TablesImage cleaned = imageOfTables();
+    const std::vector<const void*> namedAfter = c.names();
+    EXPECT_EQ(std::count(namedAfter.begin(), namedAfter.end(), removedLine), 0);
+    ASSERT_TRUE(canUndoModelChange());
+    capture((std::string("region-tool-named-removal-") + c.name + ".png").c_str());
+
+    static const TablesImage* awaitedTables;
+    awaitedTables = &drawn;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return imageOfTables() == *awaitedTables; }, 5000));
+    EXPECT_EQ(c.names(), namedBefore);
+
+    awaitedTables = &cleaned;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil([] { return imageOfTables() == *awaitedTables; }, 5000));
+    EXPECT_EQ(c.names(), namedAfter);
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, NamedRemoval, ::testing::ValuesIn(namedRemovals),
+                         [](const ::testing::TestParamInfo<NamedRemovalCase>& info) { return std::string(info.param.name); });
