@@ -24,6 +24,10 @@
 #include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
+#include "model/model_file_commands.h"
+#include "tests/support/test_support.h"
+#include "geometry/geometry_kinds.h"
+#include "model/model_tables.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -654,3 +658,42 @@ TEST_F(VerticalRegionTool, OfTwoRegionsUnderThePointerTheNearerIsPicked) {
 }
 
 }  // namespace
+
+// A closed polyline whose three points lie on one spot cannot be drawn with the tools (a
+// pick made twice ends the line), but a model file may hold one. Opened from File > Open,
+// it passes the tool's clean-up (it has its three points) and Mesh > "Auto Mesh (Surface)"
+// says it has no direction; the square beside it is still the one region offered.
+TEST_F(RegionTool, AFileWithAPolylineOfNoExtentSaysSoWhenTheRegionToolStarts) {
+    using regionmodel::line;
+    line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
+    const double spot[3] = {6, 2, 0};
+    Curve* null = createCurveRecord();
+    null->kind = curvePolyline;
+    null->endPoints[0] = null->endPoints[1] = findOrAddPoint(spot);
+    resizeCurveControlPoints(null, 3);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) null->controlPoints[i][k] = spot[k];
+    null->weights[0] = null->weights[1] = 1;
+    appendCurve(null);
+    const std::string name = "square-and-null-polyline.mtr";
+    const std::string file = testSettingsFolder() + "/" + name;
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    modelModifiedFlag = 0;
+    ASSERT_TRUE(openModelFileFromMenu(file, name));
+    ASSERT_EQ(modelTables.curveCount, 5);
+    ASSERT_EQ(modelTables.curveTable[4]->kind, curvePolyline);
+
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Null curve exist!"});
+    EXPECT_EQ(modelTables.curveCount, 5);
+    EXPECT_NEAR(meshRegionList[0]->area, 16, 1e-9);
+    capture("region-tool-null-polyline.png");
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+    EXPECT_NEAR(meshArea(modelTables.surfaceMeshTable[0]), 16.0, 1e-9);
+}
