@@ -153,15 +153,19 @@ void openModelCommand() {
 
 
 // Results stored behind the sections of the old file follow when the sections end
-// where they ended before.
-static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd) {
+// where they ended before; *carried tells whether they did.
+static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd, bool* carried) {
+    *carried = false;
     if (!hasStoredSolution() || oldEnd <= 0 || modelFileState.modelSectionDirectory[slotResultArea] != oldEnd)
         return true;
     FILE* old = openFileStream(oldPath, "rb");
     if (!old) return true;
     int32_t size = 0;
     bool sound = true;
-    if (!getFileSize(old, &size) && size > oldEnd) sound = copyFileRange(old, target, oldEnd, oldEnd, size - oldEnd);
+    if (!getFileSize(old, &size) && size > oldEnd) {
+        sound = copyFileRange(old, target, oldEnd, oldEnd, size - oldEnd);
+        *carried = sound;
+    }
     fclose(old);
     return sound;
 }
@@ -209,7 +213,17 @@ bool saveModelToPath(const char* path) {
     // Results come from the file the model was read from or last saved to: under a new
     // name that is the old file.
     std::string source = modelFilePath[0] ? resolveSaveTarget(modelFilePath) : target;
-    sound = sound && carryStoredResults(source.c_str(), file, oldEnd);
+    bool carried = false;
+    sound = sound && carryStoredResults(source.c_str(), file, oldEnd, &carried);
+    // Results that stayed behind (the sections now end elsewhere, as a file whose light
+    // record was shorter does) are not in the new file: the model must not go on reading
+    // them from it. It is saved as a changed model is, without them.
+    const bool resultsLeftBehind = sound && hasStoredSolution() && !carried;
+    if (resultsLeftBehind) {
+        solutionState = 1;
+        if (analysisSettings.coupled) coupledSolutionState = 1;
+        if (!directorySetAside) setAsideResultDirectory();
+    }
     // Under a new name the stored runs' own files follow, or its table would name files
     // that are not there and the runs would be lost on the next opening.
     if (sound && path != modelFilePath && modelFilePath[0]) sound = copyStageResultFiles(modelFilePath, path);
@@ -222,7 +236,7 @@ bool saveModelToPath(const char* path) {
         solutionState = keptState;
         coupledSolutionState = keptOtherState;
         // The old file still holds the results: the model keeps finding them there.
-        if (directorySetAside) restoreResultDirectory();
+        if (directorySetAside || resultsLeftBehind) restoreResultDirectory();
         showNotice("File error in saving the data!");
         return false;
     }

@@ -329,6 +329,37 @@ bool readLoopsWithoutCurves(PropertySet* set) {
     return true;
 }
 
+// A section curve as stored: its kind, its first and last point (on the section's
+// points), its control points, vectors, weights and reals; its display points once
+// finished.
+struct SectionCurveRecord {
+    int16_t kind = 0, firstPoint = 0, lastPoint = 0;
+    std::vector<double> controls;
+    double vectors[3][3] = {}, weights[2] = {}, reals[3] = {};
+    const double* first = nullptr;
+    const double* last = nullptr;
+    std::vector<double> shape;
+};
+
+// Gives each curve its display points: a straight line its two ends, a polyline its
+// control points, the other kinds traced through the geometry kernel. False when a curve
+// gives none, which only a damaged file holds.
+bool finishFreeformCurves(SectionCurveRecord* curves, int16_t count) {
+    for (int16_t c = 0; c < count; c++) {
+        SectionCurveRecord& r = curves[c];
+        const bool polyline = r.kind == curvePolyline || r.kind == curveSegmented;
+        if (r.kind == curveStraightLine || (polyline && r.controls.size() < 4)) {
+            r.shape = {r.first[0], r.first[1], r.last[0], r.last[1]};
+        } else if (polyline) {
+            r.shape = r.controls;
+        } else if (!traceSectionCurve(r.kind, r.controls, r.vectors, r.weights, r.reals, r.first, r.last,
+                                      r.firstPoint == r.lastPoint, &r.shape)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The freeform section: its points and curves, from which the set's loops are built
 // again; from version 213 two reals of the section follow the curves. With no curves,
 // the loops the set keeps without them.
@@ -339,33 +370,28 @@ bool readFreeformSection(PropertySet* set) {
     int16_t pointCount;
     std::vector<double> points;
     if (!readShorts(&pointCount, 1) || !readSectionPoints(points, pointCount)) return false;
-    std::vector<std::vector<double>> shapes((size_t)curveCount);
-    std::vector<FreeformSectionCurve> curves((size_t)curveCount);
+    std::vector<SectionCurveRecord> records((size_t)curveCount);
     double sectionReals[2];
     bool realsPerCurve = false;
     for (int16_t c = 0; c < curveCount; c++) {
+        SectionCurveRecord& r = records[c];
         int16_t words[4];   // kind, control points, first and last point
-        std::vector<double> controls;
-        double vectors[3][3] = {}, weights[2], reals[3];
-        bool sound = readShorts(words, 4) && readSectionPoints(controls, words[1]);
-        for (int v = 0; v < 3 && sound; v++) sound = readReals(vectors[v], CoordinateCount);
-        if (!sound || !readReals(weights, 2) || !readReals(reals, 3)) return false;
+        bool sound = readShorts(words, 4) && readSectionPoints(r.controls, words[1]);
+        for (int v = 0; v < 3 && sound; v++) sound = readReals(r.vectors[v], CoordinateCount);
+        if (!sound || !readReals(r.weights, 2) || !readReals(r.reals, 3)) return false;
         if (words[2] < 0 || words[2] >= pointCount || words[3] < 0 || words[3] >= pointCount) return false;
-        const double* first = &points[2 * (size_t)words[2]];
-        const double* last = &points[2 * (size_t)words[3]];
-        if (words[0] == curveStraightLine || ((words[0] == curvePolyline || words[0] == curveSegmented) && words[1] < 2)) {
-            shapes[c] = {first[0], first[1], last[0], last[1]};
-        } else if (words[0] == curvePolyline || words[0] == curveSegmented) {
-            shapes[c] = std::move(controls);
-        } else if (!traceSectionCurve(words[0], controls, vectors, weights, reals, first, last, words[2] == words[3],
-                                      &shapes[c])) {
-            return false;
-        }
-        curves[c] = {words[2], words[3], (int32_t)(shapes[c].size() / 2), shapes[c].data()};
+        r.kind = words[0], r.firstPoint = words[2], r.lastPoint = words[3];
+        r.first = &points[2 * (size_t)words[2]];
+        r.last = &points[2 * (size_t)words[3]];
         if (freeformCurvesWide() && c == 0 && curveCount > 1 && !readsEarlierCurveReals(&realsPerCurve)) return false;
         if (realsPerCurve && c > 0 && c < curveCount - 1 && !readReals(sectionReals, 2)) return false;
     }
     if (freeformCurvesWide() && !readReals(sectionReals, 2)) return false;
+    if (!finishFreeformCurves(records.data(), curveCount)) return false;
+    std::vector<FreeformSectionCurve> curves((size_t)curveCount);
+    for (int16_t c = 0; c < curveCount; c++)
+        curves[c] = {records[c].firstPoint, records[c].lastPoint, (int32_t)(records[c].shape.size() / 2),
+                     records[c].shape.data()};
     rebuildFreeformSection(set, curves.data(), curveCount);
     return true;
 }

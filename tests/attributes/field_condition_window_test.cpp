@@ -28,6 +28,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
@@ -1205,91 +1206,119 @@ TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults)
 // A distributor file of version 109: a mesh edge of five nodes, each with a first-table
 // set stored with kinds 1, 4, 6, 5 and 2. File > Open takes kinds 4 and 5 as today's 5 and
 // 6 and leaves out the set of kind 6, which those files kept as removed, so its node has
-// none; Assign > Boundary Condition (Seepage) lists the four sets that remain.
-TEST_F(FieldConditionWindow, ADistributorFileBefore110OpensWithTodaysKindsAndWithoutItsRemovedSet) {
-    const ProductVariant kept = productVariant;
-    productVariant = variantDistributor;
-    struct Restore {
-        ProductVariant variant;
-        ~Restore() {
-            leaveCurrentCommand(commandNone);
-            writtenModelFileVersion = currentModelFileVersion;
-            productVariant = variant;
-            resetSoilEditorState();
+// none; Assign > Boundary Condition (Seepage) lists the four sets that remain. A staged
+// file's stage rows, which name the removed set and the sets behind it by their stored
+// positions, are left aside with the stages: the distributor edition runs none.
+class DistributorFieldSets : public FieldConditionWindow {
+protected:
+    void openVersion109(bool staged, const char* picture) {
+        const ProductVariant kept = productVariant;
+        productVariant = variantDistributor;
+        struct Restore {
+            ProductVariant variant;
+            ~Restore() {
+                leaveCurrentCommand(commandNone);
+                writtenModelFileVersion = currentModelFileVersion;
+                productVariant = variant;
+                resetSoilEditorState();
+            }
+        } restore{kept};
+        {
+            AnsweredMessageBoxes boxes(answerNo);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+            pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
         }
-    } restore{kept};
-    {
-        AnsweredMessageBoxes boxes(answerNo);
-        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
-        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
-    }
-    ASSERT_EQ(currentViewWindow, nullptr);
-    analysisSettings.structuralKind = kindNone;
-    analysisSettings.fieldKind = elementPlaneSeepage;
-    analysisSettings.transient = 0;
-    resolveAnalysisKind();
-    const char* names[5] = {"Head", "Flux", "Gone", "Open", "Last"};
-    const int16_t stored[5] = {1, 4, 6, 5, 2};
-    Curve* edge = createCurveRecord();
-    edge->kind = 1;
-    edge->nodeCount = 5;
-    edge->nodes = allocateArray<Node*>(5);
-    edge->lineElementCount = 4;
-    edge->lineElements = allocateArray<Element*>(4);
-    for (int k = 0; k < 5; k++) {
-        const double at[3] = {(double)k, 0.0, 0.0};
-        edge->nodes[k] = addNodeAt(at);
-        FieldConditionSet* set = appendFieldConditionSet(0, stored[k], 10.0 + k);
-        snprintf(set->name, sizeof set->name, "%s", names[k]);
-        edge->nodes[k]->fieldSetA = set;
-    }
-    for (int s = 0; s < 4; s++) {
-        Element* e = createElementRecord(2, 1);
-        e->nodes[0] = edge->nodes[s], e->nodes[1] = edge->nodes[s + 1];
-        edge->lineElements[s] = e;
-    }
-    appendCurve(edge);
-    const std::string file = artifactFolder() + "/distributor-version-109.mtr";
-    writtenModelFileVersion = 200;
-    ASSERT_TRUE(saveModelToPath(file.c_str()));
-    writtenModelFileVersion = currentModelFileVersion;
-    SecondSeriesBytes bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        bytes.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ASSERT_TRUE(bytes.rewriteAs(109));
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
-    modelModifiedFlag = 0;
+        ASSERT_EQ(currentViewWindow, nullptr);
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.transient = 0;
+        resolveAnalysisKind();
+        const char* names[5] = {"Head", "Flux", "Gone", "Open", "Last"};
+        const int16_t stored[5] = {1, 4, 6, 5, 2};
+        FieldConditionSet* sets[5];
+        Curve* edge = createCurveRecord();
+        edge->kind = 1;
+        edge->nodeCount = 5;
+        edge->nodes = allocateArray<Node*>(5);
+        edge->lineElementCount = 4;
+        edge->lineElements = allocateArray<Element*>(4);
+        for (int k = 0; k < 5; k++) {
+            const double at[3] = {(double)k, 0.0, 0.0};
+            edge->nodes[k] = addNodeAt(at);
+            sets[k] = appendFieldConditionSet(0, stored[k], 10.0 + k);
+            snprintf(sets[k]->name, sizeof sets[k]->name, "%s", names[k]);
+            edge->nodes[k]->fieldSetA = sets[k];
+        }
+        for (int s = 0; s < 4; s++) {
+            Element* e = createElementRecord(2, 1);
+            e->nodes[0] = edge->nodes[s], e->nodes[1] = edge->nodes[s + 1];
+            edge->lineElements[s] = e;
+        }
+        appendCurve(edge);
+        if (staged) {
+            // The second stage's rows: the removed set on nodes 0 and 3, later sets on 1, 2, 4.
+            const int second[5] = {2, 4, 3, 2, 3};
+            analysisSettings.staged = 1;
+            for (int s = 0; s < 2; s++) ASSERT_TRUE(createStage());
+            for (int k = 0; k < 5; k++) {
+                ASSERT_NE(edge->nodes[k]->stageFieldSetsA, nullptr);
+                edge->nodes[k]->stageFieldSetsA[0] = sets[k];
+                edge->nodes[k]->stageFieldSetsA[1] = sets[second[k]];
+            }
+        }
+        const std::string file = artifactFolder() + (staged ? "/distributor-version-109-staged.mtr" : "/distributor-version-109.mtr");
+        writtenModelFileVersion = 200;
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        writtenModelFileVersion = currentModelFileVersion;
+        SecondSeriesBytes bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        ASSERT_TRUE(bytes.rewriteAs(109, staged ? 1 : 0));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        modelModifiedFlag = 0;
 
-    openFromMenu(file);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(modelFileState.modelFileVersion, 109);
-    const FieldConditionTable& t = fieldConditionTables[0];
-    ASSERT_EQ(t.count, 4);
-    const int remaining[4] = {0, 1, 3, 4};
-    const int16_t kinds[4] = {1, 5, 6, 2};
-    for (int i = 0; i < 4; i++) {
-        SCOPED_TRACE(names[remaining[i]]);
-        EXPECT_STREQ(t.sets[i]->name, names[remaining[i]]);
-        EXPECT_EQ(t.sets[i]->kind, kinds[i]);
-        EXPECT_EQ(t.sets[i]->values[0], 10.0 + remaining[i]);
-    }
-    for (int k = 0; k < 5; k++) {
-        Node* node = nodeAt(k, 0);
-        ASSERT_NE(node, nullptr) << k;
-        if (k == 2) {
-            EXPECT_EQ(node->fieldSetA, nullptr);
-            continue;
+        openFromMenu(file);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelFileState.modelFileVersion, 109);
+        EXPECT_EQ(analysisSettings.staged, 0);
+        EXPECT_EQ(stageCount, 0);
+        const FieldConditionTable& t = fieldConditionTables[0];
+        ASSERT_EQ(t.count, 4);
+        const int remaining[4] = {0, 1, 3, 4};
+        const int16_t kinds[4] = {1, 5, 6, 2};
+        for (int i = 0; i < 4; i++) {
+            SCOPED_TRACE(names[remaining[i]]);
+            EXPECT_STREQ(t.sets[i]->name, names[remaining[i]]);
+            EXPECT_EQ(t.sets[i]->kind, kinds[i]);
+            EXPECT_EQ(t.sets[i]->values[0], 10.0 + remaining[i]);
         }
-        ASSERT_NE(node->fieldSetA, nullptr) << k;
-        EXPECT_STREQ(node->fieldSetA->name, names[k]);
+        for (int k = 0; k < 5; k++) {
+            Node* node = nodeAt(k, 0);
+            ASSERT_NE(node, nullptr) << k;
+            EXPECT_EQ(node->stageFieldSetsA, nullptr) << k;
+            if (k == 2) {
+                EXPECT_EQ(node->fieldSetA, nullptr);
+                continue;
+            }
+            ASSERT_NE(node->fieldSetA, nullptr) << k;
+            EXPECT_STREQ(node->fieldSetA->name, names[k]);
+        }
+        choose("Assign", "Boundary Condition (Seepage)");
+        ASSERT_NE(fieldWindow, nullptr);
+        ASSERT_NE(setNumberCombo, nullptr);
+        EXPECT_EQ(getControlStringCount(setNumberCombo), 4);
+        saveScreenshot(fieldWindow, picture);
     }
-    choose("Assign", "Boundary Condition (Seepage)");
-    ASSERT_NE(fieldWindow, nullptr);
-    ASSERT_NE(setNumberCombo, nullptr);
-    EXPECT_EQ(getControlStringCount(setNumberCombo), 4);
-    saveScreenshot(fieldWindow, "distributor-version-109-field-sets");
+};
+
+TEST_F(DistributorFieldSets, AFileBefore110OpensWithTodaysKindsAndWithoutItsRemovedSet) {
+    openVersion109(false, "distributor-version-109-field-sets");
+}
+
+TEST_F(DistributorFieldSets, AStagedFileBefore110OpensWithoutStagesOrRowsNamingItsRemovedSet) {
+    openVersion109(true, "distributor-version-109-staged-field-sets");
 }
 
 // The graph of the initial condition: depth 0 to 20 and pore pressure 0 to 1 give ten

@@ -13,6 +13,7 @@
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
 #include "geometry/geometry_kinds.h"
+#include "model/stage_table.h"
 #include "platform/product_variants.h"
 
 #include <sstream>
@@ -30,6 +31,8 @@ protected:
     void TearDown() override {
         productVariant = keptVariant;
         analysisSettings.transient = 0;
+        analysisSettings.staged = 0;
+        clearStageTable();
         clearFieldConditionTables();
         clearAllConnectivitySets();
         clearAllDynamicMotionSets();
@@ -367,6 +370,102 @@ TEST_F(ModelFileFieldConditions, DistributorFilesBefore110TakeTheirKindsAndDropT
             ASSERT_TRUE(writeTo(again));
             ASSERT_TRUE(reopen(again));
             EXPECT_EQ(dumpFieldSets(), before);
+            productVariant = keptVariant;
+        }
+    }
+}
+
+// A staged version-109 file whose stage rows name the removed set and the sets behind
+// it. The distributor edition runs no stages: it leaves the stage section aside, so no
+// row can keep the freed set or name a set by the position it had before the removal.
+// The standard edition takes the rows, each to the set at the position it names.
+TEST_F(ModelFileFieldConditions, StageRowsNamingTheRemovedSetOrALaterOneOfADistributorFileBefore110) {
+    const char* names[5] = {"Head", "Flux", "Gone", "Open", "Last"};
+    const int16_t stored[5] = {1, 4, 6, 5, 2};
+    // Per node, the set of each of the two stages, by stored position; the first is
+    // the node's own, as the node's record holds it.
+    const int rows[5][2] = {{0, 2}, {1, 4}, {2, 3}, {3, 2}, {4, 3}};
+    for (int16_t variant : {variantDistributor, variantStandard}) {
+        for (bool swapped : {false, true}) {
+            const bool distributor = variant == variantDistributor;
+            SCOPED_TRACE(std::string(distributor ? "distributor" : "standard") + (swapped ? ", other byte order" : ""));
+            clearModelTables();
+            clearFieldConditionTables();
+            resetModelFileState();
+            clearStageTable();
+            productVariant = variantStandard;
+            std::vector<Node*> nodes;
+            std::vector<FieldConditionSet*> sets;
+            for (int k = 0; k < 5; k++) {
+                nodes.push_back(node(k, 0));
+                sets.push_back(fieldSet(0, names[k], stored[k], 10.0 + k, 0.5 * k));
+                nodes.back()->fieldSetA = sets.back();
+            }
+            edgeCurve(nodes);
+            analysisSettings.staged = 1;
+            for (int s = 0; s < 2; s++) ASSERT_TRUE(createStage());
+            for (int k = 0; k < 5; k++) {
+                ASSERT_NE(nodes[k]->stageFieldSetsA, nullptr);
+                for (int s = 0; s < 2; s++) nodes[k]->stageFieldSetsA[s] = sets[rows[k][s]];
+            }
+            writeOtherByteOrder = swapped;
+            writtenModelFileVersion = 200;
+            const std::string file = path("distributor-staged.mtr");
+            ASSERT_TRUE(writeTo(file));
+            writtenModelFileVersion = currentModelFileVersion;
+            writeOtherByteOrder = false;
+            SecondSeriesBytes bytes;
+            bytes.bytes = bytesOf(file);
+            bytes.otherOrder = swapped;
+            ASSERT_TRUE(bytes.rewriteAs(109, 1));
+            putBytes(file, bytes.bytes);
+            // The stage rows as stored: the sets' positions in the file.
+            analysisSettings.staged = 0;
+            clearStageTable();
+
+            productVariant = variant;
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(reopen(file));
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+            ASSERT_EQ(modelFileState.modelFileVersion, 109);
+            const FieldConditionTable& t = fieldConditionTables[0];
+            ASSERT_EQ(t.count, distributor ? 4 : 5);
+            auto inTable = [&t](const FieldConditionSet* set) {
+                for (int32_t i = 0; i < t.count; i++)
+                    if (t.sets[i] == set) return true;
+                return false;
+            };
+            ASSERT_EQ(modelTables.nodeCount, 5);
+            for (int k = 0; k < 5; k++) {
+                SCOPED_TRACE(names[k]);
+                const Node* n = modelTables.nodeTable[k];
+                if (distributor && k == 2) {
+                    EXPECT_EQ(n->fieldSetA, nullptr);
+                } else {
+                    ASSERT_TRUE(n->fieldSetA && inTable(n->fieldSetA));
+                    EXPECT_STREQ(n->fieldSetA->name, names[k]);
+                }
+                if (distributor) {
+                    EXPECT_EQ(n->stageFieldSetsA, nullptr);
+                    continue;
+                }
+                ASSERT_NE(n->stageFieldSetsA, nullptr);
+                for (int s = 0; s < 2; s++) {
+                    ASSERT_TRUE(inTable(n->stageFieldSetsA[s])) << "stage " << s;
+                    EXPECT_STREQ(n->stageFieldSetsA[s]->name, names[rows[k][s]]) << "stage " << s;
+                    EXPECT_EQ(n->stageFieldSetsA[s]->kind, stored[rows[k][s]]) << "stage " << s;
+                }
+            }
+            EXPECT_EQ(analysisSettings.staged, distributor ? 0 : 1);
+            EXPECT_EQ(stageCount, distributor ? 0 : 2);
+            // Saved again, the model reads back the same.
+            const std::string before = dumpFieldSets();
+            const std::string again = path("distributor-staged-again.mtr");
+            ASSERT_TRUE(writeTo(again));
+            ASSERT_TRUE(reopen(again));
+            EXPECT_EQ(dumpFieldSets(), before);
+            analysisSettings.staged = 0;
+            clearStageTable();
             productVariant = keptVariant;
         }
     }

@@ -1,7 +1,8 @@
 // Results stored in a file of version 220 lie in the result layout of that version (no
 // summary block behind the step lists). Opened and saved again from the File menu, the
 // model goes into a current file: the results are left out and the solution state says
-// none, rather than carried over raw and misread on the next opening.
+// none, rather than carried over raw and misread on the next opening. Results of later
+// files follow only where the sections end as they ended in the old file.
 #include <gtest/gtest.h>
 
 #include "tests/analysis/solved_model_fixture.h"
@@ -112,5 +113,91 @@ TEST_F(OlderResultsSave, ResultsOfAVersion220FileAreNotCarriedRawIntoTheCurrentF
     ASSERT_EQ(solutionState, statusSolved);
     EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
 }
+
+}  // namespace
+
+namespace {
+
+struct LaterFile {
+    int16_t version;
+    bool resultsCarried;
+};
+
+class ResultsOfLaterFilesSave : public OlderResultsSave, public ::testing::WithParamInterface<LaterFile> {};
+
+// Files from version 224 on keep their results in today's layout, but files before 230
+// kept a shorter light record: written again, the sections end later and the results,
+// which name their own positions, cannot follow. Opened and saved under a new name from
+// the File menu, a version-230 model keeps its results (the pulled bar's closed form,
+// u = P L / (E A)); the others are saved as a changed model is, without them, and say
+// so, instead of reading zeros from the new file. Solved again, they give u.
+TEST_P(ResultsOfLaterFilesSave, FollowSaveAsOrAreLeftOutWithTheStateSayingSo) {
+    const LaterFile c = GetParam();
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    useKind(elementPlaneStress);
+    Node *fixed = node(0, 0), *end = node(L, 0);
+    Curve* bar = edge({fixed, end});
+    PropertySet* set = material(elementAnchor, E, 0.0);
+    set->parameters.sectionArea[0] = A;
+    bar->lineElements[0]->propertySet = set;
+    fixed->boundarySet = support(3);
+    end->boundarySet = support(2);
+    load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {end});
+    writtenModelFileVersion = c.version;
+    solve();
+    writtenModelFileVersion = currentModelFileVersion;
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(fileVersionOf(path()), c.version);
+
+    openByTypedPath(path(), "model.mtr");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(modelFileState.modelFileVersion, c.version);
+    ASSERT_TRUE(isSolutionAvailable());
+    EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
+
+    const std::string saved = folder + "/model-again.mtr";
+    {
+        AnsweredMessageBoxes boxes;
+        FileDialogTyping typing(saved);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == "model-again.mtr"; }, 10000));
+        EXPECT_TRUE(typing.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    EXPECT_EQ(fileVersionOf(saved), currentModelFileVersion);
+    EXPECT_EQ(modelModifiedFlag, 0);
+    auto expectResults = [&](const char* when) {
+        SCOPED_TRACE(when);
+        if (c.resultsCarried) {
+            ASSERT_TRUE(isSolutionAvailable());
+            EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
+        } else {
+            EXPECT_EQ(solutionState, 1);
+            EXPECT_FALSE(hasStoredSolution());
+            for (int32_t item = 0; item < resultDirectoryCapacity; item++) EXPECT_EQ(resultArea.resultDirectory[item], 0);
+        }
+    };
+    expectResults("saved");
+    saveScreenshot(mainFrameWindow, ("results-of-a-version-" + std::to_string(c.version) + "-file-after-save-as").c_str());
+    closeModel();
+    if (HasFatalFailure()) return;
+
+    openByTypedPath(saved, "model-again.mtr");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+    EXPECT_EQ(modelTables.nodeCount, 2);
+    expectResults("opened again");
+    if (c.resultsCarried) return;
+    solve();
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ResultsOfLaterFilesSave,
+                         ::testing::Values(LaterFile{224, false}, LaterFile{228, false}, LaterFile{229, false},
+                                           LaterFile{230, true}),
+                         [](const ::testing::TestParamInfo<LaterFile>& info) {
+                             return "Version" + std::to_string(info.param.version);
+                         });
 
 }  // namespace
