@@ -37,6 +37,7 @@ bool latitudeFromRegion = true;
 double modelDirection = 0;
 int16_t analysisPeriod = 1, analysisArea = 1;
 bool probePointSet = false;
+double sunshineProbePoint[3] = {0, 0, 0};
 
 double sunDirection[3] = {1, 0, 0};
 double earthRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

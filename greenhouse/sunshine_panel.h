@@ -16,6 +16,7 @@ extern bool latitudeFromRegion;    // the latitude follows the site region
 extern double modelDirection;      // degrees about the vertical axis
 extern int16_t analysisPeriod, analysisArea;
 extern bool probePointSet;
+extern double sunshineProbePoint[3];      // the picked floor point, model coordinates, while probePointSet
 
 // Outputs of computeSunDirection: the unit vector towards the sun in site coordinates
 // (y up; at the equinoxes x east and z south), the earth's rotation (rows) and the
