@@ -15,6 +15,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "greenhouse/sunshine_probe.h"
@@ -1617,6 +1618,78 @@ TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
     EXPECT_NE(shownAt(ten.x + 12 + 2, ten.y + 10 + 2), lightYellow);
     const double nineOClock[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], nineOClock[k], 1e-5) << k;
+}
+
+// Graphic > "Length Direction" opens "Model Direction". "Apply" at 90 degrees turns the
+// equator's equinox sun from across the house to along it: at 9:00 the sun stands 45
+// degrees high over the ridge's line, so the cover seen from it is the 6 m width over
+// 10 m times sin 45 plus the gable end times cos 45, and the open analysis shows that at
+// once. "Rotate" back to 0 turns the view about the vertical, closes the dialog and asks
+// for the picked floor point again.
+TEST_F(GreenhouseProject, TheModelDirectionTurnsTheSunAndRefreshesTheAnalysis) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(setEquinoxMorningAtTheEquator(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef analysis = sunshineAnalysisWindow;
+    ASSERT_NE(analysis, nullptr);
+    const SunshineSeries& s = sunshineSeries;
+    const double acrossAtNine = s.insolationEnergy[27];
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Length Direction", "길이 방향").c_str()));
+    pumpUntil([] { return modelDirectionDialog != nullptr; }, 3000);
+    WindowRef dialog = modelDirectionDialog;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, directionEditItem, "90"));
+    pumpUntil([] { return editedDirection == 90; }, 3000);
+    ASSERT_TRUE(clickDialogItem(dialog, itemOk));
+    pumpUntil([] { return modelDirection == 90; }, 3000);
+    EXPECT_EQ(modelDirection, 90);
+    EXPECT_NE(modelDirectionDialog, nullptr) << "Apply keeps the dialog";
+    const double h = std::sqrt(0.5), length = (frames - 1) * interval;
+    EXPECT_NEAR(sunLightPosition[0], 0, 1e-5);
+    EXPECT_NEAR(sunLightPosition[1], h, 1e-5);
+    EXPECT_NEAR(std::fabs(sunLightPosition[2]), h, 1e-5);
+    EXPECT_NEAR(s.insolationEnergy[27], (baseWidth * length * h + endWallAreaByHand() * h) * directRadiation(45), 1e-4);
+    ASSERT_GT(std::fabs(s.insolationEnergy[27] - acrossAtNine), 0.1) << "the two suns see different covers";
+    EXPECT_NEAR(s.insolationEnergy[36], baseWidth * length * 0.9471, 1e-4) << "noon sees the same cover";
+
+    // A picked point, then "Rotate" to 0: the view turns back about the vertical.
+    ASSERT_TRUE(clickDialogItem(analysis, analysisSelectedPointItem));
+    pumpUntil([] { return analysisArea == 2; }, 3000);
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    const double aimed[3] = {0.6, 0, 1.25};
+    const PixelPoint at = viewPixelOf(aimed);
+    clickInView(at.x, at.y);
+    pumpUntil([] { return probePointSet; }, 60000);
+    ASSERT_TRUE(probePointSet);
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, directionEditItem, "0"));
+    pumpUntil([] { return editedDirection == 0; }, 3000);
+    ASSERT_TRUE(clickDialogItem(dialog, directionRotateItem));
+    pumpUntil([] { return modelDirectionDialog == nullptr; }, 10000);
+    EXPECT_EQ(modelDirectionDialog, nullptr);
+    EXPECT_EQ(modelDirection, 0);
+    EXPECT_FALSE(probePointSet) << "the point is to be picked again";
+    const double a = -90 * M_PI / 180;
+    const double turn[3][3] = {{std::cos(a), 0, -std::sin(a)}, {0, 1, 0}, {std::sin(a), 0, std::cos(a)}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double expected = 0;
+            for (int k = 0; k < 3; ++k) expected += turn[i][k] * before[k][j];
+            // The view angles are kept to tenths of a degree.
+            EXPECT_NEAR(ViewState.orientation[i][j], expected, 5e-3) << i << " " << j;
+        }
+    EXPECT_GT(requestPixels(analysis, "sunshine-analysis-after-rotate"), 50);
+}
+
+// A turn takes a step a degree, at least 10 and at most 100.
+TEST(ModelDirection, ATurnTakesADegreeAStepWithinTenToAHundred) {
+    const std::pair<double, int32_t> cases[] = {{5, 10}, {270, 100}, {30, 30}, {-45, 45}, {0, 10}, {100.7, 100}};
+    for (auto [delta, steps] : cases) EXPECT_EQ(modelRotationSteps(delta), steps) << delta;
 }
 
 // The read-out's value by its series and its time by the graph: minutes, 20-minute steps
