@@ -1692,6 +1692,63 @@ TEST(ModelDirection, ATurnTakesADegreeAStepWithinTenToAHundred) {
     for (auto [delta, steps] : cases) EXPECT_EQ(modelRotationSteps(delta), steps) << delta;
 }
 
+namespace {
+
+// The panel's globe picture as the panel shows it, red + 256 green + 65536 blue, and its width.
+std::vector<uint32_t> globePicture(WindowRef panel, const char* name, int32_t* width, int32_t* height) {
+    int32_t panelWidth = 0;
+    std::vector<uint32_t> pixels = windowColours(panel, name, &panelWidth);
+    PixelRect item, client;
+    getDialogItemScreenRect(panel, sunGlobeItem, &item);
+    getClientRectOnScreen(panel, &client);
+    *width = item.right - item.left, *height = item.bottom - item.top;
+    std::vector<uint32_t> out((size_t)*width * *height);
+    for (int32_t y = 0; y < *height; ++y)
+        for (int32_t x = 0; x < *width; ++x)
+            out[(size_t)y * *width + x] = pixels[(size_t)(item.top - client.top + y) * panelWidth + item.left - client.left + x];
+    return out;
+}
+
+}  // namespace
+
+// The panel's globe, seen from the side with its centre 90 pixels from the left and 78 up:
+// at the end of March the earth's axis stands upright over the drawing's orange axis and
+// shows in yellow above the globe; at the end of June it leans 23.5 degrees away and the
+// orange line shows there. The sun lights the globe from the left, where the site faces
+// it at noon. The declination's box is black at the top.
+TEST_F(GreenhouseProject, TheSunPanelsGlobeLeansTheEarthsAxisWithThePeriod) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    pumpFor(200);
+    ASSERT_EQ(sunPeriod, 17);
+    auto aboveTheGlobe = [&](const char* shot) {
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> picture = globePicture(panel, shot, &w, &h);
+        EXPECT_GE(w, 338);
+        EXPECT_GE(h, 169);
+        // 82 px above the centre: past the globe's 72 px radius, inside the axis' 93.6.
+        const int32_t y = h - 1 - (78 + 82);
+        std::vector<uint32_t> row;
+        for (int32_t x = 89; x <= 91; ++x) row.push_back(picture[(size_t)y * w + x]);
+        EXPECT_EQ(picture[(size_t)2 * w + 137], 0u) << "the declination's black box";
+        // At noon the site's side, on the left where the sun shines from, is the lit one.
+        const int32_t grey = h - 1 - 78 - 20;
+        EXPECT_GT((int)(picture[(size_t)grey * w + 30] & 255u), (int)(picture[(size_t)grey * w + 150] & 255u) + 0x30);
+        return row;
+    };
+    const uint32_t yellow = 0x00ffffu, orange = 0x0066ffu;
+    std::vector<uint32_t> june = aboveTheGlobe("sun-globe-june");
+    EXPECT_NE(std::find(june.begin(), june.end(), orange), june.end());
+    EXPECT_EQ(std::find(june.begin(), june.end(), yellow), june.end());
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_EQ(sunPeriod, 8);
+    pumpFor(200);
+    std::vector<uint32_t> march = aboveTheGlobe("sun-globe-march");
+    EXPECT_NE(std::find(march.begin(), march.end(), yellow), march.end());
+}
+
 // The read-out's value by its series and its time by the graph: minutes, 20-minute steps
 // or thirds of months.
 TEST(SunshineAnalysis, TheReadoutWritesTheValueAndTheSamplesTime) {
