@@ -1,7 +1,7 @@
 // The sun of the sunshine study, the lights it gives the OpenGL views, and the
-// "Light Source" panel that sets it: period, time and latitude, the site region, and a
-// section that folds away with the shade curtains, the crops and the shadow values.
-// LEAST: no globe view.
+// "Light Source" panel that sets it: period, time and latitude, the site region, the
+// globe of the earth, and a section that folds away with the shade curtains, the crops
+// and the shadow values.
 #include "greenhouse/sunshine_panel.h"
 
 #include "greenhouse/greenhouse_setup_dialog.h"
