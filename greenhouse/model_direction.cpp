@@ -91,16 +91,17 @@ void handleModelDirectionCommand(int16_t item, int16_t code) {
     }
     case itemOk:
         modelDirection = editedDirection;
-        relightAndRedraw();
+        // The analysis first, so that the view drawn after it shows no point it dropped.
         refreshSunshineAnalysis();
+        relightAndRedraw();
         return;
     case directionRotateItem: {
         const double target = editedDirection;
         animateModelRotation(modelDirection, target);
         modelDirection = target;
         closeModelDirectionDialog();
-        relightAndRedraw();
         refreshSunshineAnalysis();
+        relightAndRedraw();
         return;
     }
     case itemCancel: closeModelDirectionDialog(); return;
