@@ -21,6 +21,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "greenhouse/sunshine_panel.h"
+#include "greenhouse/sunshine_probe.h"
 #include "model/project_setup.h"
 #include "platform/drawing_targets.h"
 #include "platform/product_variants.h"
@@ -75,6 +76,7 @@ void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
     // The sun panel's shadow readout for the sun the scene was drawn under.
     if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
     redrawSelectionHighlight();
+    if (isGreenhouseVariant()) drawSunshineProbeMarker();
 }
 
 void drawSurfacePrimitivesGl(OffscreenImage*) {

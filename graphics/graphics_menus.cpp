@@ -10,6 +10,7 @@
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
 #include "graphics/selection_tools.h"
+#include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -18,9 +19,10 @@
 void handleRenderMenu(int16_t position) { handleRenderMenuCommand(position); }
 void handleGreenhouseGraphicMenu(int16_t position) {
     // "Light Source": the sun of the sunshine study.
-    constexpr int16_t lightSourcePosition = 18, sunshineAnalysisPosition = 19;
+    constexpr int16_t lightSourcePosition = 18, sunshineAnalysisPosition = 19, lengthDirectionPosition = 20;
     if (position == lightSourcePosition) openLightSourceWindow();
     else if (position == sunshineAnalysisPosition) showSunshineAnalysisDialog(nullptr, false);
+    else if (position == lengthDirectionPosition) openModelDirectionDialog();
     else if (position == greenhouseShadedFrameItem || position == greenhouseShadedSurfaceItem)
         showGreenhouseShadedImage(position);
     else if (position == greenhouseGroundPlaneItem || position == greenhouseShadowItem)

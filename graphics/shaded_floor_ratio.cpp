@@ -1,6 +1,5 @@
-// The shaded share of the greenhouse floor by drawing, and the sun panel's readout of it.
-// LEAST: the whole floor for the current sun only; the picked floor point and the sweep of
-// a day or a year come with the sunshine analysis.
+// The shaded share of the greenhouse floor by drawing, or whether the sunshine analysis'
+// picked floor point is shaded, and the sun panel's readout of the floor.
 #include "graphics/shaded_floor_ratio.h"
 
 #include "graphics/gl_view.h"
@@ -102,8 +101,7 @@ void drawShadowCastersFlat(const double light[3]) {
     glLoadMatrixd(topView);
 }
 
-double countShadedPixels(const double light[3]) {
-    const ShadedRatioState& r = shadedRatio;
+void drawShadowPicture(const double light[3]) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
@@ -115,6 +113,10 @@ double countShadedPixels(const double light[3]) {
     glEnd();
     if (light[1] > 1e-6) drawShadowCastersFlat(light);
     glFinish();
+}
+
+double countShadedPixels() {
+    const ShadedRatioState& r = shadedRatio;
     std::vector<float> pixels((size_t)r.backBufferWidth * r.backBufferHeight * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, r.backBufferWidth, r.backBufferHeight, GL_RGB, GL_FLOAT, pixels.data());
@@ -127,6 +129,19 @@ double countShadedPixels(const double light[3]) {
     return r.floorRectArea > 0 ? count / r.floorRectArea * 100 : 0;
 }
 
+// 1 when the picked floor point's pixel is shaded, 0 when lit or off the floor's rectangle.
+double probePointShade() {
+    const ShadedRatioState& r = shadedRatio;
+    int32_t x, y;
+    toPixel(sunshineProbePoint, &x, &y);
+    if (x < r.floorRect[0] || x > r.floorRect[2] || y < r.floorRect[1] || y > r.floorRect[3]) return 0;
+    if (x < 0 || y < 0 || x >= r.backBufferWidth || y >= r.backBufferHeight) return 0;
+    float pixel[3] = {1, 1, 1};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_FLOAT, pixel);
+    return pixel[0] < 0.9f ? 1.0 : 0.0;
+}
+
 }  // namespace
 
 double computeShadedFloorRatio(uint8_t begin, uint8_t end) {
@@ -134,12 +149,17 @@ double computeShadedFloorRatio(uint8_t begin, uint8_t end) {
     if (!shadedRatio.open) return -1;
     double light[3];
     greenhouseLightDirection(light);
-    const double ratio = countShadedPixels(light);
+    drawShadowPicture(light);
+    const bool probe = analysisArea == 2 && probePointSet;
+    const bool readout = lightSourcePanel && shadowSectionShown;
+    // A picked point reads its own pixel; the whole floor is counted only when it is shown.
+    const double ratio = !probe || readout ? countShadedPixels() : 0;
+    const double result = probe ? probePointShade() : ratio;
     computeShadowLengths(corners);
     if (end) endTopView();
-    if (lightSourcePanel && shadowSectionShown) {
+    if (readout) {
         const double altitude = std::asin(std::fmax(-1.0, std::fmin(1.0, light[1]))) * 180 / M_PI;
         showShadowReadout(ratio, altitude, shadowLengthAcross, shadowLengthAlong);
     }
-    return ratio;
+    return result;
 }

@@ -19,5 +19,6 @@ extern ShadedRatioState shadedRatio;
 
 // begin sets the top view and its framebuffer up, end gives the view its own back; a
 // single call with both does one whole computation. The percentage of the floor's
-// rectangle that is shaded; -1 when there is no floor or no framebuffer.
+// rectangle that is shaded; for the sunshine analysis' picked point 1 when its pixel is
+// shaded, else 0; -1 when there is no floor or no framebuffer.
 double computeShadedFloorRatio(uint8_t begin, uint8_t end);

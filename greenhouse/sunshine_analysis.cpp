@@ -1,8 +1,7 @@
 // The sunshine analysis: the sweep of the sun over a day or a year with the floor's shade
 // rate drawn for every sample, the dialog that chooses the period and the series, and the
 // graph of the series.
-// LEAST: the whole floor only; the picked floor point, the hover read-out and the axis
-// title pictures are not built.
+// LEAST: no axis title pictures.
 #include "greenhouse/sunshine_analysis.h"
 
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -13,12 +12,14 @@
 #include "graphics/shaded_floor_ratio.h"
 #include "graphics/stock_pens.h"
 #include "model/model_records.h"
+#include "platform/cursors.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
+#include "platform/tool_tips.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ double endWallArea = 0;
 SunshineAnalysisState sunshineAnalysis{};
 PixelPoint seriesScreenPoints[4][sunshineSampleCapacity];
 int16_t xSampleCount = 72;
+
+// The read-out box with its text, over the graph.
+void drawReadoutBox(WindowRef window, const PixelRect& box);
 
 namespace {
 
@@ -161,7 +165,7 @@ PenRef seriesPen(int16_t j, PenRef* made) {
 
 // The sample drawn nearest the pointer (client coordinates), within 8 square pixels, among
 // the shown series; -1 when none. Ties go to the first series, then the first sample.
-int32_t nearestSample(int32_t pointerX, int32_t pointerY) {
+int32_t nearestSample(int32_t pointerX, int32_t pointerY, int16_t* series = nullptr) {
     const SunshineAnalysisState& a = sunshineAnalysis;
     const int32_t x = pointerX - a.graphArea.left, y = pointerY - a.graphArea.top;
     const int32_t count = minuteResolutionOn() ? 1440 : xSampleCount;
@@ -176,10 +180,34 @@ int32_t nearestSample(int32_t pointerX, int32_t pointerY) {
         for (int32_t k = 0; k < count; ++k) {
             const int64_t dx = x - seriesScreenPoints[j][k].x, dy = y - seriesScreenPoints[j][k].y;
             const int64_t d = bars ? (dx < 0 ? -dx : dx) : dx * dx + dy * dy;
-            if (d < bestDistance) bestDistance = d, best = k;
+            if (d < bestDistance) {
+                bestDistance = d, best = k;
+                if (series) *series = j;
+            }
         }
     }
     return best;
+}
+
+// The read-out follows the pointer after it rests a while.
+constexpr uint32_t readoutTimer = 7051;
+constexpr int32_t readoutHoverDelay = 400;
+PixelPoint hoverPoint{-1000, -1000};
+PixelRect readoutRect{-1000, -1000, -1000, -1000};
+char readoutText[96] = "";
+uint8_t keptToolTipSwitch = 1;
+
+void hidePreviousReadout(WindowRef window) {
+    if (readoutRect.left <= -900) return;
+    restoreWindowAreaUnder(window, readoutRect.left, readoutRect.top, readoutRect.right, readoutRect.bottom);
+    readoutRect = PixelRect{-1000, -1000, -1000, -1000};
+}
+
+// The views lit by the sun of the settings, or of a sample's time.
+void lightViewsFromSun() {
+    computeSunDirection();
+    lightsFromSun();
+    redrawGraphicView(0, false, true);
 }
 
 // A held button over the graph takes the time of the sample under it.
@@ -199,6 +227,40 @@ void selectSampleAt(int32_t x, int32_t y) {
     }
 }
 
+// A picked point's shaded minutes as grey bars across the band; each sample's point on
+// the axis' foot.
+void drawProbeShadeBars(int32_t left, double step, int32_t n, int32_t bandTop, int32_t bandBottom, int32_t foot) {
+    const double* values = sunshineSeries.shadeRate;
+    BrushRef grey = createSolidBrush(rgbColor(127, 127, 127));
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = grey;
+    bool open = false;
+    double start = 0, end = 0;
+    auto close = [&](double to) {
+        if (to - start >= 1) {
+            fillRectWithCurrentBrush(PixelRect{(int32_t)start, bandTop, (int32_t)to, bandBottom});
+        } else {
+            moveToPoint((int32_t)start, bandTop);
+            lineToPoint((int32_t)start, bandBottom);
+        }
+        open = false;
+    };
+    for (int32_t k = 0; k <= n; ++k) {
+        const int32_t x = left + (int32_t)(k * step);
+        seriesScreenPoints[0][k] = PixelPoint{x, foot};
+        if (values[k] > 0.5) {
+            if (!open) start = x - 0.5 * step, open = true;
+            end = x;
+        } else if (open) {
+            close(end + 0.5 * step);
+        }
+    }
+    // Shade that lasts to the last minute runs to the end of the axis.
+    if (open) close(end + 0.5 * step);
+    currentFillBrush = keptBrush;
+    deleteGdiObject(grey);
+}
+
 intptr_t analysisProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (message == msgDestroy && window == sunshineAnalysisWindow) sunshineAnalysisWindow = nullptr;
     if (messageSuppressionFlag || !sunshineAnalysisWindow || window != sunshineAnalysisWindow) return 0;
@@ -208,10 +270,24 @@ intptr_t analysisProc(WindowRef window, uint32_t message, uintptr_t word, intptr
             const PixelRect& r = sunshineAnalysis.graphArea;
             copyDcAreaToWindowRect(sunshineAnalysis.graphImage.dc, window, 0, 0, r.left, r.top, r.right, r.bottom);
         }
+        // The read-out stays over the graph until the pointer moves.
+        if (readoutRect.left > -900) drawReadoutBox(window, readoutRect);
         return 0;
     case msgLeftButtonDown: selectSampleAt(lowWordSigned(lng), highWordSigned(lng)); return 0;
     case msgMouseMove:
-        if (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle)) selectSampleAt(lowWordSigned(lng), highWordSigned(lng));
+        hidePreviousReadout(window);
+        if (word & (mouseKeyLeft | mouseKeyRight | mouseKeyMiddle)) {
+            selectSampleAt(lowWordSigned(lng), highWordSigned(lng));
+            return 0;
+        }
+        hoverPoint = PixelPoint{lowWordSigned(lng), highWordSigned(lng)};
+        setTimer(window, readoutTimer, readoutHoverDelay);
+        return 0;
+    case msgTimer:
+        if (word != readoutTimer) return 0;
+        killTimer(window, readoutTimer);
+        hidePreviousReadout(window);
+        if (toolTipsEnabled) drawSampleReadout(&readoutRect, window);
         return 0;
     case msgClose: closeSunshineAnalysisDialog(); return 1;
     case msgCommand: {
@@ -377,6 +453,10 @@ void showSunshineAnalysisDialog(WindowRef owner, bool fromPanel) {
     setSunCombos(w, analysisMonthItem, analysisThirdItem, analysisHourItem, analysisMinuteItem);
     showSeriesBoxes();
     showPeriodAndArea();
+    keptToolTipSwitch = toolTipsEnabled;
+    toolTipsEnabled = 1;
+    hoverPoint = PixelPoint{-1000, -1000};
+    readoutRect = PixelRect{-1000, -1000, -1000, -1000};
     getWindowContentRect(&a.graphArea, w);
     createOffscreenImage(&a.graphImage, w, 0, 0, a.graphArea.right - a.graphArea.left - 1,
                          a.graphArea.bottom - a.graphArea.top - 1);
@@ -440,12 +520,103 @@ void closeSunshineAnalysisDialog() {
     toolState[wordCurrentCommand] = 0;
     if (activePanel == w) activePanel = nullptr;
     sunshineAnalysisWindow = nullptr;
+    killTimer(w, readoutTimer);
     closeWindowQuietly(w);
+    toolTipsEnabled = keptToolTipSwitch;
     discardOffscreenImage(&a.graphImage);
     releaseImageBitmap(&a.graphImage);
     toolState[wordCurrentCommand] = 0;
     toolState[wordLastCommand] = -362;
     probePointSet = false;
+}
+
+void formatSampleValue(int16_t series, double value, char* out, size_t size) {
+    if (series != 2) std::snprintf(out, size, "%.1f", value);
+    else if (value > 100) std::snprintf(out, size, "%.0f", value);
+    else if (value > 10) std::snprintf(out, size, "%.1f", value);
+    else if (value > 1) std::snprintf(out, size, "%.2f", value);
+    else if (value > 0.1) std::snprintf(out, size, "%.3f", value);
+    else std::snprintf(out, size, "%g", value);
+}
+
+void formatSampleTimeLabel(int32_t sample, char* out, size_t size) {
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* thirds[] = {"F", "M", "L"};
+    static const char* koreanThirds[] = {"상", "중", "하"};
+    if (minuteResolutionOn()) std::snprintf(out, size, "  (%d:%d)", sample / 60, sample % 60);
+    else if (analysisPeriod == 1) std::snprintf(out, size, "  (%d:%d0)", sample / 3, 2 * (sample % 3));
+    else if (greenhouseKoreanTexts) std::snprintf(out, size, "  (%d월 %s)", sample / 3 + 1, koreanThirds[sample % 3]);
+    else std::snprintf(out, size, "  (%s. %s)", months[std::min(sample / 3, 11)], thirds[sample % 3]);
+}
+
+void drawSampleReadout(PixelRect* out, WindowRef window) {
+    *out = PixelRect{-1000, -1000, -1000, -1000};
+    SunshineAnalysisState& a = sunshineAnalysis;
+    int16_t series = -1;
+    const int32_t sample = nearestSample(hoverPoint.x, hoverPoint.y, &series);
+    if (sample < 0 || series < 0) {
+        lightViewsFromSun();
+        return;
+    }
+    if (!a.seriesWithAxis[series]) {
+        for (int16_t k = 0; k < 4; ++k) a.seriesWithAxis[k] = k == series;
+        redrawSunshineGraph();
+    }
+    // Right of and below the pointer where the box fits, else left of or above it.
+    constexpr int32_t boxWidth = 90, boxHeight = 20;
+    const PixelRect& area = a.graphArea;
+    const bool left = hoverPoint.x + 12 + boxWidth > area.right - 1;
+    const bool above = hoverPoint.y + 10 + boxHeight > area.bottom - 1;
+    const int32_t x = left ? hoverPoint.x - 12 - boxWidth : hoverPoint.x + 12;
+    const int32_t y = above ? hoverPoint.y - 10 - boxHeight : hoverPoint.y + 10;
+    if (!left && !above) showYieldSurfRightCursor();
+    else if (left && !above) showYieldSurfLeftCursor();
+    else if (!left) showYieldSurfRightDownCursor();
+    else showYieldSurfLeftDownCursor();
+    *out = PixelRect{x, y, x + boxWidth, y + boxHeight};
+    saveWindowAreaUnder(window, x, y, x + boxWidth, y + boxHeight);
+    char value[32], time[48], text[96];
+    formatSampleValue(series, seriesValues(series)[sample], value, sizeof value);
+    formatSampleTimeLabel(sample, time, sizeof time);
+    std::snprintf(text, sizeof text, "%s%s", value, time);
+    std::snprintf(readoutText, sizeof readoutText, "%s", text);
+    drawReadoutBox(window, *out);
+    // The model view shows the sample's sun; the settings stay as they were.
+    const int16_t keptMinute = sunMinute, keptStep = sunTimeStep, keptPeriod = sunPeriod;
+    if (minuteResolutionOn()) sunMinute = (int16_t)sample;
+    else if (analysisPeriod == 1) sunTimeStep = (int16_t)sample;
+    else sunPeriod = (int16_t)sample;
+    lightViewsFromSun();
+    sunMinute = keptMinute, sunTimeStep = keptStep, sunPeriod = keptPeriod;
+}
+
+void drawReadoutBox(WindowRef window, const PixelRect& box) {
+    const int32_t x = box.left, y = box.top, boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+    const char* text = readoutText;
+    beginWindowDrawing(window, 0);
+    BrushRef yellow = createSolidBrush(rgbColor(255, 255, 192));
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = yellow;
+    fillRectWithCurrentBrush(box);
+    currentFillBrush = keptBrush;
+    FontRef keptFont = selectFontArial10();
+    setTransparentBackground(true);
+    setTextColor(rgbColor(0, 0, 0));
+    drawTextAt(x + 5, y + 12, text);
+    PenRef grey = createSolidPen(1, rgbColor(127, 127, 127));
+    PenRef keptPen = selectPen(grey);
+    drawRectangleOutline(x, y, x + boxWidth, y + boxHeight);
+    selectPen(keptPen);
+    selectFont(keptFont);
+    deleteGdiObject(grey);
+    deleteGdiObject(yellow);
+    endWindowDrawing();
+}
+
+void toggleProbeBarMode() {
+    if (!sunshineAnalysisWindow) return;
+    sunshineAnalysis.probeBarMode = !sunshineAnalysis.probeBarMode;
+    redrawSunshineGraph();
 }
 
 void refreshSunshineAnalysis() {
@@ -524,6 +695,12 @@ void drawSunshineGraph() {
         PenRef made = nullptr;
         selectPen(seriesPen(j, &made));
         const double* values = seriesValues(j);
+        if (j == 0 && probe && a.probeBarMode) {
+            drawProbeShadeBars(left, step, n, top + 40, bottom - 40, (int32_t)(bottom - axis.bottomMargin));
+            selectPen(lightGrey);
+            if (made) deleteGdiObject(made);
+            continue;
+        }
         for (int32_t k = 0; k <= n; ++k) {
             const int32_t x = left + (int32_t)(k * step);
             const int32_t y = (int32_t)(bottom - axis.bottomMargin - axis.scale * values[k]);

@@ -3,6 +3,7 @@
 // cover, swept over the samples of the period and drawn as a graph.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "greenhouse/greenhouse_views.h"
@@ -63,6 +64,17 @@ void resetSunshineAnalysisState();
 // to be picked again.
 void refreshSunshineAnalysis();
 void redrawSunshineGraph();
+// Home, End and the arrow keys while the dialog is open: a picked point's shade as bars
+// or as a curve.
+void toggleProbeBarMode();
+// The read-out box of the sample nearest the resting pointer: its value and time beside
+// the pointer, the model view lit by that sample's sun. out: the box, or -1000s when no
+// sample is near.
+void drawSampleReadout(PixelRect* out, WindowRef window);
+// The box's value of a series (0 shade, 1 incidence, 2 radiation, 3 insolation) and the
+// time label of a sample of the graph shown.
+void formatSampleValue(int16_t series, double value, char* out, size_t size);
+void formatSampleTimeLabel(int32_t sample, char* out, size_t size);
 void drawSunshineGraph();
 // Box k's series shown or hidden; a shown one takes the axis, a hidden one hands it on.
 void toggleSunshineSeries(int16_t k);

@@ -1,7 +1,7 @@
 // The sun of the sunshine study, the lights it gives the OpenGL views, and the
-// "Light Source" panel that sets it: period, time and latitude, the site region, and a
-// section that folds away with the shade curtains, the crops and the shadow values.
-// LEAST: no globe view.
+// "Light Source" panel that sets it: period, time and latitude, the site region, the
+// globe of the earth, and a section that folds away with the shade curtains, the crops
+// and the shadow values.
 #include "greenhouse/sunshine_panel.h"
 
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -13,9 +13,12 @@
 #include "graphics/model_drawing.h"
 #include "graphics/render_switches.h"
 #include "graphics/shaded_floor_ratio.h"
+#include "graphics/sunshine_globe.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/sketch_strokes.h"
@@ -28,6 +31,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +41,7 @@ bool latitudeFromRegion = true;
 double modelDirection = 0;
 int16_t analysisPeriod = 1, analysisArea = 1;
 bool probePointSet = false;
+double sunshineProbePoint[3] = {0, 0, 0};
 
 double sunDirection[3] = {1, 0, 0};
 double earthRotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -84,49 +89,50 @@ const DialogItemTemplate sunshineItems[] = {
     {25, itemStaticText, "Long.", 80, 104, 24, 9, itemStyleHidden},
     {regionLongitudeItem, itemStaticText, "", 106, 104, 40, 9, itemStyleHidden},
     {27, itemStaticText, "o", 146, 102, 6, 9, itemStyleHidden},
-    {sunFoldItem, itemPushButton, "", 226, 136, 16, 14, 0},
-    {sunCurtainGroupItem, itemGroupBox, "Shade Curtain", 6, 156, 236, 40, 0},
-    {sunCurtainFirstItem, itemCheckBox, "Top Left", 12, 166, 48, 10, 0},
-    {sunCurtainFirstItem + 1, itemCheckBox, "Top Right", 126, 166, 48, 10, 0},
-    {sunCurtainFirstItem + 2, itemCheckBox, "Bot Left", 12, 180, 48, 10, 0},
-    {sunCurtainFirstItem + 3, itemCheckBox, "Bot Right", 126, 180, 48, 10, 0},
-    {sunCurtainWidthFirstItem, itemEdit, "", 62, 165, 36, 12, 0},
-    {sunCurtainWidthFirstItem + 1, itemEdit, "", 176, 165, 36, 12, 0},
-    {sunCurtainWidthFirstItem + 2, itemEdit, "", 62, 179, 36, 12, 0},
-    {sunCurtainWidthFirstItem + 3, itemEdit, "", 176, 179, 36, 12, 0},
-    {curtainUnitFirstItem, itemStaticText, "(m)", 100, 167, 22, 9, 0},
-    {curtainUnitFirstItem + 1, itemStaticText, "(m)", 214, 167, 22, 9, 0},
-    {curtainUnitFirstItem + 2, itemStaticText, "(m)", 100, 181, 22, 9, 0},
-    {curtainUnitFirstItem + 3, itemStaticText, "(m)", 214, 181, 22, 9, 0},
-    {sunCropItem, itemCheckBox, "Crop", 12, 202, 40, 10, 0},
-    {sunCircularCropItem, itemRadioButton, "Circular Section", 56, 202, 84, 10, itemStyleGroup},
-    {sunRectangularCropItem, itemRadioButton, "Rectrangular Section", 142, 202, 96, 10, 0},
-    {45, itemStaticText, "Ridges", 12, 218, 30, 9, 0},
-    {sunRidgeCountItem, itemEdit, "", 44, 216, 30, 12, 0},
-    {47, itemStaticText, "Crops", 82, 218, 30, 9, 0},
-    {sunCropCountItem, itemEdit, "", 114, 216, 30, 12, 0},
-    {sunRadiusLabelItem, itemStaticText, "Radius x Height", 12, 234, 90, 9, 0},
-    {sunThickLabelItem, itemStaticText, "Thick x Width x Height", 12, 234, 90, 9, itemStyleHidden},
-    {sunCropThicknessItem, itemEdit, "", 104, 232, 30, 12, itemStyleHidden},
-    {52, itemStaticText, "x", 136, 234, 6, 9, itemStyleHidden},
-    {sunCropRadiusItem, itemEdit, "", 104, 232, 30, 12, 0},
-    {sunCropWidthItem, itemEdit, "", 144, 232, 30, 12, itemStyleHidden},
-    {sunCropHeightItem, itemEdit, "", 184, 232, 30, 12, 0},
-    {cropUnitItem, itemStaticText, "(m)", 216, 234, 22, 9, 0},
-    {sunShadowGroupItem, itemGroupBox, "Shadow", 6, 250, 236, 46, 0},
-    {59, itemStaticText, "Shade Rate", 12, 262, 50, 9, 0},
-    {shadeRateItem, itemStaticText, "", 64, 262, 44, 9, 0},
-    {61, itemStaticText, "Incid. Angle", 112, 262, 54, 9, 0},
-    {incidenceItem, itemStaticText, "", 168, 262, 30, 9, 0},
-    {63, itemStaticText, "o", 198, 260, 6, 9, 0},
-    {sunGraphItem, itemPushButton, "Graph", 206, 258, 32, 14, 0},
-    {65, itemStaticText, "Across", 12, 278, 40, 9, 0},
-    {shadowAcrossItem, itemStaticText, "", 54, 278, 56, 9, 0},
-    {67, itemStaticText, "Along", 112, 278, 40, 9, 0},
-    {shadowAlongItem, itemStaticText, "", 154, 278, 56, 9, 0},
+    {sunGlobeItem, itemPicture, "", 6, 154, 227, 105, 0},
+    {sunFoldItem, itemPushButton, "", 226, 260, 16, 14, 0},
+    {sunCurtainGroupItem, itemGroupBox, "Shade Curtain", 6, 280, 236, 40, 0},
+    {sunCurtainFirstItem, itemCheckBox, "Top Left", 12, 290, 48, 10, 0},
+    {sunCurtainFirstItem + 1, itemCheckBox, "Top Right", 126, 290, 48, 10, 0},
+    {sunCurtainFirstItem + 2, itemCheckBox, "Bot Left", 12, 304, 48, 10, 0},
+    {sunCurtainFirstItem + 3, itemCheckBox, "Bot Right", 126, 304, 48, 10, 0},
+    {sunCurtainWidthFirstItem, itemEdit, "", 62, 289, 36, 12, 0},
+    {sunCurtainWidthFirstItem + 1, itemEdit, "", 176, 289, 36, 12, 0},
+    {sunCurtainWidthFirstItem + 2, itemEdit, "", 62, 303, 36, 12, 0},
+    {sunCurtainWidthFirstItem + 3, itemEdit, "", 176, 303, 36, 12, 0},
+    {curtainUnitFirstItem, itemStaticText, "(m)", 100, 291, 22, 9, 0},
+    {curtainUnitFirstItem + 1, itemStaticText, "(m)", 214, 291, 22, 9, 0},
+    {curtainUnitFirstItem + 2, itemStaticText, "(m)", 100, 305, 22, 9, 0},
+    {curtainUnitFirstItem + 3, itemStaticText, "(m)", 214, 305, 22, 9, 0},
+    {sunCropItem, itemCheckBox, "Crop", 12, 326, 40, 10, 0},
+    {sunCircularCropItem, itemRadioButton, "Circular Section", 56, 326, 84, 10, itemStyleGroup},
+    {sunRectangularCropItem, itemRadioButton, "Rectrangular Section", 142, 326, 96, 10, 0},
+    {45, itemStaticText, "Ridges", 12, 342, 30, 9, 0},
+    {sunRidgeCountItem, itemEdit, "", 44, 340, 30, 12, 0},
+    {47, itemStaticText, "Crops", 82, 342, 30, 9, 0},
+    {sunCropCountItem, itemEdit, "", 114, 340, 30, 12, 0},
+    {sunRadiusLabelItem, itemStaticText, "Radius x Height", 12, 358, 90, 9, 0},
+    {sunThickLabelItem, itemStaticText, "Thick x Width x Height", 12, 358, 90, 9, itemStyleHidden},
+    {sunCropThicknessItem, itemEdit, "", 104, 356, 30, 12, itemStyleHidden},
+    {52, itemStaticText, "x", 136, 358, 6, 9, itemStyleHidden},
+    {sunCropRadiusItem, itemEdit, "", 104, 356, 30, 12, 0},
+    {sunCropWidthItem, itemEdit, "", 144, 356, 30, 12, itemStyleHidden},
+    {sunCropHeightItem, itemEdit, "", 184, 356, 30, 12, 0},
+    {cropUnitItem, itemStaticText, "(m)", 216, 358, 22, 9, 0},
+    {sunShadowGroupItem, itemGroupBox, "Shadow", 6, 374, 236, 46, 0},
+    {59, itemStaticText, "Shade Rate", 12, 386, 50, 9, 0},
+    {shadeRateItem, itemStaticText, "", 64, 386, 44, 9, 0},
+    {61, itemStaticText, "Incid. Angle", 112, 386, 54, 9, 0},
+    {incidenceItem, itemStaticText, "", 168, 386, 30, 9, 0},
+    {63, itemStaticText, "o", 198, 384, 6, 9, 0},
+    {sunGraphItem, itemPushButton, "Graph", 206, 382, 32, 14, 0},
+    {65, itemStaticText, "Across", 12, 402, 40, 9, 0},
+    {shadowAcrossItem, itemStaticText, "", 54, 402, 56, 9, 0},
+    {67, itemStaticText, "Along", 112, 402, 40, 9, 0},
+    {shadowAlongItem, itemStaticText, "", 154, 402, 56, 9, 0},
 };
 const DialogTemplate sunshineTemplates[] = {
-    {sunshinePanelDialog, "Light Source", 248, 298, sunshineItems,
+    {sunshinePanelDialog, "Light Source", 248, 422, sunshineItems,
      (int32_t)(sizeof sunshineItems / sizeof sunshineItems[0]), nullptr},
 };
 DialogTemplateTable sunshineTemplateTable(sunshineTemplates, 1);
@@ -570,7 +576,54 @@ void applySunLighting() {
     glDisable(GL_LIGHT5);
 }
 
+void drawSunshineGlobe() {
+    if (!lightSourcePanel) return;
+    PixelRect r;
+    getDialogItemClientRect(lightSourcePanel, sunGlobeItem, &r);
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const double declination = computeSunDirection();
+    std::vector<uint8_t> rgb;
+    if (!renderSunshineGlobe(w, h, &rgb)) return;
+    OffscreenImage picture{};
+    if (!createOffscreenImage(&picture, lightSourcePanel, 0, 0, w - 1, h - 1)) return;
+    DcRef previous;
+    getCurrentDrawingDc(&previous);
+    const PixelRect area{0, 0, w, h};
+    beginOffscreenDrawing(&picture, nullptr, &area, false);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &rgb[((size_t)y * w + x) * 3];
+            setPixelRgb(x, y, p[0], p[1], p[2]);
+        }
+    // The declination and the two views' captions in yellow on black.
+    BrushRef black = createSolidBrush(rgbColor(0, 0, 0));
+    BrushRef keptBrush = currentFillBrush;
+    currentFillBrush = black;
+    for (const PixelRect& box : {PixelRect{135, 1, 176, 16}, PixelRect{1, 144, 38, 169}, PixelRect{306, 144, 338, 169}})
+        fillRectWithCurrentBrush(box);
+    currentFillBrush = keptBrush;
+    deleteGdiObject(black);
+    FontRef keptFont = selectFontArial14();
+    setTransparentBackground(true);
+    setTextColor(rgbColor(255, 255, 0));
+    char angle[16];
+    std::snprintf(angle, sizeof angle, "%.1f", declination * 180 / pi);
+    drawTextAt(140, 10, angle);
+    drawTextAt(5, 155, "Side");
+    drawTextAt(5, 165, "View");
+    drawTextAt(310, 155, "Top");
+    drawTextAt(307, 165, "View");
+    selectFontArial10();
+    drawTextAt(143 + 5 * (int32_t)std::strlen(angle), 9, "o");
+    selectFont(keptFont);
+    setCurrentDrawingDc(previous);
+    setStaticItemBitmap(lightSourcePanel, sunGlobeItem, (GdiRef)getOffscreenBitmap(&picture));
+    discardOffscreenImage(&picture);
+    releaseImageBitmap(&picture);
+}
+
 void refreshSunshineViews() {
+    drawSunshineGlobe();
     computeSunDirection();
     // The view's lighting set-up lights the greenhouse from this sun as it draws.
     redrawGreenhouseView();

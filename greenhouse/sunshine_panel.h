@@ -16,6 +16,7 @@ extern bool latitudeFromRegion;    // the latitude follows the site region
 extern double modelDirection;      // degrees about the vertical axis
 extern int16_t analysisPeriod, analysisArea;
 extern bool probePointSet;
+extern double sunshineProbePoint[3];      // the picked floor point, model coordinates, while probePointSet
 
 // Outputs of computeSunDirection: the unit vector towards the sun in site coordinates
 // (y up; at the equinoxes x east and z south), the earth's rotation (rows) and the
@@ -30,6 +31,7 @@ constexpr int16_t sunPeriodSliderItem = 1, sunTimeSliderItem = 3, sunLatitudeSli
                   sunThirdComboItem = 14, sunHourComboItem = 15, sunMinuteComboItem = 16, sunLatitudeEditItem = 17;
 
 // The curtain, crop and shadow section below the sun controls, and its fold button.
+constexpr int16_t sunGlobeItem = 28;
 constexpr int16_t sunRegionBoxItem = 19, sunNoRegionTextItem = 20, sunSetRegionItem = 21, sunCurtainGroupItem = 29,
                   sunCurtainFirstItem = 30, sunCurtainWidthFirstItem = 34, sunCropItem = 42, sunCircularCropItem = 43,
                   sunRectangularCropItem = 44, sunRidgeCountItem = 46, sunCropCountItem = 48,
@@ -65,6 +67,8 @@ double sunBrightness(double height);
 // Lights the current OpenGL context from the sun, in model coordinates.
 void applySunLighting();
 // The sun computed again and the model view redrawn under it.
+// The panel's globe of the earth turned for the period and time, with the declination.
+void drawSunshineGlobe();
 void refreshSunshineViews();
 // The arrow, Home and End keys while the panel is open: they step the value of the
 // control used last.

@@ -132,11 +132,11 @@ bool isPixelDrawable(DcRef dc, const QImage* image, int32_t x, int32_t y) {
     return !dc->clipped || dc->clip.contains(QPoint(x, y));
 }
 
-void plotPixel(DcRef dc, QImage* image, int32_t x, int32_t y, ColorRef color, bool combineXor) {
+void plotPixel(DcRef dc, QImage* image, int32_t x, int32_t y, ColorRef color, uint8_t combine) {
     if (!isPixelDrawable(dc, image, x, y)) return;
     auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
     QRgb rgb = qRgb(color & 255, (color >> 8) & 255, (color >> 16) & 255);
-    row[x] = combineXor ? (row[x] ^ (rgb & 0x00ffffff)) : rgb;
+    row[x] = combine == 1 ? (row[x] ^ (rgb & 0x00ffffff)) : combine == 2 ? (row[x] | rgb) : rgb;
 }
 
 QString textForFont(const char* text, const GdiObject* font) {

@@ -35,7 +35,12 @@ bool insideBounds(int32_t x, int32_t y) {
 
 void setPixelOnTarget(int32_t x, int32_t y, ColorRef color) {
     DcRef dc = target();
-    plotPixel(dc, surfaceImage(dc), x, y, color, false);
+    plotPixel(dc, surfaceImage(dc), x, y, color, 0);
+}
+
+void applyRasterMode(QPainter& painter, DcRef dc) {
+    if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    else if (dc->mergeLines) painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
 }
 
 QPen qtPen(const GdiObject* pen) {
@@ -89,7 +94,7 @@ void drawLineSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (dc->pen->width > 1) {
         QPainter painter;
         if (!beginSurfacePainter(painter, dc)) return;
-        if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        applyRasterMode(painter, dc);
         painter.setPen(qtPen(dc->pen));
         painter.drawLine(x0, y0, x1, y1);
         return;
@@ -100,7 +105,7 @@ void drawLineSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int32_t error = dx + dy;
     while (x0 != x1 || y0 != y1) {
-        plotPixel(dc, image, x0, y0, color, dc->xorLines);
+        plotPixel(dc, image, x0, y0, color, dc->xorLines ? 1 : dc->mergeLines ? 2 : 0);
         int32_t twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -130,7 +135,7 @@ void drawPolygonShape(const PixelPoint* points, int32_t count) {
         for (int32_t i = 0; i < count; ++i) polygon.setPoint(i, points[i].x, points[i].y);
         QPainter painter;
         if (beginSurfacePainter(painter, dc)) {
-            if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            applyRasterMode(painter, dc);
             painter.setPen(Qt::NoPen);
             painter.setBrush(qtBrush(dc->brush));
             painter.drawPolygon(polygon, dc->windingFill ? Qt::WindingFill : Qt::OddEvenFill);
@@ -143,7 +148,7 @@ void drawEllipseShape(int32_t left, int32_t top, int32_t right, int32_t bottom) 
     DcRef dc = target();
     QPainter painter;
     if (right - left < 2 || bottom - top < 2 || !beginSurfacePainter(painter, dc)) return;
-    if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    applyRasterMode(painter, dc);
     painter.setPen(qtPen(dc->pen));
     painter.setBrush(qtBrush(dc->brush));
     // The outline stays inside left..right-1 and top..bottom-1.
@@ -229,13 +234,26 @@ void selectPaletteForWindow(WindowRef window, PaletteRef palette) {
 PaletteRef selectPaletteIntoDc(DcRef dc, PaletteRef palette) { return selectPaletteInto(dc, palette); }
 
 void setCopyPenMode() {
-    if (target()) target()->xorLines = false;
+    if (target()) target()->xorLines = target()->mergeLines = false;
 }
 
 void setCopyPenModeAlt() { setCopyPenMode(); }
 
 void setXorPenMode() {
-    if (target()) target()->xorLines = true;
+    if (target()) target()->xorLines = true, target()->mergeLines = false;
+}
+
+void setRasterOperation(RasterOperation mode) {
+    DcRef dc = target();
+    if (!dc) return;
+    dc->xorLines = mode == rasterXorPen;
+    dc->mergeLines = mode == rasterMergePen;
+}
+
+RasterOperation getRasterOperation() {
+    DcRef dc = target();
+    if (!dc) return rasterCopyPen;
+    return dc->xorLines ? rasterXorPen : dc->mergeLines ? rasterMergePen : rasterCopyPen;
 }
 
 ColorRef colorRefFromRgbWords(uint16_t red, uint16_t green, uint16_t blue) {
@@ -336,7 +354,7 @@ void fillFractionalPolygonClipped(const double (*points)[2], int32_t count, cons
         path.closeSubpath();
         painter.setClipPath(path, Qt::IntersectClip);
     }
-    if (dc->xorLines) painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    applyRasterMode(painter, dc);
     painter.setPen(Qt::NoPen);
     painter.setBrush(qtBrush(dc->brush));
     painter.drawPolygon(polygon, Qt::WindingFill);

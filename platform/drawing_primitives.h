@@ -45,6 +45,10 @@ void setCopyPenMode();
 void setCopyPenModeAlt();
 // Lines and shapes are combined with the target by XOR: drawing them twice restores it.
 void setXorPenMode();
+// The pen's combination with the target: copy, XOR, or OR (merge, which only lightens).
+enum RasterOperation : uint8_t { rasterCopyPen, rasterXorPen, rasterMergePen };
+void setRasterOperation(RasterOperation mode);
+RasterOperation getRasterOperation();
 ColorRef colorRefFromRgbWords(uint16_t red, uint16_t green, uint16_t blue);
 ColorRef colorRefFromPackedWords(uint32_t redGreen, uint16_t blue);
 void splitColorRef(ColorRef color, uint16_t* red, uint16_t* green, uint16_t* blue);

@@ -39,6 +39,7 @@ struct DrawingSurface {
     ColorRef backgroundColor = 0xffffff;
     bool transparentBackground = false;
     bool xorLines = false;            // lines and shapes combined with the target by XOR
+    bool mergeLines = false;          // lines and shapes combined with the target by OR
     bool windingFill = false;         // polygon fill rule; alternate (even-odd) otherwise
 };
 
@@ -51,6 +52,7 @@ bool beginSurfacePainter(QPainter& painter, DcRef dc);
 // True when the pixel lies in the image and inside the DC's clip.
 bool isPixelDrawable(DcRef dc, const QImage* image, int32_t x, int32_t y);
 // Sets one pixel (XOR when asked), honouring the image bounds and the clip.
-void plotPixel(DcRef dc, QImage* image, int32_t x, int32_t y, ColorRef color, bool combineXor);
+// combine: 0 copy, 1 XOR, 2 OR with the target.
+void plotPixel(DcRef dc, QImage* image, int32_t x, int32_t y, ColorRef color, uint8_t combine);
 // The text as Qt sees it, Latin letters turned Greek for a symbol face.
 QString textForFont(const char* text, const GdiObject* font);

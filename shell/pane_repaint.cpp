@@ -12,8 +12,11 @@
 #include "graphics/pick_candidates.h"
 #include "graphics/selection_tools.h"
 #include "graphics/view_navigation.h"
+#include "graphics/view_projection.h"
 #include "graphics/views.h"
 #include "graphics/working_planes.h"
+#include "greenhouse/greenhouse_views.h"
+#include "greenhouse/sunshine_probe.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
 #include "shell/command_dispatch.h"
@@ -95,6 +98,8 @@ void pressInView(uint32_t message) {
     // While the Camera View is in front a click places the camera.
     if (placeCameraOnPress()) return;
     pressCurrentTool();
+    // With the sunshine analysis open a click on the floor picks its point.
+    if (sunshineAnalysisWindow && (!cameraViewWindow || cameraOn)) pickSunshineFloorPoint();
 }
 
 }  // namespace
@@ -115,6 +120,7 @@ void repaintWindowByRole(WindowRef window) {
         if (toolState[wordCurrentTool] == toolReshapeSurface || primitiveReshape.panelDriven) repaintReshapeTarget();
         if (toolState[wordCurrentTool] == toolReshapeCurve) repaintCurveReshapeTarget();
         drawCameraMarkerOverView();
+        drawSunshineProbeMarker();
         redrawHoverState(hover);
     }
 }

@@ -2,6 +2,8 @@
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
 
+#include "greenhouse/greenhouse_views.h"
+#include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 
 #include "attributes/function_key_counts.h"
@@ -321,7 +323,8 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
     case vkRight:
     case vkUp:
     case vkDown:
-        if (isGreenhouseVariant() && lightSourcePanel) {
+        if (isGreenhouseVariant() && (lightSourcePanel || sunshineAnalysisWindow)) {
+            toggleProbeBarMode();
             handleSunshineKey((uint16_t)key);
             return 1;
         }

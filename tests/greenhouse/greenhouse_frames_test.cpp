@@ -6,6 +6,7 @@
 #include "attributes/property_set_records.h"
 #include "graphics/greenhouse_covers.h"
 #include "graphics/greenhouse_scene.h"
+#include "graphics/model_drawing.h"
 #include "graphics/shaded_floor_ratio.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_navigation.h"
@@ -14,8 +15,10 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/model_direction.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
+#include "greenhouse/sunshine_probe.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
@@ -1076,6 +1079,42 @@ double directRadiation(double altitudeDegrees) {
 
 bool radioChecked(WindowRef dialog, int16_t item) { return isCheckBoxChecked(dialog, item); }
 
+// The shaded house at latitude 0, March Last, 9:00, with the box crops, set in the sun
+// panel with its shadow section unfolded.
+void setEquinoxMorningAtTheEquator(WindowRef* panel) {
+    ASSERT_TRUE(openGlOn);
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(panel));
+    WindowRef p = *panel;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    ASSERT_TRUE(clickDialogItem(p, sunFoldItem));
+    pumpUntil([] { return shadowSectionShown; }, 3000);
+    ASSERT_TRUE(typeIntoDialogItem(p, sunLatitudeEditItem, "0"));
+    pumpUntil([] { return siteLatitude == 0; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(p, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_TRUE(chooseComboEntryByKeys(p, sunHourComboItem, "9"));
+    pumpUntil([] { return sunTimeStep == 27; }, 3000);
+    ASSERT_EQ(sunTimeStep, 27);
+    ASSERT_NO_FATAL_FAILURE(setBoxCrops(p));
+}
+
+// The red pixels of the graph's request for a point, at (60, 100) of the graph.
+int32_t requestPixels(WindowRef dialog, const char* name) {
+    int32_t imageWidth = 0;
+    std::vector<uint32_t> pixels = windowColours(dialog, name, &imageWidth);
+    if (imageWidth <= 0) return -1;
+    const PixelRect area = sunshineAnalysis.graphArea;
+    int32_t red = 0;
+    for (int32_t y = area.top + 88; y < area.top + 104; ++y)
+        for (int32_t x = area.left + 60; x < area.left + 300 && x < imageWidth; ++x) {
+            const uint32_t c = pixels[(size_t)y * imageWidth + x];
+            red += (c & 255u) > 180 && ((c >> 8) & 255u) < 90 && ((c >> 16) & 255u) < 90;
+        }
+    return red;
+}
+
 }  // namespace
 
 // The panel's "Graph" opens "Sunshine Analysis" in the panel's place and sweeps the
@@ -1088,22 +1127,8 @@ bool radioChecked(WindowRef dialog, int16_t item) { return isCheckBoxChecked(dia
 // "Graph" opens where the dialog was.
 TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
-    ASSERT_TRUE(openGlOn);
     WindowRef panel = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
-                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
-    pumpFor(100);
-    ASSERT_TRUE(clickDialogItem(panel, sunFoldItem));
-    pumpUntil([] { return shadowSectionShown; }, 3000);
-    ASSERT_TRUE(typeIntoDialogItem(panel, sunLatitudeEditItem, "0"));
-    pumpUntil([] { return siteLatitude == 0; }, 3000);
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
-    pumpUntil([] { return sunPeriod == 8; }, 3000);
-    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunHourComboItem, "9"));
-    pumpUntil([] { return sunTimeStep == 27; }, 3000);
-    ASSERT_EQ(sunTimeStep, 27);
-    ASSERT_NO_FATAL_FAILURE(setBoxCrops(panel));
+    ASSERT_NO_FATAL_FAILURE(setEquinoxMorningAtTheEquator(&panel));
     PixelRect panelRect;
     getWindowRect(panel, &panelRect);
 
@@ -1314,23 +1339,481 @@ TEST_F(GreenhouseProject, TheRenderMenuOpensTheAnalysisForTheYearOrAPoint) {
         EXPECT_EQ(isCheckBoxChecked(dialog, analysisSeriesFirstItem + k), k == 0) << k;
     }
     // The request for a point in red, at (60, 100) of the graph.
-    int32_t imageWidth = 0;
-    std::vector<uint32_t> pixels = windowColours(dialog, "sunshine-analysis-selected-point", &imageWidth);
-    ASSERT_GT(imageWidth, 0);
-    const PixelRect area = sunshineAnalysis.graphArea;
-    int32_t red = 0;
-    for (int32_t y = area.top + 88; y < area.top + 104; ++y)
-        for (int32_t x = area.left + 60; x < area.left + 300 && x < imageWidth; ++x)
-        {
-            const uint32_t c = pixels[(size_t)y * imageWidth + x];
-            red += (c & 255u) > 180 && ((c >> 8) & 255u) < 90 && ((c >> 16) & 255u) < 90;
-        }
-    EXPECT_GT(red, 50);
+    EXPECT_GT(requestPixels(dialog, "sunshine-analysis-selected-point"), 50);
 
     ASSERT_TRUE(clickDialogItem(dialog, analysisWholeAreaItem));
     pumpUntil([] { return analysisArea == 1; }, 3000);
     EXPECT_TRUE(isWindowEnabled(getDialogItem(dialog, analysisAnnualItem)));
     EXPECT_EQ(s.sampleCount, 72);
+}
+
+namespace {
+
+// The window pixel where a model point projects.
+PixelPoint viewPixelOf(const double p[3]) {
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    return PixelPoint{(int32_t)std::lround(s[0]), (int32_t)std::lround(s[1])};
+}
+
+// The floor point (y = 0) under a window pixel, from the projections of the floor's axes.
+void floorPointUnder(PixelPoint pixel, double out[3]) {
+    const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+    double so[3], sx[3], sz[3];
+    projectPointToScreen(o, so, 3);
+    projectPointToScreen(ex, sx, 3);
+    projectPointToScreen(ez, sz, 3);
+    const double a = sx[0] - so[0], b = sz[0] - so[0], c = sx[1] - so[1], d = sz[1] - so[1];
+    const double u = pixel.x - so[0], v = pixel.y - so[1], det = a * d - b * c;
+    out[0] = (d * u - b * v) / det, out[1] = 0, out[2] = (a * v - c * u) / det;
+}
+
+// The view turned from straight above by 35 degrees about its horizontal and 25 about
+// the vertical, fitted and shaded with the ground plane: the floor is seen slanted, in
+// the ground's colour.
+void tiltTheViewOverTheHouse() {
+    ASSERT_TRUE(lookDownOnTheHouse());
+    const double down = ViewState.viewAngles[0];
+    const double angles[3] = {down > 0 ? down - 35 : down + 35, 25, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    keepModelCentreFixedOnScreen();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(), text("Ground Plane", "지면").c_str()));
+    pumpFor(200);
+    ASSERT_EQ(groundPlaneShown, 1);
+    const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+    double so[3], sx[3], sz[3];
+    projectPointToScreen(o, so, 3);
+    projectPointToScreen(ex, sx, 3);
+    projectPointToScreen(ez, sz, 3);
+    const double cross = (sx[0] - so[0]) * (sz[1] - so[1]) - (sx[1] - so[1]) * (sz[0] - so[0]);
+    const double scale = ViewState.mainScale;
+    ASSERT_GT(std::fabs(cross), 0.3 * scale * scale) << "the floor is seen slanted, not edge on";
+}
+
+// How far from the centre, along the window direction of the model's x axis, the view's
+// window differs from its image: the marker's reach in pixels.
+int32_t markerReach(const std::vector<uint32_t>& window, int32_t width, PixelPoint centre) {
+    const double p[3] = {sunshineProbePoint[0], sunshineProbePoint[1], sunshineProbePoint[2]};
+    const double q[3] = {p[0] + 1, p[1], p[2]};
+    double a[3], b[3];
+    projectPointToScreen(p, a, 3);
+    projectPointToScreen(q, b, 3);
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]), ux = (b[0] - a[0]) / length, uy = (b[1] - a[1]) / length;
+    int32_t reach = 0;
+    for (int32_t r = 0; r < 60; ++r)
+        for (int sign : {-1, 1}) {
+            const int32_t x = centre.x + (int32_t)std::lround(sign * r * ux), y = centre.y + (int32_t)std::lround(sign * r * uy);
+            if (x < 0 || y < 0 || x >= width) continue;
+            if (window[(size_t)y * width + x] != (uint32_t)getPixelColor(ViewCanvas.dc, x, y)) reach = std::max(reach, r);
+        }
+    return reach;
+}
+
+}  // namespace
+
+// "Selected point": a click on the floor in the model view picks the floor point under it
+// (the floor's plane solved by hand under the clicked pixel) and follows it minute by
+// minute through the equinox day at the equator: at minute m the sun stands 90 - |m - 720| / 4
+// degrees high across the house, and the point is shaded exactly while it lies in one
+// of the hand-worked shadows (crops, frames and purlins), give or take the pixels along
+// their edges. The marker is merged with the view, 40 pixels across at any zoom. A
+// click off the floor or in "Whole area" picks nothing.
+TEST_F(GreenhouseProject, AClickOnTheFloorFollowsThatPointThroughTheDay) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(setEquinoxMorningAtTheEquator(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef dialog = sunshineAnalysisWindow;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(clickDialogItem(dialog, analysisSelectedPointItem));
+    pumpUntil([] { return analysisArea == 2; }, 3000);
+    ASSERT_EQ(analysisArea, 2);
+    ASSERT_FALSE(ViewState.perspectiveOn);
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+
+    // Off the floor (beside the house) nothing is taken.
+    const double beside[3] = {3.4, 0, 5};
+    const PixelPoint off = viewPixelOf(beside);
+    PixelRect content;
+    getWindowContentRect(&content, currentViewWindow);
+    ASSERT_TRUE(off.x > 0 && off.y > 0 && off.x < content.right - content.left && off.y < content.bottom - content.top);
+    clickInView(off.x, off.y);
+    pumpFor(100);
+    EXPECT_FALSE(probePointSet);
+
+    const double aimed[3] = {0.6, 0, 1.25};
+    const PixelPoint at = viewPixelOf(aimed);
+    clickInView(at.x, at.y);
+    pumpUntil([] { return probePointSet; }, 60000);
+    ASSERT_TRUE(probePointSet);
+    double expected[3];
+    floorPointUnder(at, expected);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunshineProbePoint[k], expected[k], 1e-6) << k;
+    const SunshineSeries& s = sunshineSeries;
+    ASSERT_EQ(s.sampleCount, 1440);
+    EXPECT_EQ(sunTimeStep, 27) << "the sweep gives the time back";
+
+    // The point's shade, minute by minute, against the shadows worked out by hand.
+    const double margin = 1.5 / shadedRatio.floorPixelScale, x = sunshineProbePoint[0], z = sunshineProbePoint[2];
+    int32_t shadedChecked = 0, litChecked = 0;
+    for (int m = 0; m <= 1440; ++m) {
+        SCOPED_TRACE(m);
+        const double altitude = 90 - std::abs(m - 720) / 4.0;
+        if (altitude <= 0) {
+            EXPECT_EQ(s.shadeRate[m], 0) << "no shadow without the sun";
+            continue;
+        }
+        bool inside = false, near = false;
+        for (const Box& b : shadowsOfSunAcross(altitude, m < 720)) {
+            inside |= x > b.x0 + margin && x < b.x1 - margin && z > b.z0 + margin && z < b.z1 - margin;
+            near |= x > b.x0 - margin && x < b.x1 + margin && z > b.z0 - margin && z < b.z1 + margin;
+        }
+        if (inside) {
+            EXPECT_EQ(s.shadeRate[m], 1.0);
+            ++shadedChecked;
+        } else if (!near) {
+            EXPECT_EQ(s.shadeRate[m], 0.0);
+            ++litChecked;
+        }
+    }
+    // Morning crop shadow below 59 degrees, afternoon below 29: hours of each.
+    EXPECT_GT(shadedChecked, 200);
+    EXPECT_GT(litChecked, 200);
+
+    // The graph draws the 1441 minutes across the plot on the 0-1 axis 40 px in.
+    const PixelRect area = sunshineAnalysis.graphArea;
+    const int32_t width = area.right - area.left, bottom = area.bottom - area.top - 40;
+    const double plotHeight = bottom - 10;
+    for (int k : {0, 400, 600, 1000, 1440}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(seriesScreenPoints[0][k].x, 50 + (int32_t)(k * (double)(width - 60) / 1440));
+        EXPECT_EQ(seriesScreenPoints[0][k].y, (int32_t)(bottom - 40 - (plotHeight - 80) * s.shadeRate[k]));
+    }
+    saveScreenshot(dialog, "sunshine-analysis-probe-minutes");
+
+    // Home in the view draws the shaded minutes as grey bars across the band 40 px inside
+    // the plot, the lit ones leave it white; End gives the curve back.
+    auto typeInView = [](uint16_t key) {
+        activateWindowForInput(mainFrameWindow);
+        setFocusWindow(currentViewWindow);
+        pumpFor(30);
+        simulateKey(key);
+        pumpFor(150);
+    };
+    auto runOf = [&](double value, int from, int to) {
+        for (int k = from; k <= to; ++k)
+            if (s.shadeRate[k] != value) return false;
+        return true;
+    };
+    int shadedMinute = -1, litMinute = -1;
+    for (int k = 400; k < 1040 && (shadedMinute < 0 || litMinute < 0); ++k) {
+        if (shadedMinute < 0 && runOf(1, k - 3, k + 3)) shadedMinute = k;
+        if (litMinute < 0 && runOf(0, k - 3, k + 3)) litMinute = k;
+    }
+    ASSERT_GE(shadedMinute, 0);
+    ASSERT_GE(litMinute, 0);
+    auto bandColumn = [&](int k, const char* shot) {
+        int32_t w = 0;
+        std::vector<uint32_t> pixels = windowColours(dialog, shot, &w);
+        const int32_t x = area.left + 50 + (int32_t)(k * (double)(width - 60) / 1440);
+        int32_t grey = 0, rows = 0;
+        for (int32_t y = area.top + 10 + 40 + 2; y < area.top + bottom - 40 - 2; ++y, ++rows)
+            grey += pixels[(size_t)y * w + x] == 0x7f7f7fu;
+        return std::pair<int32_t, int32_t>{grey, rows};
+    };
+    typeInView(vkHome);
+    ASSERT_TRUE(sunshineAnalysis.probeBarMode);
+    const auto [shadedGrey, bandRows] = bandColumn(shadedMinute, "sunshine-analysis-probe-bars");
+    EXPECT_EQ(shadedGrey, bandRows) << "minute " << shadedMinute;
+    EXPECT_EQ(bandColumn(litMinute, "sunshine-analysis-probe-bars").first, 0) << "minute " << litMinute;
+    EXPECT_EQ(seriesScreenPoints[0][shadedMinute].y, bottom - 40) << "the bars' samples lie on the axis' foot";
+    typeInView(vkEnd);
+    EXPECT_FALSE(sunshineAnalysis.probeBarMode);
+    EXPECT_LT(bandColumn(shadedMinute, "sunshine-analysis-probe-curve").first, 4);
+
+    // The marker: green arms and a blue disc merged with the picture under them.
+    const PixelPoint centre = viewPixelOf(sunshineProbePoint);
+    pumpFor(100);
+    int32_t viewWidth = 0;
+    std::vector<uint32_t> window = windowColours(currentViewWindow, "sunshine-probe-marker", &viewWidth);
+    ASSERT_GT(viewWidth, 0);
+    const uint32_t under = getPixelColor(ViewCanvas.dc, centre.x, centre.y);
+    const uint32_t merged = under | stockPenColor(penGreen1) | stockPenColor(penBlue1);
+    ASSERT_NE(merged, under) << "the ground's colour shows the marker";
+    bool centreMerged = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            centreMerged |= window[(size_t)(centre.y + dy) * viewWidth + centre.x + dx] ==
+                            (getPixelColor(ViewCanvas.dc, centre.x + dx, centre.y + dy) | stockPenColor(penGreen1) |
+                             stockPenColor(penBlue1));
+    EXPECT_TRUE(centreMerged) << std::hex << window[(size_t)centre.y * viewWidth + centre.x] << " " << merged;
+    const int32_t reach = markerReach(window, viewWidth, centre);
+    EXPECT_NEAR(reach, 20, 2);
+    // A notch of the wheel zooms the view out, not the marker.
+    static double scaleBefore;
+    scaleBefore = ViewState.mainScale;
+    turnWheelInView(centre.x, centre.y, -120);
+    pumpUntil([] { return ViewState.mainScale != scaleBefore; }, 3000);
+    ASSERT_NE(ViewState.mainScale, scaleBefore);
+    pumpFor(200);
+    const PixelPoint zoomed = viewPixelOf(sunshineProbePoint);
+    window = windowColours(currentViewWindow, "sunshine-probe-marker-zoomed", &viewWidth);
+    EXPECT_NEAR(markerReach(window, viewWidth, zoomed), 20, 2);
+
+    // Off the floor again: the point goes and the graph asks for one.
+    const PixelPoint offAgain = viewPixelOf(beside);
+    clickInView(offAgain.x, offAgain.y);
+    pumpUntil([] { return !probePointSet; }, 3000);
+    EXPECT_FALSE(probePointSet);
+    pumpFor(100);
+    EXPECT_GT(requestPixels(dialog, "sunshine-analysis-point-refused"), 50);
+
+    // "Whole area": a click on the floor picks nothing.
+    ASSERT_TRUE(clickDialogItem(dialog, analysisWholeAreaItem));
+    pumpUntil([] { return analysisArea == 1; }, 3000);
+    const PixelPoint floorAgain = viewPixelOf(aimed);
+    clickInView(floorAgain.x, floorAgain.y);
+    pumpFor(200);
+    EXPECT_FALSE(probePointSet);
+    EXPECT_EQ(s.sampleCount, 72);
+
+    // With the incidence angle shown too and holding the axis, the pointer resting on the
+    // shade-rate curve at 10:00 gives that curve the axis and brings a light-yellow box
+    // 12 px right of and 10 px below the pointer, and lights the view from the 60-degree
+    // morning sun while the settings keep 9:00.
+    ASSERT_TRUE(clickDialogItem(dialog, analysisSeriesFirstItem + 1));
+    pumpUntil([] { return sunshineAnalysis.seriesWithAxis[1]; }, 3000);
+    ASSERT_TRUE(sunshineAnalysis.seriesShown[0]);
+    const PixelPoint ten{area.left + seriesScreenPoints[0][30].x, area.top + seriesScreenPoints[0][30].y};
+    ASSERT_GT(std::abs(seriesScreenPoints[1][30].y - seriesScreenPoints[0][30].y), 3);
+    ASSERT_TRUE(simulateMouseMove(dialog, ten.x - 3, ten.y));
+    pumpFor(50);
+    ASSERT_TRUE(simulateMouseMove(dialog, ten.x, ten.y));
+    pumpFor(800);
+    int32_t dialogWidth = 0;
+    std::vector<uint32_t> shown = windowColours(dialog, "sunshine-analysis-readout", &dialogWidth);
+    ASSERT_GT(dialogWidth, 0);
+    auto shownAt = [&](int32_t x, int32_t y) { return shown[(size_t)y * dialogWidth + x]; };
+    const uint32_t lightYellow = 0xc0ffffu;
+    EXPECT_EQ(shownAt(ten.x + 12 + 2, ten.y + 10 + 2), lightYellow);
+    EXPECT_EQ(shownAt(ten.x + 12 + 87, ten.y + 10 + 17), lightYellow);
+    EXPECT_NE(shownAt(ten.x + 12 + 45, ten.y + 10 + 1), 0u) << "the outline is grey, not black";
+    EXPECT_EQ(shownAt(ten.x + 12, ten.y + 10 + 10), 0x7f7f7fu) << "the grey outline";
+    EXPECT_TRUE(sunshineAnalysis.seriesWithAxis[0]);
+    EXPECT_FALSE(sunshineAnalysis.seriesWithAxis[1]);
+    EXPECT_EQ(sunTimeStep, 27);
+    const double tenOClock[3] = {0.5, std::sqrt(0.75), 0};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], tenOClock[k], 1e-5) << k;
+    // Moved away from every curve, the box goes and the view takes the 9:00 sun again.
+    ASSERT_TRUE(simulateMouseMove(dialog, ten.x, ten.y - 40));
+    pumpFor(800);
+    shown = windowColours(dialog, "sunshine-analysis-readout-gone", &dialogWidth);
+    EXPECT_NE(shownAt(ten.x + 12 + 2, ten.y + 10 + 2), lightYellow);
+    const double nineOClock[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunLightPosition[k], nineOClock[k], 1e-5) << k;
+}
+
+// Graphic > "Length Direction" opens "Model Direction". "Apply" at 90 degrees turns the
+// equator's equinox sun from across the house to along it: at 9:00 the sun stands 45
+// degrees high over the ridge's line, so the cover seen from it is the 6 m width over
+// 10 m times sin 45 plus the gable end times cos 45, and the open analysis shows that at
+// once. "Rotate" back to 0 turns the view about the vertical, closes the dialog and asks
+// for the picked floor point again.
+TEST_F(GreenhouseProject, TheModelDirectionTurnsTheSunAndRefreshesTheAnalysis) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(setEquinoxMorningAtTheEquator(&panel));
+    ASSERT_TRUE(clickDialogItem(panel, sunGraphItem));
+    pumpUntil([] { return sunshineAnalysisWindow != nullptr; }, 5000);
+    WindowRef analysis = sunshineAnalysisWindow;
+    ASSERT_NE(analysis, nullptr);
+    const SunshineSeries& s = sunshineSeries;
+    const double acrossAtNine = s.insolationEnergy[27];
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Length Direction", "길이 방향").c_str()));
+    pumpUntil([] { return modelDirectionDialog != nullptr; }, 3000);
+    WindowRef dialog = modelDirectionDialog;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, directionEditItem, "90"));
+    pumpUntil([] { return editedDirection == 90; }, 3000);
+    ASSERT_TRUE(clickDialogItem(dialog, itemOk));
+    pumpUntil([] { return modelDirection == 90; }, 3000);
+    EXPECT_EQ(modelDirection, 90);
+    EXPECT_NE(modelDirectionDialog, nullptr) << "Apply keeps the dialog";
+    const double h = std::sqrt(0.5), length = (frames - 1) * interval;
+    EXPECT_NEAR(sunLightPosition[0], 0, 1e-5);
+    EXPECT_NEAR(sunLightPosition[1], h, 1e-5);
+    EXPECT_NEAR(std::fabs(sunLightPosition[2]), h, 1e-5);
+    EXPECT_NEAR(s.insolationEnergy[27], (baseWidth * length * h + endWallAreaByHand() * h) * directRadiation(45), 1e-4);
+    ASSERT_GT(std::fabs(s.insolationEnergy[27] - acrossAtNine), 0.1) << "the two suns see different covers";
+    EXPECT_NEAR(s.insolationEnergy[36], baseWidth * length * 0.9471, 1e-4) << "noon sees the same cover";
+
+    // A picked point, then "Rotate" to 0: the view turns back about the vertical.
+    ASSERT_TRUE(clickDialogItem(analysis, analysisSelectedPointItem));
+    pumpUntil([] { return analysisArea == 2; }, 3000);
+    ASSERT_NO_FATAL_FAILURE(tiltTheViewOverTheHouse());
+    const double aimed[3] = {0.6, 0, 1.25};
+    const PixelPoint at = viewPixelOf(aimed);
+    clickInView(at.x, at.y);
+    pumpUntil([] { return probePointSet; }, 60000);
+    ASSERT_TRUE(probePointSet);
+    double before[3][3];
+    std::copy(&ViewState.orientation[0][0], &ViewState.orientation[0][0] + 9, &before[0][0]);
+    ASSERT_TRUE(typeIntoDialogItem(dialog, directionEditItem, "0"));
+    pumpUntil([] { return editedDirection == 0; }, 3000);
+    ASSERT_TRUE(clickDialogItem(dialog, directionRotateItem));
+    pumpUntil([] { return modelDirectionDialog == nullptr; }, 10000);
+    EXPECT_EQ(modelDirectionDialog, nullptr);
+    EXPECT_EQ(modelDirection, 0);
+    EXPECT_FALSE(probePointSet) << "the point is to be picked again";
+    const double a = -90 * M_PI / 180;
+    const double turn[3][3] = {{std::cos(a), 0, -std::sin(a)}, {0, 1, 0}, {std::sin(a), 0, std::cos(a)}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double expected = 0;
+            for (int k = 0; k < 3; ++k) expected += turn[i][k] * before[k][j];
+            // The view angles are kept to tenths of a degree.
+            EXPECT_NEAR(ViewState.orientation[i][j], expected, 5e-3) << i << " " << j;
+        }
+    EXPECT_GT(requestPixels(analysis, "sunshine-analysis-after-rotate"), 50);
+}
+
+// A turn takes a step a degree, at least 10 and at most 100.
+TEST(ModelDirection, ATurnTakesADegreeAStepWithinTenToAHundred) {
+    const std::pair<double, int32_t> cases[] = {{5, 10}, {270, 100}, {30, 30}, {-45, 45}, {0, 10}, {100.7, 100}};
+    for (auto [delta, steps] : cases) EXPECT_EQ(modelRotationSteps(delta), steps) << delta;
+}
+
+namespace {
+
+// The panel's globe picture as the panel shows it, red + 256 green + 65536 blue, and its width.
+std::vector<uint32_t> globePicture(WindowRef panel, const char* name, int32_t* width, int32_t* height) {
+    int32_t panelWidth = 0;
+    std::vector<uint32_t> pixels = windowColours(panel, name, &panelWidth);
+    PixelRect item, client;
+    getDialogItemScreenRect(panel, sunGlobeItem, &item);
+    getClientRectOnScreen(panel, &client);
+    *width = item.right - item.left, *height = item.bottom - item.top;
+    std::vector<uint32_t> out((size_t)*width * *height);
+    for (int32_t y = 0; y < *height; ++y)
+        for (int32_t x = 0; x < *width; ++x)
+            out[(size_t)y * *width + x] = pixels[(size_t)(item.top - client.top + y) * panelWidth + item.left - client.left + x];
+    return out;
+}
+
+}  // namespace
+
+// The panel's globe, seen from the side with its centre 90 pixels from the left and 78 up:
+// at the end of March the earth's axis stands upright over the drawing's orange axis and
+// shows in yellow above the globe; at the end of June it leans 23.5 degrees away and the
+// orange line shows there. The sun lights the globe from the left, where the site faces
+// it at noon. The declination's box is black at the top.
+TEST_F(GreenhouseProject, TheSunPanelsGlobeLeansTheEarthsAxisWithThePeriod) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    WindowRef panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openLightSourcePanel(&panel));
+    pumpFor(200);
+    ASSERT_EQ(sunPeriod, 17);
+    auto aboveTheGlobe = [&](const char* shot) {
+        int32_t w = 0, h = 0;
+        std::vector<uint32_t> picture = globePicture(panel, shot, &w, &h);
+        EXPECT_GE(w, 338);
+        EXPECT_GE(h, 169);
+        // 82 px above the centre: past the globe's 72 px radius, inside the axis' 93.6.
+        const int32_t y = h - 1 - (78 + 82);
+        std::vector<uint32_t> row;
+        for (int32_t x = 89; x <= 91; ++x) row.push_back(picture[(size_t)y * w + x]);
+        EXPECT_EQ(picture[(size_t)2 * w + 137], 0u) << "the declination's black box";
+        // At noon the site's side, on the left where the sun shines from, is the lit one.
+        const int32_t grey = h - 1 - 78 - 20;
+        EXPECT_GT((int)(picture[(size_t)grey * w + 30] & 255u), (int)(picture[(size_t)grey * w + 150] & 255u) + 0x30);
+        return row;
+    };
+    const uint32_t yellow = 0x00ffffu, orange = 0x0066ffu;
+    std::vector<uint32_t> june = aboveTheGlobe("sun-globe-june");
+    EXPECT_NE(std::find(june.begin(), june.end(), orange), june.end());
+    EXPECT_EQ(std::find(june.begin(), june.end(), yellow), june.end());
+    ASSERT_TRUE(chooseComboEntryByKeys(panel, sunMonthComboItem, text("March", "3월").c_str()));
+    pumpUntil([] { return sunPeriod == 8; }, 3000);
+    ASSERT_EQ(sunPeriod, 8);
+    pumpFor(200);
+    std::vector<uint32_t> march = aboveTheGlobe("sun-globe-march");
+    EXPECT_NE(std::find(march.begin(), march.end(), yellow), march.end());
+}
+
+// The read-out's value by its series and its time by the graph: minutes, 20-minute steps
+// or thirds of months.
+TEST(SunshineAnalysis, TheReadoutWritesTheValueAndTheSamplesTime) {
+    struct ValueCase {
+        int16_t series;
+        double value;
+        const char* text;
+    };
+    const ValueCase values[] = {{2, 150.4, "150"}, {2, 37.25, "37.2"}, {2, 0.9471, "0.947"}, {2, 2.345, "2.35"},
+                                {2, 0.05, "0.05"},  {0, 12.34, "12.3"}, {1, 76.5, "76.5"},   {3, 1234.56, "1234.6"}};
+    for (const ValueCase& c : values) {
+        char text[32];
+        formatSampleValue(c.series, c.value, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.series << " " << c.value;
+    }
+    struct TimeCase {
+        int16_t period, area;
+        bool point;
+        int32_t sample;
+        const char* text;
+    };
+    const TimeCase times[] = {{1, 1, false, 28, "  (9:20)"}, {1, 1, false, 0, "  (0:00)"},
+                              {2, 1, false, 17, "  (Jun. L)"}, {2, 1, false, 0, "  (Jan. F)"},
+                              {1, 2, true, 605, "  (10:5)"}};
+    const int16_t keptPeriod = analysisPeriod, keptArea = analysisArea, keptKorean = greenhouseKoreanTexts;
+    greenhouseKoreanTexts = 0;
+    const bool keptPoint = probePointSet;
+    for (const TimeCase& c : times) {
+        analysisPeriod = c.period, analysisArea = c.area, probePointSet = c.point;
+        char text[48];
+        formatSampleTimeLabel(c.sample, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.sample;
+    }
+    // The Korean label: the month's number and the third's syllable.
+    greenhouseKoreanTexts = 1;
+    analysisPeriod = 2, analysisArea = 1, probePointSet = false;
+    char korean[48];
+    formatSampleTimeLabel(17, korean, sizeof korean);
+    EXPECT_STREQ(korean, "  (6월 하)");
+    greenhouseKoreanTexts = keptKorean;
+    analysisPeriod = keptPeriod, analysisArea = keptArea, probePointSet = keptPoint;
+}
+
+// The quadrilateral's local coordinates of a point it maps there, for a slanted, a
+// tapered and a turned quadrilateral, and none for points past its edges.
+TEST(SunshineAnalysis, TheLocalCoordinatesInAQuadrilateralInvertItsShapeFunctions) {
+    const double quads[][4][2] = {{{0, 0}, {4, 1}, {5, 4}, {1, 3}},
+                                  {{0, 0}, {10, 0}, {7, 3}, {3, 3}},
+                                  {{2, -1}, {1, 3}, {-3, 2}, {-2, -2}}};
+    const double places[][2] = {{0, 0}, {0.5, -0.25}, {-0.9, 0.8}, {1, 1}, {-1, 0.3}};
+    for (const auto& q : quads)
+        for (const auto& st : places) {
+            double x = 0, y = 0;
+            const double n[4] = {(1 - st[0]) * (1 - st[1]) / 4, (1 + st[0]) * (1 - st[1]) / 4,
+                                 (1 + st[0]) * (1 + st[1]) / 4, (1 - st[0]) * (1 + st[1]) / 4};
+            for (int k = 0; k < 4; ++k) x += n[k] * q[k][0], y += n[k] * q[k][1];
+            double s = 9, t = 9;
+            ASSERT_TRUE(localCoordinatesInQuad(q, x, y, &s, &t)) << st[0] << " " << st[1];
+            EXPECT_NEAR(s, st[0], 1e-12);
+            EXPECT_NEAR(t, st[1], 1e-12);
+        }
+    double s, t;
+    EXPECT_FALSE(localCoordinatesInQuad(quads[0], -0.5, 0, &s, &t));
+    EXPECT_FALSE(localCoordinatesInQuad(quads[1], 5, 3.2, &s, &t));
+    EXPECT_FALSE(localCoordinatesInQuad(quads[2], 3, 3, &s, &t));
 }
 
 // Box k's series shown takes the axis from the others; hidden, it hands the axis to the
