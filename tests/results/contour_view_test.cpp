@@ -6005,6 +6005,38 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     EXPECT_EQ(fromFirst, 0);
 }
 
+// A model opened by File > Open after its contour was cut by the clipping plane is
+// contoured whole again: "All Objects" is chosen, and the turned ring's contour is the
+// first one pixel for pixel.
+TEST_F(RingContours, AModelOpenedAfterAClippedContourIsContouredWhole) {
+    Watchdog watchdog(300, "the contour of the opened ring");
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("reopened-contour-names", "Displacement Z"));
+    Picture whole = contour(21, "reopened-contour-first");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    script.display = answerPlaneObject;
+    wantedObject = "Clipping Plane";
+    Picture clipped = contour(21, "reopened-contour-clipped");
+    ASSERT_EQ(ContourSettings.contourObject, 2);
+    int32_t cut = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) cut += clipped.at(x, y) != whole.at(x, y);
+    ASSERT_GT(cut, 1000) << "the plane cuts the ring";
+
+    script.display = nullptr;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    turnView(30, 45, 60);
+    Picture again = contour(21, "reopened-contour-again");
+    EXPECT_EQ(ContourSettings.contourObject, 0);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) changed += again.at(x, y) != whole.at(x, y);
+    EXPECT_EQ(changed, 0);
+}
+
 namespace {
 
 class FrameCantilever : public SolvedModel {
