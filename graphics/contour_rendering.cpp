@@ -153,6 +153,7 @@ struct ContourPatch {
     int32_t first;
     std::array<int8_t, 8> place;
     std::array<int32_t, 8> shift{};   // moves a corner's value to the other skin
+    const SurfaceMesh* surface = nullptr;   // a solid's outer surface the face belongs to
 };
 
 // A solid's face turned away from the viewer, told by its normal oriented away from the
@@ -299,6 +300,7 @@ std::vector<ContourPatch> contourPatches() {
                     patch.place[(size_t)k] = (int8_t)(at - begin);
                 }
                 if (!closes) continue;
+                patch.surface = surface;
                 patches.push_back(patch);
                 break;
             }
@@ -1684,20 +1686,35 @@ void renderContourView(bool rebuild) {
         faces.push_back(&f);
     };
     // OpenGL draws the overlays itself: the element edges to line, every one or, for the
-    // outline, those no two contoured elements share.
-    std::map<std::pair<const Node*, const Node*>, int32_t> edgeUses;
+    // outline, those no two contoured elements share and, on a solid, those between two of
+    // its outer surfaces or between a face turned to the viewer and one turned away.
+    struct EdgeUse {
+        int32_t count = 0, toward = 0, away = 0;
+        const SurfaceMesh* surface = nullptr;
+        bool surfacesDiffer = false;
+    };
+    std::map<std::pair<const Node*, const Node*>, EdgeUse> edgeUses;
     auto edgeKey = [](const Node* a, const Node* b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
     if (openGl && meshOverlay >= contourOutlineBlack && meshOverlay <= contourOutlineDarker)
         for (const ContourPatch& patch : patches) {
             const Element* e = patch.element;
-            for (int32_t k = 0; k < e->nodeCount; ++k) ++edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+            const bool away = facesAwayFromViewer(patch);
+            for (int32_t k = 0; k < e->nodeCount; ++k) {
+                EdgeUse& use = edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+                if (use.count++ == 0) use.surface = patch.surface;
+                else use.surfacesDiffer = use.surfacesDiffer || use.surface != patch.surface;
+                ++(away ? use.away : use.toward);
+            }
         }
+    auto isOutlineEdge = [](const EdgeUse& use) {
+        return use.count == 1 || use.surfacesDiffer || (use.toward > 0 && use.away > 0);
+    };
     // An edge two elements share is marked on one of their faces only: the brighter and
     // darker lines blend with what lies under them, and a second line would blend again.
     std::set<std::pair<const Node*, const Node*>> edgesLined;
     auto linedEdge = [&](const Node* a, const Node* b) -> uint8_t {
         if (!openGl || edgeLineStyle() == 0) return 0;
-        if (meshOverlay >= contourOutlineBlack) return edgeUses[edgeKey(a, b)] == 1 ? 1 : 0;
+        if (meshOverlay >= contourOutlineBlack) return isOutlineEdge(edgeUses[edgeKey(a, b)]) ? 1 : 0;
         return edgesLined.insert(edgeKey(a, b)).second ? 1 : 0;
     };
     int32_t centreAt = 0;

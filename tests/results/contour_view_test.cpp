@@ -6063,6 +6063,26 @@ TEST_F(RingContours, TheOutlineOverlayIsTheHiddenLineOutlineOverTheBands) {
         for (const auto& p : folds) EXPECT_TRUE(picture.near(p[0], p[1], 1, black)) << p[0] << ", " << p[1];
         for (const auto& p : seams) EXPECT_FALSE(picture.near(p[0], p[1], 1, black)) << p[0] << ", " << p[1];
     }
+    // OpenGL draws the outline as lines over its faces, the silhouette whole: every line
+    // pixel of the outline picture over the bands has a black pixel within 1 px, and
+    // every black pixel off the legend lies within 1 px of a line of the outline picture.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    const Picture gl = contour(21, "ring-outline-opengl");
+    int32_t missing = 0, extra = 0;
+    for (int32_t y = 0; y < gl.height(); ++y)
+        for (int32_t x = 0; x < gl.width(); ++x) {
+            if (reference.at(x, y) == black && bare[0].at(x, y) != white && !gl.near(x, y, 1, black)) ++missing;
+            // The legend's text is black in the bare bands too.
+            if (gl.at(x, y) == black && bare[0].at(x, y) != black && !reference.near(x, y, 1, black)) ++extra;
+        }
+    EXPECT_EQ(missing, 0) << "OpenGL";
+    EXPECT_EQ(extra, 0) << "OpenGL";
+    for (const auto& p : folds) EXPECT_TRUE(gl.near(p[0], p[1], 1, black)) << "OpenGL " << p[0] << ", " << p[1];
+    for (const auto& p : seams) EXPECT_FALSE(gl.near(p[0], p[1], 1, black)) << "OpenGL " << p[0] << ", " << p[1];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
     // Taken off again, as the dialog keeps it for the next contour.
     script.meshOverlayRadio = 0;
     script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
