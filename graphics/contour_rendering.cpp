@@ -29,6 +29,7 @@
 #include "graphics/view_projection.h"
 #include "graphics/stock_pens.h"
 #include "graphics/render_faces.h"
+#include "graphics/scene_rendering.h"
 #include "graphics/thick_shell_surfaces.h"
 #include "graphics/result_overlay_masks.h"
 #include "graphics/stereo_pairs.h"
@@ -48,6 +49,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "graphics/section_caps.h"
@@ -151,6 +153,7 @@ struct ContourPatch {
     int32_t first;
     std::array<int8_t, 8> place;
     std::array<int32_t, 8> shift{};   // moves a corner's value to the other skin
+    const SurfaceMesh* surface = nullptr;   // a solid's outer surface the face belongs to
 };
 
 // A solid's face turned away from the viewer, told by its normal oriented away from the
@@ -297,6 +300,7 @@ std::vector<ContourPatch> contourPatches() {
                     patch.place[(size_t)k] = (int8_t)(at - begin);
                 }
                 if (!closes) continue;
+                patch.surface = surface;
                 patches.push_back(patch);
                 break;
             }
@@ -389,6 +393,25 @@ void drawMeshOverlay(const std::vector<Segment>& segments, int16_t code, const d
         if (outline && uses[std::min(g.nodes[0], g.nodes[1])][std::max(g.nodes[0], g.nodes[1])] > 1) continue;
         drawOverlaySegment(g.ends[0], g.ends[1], colourCode, levels, n, colours);
     }
+}
+
+// The captured mesh or outline over the banded picture: each of its line pixels that falls
+// on a face takes the overlay's colour rule over the colour painted there.
+void paintCapturedOverlayOverBands(int16_t code) {
+    const PixelRect& r = ViewState.windowRect;
+    const ColorRef white = rgbColor(255, 255, 255);
+    const int16_t colourCode = (int16_t)(code >= contourOutlineBlack ? code - 4 : code);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            if (!isLineOverlayPixelSet(x, y)) continue;
+            ColorRef under = getPixelColor(ViewCanvas.dc, x, y);
+            if (under == white) continue;
+            const std::array<uint8_t, 3> band = {(uint8_t)(under & 255), (uint8_t)((under >> 8) & 255),
+                                                 (uint8_t)((under >> 16) & 255)};
+            uint8_t rgb[3];
+            overlayColour(colourCode, band, rgb);
+            setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        }
 }
 
 // The band of every pixel the triangles cover, sampled as the quad tree samples; a pixel
@@ -1608,6 +1631,15 @@ void renderContourView(bool rebuild) {
     projectAllNodesToScreen();
     const bool thick = DisplayFlags[flagThickShellsShown] && analysisSettings.modelClass != modelVolume;
     if (thick) buildContourThickShellSurfaces();
+    // A solid's mesh or outline is its hidden-line picture, captured before the bands: the
+    // element edges behind the near faces stay hidden and the outline follows the folds
+    // and the silhouette.
+    int16_t meshOverlay = ContourSettings.meshOverlay, borderOverlay = ContourSettings.borderOverlay;
+    const bool capturedOverlay = !isOpenGlDrawing() && analysisSettings.modelClass == modelVolume &&
+                                 meshOverlay > 0 && meshOverlay <= contourOutlineDarker &&
+                                 !crossPlanesCutContour() && !clipPlaneCutsContour();
+    const int16_t keptRenderKind = toolState[wordRenderKind];
+    if (capturedOverlay) captureLineOverlay(meshOverlay);
     beginViewDrawing(&ViewCanvas, true);
     drawViewLogo(false);
     std::unordered_map<const Node*, int32_t> nodeSlot = contourNodeSlots();
@@ -1616,7 +1648,6 @@ void renderContourView(bool rebuild) {
     // OpenGL frames band the faces themselves; the software passes by the chosen algorithm.
     // More than 30 bands are always painted pixel by pixel; the stored choice stays.
     int16_t algorithm = openGl ? 1 : n > 30 ? 0 : toolState[wordPreviewOption];
-    int16_t meshOverlay = ContourSettings.meshOverlay, borderOverlay = ContourSettings.borderOverlay;
     // The quad-tree pass paints each face's screen triangle with its corner values.
     std::vector<std::array<Corner, 3>> screenTriangles;
     std::vector<Segment> segments;
@@ -1655,20 +1686,35 @@ void renderContourView(bool rebuild) {
         faces.push_back(&f);
     };
     // OpenGL draws the overlays itself: the element edges to line, every one or, for the
-    // outline, those no two contoured elements share.
-    std::map<std::pair<const Node*, const Node*>, int32_t> edgeUses;
+    // outline, those no two contoured elements share and, on a solid, those between two of
+    // its outer surfaces or between a face turned to the viewer and one turned away.
+    struct EdgeUse {
+        int32_t count = 0, toward = 0, away = 0;
+        const SurfaceMesh* surface = nullptr;
+        bool surfacesDiffer = false;
+    };
+    std::map<std::pair<const Node*, const Node*>, EdgeUse> edgeUses;
     auto edgeKey = [](const Node* a, const Node* b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
     if (openGl && meshOverlay >= contourOutlineBlack && meshOverlay <= contourOutlineDarker)
         for (const ContourPatch& patch : patches) {
             const Element* e = patch.element;
-            for (int32_t k = 0; k < e->nodeCount; ++k) ++edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+            const bool away = facesAwayFromViewer(patch);
+            for (int32_t k = 0; k < e->nodeCount; ++k) {
+                EdgeUse& use = edgeUses[edgeKey(e->nodes[k], e->nodes[(k + 1) % e->nodeCount])];
+                if (use.count++ == 0) use.surface = patch.surface;
+                else use.surfacesDiffer = use.surfacesDiffer || use.surface != patch.surface;
+                ++(away ? use.away : use.toward);
+            }
         }
+    auto isOutlineEdge = [](const EdgeUse& use) {
+        return use.count == 1 || use.surfacesDiffer || (use.toward > 0 && use.away > 0);
+    };
     // An edge two elements share is marked on one of their faces only: the brighter and
     // darker lines blend with what lies under them, and a second line would blend again.
     std::set<std::pair<const Node*, const Node*>> edgesLined;
     auto linedEdge = [&](const Node* a, const Node* b) -> uint8_t {
         if (!openGl || edgeLineStyle() == 0) return 0;
-        if (meshOverlay >= contourOutlineBlack) return edgeUses[edgeKey(a, b)] == 1 ? 1 : 0;
+        if (meshOverlay >= contourOutlineBlack) return isOutlineEdge(edgeUses[edgeKey(a, b)]) ? 1 : 0;
         return edgesLined.insert(edgeKey(a, b)).second ? 1 : 0;
     };
     int32_t centreAt = 0;
@@ -1677,7 +1723,7 @@ void renderContourView(bool rebuild) {
         std::vector<Corner> ring;
         contourRing(patch, nodeSlot, atNodes, ring);
         Corner centre = ringCentre(ring, e->nodeCount);
-        if (!openGl && meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
+        if (!openGl && !capturedOverlay && meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
             for (size_t k = 0; k < ring.size(); ++k) {
                 size_t next = (k + 1) % ring.size();
                 segments.push_back({{e->nodes[k], e->nodes[next]}, {ring[k], ring[next]}});
@@ -1817,6 +1863,10 @@ void renderContourView(bool rebuild) {
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
+    if (capturedOverlay) {
+        paintCapturedOverlayOverBands(meshOverlay);
+        endLineOverlay(keptRenderKind);
+    }
     if (atNodes && !crossCut && !clipCut) drawEmbeddedBarContourLines(nodeSlot, n, colours);
     if (crossCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);

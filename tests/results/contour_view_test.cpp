@@ -6005,6 +6005,123 @@ TEST_F(SolidContours, TheCrossPlanesChosenAsTheObjectCutTheContourAsTheirToolDoe
     EXPECT_EQ(fromFirst, 0);
 }
 
+// The ring contoured with "Outline in black" chosen in the Contour Display dialog: in the
+// quad tree, polygon and z-buffer pictures a pixel is black exactly where the hidden-line
+// outline picture (Graphic > "Outline") has its line and the bands cover it, and every
+// other pixel keeps its band; the folds between the top and the outer sides facing the
+// viewer are black within 1 px, and the seams between the bricks' tops and the edges
+// behind the near wall are not drawn.
+TEST_F(RingContours, TheOutlineOverlayIsTheHiddenLineOutlineOverTheBands) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("ring-outline-names", "Displacement Z"));
+    const int16_t radios[3] = {21, 20, 22};
+    const char* names[3] = {"quad tree", "polygon", "z-buffer"};
+    std::vector<Picture> bare;
+    for (int a = 0; a < 3; ++a) bare.push_back(contour(radios[a], "ring-outline-bare"));
+    script.meshOverlayRadio = 8;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourOutlineBlack); };
+    contour(21, "ring-outline-chosen");
+    ASSERT_EQ(ContourSettings.meshOverlay, contourOutlineBlack);
+    script.display = nullptr;
+    const char* shots[3] = {"ring-outline-quad-tree", "ring-outline-polygon", "ring-outline-z-buffer"};
+    std::vector<Picture> lined;
+    for (int a = 0; a < 3; ++a) lined.push_back(contour(radios[a], shots[a]));
+    ASSERT_EQ(ContourSettings.meshOverlay, contourOutlineBlack);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    saveScreenshot(mainFrameWindow, "ring-outline-hidden-line");
+    const Picture reference = Picture::of(ViewCanvas.dc);
+    const ColorRef black = 0, white = rgbColor(255, 255, 255);
+    ASSERT_GT(reference.countOf(black), 1000);
+
+    // Hand-placed points: the middles of the top's outer edges where the top and that
+    // outer side both face the viewer, and of the seams between neighbouring tops.
+    ASSERT_GT(ViewState.orientation[2][2], 0.2) << "the top faces the viewer";
+    const double half = M_PI / 12;
+    std::vector<std::array<int32_t, 2>> folds, seams;
+    for (int i = 0; i < 12; ++i) {
+        const double mid = 2 * half * i + half, n[3] = {std::cos(mid), std::sin(mid), 0};
+        if (viewZ(n) > 0.2) {
+            const double p[3] = {2 * std::cos(half) * n[0], 2 * std::cos(half) * n[1], 1};
+            folds.push_back(pixelOf(p));
+        }
+        const double q[3] = {1.5 * std::cos(2 * half * i), 1.5 * std::sin(2 * half * i), 1};
+        seams.push_back(pixelOf(q));
+    }
+    ASSERT_GE(folds.size(), 3u);
+    for (int a = 0; a < 3; ++a) {
+        SCOPED_TRACE(names[a]);
+        const Picture &plain = bare[(size_t)a], &picture = lined[(size_t)a];
+        int32_t wrong = 0, drawn = 0;
+        for (int32_t y = 0; y < picture.height(); ++y)
+            for (int32_t x = 0; x < picture.width(); ++x) {
+                const bool line = reference.at(x, y) == black && plain.at(x, y) != white;
+                drawn += line;
+                wrong += picture.at(x, y) != (line ? black : plain.at(x, y));
+            }
+        EXPECT_GT(drawn, 1000);
+        EXPECT_EQ(wrong, 0);
+        for (const auto& p : folds) EXPECT_TRUE(picture.near(p[0], p[1], 1, black)) << p[0] << ", " << p[1];
+        for (const auto& p : seams) EXPECT_FALSE(picture.near(p[0], p[1], 1, black)) << p[0] << ", " << p[1];
+    }
+    // OpenGL draws the outline as lines over its faces, the silhouette whole: every line
+    // pixel of the outline picture over the bands has a black pixel within 1 px, and
+    // every black pixel off the legend lies within 1 px of a line of the outline picture.
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    const Picture gl = contour(21, "ring-outline-opengl");
+    int32_t missing = 0, extra = 0;
+    for (int32_t y = 0; y < gl.height(); ++y)
+        for (int32_t x = 0; x < gl.width(); ++x) {
+            if (reference.at(x, y) == black && bare[0].at(x, y) != white && !gl.near(x, y, 1, black)) ++missing;
+            // The legend's text is black in the bare bands too.
+            if (gl.at(x, y) == black && bare[0].at(x, y) != black && !reference.near(x, y, 1, black)) ++extra;
+        }
+    EXPECT_EQ(missing, 0) << "OpenGL";
+    EXPECT_EQ(extra, 0) << "OpenGL";
+    for (const auto& p : folds) EXPECT_TRUE(gl.near(p[0], p[1], 1, black)) << "OpenGL " << p[0] << ", " << p[1];
+    for (const auto& p : seams) EXPECT_FALSE(gl.near(p[0], p[1], 1, black)) << "OpenGL " << p[0] << ", " << p[1];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    // Taken off again, as the dialog keeps it for the next contour.
+    script.meshOverlayRadio = 0;
+    script.display = [](WindowRef dialog) { clickOverlayCheck(dialog, 30, contourMeshOverlayNone); };
+    contour(21, "ring-outline-off");
+    EXPECT_EQ(ContourSettings.meshOverlay, contourMeshOverlayNone);
+}
+
+// A model opened by File > Open after its contour was cut by the clipping plane is
+// contoured whole again: "All Objects" is chosen, and the turned ring's contour is the
+// first one pixel for pixel.
+TEST_F(RingContours, AModelOpenedAfterAClippedContourIsContouredWhole) {
+    Watchdog watchdog(300, "the contour of the opened ring");
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("reopened-contour-names", "Displacement Z"));
+    Picture whole = contour(21, "reopened-contour-first");
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    script.display = answerPlaneObject;
+    wantedObject = "Clipping Plane";
+    Picture clipped = contour(21, "reopened-contour-clipped");
+    ASSERT_EQ(ContourSettings.contourObject, 2);
+    int32_t cut = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) cut += clipped.at(x, y) != whole.at(x, y);
+    ASSERT_GT(cut, 1000) << "the plane cuts the ring";
+
+    script.display = nullptr;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(path(), "model.mtr"));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    turnView(30, 45, 60);
+    Picture again = contour(21, "reopened-contour-again");
+    EXPECT_EQ(ContourSettings.contourObject, 0);
+    int32_t changed = 0;
+    for (int32_t y = 0; y < whole.height(); ++y)
+        for (int32_t x = 0; x < whole.width(); ++x) changed += again.at(x, y) != whole.at(x, y);
+    EXPECT_EQ(changed, 0);
+}
+
 namespace {
 
 class FrameCantilever : public SolvedModel {

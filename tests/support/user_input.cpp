@@ -226,8 +226,11 @@ bool openModelFileFromMenu(const std::string& path, const std::string& name) {
     FileDialogTyping typing(path);
     if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Open...")) return false;
     static std::string wanted;
-    wanted = name;
-    return pumpProgramUntil([] { return std::string(currentModelName) == wanted; }, 10000) && typing.typed();
+    static const FileDialogTyping* typist;
+    wanted = name, typist = &typing;
+    // The open model may carry the wanted name already: only the typed path says the
+    // dialog came and went.
+    return pumpProgramUntil([] { return typist->typed() && std::string(currentModelName) == wanted; }, 10000);
 }
 
 bool typeIntoDialogItem(WindowRef dialog, int16_t item, const char* text) {

@@ -141,8 +141,9 @@ private:
     bool live_ = true;
 };
 
-// File > Open... with the path typed into the file dialog; true once the model of that
-// file name is open (within 10 s).
+// File > Open... with the path typed into the file dialog; true once the path is typed
+// and the model of that file name is open (within 10 s), also when the open model
+// already has that name.
 bool openModelFileFromMenu(const std::string& path, const std::string& name);
 
 // Saves what the window shows, with any menus open over it, as
