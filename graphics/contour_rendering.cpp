@@ -1580,9 +1580,7 @@ void drawEmbeddedBarContourLines(const std::unordered_map<const Node*, int32_t>&
 // OpenGL bands the faces only: its frame, now in the view image with the coordinates no
 // longer centred, gets the bars over a contour of node values pixel by pixel as well.
 void drawEmbeddedBarsOverGlFrame(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
-    if (embeddedBarCount <= 0 || contourValueLocation != resultAtNodes || crossPlanesCutContour() ||
-        clipPlaneCutsContour())
-        return;
+    if (embeddedBarCount <= 0 || contourValueLocation != resultAtNodes) return;
     projectAllNodesToScreen();
     beginViewDrawing(&ViewCanvas, false);
     drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
@@ -1817,7 +1815,8 @@ void renderContourView(bool rebuild) {
     }
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
-    if (atNodes && !crossCut && !clipCut) drawEmbeddedBarContourLines(nodeSlot, n, colours);
+    // The bars go over the cuts as well: the cut takes the host's faces, not what runs inside.
+    if (atNodes) drawEmbeddedBarContourLines(nodeSlot, n, colours);
     if (crossCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
+#include "tests/analysis/slip_bar_models.h"
 
 #include "analysis/analysis_options.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/load_combinations.h"
 #include "attributes/multi_load_view.h"
 #include "model/element_type_codes.h"
@@ -3884,6 +3886,8 @@ protected:
     static inline bool quadraticBars = false;
     // Set before SetUp: a ring of twelve bricks stands in for the bars.
     static inline bool brickRingModel = false;
+    // Set before SetUp: an embedded bar runs along the near bar's axis.
+    static inline bool embeddedBarInNearBar = false;
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementSolid);
@@ -3919,6 +3923,15 @@ protected:
                                                                                   : end;
                 if (p[0] == origin[0] + length) n->boundarySet = pulled, ends.push_back(n);
             }
+        }
+        if (embeddedBarInNearBar) {
+            // Its pull ends on the held and pulled faces: the stretch stays u = delta x / 6.
+            PropertySet* rod = createPropertySet(elementEmbeddedBar, 1);
+            rod->materialModel = 1, rod->choiceFlag = 1;
+            for (int s = 0; s < 2; ++s) rod->parameters.modulusX[s] = 21000.0, rod->parameters.sectionArea[s] = 0.01;
+            const double from[3] = {0, 0.5, 0.5}, to[3] = {length, 0.5, 0.5};
+            Node *a = addNodeAt(from), *b = addNodeAt(to);
+            SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, rod, 1)});
         }
         // A run needs a load: a pull on the pulled ends goes into their reactions.
         load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, ends);
@@ -6664,6 +6677,78 @@ TEST_F(SolidContours, ACustomPlaneOnASlantBandsItsCutByTheValueAtEachPoint) {
     pumpFor(30);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
+}
+
+// The bars as before with an embedded bar along the near bar's axis, y = z = 0.5.
+class EmbeddedBarSolidContours : public SolidContours {
+protected:
+    void SetUp() override {
+        embeddedBarInNearBar = true;
+        SolidContours::SetUp();
+    }
+    void TearDown() override {
+        SolidContours::TearDown();
+        embeddedBarInNearBar = false;
+    }
+};
+
+// The clipping plane normal to X at 3.3 and the orthogonal planes through (3.3, 0.4, 0.6)
+// cut the contour of u = delta x / 6; the embedded bar goes over either cut, software and
+// OpenGL, in its hosts' colours: at x = (k + 1/2) 0.6 band k's colour at the light factor
+// 0.8, which no face of the unlit contour shows.
+TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheClippingAndCrossPlaneCuts) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("embedded-cut-names"));
+    ASSERT_EQ(embeddedBarCount, 1);
+    ASSERT_GE(embeddedBars[0]->pieceCount, 6);
+    auto expectBar = [&](const Picture& picture) {
+        for (int k = 0; k < 10; ++k) {
+            const double at[3] = {(k + 0.5) * 0.6, 0.5, 0.5};
+            auto p = pixelOf(at);
+            uint8_t band[3], dim[3];
+            contourBandColour((int16_t)k, 10, band);
+            shadeRgbColour(band, 0.8, dim);
+            EXPECT_TRUE(picture.near(p[0], p[1], 1, rgbColor(dim[0], dim[1], dim[2]))) << "x " << at[0];
+        }
+    };
+    struct Cut {
+        const char* name;
+        int16_t scope;
+        std::function<void()> choose;
+    };
+    const Cut cuts[] = {
+        {"clipping plane", 2,
+         [] {
+             ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+             ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
+             ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+         }},
+        {"cross planes", 3,
+         [] {
+             ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+             ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+         }},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        ASSERT_NO_FATAL_FAILURE(cut.choose());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+            if (pass == 1) {
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+                pumpFor(30);
+                ASSERT_TRUE(isOpenGlDrawing());
+            }
+            const std::string shot = std::string("embedded-cut-") + (cut.scope == 2 ? "clip" : "cross") +
+                                     (pass == 0 ? "" : "-opengl");
+            Picture picture = contour(21, shot.c_str());
+            ASSERT_EQ(displayedObjectScope, cut.scope);
+            expectBar(picture);
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(30);
+        ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+        pumpFor(30);
+    }
 }
 
 // The bars of 20-node bricks, pulled as before, so that u = delta x / 6 at every node.
