@@ -1502,6 +1502,8 @@ void tintZoneMaskPixels(const std::vector<RenderFace*>& faces) {
 
 }  // namespace
 
+bool isNodalContourDisplay() { return DisplayMode == displayContours && contourValueLocation == resultAtNodes; }
+
 double valueToColorPosition(double x, const double* B, int16_t n) {
     if (std::fabs(B[n] - B[0]) < 1e-15) return n / 2 + 0.5;
     double p = n - 0.0001;
@@ -1577,13 +1579,24 @@ void drawEmbeddedBarContourLines(const std::unordered_map<const Node*, int32_t>&
     }
 }
 
+// Over node values the bars take their hosts' colours; over element values they are drawn
+// in their style and the foreground pen.
+void drawEmbeddedBarsOverContour(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
+    if (contourValueLocation == resultAtNodes) {
+        drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
+        return;
+    }
+    selectForegroundPen();
+    drawAllEmbeddedBars();
+}
+
 // OpenGL bands the faces only: its frame, now in the view image with the coordinates no
 // longer centred, gets the bars over a contour of node values pixel by pixel as well.
 void drawEmbeddedBarsOverGlFrame(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
-    if (embeddedBarCount <= 0 || contourValueLocation != resultAtNodes) return;
+    if (embeddedBarCount <= 0) return;
     projectAllNodesToScreen();
     beginViewDrawing(&ViewCanvas, false);
-    drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
+    drawEmbeddedBarsOverContour(n, colours);
     endViewDrawing(&ViewCanvas);
 }
 
@@ -1816,7 +1829,7 @@ void renderContourView(bool rebuild) {
     if (!bandTriangles.empty()) drawBorderOverlay(bandTriangles, borderOverlay, ContourLevels.levels, n, colours.data());
     if (!segments.empty()) drawMeshOverlay(segments, meshOverlay, ContourLevels.levels, n, colours.data());
     // The bars go over the cuts as well: the cut takes the host's faces, not what runs inside.
-    if (atNodes) drawEmbeddedBarContourLines(nodeSlot, n, colours);
+    drawEmbeddedBarsOverContour(n, colours);
     if (crossCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);
