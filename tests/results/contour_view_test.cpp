@@ -28,6 +28,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/broken_mesh.h"
+#include "graphics/parallel_plane_set.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -52,6 +53,7 @@
 #include "model/project_setup.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
+#include "results/parallel_planes.h"
 #include "results/contour_option_file.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
@@ -6749,6 +6751,158 @@ TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheCl
         ASSERT_TRUE(chooseToolByClick(toolSelectNode));
         pumpFor(30);
     }
+}
+
+// The checked positions of the "Parallel" menu in the menu bar.
+std::vector<int> parallelMenuMarks() {
+    MenuRef menu = menuHandleById(menuParallelPlane);
+    std::vector<int> out;
+    for (int32_t i = 0; i < getMenuEntryCount(menu); ++i)
+        if (getMenuEntryState(menu, i) & menuEntryChecked) out.push_back(i + 1);
+    return out;
+}
+
+bool parallelMenuInBar() {
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    for (int32_t i = 0; i < getMenuEntryCount(bar); ++i)
+        if (getMenuEntrySubmenu(bar, i) == menuHandleById(menuParallelPlane)) return true;
+    return false;
+}
+
+std::vector<std::string> listLines(WindowRef dialog, int16_t item) {
+    WindowRef list = getDialogItem(dialog, item);
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+        char text[64] = "";
+        getControlString(list, i, text, sizeof text);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// The "Parallel planes" tool puts its "Parallel" menu into the menu bar: the axis and count
+// items spread the planes anew by the middles of equal slices and move the check marks;
+// "Others..." asks for a count from 1 to 20 (25 or a Cancel leaves it); "Custom Planes..."
+// lists the positions, takes a typed one for the selected line, refuses ratios outside
+// 0 ... 1 with a notice and stays open, sorts on O.K. and restores everything on Cancel.
+// Leaving the tool takes the menu away; the planes stay defined for the contour.
+TEST_F(SolidContours, TheParallelMenuAndItsDialogsSetThePlanes) {
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolParallelPlanes);
+    EXPECT_EQ(parallelPlanesDefined, 1);
+    EXPECT_EQ(displayedObjectScope, 4);
+    EXPECT_TRUE(parallelMenuInBar());
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{1, 9, 15, 18}));
+    const ParallelPlaneSet& s = ParallelPlanes;
+    auto expectRule0 = [&](int16_t n) {
+        ASSERT_EQ(s.planeCount, n);
+        for (int16_t i = 0; i < n; ++i) EXPECT_NEAR(s.planeRatios[i], (i + 0.5) / n, 1e-15) << i;
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "4 Planes"));
+    pumpFor(20);
+    expectRule0(4);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Normal to Y"));
+    pumpFor(20);
+    EXPECT_EQ(s.planeAxis, 1);
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{2, 8, 15, 18}));
+
+    static const char* typed;
+    static int16_t button;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 671) return;
+        setItemWindowText(getDialogItem(dialog, 3), typed);
+        pumpFor(10);
+        clickDialogButton(getDialogItem(dialog, button));
+    });
+    const struct CountCase {
+        const char* text;
+        int16_t button, count;
+    } counts[] = {{"7", itemOk, 7}, {"25", itemOk, 7}, {"0", itemOk, 7}, {"3", itemCancel, 7}};
+    for (const CountCase& c : counts) {
+        SCOPED_TRACE(c.text);
+        typed = c.text, button = c.button;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Others..."));
+        pumpFor(20);
+        expectRule0(c.count);
+        EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{2, 11, 15, 18}));
+    }
+
+    // Custom planes, by ratio: line 2 typed 1.5 is refused, then 0.01 is taken and sorted first.
+    struct Seen {
+        std::vector<std::string> before, refused, after;
+        bool stayed = false;
+    };
+    static Seen seen;
+    static AnsweredMessageBoxes* boxes;
+    AnsweredMessageBoxes answered(answerOk);
+    boxes = &answered;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        clickDialogButton(getDialogItem(dialog, 33));   // by coordinates off: ratios
+        pumpFor(10);
+        seen.before = listLines(dialog, 3);
+        WindowRef list = getDialogItem(dialog, 3);
+        setControlSelection(list, 2);
+        sendMessage(dialog, msgCommand, (uintptr_t)3 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+        setItemWindowText(getDialogItem(dialog, 25), "1.5");
+        pumpFor(10);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(10);
+        seen.refused = listLines(dialog, 3);
+        seen.stayed = isWindowVisible(dialog) && boxes->boxes().size() == 1;
+        setItemWindowText(getDialogItem(dialog, 25), "0.01");
+        pumpFor(10);
+        seen.after = listLines(dialog, 3);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    EXPECT_EQ(seen.before, (std::vector<std::string>{"0.0714", "0.2143", "0.3571", "0.5000", "0.6429", "0.7857", "0.9286"}));
+    EXPECT_EQ(seen.refused[2], "1.5000");
+    EXPECT_TRUE(seen.stayed);
+    ASSERT_EQ(answered.boxes().size(), 1u);
+    EXPECT_EQ(answered.boxes()[0].text, "Invalid allocation of parallel plane(s).");
+    EXPECT_EQ(seen.after[2], "0.0100");
+    EXPECT_FALSE(planesByCoordinates());
+    EXPECT_NEAR(s.planeRatios[0], 0.01, 1e-15);
+    EXPECT_NEAR(s.planeRatios[1], 0.5 / 7, 1e-15);
+    EXPECT_NEAR(s.planeRatios[2], 1.5 / 7, 1e-15);
+    EXPECT_EQ(s.currentPlane, 0) << "the edited plane, sorted first";
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{2, 11, 16, 18}));
+
+    // Cancel after changing the count, the axis, the rule and the switch: all as before.
+    ParallelPlaneSet before = s;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        setItemWindowText(getDialogItem(dialog, 26), "3");
+        clickDialogButton(getDialogItem(dialog, 29));
+        clickDialogButton(getDialogItem(dialog, 32));
+        clickDialogButton(getDialogItem(dialog, 33));
+        pumpFor(10);
+        seen.after = listLines(dialog, 3);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    ASSERT_EQ(seen.after.size(), 3u) << "three planes by rule 2 along z, listed as coordinates";
+    EXPECT_EQ(seen.after[0], [] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", std::fabs(modelExtents[0][2]) < 1e-6 ? 0.0 : modelExtents[0][2]);
+        return std::string(text);
+    }());
+    EXPECT_EQ(s.planeCount, before.planeCount);
+    EXPECT_EQ(s.planeAxis, before.planeAxis);
+    EXPECT_EQ(s.planeAllocation, before.planeAllocation);
+    EXPECT_FALSE(planesByCoordinates());
+    for (int i = 0; i < parallelPlaneRoom; ++i) EXPECT_EQ(s.planeRatios[i], before.planeRatios[i]) << i;
+    setModalDialogObserver(answerDialog);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    EXPECT_FALSE(parallelMenuInBar());
+    EXPECT_EQ(displayedObjectScope, 0);
+    EXPECT_EQ(parallelPlanesDefined, 1);
 }
 
 // The bars of 20-node bricks, pulled as before, so that u = delta x / 6 at every node.
