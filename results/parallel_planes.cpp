@@ -67,12 +67,8 @@ void reallocate() {
     takeFirstAsCurrent();
 }
 
-// OpenGL frames are drawn again whole; otherwise the view's image gets the outlines anew.
-// A contour cut by the planes is drawn again in both.
-void redrawPlanes() {
-    if (isOpenGlDrawing() || parallelPlanesCutContour()) redrawGraphicView(-1, false, true);
-    else redrawParallelPlaneOverlay();
-}
+// The view drawn again: its overlay pass puts the outlines into the fresh picture.
+void redrawPlanes() { redrawGraphicView(-1, false, true); }
 
 void projectCorners(int16_t plane, double coordinate, int32_t window[4][2]) {
     (void)plane;
@@ -452,16 +448,17 @@ void applyTypedPlanePosition(double value) {
 void redrawParallelPlaneOverlay() {
     if (!currentViewWindow || toolState[wordCurrentTool] != toolParallelPlanes) return;
     outlineDrawn = false;
-    if (!isOpenGlDrawing() && !parallelPlanesCutContour()) presentMainViewImage();
-    beginWindowDrawing(currentViewWindow, 0);
+    // Into the view's image, so that the window's repaint keeps them.
+    beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
     selectRedPen();
+    setCopyPenMode();
     for (int16_t i = 0; i < count(); ++i) {
         int32_t window[4][2];
         projectCorners(i, ratioToPlaneCoordinate(set().planeRatios[i]), window);
         drawOutline(window);
     }
-    selectForegroundPen();
-    endWindowDrawing();
+    selectForegroundPenAndBrush();
+    copyDcToMainViewWindow(ViewCanvas.dc);
     refreshBarValue();
 }
 

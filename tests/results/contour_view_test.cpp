@@ -6802,6 +6802,7 @@ TEST_F(SolidContours, TheParallelMenuAndItsDialogsSetThePlanes) {
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "4 Planes"));
     pumpFor(20);
     expectRule0(4);
+    saveScreenshot(mainFrameWindow, "parallel-planes-four");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Normal to Y"));
     pumpFor(20);
     EXPECT_EQ(s.planeAxis, 1);
@@ -6903,6 +6904,128 @@ TEST_F(SolidContours, TheParallelMenuAndItsDialogsSetThePlanes) {
     EXPECT_FALSE(parallelMenuInBar());
     EXPECT_EQ(displayedObjectScope, 0);
     EXPECT_EQ(parallelPlanesDefined, 1);
+}
+
+// Two parallel planes normal to X typed at x = 1.5 and 4.5 in "Custom Planes...": the
+// contour shows their sections alone, banded by u = delta x / 6, so band 2 and band 7 all
+// over the near bar's cuts, in software and OpenGL. Dragged inside its outline along the
+// axis's screen direction by a tenth of the extent's projected length, the plane at 4.5
+// moves by a ratio of 0.1 (within a pixel's share); dragged at right angles, it stays.
+TEST_F(SolidContours, TheParallelPlanesContourTheirSectionsAndADragMovesAPlaneAlongItsAxis) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("parallel-names"));
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "2 Planes"));
+    pumpFor(20);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        WindowRef list = getDialogItem(dialog, 3);
+        const char* at[2] = {"1.5", "4.5"};
+        for (int i = 0; i < 2; ++i) {
+            setControlSelection(list, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)3 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+            setItemWindowText(getDialogItem(dialog, 25), at[i]);
+            pumpFor(10);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    setModalDialogObserver(answerDialog);
+    ASSERT_TRUE(planesByCoordinates());
+    EXPECT_NEAR(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[0]), 1.5, 1e-12);
+    EXPECT_NEAR(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]), 4.5, 1e-12);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+        if (pass == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        Picture picture = contour(21, pass == 0 ? "parallel-sections" : "parallel-sections-opengl");
+        ASSERT_EQ(displayedObjectScope, 4);
+        EXPECT_EQ(ContourSettings.contourObject, 4);
+        // Each plane's outline in red over the picture: the middles of its four edges.
+        for (int16_t i = 0; i < 2; ++i) {
+            double corners[4][3];
+            getPlaneCorners(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]), corners);
+            for (int k = 0; k < 4; ++k) {
+                double middle[3];
+                for (int m = 0; m < 3; ++m) middle[m] = (corners[k][m] + corners[(k + 1) % 4][m]) / 2;
+                auto p = pixelOf(middle);
+                EXPECT_TRUE(picture.near(p[0], p[1], 1, rgbColor(255, 0, 0))) << "plane " << i << ", edge " << k;
+            }
+        }
+        for (double x : {1.5, 4.5})
+            for (double y : {0.25, 0.5, 0.75})
+                for (double z : {0.25, 0.5, 0.75}) {
+                    const double q[3] = {x, y, z};
+                    auto p = pixelOf(q);
+                    EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour((int16_t)std::floor(x / 0.6), 10)))
+                        << x << ", " << y << ", " << z;
+                }
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+
+    // A point inside the outline of the plane at 4.5 and outside the other's.
+    auto outline = [](int16_t i) {
+        double corners[4][3];
+        getPlaneCorners(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]), corners);
+        std::array<std::array<double, 2>, 4> w;
+        for (int k = 0; k < 4; ++k) {
+            auto p = pixelOf(corners[k]);
+            w[(size_t)k] = {(double)p[0], (double)p[1]};
+        }
+        return w;
+    };
+    auto inside = [](const std::array<std::array<double, 2>, 4>& q, double x, double y) {
+        int sign = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto& a = q[(size_t)k];
+            const auto& b = q[(size_t)((k + 1) % 4)];
+            const double c = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+            const int s = c > 0 ? 1 : -1;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
+        }
+        return true;
+    };
+    const auto far = outline(1), other = outline(0);
+    std::array<int32_t, 2> press = {-1, -1};
+    for (int k = 0; k < 4 && press[0] < 0; ++k) {
+        // Just inside corner k, toward the middle.
+        double x = 0, y = 0;
+        for (const auto& c : far) x += c[0] / 4, y += c[1] / 4;
+        x = far[(size_t)k][0] + 0.1 * (x - far[(size_t)k][0]);
+        y = far[(size_t)k][1] + 0.1 * (y - far[(size_t)k][1]);
+        if (inside(far, x, y) && !inside(other, x, y)) press = {(int32_t)x, (int32_t)y};
+    }
+    ASSERT_GE(press[0], 0) << "no corner of the plane at 4.5 clear of the other";
+    double low[3] = {modelExtents[0][0], 0, 0}, high[3] = {modelExtents[1][0], 0, 0};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1], length = std::hypot(vx, vy);
+    ASSERT_GT(length, 100.0);
+    const struct Drag {
+        const char* name;
+        double dx, dy, change;
+    } drags[] = {{"along the axis", 0.1 * vx, 0.1 * vy, 0.1}, {"across it", -0.1 * vy, 0.1 * vx, 0.0}};
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.name);
+        const double before = ParallelPlanes.planeRatios[1];
+        const std::vector<PixelPoint> path = {{press[0], press[1]},
+                                              {press[0] + (int32_t)std::lround(d.dx / 2), press[1] + (int32_t)std::lround(d.dy / 2)},
+                                              {press[0] + (int32_t)std::lround(d.dx), press[1] + (int32_t)std::lround(d.dy)}};
+        dragInView(path);
+        pumpFor(30);
+        EXPECT_NEAR(ParallelPlanes.planeRatios[1] - before, d.change, 1.5 / length);
+        EXPECT_EQ(ParallelPlanes.currentPlane, 1);
+        // The plane goes back for the next drag.
+        ParallelPlanes.planeRatios[1] = before;
+    }
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
 }
 
 // The bars of 20-node bricks, pulled as before, so that u = delta x / 6 at every node.
