@@ -6899,6 +6899,16 @@ TEST_F(SolidContours, TheParallelMenuAndItsDialogsSetThePlanes) {
     for (int i = 0; i < parallelPlaneRoom; ++i) EXPECT_EQ(s.planeRatios[i], before.planeRatios[i]) << i;
     setModalDialogObserver(answerDialog);
 
+    // A ratio typed into the coordinate bar moves the current plane (the first) to 0.95:
+    // sorted last, it stays the current one.
+    ASSERT_EQ(s.currentPlane, 0);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0.95"}));
+    pumpFor(20);
+    EXPECT_EQ(s.planeCount, 7);
+    EXPECT_EQ(s.currentPlane, 6);
+    EXPECT_DOUBLE_EQ(s.planeRatios[6], 0.95);
+    EXPECT_NEAR(s.planeRatios[0], 0.5 / 7, 1e-15);
+
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
     EXPECT_FALSE(parallelMenuInBar());
