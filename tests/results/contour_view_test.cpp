@@ -7034,6 +7034,20 @@ TEST_F(SolidContours, TheParallelPlanesContourTheirSectionsAndADragMovesAPlaneAl
         // The plane goes back for the next drag.
         ParallelPlanes.planeRatios[1] = before;
     }
+
+    // A double click on the middle of a box edge along Y turns the planes normal to Y and
+    // spreads them anew.
+    double from[3], to[3], middle[3];
+    crossPlaneBoxEdge(5, from, to);
+    for (int m = 0; m < 3; ++m) middle[m] = (from[m] + to[m]) / 2;
+    auto m = pixelOf(middle);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, m[0], m[1]));
+    pumpFor(50);
+    EXPECT_EQ(ParallelPlanes.planeAxis, 1);
+    EXPECT_EQ(ParallelPlanes.planeCount, 2);
+    EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[0], 0.25);
+    EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[1], 0.75);
+    EXPECT_EQ(parallelMenuMarks()[0], 2);
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
 }
