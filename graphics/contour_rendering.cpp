@@ -20,6 +20,7 @@
 #include "graphics/colour_maps.h"
 #include "graphics/element_drawing.h"
 #include "graphics/line_element_symbols.h"
+#include "graphics/parallel_plane_set.h"
 #include "graphics/gl_contour_bands.h"
 #include "graphics/gl_frame.h"
 #include "graphics/gl_view.h"
@@ -1525,6 +1526,8 @@ void tintZoneMaskPixels(const std::vector<RenderFace*>& faces) {
 
 }  // namespace
 
+bool isNodalContourDisplay() { return DisplayMode == displayContours && contourValueLocation == resultAtNodes; }
+
 double valueToColorPosition(double x, const double* B, int16_t n) {
     if (std::fabs(B[n] - B[0]) < 1e-15) return n / 2 + 0.5;
     double p = n - 0.0001;
@@ -1600,15 +1603,24 @@ void drawEmbeddedBarContourLines(const std::unordered_map<const Node*, int32_t>&
     }
 }
 
+// Over node values the bars take their hosts' colours; over element values they are drawn
+// in their style and the foreground pen.
+void drawEmbeddedBarsOverContour(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
+    if (contourValueLocation == resultAtNodes) {
+        drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
+        return;
+    }
+    selectForegroundPen();
+    drawAllEmbeddedBars();
+}
+
 // OpenGL bands the faces only: its frame, now in the view image with the coordinates no
 // longer centred, gets the bars over a contour of node values pixel by pixel as well.
 void drawEmbeddedBarsOverGlFrame(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
-    if (embeddedBarCount <= 0 || contourValueLocation != resultAtNodes || crossPlanesCutContour() ||
-        clipPlaneCutsContour())
-        return;
+    if (embeddedBarCount <= 0) return;
     projectAllNodesToScreen();
     beginViewDrawing(&ViewCanvas, false);
-    drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
+    drawEmbeddedBarsOverContour(n, colours);
     endViewDrawing(&ViewCanvas);
 }
 
@@ -1618,7 +1630,7 @@ void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
     // The cuts of a staged model, as the cut views, show the current stage's volumes only.
-    CurrentStageOnly stageOnly(crossPlanesCutContour() || clipPlaneCutsContour());
+    CurrentStageOnly stageOnly(crossPlanesCutContour() || clipPlaneCutsContour() || parallelPlanesCutContour());
     // A view change of an OpenGL contour redraws the faces of the last full frame.
     bool lit = isLightShadingOn() && analysisSettings.modelClass != modelPlane;
     std::vector<std::array<uint8_t, 3>> colours((size_t)n);
@@ -1770,8 +1782,24 @@ void renderContourView(bool rebuild) {
                 sliceValues[(size_t)node->index] = contourValues[slot->second];
         }
     };
+    // The parallel planes show their sections alone, each banded by the values inside.
+    const bool parallelCut = parallelPlanesCutContour();
+    if (parallelCut) {
+        faces.clear();
+        segments.clear();
+        bandTriangles.clear();
+        const ClippingPlaneRecord kept = ClippingPlane;
+        const int a = std::clamp<int>(ParallelPlanes.planeAxis, 0, 2);
+        for (int16_t i = 0; i < std::clamp<int16_t>(ParallelPlanes.planeCount, 1, parallelPlaneRoom); ++i) {
+            for (int m = 0; m < 3; ++m) ClippingPlane.normal[m] = m == a ? 1.0 : 0.0, ClippingPlane.point[m] = 0.0;
+            ClippingPlane.point[a] = ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]);
+            addClipPlaneSlices(faces, cut, nodeSlot, atNodes, n, clipPlaneRemovedSide());
+        }
+        ClippingPlane = kept;
+        setClipPlaneFrame();
+    }
     // Chosen as the contour object, the planes cut the picture while their tool is off too.
-    bool crossCut = crossPlanesCutContour();
+    bool crossCut = !parallelCut && crossPlanesCutContour();
     if (crossCut) {
         cutFacesByCrossPlanes(faces, cut, n);
         if (openGl && atNodes) takeSliceValues();
@@ -1780,7 +1808,7 @@ void renderContourView(bool rebuild) {
         bandTriangles.clear();
     }
     // The clipping plane: the cut banded, the model beyond it in the boundary style.
-    bool clipCut = clipPlaneCutsContour();
+    bool clipCut = !parallelCut && clipPlaneCutsContour();
     int16_t boundaryKind = clipBoundaryKind == 6 ? 1 : clipBoundaryKind;
     // Shading and transparency paint the model's faces in its lit colour (transparency
     // uncut, over the cut); mesh and outline lines are hidden by the kept faces.
@@ -1813,7 +1841,7 @@ void renderContourView(bool rebuild) {
                                      centreCount, lit, &cut.points, &plainFaces, &boundaryLines, plainUse,
                                      sliceValues.empty() ? nullptr : &sliceValues, crossCut);
         // The quick redraw of a view change knows only banded faces.
-        if (clipCut || !sliceValues.empty()) savedResultFrame.faces.clear();
+        if (clipCut || parallelCut || !sliceValues.empty()) savedResultFrame.faces.clear();
         drawEmbeddedBarsOverGlFrame(n, colours);
         return;
     }
@@ -1837,7 +1865,7 @@ void renderContourView(bool rebuild) {
     if (algorithm == 0 && !openGl) {
         for (RenderFace* face : faces) {
             std::array<Corner, 3> t;
-            if (crossCut || clipCut)
+            if (crossCut || clipCut || parallelCut)
                 for (int j = 0; j < 3; ++j)
                     t[(size_t)j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
                                           face->vertexValues[j]};
@@ -1867,7 +1895,8 @@ void renderContourView(bool rebuild) {
         paintCapturedOverlayOverBands(meshOverlay);
         endLineOverlay(keptRenderKind);
     }
-    if (atNodes && !crossCut && !clipCut) drawEmbeddedBarContourLines(nodeSlot, n, colours);
+    // The bars go over the cuts as well: the cut takes the host's faces, not what runs inside.
+    drawEmbeddedBarsOverContour(n, colours);
     if (crossCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);

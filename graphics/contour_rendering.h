@@ -9,6 +9,8 @@ struct RenderFace;
 
 // Draws the contour faces into the main view image (a rebuild clears it first).
 void renderContourView(bool rebuild);
+// True while the view shows a contour of node values.
+bool isNodalContourDisplay();
 // The values the contour shows for each element at each of its nodes, nodeCount values
 // per element written to out in turn.
 void readElementContourValues(const Element* const* elements, int32_t count, double* out);

@@ -43,7 +43,6 @@ void handleElementSelectMenu(int16_t position) {
     setElementPickKind(position);
     if (position == 5 || position == 6) showElementToolNumbers(position == 6);
 }
-void handleParallelPlaneMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleCaptureImageMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 
 void updateRenderMenuState() { refreshRenderMenuOnOpen(); }

@@ -10,6 +10,7 @@
 #include "attributes/property_set_records.h"
 #include "geometry/element_normals.h"
 #include "geometry/vector_math.h"
+#include "graphics/contour_rendering.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/marker_drawing.h"
@@ -396,8 +397,9 @@ void drawEmbeddedBarElement(Element* element) {
     const int16_t style = embeddedBarRendering;
     // Not shown, or shaded with the members.
     if (style < 1 || style > 3) return;
-    // The contour view draws the bars in their hosts' colours itself.
-    if (DisplayMode == displayContours) {
+    // Over a contour of node values the view draws the bars in their hosts' colours itself:
+    // what comes here then is a highlight or a hover, which keeps its pen along the bar.
+    if (isNodalContourDisplay()) {
         drawLineElement(element);
         return;
     }
@@ -405,6 +407,15 @@ void drawEmbeddedBarElement(Element* element) {
     if (style == 1 || deformedShapeShown) drawEmbeddedBarPieces(*record, style, deformedShapeShown != 0);
     else if (style == 2) drawLineElement(element);
     else drawDoubleLine(screenOf(element->nodes[0]), screenOf(element->nodes[1]));
+}
+
+void drawAllEmbeddedBars() {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* record = embeddedBars[k];
+        if (record && record->barElement && isEmbeddedProperty(record->barElement, 1))
+            drawEmbeddedBarElement(record->barElement);
+    }
 }
 
 void drawAnchorElement(Element* element) {

@@ -41,6 +41,8 @@ void drawCutoffElement(Element* element);
 // or shaded with the members); on a deformed shape piece by piece where its hosts carry
 // the pieces' ends. A bar without a host is a plain line.
 void drawEmbeddedBarElement(Element* element);
+// Every embedded bar of the current stage with a host, in that style and the current pen.
+void drawAllEmbeddedBars();
 // Up to three values of a node; false when the node has none.
 using NodeQuantity = std::function<bool(const Node*, double*)>;
 // The bar's n + 1 boundary values (width a boundary) of a quantity of its hosts' nodes:

@@ -27,6 +27,7 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/member_diagrams.h"
+#include "results/parallel_planes.h"
 #include "results/section_cut_in_view.h"
 #include "shell/main_view_image.h"
 #include "shell/tool_state.h"
@@ -71,6 +72,7 @@ void drawActiveToolOverlays() {
     if (frameSectionPanel) drawFrameSectionCutInView();
     // Over the window, after everything the overlays copied there.
     if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneOverlay();
+    if (toolState[wordCurrentTool] == toolParallelPlanes) redrawParallelPlaneOverlay();
 }
 
 void drawToolOverlaysClearOfMemberDiagrams() {

@@ -1,5 +1,7 @@
 // The contour display and contour scale dialogs.
 #include "results/contour_dialogs.h"
+
+#include "graphics/parallel_plane_set.h"
 #include "results/contour_option_file.h"
 
 #include "model/analysis_kind.h"
@@ -295,7 +297,7 @@ void fillDisplayCombos(WindowRef dialog) {
     if (analysisSettings.modelClass == modelVolume) {
         offeredObjects.push_back(2);
         offeredObjects.push_back(3);
-        if (toolState[wordCurrentTool] == toolParallelPlanes) offeredObjects.push_back(4);
+        if (parallelPlanesDefined) offeredObjects.push_back(4);
     }
     static const char* const objectNames[] = {"All Objects", "Selected Objects", "Clipping Plane", "Cross Planes",
                                               "Parallel Planes"};
@@ -402,7 +404,7 @@ void initDisplayDialog(WindowRef dialog) {
         else if (tool >= 14 && tool <= 18) s.contourObject = 0;
         bool volume = analysisSettings.modelClass == modelVolume;
         if ((s.contourObject == 1 && !selectedObjectsOffered) || (s.contourObject >= 2 && !volume) ||
-            (s.contourObject == 4 && tool != toolParallelPlanes))
+            (s.contourObject == 4 && !parallelPlanesDefined))
             s.contourObject = 0;
     }
     s.whiteBandPreference = s.whiteMiddle;

@@ -10,6 +10,7 @@
 #include "results/contour_probe.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
+#include "results/parallel_planes.h"
 
 #include "attributes/load_combinations.h"
 #include "attributes/property_kinds.h"
@@ -654,6 +655,8 @@ int16_t drawContourView(bool fullRedraw) {
     translucentOn = keptTranslucent;
     // Drawn again at a new view, the tools' overlays follow; they stay out of the snapshot.
     if (!fullRedraw) drawContourViewOverlays();
+    // The parallel planes' outlines over their sections while their tool is current.
+    else redrawParallelPlaneOverlay();
     return 0;
 }
 

@@ -46,6 +46,7 @@
 #include "results/contour_probe.h"
 #include "results/clip_section_diagram.h"
 #include "results/cross_planes.h"
+#include "results/parallel_planes.h"
 #include "results/diagram_menus.h"
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"

@@ -9,6 +9,7 @@
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/parallel_planes.h"
 #include "platform/dialog_items.h"
 #include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
@@ -297,6 +298,15 @@ void applyTypedCoordinate() {
         WindowRef bar = coordinateBarWindow();
         if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
             applyClipPlaneOffset(value);
+        return;
+    }
+    if (tool == toolParallelPlanes) {
+        char text[64];
+        double value;
+        WindowRef bar = coordinateBarWindow();
+        if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
+            applyTypedPlanePosition(value);
+        else beepWarning();
         return;
     }
     if (tool == toolOrthogonalPlanes) {

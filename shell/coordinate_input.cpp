@@ -16,6 +16,7 @@
 #include "results/contour_probe.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/parallel_planes.h"
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
 #include "results/result_items.h"
@@ -302,6 +303,7 @@ void showToolOptionsMenu(WindowRef window) {
                      "5 Plane", "10 Plane", "Others...", nullptr, "Custom Planes...", nullptr, "By Coordinates",
                      "By Ratio", nullptr, "Instant Update"},
                     &command);
+        checkParallelPlaneMenuItems(toolOptionsMenu);
         break;
     case toolOrthogonalPlanes:
         appendItems({"XY Plane", "YZ Plane", "ZX Plane", nullptr, "By Coordinates", "By Ratio", "Reset Planes", nullptr,
@@ -373,6 +375,7 @@ void handleToolOptionsCommand(int32_t command) {
     case toolReshapeSurface: selectPrimitiveReshapeMode(position); return;
     case toolClippingPlane: handleClipPlaneMenu(position); return;
     case toolOrthogonalPlanes: handleCrossPlaneMenu(position); return;
+    case toolParallelPlanes: handleParallelPlaneMenu(position); return;
     default: reportCommandNotAvailable("This option"); return;
     }
 }

@@ -61,6 +61,7 @@
 #include "results/unit_system.h"
 #include "results/result_views.h"
 #include "results/sections_isosurfaces.h"
+#include "graphics/parallel_plane_set.h"
 #include "results/yield_plots.h"
 #include "shell/custom_views.h"
 #include "shell/document_commands.h"
@@ -323,6 +324,7 @@ void prepareShellForModel() {
     RUN(resetViewBox());
     RUN(closeAerialView());
     RUN(resetCrossPlanes());
+    RUN(resetParallelPlanes());
     RUN(resetPixelShading());
     RUN(resetCurvePlot());
     RUN(resetVectorDisplay());

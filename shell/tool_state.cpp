@@ -25,6 +25,7 @@
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "results/parallel_planes.h"
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/contour_probe.h"
@@ -69,7 +70,7 @@ void startTool(int16_t code) {
     if (code == toolSelectRegionBoundary) startRegionTool();
     else if (code == toolClippingPlane) startClipPlaneTool();
     else if (code == toolOrthogonalPlanes) startCrossPlaneTool();
-    else if (code == toolParallelPlanes) ensureSectionSelection();
+    else if (code == toolParallelPlanes) startParallelPlaneTool();
     else if (code == toolTrackball) cubeLockMode == 1 ? startEdgeRotateMode() : startFaceTurnMode();
     else if (code == toolReshapeSurface) startPrimitiveReshapeTool();
     else if (code == toolReshapeCurve) startCurveReshapeTool();
@@ -120,6 +121,9 @@ void leaveCurrentTool() {
     } else if (tool == toolOrthogonalPlanes) {
         toolState[wordCurrentTool] = toolNone;
         exitCrossPlaneTool();
+    } else if (tool == toolParallelPlanes) {
+        toolState[wordCurrentTool] = toolNone;
+        exitParallelPlaneTool();
     } else if (tool == toolTrackball) {
         toolState[wordCurrentTool] = toolNone;
         if (cubeLockMode == 1) leaveEdgeRotateMode();
@@ -205,6 +209,11 @@ void pressCurrentTool() {
     // The cross planes' double click squares a plane: before them as well.
     if (tool == toolOrthogonalPlanes) {
         trackCrossPlaneMouse();
+        return;
+    }
+    // The parallel planes' double click turns them: before the selection tools as well.
+    if (tool == toolParallelPlanes) {
+        trackParallelPlaneMouse();
         return;
     }
     if (pressSelectionTool(tool)) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/running_frame.h"
+#include "tests/analysis/slip_bar_models.h"
 
 #include "analysis/analysis_options.h"
 #include "analysis/dynamic_settings.h"
 #include "analysis/solver_status.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/load_combinations.h"
 #include "attributes/multi_load_view.h"
 #include "model/element_type_codes.h"
@@ -26,6 +28,7 @@
 #include "graphics/model_drawing.h"
 #include "graphics/orientation_cube.h"
 #include "graphics/broken_mesh.h"
+#include "graphics/parallel_plane_set.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
@@ -50,6 +53,7 @@
 #include "model/project_setup.h"
 #include "platform/list_view_rows.h"
 #include "results/contour_dialogs.h"
+#include "results/parallel_planes.h"
 #include "results/contour_option_file.h"
 #include "platform/tool_bar_controls.h"
 #include "results/contour_probe.h"
@@ -3884,6 +3888,8 @@ protected:
     static inline bool quadraticBars = false;
     // Set before SetUp: a ring of twelve bricks stands in for the bars.
     static inline bool brickRingModel = false;
+    // Set before SetUp: an embedded bar runs along the near bar's axis.
+    static inline bool embeddedBarInNearBar = false;
     void SetUp() override {
         SolvedModel::SetUp();
         useKind(elementSolid);
@@ -3919,6 +3925,15 @@ protected:
                                                                                   : end;
                 if (p[0] == origin[0] + length) n->boundarySet = pulled, ends.push_back(n);
             }
+        }
+        if (embeddedBarInNearBar) {
+            // Its pull ends on the held and pulled faces: the stretch stays u = delta x / 6.
+            PropertySet* rod = createPropertySet(elementEmbeddedBar, 1);
+            rod->materialModel = 1, rod->choiceFlag = 1;
+            for (int s = 0; s < 2; ++s) rod->parameters.modulusX[s] = 21000.0, rod->parameters.sectionArea[s] = 0.01;
+            const double from[3] = {0, 0.5, 0.5}, to[3] = {length, 0.5, 0.5};
+            Node *a = addNodeAt(from), *b = addNodeAt(to);
+            SlipBarModel::curveOn({a, b}, {SlipBarModel::elementOn({a, b}, rod, 1)});
         }
         // A run needs a load: a pull on the pulled ends goes into their reactions.
         load(loadNodalForce, loadDirectionX, 1.0, loadObjectNodes, ends);
@@ -6780,6 +6795,377 @@ TEST_F(SolidContours, ACustomPlaneOnASlantBandsItsCutByTheValueAtEachPoint) {
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// The bars as before with an embedded bar along the near bar's axis, y = z = 0.5.
+class EmbeddedBarSolidContours : public SolidContours {
+protected:
+    void SetUp() override {
+        embeddedBarInNearBar = true;
+        SolidContours::SetUp();
+    }
+    void TearDown() override {
+        SolidContours::TearDown();
+        embeddedBarInNearBar = false;
+    }
+};
+
+// The clipping plane normal to X at 3.3 and the orthogonal planes through (3.3, 0.4, 0.6)
+// cut the contour of u = delta x / 6; the embedded bar goes over either cut, software and
+// OpenGL, in its hosts' colours: at x = (k + 1/2) 0.6 band k's colour at the light factor
+// 0.8, which no face of the unlit contour shows.
+TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheClippingAndCrossPlaneCuts) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("embedded-cut-names"));
+    ASSERT_EQ(embeddedBarCount, 1);
+    ASSERT_GE(embeddedBars[0]->pieceCount, 6);
+    auto expectBar = [&](const Picture& picture) {
+        for (int k = 0; k < 10; ++k) {
+            const double at[3] = {(k + 0.5) * 0.6, 0.5, 0.5};
+            auto p = pixelOf(at);
+            uint8_t band[3], dim[3];
+            contourBandColour((int16_t)k, 10, band);
+            shadeRgbColour(band, 0.8, dim);
+            EXPECT_TRUE(picture.near(p[0], p[1], 1, rgbColor(dim[0], dim[1], dim[2]))) << "x " << at[0];
+        }
+    };
+    struct Cut {
+        const char* name;
+        int16_t scope;
+        std::function<void()> choose;
+    };
+    const Cut cuts[] = {
+        {"clipping plane", 2,
+         [] {
+             ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+             ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3"}));
+             ASSERT_TRUE(pumpUntil([] { return ClippingPlane.point[0] == 3.3; }, 3000));
+         }},
+        {"cross planes", 3,
+         [] {
+             ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
+             ASSERT_TRUE(typeIntoCoordinateBarFields({"3.3", "0.4", "0.6"}));
+         }},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        ASSERT_NO_FATAL_FAILURE(cut.choose());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+            if (pass == 1) {
+                ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+                pumpFor(30);
+                ASSERT_TRUE(isOpenGlDrawing());
+            }
+            const std::string shot = std::string("embedded-cut-") + (cut.scope == 2 ? "clip" : "cross") +
+                                     (pass == 0 ? "" : "-opengl");
+            Picture picture = contour(21, shot.c_str());
+            ASSERT_EQ(displayedObjectScope, cut.scope);
+            expectBar(picture);
+        }
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+        pumpFor(30);
+        ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+        pumpFor(30);
+    }
+}
+
+// The checked positions of the "Parallel" menu in the menu bar.
+std::vector<int> parallelMenuMarks() {
+    MenuRef menu = menuHandleById(menuParallelPlane);
+    std::vector<int> out;
+    for (int32_t i = 0; i < getMenuEntryCount(menu); ++i)
+        if (getMenuEntryState(menu, i) & menuEntryChecked) out.push_back(i + 1);
+    return out;
+}
+
+bool parallelMenuInBar() {
+    MenuRef bar = getWindowMenu(mainFrameWindow);
+    for (int32_t i = 0; i < getMenuEntryCount(bar); ++i)
+        if (getMenuEntrySubmenu(bar, i) == menuHandleById(menuParallelPlane)) return true;
+    return false;
+}
+
+std::vector<std::string> listLines(WindowRef dialog, int16_t item) {
+    WindowRef list = getDialogItem(dialog, item);
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+        char text[64] = "";
+        getControlString(list, i, text, sizeof text);
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// The "Parallel planes" tool puts its "Parallel" menu into the menu bar: the axis and count
+// items spread the planes anew by the middles of equal slices and move the check marks;
+// "Others..." asks for a count from 1 to 20 (25 or a Cancel leaves it); "Custom Planes..."
+// lists the positions, takes a typed one for the selected line, refuses ratios outside
+// 0 ... 1 with a notice and stays open, sorts on O.K. and restores everything on Cancel.
+// Leaving the tool takes the menu away; the planes stay defined for the contour.
+TEST_F(SolidContours, TheParallelMenuAndItsDialogsSetThePlanes) {
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_EQ(toolState[wordCurrentTool], toolParallelPlanes);
+    EXPECT_EQ(parallelPlanesDefined, 1);
+    EXPECT_EQ(displayedObjectScope, 4);
+    EXPECT_TRUE(parallelMenuInBar());
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{1, 9, 15, 18}));
+    const ParallelPlaneSet& s = ParallelPlanes;
+    auto expectRule0 = [&](int16_t n) {
+        ASSERT_EQ(s.planeCount, n);
+        for (int16_t i = 0; i < n; ++i) EXPECT_NEAR(s.planeRatios[i], (i + 0.5) / n, 1e-15) << i;
+    };
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "4 Planes"));
+    pumpFor(20);
+    expectRule0(4);
+    saveScreenshot(mainFrameWindow, "parallel-planes-four");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Normal to Y"));
+    pumpFor(20);
+    EXPECT_EQ(s.planeAxis, 1);
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{2, 8, 15, 18}));
+
+    static const char* typed;
+    static int16_t button;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 671) return;
+        setItemWindowText(getDialogItem(dialog, 3), typed);
+        pumpFor(10);
+        clickDialogButton(getDialogItem(dialog, button));
+    });
+    const struct CountCase {
+        const char* text;
+        int16_t button, count;
+    } counts[] = {{"7", itemOk, 7}, {"25", itemOk, 7}, {"0", itemOk, 7}, {"3", itemCancel, 7}};
+    for (const CountCase& c : counts) {
+        SCOPED_TRACE(c.text);
+        typed = c.text, button = c.button;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Others..."));
+        pumpFor(20);
+        expectRule0(c.count);
+        EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{2, 11, 15, 18}));
+    }
+
+    // Custom planes, by ratio: line 2 typed 1.5 is refused, then 0.01 is taken and sorted first.
+    struct Seen {
+        std::vector<std::string> before, refused, after;
+        bool stayed = false;
+    };
+    static Seen seen;
+    static AnsweredMessageBoxes* boxes;
+    AnsweredMessageBoxes answered(answerOk);
+    boxes = &answered;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        clickDialogButton(getDialogItem(dialog, 33));   // by coordinates off: ratios
+        pumpFor(10);
+        seen.before = listLines(dialog, 3);
+        WindowRef list = getDialogItem(dialog, 3);
+        setControlSelection(list, 2);
+        sendMessage(dialog, msgCommand, (uintptr_t)3 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+        setItemWindowText(getDialogItem(dialog, 25), "1.5");
+        pumpFor(10);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(10);
+        seen.refused = listLines(dialog, 3);
+        seen.stayed = isWindowVisible(dialog) && boxes->boxes().size() == 1;
+        setItemWindowText(getDialogItem(dialog, 25), "0.01");
+        pumpFor(10);
+        seen.after = listLines(dialog, 3);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    EXPECT_EQ(seen.before, (std::vector<std::string>{"0.0714", "0.2143", "0.3571", "0.5000", "0.6429", "0.7857", "0.9286"}));
+    EXPECT_EQ(seen.refused[2], "1.5000");
+    EXPECT_TRUE(seen.stayed);
+    ASSERT_EQ(answered.boxes().size(), 1u);
+    EXPECT_EQ(answered.boxes()[0].text, "Invalid allocation of parallel plane(s).");
+    EXPECT_EQ(seen.after[2], "0.0100");
+    EXPECT_FALSE(planesByCoordinates());
+    EXPECT_NEAR(s.planeRatios[0], 0.01, 1e-15);
+    EXPECT_NEAR(s.planeRatios[1], 0.5 / 7, 1e-15);
+    EXPECT_NEAR(s.planeRatios[2], 1.5 / 7, 1e-15);
+    EXPECT_EQ(s.currentPlane, 0) << "the edited plane, sorted first";
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{2, 11, 16, 18}));
+
+    // Cancel after changing the count, the axis, the rule and the switch: all as before.
+    ParallelPlaneSet before = s;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        setItemWindowText(getDialogItem(dialog, 26), "3");
+        clickDialogButton(getDialogItem(dialog, 29));
+        clickDialogButton(getDialogItem(dialog, 32));
+        clickDialogButton(getDialogItem(dialog, 33));
+        pumpFor(10);
+        seen.after = listLines(dialog, 3);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    ASSERT_EQ(seen.after.size(), 3u) << "three planes by rule 2 along z, listed as coordinates";
+    EXPECT_EQ(seen.after[0], [] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", std::fabs(modelExtents[0][2]) < 1e-6 ? 0.0 : modelExtents[0][2]);
+        return std::string(text);
+    }());
+    EXPECT_EQ(s.planeCount, before.planeCount);
+    EXPECT_EQ(s.planeAxis, before.planeAxis);
+    EXPECT_EQ(s.planeAllocation, before.planeAllocation);
+    EXPECT_FALSE(planesByCoordinates());
+    for (int i = 0; i < parallelPlaneRoom; ++i) EXPECT_EQ(s.planeRatios[i], before.planeRatios[i]) << i;
+    setModalDialogObserver(answerDialog);
+
+    // A ratio typed into the coordinate bar moves the current plane (the first) to 0.95:
+    // sorted last, it stays the current one.
+    ASSERT_EQ(s.currentPlane, 0);
+    ASSERT_TRUE(typeIntoCoordinateBarFields({"0.95"}));
+    pumpFor(20);
+    EXPECT_EQ(s.planeCount, 7);
+    EXPECT_EQ(s.currentPlane, 6);
+    EXPECT_DOUBLE_EQ(s.planeRatios[6], 0.95);
+    EXPECT_NEAR(s.planeRatios[0], 0.5 / 7, 1e-15);
+
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+    EXPECT_FALSE(parallelMenuInBar());
+    EXPECT_EQ(displayedObjectScope, 0);
+    EXPECT_EQ(parallelPlanesDefined, 1);
+}
+
+// Two parallel planes normal to X typed at x = 1.5 and 4.5 in "Custom Planes...": the
+// contour shows their sections alone, banded by u = delta x / 6, so band 2 and band 7 all
+// over the near bar's cuts, in software and OpenGL. Dragged inside its outline along the
+// axis's screen direction by a tenth of the extent's projected length, the plane at 4.5
+// moves by a ratio of 0.1 (within a pixel's share); dragged at right angles, it stays.
+TEST_F(SolidContours, TheParallelPlanesContourTheirSectionsAndADragMovesAPlaneAlongItsAxis) {
+    ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("parallel-names"));
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "2 Planes"));
+    pumpFor(20);
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 617) return;
+        WindowRef list = getDialogItem(dialog, 3);
+        const char* at[2] = {"1.5", "4.5"};
+        for (int i = 0; i < 2; ++i) {
+            setControlSelection(list, i);
+            sendMessage(dialog, msgCommand, (uintptr_t)3 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)list);
+            setItemWindowText(getDialogItem(dialog, 25), at[i]);
+            pumpFor(10);
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Custom Planes..."));
+    pumpFor(30);
+    setModalDialogObserver(answerDialog);
+    ASSERT_TRUE(planesByCoordinates());
+    EXPECT_NEAR(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[0]), 1.5, 1e-12);
+    EXPECT_NEAR(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]), 4.5, 1e-12);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "software" : "OpenGL");
+        if (pass == 1) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        Picture picture = contour(21, pass == 0 ? "parallel-sections" : "parallel-sections-opengl");
+        ASSERT_EQ(displayedObjectScope, 4);
+        EXPECT_EQ(ContourSettings.contourObject, 4);
+        // Each plane's outline in red over the picture: the middles of its four edges.
+        for (int16_t i = 0; i < 2; ++i) {
+            double corners[4][3];
+            getPlaneCorners(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]), corners);
+            for (int k = 0; k < 4; ++k) {
+                double middle[3];
+                for (int m = 0; m < 3; ++m) middle[m] = (corners[k][m] + corners[(k + 1) % 4][m]) / 2;
+                auto p = pixelOf(middle);
+                EXPECT_TRUE(picture.near(p[0], p[1], 1, rgbColor(255, 0, 0))) << "plane " << i << ", edge " << k;
+            }
+        }
+        for (double x : {1.5, 4.5})
+            for (double y : {0.25, 0.5, 0.75})
+                for (double z : {0.25, 0.5, 0.75}) {
+                    const double q[3] = {x, y, z};
+                    auto p = pixelOf(q);
+                    EXPECT_TRUE(picture.near(p[0], p[1], 1, bandColour((int16_t)std::floor(x / 0.6), 10)))
+                        << x << ", " << y << ", " << z;
+                }
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+
+    // A point inside the outline of the plane at 4.5 and outside the other's.
+    auto outline = [](int16_t i) {
+        double corners[4][3];
+        getPlaneCorners(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]), corners);
+        std::array<std::array<double, 2>, 4> w;
+        for (int k = 0; k < 4; ++k) {
+            auto p = pixelOf(corners[k]);
+            w[(size_t)k] = {(double)p[0], (double)p[1]};
+        }
+        return w;
+    };
+    auto inside = [](const std::array<std::array<double, 2>, 4>& q, double x, double y) {
+        int sign = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto& a = q[(size_t)k];
+            const auto& b = q[(size_t)((k + 1) % 4)];
+            const double c = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+            const int s = c > 0 ? 1 : -1;
+            if (sign != 0 && s != sign) return false;
+            sign = s;
+        }
+        return true;
+    };
+    const auto far = outline(1), other = outline(0);
+    std::array<int32_t, 2> press = {-1, -1};
+    for (int k = 0; k < 4 && press[0] < 0; ++k) {
+        // Just inside corner k, toward the middle.
+        double x = 0, y = 0;
+        for (const auto& c : far) x += c[0] / 4, y += c[1] / 4;
+        x = far[(size_t)k][0] + 0.1 * (x - far[(size_t)k][0]);
+        y = far[(size_t)k][1] + 0.1 * (y - far[(size_t)k][1]);
+        if (inside(far, x, y) && !inside(other, x, y)) press = {(int32_t)x, (int32_t)y};
+    }
+    ASSERT_GE(press[0], 0) << "no corner of the plane at 4.5 clear of the other";
+    double low[3] = {modelExtents[0][0], 0, 0}, high[3] = {modelExtents[1][0], 0, 0};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1], length = std::hypot(vx, vy);
+    ASSERT_GT(length, 100.0);
+    const struct Drag {
+        const char* name;
+        double dx, dy, change;
+    } drags[] = {{"along the axis", 0.1 * vx, 0.1 * vy, 0.1}, {"across it", -0.1 * vy, 0.1 * vx, 0.0}};
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.name);
+        const double before = ParallelPlanes.planeRatios[1];
+        const std::vector<PixelPoint> path = {{press[0], press[1]},
+                                              {press[0] + (int32_t)std::lround(d.dx / 2), press[1] + (int32_t)std::lround(d.dy / 2)},
+                                              {press[0] + (int32_t)std::lround(d.dx), press[1] + (int32_t)std::lround(d.dy)}};
+        dragInView(path);
+        pumpFor(30);
+        EXPECT_NEAR(ParallelPlanes.planeRatios[1] - before, d.change, 1.5 / length);
+        EXPECT_EQ(ParallelPlanes.currentPlane, 1);
+        // The plane goes back for the next drag.
+        ParallelPlanes.planeRatios[1] = before;
+    }
+
+    // A double click on the middle of a box edge along Y turns the planes normal to Y and
+    // spreads them anew.
+    double from[3], to[3], middle[3];
+    crossPlaneBoxEdge(5, from, to);
+    for (int m = 0; m < 3; ++m) middle[m] = (from[m] + to[m]) / 2;
+    auto m = pixelOf(middle);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, m[0], m[1]));
+    pumpFor(50);
+    EXPECT_EQ(ParallelPlanes.planeAxis, 1);
+    EXPECT_EQ(ParallelPlanes.planeCount, 2);
+    EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[0], 0.25);
+    EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[1], 0.75);
+    EXPECT_EQ(parallelMenuMarks()[0], 2);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
 }
 

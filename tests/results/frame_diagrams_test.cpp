@@ -2602,6 +2602,51 @@ TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColour
     if (isOpenGlDrawing()) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
 }
 
+// Over a contour of element values ("Normal Stress X") the chained bar is drawn in its
+// style, in black: a line along y = h/2 with the hollow square, its middle cleared, at
+// each inner cell side.
+TEST_F(EmbeddedBarDiagramView, OverAContourOfElementValuesTheBarIsDrawnInItsStyle) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ASSERT_EQ(embeddedBarRendering, 1);
+    static bool answered;
+    answered = false;
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number == 650) {
+            WindowRef items = getDialogItem(dialog, 4);
+            for (int32_t i = 0; i < getControlStringCount(items); ++i) {
+                char text[128];
+                getControlString(items, i, text, sizeof text);
+                if (std::string(text) != "Normal Stress X") continue;
+                answered = true;
+                setControlSelection(items, i);
+                sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)items);
+            }
+        }
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    ASSERT_TRUE(pumpUntil([] { return answered && DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_NE(contourValueLocation, resultAtNodes);
+    Picture shot = capture("embedded-bar-element-contour.png");
+    const ColorRef white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
+    for (int i = 0; i < cells; ++i) {
+        const double mid[3] = {(i + 0.5) * L / cells, h / 2, 0.0};
+        const Pixel p = pixelOf(mid);
+        EXPECT_EQ(shot.at(p.x, p.y), black) << "cell " << i;
+    }
+    for (int i = 1; i < cells; ++i) {
+        const double side[3] = {i * L / cells, h / 2, 0.0};
+        const Pixel p = pixelOf(side);
+        SCOPED_TRACE(testing::Message() << "side " << i << " at " << p.x << ", " << p.y);
+        EXPECT_EQ(shot.at(p.x, p.y), white);
+        EXPECT_EQ(shot.at(p.x - 1, p.y - 1), black);
+        EXPECT_EQ(shot.at(p.x + 1, p.y + 1), black);
+    }
+}
+
 // A plane-stress square (0..2, E h = 1000, Poisson's ratio 0) held in the simple shear
 // u x = g y, u y = 0 at its nodes, with a frame (E I = 21, L = 2) embedded along y = 1
 // across it, and apart from it a plane-frame cantilever pulled along its axis by 0.2. The
