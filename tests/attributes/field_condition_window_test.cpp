@@ -32,7 +32,11 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
+#include "graphics/render_switches.h"
+#include "shell/menu_ids.h"
+#include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/report_recorder.h"
@@ -321,6 +325,59 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
     EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
     EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
+
+// Closed, the window leaves the symbols to View > Show Assignment > "Show Seepage
+// Boundary": off, the view shows none; on, the left side's set is pink and the right side's,
+// still current, purple. Under the wide-line display option the other set's curves take the
+// 2-pixel pen, the 1-pixel one otherwise; the head set's own curves keep 1 pixel.
+TEST_F(FieldConditionWindow, ClosedItLeavesTheSymbolsToTheDisplaySwitchAndItsWideLines) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    leaveCurrentCommand(commandNone);
+    const ColorRef pink = stockPenColor(penPink1);
+    const PixelPoint left = pixelOf(0.0, 1.5), right = pixelOf(4.0, 1.5);
+    // Pixels of the colour on the row through the point, 4 either side.
+    auto across = [](const Picture& p, PixelPoint at, ColorRef colour) {
+        int32_t n = 0;
+        for (int32_t dx = -4; dx <= 4; ++dx) n += p.at(at.x + dx, at.y) == colour;
+        return n;
+    };
+    const int16_t keptOption = DisplayOptions.highlightLineOption;
+    DisplayOptions.highlightLineOption = 1;
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("field-symbols-switch-off.png");
+    EXPECT_EQ(across(p, left, pink), 0);
+    EXPECT_EQ(across(p, right, attributePurple), 0);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Show Seepage Boundary"));
+    ASSERT_TRUE(pumpUntil([] { return viewSwitches[viewSwitchFieldBoundary] != 0; }, 3000));
+    struct Look {
+        const char* shot;
+        int16_t option;
+        int32_t pinkWidth;
+    } looks[] = {{"field-symbols-switch-on.png", 1, 1}, {"field-symbols-switch-on-wide-lines.png", 2, 2}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.shot);
+        DisplayOptions.highlightLineOption = look.option;
+        redrawModelView();
+        pumpFor(100);
+        p = capture(look.shot);
+        EXPECT_EQ(across(p, left, pink), look.pinkWidth);
+        EXPECT_EQ(across(p, right, attributePurple), 1);
+        EXPECT_EQ(across(p, right, pink), 0);
+    }
+    DisplayOptions.highlightLineOption = keptOption;
+    handleShowAssignmentMenu(5);
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(across(capture("field-symbols-switch-off-again.png"), left, pink), 0);
 }
 
 // Assign > "Boundary Condition (Seepage)" gives the ends heads 4 and 2; "Initial
