@@ -15,6 +15,7 @@
 #include "attributes/soil_function_graph.h"
 #include "analysis/pore_pressures.h"
 #include "attributes/property_set_records.h"
+#include "attributes/series_dialogs.h"
 #include "graphics/stock_pens.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -378,6 +379,144 @@ TEST_F(FieldConditionWindow, ClosedItLeavesTheSymbolsToTheDisplaySwitchAndItsWid
     redrawModelView();
     pumpFor(100);
     EXPECT_EQ(across(capture("field-symbols-switch-off-again.png"), left, pink), 0);
+}
+
+// The series table of a transient run, in the running frame: each step of the dialog's
+// script, with what it saw.
+struct SeriesTableVisit {
+    std::string headline, firstRow, titles;
+    int32_t rows = 0;
+};
+std::vector<SeriesTableVisit> seriesVisits;
+std::function<void(WindowRef)> seriesScript;
+
+void workInSeriesTable(WindowRef dialog, uint16_t number) {
+    if (number != fieldTimeSeriesDialog) return;
+    pumpFor(50);
+    SeriesTableVisit seen;
+    char text[128] = {};
+    getDialogItemText(dialog, itemHeadline, text);
+    seen.headline = text;
+    WindowRef list = getDialogItem(dialog, seriesList);
+    seen.rows = getListViewRowCount(list);
+    for (int32_t c = 0; c < 3; ++c) {
+        char cell[64] = {};
+        getListViewCell(list, 0, c, cell, sizeof cell);
+        seen.firstRow += (c ? " " : "") + std::string(cell);
+    }
+    for (int32_t c = 0; c < 3; ++c) seen.titles += (c ? " " : "") + std::string(c == 0 ? "Step" : c == 1 ? "Time" : seriesColumnTitles[0]);
+    seriesVisits.push_back(seen);
+    if (seriesScript) seriesScript(dialog);
+}
+
+// In a transient run the seepage boundary window shows the current set's series row by
+// row: a head typed in is the value of row 1 at time 0; "Edit" opens the whole series as a
+// table, where Add copies the row and the new row takes time 10 and head 8; O.K. brings the
+// series back with its table's current row shown. The row buttons step through the rows
+// and stop at the ends, a typed row beyond the last is clamped, and Cancel keeps the
+// series. Solve > Solve then holds the left side at the head the series gives at each
+// stored time: 4 + 0.4 t up to t = 10, then 8.
+TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATable) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    ASSERT_NE(getDialogItem(fieldWindow, fieldSeriesEdit), nullptr) << "the window of a transient run";
+    auto field = [](int16_t item) {
+        char text[64] = {};
+        getDialogItemText(fieldWindow, item, text);
+        return std::string(text);
+    };
+    auto shows = [&](const char* step, const char* time, const char* value) {
+        EXPECT_EQ(field(fieldSeriesStep), step);
+        EXPECT_EQ(field(fieldSeriesTime), time);
+        EXPECT_EQ(field(fieldFirstValue), value);
+    };
+    giveCurveHead("4", 0.0, 1.0, false);
+    FieldConditionSet* set = currentFieldSet;
+    ASSERT_NE(set->series, nullptr);
+    ASSERT_EQ(set->series->pointCount, 1);
+    EXPECT_EQ(set->series->times[0], 0.0);
+    EXPECT_EQ(set->series->values[0][0], 4.0);
+    shows("1", "0", "4");
+
+    seriesVisits.clear();
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesAdd));
+        pumpFor(50);
+        typeIntoDialogItem(dialog, seriesFirstField, "10");
+        typeIntoDialogItem(dialog, seriesFirstField + 1, "8");
+        pumpFor(50);
+        saveScreenshot(dialog, "field-series-table");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    press(fieldWindow, fieldSeriesEdit);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(seriesVisits.size(), 1u);
+    EXPECT_EQ(seriesVisits[0].headline, "Seepage Boundary Time Series");
+    EXPECT_EQ(seriesVisits[0].rows, 1);
+    EXPECT_EQ(seriesVisits[0].firstRow, "1 0 4");
+    EXPECT_EQ(seriesVisits[0].titles, "Step Time H");
+    ASSERT_EQ(set->series->pointCount, 2);
+    EXPECT_EQ(set->series->times[1], 10.0);
+    EXPECT_EQ(set->series->values[1][0], 8.0);
+    EXPECT_EQ(set->series->values[0][0], 4.0);
+    shows("2", "10", "8");
+
+    struct Move {
+        int16_t item;
+        const char* typed;   // into the step field, for a null item
+        const char* step;
+    } moves[] = {{fieldSeriesBack, nullptr, "1"}, {fieldSeriesBack, nullptr, "1"}, {fieldSeriesForward, nullptr, "2"},
+                 {fieldSeriesForward, nullptr, "2"}, {fieldSeriesBack, nullptr, "1"}, {0, "7", "2"}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.typed ? m.typed : m.item == fieldSeriesBack ? "back" : "forward");
+        if (m.typed) typeInto(fieldWindow, fieldSeriesStep, m.typed);
+        else press(fieldWindow, m.item);
+        pumpFor(50);
+        EXPECT_EQ(field(fieldSeriesStep), m.step);
+    }
+    press(fieldWindow, fieldSeriesBack);
+    shows("1", "0", "4");
+    saveScreenshot(fieldWindow, "field-series-window");
+
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesDelete));
+        pumpFor(50);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    press(fieldWindow, fieldSeriesEdit);
+    setModalDialogObserver(nullptr);
+    seriesScript = nullptr;
+    ASSERT_EQ(seriesVisits.size(), 2u);
+    EXPECT_EQ(seriesVisits[1].rows, 2);
+    EXPECT_EQ(set->series->pointCount, 2);
+    EXPECT_EQ(set->series->values[1][0], 8.0);
+    shows("1", "0", "4");
+
+    closeWindowByEscape();
+    leaveCurrentCommand(commandNone);
+    std::string path = artifactFolder() + "/series-head.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "series-head.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 4, 9, 20, 29}) {
+        const double t = list.stepValues[n], expected = t <= 10.0 ? 4.0 + 0.4 * t : 8.0;
+        SCOPED_TRACE("t = " + std::to_string(t));
+        FILE* results = fopen(path.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (double y : {0.0, 1.0, 2.0}) EXPECT_NEAR(getResultValue(nodeAt(0, y)->firstDof), expected, 1e-9) << y;
+    }
 }
 
 // Assign > "Boundary Condition (Seepage)" gives the ends heads 4 and 2; "Initial
