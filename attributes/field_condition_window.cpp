@@ -331,6 +331,14 @@ void changeKind(uint16_t notification) {
             noteAttributeChange();
         }
         defaultKinds[fieldWindowMode == fieldModeInitial ? 1 : 0] = currentFieldSet->kind;
+        // A set of another kind starts its series again: one row at time 0 of its values.
+        if (seriesShown && currentFieldSet->kind == (int16_t)(index + 1)) {
+            FieldConditionSet* set = currentFieldSet;
+            const double time = 0.0;
+            const double values[1][2] = {{set->values[0], set->values[1]}};
+            setFieldConditionSeries(set, 1, &time, values);
+            seriesRow = 0;
+        }
     }
     refreshFieldWindow();
     selectFieldAssignTool();

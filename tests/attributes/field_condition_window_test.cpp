@@ -409,13 +409,31 @@ void workInSeriesTable(WindowRef dialog, uint16_t number) {
     if (seriesScript) seriesScript(dialog);
 }
 
+// "Edit" on the current set, a row added in the table with time 10 and the value 5, O.K.
+void giveSeriesTwoRows() {
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesAdd));
+        pumpFor(50);
+        typeIntoDialogItem(dialog, seriesFirstField, "10");
+        typeIntoDialogItem(dialog, seriesFirstField + 1, "5");
+        pumpFor(50);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    ASSERT_TRUE(clickDialogItem(fieldWindow, fieldSeriesEdit));
+    pumpFor(150);
+    setModalDialogObserver(nullptr);
+    seriesScript = nullptr;
+}
+
 // In a transient run the seepage boundary window shows the current set's series row by
 // row: a head typed in is the value of row 1 at time 0; "Edit" opens the whole series as a
 // table, where Add copies the row and the new row takes time 10 and head 8; O.K. brings the
 // series back with its table's current row shown. The row buttons step through the rows
 // and stop at the ends, a typed row beyond the last is clamped, and Cancel keeps the
-// series. Solve > Solve then holds the left side at the head the series gives at each
-// stored time: 4 + 0.4 t up to t = 10, then 8.
+// series; a set held by nothing that takes another kind starts its series again. Solve >
+// Solve then holds the left side at the head the series gives at each stored time:
+// 4 + 0.4 t up to t = 10, then 8.
 TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATable) {
     choose("Assign", "Boundary Condition (Seepage)");
     ASSERT_NE(fieldWindow, nullptr);
@@ -493,6 +511,25 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     EXPECT_EQ(set->series->pointCount, 2);
     EXPECT_EQ(set->series->values[1][0], 8.0);
     shows("1", "0", "4");
+
+    // A set held by nothing that takes another kind starts its series again.
+    press(fieldWindow, attributeNew);
+    FieldConditionSet* other = currentFieldSet;
+    typeInto(fieldWindow, fieldFirstValue, "3");
+    ASSERT_NO_FATAL_FAILURE(giveSeriesTwoRows());
+    ASSERT_EQ(other->series->pointCount, 2);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+    ASSERT_EQ(other->kind, seepageFlux);
+    ASSERT_EQ(other->series->pointCount, 1);
+    EXPECT_EQ(other->series->times[0], 0.0);
+    EXPECT_EQ(other->series->values[0][0], 5.0) << "the row the window showed";
+    shows("1", "0", "5");
+    // The window keeps the last kind chosen for the next set, also across models.
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+    press(fieldWindow, attributeDelete);
+    ASSERT_EQ(currentFieldSet, set);
 
     closeWindowByEscape();
     leaveCurrentCommand(commandNone);
