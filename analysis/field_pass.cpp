@@ -4,6 +4,7 @@
 #include "analysis/analysis_control.h"
 #include "analysis/destroyed_elements.h"
 #include "analysis/element_matrices.h"
+#include "analysis/field_elements.h"
 #include "analysis/field_loads.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/linear_static_driver.h"
@@ -80,6 +81,8 @@ bool continueFieldRunFrom(int16_t first) {
 }
 
 void beginFieldRun() {
+    // Seepage interfaces tie their faces by a conductance drawn from the run's sets.
+    computeSeepageInterfaceConductance();
     saveOrRestoreNodeBoundaryLinks(true);
     allocatePrescribedValues();
     beginOpenHeadRun();

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum JacobianBlock { blockNone, block2, block3, blockShell, blockLineInterface, blockSeepageLineInterface };
+enum JacobianBlock { blockNone, block2, block3, blockShell, blockLineInterface, blockSeepageLineInterface, blockSeepageFace };
 
 JacobianBlock blockOfType(int16_t type, bool* firstHalf) {
     *firstHalf = false;
@@ -26,7 +26,7 @@ JacobianBlock blockOfType(int16_t type, bool* firstHalf) {
     case elementSolid: case elementVolumeHeat: case elementVolumeSeepage: case elementVolumeFluid:
     case elementVolumeInterface: case elementSurfaceInterface3d:
         return block3;
-    case elementSeepage3dInterface: case elementSeepageSurfaceInterface: *firstHalf = true; return block2;
+    case elementSeepage3dInterface: case elementSeepageSurfaceInterface: *firstHalf = true; return blockSeepageFace;
     case elementShell: return blockShell;
     case elementSurfaceInterface: case elementLineInterface: return blockLineInterface;
     case elementSeepageInterface: case elementSeepageLineInterface: return blockSeepageLineInterface;
@@ -86,11 +86,13 @@ double faceLength(const LibraryElement* element) {
 }
 
 // Rows 0 and 1 of J: the two surface tangents, the natural derivatives of the position.
-void surfaceTangentRows(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3]) {
+void surfaceTangentRows(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3],
+                        int16_t nodes = -1) {
+    if (nodes < 0) nodes = element->nodeCount;
     for (int16_t i = 0; i < 2; ++i)
         for (int16_t j = 0; j < 3; ++j) {
             double sum = 0.0;
-            for (int16_t k = 0; k < element->nodeCount; ++k)
+            for (int16_t k = 0; k < nodes; ++k)
                 sum += record->entries[k][1 + i] * element->nodes[k].coordinates[j];
             J[i][j] = sum;
         }
@@ -106,8 +108,9 @@ void shellJacobian(const LibraryElement* element, const ShapeFunctionRecord* rec
 // A surface in space: rows 0 and 1 the tangents, row 2 the unit normal, so that the
 // inverse turns the natural derivatives into the gradient along the surface; the
 // determinant is the area factor.
-double surfaceJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3]) {
-    surfaceTangentRows(element, record, J);
+double surfaceJacobian(const LibraryElement* element, const ShapeFunctionRecord* record, double J[3][3],
+                       int16_t nodes = -1) {
+    surfaceTangentRows(element, record, J, nodes);
     double n[3] = {J[0][1] * J[1][2] - J[0][2] * J[1][1], J[0][2] * J[1][0] - J[0][0] * J[1][2],
                    J[0][0] * J[1][1] - J[0][1] * J[1][0]};
     double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -169,6 +172,13 @@ double computePointJacobian(const LibraryElement* element, const ShapeFunctionRe
     case blockLineInterface:
         return faceLength(element) * set->parameters.thickness[0] * set->parameters.gapWidth[0];
     case blockSeepageLineInterface: return faceLength(element);
+    case blockSeepageFace: {
+        // The face's area in space: measured in the x-y plane, a face standing upright
+        // would have none, and its interface would pass no water.
+        double area = surfaceJacobian(element, record, J, element->nodeCount / 2);
+        invert3(J, area, Jinv);
+        return area;
+    }
     case blockNone: break;
     }
     return 0.0;
@@ -180,7 +190,7 @@ double computeSignedJacobianDeterminant(const LibraryElement* element, const Sha
     bool firstHalf;
     double J[3][3];
     switch (blockOfType(set->elementType, &firstHalf)) {
-    case block2:
+    case block2: case blockSeepageFace:
         jacobianOverNodes(element, record, 2, firstHalf ? element->nodeCount / 2 : element->nodeCount, J);
         return determinant2(J);
     case block3:

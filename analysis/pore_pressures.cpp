@@ -227,6 +227,11 @@ void addCoupledSeepageForces() {
 }
 
 void addElementSeepageForces(Element* element, const double* gradient, double unitWeight) {
+    // The force acts on the soil's area or volume: interfaces, members and springs have
+    // none, and integrated as if they had, their flat or line shapes would load the mesh
+    // at random.
+    const PropertySet* set = getPropertySetInCurrentStage(element);
+    if (!set || !(isAreaElementType(set->elementType) || isVolumeElementType(set->elementType))) return;
     LibraryElement view{};
     LibraryNode nodes[27] = {};
     if (!prepareSeepageView(element, view, nodes)) return;

@@ -100,7 +100,8 @@ bool redoAttributeAction();
 // The overlay of the open window, drawn into the view image in screen pixels.
 // The symbols of the open attribute window, and the support and load symbols while
 // their display switches are on.
-void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown);
+// fieldsShown: the field conditions' display switch, for heat and seepage models.
+void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fieldsShown = false);
 void drawElementOutlineOnScreen(const Element* element);
 
 // Bucket clicks from the pick handlers: true when the click was taken.

@@ -749,14 +749,15 @@ void drawElementOutlineOnScreen(const Element* element) {
     for (int i = 0; i < n; ++i) lineToPoint(sx(element->nodes[i]), sy(element->nodes[i]));
 }
 
-void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown) {
+void drawAttributeWindowOverlays(bool boundariesShown, bool loadsShown, bool fieldsShown) {
     if (!currentViewWindow) return;
     bool window = activeAttributeWindow != nullptr;
     // An open window draws its own kind once, whatever the switch of that kind.
     bool boundaries = boundariesShown || (window && activeAttributeWindow == boundaryConditionPanel);
     bool loads = loadsShown || (window && activeAttributeWindow == loadConditionPanel);
     bool properties = window && activeAttributeWindow == elementPropertyWindow;
-    bool fields = window && fieldWindow && activeAttributeWindow == fieldWindow;
+    bool fieldWindowActive = window && fieldWindow && activeAttributeWindow == fieldWindow;
+    bool fields = fieldWindowActive || (fieldsShown && (isHeatKind() || isSeepageKind()));
     // What the model pass drew into the view image is there already.
     bool drawnInScene = takeWaterTableOverlayDrawn();
     bool waterTable = !drawnInScene && isWaterTableOverlayShown();

@@ -6,9 +6,11 @@
 // lists them (24); the distributor edition's "Initial Suction" opens the initial seepage
 // condition (22).
 // While it is open the view shows its sets (`drawFieldSymbols`, field_symbols).
-// LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels are tips without units; the transient series rows are
-// not edited here (a new set of a transient run has none and keeps its value); no Undo of
-// its operations.
+// Transient runs take the window with the series row: its step and time fields, the row
+// buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
+// LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
+// are tips without units; the row buttons stand in for the step field's spin control; the
+// window's current row is its own, not kept with the set; no Undo of its operations.
 #include "attributes/field_condition_window.h"
 
 #include "analysis/pore_pressures.h"
@@ -17,6 +19,7 @@
 #include "attributes/attribute_menus.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/imported_pore_pressures.h"
+#include "attributes/series_dialogs.h"
 #include "attributes/soil_function_editor.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
@@ -67,10 +70,30 @@ const DialogItemTemplate items516[] = {
     {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 58, 146, 14, itemStyleHidden},
     {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 76, 146, 14, itemStyleHidden},
 };
+const DialogItemTemplate items517[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
+    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
+    {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
+    {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
+    {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
+    {fieldSeriesEdit, itemPushButton, "Edit", 4, 124, 30, 12, 0},
+    {17, itemStaticText, "Step", 38, 126, 20, 10, 0},
+    {fieldSeriesStep, itemEdit, "", 60, 124, 30, 12, 0},
+    {fieldSeriesBack, itemPushButton, "<", 92, 124, 12, 12, 0},
+    {fieldSeriesForward, itemPushButton, ">", 106, 124, 12, 12, 0},
+    {18, itemStaticText, "Time", 4, 142, 30, 10, 0},
+    {fieldSeriesTime, itemEdit, "", 38, 140, 80, 12, 0},
+};
 const DialogTemplate fieldTemplates[] = {
     {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
+    {517, "", 156, 158, items517, (int32_t)(sizeof items517 / sizeof items517[0]), attributeWindowProc},
 };
-DialogTemplateTable fieldTemplateTable(fieldTemplates, 1);
+DialogTemplateTable fieldTemplateTable(fieldTemplates, 2);
+// The series row the window shows, and whether it has the series controls.
+int16_t seriesRow = 0;
+bool seriesShown = false;
 
 bool seepageFamily() { return analysisSettings.analysisFamily == analysisSeepage; }
 FieldConditionTable& firstTable() { return fieldConditionTables[0]; }
@@ -95,6 +118,7 @@ FieldConditionSet* createFieldConditionSet() {
 
 void selectFieldSetByIndex(int32_t index) {
     if (index < 0 || index >= firstTable().count) return;
+    if (firstTable().sets[index] != currentFieldSet) seriesRow = 0;
     currentFieldSet = firstTable().sets[index];
     fillSetNumberCombo(firstTable().count, index);
     refreshFieldWindow();
@@ -123,6 +147,76 @@ void selectFieldAssignTool() {
 void showItem(int16_t item, bool shown) {
     if (shown) showDialogItem(fieldWindow, item);
     else hideDialogItem(fieldWindow, item);
+}
+
+bool confirmFieldSetEdit();
+
+int16_t seriesRowCount(const FieldConditionSet* set) {
+    return set && set->series && set->series->pointCount > 0 ? set->series->pointCount : 0;
+}
+
+// The row's number and time, and its values as the set's; a set without a series shows
+// row 1 at time 0 with its own values.
+void showSeriesRow() {
+    if (!seriesShown) return;
+    FieldConditionSet* set = currentFieldSet;
+    int16_t rows = seriesRowCount(set);
+    if (seriesRow >= rows) seriesRow = rows > 0 ? (int16_t)(rows - 1) : 0;
+    if (seriesRow < 0) seriesRow = 0;
+    FillingControls filling;
+    setDialogItemInt(fieldWindow, fieldSeriesStep, seriesRow + 1);
+    setDialogItemReal(fieldWindow, fieldSeriesTime, rows > 0 ? set->series->times[seriesRow] : 0.0);
+    if (rows > 0) {
+        set->values[0] = set->series->values[seriesRow][0];
+        set->values[1] = set->series->values[seriesRow][1];
+    }
+}
+
+// A set typed into before it has a series starts one: its values at time 0.
+FieldConditionSeries* currentSeries() {
+    FieldConditionSet* set = currentFieldSet;
+    if (seriesRowCount(set) == 0) {
+        const double time = 0.0;
+        const double values[1][2] = {{set->values[0], set->values[1]}};
+        setFieldConditionSeries(set, 1, &time, values);
+        seriesRow = 0;
+    }
+    return set->series;
+}
+
+void stepSeriesStep(bool back) {
+    int16_t rows = seriesRowCount(currentFieldSet);
+    if (back ? seriesRow <= 0 : seriesRow >= rows - 1) return;
+    seriesRow = (int16_t)(seriesRow + (back ? -1 : 1));
+    refreshFieldWindow();
+}
+
+void setSeriesStepFromField() {
+    int32_t n = 0;
+    if (isEnterKeyDown() || !getDialogItemInt(fieldWindow, fieldSeriesStep, &n)) return;
+    int16_t rows = seriesRowCount(currentFieldSet);
+    int32_t row = n - 1 < 0 ? 0 : rows > 0 && n - 1 >= rows ? rows - 1 : rows == 0 ? 0 : n - 1;
+    seriesRow = (int16_t)row;
+    if (row != n - 1) {
+        FillingControls filling;
+        setDialogItemInt(fieldWindow, fieldSeriesStep, row + 1);
+    }
+}
+
+void editSeriesTime() {
+    double value = 0.0;
+    if (isEnterKeyDown() || !getDialogItemReal(fieldWindow, fieldSeriesTime, &value) || !std::isfinite(value)) return;
+    if (!confirmFieldSetEdit()) return;
+    currentSeries()->times[seriesRow] = value;
+    noteAttributeChange();
+}
+
+void editFieldSeries() {
+    int16_t row = seriesRow;
+    if (!editFieldConditionSeries(currentFieldSet, &row)) return;
+    seriesRow = row;
+    noteAttributeChange();
+    refreshFieldWindow();
 }
 
 // The distributor edition's kinds: only its "Initial Suction" offers the initial seepage
@@ -174,6 +268,7 @@ void layoutValueFields() {
     int16_t k = set->kind >= 1 && set->kind <= 6 ? (int16_t)(set->kind - 1) : 0;
     setDialogItemTip(fieldWindow, fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k]);
     setDialogItemTip(fieldWindow, fieldSecondValue, second ? "Ambient temperature" : "");
+    showSeriesRow();
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
     setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);
 }
@@ -216,6 +311,7 @@ void editValue(int16_t which) {
         return;
     if (currentFieldSet->values[which] == value || !confirmFieldSetEdit()) return;
     currentFieldSet->values[which] = value;
+    if (seriesShown) currentSeries()->values[seriesRow][which] = value;
     noteAttributeChange();
 }
 
@@ -235,6 +331,14 @@ void changeKind(uint16_t notification) {
             noteAttributeChange();
         }
         defaultKinds[fieldWindowMode == fieldModeInitial ? 1 : 0] = currentFieldSet->kind;
+        // A set of another kind starts its series again: one row at time 0 of its values.
+        if (seriesShown && currentFieldSet->kind == (int16_t)(index + 1)) {
+            FieldConditionSet* set = currentFieldSet;
+            const double time = 0.0;
+            const double values[1][2] = {{set->values[0], set->values[1]}};
+            setFieldConditionSeries(set, 1, &time, values);
+            seriesRow = 0;
+        }
     }
     refreshFieldWindow();
     selectFieldAssignTool();
@@ -366,7 +470,9 @@ void openFieldConditionWindow() {
     setShowCurrentSetOnly(false);
     const char* title = seepageFamily() ? (modeAtOpening == fieldModeInitial ? "Seepage Initial" : "Seepage Boundary")
                                         : (modeAtOpening == fieldModeInitial ? "Heat Initial" : "Heat Boundary");
-    WindowRef dialog = createAttributeWindow(516, title);
+    seriesShown = modeAtOpening == fieldModeBoundary && isTransientFieldAnalysis();
+    seriesRow = 0;
+    WindowRef dialog = createAttributeWindow(seriesShown ? 517 : 516, title);
     if (!dialog) {
         closeFieldConditionWindow(commandNone);
         return;
@@ -390,6 +496,7 @@ void closeFieldConditionWindow(int16_t newCode) {
         return;
     if (fieldWindow) closeAttributeWindow(fieldWindow, own);
     else finishCommandExit();
+    seriesShown = false;
     if (initialSetsSwappedIn) {
         swapFieldConditionTables();
         initialSetsSwappedIn = false;
@@ -452,6 +559,17 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
         }
         break;
     case fieldImportedTextButton: savePorePressureListing(); break;
+    case fieldSeriesEdit:
+        if (confirmDiscardResults(0, "Editing a field boundary condition", 0)) editFieldSeries();
+        break;
+    case fieldSeriesBack: stepSeriesStep(true); break;
+    case fieldSeriesForward: stepSeriesStep(false); break;
+    case fieldSeriesStep:
+        if (notification == notifyEditChange) setSeriesStepFromField();
+        break;
+    case fieldSeriesTime:
+        if (notification == notifyEditChange) editSeriesTime();
+        break;
     case fieldOptionBox:
         if (confirmFieldSetEdit()) {
             currentFieldSet->headInPressure = currentFieldSet->headInPressure ? 0 : 1;

@@ -18,7 +18,8 @@ constexpr int16_t commandFieldBoundaryWindow = -254, commandFieldInitialWindow =
 // Controls of templates 516 beyond the shared head.
 enum FieldWindowControl : int16_t {
     fieldKindCombo = 8, fieldFirstValue = 9, fieldSecondValue = 10, fieldOptionBox = 20, fieldIntraSurfacesBox = 21, fieldInitialStateButton = 22, fieldSelectFileButton = 23,
-    fieldImportedTextButton = 24
+    fieldImportedTextButton = 24, fieldSeriesEdit = 12, fieldSeriesBack = 13, fieldSeriesForward = 14,
+    fieldSeriesStep = 15, fieldSeriesTime = 16
 };
 
 extern WindowRef fieldWindow;

@@ -1,10 +1,10 @@
 // The standard edition's pass of the field-condition symbols. Which objects of the current
 // set are drawn depends on what its kind acts on: a flux along curves and over surfaces, a
 // point source at nodes, a head wherever it is held.
+// Curves take 2-pixel pens under the wide-line option. With the window closed the symbols
+// show while View > Show Assignment's field item is on.
 // LEAST: the pre- and post-processing edition's drainage arrows and cut-off lines, the
-// distributor edition's symbols and the pore pressures of structural models draw nothing;
-// curves keep 1-pixel pens under the wide-line option; the symbols show only while the
-// window is open.
+// distributor edition's symbols and the pore pressures of structural models draw nothing.
 #include "attributes/field_symbols.h"
 
 #include "attributes/field_condition_window.h"
@@ -25,6 +25,15 @@
 namespace {
 
 using Set = const FieldConditionSet*;
+
+bool wideCurves() { return DisplayOptions.highlightLineOption == 2; }
+
+bool isListedFieldSet(Set set) {
+    const FieldConditionTable& table = fieldConditionTables[0];
+    for (int32_t i = 0; set && i < table.count; ++i)
+        if (table.sets[i] == set) return true;
+    return false;
+}
 
 bool isOther(Set set, Set current) { return set && set != current; }
 
@@ -81,11 +90,13 @@ void drawOtherSets(Set current) {
         for (int32_t e = 0; e < volume->elementCount; ++e)
             if (isOther(volume->elements[e]->fieldSetA, current)) drawSolidElementEdges(volume->elements[e], true);
     });
+    if (wideCurves()) selectWideLightRedPen();
     eachShownSegment([current](Curve*, Curve* segment) {
         if (isOther(segment->fieldSetA, current)) drawSegment(segment);
         for (int16_t e = 0; e < segment->lineElementCount; ++e)
             if (isOther(segment->lineElements[e]->fieldSetA, current)) drawLineElement(segment->lineElements[e]);
     });
+    selectPinkPenAndBrush();
 }
 
 void drawCurrentNodes(Set current, bool usedOnly) {
@@ -113,7 +124,8 @@ void drawCurrentVolumes(Set current, bool elements) {
     });
 }
 
-void drawCurrentSegments(Set current, bool lineElements) {
+void drawCurrentSegments(Set current, bool lineElements, bool wide) {
+    if (wide && wideCurves()) applyWidePurplePen();
     eachShownSegment([current, lineElements](Curve*, Curve* segment) {
         if (segment->fieldSetA == current) {
             drawSegment(segment);
@@ -122,6 +134,7 @@ void drawCurrentSegments(Set current, bool lineElements) {
                 if (segment->lineElements[e]->fieldSetA == current) drawLineElement(segment->lineElements[e]);
         }
     });
+    selectPurplePenAndBrush();
 }
 
 void drawCurrentSet(Set current) {
@@ -131,18 +144,18 @@ void drawCurrentSet(Set current) {
         switch (kind) {
         case seepageFlux:
             drawCurrentSurfaces(current, false);
-            drawCurrentSegments(current, false);
+            drawCurrentSegments(current, false, true);
             break;
         case seepagePointSource: case seepageOpenSource: drawCurrentNodes(current, true); break;
         case seepageOpenFlux:
             drawCurrentSurfaces(current, true);
-            drawCurrentSegments(current, false);
+            drawCurrentSegments(current, false, true);
             break;
         default:
             drawCurrentVolumes(current, true);
             drawCurrentSurfaces(current, true);
             drawCurrentNodes(current, true);
-            drawCurrentSegments(current, false);
+            drawCurrentSegments(current, false, false);
             break;
         }
         return;
@@ -167,7 +180,7 @@ void drawCurrentSet(Set current) {
         drawCurrentVolumes(current, true);
         drawCurrentSurfaces(current, true);
         drawCurrentNodes(current, false);
-        drawCurrentSegments(current, true);
+        drawCurrentSegments(current, true, true);
         break;
     }
 }
@@ -179,6 +192,8 @@ void drawFieldSymbols() {
     if (!isStandardVariant() || (family != analysisSeepage && family != analysisHeat)) return;
     countNodeUsage(true);
     Set current = currentFieldSet;
+    // With the window closed the last current set may have gone with its table.
+    if (!fieldWindow && !isListedFieldSet(current)) current = nullptr;
     if (!DisplayFlags[flagCurrentSetOnlyShown]) drawOtherSets(current);
     if (current) drawCurrentSet(current);
     selectForegroundPenAndBrush();

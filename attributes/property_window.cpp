@@ -1836,11 +1836,64 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
 // ---------------------------------------------------------------------------
 // Assignment
 
+namespace {
+
+// The built-in seepage set that carries the water across an interface of this type; none
+// for joints and beam interfaces.
+PropertySet* seepageInterfaceSetFor(int16_t type) {
+    switch (type) {
+    case elementSurfaceInterface: return seepageInterfaceSets[0];
+    case elementLineInterface: return seepageInterfaceSets[1];
+    case elementVolumeInterface: return seepageInterfaceSets[2];
+    case elementSurfaceInterface3d: return seepageInterfaceSets[3];
+    default: return nullptr;
+    }
+}
+
+// The structural interface set behind a cut-off: the first of its type in the other
+// table, or a new one with the default material.
+PropertySet* interfaceSetBehindCutoff(int16_t cutoffType) {
+    int16_t type = cutoffType == elementCutoff ? elementSurfaceInterface : elementVolumeInterface;
+    for (int16_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; ++i) {
+        PropertySet* set = attributeSetTables.secondFieldPropertySetTable[i];
+        if (set && set->elementType == type) return set;
+    }
+    return createSecondFieldPropertySet(type, 0);
+}
+
+void setSecondFieldLink(Element* element, PropertySet* set) {
+    element->secondFieldPropertySet = set;
+    if (!isStagedModel()) return;
+    if (!element->stageSecondFieldPropertySets)
+        element->stageSecondFieldPropertySets = allocateArray<PropertySet*>((size_t)stageCount);
+    for (int16_t s = 0; s < stageCount; ++s) element->stageSecondFieldPropertySets[s] = set;
+}
+
+// In a coupled model the other pass must see the same element: members and shells have no
+// seepage part, an interface passes the water through a seepage interface (a cut-off on the
+// seepage side stays), and a cut-off stands on a structural interface.
+void linkSecondFieldOf(Element* element, const PropertySet* set) {
+    if (!analysisSettings.coupled) return;
+    int16_t type = set->elementType;
+    PropertySet* other = element->secondFieldPropertySet;
+    if (isCurveMemberPropertySet(set) || type == elementAxisymmetricShell || type == elementShell) {
+        setSecondFieldLink(element, nullptr);
+    } else if (isInterfaceType(type)) {
+        // Heat passes have no seepage interfaces.
+        if (isSeepageFieldKind() && !isCutoffPropertySet(other)) setSecondFieldLink(element, seepageInterfaceSetFor(type));
+    } else if (isCutoffType(type)) {
+        if (!isInterfacePropertySet(other)) setSecondFieldLink(element, interfaceSetBehindCutoff(type));
+    }
+}
+
+}  // namespace
+
 void assignCurrentPropertySet(Element* element) {
     PropertySet* set = currentPropertySet;
     if (!element || !set) return;
     element->propertySet = set;
     applyStageRuleTo(element->stagePropertySets, set);
+    linkSecondFieldOf(element, set);
     // A piece on its own tapers over its own length; whole members are measured after.
     resetTaperedElementPositions(element, set->materialModel);
 }

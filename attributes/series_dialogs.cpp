@@ -5,6 +5,7 @@
 // response spectrum, the graph viewer and the format help say they come later.
 #include "attributes/series_dialogs.h"
 
+#include "attributes/field_conditions.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
 #include "platform/dialog_items.h"
@@ -12,6 +13,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
+#include "platform/product_variants.h"
+#include "model/analysis_kind.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,11 +62,30 @@ const DialogItemTemplate loadSeriesItems[] = {
     {itemOk, itemDefaultButton, "O.K.", 310, 182, 70, 14, 0},
 };
 
+const DialogItemTemplate fieldSeriesItems[] = {
+    {itemHeadline, itemStaticText, "Heat Boundary Time Series", 6, 4, 220, 12, 0},
+    {seriesList, itemListView, "", 6, 20, 232, 150, 0},
+    {seriesRowLabel, itemStaticText, "", 246, 20, 56, 10, 0},
+    {seriesFirstField + 0, itemEdit, "", 246, 32, 56, 12, 0},
+    {seriesFirstField + 1, itemEdit, "", 246, 46, 56, 12, 0},
+    {seriesFirstField + 2, itemEdit, "", 246, 60, 56, 12, itemStyleHidden},
+    {seriesAdd, itemPushButton, "Add", 310, 20, 70, 14, 0},
+    {seriesDelete, itemPushButton, "Delete", 310, 36, 70, 14, 0},
+    {seriesExport, itemPushButton, "Export", 310, 58, 70, 14, 0},
+    {seriesImport, itemPushButton, "Import", 310, 74, 70, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 310, 140, 70, 14, 0},
+    {itemOk, itemDefaultButton, "O.K.", 310, 156, 70, 14, 0},
+};
+
 const DialogTemplate seriesTemplates[] = {
     {loadTimeSeriesDialog, "Load Time Series", 388, 202, loadSeriesItems,
      (int32_t)(sizeof loadSeriesItems / sizeof loadSeriesItems[0]), seriesDialogProc},
+    {fieldTimeSeriesDialog, "Time Series", 388, 176, fieldSeriesItems,
+     (int32_t)(sizeof fieldSeriesItems / sizeof fieldSeriesItems[0]), seriesDialogProc},
 };
-DialogTemplateTable seriesTemplateTable(seriesTemplates, 1);
+DialogTemplateTable seriesTemplateTable(seriesTemplates, 2);
+// Set while the field series dialog runs.
+const FieldConditionSet* seriesFieldSet = nullptr;
 
 struct Quiet {
     uint8_t saved = messageSuppressionFlag;
@@ -178,6 +200,11 @@ bool ensureDynamicLoadStepCapacity(int32_t rows) {
 void initSeriesDialog() {
     if (!seriesDialog) return;
     setItemHeadlineFont(seriesDialog, itemHeadline);
+    if (seriesFieldSet && !isDistributorVariant()) {
+        int16_t family = analysisSettings.analysisFamily;
+        if (family == analysisHeat) setDialogItemText(seriesDialog, itemHeadline, "Heat Boundary Time Series");
+        else if (family == analysisSeepage) setDialogItemText(seriesDialog, itemHeadline, "Seepage Boundary Time Series");
+    }
     WindowRef table = list();
     {
         Quiet quiet;
@@ -363,5 +390,91 @@ bool editLoadSeries(LoadSet* set) {
     int16_t current = seriesEditState.currentRow;
     table->currentStep = current >= 0 && current < count ? current : 0;
     loadCurrentStepValues(set);
+    return true;
+}
+
+int16_t getFieldSeriesColumnCode(const FieldConditionSet* set) {
+    if (!set) return 1;
+    if (isDistributorVariant()) return set->kind == 2 ? 0 : 1;
+    if (isPreAndPostProcessingVariant()) return 1;
+    if (isGeotechnicalVariant()) return set->kind == 2 ? 4 : 1;
+    return analysisSettings.analysisFamily == analysisHeat && set->kind == heatConvection ? 2 : 1;
+}
+
+void setFieldSeriesColumnTitles(const FieldConditionSet* set, const char* titles[6]) {
+    titles[1] = "";
+    for (int k = 2; k < 6; ++k) titles[k] = " ";
+    if (!set) return;
+    const bool heat = analysisSettings.analysisFamily == analysisHeat;
+    const int16_t kind = set->kind;
+    if (isPreAndPostProcessingVariant()) {
+        static const char* const byKind[7] = {nullptr, "H", "H", "q", "H", "Q", nullptr};
+        if (kind >= 1 && kind <= 6 && byKind[kind]) titles[0] = byKind[kind];
+    } else if (isDistributorVariant()) {
+        static const char* const byKind[7] = {nullptr, "H", nullptr, "q", "H", "H", "H"};
+        if (kind >= 1 && kind <= 6 && byKind[kind]) titles[0] = byKind[kind];
+    } else if (isStandardVariant() || isGeotechnicalVariant()) {
+        switch (kind) {
+        case 1: titles[0] = heat ? "T" : "H"; break;
+        case 2:
+            titles[0] = heat ? "h" : "H";
+            if (heat) titles[1] = "T";
+            break;
+        case 3: titles[0] = "q"; break;
+        case 4: titles[0] = "Q"; break;
+        case 5: titles[0] = heat ? "Q" : "q"; break;
+        case 6: titles[0] = "Q"; break;
+        default: break;
+        }
+    }
+}
+
+bool editFieldConditionSeries(FieldConditionSet* set, int16_t* row) {
+    if (!set) return false;
+    int16_t valueCountAtEntry = seriesValueCount;
+    seriesValueCount = getFieldSeriesColumnCode(set);
+    seriesEditState.columnCount = (int16_t)(seriesValueCount + 1);
+    const FieldConditionSeries* series = set->series;
+    int16_t rows = series && series->pointCount > 0 ? series->pointCount : 1;
+    seriesEditState.rowCount = rows;
+    if (!ensureDynamicLoadStepCapacity(rows)) {
+        seriesValueCount = valueCountAtEntry;
+        return false;
+    }
+    for (int16_t r = 0; r < rows; ++r) {
+        std::memset(seriesRows[r], 0, sizeof seriesRows[r]);
+        seriesRows[r][0] = series && series->pointCount > 0 ? series->times[r] : 0.0;
+        for (int c = 0; c < 4; ++c)
+            seriesRows[r][1 + c] = series && series->pointCount > 0 ? series->values[r][c] : set->values[c];
+    }
+    seriesEditState.currentRow = 0;
+    setFieldSeriesColumnTitles(set, seriesColumnTitles);
+    seriesFieldSet = set;
+    intptr_t result = runModalDialog(fieldTimeSeriesDialog, programFrameWindow(), nullptr);
+    seriesFieldSet = nullptr;
+    seriesDialog = nullptr;
+    seriesValueCount = valueCountAtEntry;
+    if (result != 1) return false;
+    // A set keeps a row: an emptied table stores one row of zeros at time 0.
+    if (seriesEditState.rowCount == 0) {
+        ensureDynamicLoadStepCapacity(1);
+        std::memset(seriesRows[0], 0, sizeof seriesRows[0]);
+        seriesEditState.rowCount = 1;
+        seriesEditState.currentRow = 0;
+    }
+    int16_t n = seriesEditState.rowCount;
+    double* times = allocateArray<double>(n);
+    double(*values)[2] = static_cast<double(*)[2]>(allocateZeroedBlock(n, (int32_t)sizeof(double[2])));
+    for (int16_t r = 0; r < n; ++r) times[r] = seriesRows[r][0];
+    setFieldConditionSeries(set, n, times, values);
+    freeBlock(times);
+    freeBlock(values);
+    // Every row keeps its four values, also those no column shows.
+    for (int16_t r = 0; r < n; ++r)
+        for (int c = 0; c < 4; ++c) set->series->values[r][c] = seriesRows[r][1 + c];
+    int16_t current = seriesEditState.currentRow;
+    *row = current >= 0 && current < n ? current : 0;
+    set->values[0] = set->series->values[*row][0];
+    set->values[1] = set->series->values[*row][1];
     return true;
 }

@@ -8,8 +8,10 @@
 #include "platform/window_system.h"
 
 struct LoadSet;
+struct FieldConditionSet;
 
 constexpr uint16_t loadTimeSeriesDialog = 535;
+constexpr uint16_t fieldTimeSeriesDialog = 548;
 constexpr int32_t seriesRowLimit = 32000;
 constexpr int32_t seriesRowStep = 500;
 
@@ -47,3 +49,11 @@ void setLoadSeriesColumnTitles(bool relative);
 // Runs the "Load Time Series" dialog on the step table of the set; true on O.K.,
 // when the table holds the edited rows (at least one).
 bool editLoadSeries(LoadSet* set);
+// The value columns a field set's series shows: two for heat convection (coefficient and
+// ambient temperature), one otherwise.
+int16_t getFieldSeriesColumnCode(const FieldConditionSet* set);
+void setFieldSeriesColumnTitles(const FieldConditionSet* set, const char* titles[6]);
+// Runs the field series dialog on the set's series (a set without one shows one row at
+// time 0 of its values); on O.K. the series takes the table and *row the table's current
+// row. False on Cancel, the series as it was.
+bool editFieldConditionSeries(FieldConditionSet* set, int16_t* row);

@@ -43,7 +43,8 @@ int32_t nextCursorTipSerial() {
 }
 
 void drawActiveToolOverlays() {
-    drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0);
+    drawAttributeWindowOverlays(viewSwitches[viewSwitchBoundaryConditions] != 0, viewSwitches[viewSwitchLoads] != 0,
+                                viewSwitches[viewSwitchFieldBoundary] != 0);
     redrawSymbolsWithReactions(false);
     if (DisplayMode != displayWireframe && !DisplayFlags[flagFastRedraw] && !DisplayFlags[flagFrameMembersShaded])
         drawMemberDiagramOverlay();

@@ -175,6 +175,37 @@ TEST_F(ElementHandValues, SeepageInterfaceAndLineHeatTieTheirNodesToEachOther) {
     EXPECT_DOUBLE_EQ(packedElementMatrix[2], k);
 }
 
+// A volume seepage interface on a 2 x 3 face ties each node pair by the conductance times
+// a quarter of the face's area, whichever way the face stands.
+TEST_F(ElementHandValues, AVolumeSeepageInterfaceTiesItsPairsByItsFacesAreaInEveryOrientation) {
+    setAnalysisKind(elementVolumeSeepage);
+    seepageInterfaceConductance = 100.0;
+    PropertySet interface = fieldSet(elementSeepage3dInterface, 1.0);
+    struct Face {
+        const char* name;
+        Point3 corner[4];
+    } faces[] = {
+        {"flat in x-y", {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}}},
+        {"upright in y-z", {{1, 0, 0}, {1, 2, 0}, {1, 2, 3}, {1, 0, 3}}},
+        {"upright in x-z", {{0, 1, 0}, {2, 1, 0}, {2, 1, 3}, {0, 1, 3}}},
+        {"tilted", {{0, 0, 0}, {2, 0, 0}, {2, 1.8, 2.4}, {0, 1.8, 2.4}}},
+    };
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.name);
+        std::vector<Point3> nodes(f.corner, f.corner + 4);
+        nodes.insert(nodes.end(), f.corner, f.corner + 4);
+        TestElement e(&interface, nodes);
+        ASSERT_EQ(computeElementMatrices(&e.element, 0), 8);
+        std::vector<double> K = unpackElementMatrix(8);
+        const double c = 100.0 * 6.0 / 4.0;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                double expected = i == j ? c : (std::abs(i - j) == 4 ? -c : 0.0);
+                EXPECT_NEAR(K[i * 8 + j], expected, 1e-12 * c) << i << ", " << j;
+            }
+    }
+}
+
 TEST_F(ElementHandValues, BondAndAnchorMatricesHaveTheirHandValues) {
     setAnalysisKind(elementPlaneStrain);
     PropertySet bond = elasticSet(elementSlipBar, 1.0, 0.0);

@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/field_time_stepping.h"
+#include "analysis/solve_command.h"
+#include "attributes/field_conditions.h"
+#include "model/analysis_kind.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "shell/analysis_menus.h"
 #include "analysis/solver_status.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
@@ -23,6 +30,7 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -522,6 +530,133 @@ TEST_F(CurveInterfaceWindow, RefusedSelectionsSayWhyAndChangeNothing) {
         EXPECT_EQ(modelTables.curveCount, curvesBefore) << c.notice;
         clearAllSelectionFlags();
     }
+}
+
+// The strip coupled with plane seepage (k = 0.5, gamma_w = 10) between heads 2 at x = 0
+// and 1 at x = 4, with nu = 0 and no load but the seepage force. The interface on the
+// shared edge passes the water through a seepage interface that ties each of the two node
+// pairs of its elements by 1000 k times the element's length: 2000 k per unit height in
+// series with the two halves, so the flux is q = 1 / (4 / k + 1 / (2000 k)). The seepage force
+// b = gamma_w q / k pushes the strip held at x = 0: u = b / E (4x - x^2 / 2) on the left
+// half and, past the interface, the opening 2b h / En more.
+class CoupledCurveInterfaceWindow : public CurveInterfaceWindow {
+protected:
+    static constexpr double k = 0.5, gammaW = 10.0;
+    void SetUp() override {
+        CurveInterfaceWindow::SetUp();
+        if (HasFatalFailure()) return;
+        analysisSettings.fieldKind = elementPlaneSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        ASSERT_EQ(analysisSettings.coupled, 1);
+        unitWeightOfFluid = fluidUnitWeight = gammaW;
+        PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+        flow->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v) {
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = flow->parameters.conductivityZ[v] = k;
+            flow->parameters.thickness[v] = 1.0;
+        }
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+            for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e)
+                modelTables.surfaceMeshTable[m]->elements[e]->secondFieldPropertySet = flow;
+        FieldConditionSet* in = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+        FieldConditionSet* out = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+        Curve* left = curveThrough(0, 0, 0, 2);
+        Curve* right = curveThrough(4, 0, 4, 2);
+        ASSERT_TRUE(left && right);
+        for (Curve* c = left; c; c = c->next) c->fieldSetA = in;
+        for (Curve* c = right; c; c = c->next) c->fieldSetA = out;
+        coupledRun = 1;
+        updateSolveMenuState();
+    }
+    void TearDown() override {
+        analysisSettings.coupled = 0;
+        analysisSettings.fieldKind = kindNone;
+        coupledRun = 0;
+        unitWeightOfFluid = 9.8;
+        fluidUnitWeight = 9.81;
+        clearFieldConditionTables();
+        CurveInterfaceWindow::TearDown();
+    }
+};
+
+TEST_F(CoupledCurveInterfaceWindow, AnInterfaceOnTheSharedEdgePassesTheWaterAndTheSeepageForcePushesTheStrip) {
+    const double modulus = 1000.0, normalModulus = 50.0, gap = 0.1;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    typeInto(property, 31, "1000");
+    typeInto(property, 32, "0");
+    clickAt(0.5, 0.5);
+    clickAt(3.5, 0.5, simulatedShift);
+    press(property, attributeAssign);
+    useTool(toolSelectCurve);
+    PropertySet* layer = newInterfaceSet(property, "Surface Interface");
+    ASSERT_EQ(layer->elementType, elementSurfaceInterface);
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(shared->selected);
+    press(property, attributeAssign);
+    Curve* partner = shared->linkedCurve;
+    ASSERT_NE(partner, nullptr);
+    for (int16_t e = 0; e < partner->lineElementCount; ++e) {
+        const Element* interface = partner->lineElements[e];
+        EXPECT_EQ(interface->propertySet, layer);
+        ASSERT_NE(interface->secondFieldPropertySet, nullptr);
+        EXPECT_EQ(interface->secondFieldPropertySet->elementType, elementSeepageInterface);
+    }
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(1);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    press(boundaryConditionPanel, attributeAssign);
+    press(boundaryConditionPanel, attributeNew);
+    restrainOnly(2);
+    useTool(toolSelectNode);
+    press(boundaryConditionPanel, 9);
+    clickAt(0.0, 0.0);
+    press(boundaryConditionPanel, attributeAssign);
+    leaveCurrentCommand(commandNone);
+
+    std::string folder = testArtifactPath("coupled-strip-across-interface");
+    std::filesystem::create_directories(folder);
+    snprintf(modelFileName, sizeof modelFileName, "coupled-strip-across-interface.mtr");
+    ASSERT_TRUE(saveModelToPath((folder + "/coupled-strip-across-interface.mtr").c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve"));
+        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    int32_t count = 0;
+    ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
+    std::vector<double> u;
+    for (int32_t i = 0; i < count; ++i) u.push_back(getResultValue(i));
+    const double q = 1.0 / (4.0 / k + 1.0 / (2000.0 * k)), b = gammaW * q / k;
+    const double opening = 2.0 * b * gap / normalModulus;
+    auto expected = [&](double x, bool pastInterface) {
+        return b / modulus * (4.0 * x - x * x / 2.0) + (pastInterface ? opening : 0.0);
+    };
+    for (int16_t n = 0; n < 3; ++n) {
+        const double y = shared->nodes[n]->coordinates[1];
+        SCOPED_TRACE(y);
+        ASSERT_LT((size_t)shared->nodes[n]->firstDof + 1, u.size());
+        EXPECT_NEAR(u[partner->nodes[n]->firstDof], expected(2.0, false), 1e-9 * b / modulus);
+        EXPECT_NEAR(u[shared->nodes[n]->firstDof], expected(2.0, true), 1e-9 * b / modulus);
+        for (double x : {0.0, 1.0, 3.0, 4.0}) {
+            Node* node = nodeAt(x, y);
+            ASSERT_NE(node, nullptr);
+            EXPECT_NEAR(u[node->firstDof], expected(x, x > 2.0), 1e-9 * b / modulus) << x;
+        }
+    }
+    saveScreenshot(mainFrameWindow, "coupled-curve-interface");
 }
 
 // The same model with four construction stages: the partner joins every stage's curve

@@ -15,6 +15,7 @@
 #include "attributes/soil_function_graph.h"
 #include "analysis/pore_pressures.h"
 #include "attributes/property_set_records.h"
+#include "attributes/series_dialogs.h"
 #include "graphics/stock_pens.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
@@ -33,7 +34,11 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "shell/command_dispatch.h"
+#include "shell/menu_states.h"
 #include "shell/tool_state.h"
+#include "graphics/render_switches.h"
+#include "shell/menu_ids.h"
+#include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/model/second_series_bytes.h"
 #include "tests/support/report_recorder.h"
@@ -322,6 +327,234 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
     EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
     EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
+
+// Closed, the window leaves the symbols to View > Show Assignment > "Show Seepage
+// Boundary": off, the view shows none; on, the left side's set is pink and the right side's,
+// still current, purple. Under the wide-line display option the other set's curves take the
+// 2-pixel pen, the 1-pixel one otherwise; the head set's own curves keep 1 pixel.
+TEST_F(FieldConditionWindow, ClosedItLeavesTheSymbolsToTheDisplaySwitchAndItsWideLines) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    giveCurveHead("2", 4.0, 0.3, true);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    leaveCurrentCommand(commandNone);
+    const ColorRef pink = stockPenColor(penPink1);
+    const PixelPoint left = pixelOf(0.0, 1.5), right = pixelOf(4.0, 1.5);
+    // Pixels of the colour on the row through the point, 4 either side.
+    auto across = [](const Picture& p, PixelPoint at, ColorRef colour) {
+        int32_t n = 0;
+        for (int32_t dx = -4; dx <= 4; ++dx) n += p.at(at.x + dx, at.y) == colour;
+        return n;
+    };
+    const int16_t keptOption = DisplayOptions.highlightLineOption;
+    DisplayOptions.highlightLineOption = 1;
+    redrawModelView();
+    pumpFor(100);
+    Picture p = capture("field-symbols-switch-off.png");
+    EXPECT_EQ(across(p, left, pink), 0);
+    EXPECT_EQ(across(p, right, attributePurple), 0);
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Show Assignment", getBoundSubmenu(menuShowAssignment),
+                                          "Show Seepage Boundary"));
+    ASSERT_TRUE(pumpUntil([] { return viewSwitches[viewSwitchFieldBoundary] != 0; }, 3000));
+    struct Look {
+        const char* shot;
+        int16_t option;
+        int32_t pinkWidth;
+    } looks[] = {{"field-symbols-switch-on.png", 1, 1}, {"field-symbols-switch-on-wide-lines.png", 2, 2}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.shot);
+        DisplayOptions.highlightLineOption = look.option;
+        redrawModelView();
+        pumpFor(100);
+        p = capture(look.shot);
+        EXPECT_EQ(across(p, left, pink), look.pinkWidth);
+        EXPECT_EQ(across(p, right, attributePurple), 1);
+        EXPECT_EQ(across(p, right, pink), 0);
+    }
+    DisplayOptions.highlightLineOption = keptOption;
+    handleShowAssignmentMenu(5);
+    redrawModelView();
+    pumpFor(100);
+    EXPECT_EQ(across(capture("field-symbols-switch-off-again.png"), left, pink), 0);
+}
+
+// The series table of a transient run, in the running frame: each step of the dialog's
+// script, with what it saw.
+struct SeriesTableVisit {
+    std::string headline, firstRow, titles;
+    int32_t rows = 0;
+};
+std::vector<SeriesTableVisit> seriesVisits;
+std::function<void(WindowRef)> seriesScript;
+
+void workInSeriesTable(WindowRef dialog, uint16_t number) {
+    if (number != fieldTimeSeriesDialog) return;
+    pumpFor(50);
+    SeriesTableVisit seen;
+    char text[128] = {};
+    getDialogItemText(dialog, itemHeadline, text);
+    seen.headline = text;
+    WindowRef list = getDialogItem(dialog, seriesList);
+    seen.rows = getListViewRowCount(list);
+    for (int32_t c = 0; c < 3; ++c) {
+        char cell[64] = {};
+        getListViewCell(list, 0, c, cell, sizeof cell);
+        seen.firstRow += (c ? " " : "") + std::string(cell);
+    }
+    for (int32_t c = 0; c < 3; ++c) seen.titles += (c ? " " : "") + std::string(c == 0 ? "Step" : c == 1 ? "Time" : seriesColumnTitles[0]);
+    seriesVisits.push_back(seen);
+    if (seriesScript) seriesScript(dialog);
+}
+
+// "Edit" on the current set, a row added in the table with time 10 and the value 5, O.K.
+void giveSeriesTwoRows() {
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesAdd));
+        pumpFor(50);
+        typeIntoDialogItem(dialog, seriesFirstField, "10");
+        typeIntoDialogItem(dialog, seriesFirstField + 1, "5");
+        pumpFor(50);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    ASSERT_TRUE(clickDialogItem(fieldWindow, fieldSeriesEdit));
+    pumpFor(150);
+    setModalDialogObserver(nullptr);
+    seriesScript = nullptr;
+}
+
+// In a transient run the seepage boundary window shows the current set's series row by
+// row: a head typed in is the value of row 1 at time 0; "Edit" opens the whole series as a
+// table, where Add copies the row and the new row takes time 10 and head 8; O.K. brings the
+// series back with its table's current row shown. The row buttons step through the rows
+// and stop at the ends, a typed row beyond the last is clamped, and Cancel keeps the
+// series; a set held by nothing that takes another kind starts its series again. Solve >
+// Solve then holds the left side at the head the series gives at each stored time:
+// 4 + 0.4 t up to t = 10, then 8.
+TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATable) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    ASSERT_NE(getDialogItem(fieldWindow, fieldSeriesEdit), nullptr) << "the window of a transient run";
+    auto field = [](int16_t item) {
+        char text[64] = {};
+        getDialogItemText(fieldWindow, item, text);
+        return std::string(text);
+    };
+    auto shows = [&](const char* step, const char* time, const char* value) {
+        EXPECT_EQ(field(fieldSeriesStep), step);
+        EXPECT_EQ(field(fieldSeriesTime), time);
+        EXPECT_EQ(field(fieldFirstValue), value);
+    };
+    giveCurveHead("4", 0.0, 1.0, false);
+    FieldConditionSet* set = currentFieldSet;
+    ASSERT_NE(set->series, nullptr);
+    ASSERT_EQ(set->series->pointCount, 1);
+    EXPECT_EQ(set->series->times[0], 0.0);
+    EXPECT_EQ(set->series->values[0][0], 4.0);
+    shows("1", "0", "4");
+
+    seriesVisits.clear();
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesAdd));
+        pumpFor(50);
+        typeIntoDialogItem(dialog, seriesFirstField, "10");
+        typeIntoDialogItem(dialog, seriesFirstField + 1, "8");
+        pumpFor(50);
+        saveScreenshot(dialog, "field-series-table");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    press(fieldWindow, fieldSeriesEdit);
+    setModalDialogObserver(nullptr);
+    ASSERT_EQ(seriesVisits.size(), 1u);
+    EXPECT_EQ(seriesVisits[0].headline, "Seepage Boundary Time Series");
+    EXPECT_EQ(seriesVisits[0].rows, 1);
+    EXPECT_EQ(seriesVisits[0].firstRow, "1 0 4");
+    EXPECT_EQ(seriesVisits[0].titles, "Step Time H");
+    ASSERT_EQ(set->series->pointCount, 2);
+    EXPECT_EQ(set->series->times[1], 10.0);
+    EXPECT_EQ(set->series->values[1][0], 8.0);
+    EXPECT_EQ(set->series->values[0][0], 4.0);
+    shows("2", "10", "8");
+
+    struct Move {
+        int16_t item;
+        const char* typed;   // into the step field, for a null item
+        const char* step;
+    } moves[] = {{fieldSeriesBack, nullptr, "1"}, {fieldSeriesBack, nullptr, "1"}, {fieldSeriesForward, nullptr, "2"},
+                 {fieldSeriesForward, nullptr, "2"}, {fieldSeriesBack, nullptr, "1"}, {0, "7", "2"}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.typed ? m.typed : m.item == fieldSeriesBack ? "back" : "forward");
+        if (m.typed) typeInto(fieldWindow, fieldSeriesStep, m.typed);
+        else press(fieldWindow, m.item);
+        pumpFor(50);
+        EXPECT_EQ(field(fieldSeriesStep), m.step);
+    }
+    press(fieldWindow, fieldSeriesBack);
+    shows("1", "0", "4");
+    saveScreenshot(fieldWindow, "field-series-window");
+
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesDelete));
+        pumpFor(50);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    press(fieldWindow, fieldSeriesEdit);
+    setModalDialogObserver(nullptr);
+    seriesScript = nullptr;
+    ASSERT_EQ(seriesVisits.size(), 2u);
+    EXPECT_EQ(seriesVisits[1].rows, 2);
+    EXPECT_EQ(set->series->pointCount, 2);
+    EXPECT_EQ(set->series->values[1][0], 8.0);
+    shows("1", "0", "4");
+
+    // A set held by nothing that takes another kind starts its series again.
+    press(fieldWindow, attributeNew);
+    FieldConditionSet* other = currentFieldSet;
+    typeInto(fieldWindow, fieldFirstValue, "3");
+    ASSERT_NO_FATAL_FAILURE(giveSeriesTwoRows());
+    ASSERT_EQ(other->series->pointCount, 2);
+    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+    ASSERT_EQ(other->kind, seepageFlux);
+    ASSERT_EQ(other->series->pointCount, 1);
+    EXPECT_EQ(other->series->times[0], 0.0);
+    EXPECT_EQ(other->series->values[0][0], 5.0) << "the row the window showed";
+    shows("1", "0", "5");
+    // The window keeps the last kind chosen for the next set, also across models.
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+    press(fieldWindow, attributeDelete);
+    ASSERT_EQ(currentFieldSet, set);
+
+    closeWindowByEscape();
+    leaveCurrentCommand(commandNone);
+    std::string path = artifactFolder() + "/series-head.mtr";
+    snprintf(modelFileName, sizeof modelFileName, "series-head.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    modelModifiedFlag = 0;
+    acceptRunOptionsAsTheyOpen(true);
+    ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
+    ASSERT_EQ(solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    for (int32_t n : {0, 4, 9, 20, 29}) {
+        const double t = list.stepValues[n], expected = t <= 10.0 ? 4.0 + 0.4 * t : 8.0;
+        SCOPED_TRACE("t = " + std::to_string(t));
+        FILE* results = fopen(path.c_str(), "rb");
+        ASSERT_NE(results, nullptr);
+        bool read = readResultDirectory(results, list.offsets[n]);
+        fclose(results);
+        ASSERT_TRUE(read);
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
+        for (double y : {0.0, 1.0, 2.0}) EXPECT_NEAR(getResultValue(nodeAt(0, y)->firstDof), expected, 1e-9) << y;
+    }
 }
 
 // Assign > "Boundary Condition (Seepage)" gives the ends heads 4 and 2; "Initial

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/property_set_records.h"
+#include "attributes/property_window.h"
 #include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 
@@ -232,6 +233,83 @@ TEST_F(PropertySetTable, CutoffAndSeepageInterfaceLinksAreProtectedInCoupledFiel
     analysisSettings.analysisFamily = analysisStructural;
     EXPECT_FALSE(isProtectedSeepageSet(&cutoff));
     analysisSettings.coupled = 0;
+}
+
+// In a coupled model an assignment also sets what the other pass sees of the element:
+// interfaces pass the water through the built-in seepage interface of their kind (a cut-off
+// already there stays), members have no seepage part, and a cut-off assigned in the seepage
+// pass stands on a structural interface, found or made. A staged model gives every stage the
+// same; an uncoupled or heat-coupled model keeps the link as it was.
+TEST_F(PropertySetTable, ACoupledAssignmentGivesTheOtherPassItsMatchingSet) {
+    struct Case {
+        const char* name;
+        int16_t fieldKind;   // of the coupled model, kindNone for none
+        int16_t type;        // of the assigned set
+        int16_t before;      // type of the element's link to the other pass, -1 none
+        int16_t after;       // type of the link afterwards, -1 none
+    } cases[] = {
+        {"volume interface", elementVolumeSeepage, elementVolumeInterface, elementVolumeSeepage, elementSeepage3dInterface},
+        {"surface interface in space", elementVolumeSeepage, elementSurfaceInterface3d, -1, elementSeepageSurfaceInterface},
+        {"plane interface", elementPlaneSeepage, elementSurfaceInterface, elementPlaneSeepage, elementSeepageInterface},
+        {"line interface", elementPlaneSeepage, elementLineInterface, -1, elementSeepageLineInterface},
+        {"joint", elementPlaneSeepage, elementJoint, -1, -1},
+        {"interface over a cut-off", elementVolumeSeepage, elementVolumeInterface, elementCutoff3d, elementCutoff3d},
+        {"truss", elementPlaneSeepage, elementTruss2d, elementPlaneSeepage, -1},
+        {"shell", elementVolumeSeepage, elementShell, elementVolumeSeepage, -1},
+        {"solid", elementVolumeSeepage, elementSolid, elementVolumeSeepage, elementVolumeSeepage},
+        {"interface of a heat model", elementVolumeHeat, elementVolumeInterface, elementVolumeHeat, elementVolumeHeat},
+        {"interface, uncoupled", kindNone, elementVolumeInterface, elementVolumeSeepage, elementVolumeSeepage},
+    };
+    for (bool staged : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (staged ? ", staged" : ""));
+            TearDown();
+            SetUp();
+            if (staged) makeStages(2);
+            useAnalysis(elementPlaneStrain, c.fieldKind);
+            PropertySet* other = c.before < 0 ? nullptr : createSecondFieldPropertySet(c.before, 1);
+            Element* e = element({node(0, 0), node(1, 0), node(0, 1)}, nullptr);
+            surfaceWith({e});
+            e->secondFieldPropertySet = other;
+            currentPropertySet = createPropertySet(c.type, 1);
+            assignCurrentPropertySet(e);
+            EXPECT_EQ(e->propertySet, currentPropertySet);
+            const PropertySet* link = e->secondFieldPropertySet;
+            EXPECT_EQ(link ? link->elementType : -1, c.after);
+            if (link && isSeepageInterfaceType(link->elementType))
+                EXPECT_EQ(link, seepageInterfaceSets[link->elementType - elementSeepageInterface]);
+            if (staged && link != other) {
+                ASSERT_NE(e->stageSecondFieldPropertySets, nullptr);
+                for (int16_t s = 0; s < stageCount; ++s) EXPECT_EQ(e->stageSecondFieldPropertySets[s], link);
+            }
+        }
+    }
+}
+
+TEST_F(PropertySetTable, ACutoffAssignedInTheSeepagePassStandsOnAStructuralInterfaceFoundOrMade) {
+    // The seepage pass is current: its sets are in the first table, the structural ones in
+    // the second.
+    useAnalysis(elementSolid, elementVolumeSeepage);
+    ASSERT_EQ(analysisSettings.coupled, 1);
+    createSecondFieldPropertySet(elementSolid, 1);
+    PropertySet* cutoff = createPropertySet(elementCutoff3d, 1);
+    currentPropertySet = cutoff;
+    Element* a = element({node(0, 0), node(1, 0), node(0, 1)}, nullptr);
+    Element* b = element({node(1, 1), node(1, 0), node(0, 1)}, nullptr);
+    surfaceWith({a, b});
+    assignCurrentPropertySet(a);
+    ASSERT_NE(a->secondFieldPropertySet, nullptr);
+    EXPECT_EQ(a->secondFieldPropertySet->elementType, elementVolumeInterface);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, 2);
+    // The next element takes the interface made for the first.
+    assignCurrentPropertySet(b);
+    EXPECT_EQ(b->secondFieldPropertySet, a->secondFieldPropertySet);
+    EXPECT_EQ(attributeSetTables.secondFieldPropertySetCount, 2);
+    // An interface already behind the element stays.
+    PropertySet* own = createSecondFieldPropertySet(elementVolumeInterface, 1);
+    b->secondFieldPropertySet = own;
+    assignCurrentPropertySet(b);
+    EXPECT_EQ(b->secondFieldPropertySet, own);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/solve_command.h"
 #include "analysis/solver_status.h"
 #include "attributes/assignment_panels.h"
 #include "attributes/attribute_set_tables.h"
@@ -883,6 +884,108 @@ TEST_F(VolumeCutoffWindow, ACutoffOnTheFaceBetweenTwoBlocksStopsTheFlowAndEachSt
         for (int32_t j = 0; j < e->nodeCount; ++j)
             EXPECT_NEAR(value(e->nodes[j]), head, 1e-10) << "x = " << e->nodes[j]->coordinates[0];
     }
+}
+
+// The two bricks as solids coupled with volume seepage (k = 0.5, gamma_w = 10), every node
+// held in y and z, the face x = 0 in x too, heads 2 at x = 0 and 1 at x = 2 and no load
+// but the seepage force. A "Volume Interface" on the face between them passes the water
+// through a seepage interface tying each node pair by 1000 k times a quarter of the face:
+// in series with the bricks the flux is q = 1 / (2 / k + 1 / (1000 k)), the head falls by
+// q / k in each brick and by q / (1000 k) across the face. The seepage force b = gamma_w q / k
+// pushes the bar along x: u = 1.5 b / E at the face, the interface opens by b h / En, and
+// the far end moves 2 b / E + b h / En. Blocked, each brick would stand still at its end's
+// head.
+class CoupledVolumeInterfaceWindow : public VolumeInterfaceWindow {
+protected:
+    static constexpr double k = 0.5, gammaW = 10.0;
+    void SetUp() override {
+        InRunningFrame<FieldModel>::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        solverPreferences.progressMessages = 0;
+        solverPreferences.noticeOfCompletion = 0;
+        analysisSettings.structuralKind = elementSolid;
+        analysisSettings.fieldKind = elementVolumeSeepage;
+        analysisSettings.coupledPass = structuralPass;
+        resolveAnalysisKind();
+        ASSERT_EQ(analysisSettings.coupled, 1);
+        unitWeightOfFluid = fluidUnitWeight = gammaW;
+        std::array<std::array<Node*, 4>, 3> at = buildBricks(material(elementSolid, E, 0.0));
+        PropertySet* flow = createSecondFieldPropertySet(elementVolumeSeepage, 1);
+        flow->choiceFlag = 1;
+        for (int v = 0; v < 2; ++v)
+            flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = flow->parameters.conductivityZ[v] = k;
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+            modelTables.volumeMeshTable[v]->elements[0]->secondFieldPropertySet = flow;
+        BoundarySet* held = support(7);
+        BoundarySet* guided = support(6);
+        FieldConditionSet* in = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+        FieldConditionSet* out = appendFieldConditionSet(0, seepageConfinedHead, 1.0);
+        for (int i = 0; i < 3; ++i)
+            for (Node* n : at[i]) {
+                n->boundarySet = i == 0 ? held : guided;
+                if (i != 1) n->fieldSetA = i == 0 ? in : out;
+            }
+        coupledRun = 1;
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(modelTables.volumeMeshCount, 2);
+        ASSERT_EQ(analysisSettings.coupledPass, structuralPass);
+    }
+    void TearDown() override {
+        analysisSettings.coupled = 0;
+        coupledRun = 0;
+        unitWeightOfFluid = 9.8;
+        fluidUnitWeight = 9.81;
+        VolumeInterfaceWindow::TearDown();
+    }
+    // Solve > Coupled Solve by clicks, its options answered O.K.; a box is a failure.
+    static void coupledSolveFromMenu() {
+        AnsweredMessageBoxes boxes(answerOk);
+        solutionState = 1;
+        MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
+        ASSERT_NE(solve, nullptr);
+        ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve"));
+        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+};
+
+TEST_F(CoupledVolumeInterfaceWindow, AnInterfaceBetweenTwoBlocksPassesTheWaterAndTheSeepageForcePushesBothAlong) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    PropertySet* layer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(layer = newInterfaceSet(property));
+    ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
+    ASSERT_EQ(modelTables.volumeMeshCount, 3);
+    const Element* interface = modelTables.volumeMeshTable[2]->elements[0];
+    EXPECT_EQ(interface->propertySet, layer);
+    ASSERT_NE(interface->secondFieldPropertySet, nullptr);
+    EXPECT_EQ(interface->secondFieldPropertySet->elementType, elementSeepage3dInterface);
+    leaveCurrentCommand(commandNone);
+
+    ASSERT_NO_FATAL_FAILURE(coupledSolveFromMenu());
+    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(coupledSolutionState, statusSolved);
+    const double q = 1.0 / (2.0 / k + 1.0 / (1000.0 * k)), b = gammaW * q / k;
+    const VolumeMesh* left = brickAt(0.5);
+    const VolumeMesh* right = brickAt(1.5);
+    ASSERT_TRUE(left && right);
+    std::vector<double> u = component(resultNodalValues, 0);
+    for (const VolumeMesh* brick : {left, right}) {
+        const Element* e = brick->elements[0];
+        for (int32_t j = 0; j < e->nodeCount; ++j) {
+            const Node* n = e->nodes[j];
+            const double x = n->coordinates[0];
+            SCOPED_TRACE(std::to_string(x) + (brick == left ? " left" : " right"));
+            double expected = b / E * (2.0 * x - x * x / 2.0);
+            if (brick == right) expected += b * gap / En;
+            ASSERT_LT((size_t)n->firstDof + 2, u.size());
+            EXPECT_NEAR(u[(size_t)n->firstDof], expected, 1e-9 * b / E);
+            EXPECT_NEAR(u[(size_t)n->firstDof + 1], 0.0, 1e-12);
+        }
+    }
+    saveScreenshot(mainFrameWindow, "coupled-volume-interface");
 }
 
 // One volume mesh of two bricks along x with the face x = 1 inside it (surface 1, normal
