@@ -541,7 +541,10 @@ bool isCurveHeldOutsideTables(const Curve* curve) {
         for (int32_t e = 0; e < s->lineElementCount; e++) {
             const Element* element = s->lineElements[e];
             if (isLoadSetTarget(loadObjectLineElements, element)) return true;
-            if (embeddedMembersPresent) return true;
+            for (int32_t r = 0; r < embeddedMemberCount; r++)
+                if (lists(embeddedMemberTable[r]->barElements, embeddedMemberTable[r]->barElementCount, element) ||
+                    lists(embeddedMemberTable[r]->hosts, embeddedMemberTable[r]->hostCount, element))
+                    return true;
             for (int32_t c = 0; c < modelTables.curveCount; c++)
                 for (const Curve* t = modelTables.curveTable[c]; t; t = t->next)
                     for (int32_t i = 0; i < t->lineElementCount; i++) {

@@ -13,9 +13,11 @@
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
+#include "attributes/property_set_records.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -1682,6 +1684,8 @@ struct NamedRemovalCase {
     void (*build)();
     const char* notice;
     std::vector<const void*> (*names)();
+    // What they name after the start, when the test knows it exactly.
+    std::vector<const void*> (*namedAfter)() = nullptr;
 };
 
 Curve* removedLine = nullptr;
@@ -1710,6 +1714,30 @@ std::vector<const void*> partnerAndPlaneEntries() {
     const SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
     names.insert(names.end(), plane->boundaryCurves, plane->boundaryCurves + plane->boundaryCurveCount);
     return names;
+}
+
+// The bottom side drawn a second time the other way round, both with members of one set.
+void bottomDrawnTwiceWithMembersOf(int16_t elementType) {
+    squareOfLines();
+    removedLine = regionmodel::line(4, 0, 0, 0, 4);
+    PropertySet* set = createPropertySet(elementType, 1);
+    for (Curve* line : {keptLine, removedLine})
+        for (int32_t e = 0; e < line->lineElementCount; ++e) line->lineElements[e]->propertySet = set;
+}
+std::vector<const void*> embeddedBarEntries() {
+    if (embeddedMemberCount == 0) return {};
+    const EmbeddedMemberRecord* r = embeddedMemberTable[0];
+    return std::vector<const void*>(r->barElements, r->barElements + r->barElementCount);
+}
+// The kept line's elements from its far end: the removed line ran the other way.
+std::vector<const void*> keptElementsBackwards() {
+    return std::vector<const void*>(std::reverse_iterator(keptLine->lineElements + 4),
+                                    std::reverse_iterator(keptLine->lineElements));
+}
+Element* anchorElement() { return modelTables.curveTable[1]->lineElements[0]; }
+std::vector<const void*> anchorHosts() {
+    const AnchorAttachment* a = anchorElement()->anchorAttachment;
+    return {a->hosts[0], a->hosts[1]};
 }
 
 const NamedRemovalCase namedRemovals[] = {
@@ -1761,6 +1789,27 @@ const NamedRemovalCase namedRemovals[] = {
          appendSurfacePrimitive(plane);
      },
      "1 invalid curve(s) were removed.", partnerAndPlaneEntries},
+    // An embedded member runs along the removed line: its bars go to the kept line's
+    // elements on the same stretches.
+    {"LineTwiceHoldingAnEmbeddedMember",
+     [] {
+         bottomDrawnTwiceWithMembersOf(elementEmbeddedBar);
+         addEmbeddedMember(removedLine->lineElements[0]->propertySet, nullptr, 0, removedLine->lineElements, 4);
+     },
+     "1 overlapping curve(s) were removed.", embeddedBarEntries, keptElementsBackwards},
+    // An anchor on the right side is hosted by the removed line's second element, from
+    // x = 3 to 2: it is hosted by the kept line's third one after the start.
+    {"LineTwiceHostingAnAnchor",
+     [] {
+         bottomDrawnTwiceWithMembersOf(elementEmbeddedBar);
+         Element* anchor = anchorElement();
+         anchor->propertySet = createPropertySet(elementAnchor, 1);
+         anchor->anchorAttachment = allocateArray<AnchorAttachment>(1);
+         anchor->anchorAttachment->curve = modelTables.curveTable[1];
+         anchor->anchorAttachment->hosts[0] = removedLine->lineElements[1];
+     },
+     "1 overlapping curve(s) were removed.", anchorHosts,
+     [] { return std::vector<const void*>{keptLine->lineElements[2], nullptr}; }},
 };
 
 class NamedRemoval : public RegionTool, public ::testing::WithParamInterface<NamedRemovalCase> {};
@@ -1779,7 +1828,13 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
     modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     const std::vector<const void*> namedBefore = c.names();
-    ASSERT_NE(std::count(namedBefore.begin(), namedBefore.end(), removedLine), 0);
+    // The removed line and its elements.
+    std::vector<const void*> removed{removedLine};
+    removed.insert(removed.end(), removedLine->lineElements, removedLine->lineElements + removedLine->lineElementCount);
+    auto namesRemoved = [&](const std::vector<const void*>& names) {
+        return std::find_first_of(names.begin(), names.end(), removed.begin(), removed.end()) != names.end();
+    };
+    ASSERT_TRUE(namesRemoved(namedBefore));
 
     AnsweredMessageBoxes boxes;
     openRegionToolOn([] {}, 1);
@@ -1788,7 +1843,10 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
     EXPECT_EQ(modelModifiedFlag, 1);
     const TablesImage cleaned = imageOfTables();
     const std::vector<const void*> namedAfter = c.names();
-    EXPECT_EQ(std::count(namedAfter.begin(), namedAfter.end(), removedLine), 0);
+    EXPECT_FALSE(namesRemoved(namedAfter));
+    if (c.namedAfter) {
+        EXPECT_EQ(namedAfter, c.namedAfter());
+    }
     ASSERT_TRUE(canUndoModelChange());
     capture((std::string("region-tool-named-removal-") + c.name + ".png").c_str());
 
