@@ -156,6 +156,12 @@ void redirectCurveReferences(Curve* from, Curve* to) {
     forEachLiveSegment([&](Curve* s, Curve*) {
         for (const Curve* gone = from; gone; gone = gone->next)
             if (s->linkedCurve == gone) setRecorded(s->linkedCurve, s == to ? static_cast<Curve*>(nullptr) : to);
+        // A beam interface beside the line's members lists the kept line's members instead.
+        for (int32_t k = s->attachedElementCount - 1; s->attachedElements && k >= 0; --k) {
+            Element* replacement = nullptr;
+            if (k < s->attachedElementCount && fromElement(s->attachedElements[k], &replacement))
+                redirectListEntries(s->attachedElements, s->attachedElementCount, s->attachedElements[k], replacement);
+        }
         for (int32_t i = 0; i < s->lineElementCount; ++i) {
             Element* element = s->lineElements[i];
             if (!element || !isAnchorElement(element) || !element->anchorAttachment) continue;

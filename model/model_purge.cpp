@@ -546,13 +546,16 @@ bool isCurveHeldOutsideTables(const Curve* curve) {
                     lists(embeddedMemberTable[r]->hosts, embeddedMemberTable[r]->hostCount, element))
                     return true;
             for (int32_t c = 0; c < modelTables.curveCount; c++)
-                for (const Curve* t = modelTables.curveTable[c]; t; t = t->next)
+                for (const Curve* t = modelTables.curveTable[c]; t; t = t->next) {
+                    if (t->attachedElementCount > 0 && lists(t->attachedElements, t->attachedElementCount, element))
+                        return true;
                     for (int32_t i = 0; i < t->lineElementCount; i++) {
                         const Element* other = t->lineElements[i];
                         if (other && isAnchorElement(other) && other->anchorAttachment &&
                             (other->anchorAttachment->hosts[0] == element || other->anchorAttachment->hosts[1] == element))
                             return true;
                     }
+                }
         }
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];

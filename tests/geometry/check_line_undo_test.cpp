@@ -39,6 +39,7 @@ struct SegmentImage {
     const Curve* next;
     const Curve* partner;
     const BoundarySet* boundarySet;
+    std::vector<const Element*> attached;   // a beam interface's members beside it
     bool operator==(const SegmentImage&) const = default;
 };
 struct PrimitiveImage {
@@ -87,7 +88,9 @@ ModelImage imageOfModel() {
     for (const Curve* head : m.curves)
         for (const Curve* s = head; s; s = s->next)
             m.segments.push_back({s, s->kind, {s->endPoints[0], s->endPoints[1]}, listOf(s->nodes, s->nodeCount),
-                                  listOf(s->lineElements, s->lineElementCount), s->next, s->linkedCurve, s->boundarySet});
+                                  listOf(s->lineElements, s->lineElementCount), s->next, s->linkedCurve, s->boundarySet,
+                                  s->attachedElementCount > 0 ? listOf(s->attachedElements, s->attachedElementCount)
+                                                              : std::vector<const Element*>()});
     m.nodes = listOf(modelTables.nodeTable, modelTables.nodeCount);
     m.elements = listOf(modelTables.elementTable, modelTables.elementCount);
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
@@ -119,7 +122,7 @@ bool namesCurve(const ModelImage& m, const Curve* curve) {
     auto hit = [&](const void* p) { return std::find(named.begin(), named.end(), p) != named.end(); };
     auto any = [&](const auto& list) { return std::any_of(list.begin(), list.end(), hit); };
     for (const SegmentImage& s : m.segments)
-        if (s.partner == curve) return true;
+        if (s.partner == curve || any(s.attached)) return true;
     for (const PrimitiveImage& p : m.primitives)
         if (any(p.boundary)) return true;
     for (const auto& list : m.meshBoundaries)
@@ -241,6 +244,20 @@ const CheckCase cases[] = {
          CheckLineUndo::load(loadUniform, loadDirectionY, -w, loadObjectCurves, {head});
      },
      "1 invalid curve(s), 1 overlapping curve(s) were removed.", 0, 0, true},
+    // A beam interface beside the line's second member lists the kept line's instead.
+    {"BeamInterfaceMembers",
+     [](CheckLineUndo&, Built& m) {
+         Curve* interface = standaloneLine(pointAt(L / 2, 1), pointAt(L / 2, 2));
+         interface->attachedElements = allocateArray<Element*>(1);
+         interface->attachedElements[0] = m.twin->lineElements[1];
+         interface->attachedElementCount = 1;
+     },
+     "1 overlapping curve(s) were removed.", 0, 0, true, true,
+     [](const Built& m) {
+         const Curve* interface = modelTables.curveTable[modelTables.curveCount - 1];
+         ASSERT_EQ(interface->attachedElementCount, 1);
+         EXPECT_EQ(interface->attachedElements[0], m.beam->lineElements[1]);
+     }},
     // A member whose end node lies on the beam's end node: the nodes merge, and the load
     // on the merged node stays on the node kept in its place.
     {"MergedEndNodeLoad",

@@ -1810,6 +1810,23 @@ const NamedRemovalCase namedRemovals[] = {
      },
      "1 overlapping curve(s) were removed.", anchorHosts,
      [] { return std::vector<const void*>{keptLine->lineElements[2], nullptr}; }},
+    // A beam interface on the right side lists the removed line's last element, from
+    // x = 1 to 0, beside it: it lists the kept line's first one after the start.
+    {"LineTwiceBesideABeamInterface",
+     [] {
+         bottomDrawnTwiceWithMembersOf(elementEmbeddedBar);
+         Curve* interface = modelTables.curveTable[1];
+         interface->attachedElements = allocateArray<Element*>(1);
+         interface->attachedElements[0] = removedLine->lineElements[3];
+         interface->attachedElementCount = 1;
+     },
+     "1 overlapping curve(s) were removed.",
+     [] {
+         const Curve* interface = modelTables.curveTable[1];
+         return std::vector<const void*>(interface->attachedElements,
+                                         interface->attachedElements + interface->attachedElementCount);
+     },
+     [] { return std::vector<const void*>{keptLine->lineElements[0]}; }},
 };
 
 class NamedRemoval : public RegionTool, public ::testing::WithParamInterface<NamedRemovalCase> {};
