@@ -7,6 +7,7 @@
 #include "analysis/skew_supports.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
@@ -1885,3 +1886,64 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(Removals, NamedRemoval, ::testing::ValuesIn(namedRemovals),
                          [](const ::testing::TestParamInfo<NamedRemovalCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The curve of each piece record, built first from the live curves when none is current.
+std::vector<const Curve*> curvesOfEmbeddedPieces() {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    std::vector<const Curve*> curves;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) curves.push_back(embeddedBars[k]->curve);
+    return curves;
+}
+
+}  // namespace
+
+// An embedded bar over a square the region tool meshed is drawn twice, the second time the
+// other way: the shared clean-up (here Edit > "Check Line Compatibility") removes the
+// second, and the pieces cut from its elements go with it; Edit > Undo brings them back
+// and Redo takes them away again.
+TEST_F(RegionTool, PiecesOfAnEmbeddedBarDrawnTwiceFollowTheCleanUpAndItsUndo) {
+    openRegionToolOn(squareOfLines, 1);
+    if (HasFatalFailure()) return;
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+
+    static Curve* bar;
+    static Curve* twin;
+    bar = regionmodel::line(1, 2, 3, 2, 2);
+    twin = regionmodel::line(3, 2, 1, 2, 2);
+    PropertySet* set = createPropertySet(elementEmbeddedBar, 1);
+    for (Curve* line : {bar, twin})
+        for (int32_t e = 0; e < line->lineElementCount; ++e) line->lineElements[e]->propertySet = set;
+    rebuildAllEmbeddedBars();
+    // Each of the four elements lies in the mesh: one record each.
+    const std::vector<const Curve*> both{bar, bar, twin, twin};
+    std::vector<const Curve*> pieces = curvesOfEmbeddedPieces();
+    std::sort(pieces.begin(), pieces.end(), [](const Curve* a, const Curve* b) { return (a == twin) < (b == twin); });
+    ASSERT_EQ(pieces, both);
+
+    AnsweredMessageBoxes boxes;
+    static AnsweredMessageBoxes* answered;
+    answered = &boxes;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    ASSERT_TRUE(pumpProgramUntil([] { return !answered->boxes().empty(); }, 5000));
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 overlapping curve(s) were removed."});
+    ASSERT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, twin), 0);
+    EXPECT_EQ(curvesOfEmbeddedPieces(), (std::vector<const Curve*>{bar, bar}));
+    ASSERT_TRUE(canUndoModelChange());
+    capture("region-tool-embedded-bar-twin-removed.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] { return std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, twin) == 1; }, 5000));
+    pieces = curvesOfEmbeddedPieces();
+    std::sort(pieces.begin(), pieces.end(), [](const Curve* a, const Curve* b) { return (a == twin) < (b == twin); });
+    EXPECT_EQ(pieces, both);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] { return std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, twin) == 0; }, 5000));
+    EXPECT_EQ(curvesOfEmbeddedPieces(), (std::vector<const Curve*>{bar, bar}));
+}
