@@ -479,6 +479,17 @@ void passConditionsToKeptLine(Curve* gone, Curve* kept) {
     passStageLinks(gone->stageFieldSetsC, kept->stageFieldSetsC);
 }
 
+void passConditionsToKeptNode(Node* gone, Node* kept) {
+    if (!kept->boundarySet && gone->boundarySet) setRecorded(kept->boundarySet, gone->boundarySet);
+    if (!kept->fieldSetA && gone->fieldSetA) setRecorded(kept->fieldSetA, gone->fieldSetA);
+    if (!kept->fieldSetB && gone->fieldSetB) setRecorded(kept->fieldSetB, gone->fieldSetB);
+    if (!kept->fieldSetC && gone->fieldSetC) setRecorded(kept->fieldSetC, gone->fieldSetC);
+    if (!kept->dynamicMotionSet && gone->dynamicMotionSet) setRecorded(kept->dynamicMotionSet, gone->dynamicMotionSet);
+    passStageLinks(gone->stageBoundarySets, kept->stageBoundarySets);
+    passStageLinks(gone->stageFieldSetsA, kept->stageFieldSetsA);
+    passStageLinks(gone->stageFieldSetsC, kept->stageFieldSetsC);
+}
+
 int32_t removeOverlappingLines() {
     int32_t overlapping = 0;
     for (int32_t i = modelTables.curveCount - 2; i >= 0; --i)
@@ -560,8 +571,10 @@ int32_t mergeCoincidentChainEndNodes(double tolerance) {
     for (int32_t i = kept; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i] = nullptr;
     modelTables.nodeCount = kept;
     for (Node* node : gone) {
-        // A load on a merged node stays on the node kept in its place.
+        // A load on a merged node stays on the node kept in its place, and so do the
+        // support and conditions the kept node lacks.
         redirectLoadSetTargets(loadObjectNodes, node, node->replacedBy);
+        passConditionsToKeptNode(node, node->replacedBy);
         if (!keepRemovedNode(node)) freeNodeRecord(node);
     }
     return merged;

@@ -65,6 +65,7 @@ struct ModelImage {
     std::vector<const Curve*> curves;
     std::vector<SegmentImage> segments;
     std::vector<const Node*> nodes;
+    std::vector<const BoundarySet*> nodeSupports;
     std::vector<const Element*> elements;
     std::vector<PrimitiveImage> primitives;
     std::vector<std::vector<const Curve*>> meshBoundaries;
@@ -92,6 +93,7 @@ ModelImage imageOfModel() {
                                   s->attachedElementCount > 0 ? listOf(s->attachedElements, s->attachedElementCount)
                                                               : std::vector<const Element*>()});
     m.nodes = listOf(modelTables.nodeTable, modelTables.nodeCount);
+    for (const Node* n : m.nodes) m.nodeSupports.push_back(n->boundarySet);
     m.elements = listOf(modelTables.elementTable, modelTables.elementCount);
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
@@ -244,6 +246,26 @@ const CheckCase cases[] = {
          CheckLineUndo::load(loadUniform, loadDirectionY, -w, loadObjectCurves, {head});
      },
      "1 invalid curve(s), 1 overlapping curve(s) were removed.", 0, 0, true},
+    // Two members meet at x = L + 1 on two nodes, the second one supported there: the nodes
+    // merge, and the node kept takes the support.
+    {"MergedEndNodeSupport",
+     [](CheckLineUndo&, Built& m) {
+         Node* joint = CheckLineUndo::node(L + 1, 0);
+         CheckLineUndo::members({CheckLineUndo::node(L + 1, 2), joint}, m.section);
+         m.extra = CheckLineUndo::node(L + 1, 0);
+         CheckLineUndo::members({m.extra, CheckLineUndo::node(L + 3, 0)}, m.section);
+         m.extra->boundarySet = CheckLineUndo::support(3);
+     },
+     "1 mismatching node(s), 1 overlapping curve(s) were removed.", 0, 0, false, true,
+     [](const Built& m) {
+         EXPECT_EQ(std::count(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, m.extra), 0);
+         const Node* joint = nullptr;
+         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+             if (modelTables.nodeTable[i]->coordinates[0] == L + 1 && modelTables.nodeTable[i]->coordinates[1] == 0)
+                 joint = modelTables.nodeTable[i];
+         ASSERT_NE(joint, nullptr);
+         EXPECT_EQ(joint->boundarySet, m.extra->boundarySet);
+     }},
     // A beam interface beside the line's second member lists the kept line's instead.
     {"BeamInterfaceMembers",
      [](CheckLineUndo&, Built& m) {
