@@ -5,6 +5,7 @@
 #include "analysis/seepage_slope.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/loads.h"
 #include "attributes/property_kinds.h"
 #include "attributes/property_layer_table.h"
@@ -137,12 +138,17 @@ void redirectCurveReferences(Curve* from, Curve* to) {
     // partner when it has none.
     if (to && !to->linkedCurve && from->linkedCurve && from->linkedCurve != to)
         setRecorded(to->linkedCurve, from->linkedCurve);
+    // A line drawn the other way round holds its elements in the opposite order: each
+    // element goes to the one of the kept line on the same stretch.
+    const bool reversed = to && !to->next && !from->next && from->endPoints[0] && from->endPoints[0] != from->endPoints[1] &&
+                          from->endPoints[0] == to->endPoints[1] && from->endPoints[1] == to->endPoints[0];
     auto fromElement = [&](const Element* element, Element** replacement) {
         int32_t position = 0;
         for (const Curve* s = from; s; s = s->next)
             for (int32_t e = 0; e < s->lineElementCount; ++e, ++position)
                 if (s->lineElements[e] == element) {
-                    *replacement = to && !to->next && to->lineElementCount > position ? to->lineElements[position] : nullptr;
+                    bool fits = to && !to->next && to->lineElementCount > position;
+                    *replacement = fits ? to->lineElements[reversed ? to->lineElementCount - 1 - position : position] : nullptr;
                     return true;
                 }
         return false;
@@ -150,6 +156,12 @@ void redirectCurveReferences(Curve* from, Curve* to) {
     forEachLiveSegment([&](Curve* s, Curve*) {
         for (const Curve* gone = from; gone; gone = gone->next)
             if (s->linkedCurve == gone) setRecorded(s->linkedCurve, s == to ? static_cast<Curve*>(nullptr) : to);
+        // A beam interface beside the line's members lists the kept line's members instead.
+        for (int32_t k = s->attachedElementCount - 1; s->attachedElements && k >= 0; --k) {
+            Element* replacement = nullptr;
+            if (k < s->attachedElementCount && fromElement(s->attachedElements[k], &replacement))
+                redirectListEntries(s->attachedElements, s->attachedElementCount, s->attachedElements[k], replacement);
+        }
         for (int32_t i = 0; i < s->lineElementCount; ++i) {
             Element* element = s->lineElements[i];
             if (!element || !isAnchorElement(element) || !element->anchorAttachment) continue;
@@ -167,7 +179,20 @@ void redirectCurveReferences(Curve* from, Curve* to) {
             Element* replacement = nullptr;
             fromElement(s->lineElements[e], &replacement);
             redirectLoadSetTargets(loadObjectLineElements, s->lineElements[e], replacement);
+            // An embedded member's bar runs on in the kept line's element, or leaves it.
+            for (int32_t r = 0; r < embeddedMemberCount; ++r)
+                redirectListEntries(embeddedMemberTable[r]->barElements, embeddedMemberTable[r]->barElementCount,
+                                    s->lineElements[e], replacement);
         }
+    // The pieces cut from the line's embedded elements are built again from the live curves.
+    bool cutPieces = false;
+    for (int32_t k = 0; k < embeddedBarCount && !cutPieces; ++k)
+        for (const Curve* s = from; s && !cutPieces; s = s->next) {
+            cutPieces = embeddedBars[k]->curve == s;
+            for (int32_t e = 0; e < s->lineElementCount && !cutPieces; ++e)
+                cutPieces = embeddedBars[k]->barElement == s->lineElements[e];
+        }
+    if (cutPieces) discardAllEmbeddedBars();
     // The boundary condition of a line drawn twice stays on the line that is kept.
     if (to && !to->boundarySet && from->boundarySet) setRecorded(to->boundarySet, from->boundarySet);
     for (int32_t b = 0; to && b < attributeSetTables.boundarySetCount; ++b)
@@ -454,6 +479,17 @@ void passConditionsToKeptLine(Curve* gone, Curve* kept) {
     passStageLinks(gone->stageFieldSetsC, kept->stageFieldSetsC);
 }
 
+void passConditionsToKeptNode(Node* gone, Node* kept) {
+    if (!kept->boundarySet && gone->boundarySet) setRecorded(kept->boundarySet, gone->boundarySet);
+    if (!kept->fieldSetA && gone->fieldSetA) setRecorded(kept->fieldSetA, gone->fieldSetA);
+    if (!kept->fieldSetB && gone->fieldSetB) setRecorded(kept->fieldSetB, gone->fieldSetB);
+    if (!kept->fieldSetC && gone->fieldSetC) setRecorded(kept->fieldSetC, gone->fieldSetC);
+    if (!kept->dynamicMotionSet && gone->dynamicMotionSet) setRecorded(kept->dynamicMotionSet, gone->dynamicMotionSet);
+    passStageLinks(gone->stageBoundarySets, kept->stageBoundarySets);
+    passStageLinks(gone->stageFieldSetsA, kept->stageFieldSetsA);
+    passStageLinks(gone->stageFieldSetsC, kept->stageFieldSetsC);
+}
+
 int32_t removeOverlappingLines() {
     int32_t overlapping = 0;
     for (int32_t i = modelTables.curveCount - 2; i >= 0; --i)
@@ -535,8 +571,10 @@ int32_t mergeCoincidentChainEndNodes(double tolerance) {
     for (int32_t i = kept; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i] = nullptr;
     modelTables.nodeCount = kept;
     for (Node* node : gone) {
-        // A load on a merged node stays on the node kept in its place.
+        // A load on a merged node stays on the node kept in its place, and so do the
+        // support and conditions the kept node lacks.
         redirectLoadSetTargets(loadObjectNodes, node, node->replacedBy);
+        passConditionsToKeptNode(node, node->replacedBy);
         if (!keepRemovedNode(node)) freeNodeRecord(node);
     }
     return merged;

@@ -9,6 +9,7 @@
 #include "mesh/surface_mesh_intersection.h"
 
 #include "analysis/results_discard.h"
+#include "attributes/embedded_bars.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
 #include "graphics/model_drawing.h"
@@ -696,6 +697,9 @@ bool redoLastMeshStep() {
 bool stepRegionToolCleanUp(bool redo) {
     if (!(redo ? redoModelChange() : undoModelChange())) return false;
     modelModifiedFlag = 1;
+    // A line with embedded elements may have come back or gone again: the pieces cut from
+    // them are built anew from the live curves when next needed.
+    if (embeddedBarCount > 0) discardAllEmbeddedBars();
     // The regions were found among the curves of the other state.
     if (toolState[wordCurrentTool] == toolSelectRegionBoundary) rebuildRegionsOfTool();
     else forgetPrimitiveRegionPick(), redrawGraphicView(0, false, true);

@@ -541,15 +541,21 @@ bool isCurveHeldOutsideTables(const Curve* curve) {
         for (int32_t e = 0; e < s->lineElementCount; e++) {
             const Element* element = s->lineElements[e];
             if (isLoadSetTarget(loadObjectLineElements, element)) return true;
-            if (embeddedMembersPresent) return true;
+            for (int32_t r = 0; r < embeddedMemberCount; r++)
+                if (lists(embeddedMemberTable[r]->barElements, embeddedMemberTable[r]->barElementCount, element) ||
+                    lists(embeddedMemberTable[r]->hosts, embeddedMemberTable[r]->hostCount, element))
+                    return true;
             for (int32_t c = 0; c < modelTables.curveCount; c++)
-                for (const Curve* t = modelTables.curveTable[c]; t; t = t->next)
+                for (const Curve* t = modelTables.curveTable[c]; t; t = t->next) {
+                    if (t->attachedElementCount > 0 && lists(t->attachedElements, t->attachedElementCount, element))
+                        return true;
                     for (int32_t i = 0; i < t->lineElementCount; i++) {
                         const Element* other = t->lineElements[i];
                         if (other && isAnchorElement(other) && other->anchorAttachment &&
                             (other->anchorAttachment->hosts[0] == element || other->anchorAttachment->hosts[1] == element))
                             return true;
                     }
+                }
         }
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; p++) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];

@@ -39,6 +39,7 @@ struct SegmentImage {
     const Curve* next;
     const Curve* partner;
     const BoundarySet* boundarySet;
+    std::vector<const Element*> attached;   // a beam interface's members beside it
     bool operator==(const SegmentImage&) const = default;
 };
 struct PrimitiveImage {
@@ -64,6 +65,7 @@ struct ModelImage {
     std::vector<const Curve*> curves;
     std::vector<SegmentImage> segments;
     std::vector<const Node*> nodes;
+    std::vector<const BoundarySet*> nodeSupports;
     std::vector<const Element*> elements;
     std::vector<PrimitiveImage> primitives;
     std::vector<std::vector<const Curve*>> meshBoundaries;
@@ -87,8 +89,11 @@ ModelImage imageOfModel() {
     for (const Curve* head : m.curves)
         for (const Curve* s = head; s; s = s->next)
             m.segments.push_back({s, s->kind, {s->endPoints[0], s->endPoints[1]}, listOf(s->nodes, s->nodeCount),
-                                  listOf(s->lineElements, s->lineElementCount), s->next, s->linkedCurve, s->boundarySet});
+                                  listOf(s->lineElements, s->lineElementCount), s->next, s->linkedCurve, s->boundarySet,
+                                  s->attachedElementCount > 0 ? listOf(s->attachedElements, s->attachedElementCount)
+                                                              : std::vector<const Element*>()});
     m.nodes = listOf(modelTables.nodeTable, modelTables.nodeCount);
+    for (const Node* n : m.nodes) m.nodeSupports.push_back(n->boundarySet);
     m.elements = listOf(modelTables.elementTable, modelTables.elementCount);
     for (int32_t p = 0; p < modelTables.surfacePrimitiveCount; ++p) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[p];
@@ -119,7 +124,7 @@ bool namesCurve(const ModelImage& m, const Curve* curve) {
     auto hit = [&](const void* p) { return std::find(named.begin(), named.end(), p) != named.end(); };
     auto any = [&](const auto& list) { return std::any_of(list.begin(), list.end(), hit); };
     for (const SegmentImage& s : m.segments)
-        if (s.partner == curve) return true;
+        if (s.partner == curve || any(s.attached)) return true;
     for (const PrimitiveImage& p : m.primitives)
         if (any(p.boundary)) return true;
     for (const auto& list : m.meshBoundaries)
@@ -241,6 +246,40 @@ const CheckCase cases[] = {
          CheckLineUndo::load(loadUniform, loadDirectionY, -w, loadObjectCurves, {head});
      },
      "1 invalid curve(s), 1 overlapping curve(s) were removed.", 0, 0, true},
+    // Two members meet at x = L + 1 on two nodes, the second one supported there: the nodes
+    // merge, and the node kept takes the support.
+    {"MergedEndNodeSupport",
+     [](CheckLineUndo&, Built& m) {
+         Node* joint = CheckLineUndo::node(L + 1, 0);
+         CheckLineUndo::members({CheckLineUndo::node(L + 1, 2), joint}, m.section);
+         m.extra = CheckLineUndo::node(L + 1, 0);
+         CheckLineUndo::members({m.extra, CheckLineUndo::node(L + 3, 0)}, m.section);
+         m.extra->boundarySet = CheckLineUndo::support(3);
+     },
+     "1 mismatching node(s), 1 overlapping curve(s) were removed.", 0, 0, false, true,
+     [](const Built& m) {
+         EXPECT_EQ(std::count(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, m.extra), 0);
+         const Node* joint = nullptr;
+         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+             if (modelTables.nodeTable[i]->coordinates[0] == L + 1 && modelTables.nodeTable[i]->coordinates[1] == 0)
+                 joint = modelTables.nodeTable[i];
+         ASSERT_NE(joint, nullptr);
+         EXPECT_EQ(joint->boundarySet, m.extra->boundarySet);
+     }},
+    // A beam interface beside the line's second member lists the kept line's instead.
+    {"BeamInterfaceMembers",
+     [](CheckLineUndo&, Built& m) {
+         Curve* interface = standaloneLine(pointAt(L / 2, 1), pointAt(L / 2, 2));
+         interface->attachedElements = allocateArray<Element*>(1);
+         interface->attachedElements[0] = m.twin->lineElements[1];
+         interface->attachedElementCount = 1;
+     },
+     "1 overlapping curve(s) were removed.", 0, 0, true, true,
+     [](const Built& m) {
+         const Curve* interface = modelTables.curveTable[modelTables.curveCount - 1];
+         ASSERT_EQ(interface->attachedElementCount, 1);
+         EXPECT_EQ(interface->attachedElements[0], m.beam->lineElements[1]);
+     }},
     // A member whose end node lies on the beam's end node: the nodes merge, and the load
     // on the merged node stays on the node kept in its place.
     {"MergedEndNodeLoad",

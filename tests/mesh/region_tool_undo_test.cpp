@@ -7,15 +7,18 @@
 #include "analysis/skew_supports.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
 #include "attributes/field_conditions.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
 #include "attributes/loads.h"
+#include "attributes/property_set_records.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -1682,6 +1685,8 @@ struct NamedRemovalCase {
     void (*build)();
     const char* notice;
     std::vector<const void*> (*names)();
+    // What they name after the start, when the test knows it exactly.
+    std::vector<const void*> (*namedAfter)() = nullptr;
 };
 
 Curve* removedLine = nullptr;
@@ -1710,6 +1715,30 @@ std::vector<const void*> partnerAndPlaneEntries() {
     const SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
     names.insert(names.end(), plane->boundaryCurves, plane->boundaryCurves + plane->boundaryCurveCount);
     return names;
+}
+
+// The bottom side drawn a second time the other way round, both with members of one set.
+void bottomDrawnTwiceWithMembersOf(int16_t elementType) {
+    squareOfLines();
+    removedLine = regionmodel::line(4, 0, 0, 0, 4);
+    PropertySet* set = createPropertySet(elementType, 1);
+    for (Curve* line : {keptLine, removedLine})
+        for (int32_t e = 0; e < line->lineElementCount; ++e) line->lineElements[e]->propertySet = set;
+}
+std::vector<const void*> embeddedBarEntries() {
+    if (embeddedMemberCount == 0) return {};
+    const EmbeddedMemberRecord* r = embeddedMemberTable[0];
+    return std::vector<const void*>(r->barElements, r->barElements + r->barElementCount);
+}
+// The kept line's elements from its far end: the removed line ran the other way.
+std::vector<const void*> keptElementsBackwards() {
+    return std::vector<const void*>(std::reverse_iterator(keptLine->lineElements + 4),
+                                    std::reverse_iterator(keptLine->lineElements));
+}
+Element* anchorElement() { return modelTables.curveTable[1]->lineElements[0]; }
+std::vector<const void*> anchorHosts() {
+    const AnchorAttachment* a = anchorElement()->anchorAttachment;
+    return {a->hosts[0], a->hosts[1]};
 }
 
 const NamedRemovalCase namedRemovals[] = {
@@ -1761,6 +1790,44 @@ const NamedRemovalCase namedRemovals[] = {
          appendSurfacePrimitive(plane);
      },
      "1 invalid curve(s) were removed.", partnerAndPlaneEntries},
+    // An embedded member runs along the removed line: its bars go to the kept line's
+    // elements on the same stretches.
+    {"LineTwiceHoldingAnEmbeddedMember",
+     [] {
+         bottomDrawnTwiceWithMembersOf(elementEmbeddedBar);
+         addEmbeddedMember(removedLine->lineElements[0]->propertySet, nullptr, 0, removedLine->lineElements, 4);
+     },
+     "1 overlapping curve(s) were removed.", embeddedBarEntries, keptElementsBackwards},
+    // An anchor on the right side is hosted by the removed line's second element, from
+    // x = 3 to 2: it is hosted by the kept line's third one after the start.
+    {"LineTwiceHostingAnAnchor",
+     [] {
+         bottomDrawnTwiceWithMembersOf(elementEmbeddedBar);
+         Element* anchor = anchorElement();
+         anchor->propertySet = createPropertySet(elementAnchor, 1);
+         anchor->anchorAttachment = allocateArray<AnchorAttachment>(1);
+         anchor->anchorAttachment->curve = modelTables.curveTable[1];
+         anchor->anchorAttachment->hosts[0] = removedLine->lineElements[1];
+     },
+     "1 overlapping curve(s) were removed.", anchorHosts,
+     [] { return std::vector<const void*>{keptLine->lineElements[2], nullptr}; }},
+    // A beam interface on the right side lists the removed line's last element, from
+    // x = 1 to 0, beside it: it lists the kept line's first one after the start.
+    {"LineTwiceBesideABeamInterface",
+     [] {
+         bottomDrawnTwiceWithMembersOf(elementEmbeddedBar);
+         Curve* interface = modelTables.curveTable[1];
+         interface->attachedElements = allocateArray<Element*>(1);
+         interface->attachedElements[0] = removedLine->lineElements[3];
+         interface->attachedElementCount = 1;
+     },
+     "1 overlapping curve(s) were removed.",
+     [] {
+         const Curve* interface = modelTables.curveTable[1];
+         return std::vector<const void*>(interface->attachedElements,
+                                         interface->attachedElements + interface->attachedElementCount);
+     },
+     [] { return std::vector<const void*>{keptLine->lineElements[0]}; }},
 };
 
 class NamedRemoval : public RegionTool, public ::testing::WithParamInterface<NamedRemovalCase> {};
@@ -1779,7 +1846,13 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
     modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     const std::vector<const void*> namedBefore = c.names();
-    ASSERT_NE(std::count(namedBefore.begin(), namedBefore.end(), removedLine), 0);
+    // The removed line and its elements.
+    std::vector<const void*> removed{removedLine};
+    removed.insert(removed.end(), removedLine->lineElements, removedLine->lineElements + removedLine->lineElementCount);
+    auto namesRemoved = [&](const std::vector<const void*>& names) {
+        return std::find_first_of(names.begin(), names.end(), removed.begin(), removed.end()) != names.end();
+    };
+    ASSERT_TRUE(namesRemoved(namedBefore));
 
     AnsweredMessageBoxes boxes;
     openRegionToolOn([] {}, 1);
@@ -1788,7 +1861,10 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
     EXPECT_EQ(modelModifiedFlag, 1);
     const TablesImage cleaned = imageOfTables();
     const std::vector<const void*> namedAfter = c.names();
-    EXPECT_EQ(std::count(namedAfter.begin(), namedAfter.end(), removedLine), 0);
+    EXPECT_FALSE(namesRemoved(namedAfter));
+    if (c.namedAfter) {
+        EXPECT_EQ(namedAfter, c.namedAfter());
+    }
     ASSERT_TRUE(canUndoModelChange());
     capture((std::string("region-tool-named-removal-") + c.name + ".png").c_str());
 
@@ -1810,3 +1886,64 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
 
 INSTANTIATE_TEST_SUITE_P(Removals, NamedRemoval, ::testing::ValuesIn(namedRemovals),
                          [](const ::testing::TestParamInfo<NamedRemovalCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The curve of each piece record, built first from the live curves when none is current.
+std::vector<const Curve*> curvesOfEmbeddedPieces() {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    std::vector<const Curve*> curves;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) curves.push_back(embeddedBars[k]->curve);
+    return curves;
+}
+
+}  // namespace
+
+// An embedded bar over a square the region tool meshed is drawn twice, the second time the
+// other way: the shared clean-up (here Edit > "Check Line Compatibility") removes the
+// second, and the pieces cut from its elements go with it; Edit > Undo brings them back
+// and Redo takes them away again.
+TEST_F(RegionTool, PiecesOfAnEmbeddedBarDrawnTwiceFollowTheCleanUpAndItsUndo) {
+    openRegionToolOn(squareOfLines, 1);
+    if (HasFatalFailure()) return;
+    PixelPoint inside = pixelOf(1.5, 2.5);
+    ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return modelTables.surfaceMeshCount == 1; }, 5000));
+
+    static Curve* bar;
+    static Curve* twin;
+    bar = regionmodel::line(1, 2, 3, 2, 2);
+    twin = regionmodel::line(3, 2, 1, 2, 2);
+    PropertySet* set = createPropertySet(elementEmbeddedBar, 1);
+    for (Curve* line : {bar, twin})
+        for (int32_t e = 0; e < line->lineElementCount; ++e) line->lineElements[e]->propertySet = set;
+    rebuildAllEmbeddedBars();
+    // Each of the four elements lies in the mesh: one record each.
+    const std::vector<const Curve*> both{bar, bar, twin, twin};
+    std::vector<const Curve*> pieces = curvesOfEmbeddedPieces();
+    std::sort(pieces.begin(), pieces.end(), [](const Curve* a, const Curve* b) { return (a == twin) < (b == twin); });
+    ASSERT_EQ(pieces, both);
+
+    AnsweredMessageBoxes boxes;
+    static AnsweredMessageBoxes* answered;
+    answered = &boxes;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
+    ASSERT_TRUE(pumpProgramUntil([] { return !answered->boxes().empty(); }, 5000));
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 overlapping curve(s) were removed."});
+    ASSERT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, twin), 0);
+    EXPECT_EQ(curvesOfEmbeddedPieces(), (std::vector<const Curve*>{bar, bar}));
+    ASSERT_TRUE(canUndoModelChange());
+    capture("region-tool-embedded-bar-twin-removed.png");
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] { return std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, twin) == 1; }, 5000));
+    pieces = curvesOfEmbeddedPieces();
+    std::sort(pieces.begin(), pieces.end(), [](const Curve* a, const Curve* b) { return (a == twin) < (b == twin); });
+    EXPECT_EQ(pieces, both);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Redo"));
+    ASSERT_TRUE(pumpProgramUntil(
+        [] { return std::count(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount, twin) == 0; }, 5000));
+    EXPECT_EQ(curvesOfEmbeddedPieces(), (std::vector<const Curve*>{bar, bar}));
+}
