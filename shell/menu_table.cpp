@@ -52,6 +52,16 @@ void buildMenusFromTable() {
     showAcceleratorKeys();
 }
 
+MenuRef buildStandalonePopup(int16_t menuId) {
+    MenuRecord* record = findPopupOnlyRecord(menuId);
+    if (!record) return nullptr;
+    if (!record->handle) {
+        record->handle = createPopupMenu();
+        appendTableItems(record->handle, record->items);
+    }
+    return record->handle;
+}
+
 MenuRef menuHandleById(int16_t menuId) {
     for (int16_t i = 0; i < menuCount; ++i)
         if (menuTable[i].menuId == menuId) return menuTable[i].handle;
