@@ -476,6 +476,68 @@ TEST_F(DialogItems, PicturesShowIconsAndBitmapsTintedToTheDialogFace) {
     deleteGdiObject(drawn);
 }
 
+// The bar's pictures: every channel of every pixel ANDed with the button face (240 each),
+// so white takes the face, black stays, and a colour keeps only the bits the face has.
+TEST_F(DialogItems, PicturesTintedToTheButtonFaceAndEveryChannelWithIt) {
+    struct Pixel {
+        uint8_t red, green, blue, tintedRed, tintedGreen, tintedBlue;
+    };
+    const Pixel cases[] = {{255, 255, 255, 240, 240, 240},
+                           {0, 0, 0, 0, 0, 0},
+                           {128, 128, 128, 128, 128, 128},
+                           {0x0F, 0x1F, 0xFF, 0x00, 0x10, 0xF0},
+                           {0xF7, 0x3C, 0x81, 0xF0, 0x30, 0x80}};
+    const int32_t count = (int32_t)(sizeof cases / sizeof cases[0]);
+    auto drawCases = [&]() {
+        BitmapRef bitmap = createCompatibleBitmap(nullptr, count, 1);
+        std::vector<uint8_t> pixels((size_t)getBitmapStride(bitmap), 0);
+        for (int32_t i = 0; i < count; ++i) {
+            pixels[(size_t)i * 4] = cases[i].blue;
+            pixels[(size_t)i * 4 + 1] = cases[i].green;
+            pixels[(size_t)i * 4 + 2] = cases[i].red;
+        }
+        writeBitmapPixels(bitmap, pixels.data(), (int32_t)pixels.size());
+        return bitmap;
+    };
+    auto expected = [](const Pixel& p) { return (uint32_t)p.tintedRed | p.tintedGreen << 8 | p.tintedBlue << 16; };
+
+    BitmapRef record = drawCases();
+    ASSERT_NE(record, nullptr);
+    maskBitmapWithBrush(&record);
+    std::vector<uint8_t> read((size_t)getBitmapStride(record), 0);
+    readBitmapPixels(record, read.data(), (int32_t)read.size());
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[(size_t)i * 4 + 2], cases[i].tintedRed);
+        EXPECT_EQ(read[(size_t)i * 4 + 1], cases[i].tintedGreen);
+        EXPECT_EQ(read[(size_t)i * 4], cases[i].tintedBlue);
+    }
+    // A second tint changes nothing more: the face ANDed with itself.
+    maskBitmapWithBrush(&record);
+    std::vector<uint8_t> again(read.size(), 0);
+    readBitmapPixels(record, again.data(), (int32_t)again.size());
+    EXPECT_EQ(again, read);
+    BitmapRef none = nullptr;
+    maskBitmapWithBrush(&none);
+    maskBitmapWithBrush(nullptr);
+    EXPECT_EQ(none, nullptr);
+    deleteGdiObject(record);
+
+    // The static control shows the tinted picture at once.
+    BitmapRef shown = drawCases();
+    WindowRef picture = getDialogItem(dialog, bitmapItem);
+    setStaticBitmapTinted(picture, shown);
+    EXPECT_EQ(getDialogItemBitmap(dialog, bitmapItem), shown);
+    uint32_t colour = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(readPicturePixel(picture, i, 0, &colour));
+        EXPECT_EQ(colour, expected(cases[i]));
+    }
+    setStaticItemBitmap(dialog, bitmapItem, nullptr);
+    deleteGdiObject(shown);
+}
+
 TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {
     disableDialogItem(dialog, combo);
     EXPECT_FALSE(isWindowEnabled(getDialogItem(dialog, combo)));
