@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog_bridge.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/device_contexts.h"
@@ -12,6 +13,9 @@
 #include "tests/support/view_input.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QToolTip>
+#include <QWidget>
 
 #include <algorithm>
 #include <string>
@@ -536,6 +540,19 @@ TEST_F(DialogItems, PicturesTintedToTheButtonFaceAndEveryChannelWithIt) {
     }
     setStaticItemBitmap(dialog, bitmapItem, nullptr);
     deleteGdiObject(shown);
+}
+
+// A negative index hides the tip on screen; a row's index leaves it to Qt's own delay.
+TEST_F(DialogItems, ANegativeTipIndexHidesTheTipShown) {
+    QWidget* control = dialogItemControl(getDialogItem(dialog, valueField));
+    ASSERT_NE(control, nullptr);
+    QToolTip::showText(control->mapToGlobal(QPoint(4, 4)), "Spring constant in X", control);
+    ASSERT_TRUE(pumpUntil([] { return isToolTipShown(); }, 2000));
+    updateToolTipForWindow(dialog, 3);
+    pumpFor(50);
+    EXPECT_TRUE(isToolTipShown());
+    updateToolTipForWindow(dialog, -1);
+    EXPECT_TRUE(pumpUntil([] { return !isToolTipShown(); }, 2000));
 }
 
 TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {
