@@ -53,6 +53,8 @@ void buildMenusFromTable() {
 }
 
 MenuRef buildStandalonePopup(int16_t menuId) {
+    // Before the table's menus are built (or after they are gone) there is nothing to add to.
+    if (menuCount == 0 || !menuTable[0].handle) return nullptr;
     MenuRecord* record = findPopupOnlyRecord(menuId);
     if (!record) return nullptr;
     if (!record->handle) {
