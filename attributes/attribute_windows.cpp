@@ -41,6 +41,7 @@
 #include "shell/dialog_procedures.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
+#include "shell/pointer_polling.h"
 #include "shell/menu_table.h"
 #include "shell/view_windows.h"
 #include "shell/preferences.h"
@@ -98,6 +99,12 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
     if (message == msgClose) {
         leaveAttributeWindow();
         return 1;
+    }
+    if (message == msgMouseMove) {
+        PixelRect client;
+        getClientRectOnScreen(window, &client);
+        trackPointerHover(PixelPoint{client.left + (int16_t)(lng & 0xffff), client.top + (int16_t)((lng >> 16) & 0xffff)});
+        return 0;
     }
     if (message == msgHorizontalScroll && window == loadConditionPanel) {
         handleLoadConditionCommand(loadArrowSlider, (uint16_t)(word & 0xffff));

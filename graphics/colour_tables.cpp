@@ -66,10 +66,7 @@ void storePaletteEntry(int16_t index, uint16_t red, uint16_t green, uint16_t blu
     if (!isTableIndex(index)) return;
     ColorRef color = rgbColor(convertChannel16To8(red), convertChannel16To8(green), convertChannel16To8(blue));
     ColorRefTable[index] = color;
-    deleteGdiObject(indexBrushes[index]);
-    deleteGdiObject(indexPens[index]);
-    indexBrushes[index] = createSolidBrush(color);
-    indexPens[index] = createSolidPen(1, color);
+    renewColourPenAndBrush(index);
 }
 
 void selectGridPen(GridGroup group, int16_t k) {
@@ -94,6 +91,15 @@ void selectGridPen(GridGroup group, int16_t k) {
 bool isWindowOutput() { return OutputTarget == outputToWindow || OutputTarget == outputToCanvas; }
 
 }  // namespace
+
+void renewColourPenAndBrush(int16_t index) {
+    if (!isTableIndex(index)) return;
+    const ColorRef color = ColorRefTable[index];
+    deleteGdiObject(indexBrushes[index]);
+    indexBrushes[index] = createSolidBrush(color);
+    deleteGdiObject(indexPens[index]);
+    indexPens[index] = createSolidPen(1, color);
+}
 
 uint8_t convertChannel16To8(uint16_t value) {
     int32_t v = (value + 1) / 256 - 1;

@@ -44,6 +44,8 @@ void deleteColorIndexPens();
 // Palette entries: each colour converted to 8 bits, stored, and given a new pen and brush.
 // Indices outside the table change nothing.
 void setColorTableEntries(const ColorSpec* list, int32_t count);
+// The pen (width 1) and brush of the index made anew in its ColorRefTable colour.
+void renewColourPenAndBrush(int16_t index);
 // redGreen carries the 16-bit red in its low half and the 16-bit green in its high half.
 void setColorTableEntry(int16_t index, uint32_t redGreen, uint16_t blue);
 // True-colour entry: the high byte of each channel.

@@ -22,6 +22,7 @@
 
 #include "platform/interface_language.h"
 #include "platform/memory_blocks.h"
+#include "shell/view_menu.h"
 
 #include <cmath>
 #include <cstdio>
@@ -451,6 +452,8 @@ void regenerateGreenhouseModel(int16_t mode) {
 
 void resetGreenhouseModel(int16_t mode) {
     regenerateGreenhouseModel(mode);
+    // The new members are all shown, and the View menu and its Hide items follow them.
+    resetGreenhouseViewMenu();
     if (mode == 3) return;
     fitViewToModel();
     updateScaledViewMatrix();

@@ -325,6 +325,7 @@ void applyAnalysisSettings() {
     }
     // 8.
     if (!isFlowVariant()) relabelAttributeMenuItems();
+    updateBubbleItems();
     modelModifiedFlag = 1;
 }
 

@@ -414,7 +414,7 @@ void markCurrentStageRow(int16_t stageIndex) {
     if (!stageListWindow) return;
     StageControlsFilling filling;
     for (int16_t r = 0; r < stageListRowCount; r++)
-        setDialogItemBitmap(stageListWindow, stageListFirstMarker + r,
+        setStaticItemBitmap(stageListWindow, stageListFirstMarker + r,
                             listPictures[stageListFirstRow + r == stageIndex ? 0 : 1]);
 }
 
@@ -434,9 +434,13 @@ void openStageListWindow() {
     secondaryPanel = stageListWindow;
     if (above) placeWindowUnder(stageListWindow, above);
     int16_t pictures[] = {pictureCurrentMarker, pictureRowMarker, pictureScrollUp, pictureScrollDown};
-    for (int i = 0; i < 4; ++i) listPictures[i] = drawStagePicture(pictures[i]);
-    setDialogItemBitmap(stageListWindow, stageListScrollUp, listPictures[2]);
-    setDialogItemBitmap(stageListWindow, stageListScrollDown, listPictures[3]);
+    // Tinted once, as the window opens: the white of each picture takes the button face.
+    for (int i = 0; i < 4; ++i) {
+        listPictures[i] = drawStagePicture(pictures[i]);
+        maskBitmapWithBrush(&listPictures[i]);
+    }
+    setStaticItemBitmap(stageListWindow, stageListScrollUp, listPictures[2]);
+    setStaticItemBitmap(stageListWindow, stageListScrollDown, listPictures[3]);
     stageViewMode = stageViewCurrent;
     stageListFirstRow = 0;
     if (!currentStage) currentStageIndex = -1;

@@ -400,8 +400,27 @@ void stretchBlt(DcRef target, int32_t x, int32_t y, int32_t width, int32_t heigh
     painter.drawImage(QRect(x, y, width, height), piece);
 }
 
+// Each pixel of the rectangle ANDed with the colour of the target's brush, bit by bit;
+// the clip region applies, as it does to the painted operations.
+static void andBrushIntoSurface(DcRef target, int32_t x, int32_t y, int32_t width, int32_t height) {
+    QImage* image = surfaceImage(target);
+    GdiObject* brush = target ? target->brush : nullptr;
+    if (!image || !brush || brush->empty) return;
+    const QRgb mask = qRgb(brush->color & 255, (brush->color >> 8) & 255, (brush->color >> 16) & 255);
+    const QRect area = QRect(x, y, width, height).intersected(image->rect());
+    for (int32_t row = area.top(); row <= area.bottom(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(row));
+        for (int32_t column = area.left(); column <= area.right(); ++column)
+            if (!target->clipped || target->clip.contains(QPoint(column, row))) line[column] &= mask;
+    }
+}
+
 void patBlt(DcRef target, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t rop) {
     if (width <= 0 || height <= 0) return;
+    if (rop == ropPatternAnd) {
+        andBrushIntoSurface(target, x, y, width, height);
+        return;
+    }
     QPainter painter;
     if (!beginSurfacePainter(painter, target)) return;
     painter.fillRect(QRect(x, y, width, height), rop == ropBlackness ? Qt::black : Qt::white);

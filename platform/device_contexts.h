@@ -38,7 +38,8 @@ enum BlockRop : uint8_t {
     ropSourceAnd,       // target AND source
     ropSourceInvert,    // target XOR source
     ropWhiteness,       // white, no source
-    ropBlackness        // black, no source
+    ropBlackness,       // black, no source
+    ropPatternAnd       // target AND the selected brush: black stays, white takes the brush
 };
 
 // A DC over the window's back buffer; null for a dead window. Give it back with releaseDc.

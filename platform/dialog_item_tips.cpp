@@ -4,6 +4,7 @@
 #include "platform/dialog_templates.h"
 
 #include <QString>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cstdio>
@@ -20,3 +21,10 @@ bool getDialogItemTip(WindowRef dialog, int32_t item, char* buffer, int32_t capa
     if (capacity > 0) std::snprintf(buffer, (size_t)capacity, "%s", control->toolTip().toUtf8().constData());
     return true;
 }
+
+void updateToolTipForWindow(WindowRef, int32_t index) {
+    // One tip shows at a time, and the pointer is over the window that asks.
+    if (index < 0 && QToolTip::isVisible()) QToolTip::hideText();
+}
+
+bool isToolTipShown() { return QToolTip::isVisible(); }

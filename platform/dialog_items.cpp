@@ -283,6 +283,41 @@ void refreshDialogItemBitmap(WindowRef dialog, int32_t number) {
 
 void setStaticItemBitmap(WindowRef dialog, int32_t number, GdiRef bitmap) { showBitmap(dialog, number, bitmap, false); }
 
+BrushRef buttonFaceBrush = nullptr;
+
+BrushRef createButtonFaceBrush() {
+    if (!buttonFaceBrush) buttonFaceBrush = createSolidBrush(rgbColor(240, 240, 240));
+    return buttonFaceBrush;
+}
+
+// Each pixel ANDed with the button face through a memory context made like the
+// reference window's (any window will do, or none): one context, no copy of the bitmap.
+static void tintWithButtonFace(WindowRef reference, BitmapRef bitmap) {
+    DcRef windowDc = reference ? getWindowDc(reference) : nullptr;
+    DcRef memory = createCompatibleDc(windowDc);
+    if (windowDc) releaseDc(windowDc);
+    BrushRef oldBrush = selectBrushInto(memory, createButtonFaceBrush());
+    BitmapRef oldBitmap = selectBitmap(memory, bitmap);
+    patBlt(memory, 0, 0, getBitmapWidth(bitmap), getBitmapHeight(bitmap), ropPatternAnd);
+    selectBitmap(memory, oldBitmap);
+    selectBrushInto(memory, oldBrush);
+    deleteDc(memory);
+}
+
+void setStaticBitmapTinted(WindowRef control, BitmapRef bitmap) {
+    if (!control || !bitmap) return;
+    tintWithButtonFace(control, bitmap);
+    QImage* image = (bitmapResolver ? bitmapResolver : drawingLayerBitmapImage)(bitmap);
+    if (!image) return;
+    setPictureItemImage(control, image, bitmap);
+    invalidateWindow(control, true);
+    updateWindow(control);
+}
+
+void maskBitmapWithBrush(BitmapRef* record) {
+    if (record && *record) tintWithButtonFace(nullptr, *record);
+}
+
 GdiRef getDialogItemBitmap(WindowRef dialog, int32_t number) {
     return (GdiRef)getPictureItemSource(item(dialog, number));
 }

@@ -75,6 +75,16 @@ void setStaticItemBitmap(WindowRef dialog, int32_t item, GdiRef bitmap);      //
 // The bitmap a picture item shows; null when none.
 GdiRef getDialogItemBitmap(WindowRef dialog, int32_t item);
 
+// The brush of the bar and button face, made once: the white of the pictures shown on
+// tool windows and the bar takes its colour.
+extern BrushRef buttonFaceBrush;
+BrushRef createButtonFaceBrush();
+// Tints the bitmap in place (white takes the button face, black stays), shows it in
+// the picture control and repaints the control at once.
+void setStaticBitmapTinted(WindowRef control, BitmapRef bitmap);
+// Tints in place the bitmap that the record's first field holds; nothing without one.
+void maskBitmapWithBrush(BitmapRef* record);
+
 // Item rectangles in pixels.
 void getDialogItemScreenRect(WindowRef dialog, int32_t item, PixelRect* rect);
 PixelRect getDialogItemClientRect(WindowRef dialog, int32_t item, PixelRect* rect);

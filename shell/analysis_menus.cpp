@@ -22,6 +22,8 @@
 #include "analysis/solution_storage.h"
 #include "analysis/solve_command.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "analysis/shape_functions.h"
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
@@ -141,7 +143,28 @@ void enableSolveCommands(bool enable) {
     for (int16_t p : {solveItemOptimizeNodes, solveItemOptimizeElements, solveItemSolve}) enableItem(solve, p, enable);
     enableMenuItemAt(solve, solveItemAnalysisInfo);
 }
-void resetBubbleItems() {}
+// Bubble functions exist for plates and shells only.
+static bool kindTakesBubbles() {
+    const int16_t kind = analysisSettings.activeAnalysisKind;
+    return kind == elementPlate || kind == elementShell;
+}
+// Whether the last refresh left the bubble items enabled.
+static bool bubbleItemsEnabled = false;
+
+void resetBubbleItems() {
+    // No menu cascades the bubble choice: it is a popup of its own.
+    MenuRef menu = buildStandalonePopup(menuBubble);
+    bubbleItemsEnabled = kindTakesBubbles();
+    if (!menu) return;
+    for (int32_t index : {0, 1}) enableMenuEntry(menu, index, bubbleItemsEnabled);
+    if (!bubbleItemsEnabled) return;
+    checkMenuEntry(menu, 0, bubbleOption != 1);
+    checkMenuEntry(menu, 1, bubbleOption == 1);
+}
+
+void updateBubbleItems() {
+    if (kindTakesBubbles() != bubbleItemsEnabled) resetBubbleItems();
+}
 
 // ---------------------------------------------------------------------------
 // Post-processing and diagram menus
@@ -416,7 +439,7 @@ void handleCheckConnectivityMenu(int16_t position) {
 void handleBubbleMenu(int16_t position) {
     if (position != 1 && position != 2) return;
     chooseBubbleFunctions(position);
-    MenuRef menu = menuHandleById(menuBubble);
+    MenuRef menu = buildStandalonePopup(menuBubble);
     checkMenuEntry(menu, 0, position == 1);
     checkMenuEntry(menu, 1, position == 2);
 }

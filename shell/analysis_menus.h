@@ -13,7 +13,11 @@ void updateDiagramMenuState();
 // Refills the element-orientation submenu (152) for the current tool.
 void rebuildElementOrientationMenu();
 void enableSolveCommands(bool enable);
+// The bubble items (menu 170): enabled for plates and shells, the check on the
+// chosen functions; greyed for every other kind.
 void resetBubbleItems();
+// The same, but only when the kind has moved into or out of plates and shells.
+void updateBubbleItems();
 // Puts the post-processing menu (610 to 612) or the member diagram menu (613 to
 // 615) of the analysis kind into the bar before Help.
 void installAnalysisMenus();

@@ -52,6 +52,18 @@ void buildMenusFromTable() {
     showAcceleratorKeys();
 }
 
+MenuRef buildStandalonePopup(int16_t menuId) {
+    // Before the table's menus are built (or after they are gone) there is nothing to add to.
+    if (menuCount == 0 || !menuTable[0].handle) return nullptr;
+    MenuRecord* record = findPopupOnlyRecord(menuId);
+    if (!record) return nullptr;
+    if (!record->handle) {
+        record->handle = createPopupMenu();
+        appendTableItems(record->handle, record->items);
+    }
+    return record->handle;
+}
+
 MenuRef menuHandleById(int16_t menuId) {
     for (int16_t i = 0; i < menuCount; ++i)
         if (menuTable[i].menuId == menuId) return menuTable[i].handle;

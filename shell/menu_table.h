@@ -32,6 +32,10 @@ extern MenuRef lastPopupMenu;        // the popup of the last msgInitMenuPopup; 
 // Builds a popup for every record that is not popup-only, and one for each item
 // that names a popup-only record; stores the handles in the records.
 void buildMenusFromTable();
+// The popup of a popup-only record that no item cascades, built on first use so that
+// its items can keep their states; null when the id is no popup-only record or the
+// table's menus are not built.
+MenuRef buildStandalonePopup(int16_t menuId);
 MenuRef menuHandleById(int16_t menuId);          // null when no record has the id
 int16_t menuIdByHandle(MenuRef menu);            // 0 when no record holds the handle
 // Copies the record that holds the handle (the terminator when none) into target.

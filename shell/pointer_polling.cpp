@@ -11,7 +11,9 @@
 #include "results/contour_probe.h"
 #include "results/surface_plot.h"
 
+#include "attributes/assignment_panels.h"
 #include "attributes/boundary_window.h"
+#include "attributes/field_condition_window.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
 #include "attributes/property_set_records.h"
@@ -20,6 +22,8 @@
 #include "graphics/picking.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
+#include "platform/modeless_dialogs.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
 #include "shell/tool_state.h"
@@ -185,12 +189,39 @@ void setCursorForViewContent(int32_t x, int32_t y) {
     else showArrowCursor();
 }
 
+bool isAttributeToolWindowCurrent() {
+    const WindowRef panel = activePanel;
+    return panel && (panel == elementPropertyWindow || panel == localAxisPanel || panel == loadConditionPanel ||
+                     panel == fieldWindow || panel == fieldConditionPanel || panel == boundaryConditionPanel);
+}
+
+bool isAttributeWindow(WindowRef window) {
+    return window && (window == elementPropertyWindow || window == localAxisPanel || window == loadConditionPanel ||
+                      window == fieldWindow || window == fieldConditionPanel || window == boundaryConditionPanel ||
+                      window == dynamicMotionPanel);
+}
+
+// The attribute window under the pointer, over it or over one of its controls, as of the
+// last mouse message taken; null when none.
+static WindowRef attributeWindowUnderPointer() {
+    PixelPoint client;
+    WindowRef under = getQueuePointer(&client);
+    for (int depth = 0; under && depth < 4; ++depth, under = getParentWindow(under))
+        if (isAttributeWindow(under)) return under;
+    return nullptr;
+}
+
 void trackPointerHover(PixelPoint screenPoint) {
     if (overrideCursor) return;
     if (hoverActive) return;
     hoverActive = 1;
     bool tipMark = false;
-    if (currentViewWindow) {
+    // An attribute window floats over the view: the objects under it are not hovered,
+    // the view's marks go (below, as no tip mark is set) and so does the window's tip.
+    if (WindowRef attributeWindow = attributeWindowUnderPointer()) {
+        updateToolTipForWindow(attributeWindow, -1);
+        showArrowCursor();
+    } else if (currentViewWindow) {
         PixelPoint p = toClient(currentViewWindow, screenPoint);
         getClientRect(currentViewWindow, &hoverContentRect);
         if (inside(hoverContentRect, p.x, p.y)) {

@@ -20,6 +20,10 @@ extern PixelPoint lastHoverPoint;   // client position of the last hover in the 
 extern uint8_t hoverTipShown;       // a tool's hover feedback is on screen
 extern PixelRect hoverContentRect;  // the view's content area at the last hover
 
+// The active panel is the property, local axis, load, field or boundary condition window.
+bool isAttributeToolWindowCurrent();
+// The window is one of those five or the dynamic motion window.
+bool isAttributeWindow(WindowRef window);
 // Hover feedback for the pointer at a point (screen coordinates).
 void trackPointerHover(PixelPoint screenPoint);
 // One message taken off the queue (recorded, not dispatched) or, when none waits,

@@ -45,6 +45,8 @@
 #include "shell/tool_state.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "attributes/property_set_records.h"
 #include "platform/window_system.h"
 #include "shell/tool_bars.h"
 
@@ -361,7 +363,133 @@ void handleCurveDisplayMenu(int16_t position) {
     }
     redrawView();
 }
-void handleGreenhouseHideMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
+// ---------------------------------------------------------------------------
+// Greenhouse Hide (941, 942): the solids of the selected part, the soil and the pedestal,
+// the soil's transparency, and the member kinds, each kind a byte of viewSwitches.
+
+static void enableItem(MenuRef menu, int16_t position, bool enable);
+
+uint8_t solidOfSelectedPart = 0, solidOfSoilGround = 0, solidOfConcretePedestal = 0, soilGroundTransparent = 0;
+int16_t toolBeforeSelectedPart = 0;
+
+namespace {
+
+constexpr int16_t hideShowAll = 1, hideSelectedPart = 2, hideSoilGround = 3, hideConcretePedestal = 4,
+                  hideSoilTransparency = 5, hideFirstMemberKind = 6, hideLastMemberKind = 13;
+constexpr int16_t greenhouseColourSettingItem = 15;
+// The byte each of items 6 to 13 turns: rafters, subsidiary rafters, purlins, truss
+// members, pillars, buttresses, stringers, gates.
+const int16_t memberKindItemBytes[] = {15, 16, 17, 18, 21, 24, 20, 25};
+// The member-kind byte of each member-kind property set, in the sets' order; -1 for the
+// clamps and the ground, which are no member kind. Braces (19) have no item.
+const int8_t memberKindByteOfSet[memberKindSetCount] = {
+    15, 16, 17, 17, 25, 25, 19, 21, 25, 18, 18, 18, 18, 18, 18, 18, 18, 24, 18, 21, -1, -1, -1, -1, -1, -1, 21};
+
+MenuRef hideMenuOf(int16_t menuId) {
+    MenuRef menu = menuId ? getMenuById(menuId) : nullptr;
+    return menu ? menu : menuHandles.hide;
+}
+
+// The member-kind byte of a curve's property set; -1 when it is of no member kind.
+int16_t memberKindByteOf(const Curve* curve) {
+    const PropertySet* set = curve->lineElementCount > 0 ? curve->lineElements[0]->propertySet : nullptr;
+    if (!set) return -1;
+    for (int16_t i = 0; i < memberKindSetCount; ++i)
+        if (memberKindSets[i] == set) return memberKindByteOfSet[i];
+    return -1;
+}
+
+bool greenhouseModelHasMembers() {
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (memberKindByteOf(modelTables.curveTable[i]) >= 0) return true;
+    return false;
+}
+
+void checkMemberKindItems(MenuRef menu) {
+    for (int16_t item = hideFirstMemberKind; item <= hideLastMemberKind; ++item)
+        checkMenuItemAt(menu, item, viewSwitches[memberKindItemBytes[item - hideFirstMemberKind]] != 0);
+}
+
+void endSelectedPartMode() {
+    if (!solidOfSelectedPart) return;
+    solidOfSelectedPart = 0;
+    selectTool(toolBeforeSelectedPart);
+}
+
+}  // namespace
+
+bool isGreenhouseHideModeOn() {
+    return solidOfSelectedPart || solidOfSoilGround || solidOfConcretePedestal || soilGroundTransparent;
+}
+
+void enableGreenhouseSolidItems() {
+    const bool solids = modelTables.volumeMeshCount > 0;
+    for (int16_t item = hideSelectedPart; item <= hideSoilTransparency; ++item) enableItem(menuHandles.hide, item, solids);
+}
+
+void applyGreenhouseMemberHiding() {
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+        Curve* curve = modelTables.curveTable[i];
+        if (curve->lineElementCount < 1) continue;
+        const int16_t byte = memberKindByteOf(curve);
+        if (byte >= 0) curve->displayFlags[5] = viewSwitches[byte] ? 0 : 1;
+    }
+}
+
+void resetGreenhouseHideMenu() {
+    for (int16_t byte = 15; byte <= 25; ++byte) viewSwitches[byte] = 0;
+    enableGreenhouseSolidItems();
+    const bool members = greenhouseModelHasMembers();
+    enableItem(menuHandles.view, greenhouseColourSettingItem, members);
+    for (int16_t item = hideFirstMemberKind; item <= hideLastMemberKind; ++item) enableItem(menuHandles.hide, item, members);
+    if (members) checkMemberKindItems(menuHandles.hide);
+    applyGreenhouseMemberHiding();
+}
+
+void resetGreenhouseViewMenu() {
+    // A house was just made: the View menu serves it.
+    enableMenuItemAt(menuHandles.view, 0);
+    resetGreenhouseHideMenu();
+}
+
+void handleGreenhouseHideMenu(int16_t menuId, int16_t position) {
+    MenuRef menu = hideMenuOf(menuId);
+    if (position == hideShowAll) {
+        endSelectedPartMode();
+        solidOfSoilGround = solidOfConcretePedestal = 0;
+        for (int16_t byte : memberKindItemBytes) viewSwitches[byte] = 0;
+        for (int16_t item : {hideSelectedPart, hideSoilGround, hideConcretePedestal}) checkMenuItemAt(menu, item, false);
+        checkMemberKindItems(menu);
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+            modelTables.volumeMeshTable[i]->selected = 0;
+            modelTables.volumeMeshTable[i]->visible = 1;
+        }
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) modelTables.surfaceMeshTable[i]->visible = 1;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->displayFlags[5] = 1;
+    } else if (position == hideSelectedPart) {
+        soilGroundTransparent = 0;
+        checkMenuItemAt(menu, hideSoilTransparency, false);
+        if (solidOfSelectedPart) {
+            endSelectedPartMode();
+        } else {
+            solidOfSelectedPart = 1;
+            toolBeforeSelectedPart = toolState[wordCurrentTool];
+            selectTool(toolSelectVolumeMesh);
+        }
+        checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
+    } else if (position >= hideFirstMemberKind && position <= hideLastMemberKind) {
+        uint8_t& byte = viewSwitches[memberKindItemBytes[position - hideFirstMemberKind]];
+        byte = byte ? 0 : 1;
+        checkMenuItemAt(menu, position, byte != 0);
+    } else {
+        // The soil and pedestal solids and the soil's transparency need the ground's
+        // volume meshes, which no greenhouse model of this build has.
+        reportChosenItemNotAvailable(position);
+        return;
+    }
+    applyGreenhouseMemberHiding();
+    redrawView();
+}
 void handleGreenhouseClippingMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
 
 namespace {

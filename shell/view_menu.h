@@ -13,6 +13,20 @@ void handleHideObjectsMenu(int16_t position);
 void handleShowAssignmentMenu(int16_t position);
 void handleCurveDisplayMenu(int16_t position);
 void handleGreenhouseHideMenu(int16_t menuId, int16_t position);
+// Greenhouse hiding: the switches of the solids and the soil's transparency, the tool
+// the selected-part mode replaced; the member kinds are bytes 15 to 25 of viewSwitches.
+extern uint8_t solidOfSelectedPart, solidOfSoilGround, solidOfConcretePedestal, soilGroundTransparent;
+extern int16_t toolBeforeSelectedPart;
+bool isGreenhouseHideModeOn();
+// Items 2 to 5 of Hide only while the model has volume meshes.
+void enableGreenhouseSolidItems();
+// Every curve with elements shown or hidden by the byte of its member kind; curves of no
+// member kind are left as they are.
+void applyGreenhouseMemberHiding();
+// A new greenhouse model: nothing hidden, the items enabled as the model has members.
+void resetGreenhouseHideMenu();
+// A greenhouse model made from its definition: the View menu enabled, Hide reset.
+void resetGreenhouseViewMenu();
 void handleGreenhouseClippingMenu(int16_t menuId, int16_t position);
 void handleGroundModelMenu(int16_t menuId, int16_t position);
 // Entry n (1 to 3) of the "Solid Ground Model" submenu checked alone and made the ground

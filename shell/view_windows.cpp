@@ -1,6 +1,7 @@
 // View window procedures, the keyboard hook and the title window. The views
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
+#include "teaching/system_equations_views.h"
 
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
@@ -411,12 +412,23 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     }
 }
 
+void refreshAfterAuxResize(WindowRef window) {
+    if (window) {
+        invalidateWindow(window, false);
+        updateWindow(window);
+    }
+    relayoutSystemEquationsView();
+}
+
 intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
     if (messageSuppressionFlag) return defaultWindowProc(window, message, word, lng);
     switch (message) {
     case msgDestroy:
     case msgClose:
         closeWindowByRole(window);
+        return 0;
+    case msgSize:
+        refreshAfterAuxResize(window);
         return 0;
     default:
         if (handleAuxiliaryPaintAndPresses(window, message, lng)) return 0;

@@ -21,6 +21,9 @@ extern TitleWindowState titleWindowState;
 intptr_t keyboardHookProc(int32_t code, uintptr_t key, intptr_t flags);
 intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t auxWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
+// A resized auxiliary window paints itself again at once; the open system-equations
+// view is laid out again with it.
+void refreshAfterAuxResize(WindowRef window);
 intptr_t aerialWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t titleWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 intptr_t oldTitleWindowProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);

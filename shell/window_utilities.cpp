@@ -10,13 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-BrushRef buttonFaceBrush = nullptr;
 int32_t windowsVersion = 0;
-
-BrushRef createButtonFaceBrush() {
-    if (!buttonFaceBrush) buttonFaceBrush = createSolidBrush(rgbColor(240, 240, 240));
-    return buttonFaceBrush;
-}
 
 // Only one system version exists on this platform.
 void recordWindowsVersion() { windowsVersion = 1; }

@@ -6,18 +6,17 @@
 
 #include <cstdint>
 
+#include "platform/dialog_items.h"   // the button-face brush and the tinted bitmaps
 #include "platform/drawing_primitives.h"
 #include "platform/file_primitives.h"
 #include "platform/window_system.h"
 
-extern BrushRef buttonFaceBrush;
 extern int32_t windowsVersion;
 
 struct RgbWords {
     uint16_t red, green, blue;
 };
 
-BrushRef createButtonFaceBrush();
 void recordWindowsVersion();
 bool peekMessage(MessageRecord* record);
 // Cuts the name at its first "." in place; returns it.

@@ -8,6 +8,8 @@ extern WindowRef systemEquationsView;   // the system-equations view, null when 
 extern WindowRef elementEigenView;      // the element eigen-mode view, null when closed
 
 void initSystemEquationsView();
+// Lays the open view's picture out again for its size and redraws it; nothing while closed.
+void relayoutSystemEquationsView();
 void initElementEigenView();
 void initAdaptiveProcessWindow();
 void stepElementEigenAnimation();

@@ -445,11 +445,7 @@ intptr_t systemEquationsProc(WindowRef window, uint32_t message, uintptr_t word,
         if (window == systemEquationsView && word == 0) refreshSystemEquationsWindow();
         return 0;
     case msgSize:
-        if (window == systemEquationsView) {
-            discardOffscreenImage(&systemEquationsImage);
-            setPictureScrollRange();
-            refreshSystemEquationsWindow();
-        }
+        if (window == systemEquationsView) relayoutSystemEquationsView();
         return 0;
     case msgVerticalScroll:
     case msgHorizontalScroll:
@@ -625,6 +621,13 @@ void playElementFlightAcrossView(int32_t element) {
 }
 
 }  // namespace
+
+void relayoutSystemEquationsView() {
+    if (!systemEquationsView) return;
+    discardOffscreenImage(&systemEquationsImage);
+    setPictureScrollRange();
+    refreshSystemEquationsWindow();
+}
 
 // The values fly frame by frame, a frame each time the clock has moved by more than one tick.
 void playElementMatrixFlight(int32_t element) {

@@ -75,6 +75,30 @@ TEST_F(ColourTables, ChannelsOfSixteenBitsBecomeEightByTheOneConversion) {
     EXPECT_EQ(trueColour(8), (Rgb{255, 0, 255}));
 }
 
+// A colour written straight into the palette table reaches its pen and brush only when
+// they are made anew; the fill then draws in it.
+TEST_F(ColourTables, ThePenAndBrushOfAnIndexAreMadeAnewInItsTableColour) {
+    setColorTableEntry(9, 65535 | (65535u << 16), 65535);   // white pen and brush
+    ColorRefTable[9] = rgbColor(10, 200, 30);
+    auto fillWithIndex9 = [](int32_t width, int32_t height) {
+        setCurrentPenAndBrush(9);
+        fillRectWithCurrentBrush(PixelRect{0, 0, width, height});
+    };
+    auto filledColour = [&]() {
+        BitmapRef bitmap = drawSketchBitmap(4, 4, fillWithIndex9);
+        const size_t stride = (size_t)getBitmapStride(bitmap), inner = stride + 4;   // pixel (1, 1)
+        std::vector<uint8_t> pixels(stride * 4);
+        readBitmapPixels(bitmap, pixels.data(), (int32_t)pixels.size());
+        deleteGdiObject(bitmap);
+        return Rgb{pixels[inner + 2], pixels[inner + 1], pixels[inner]};
+    };
+    EXPECT_EQ(filledColour(), (Rgb{255, 255, 255})) << "the old brush until it is renewed";
+    renewColourPenAndBrush(9);
+    EXPECT_EQ(filledColour(), (Rgb{10, 200, 30}));
+    renewColourPenAndBrush(colorTableSize);   // beyond the table: nothing
+    renewColourPenAndBrush(-1);
+}
+
 TEST_F(ColourTables, IndicesBeyondTheTablesChangeNothing) {
     ColorRef before = ColorRefTable[999];
     setColorTableEntry(1000, 0, 0);

@@ -34,6 +34,8 @@
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
 #include "shell/main_view_image.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
@@ -952,6 +954,73 @@ TEST_F(GreenhouseProject, ANewModelLeavesNoFrameListsToDrawFrom) {
 // chord when the radius cannot reach across it), the cross points and the middle nodes
 // between them at equal angles. Three arch purlins give no middle nodes, one gives four
 // per gap and none eight.
+// View > Hide hides the members by their kind: "Purlins" takes every purlin out of the
+// picture and leaves the rafters, a second choice brings them back, and "Show All"
+// shows everything again. The solids' items stay grey: the house has no volume meshes.
+TEST_F(GreenhouseProject, HideTakesAMemberKindOutOfThePictureAndShowAllBringsItBack) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    ASSERT_NE(hide, nullptr);
+    auto greyed = [hide](int32_t index) { return (getMenuEntryState(hide, index) & (menuEntryGrayed | menuEntryDisabled)) != 0; };
+    auto checked = [hide](int32_t index) { return (getMenuEntryState(hide, index) & menuEntryChecked) != 0; };
+    for (int32_t index = 1; index <= 4; ++index) EXPECT_TRUE(greyed(index)) << "solid item " << index + 1;
+    for (int32_t index = 5; index <= 12; ++index) {
+        EXPECT_FALSE(greyed(index)) << "member item " << index + 1;
+        EXPECT_FALSE(checked(index)) << "member item " << index + 1;
+    }
+    auto isPurlin = [](const Curve* c) { return greenhouseMemberType(c) > 3; };
+    auto shownCount = [&](bool purlins) {
+        int32_t shown = 0;
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+            const Curve* c = modelTables.curveTable[i];
+            if (isPurlin(c) == purlins) shown += c->displayFlags[5] != 0;
+        }
+        return shown;
+    };
+    int32_t purlins = 0, rafters = 0;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i) (isPurlin(modelTables.curveTable[i]) ? purlins : rafters) += 1;
+    ASSERT_GT(purlins, 0);
+    ASSERT_EQ(shownCount(true), purlins);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
+    auto crestPurlin = []() { return pixelAt(0, crestHeight, 4.5); };
+    auto rafterOfFrame4 = [a, b]() { return pixelAt((a.x + b.x) / 2, (a.y + b.y) / 2, 4); };
+    ASSERT_NE(crestPurlin(), background);
+    ASSERT_NE(rafterOfFrame4(), background);
+
+    auto choose = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                              hide, text(english, korean).c_str()));
+        pumpFor(100);
+    };
+    choose("Purlins", "도리");
+    EXPECT_TRUE(checked(7));
+    EXPECT_EQ(shownCount(true), 0);
+    EXPECT_EQ(shownCount(false), rafters);
+    EXPECT_EQ(crestPurlin(), background) << "the purlins are out of the picture";
+    EXPECT_NE(rafterOfFrame4(), background) << "the rafters stay";
+    saveScreenshot(mainFrameWindow, "greenhouse-hide-purlins");
+
+    choose("Rafters", "서까래");
+    EXPECT_TRUE(checked(5));
+    EXPECT_EQ(shownCount(false), 0);
+    choose("Purlins", "도리");
+    EXPECT_FALSE(checked(7));
+    EXPECT_EQ(shownCount(true), purlins);
+    EXPECT_EQ(shownCount(false), 0);
+
+    choose("Show All", "모두 보이기");
+    for (int32_t index = 5; index <= 12; ++index) EXPECT_FALSE(checked(index)) << "member item " << index + 1;
+    EXPECT_EQ(shownCount(true), purlins);
+    EXPECT_EQ(shownCount(false), rafters);
+    EXPECT_NE(crestPurlin(), background);
+    EXPECT_NE(rafterOfFrame4(), background);
+}
+
 TEST(GreenhouseFrames, RoofNodesLieOnTheArcThroughEaveAndCrestAtEqualSteps) {
     struct Case {
         const char* name;

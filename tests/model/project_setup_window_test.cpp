@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_control.h"
+#include "analysis/shape_functions.h"
 #include "attributes/attribute_set_tables.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
@@ -25,8 +26,10 @@
 #include "results/unit_system.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/units_setting_dialog.h"
 #include "shell/view_windows.h"
@@ -240,6 +243,55 @@ TEST_F(ProjectSetupWindow, ALineKindIsRefusedWhileSurfaceMeshesExistButNotInANew
     newModel([](WindowRef d) { press(d, 11); });
     EXPECT_EQ(analysisSettings.structuralKind, elementFrame2d);
     EXPECT_EQ(analysisSettings.modelClass, modelLineElements);
+}
+
+// The bubble items follow the analysis subject: plates and shells choose them, every
+// other kind greys them; the check shows the functions chosen.
+TEST_F(ProjectSetupWindow, TheBubbleItemsFollowTheKindChosenInTheDialog) {
+    const int16_t keptBubble = bubbleOption;
+    bubbleOption = 0;
+    MenuRef bubbles = nullptr;
+    struct Expected {
+        bool enabled, without, with;
+    };
+    auto expectItems = [&bubbles](const char* step, Expected e) {
+        SCOPED_TRACE(step);
+        ASSERT_NE(bubbles, nullptr);
+        for (int32_t index : {0, 1}) {
+            const int32_t state = getMenuEntryState(bubbles, index);
+            EXPECT_EQ((state & (menuEntryGrayed | menuEntryDisabled)) == 0, e.enabled) << "item " << index + 1;
+        }
+        if (!e.enabled) return;
+        EXPECT_EQ((getMenuEntryState(bubbles, 0) & menuEntryChecked) != 0, e.without);
+        EXPECT_EQ((getMenuEntryState(bubbles, 1) & menuEntryChecked) != 0, e.with);
+    };
+    const int16_t plateItem = 3 + elementPlate, shellItem = 3 + elementShell;
+    newModel([plateItem](WindowRef d) { press(d, plateItem); });
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementPlate);
+    bubbles = menuHandleById(menuBubble);
+    expectItems("a new plate model", {true, true, false});
+
+    dispatchMenuCommand(menuBubble, 2, 0);   // "With Bubble"
+    EXPECT_EQ(bubbleOption, 1);
+    projectSetup([shellItem](WindowRef d) {
+        press(d, shellItem);
+        press(d, itemOk);
+    });
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementShell);
+    expectItems("plate to shell", {true, false, true});
+
+    projectSetup([](WindowRef d) {
+        press(d, setupPlaneStress);
+        press(d, itemOk);
+    });
+    expectItems("shell to plane stress", {false, false, false});
+
+    projectSetup([plateItem](WindowRef d) {
+        press(d, plateItem);
+        press(d, itemOk);
+    });
+    expectItems("plane stress to plate", {true, false, true});
+    bubbleOption = keptBubble;
 }
 
 TEST_F(ProjectSetupWindow, CouplingMovesTheOtherKindToTheSameGeometry) {

@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +158,48 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
     EXPECT_EQ(currentStage, nullptr);
     EXPECT_EQ(stageWindow, nullptr);
     EXPECT_EQ(text(stageListFirstMarker + 1), "");
+}
+
+// The window's pictures take the button face where they are white as it opens; the
+// dark strokes stay dark.
+TEST_F(StageList, ItsPicturesTakeTheButtonFaceWhereTheyAreWhite) {
+    openStagesInWindow(2);
+    choose("View", "Stage List View");
+    ASSERT_NE(stageListWindow, nullptr);
+    const uint32_t face = 240u | 240u << 8 | 240u << 16;
+    struct Shown {
+        int16_t item, picture;
+    };
+    ASSERT_GE(currentStageIndex, 0);
+    auto markerOf = [](int16_t row) { return row == currentStageIndex ? pictureCurrentMarker : pictureRowMarker; };
+    for (const Shown& shown : {Shown{stageListFirstMarker, markerOf(0)},
+                               Shown{(int16_t)(stageListFirstMarker + 1), markerOf(1)}}) {
+        SCOPED_TRACE(shown.item);
+        BitmapRef fresh = drawStagePicture(shown.picture);
+        ASSERT_NE(fresh, nullptr);
+        const int32_t width = getBitmapWidth(fresh), height = getBitmapHeight(fresh), stride = getBitmapStride(fresh);
+        std::vector<uint8_t> pixels((size_t)stride * height);
+        readBitmapPixels(fresh, pixels.data(), (int32_t)pixels.size());
+        deleteGdiObject(fresh);
+        WindowRef control = getDialogItem(stageListWindow, shown.item);
+        int32_t white = 0, black = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = &pixels[(size_t)y * stride + x * 4];
+                uint32_t colour = 0;
+                ASSERT_TRUE(readPicturePixel(control, x, y, &colour));
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
+                    ++white;
+                    EXPECT_EQ(colour, face) << x << ", " << y;
+                } else if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
+                    ++black;
+                    EXPECT_EQ(colour, 0u) << x << ", " << y;
+                }
+            }
+        EXPECT_GT(white, 0);
+        EXPECT_GT(black, 0);
+    }
+    saveScreenshot(stageListWindow, "stage-list-pictures-on-the-button-face");
 }
 
 TEST_F(StageList, PropertyNumbersOutOfRangeOrIncompatibleShowRedAndApplyRefuses) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog_bridge.h"
+#include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/device_contexts.h"
@@ -12,6 +13,9 @@
 #include "tests/support/view_input.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QToolTip>
+#include <QWidget>
 
 #include <algorithm>
 #include <string>
@@ -474,6 +478,81 @@ TEST_F(DialogItems, PicturesShowIconsAndBitmapsTintedToTheDialogFace) {
     EXPECT_EQ(colour, 0u);
     EXPECT_FALSE(readPicturePixel(cancel, 6, 0, &colour));
     deleteGdiObject(drawn);
+}
+
+// The bar's pictures: every channel of every pixel ANDed with the button face (240 each),
+// so white takes the face, black stays, and a colour keeps only the bits the face has.
+TEST_F(DialogItems, PicturesTintedToTheButtonFaceAndEveryChannelWithIt) {
+    struct Pixel {
+        uint8_t red, green, blue, tintedRed, tintedGreen, tintedBlue;
+    };
+    const Pixel cases[] = {{255, 255, 255, 240, 240, 240},
+                           {0, 0, 0, 0, 0, 0},
+                           {128, 128, 128, 128, 128, 128},
+                           {0x0F, 0x1F, 0xFF, 0x00, 0x10, 0xF0},
+                           {0xF7, 0x3C, 0x81, 0xF0, 0x30, 0x80}};
+    const int32_t count = (int32_t)(sizeof cases / sizeof cases[0]);
+    auto drawCases = [&]() {
+        BitmapRef bitmap = createCompatibleBitmap(nullptr, count, 1);
+        std::vector<uint8_t> pixels((size_t)getBitmapStride(bitmap), 0);
+        for (int32_t i = 0; i < count; ++i) {
+            pixels[(size_t)i * 4] = cases[i].blue;
+            pixels[(size_t)i * 4 + 1] = cases[i].green;
+            pixels[(size_t)i * 4 + 2] = cases[i].red;
+        }
+        writeBitmapPixels(bitmap, pixels.data(), (int32_t)pixels.size());
+        return bitmap;
+    };
+    auto expected = [](const Pixel& p) { return (uint32_t)p.tintedRed | p.tintedGreen << 8 | p.tintedBlue << 16; };
+
+    BitmapRef record = drawCases();
+    ASSERT_NE(record, nullptr);
+    maskBitmapWithBrush(&record);
+    std::vector<uint8_t> read((size_t)getBitmapStride(record), 0);
+    readBitmapPixels(record, read.data(), (int32_t)read.size());
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[(size_t)i * 4 + 2], cases[i].tintedRed);
+        EXPECT_EQ(read[(size_t)i * 4 + 1], cases[i].tintedGreen);
+        EXPECT_EQ(read[(size_t)i * 4], cases[i].tintedBlue);
+    }
+    // A second tint changes nothing more: the face ANDed with itself.
+    maskBitmapWithBrush(&record);
+    std::vector<uint8_t> again(read.size(), 0);
+    readBitmapPixels(record, again.data(), (int32_t)again.size());
+    EXPECT_EQ(again, read);
+    BitmapRef none = nullptr;
+    maskBitmapWithBrush(&none);
+    maskBitmapWithBrush(nullptr);
+    EXPECT_EQ(none, nullptr);
+    deleteGdiObject(record);
+
+    // The static control shows the tinted picture at once.
+    BitmapRef shown = drawCases();
+    WindowRef picture = getDialogItem(dialog, bitmapItem);
+    setStaticBitmapTinted(picture, shown);
+    EXPECT_EQ(getDialogItemBitmap(dialog, bitmapItem), shown);
+    uint32_t colour = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(readPicturePixel(picture, i, 0, &colour));
+        EXPECT_EQ(colour, expected(cases[i]));
+    }
+    setStaticItemBitmap(dialog, bitmapItem, nullptr);
+    deleteGdiObject(shown);
+}
+
+// A negative index hides the tip on screen; a row's index leaves it to Qt's own delay.
+TEST_F(DialogItems, ANegativeTipIndexHidesTheTipShown) {
+    QWidget* control = dialogItemControl(getDialogItem(dialog, valueField));
+    ASSERT_NE(control, nullptr);
+    QToolTip::showText(control->mapToGlobal(QPoint(4, 4)), "Spring constant in X", control);
+    ASSERT_TRUE(pumpUntil([] { return isToolTipShown(); }, 2000));
+    updateToolTipForWindow(dialog, 3);
+    pumpFor(50);
+    EXPECT_TRUE(isToolTipShown());
+    updateToolTipForWindow(dialog, -1);
+    EXPECT_TRUE(pumpUntil([] { return !isToolTipShown(); }, 2000));
 }
 
 TEST_F(DialogItems, ItemsEnableShowMoveAndResize) {

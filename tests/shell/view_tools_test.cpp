@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include "graphics/drawing_grid.h"
+#include "attributes/assignment_panels.h"
 #include "graphics/hover_feedback.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/usage_marks.h"
@@ -24,6 +25,7 @@
 #include "model/object_list_panel.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/modeless_dialogs.h"
 #include "platform/cursors.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
@@ -434,6 +436,71 @@ TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
     pumpFor(60);
     EXPECT_EQ(hoveredNode, nullptr);
     node->selected = 0;
+}
+
+// An attribute window floats over the view: the pointer on it hovers nothing in the
+// view, the marks it left go and the cursor is the arrow.
+TEST_F(ViewTools, ThePointerOnAnAttributeWindowLeavesTheViewsHoverBehind) {
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
+    pumpFor(100);
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    EXPECT_TRUE(isAttributeWindow(boundaryConditionPanel));
+    EXPECT_FALSE(isAttributeWindow(mainFrameWindow));
+    EXPECT_EQ(isAttributeToolWindowCurrent(), activePanel == boundaryConditionPanel);
+    chooseTool(toolSelectNode);
+    Node* node = loneNodeInView();
+    ASSERT_NE(node, nullptr);
+    static Node* target;
+    target = node;
+    const PixelPoint at = pixelOfNode(node), empty{4, 4};
+    loadCursors();
+    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    // The window stands aside of the node first.
+    PixelRect view, panel;
+    getClientRectOnScreen(currentViewWindow, &view);
+    readWindowRect(&panel, boundaryConditionPanel);
+    setWindowPosition(boundaryConditionPanel, view.left + at.x + 60, view.top + at.y - 20);
+    pumpFor(60);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+    pumpFor(60);
+    Picture before = windowPicture(currentViewWindow);
+
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+    ASSERT_TRUE(pumpProgramUntil([] { return hoveredNode == target; }, 3000));
+    EXPECT_NE(windowPicture(currentViewWindow).pixels(), before.pixels());
+
+    // On the window's face beside its items: the mark goes, the arrow shows.
+    PixelRect client;
+    getClientRect(boundaryConditionPanel, &client);
+    PixelPoint face{-1, -1};
+    for (int32_t y = client.bottom - 3; y > client.top && face.x < 0; y -= 2)
+        for (int32_t x = client.left + 2; x < client.right - 2; x += 2)
+            if (!findDialogItemAt(boundaryConditionPanel, x, y)) {
+                face = PixelPoint{x, y};
+                break;
+            }
+    ASSERT_GE(face.x, 0) << "no bare spot on the window";
+    ASSERT_TRUE(simulateMouseMove(boundaryConditionPanel, face.x, face.y));
+    EXPECT_TRUE(pumpProgramUntil([] { return hoveredNode == nullptr; }, 3000));
+    EXPECT_EQ(hoverTipShown, 0);
+    EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
+    EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+
+    // Over the node itself the window hides it: nothing under the window is hovered.
+    PixelRect outer, inner;
+    readWindowRect(&outer, boundaryConditionPanel);
+    getClientRectOnScreen(boundaryConditionPanel, &inner);
+    setWindowPosition(boundaryConditionPanel, view.left + at.x - face.x - (inner.left - outer.left),
+                      view.top + at.y - face.y - (inner.top - outer.top));
+    pumpFor(60);
+    PixelRect moved;
+    getClientRectOnScreen(boundaryConditionPanel, &moved);
+    ASSERT_EQ(moved.left + face.x, view.left + at.x);
+    ASSERT_EQ(moved.top + face.y, view.top + at.y);
+    ASSERT_TRUE(simulateMouseMove(boundaryConditionPanel, face.x, face.y));
+    pumpFor(100);
+    EXPECT_EQ(hoveredNode, nullptr);
+    saveScreenshot(mainFrameWindow, "hover-attribute-window-over-the-node");
 }
 
 TEST_F(ViewTools, DeleteAndBackspaceInTheViewClearTheSelectionAsEditClearDoes) {
