@@ -2449,6 +2449,11 @@ TEST_F(FrameSectionPanelView, AnEccentricBarMovesTheAxisTheSectionBendsAbout) {
     saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-eccentric-bar.png").c_str());
     const double a = M_PI * d * d / 4, e = at * a * (n - 1) / (sectionWidth * sectionDepth + a * (n - 1));
     const double M = std::fabs(m), pixel = M / I / frameSectionScale;
+    // The bars are placed from the shifted centroid; the shifted outline's box is about -e.
+    EXPECT_NEAR(frameSectionReference[0], 0.0, 1e-15);
+    EXPECT_NEAR(frameSectionReference[1], e, 1e-15);
+    EXPECT_NEAR(frameSectionCentre[0], 0.0, 1e-15);
+    EXPECT_NEAR(frameSectionCentre[1], -e, 1e-15);
     EXPECT_NEAR(frameSectionMax, (sectionDepth / 2 - e) * M / I, pixel);
     EXPECT_NEAR(frameSectionMin, -(sectionDepth / 2 + e) * M / I, pixel);
     char text[dialogTextCapacity];
