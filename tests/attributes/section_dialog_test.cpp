@@ -15,6 +15,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "attributes/section_dialog.h"
+#include "attributes/section_library.h"
 #include "attributes/standard_section_page.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
@@ -25,6 +26,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "shell/program_entry.h"
+#include "platform/settings_folder.h"
 #include "platform/input_simulation.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
@@ -703,6 +705,49 @@ void reopenRolledSection(WindowRef dialog, uint16_t number) {
 
 }  // namespace
 
+// The missing-library notice names the download site of the settings file's first line (up
+// to a control character, at most 259 characters), and leaves that sentence out without one.
+TEST_F(SectionedCantilever, TheMissingLibraryNoticeNamesTheSiteOfTheSettingAndNothingElse) {
+    const std::string empty = testSettingsFolder() + "/no-library";
+    std::filesystem::create_directories(empty);
+    char keptStart[sizeof startFolderPath];
+    snprintf(keptStart, sizeof keptStart, "%s", startFolderPath);
+    snprintf(startFolderPath, sizeof startFolderPath, "%s", empty.c_str());
+    const std::string setting = settingsFilePath("SectionLibrarySite");
+    const std::string head = "No standard section library folders were found.";
+    const std::string lead = head + "  A sample section library folders can be downloaded from ";
+    const std::string longSite(400, 'w');
+    const struct {
+        const char* name;
+        bool file;
+        std::string content, notice;
+    } cases[] = {
+        {"no setting", false, "", head},
+        {"an empty setting", true, "", head},
+        {"an address", true, "https://sections.example/lib\nsecond line", lead + "https://sections.example/lib if necessary"},
+        {"cut at a control character", true, "https://a.example/x\x1b[31m", lead + "https://a.example/x if necessary"},
+        {"cut at the buffer", true, longSite, lead + longSite.substr(0, 259) + " if necessary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(setting);
+        if (c.file) {
+            FILE* f = fopen(setting.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fputs(c.content.c_str(), f);
+            fclose(f);
+        }
+        sectionLibrary.folderNoticeShown = false;
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(listLibraryFolders(nullptr));
+        std::vector<std::string> shown;
+        for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, std::vector<std::string>{c.notice});
+    }
+    std::filesystem::remove(setting);
+    snprintf(startFolderPath, sizeof startFolderPath, "%s", keptStart);
+}
+
 // "Standard sections" without a library folder says so and stays on the geometric form;
 // with one, the standard form lists the table's sections, I250 chosen shows its catalogue
 // constants ("N/A" for a column the table lacks), and O.K. gives the set those constants,
@@ -723,9 +768,7 @@ TEST_F(SectionedCantilever, ARolledSectionFromTheLibraryCarriesTheCantileverAndI
     ASSERT_TRUE(clickDialogItem(window, 14));
     pumpFor(200);
     setModalDialogObserver(nullptr);
-    EXPECT_EQ(standardSeen.missingNotice,
-              "No standard section library folders were found.  A sample section library folders can be downloaded "
-              "from  if necessary");
+    EXPECT_EQ(standardSeen.missingNotice, "No standard section library folders were found.") << "no site set";
     EXPECT_TRUE(standardSeen.stayedGeometric);
     ASSERT_TRUE(standardSeen.standardShown);
     EXPECT_EQ(standardSeen.folder, "SectionLibSteel");
