@@ -1002,6 +1002,9 @@ void buildMemberSolids(bool colourField) {
             Element* element = curve->lineElements[k];
             const bool deformedLine =
                 deformed && element && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount;
+            if (element && !isLineElementModel() && element->propertySet &&
+                !isEmbeddedType((ElementTypeCode)element->propertySet->elementType))
+                continue;
             if (element && isSectionRenderedMember(element) && hasFreeformSection(element->propertySet)) {
                 buildFreeformSectionSolid(element, deformedLine, colourField);
                 continue;
@@ -1021,7 +1024,8 @@ void buildMemberSolids(bool colourField) {
 
 void buildMemberShadingSolids() {
     freeMemberShadingTables();
-    if (!isLineElementModel()) return;
+    // Outside line models only embedded bars rendered by shading become solids.
+    if (!isLineElementModel() && embeddedBarRendering != 4) return;
     tables = &modelSolids;
     buildMemberSolids(false);
     std::vector<RenderFace*>& shadingFaces = modelSolids.faces;

@@ -74,7 +74,8 @@ std::vector<double> memberRenderStations(const Element* element, double length, 
 // A line-element model whose members show a deformed shape: the buckling mode, or
 // the deformed-shape diagram.
 bool isFrameDeformedShapeShown();
-// After the model's faces are built: the members' solids appended to the face list.
+// After the model's faces are built: the members' solids appended to the face list; outside
+// line models only those of embedded bars rendered by shading.
 void buildMemberShadingSolids();
 // Faces of the members in the last build (the re-render builds again while any).
 int32_t memberShadingFaceCount();
