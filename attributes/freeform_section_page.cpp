@@ -5,6 +5,7 @@
 
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
+#include "attributes/section_constant_units.h"
 #include "attributes/section_constants.h"
 #include "attributes/standard_section_page.h"
 #include "geometry/curve_construction.h"
@@ -32,7 +33,8 @@ namespace {
 
 #define CONSTANT(label, value, text, row)                                                              \
     {label, itemStaticText, text, 300, (int16_t)(48 + 14 * (row)), 20, 10, 0},                         \
-    {value, itemStaticText, "", 322, (int16_t)(48 + 14 * (row)), 70, 10, 0}
+    {value, itemStaticText, "", 322, (int16_t)(48 + 14 * (row)), 70, 10, 0},                           \
+    {(int16_t)((value) + sectionUnitItemOffset), itemPicture, "", 322, (int16_t)(48 + 14 * (row)), 70, 10, 0}
 
 const DialogItemTemplate freeformItems[] = {
     {itemHeadline, itemStaticText, "Section Properties", 6, 4, 390, 12, itemStyleCentred},
@@ -62,6 +64,8 @@ const DialogItemTemplate freeformItems[] = {
     CONSTANT(47, freeformInertiaZValue, "Iz =", 4), CONSTANT(48, freeformInertiaYValue, "Iy =", 5),
     CONSTANT(49, freeformElasticZValue, "Zz =", 6), CONSTANT(50, freeformElasticYValue, "Zy =", 7),
     CONSTANT(51, freeformPlasticZValue, "Sz =", 8), CONSTANT(52, freeformPlasticYValue, "Sy =", 9),
+    {37, itemStaticText, "Units", 300, 198, 24, 10, 0},
+    {freeformUnitsList, itemComboBox, "", 326, 196, 56, 80, 0},
     {54, itemGroupBox, "Section Orientation", 6, 220, 390, 40, 0},
     {55, itemRadioButton, "Original", 12, 232, 90, 10, itemStyleGroup},
     {56, itemRadioButton, "Flip Vertical", 130, 232, 90, 10, 0},
@@ -94,6 +98,7 @@ struct FreeformPage {
     std::vector<int16_t> pending;   // points entered for the curve being drawn
     int16_t chainStart = -1;        // the first point of the line chain being drawn
     int16_t tool = toolLine, orientation = 0;
+    int16_t forceUnit = 10, lengthUnit = 10;   // the section's own
     double spacing = 0.05, scale = gridPixels / 0.05, pan[2] = {0, 0};
     bool valid = false;
     bool readOnly = false;   // the set's loops came without curves: shown, not drawn on
@@ -168,10 +173,17 @@ void showConstants() {
     double centroid[2] = {page.constants.centroid[0] + corner[0], page.constants.centroid[1] + corner[1]};
     const double values[10] = {centroid[0], centroid[1], c.area, c.torsionConstant, c.inertiaZ,
                                c.inertiaY, c.elasticModulusZ, c.elasticModulusY, c.plasticModulusZ, c.plasticModulusY};
-    char text[40];
+    const SectionUnitRecord records[10] = {
+        sectionLengthRecord,      sectionLengthRecord,     sectionAreaRecord,       sectionFourthPowerRecord,
+        sectionFourthPowerRecord, sectionFourthPowerRecord, sectionThirdPowerRecord, sectionThirdPowerRecord,
+        sectionPlasticThirdPowerRecord, sectionPlasticThirdPowerRecord};
+    const bool withUnits = sectionConstantsHaveUnits(page.lengthUnit);
+    if (withUnits) initSectionConstantUnits(page.forceUnit, page.lengthUnit);
     for (int16_t k = 0; k < 10; ++k) {
-        snprintf(text, sizeof text, "%g", values[k]);
-        setDialogItemText(d, (int16_t)(freeformCentroidZValue + k), text);
+        // Hidden rows (the plastic moduli of linear members) take no label.
+        const int16_t item = (int16_t)(freeformCentroidZValue + k);
+        const bool labelled = withUnits && isWindowVisible(getDialogItem(d, item));
+        showSectionConstant(d, item, values[k], labelled ? sectionConstantUnit(records[k]) : nullptr);
     }
 }
 
@@ -491,6 +503,8 @@ void initFreeformPage(WindowRef dialog) {
     checkRadioButton(dialog, 6, 8, 8);
     checkRadioButton(dialog, freeformLineTool, freeformPanTool, freeformLineTool);
     checkRadioButton(dialog, 55, 60, (int16_t)(55 + page.orientation));
+    fillSectionUnitsList(dialog, freeformUnitsList, page.lengthUnit);
+    for (int16_t k = 0; k < 10; ++k) hideDialogItem(dialog, (int16_t)(freeformCentroidZValue + k + sectionUnitItemOffset));
     // Linear members never reach their plastic moduli.
     if (page.set && (page.set->materialModel == 1 || page.set->materialModel == 25))
         for (int16_t item : {(int16_t)51, (int16_t)52, (int16_t)freeformPlasticZValue, (int16_t)freeformPlasticYValue})
@@ -554,6 +568,11 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
         return 1;
     }
     switch (item) {
+    case freeformUnitsList:
+        if (notification != notifySelectionChange) return 1;
+        page.lengthUnit = sectionUnitsListChoice(dialog, freeformUnitsList);
+        showConstants();
+        return 1;
     case itemOk:
         if (acceptOutline()) endDialog(dialog, 1);
         return 1;
@@ -604,17 +623,20 @@ intptr_t freeformPageProc(WindowRef dialog, uint32_t message, uintptr_t word, in
 FreeformCanvasView freeformCanvasView() { return FreeformCanvasView{page.scale, {page.pan[0], page.pan[1]}}; }
 
 intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, PropertySet* drawn,
-                                SectionConstants* constants) {
+                                SectionConstants* constants, int16_t* forceUnit, int16_t* lengthUnit) {
     page = FreeformPage{};
     page.set = set;
     page.drawn = drawn;
     page.orientation = *orientation;
+    page.forceUnit = *forceUnit, page.lengthUnit = *lengthUnit;
     intptr_t result = runModalDialog(freeformSectionDialog, programFrameWindow(), freeformPageProc);
+    forgetSectionConstantUnits(freeformPageDialog);
     freeformPageDialog = nullptr;
     if (isImageAllocated(&page.image)) deleteOffscreenImage(&page.image);
     if (result == 1) {
         *orientation = page.orientation;
         *constants = shownConstants();
+        *lengthUnit = page.lengthUnit;
         // Kept read-only, the set's own loops stay as they came.
         drawn->outlineWithoutCurves = page.readOnly ? 1 : 0;
     }

@@ -25,7 +25,7 @@ enum : int16_t {
     freeformZoomInButton = 40, freeformFitButton = 41,
     freeformCentroidZValue = 20, freeformCentroidYValue = 21, freeformAreaValue = 22, freeformTorsionValue = 23,
     freeformInertiaZValue = 24, freeformInertiaYValue = 25, freeformElasticZValue = 26,
-    freeformElasticYValue = 27, freeformPlasticZValue = 28, freeformPlasticYValue = 29
+    freeformElasticYValue = 27, freeformPlasticZValue = 28, freeformPlasticYValue = 29, freeformUnitsList = 9
 };
 
 extern WindowRef freeformPageDialog;   // null while closed
@@ -33,9 +33,10 @@ extern WindowRef freeformPageDialog;   // null while closed
 // Runs the page for the set (its stored loops become the drawing's curves): 1 O.K., with
 // the drawn loops in *drawn (a scratch set of section mode 2 the caller releases) and
 // their constants, turned by the orientation; 2 the user chose another form; -1 Cancel.
-// drawn->outlineWithoutCurves is set when the set's read-only loops were kept.
+// drawn->outlineWithoutCurves is set when the set's read-only loops were kept. The
+// constants are in the section's length unit, which the page's "Units" list may change.
 intptr_t runFreeformSectionPage(const PropertySet* set, int16_t* orientation, PropertySet* drawn,
-                                SectionConstants* constants);
+                                SectionConstants* constants, int16_t* forceUnit, int16_t* lengthUnit);
 
 // The canvas's mapping, for whoever clicks on it: the pixel of a section point, in the
 // canvas item's client coordinates.

@@ -1,6 +1,7 @@
 // The section constants' unit labels in the section dialog.
 #include "attributes/section_constant_units.h"
 
+#include "attributes/property_set_records.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -60,6 +61,31 @@ const ResultUnit* sectionConstantUnit(SectionUnitRecord record) {
                                                          &u.fourthPower, &u.thirdPower,
                                                          &u.plasticThirdPower, &u.forcePerLength};
     return record >= 0 && record < sectionUnitRecordCount ? records[record] : nullptr;
+}
+
+void sectionUnitsOf(const PropertySet* set, int16_t* forceUnit, int16_t* lengthUnit) {
+    if (set && set->sectionShape >= 0) {
+        *forceUnit = set->sectionForceUnit, *lengthUnit = set->sectionLengthUnit;
+        return;
+    }
+    const bool units = currentUnitSystem.unitsOn != 0;
+    *forceUnit = units ? currentUnitSystem.forceUnit : 10;
+    *lengthUnit = units ? currentUnitSystem.lengthUnit : 10;
+}
+
+void fillSectionUnitsList(WindowRef dialog, int16_t item, int16_t lengthUnit) {
+    WindowRef list = getDialogItem(dialog, item);
+    if (!list) return;
+    clearControlStrings(list);
+    for (const char* name : {"m", "cm", "mm", "ft", "in", "No Units"}) addControlString(list, name);
+    const bool units = currentUnitSystem.unitsOn != 0;
+    setControlSelection(list, units && lengthUnit >= 0 && lengthUnit <= 4 ? lengthUnit : 5);
+    if (!units) disableDialogItem(dialog, item);
+}
+
+int16_t sectionUnitsListChoice(WindowRef dialog, int16_t item) {
+    const int32_t entry = getControlSelection(getDialogItem(dialog, item));
+    return entry >= 0 && entry <= 4 ? (int16_t)entry : (int16_t)10;
 }
 
 bool sectionConstantsHaveUnits(int16_t lengthUnit) { return lengthUnit != 10 && currentUnitSystem.unitsOn != 0; }

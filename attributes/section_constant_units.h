@@ -7,6 +7,7 @@
 
 #include "platform/window_system.h"
 
+struct PropertySet;
 struct ResultUnit;
 
 enum SectionUnitRecord : int16_t {
@@ -18,6 +19,15 @@ const ResultUnit* sectionConstantUnit(SectionUnitRecord record);
 
 // The picture item that carries the unit label of a constant's value item.
 constexpr int16_t sectionUnitItemOffset = 100;
+
+// The units a section is edited in: a set's own when it has a section, else the model's
+// (10 and 10 in a model without units).
+void sectionUnitsOf(const PropertySet* set, int16_t* forceUnit, int16_t* lengthUnit);
+// The "Units" list of the geometric and freeform forms: "m", "cm", "mm", "ft", "in" and
+// "No Units", the section's unit chosen; without model units "No Units", disabled.
+void fillSectionUnitsList(WindowRef dialog, int16_t item, int16_t lengthUnit);
+// The length unit the list names: 0-4, or 10 for "No Units".
+int16_t sectionUnitsListChoice(WindowRef dialog, int16_t item);
 
 // True when the constants are shown with units: the section's length unit is given (not
 // 10) and the model has a unit system.

@@ -4,6 +4,7 @@
 #include "attributes/freeform_section_page.h"
 #include "attributes/freeform_sections.h"
 #include "attributes/property_set_records.h"
+#include "attributes/section_constant_units.h"
 #include "attributes/section_constants.h"
 #include "attributes/section_library.h"
 #include "attributes/standard_section_page.h"
@@ -28,7 +29,8 @@ namespace {
     {(int16_t)(sectionFirstDimension + (k)), itemEdit, "", 142, (int16_t)(46 + 16 * (k)), 60, 12, 0}
 #define CONSTANT(label, value, text, row)                                                              \
     {label, itemStaticText, text, 214, (int16_t)(48 + 14 * (row)), 20, 10, 0},                         \
-    {value, itemStaticText, "", 236, (int16_t)(48 + 14 * (row)), 70, 10, 0}
+    {value, itemStaticText, "", 236, (int16_t)(48 + 14 * (row)), 70, 10, 0},                           \
+    {(int16_t)((value) + sectionUnitItemOffset), itemPicture, "", 236, (int16_t)(48 + 14 * (row)), 70, 10, 0}
 
 const DialogItemTemplate sectionItems[] = {
     {itemHeadline, itemStaticText, "Section Properties", 6, 4, 300, 12, itemStyleCentred},
@@ -41,6 +43,8 @@ const DialogItemTemplate sectionItems[] = {
     DIMENSION(0), DIMENSION(1), DIMENSION(2), DIMENSION(3), DIMENSION(4), DIMENSION(5),
     {sectionIncompleteNote, itemStaticText, "Incomplete dimensions", 120, 146, 90, 10, itemStyleHidden},
     {sectionUnreasonableNote, itemStaticText, "Unreasonable dimensions", 120, 158, 90, 10, itemStyleHidden},
+    {37, itemStaticText, "Units", 120, 168, 24, 10, 0},
+    {sectionUnitsList, itemComboBox, "", 146, 166, 56, 80, 0},
     {42, itemStaticText, "Section Constants", 214, 36, 90, 10, 0},
     CONSTANT(43, sectionAreaValue, "A", 0), CONSTANT(44, sectionTorsionValue, "J", 1),
     CONSTANT(45, sectionInertiaZValue, "Iz", 2), CONSTANT(46, sectionInertiaYValue, "Iy", 3),
@@ -62,12 +66,14 @@ DialogTemplateTable sectionTemplates(sectionTemplate, 1);
 
 struct SectionEditor {
     int16_t shape, orientation;
+    int16_t forceUnit, lengthUnit;   // the section's own; 10 without units
     double dimensions[6];
     SectionConstants constants;
     bool acceptable;
     WindowRef dialog;
 };
 SectionEditor editor;
+WindowRef labelledDialog = nullptr;   // whose unit labels go when it has closed
 
 struct FillingEditor {
     uint8_t kept = messageSuppressionFlag;
@@ -92,12 +98,19 @@ void refreshConstants() {
     const SectionConstants& c = editor.constants;
     const double values[8] = {c.area,           c.torsionConstant, c.inertiaZ,        c.inertiaY,
                               c.elasticModulusZ, c.elasticModulusY, c.plasticModulusZ, c.plasticModulusY};
+    const SectionUnitRecord records[8] = {sectionAreaRecord,       sectionFourthPowerRecord, sectionFourthPowerRecord,
+                                          sectionFourthPowerRecord, sectionThirdPowerRecord,  sectionThirdPowerRecord,
+                                          sectionPlasticThirdPowerRecord, sectionPlasticThirdPowerRecord};
+    const bool withUnits = sectionConstantsHaveUnits(editor.lengthUnit);
+    if (withUnits) initSectionConstantUnits(editor.forceUnit, editor.lengthUnit);
     FillingEditor filling;
-    char text[40];
     for (int16_t k = 0; k < 8; ++k) {
-        if (reasonable) snprintf(text, sizeof text, "%.6g", values[k]);
-        else text[0] = 0;
-        setDialogItemText(d, (int16_t)(sectionAreaValue + k), text);
+        const int16_t item = (int16_t)(sectionAreaValue + k);
+        clearSectionConstantUnit(d, item);
+        // Hidden rows (the plastic moduli of linear members) take no label.
+        const bool labelled = withUnits && isWindowVisible(getDialogItem(d, item));
+        if (reasonable) showSectionConstant(d, item, values[k], labelled ? sectionConstantUnit(records[k]) : nullptr);
+        else setDialogItemText(d, item, "");
     }
 }
 
@@ -124,12 +137,14 @@ void showShape() {
 }
 
 void initSectionDialog(WindowRef dialog) {
-    editor.dialog = dialog;
+    editor.dialog = labelledDialog = dialog;
     FillingEditor filling;
     setItemHeadlineFont(dialog, itemHeadline);
     WindowRef list = getDialogItem(dialog, sectionShapeList);
     for (int16_t s = 0; s < sectionShapeCount; ++s) addControlString(list, sectionShapeName(s));
     checkRadioButton(dialog, sectionGeometricRadio, sectionFreeformRadio, sectionGeometricRadio);
+    fillSectionUnitsList(dialog, sectionUnitsList, editor.lengthUnit);
+    for (int16_t k = 0; k < 8; ++k) hideDialogItem(dialog, (int16_t)(sectionAreaValue + k + sectionUnitItemOffset));
     // Linear members never reach their plastic moduli.
     if (currentPropertySet && currentPropertySet->materialModel == 1)
         for (int16_t item : {(int16_t)49, (int16_t)50, (int16_t)sectionPlasticZValue, (int16_t)sectionPlasticYValue}) hideDialogItem(dialog, item);
@@ -156,6 +171,11 @@ int16_t handleSectionPropertiesCommand(WindowRef dialog, int16_t item, int16_t n
         return 0;
     }
     switch (item) {
+    case sectionUnitsList:
+        if (notification != notifySelectionChange) return 0;
+        editor.lengthUnit = sectionUnitsListChoice(dialog, sectionUnitsList);
+        refreshConstants();
+        return 0;
     case sectionShapeList: {
         if (notification != notifySelectionChange) return 0;
         int32_t shape = getControlSelection(getDialogItem(dialog, sectionShapeList));
@@ -204,14 +224,16 @@ void setPair(ParameterPair& pair, double value) {
 
 namespace {
 
-void writeConstants(PropertySet* set, const SectionConstants& c) {
+// The constants in the section's length unit, written in the model's.
+void writeConstants(PropertySet* set, const SectionConstants& c, int16_t lengthUnit) {
+    const double f = sectionLengthFactor(lengthUnit), f2 = f * f, f3 = f2 * f, f4 = f3 * f;
     PropertyParameters& p = set->parameters;
-    setPair(p.sectionArea, c.area);
-    setPair(p.inertiaY, c.inertiaY);
-    setPair(p.inertiaZ, c.inertiaZ);
-    setPair(p.torsionalConstant, c.torsionConstant);
-    setPair(p.plasticModulus, c.plasticModulusZ);
-    setPair(p.plasticModulusY, c.plasticModulusY);
+    setPair(p.sectionArea, c.area * f2);
+    setPair(p.inertiaY, c.inertiaY * f4);
+    setPair(p.inertiaZ, c.inertiaZ * f4);
+    setPair(p.torsionalConstant, c.torsionConstant * f4);
+    setPair(p.plasticModulus, c.plasticModulusZ * f3);
+    setPair(p.plasticModulusY, c.plasticModulusY * f3);
 }
 
 // The freeform form; its drawing's loops and constants go into the set on O.K.
@@ -219,7 +241,9 @@ intptr_t editFreeformSection(PropertySet* set) {
     int16_t orientation = set->sectionMode == sectionModeFreeform && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
     PropertySet drawn{};
     SectionConstants constants{};
-    intptr_t result = runFreeformSectionPage(set, &orientation, &drawn, &constants);
+    int16_t forceUnit, lengthUnit;
+    sectionUnitsOf(set, &forceUnit, &lengthUnit);
+    intptr_t result = runFreeformSectionPage(set, &orientation, &drawn, &constants, &forceUnit, &lengthUnit);
     if (result == 1 && drawn.outlineCount > 0) {
         // The stored centroid is computed from the loops of a freeform set.
         set->sectionMode = sectionModeFreeform;
@@ -229,8 +253,9 @@ intptr_t editFreeformSection(PropertySet* set) {
                                     static_cast<const uint8_t*>(drawn.outlineFlags));
         if (set->sectionShape < 0) set->sectionShape = 0;
         set->directionCode = (uint16_t)orientation;
-        set->sectionForceUnit = set->sectionLengthUnit = 10;
-        writeConstants(set, constants);
+        set->sectionForceUnit = forceUnit;
+        set->sectionLengthUnit = lengthUnit;
+        writeConstants(set, constants, lengthUnit);
     }
     releaseFreeformSectionLoops(&drawn);
     return result;
@@ -296,12 +321,15 @@ bool editFrameSection() {
         }
         editor = SectionEditor{};
         bool sectioned = set->sectionShape >= 0 && set->sectionShape < sectionShapeCount && set->sectionMode == 0;
+        sectionUnitsOf(set, &editor.forceUnit, &editor.lengthUnit);
         editor.shape = sectioned ? set->sectionShape : (int16_t)shapeRectangle;
         editor.orientation = sectioned && set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
         if (sectioned)
             for (int16_t k = 0; k < 6; ++k) editor.dimensions[k] = set->sectionValues[k];
         intptr_t result = runPatternedDialog(&sectionPropertiesDialogSpec, sectionPropertiesDialog, programFrameWindow());
         editor.dialog = nullptr;
+        forgetSectionConstantUnits(labelledDialog);
+        labelledDialog = nullptr;
         if (result == 2) {
             type = requestedSectionType;
             continue;
@@ -314,9 +342,9 @@ bool editFrameSection() {
         set->sectionShape = editor.shape;
         for (int16_t k = 0; k < 6; ++k) set->sectionValues[k] = k < count ? editor.dimensions[k] : 0.0;
         set->directionCode = (uint16_t)editor.orientation;
-        // The dimensions are taken in the model's own length unit.
-        set->sectionForceUnit = set->sectionLengthUnit = 10;
-        writeConstants(set, editor.constants);
+        set->sectionForceUnit = editor.forceUnit;
+        set->sectionLengthUnit = editor.lengthUnit;
+        writeConstants(set, editor.constants, editor.lengthUnit);
         return true;
     }
     return false;

@@ -2,14 +2,16 @@
 // shape, its dimensions and orientation, and the constants they give; O.K. writes the
 // section and its constants into the current set. Its radios switch to the standard
 // (1527) and freeform (1528) forms.
-// LEAST: units, reinforcement and the preview are not built.
+// The constants are shown in the section's own units (its "Units" list) and written in
+// the model's.
+// LEAST: reinforcement and the preview are not built.
 #pragma once
 
 #include <cstdint>
 
 constexpr uint16_t sectionPropertiesDialog = 527;
 enum : int16_t {
-    sectionShapeList = 5, sectionGeometricRadio = 6, sectionStandardRadio = 7, sectionFreeformRadio = 8,
+    sectionShapeList = 5, sectionGeometricRadio = 6, sectionUnitsList = 9, sectionStandardRadio = 7, sectionFreeformRadio = 8,
     sectionFirstDimension = 11, sectionFirstDimensionLabel = 31, sectionFirstOrientation = 55,
     sectionLastOrientation = 60, sectionAreaValue = 22, sectionTorsionValue = 23, sectionInertiaZValue = 24,
     sectionInertiaYValue = 25, sectionElasticZValue = 26, sectionElasticYValue = 27, sectionPlasticZValue = 28,

@@ -8,16 +8,31 @@
 #include "model/model_file_commands.h"
 #include "platform/folder_listing.h"
 #include "platform/notices.h"
+#include "platform/settings_folder.h"
 #include "results/unit_system.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 SectionLibrary sectionLibrary;
 char sectionLibraryDownloadSite[260] = "";
+
+void readSectionLibraryDownloadSite() {
+    sectionLibraryDownloadSite[0] = 0;
+    FILE* file = fopen(settingsFilePath("SectionLibrarySite").c_str(), "r");
+    if (!file) return;
+    size_t n = 0;
+    for (int c = fgetc(file); c != EOF && n + 1 < sizeof sectionLibraryDownloadSite; c = fgetc(file)) {
+        if (c < 0x20 || c == 0x7f) break;
+        sectionLibraryDownloadSite[n++] = (char)c;
+    }
+    sectionLibraryDownloadSite[n] = 0;
+    fclose(file);
+}
 
 namespace {
 
@@ -144,9 +159,14 @@ bool listLibraryFolders(const PropertySet* current) {
     }
     if (l.folderNames.empty()) {
         if (!l.folderNoticeShown) {
-            std::string text = "No standard section library folders were found.  A sample section library folders "
-                               "can be downloaded from ";
-            showNotice((text + sectionLibraryDownloadSite + " if necessary").c_str());
+            // The address is only named; nothing is fetched. Without one the sentence that
+            // would name it is left out.
+            readSectionLibraryDownloadSite();
+            std::string text = "No standard section library folders were found.";
+            if (sectionLibraryDownloadSite[0])
+                text = text + "  A sample section library folders can be downloaded from " + sectionLibraryDownloadSite +
+                       " if necessary";
+            showNotice(text.c_str());
             l.folderNoticeShown = true;
         }
         return false;

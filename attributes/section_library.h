@@ -50,8 +50,11 @@ struct SectionLibrary {
     BitmapRef picture = nullptr;      // the last table picture loaded; kept when a table has none
 };
 extern SectionLibrary sectionLibrary;
-// The address named in the missing-folder notice.
+// The address named in the missing-folder notice, a setting: the first line of the file
+// "SectionLibrarySite" in the settings folder, up to its first control character; empty
+// when there is none. It is only shown.
 extern char sectionLibraryDownloadSite[260];
+void readSectionLibraryDownloadSite();
 
 // The library folders below the start folder; the current one is the set's, else the
 // first. False (with a notice, once per dialog run) when there is none.

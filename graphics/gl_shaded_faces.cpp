@@ -58,7 +58,7 @@ void drawShadedFacesGl(OffscreenImage*, uint8_t force) {
         markExteriorVolumeSurfaces();
         groupSurfacesForSmoothShading();
         buildRenderFaceList(0);
-        if (isLineElementModel()) buildMemberShadingSolids();
+        if (isLineElementModel() || embeddedBarRendering == 4) buildMemberShadingSolids();
         appendThickShellFaces();
         if (isOutlineOverlay(kind)) buildFaceEdgeTable();
         assignSurfaceShadingCodes(translucentOn ? shadingTranslucent : shadingModelColour, 1);

@@ -227,7 +227,7 @@ void buildAndRenderShadedScene(OffscreenImage* canvas) {
     projectAllNodesToScreen();
     releaseSectionFaceList();
     buildRenderFaceList(0);
-    if (isLineElementModel()) buildMemberShadingSolids();
+    if (isLineElementModel() || embeddedBarRendering == 4) buildMemberShadingSolids();
     appendThickShellFaces();
     RenderFace** faces = renderFaceList.faces;
     int32_t count = renderFaceList.faceCount;

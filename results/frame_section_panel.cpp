@@ -34,6 +34,7 @@
 const Element* frameSectionElement = nullptr;
 double frameSectionPosition = 0.0;
 double frameSectionScale = 0.0;
+double frameSectionCentre[2] = {0.0, 0.0}, frameSectionReference[2] = {0.0, 0.0};
 double frameSectionMax = -1e29, frameSectionMin = 1e29;
 int16_t frameSectionQuarterTurns = 0;
 uint8_t frameSectionFlipX = 0, frameSectionFlipY = 0;
@@ -72,10 +73,8 @@ const ToolBarButtonSpec frameSectionButtons[] = {{frameSectionMirrorLeftRight, 0
 struct SectionMapping {
     bool valid = false;
     SectionOutline outline;
-    double centre[2] = {0, 0};   // middle of the outline's box, section coordinates
     double middle[2] = {0, 0};   // middle of the drawing, pixels
     double taper[2] = {1, 1};    // width and height factors at the position
-    double reference[2] = {0, 0};   // of the bars' centres
     const PropertySet* set = nullptr;   // of the element in the current stage
     bool freeform = false;       // the set's own loops, about their centroid, turned
     int16_t orientation = 0;
@@ -133,8 +132,8 @@ void turnOffset(double o[2], int16_t turns) {
 void sectionPointOfPixel(double x, double y, double point[2]) {
     double o[2] = {x - mapping.middle[0], y - mapping.middle[1]};
     unorientPanelOffset(o);
-    point[0] = mapping.centre[0] + o[0] / (frameSectionScale * mapping.taper[0]);
-    point[1] = mapping.centre[1] - o[1] / (frameSectionScale * mapping.taper[1]);
+    point[0] = frameSectionCentre[0] + o[0] / (frameSectionScale * mapping.taper[0]);
+    point[1] = frameSectionCentre[1] - o[1] / (frameSectionScale * mapping.taper[1]);
 }
 
 // The value the drawing shows at an outline point p: the section there is the start's
@@ -148,7 +147,7 @@ double sectionValueAt(const double p[2], int16_t* bar) {
         freeformLoopPoint(p, barPoint);
         orientSectionPoint(mapping.orientation, barPoint);
     }
-    *bar = findReinforcementAt(mapping.set, barPoint, mapping.reference);
+    *bar = findReinforcementAt(mapping.set, barPoint, frameSectionReference);
     return value;
 }
 
@@ -340,10 +339,10 @@ void drawFrameSectionPanel() {
     if (!mapping.set) return;
     mapping.freeform = hasFreeformSection(mapping.set);
     mapping.orientation = mapping.set->directionCode <= 5 ? (int16_t)mapping.set->directionCode : 0;
-    mapping.reference[0] = mapping.reference[1] = 0.0;
+    frameSectionReference[0] = frameSectionReference[1] = 0.0;
     if (!mapping.freeform) {
         if (buildSectionOutline(mapping.set, &outline) == 0) return;
-        computeSectionReferenceOffset(mapping.set, mapping.reference);
+        computeSectionReferenceOffset(mapping.set, frameSectionReference);
     }
     // The outline is the section of factor 1: the factors themselves grow it to the position.
     computeTaperFactors(frameSectionElement, mapping.set, frameSectionPosition, &mapping.taper[0], &mapping.taper[1]);
@@ -382,7 +381,7 @@ void drawFrameSectionPanel() {
                  larger = std::max((high[0] - low[0]) * mapping.taper[0], (high[1] - low[1]) * mapping.taper[1]);
     if (larger <= 0) return;
     frameSectionScale = side / larger * 0.9;
-    mapping.centre[0] = (low[0] + high[0]) / 2, mapping.centre[1] = (low[1] + high[1]) / 2;
+    frameSectionCentre[0] = (low[0] + high[0]) / 2, frameSectionCentre[1] = (low[1] + high[1]) / 2;
     mapping.middle[0] = (area.left + area.right) / 2.0, mapping.middle[1] = (area.top + area.bottom) / 2.0;
     mapping.valid = true;
     frameSectionMax = -1e29, frameSectionMin = 1e29;

@@ -21,6 +21,10 @@ constexpr double frameSectionNoValue = 1e29;   // a pixel off the section
 extern const Element* frameSectionElement;   // the member element shown, null when none
 extern double frameSectionPosition;          // along it, 0 at node i to 1 at node j
 extern double frameSectionScale;             // pixels per section length of the last drawing
+// Of the last drawing (the panel's or the section shown in the view): the middle of the
+// drawn outline's box, and the point the bars' positions are taken from (a reinforced
+// section's shift; (0, 0) for freeform sections). Section coordinates.
+extern double frameSectionCentre[2], frameSectionReference[2];
 extern double frameSectionMax, frameSectionMin;   // of the values drawn
 // The drawing's orientation: quarter turns clockwise on the screen (0-3), then the mirrors.
 // It stays when the panel closes and goes with the model.

@@ -37,22 +37,28 @@ struct ElementOutline {
     double scale;         // model lengths per section length, magnification included
     double deflection;    // the display scale of the deflected line, 0 when not shown
 
+    // P = (1 - t)(node i + offset at i) + t(node j + offset at j): a tapered section runs
+    // straight between its end outlines, on past them at the joints.
     void windowPoint(const std::array<double, 2>& p, double t, int32_t out[2]) const {
-        double taper[2];
-        computeTaperFactors(element, set, t, &taper[0], &taper[1]);
-        const double u = p[0] * taper[0] * scale, v = p[1] * taper[1] * scale;
         const double* a = element->nodes[0]->coordinates;
         const double* b = element->nodes[1]->coordinates;
+        double offsets[2][3];
+        for (int end = 0; end < 2; ++end) {
+            double taper[2];
+            computeTaperFactors(element, set, (double)end, &taper[0], &taper[1]);
+            const double u = p[0] * taper[0] * scale, v = p[1] * taper[1] * scale;
+            // Section coordinate 1 along minus the local z axis, 2 along the local y axis.
+            for (int i = 0; i < 3; ++i) offsets[end][i] = -u * axes[2][i] + v * axes[1][i];
+        }
         double d[3] = {0, 0, 0}, at[3];
         if (deflection > 0.0) {
             double axes2[3][3], L = 0;
             if (!computeLineElementGeometry(element, axes2, &L) ||
-                !computeMemberDeflection(element->lineElementNumber, t * L, d, nullptr))
+                !computeMemberDeflection(element->lineElementNumber, std::clamp(t, 0.0, 1.0) * L, d, nullptr))
                 d[0] = d[1] = d[2] = 0.0;
         }
-        // Section coordinate 1 along minus the local z axis, 2 along the local y axis.
         for (int i = 0; i < 3; ++i)
-            at[i] = a[i] + t * (b[i] - a[i]) + deflection * d[i] - u * axes[2][i] + v * axes[1][i];
+            at[i] = (1.0 - t) * (a[i] + offsets[0][i]) + t * (b[i] + offsets[1][i]) + deflection * d[i];
         projectPointToWindow(at, out);
     }
 
@@ -83,12 +89,6 @@ struct ElementOutline {
                 if (corners[r][k]) alongMember(rings[r][k]);
     }
 };
-
-bool isOutlinedMember(const Element* element) {
-    if (!element || !element->propertySet || element->nodeCount < 2 || element->destroyed) return false;
-    const auto type = (ElementTypeCode)element->propertySet->elementType;
-    return isTrussType(type) || isFrameType(type);
-}
 
 void drawStandardSectionOutline(const ElementOutline& e) {
     SectionOutline o;
@@ -143,15 +143,15 @@ void drawFreeformSectionOutline(const ElementOutline& e) {
 void drawMemberSectionOutlines() {
     if (!isLineElementModel()) return;
     const bool deformed = isFrameDeformedShapeShown();
-    const int32_t n = deformed ? 8 : std::max<int32_t>(1, (int32_t)minRenderSegments);
     const double deflection = deformed ? deformedShapeScale() : 0.0;
+    collectMemberJoints();
     beginViewDrawing(&ViewCanvas, false);
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
         if (!curve || !isCurveDisplayed(curve) || !isCurveShownInStageView(curve)) continue;
         for (int16_t k = 0; k < curve->lineElementCount; ++k) {
             const Element* element = curve->lineElements[k];
-            if (!isOutlinedMember(element)) continue;
+            if (!isSectionRenderedMember(element)) continue;
             // With the diagrams on the selected members only, a member drawn is selected or on a
             // selected segment of its curve.
             bool selected = element->selected;
@@ -160,11 +160,10 @@ void drawMemberSectionOutlines() {
             ElementOutline e{element, element->propertySet, {}, {}, 0.0, 0.0};
             double L = 0;
             if (!computeLineElementGeometry(element, e.axes, &L) || L <= 0.0) continue;
-            for (int32_t i = 0; i <= n; ++i) e.stations.push_back(i == n ? 1.0 : (double)i / n);
-            e.scale = frameSectionMagnification * sectionLengthFactor(e.set->sectionLengthUnit);
-            e.deflection = deformed && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount
-                               ? deflection
-                               : 0.0;
+            const bool deformedLine = deformed && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount;
+            e.stations = memberRenderStations(element, L, deformed, memberJointFinishing != 0);
+            e.scale = memberSectionScale(e.set);
+            e.deflection = deformedLine ? deflection : 0.0;
             if (hasFreeformSection(e.set)) drawFreeformSectionOutline(e);
             else drawStandardSectionOutline(e);
         }

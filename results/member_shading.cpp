@@ -9,6 +9,7 @@
 #include "attributes/section_constants.h"
 #include "attributes/section_library.h"
 #include "graphics/display_filters.h"
+#include "graphics/render_switches.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
 #include "model/element_type_codes.h"
@@ -20,6 +21,7 @@
 #include "platform/reporting.h"
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
+#include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
 
 #include <algorithm>
@@ -33,8 +35,6 @@
 
 namespace {
 
-// Intervals along a member while its deflected line is drawn.
-constexpr int32_t deformedSegments = 8;
 constexpr int16_t shadingCodeMembers = 32760;
 
 // The records of one build: the shaded view's, or the member-section contour's, which
@@ -155,13 +155,11 @@ void sectionOffset(const double axes[3][3], const double point[2], double scale,
     for (int i = 0; i < 3; ++i) out[i] = (-point[0] * axes[2][i] + point[1] * axes[1][i]) * scale;
 }
 
-// The stations along a member, 0 to 1: one interval; the deflected line in even
-// intervals; for a colour field the positions the member's values are sampled at (ends,
-// even steps, loads, moment extremes), so that the colours between stations stay true.
+// The stations along a member: the rendering options' intervals, lengthened at joints in
+// the shaded view; for a colour field also the positions the member's values are sampled at
+// (ends, even steps, loads, moment extremes), so that the colours between stations stay true.
 std::vector<double> memberStations(const Element* element, double L, bool deformed, bool colourField) {
-    std::vector<double> params;
-    int32_t n = deformed ? deformedSegments : 1;
-    for (int32_t s = 0; s <= n; ++s) params.push_back(s == n ? 1.0 : (double)s / n);
+    std::vector<double> params = memberRenderStations(element, L, deformed, !colourField && memberJointFinishing);
     if (!colourField || element->lineElementNumber < 0 || element->lineElementNumber >= lineElementCount) return params;
     double xs[512];
     int32_t count = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
@@ -194,10 +192,10 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
         o.hollow ? piecewiseRing(o.inner, o.pointCount, pieces) : std::vector<std::array<double, 2>>{};
     const int16_t corners = o.pointCount, m = (int16_t)outerRing.size();
     const PropertySet* set = element->propertySet;
-    const double unitFactor = sectionLengthFactor(set->sectionLengthUnit);
+    const double unitFactor = memberSectionScale(set);
     for (int32_t s = 0; s <= n; ++s) {
         double t = params[(size_t)s], axis[3], deflection[3] = {0, 0, 0};
-        if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+        if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, std::clamp(t, 0.0, 1.0) * L, deflection, nullptr))
             deflection[0] = deflection[1] = deflection[2] = 0.0;
         for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
         // A tapered member's section at the station: its width and depth grown by the taper,
@@ -252,34 +250,21 @@ void buildStandardSectionSolid(Element* element, const SectionOutline& o, bool r
     }
 }
 
-// The member elements that meet at each node, with their unit directions: a member end
-// where another runs on in line (|cos| 0.999 or more) is a joint inside one member and
-// takes no end face.
+// The rendered members that meet at each node (a joint element's first node standing for
+// its second), with their unit directions: a member end where another runs on in line
+// (|cos| 0.999 or more) is a joint inside one member and takes no end face.
 std::unordered_map<const Node*, std::vector<std::pair<const Element*, std::array<double, 3>>>> memberEnds;
+std::unordered_map<const Node*, const Node*> jointNodes;
 
-bool isShadedMember(const Element* element);
+bool isRenderedCurve(const Curve* curve) { return curve && isCurveDisplayed(curve) && isCurveShownInStageView(curve); }
 
-void collectMemberEnds() {
-    memberEnds.clear();
-    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
-        const Curve* curve = modelTables.curveTable[c];
-        if (!curve || !isCurveDisplayed(curve) || !isCurveShownInStageView(curve)) continue;
-        for (int16_t k = 0; k < curve->lineElementCount; ++k) {
-            const Element* element = curve->lineElements[k];
-            if (!element || !isShadedMember(element)) continue;
-            const double* a = element->nodes[0]->coordinates;
-            const double* b = element->nodes[1]->coordinates;
-            std::array<double, 3> d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            if (length <= 0.0) continue;
-            for (double& x : d) x /= length;
-            for (int end = 0; end < 2; ++end) memberEnds[element->nodes[end]].push_back({element, d});
-        }
-    }
+const Node* resolvedNode(const Node* node) {
+    const auto found = jointNodes.find(node);
+    return found == jointNodes.end() ? node : found->second;
 }
 
 bool isFreeMemberEnd(const Element* element, int end) {
-    const auto found = memberEnds.find(element->nodes[end]);
+    const auto found = memberEnds.find(resolvedNode(element->nodes[end]));
     if (found == memberEnds.end()) return true;
     const std::array<double, 3>* own = nullptr;
     for (const auto& [other, d] : found->second)
@@ -288,6 +273,40 @@ bool isFreeMemberEnd(const Element* element, int end) {
     for (const auto& [other, d] : found->second)
         if (other != element && std::fabs(d[0] * (*own)[0] + d[1] * (*own)[1] + d[2] * (*own)[2]) >= 0.999) return false;
     return true;
+}
+
+// The model offsets of a member's outer outline (a freeform section's first loop) at its
+// end 0 or 1, tapered and magnified as drawn.
+std::vector<std::array<double, 3>> memberEndOutline(const Element* element, int end) {
+    std::vector<std::array<double, 3>> out;
+    const PropertySet* set = element->propertySet;
+    double axes[3][3], L;
+    if (!computeLineElementGeometry(element, axes, &L)) return out;
+    std::vector<std::array<double, 2>> ring;
+    if (hasFreeformSection(set)) {
+        if (set->outlineCount < 1) return out;
+        const int16_t orientation = set->directionCode <= 5 ? (int16_t)set->directionCode : 0;
+        const double* points = freeformLoopPoints(set, 0);
+        for (int16_t j = 0; j < set->outlineSizes[0]; ++j) {
+            double p[2] = {points[2 * j] - set->freeformSectionValues[0], points[2 * j + 1] - set->freeformSectionValues[1]};
+            orientSectionPoint(orientation, p);
+            ring.push_back({p[0], p[1]});
+        }
+    } else {
+        SectionOutline o;
+        if (buildSectionOutline(set, &o) == 0) return out;
+        for (int16_t j = 0; j < o.pointCount; ++j) ring.push_back({o.outer[j][0], o.outer[j][1]});
+    }
+    double taper[2];
+    computeTaperFactors(element, set, (double)end, &taper[0], &taper[1]);
+    const double scale = memberSectionScale(set);
+    for (const auto& q : ring) {
+        const double p[2] = {q[0] * taper[0], q[1] * taper[1]};
+        std::array<double, 3> offset;
+        sectionOffset(axes, p, scale, offset.data());
+        out.push_back(offset);
+    }
+    return out;
 }
 
 // The area inside a section's loops (even-odd, which is their nesting) as trapezoids
@@ -372,19 +391,19 @@ std::vector<std::array<double, 6>> sectionFaceTriangles(const std::vector<std::a
 // A freeform section's end faces where the member ends free: the section's area at the
 // end station, facing back along the member at its start and forward at its end.
 void buildFreeformEndFaces(Element* element, const std::vector<std::vector<double>>& loops, const double axes[3][3],
-                           double L, bool deformed) {
+                           double L, bool deformed, const std::vector<double>& params) {
     const std::vector<std::array<double, 6>> triangles = sectionFaceTriangles(sectionTrapezoids(loops));
     if (triangles.empty()) return;
     const PropertySet* set = element->propertySet;
-    const double unitFactor = sectionLengthFactor(set->sectionLengthUnit);
+    const double unitFactor = memberSectionScale(set);
     const double scale = deformed ? deformedShapeScale() : 0.0;
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     for (int end = 0; end < 2; ++end) {
         if (!isFreeMemberEnd(element, end)) continue;
-        const double t = end;
+        const double t = end == 0 ? params.front() : params.back();
         double axis[3], deflection[3] = {0, 0, 0}, taper[2];
-        if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+        if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, std::clamp(t, 0.0, 1.0) * L, deflection, nullptr))
             deflection[0] = deflection[1] = deflection[2] = 0.0;
         for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
         computeTaperFactors(element, set, t, &taper[0], &taper[1]);
@@ -414,7 +433,7 @@ void buildFreeformEndFaces(Element* element, const std::vector<std::vector<doubl
 // the member's free ends.
 void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField) {
     const PropertySet* set = element->propertySet;
-    const double unitFactor = sectionLengthFactor(set->sectionLengthUnit);
+    const double unitFactor = memberSectionScale(set);
     double axes[3][3], L;
     if (!computeLineElementGeometry(element, axes, &L) || L <= 0.0) return;
     const std::vector<double> params = memberStations(element, L, deformed, colourField);
@@ -445,7 +464,7 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
         for (int32_t s = 0; s <= n; ++s) {
             const double t = params[(size_t)s];
             double axis[3], deflection[3] = {0, 0, 0}, taper[2];
-            if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, t * L, deflection, nullptr))
+            if (deformed && scale > 0.0 && !computeMemberDeflection(element->lineElementNumber, std::clamp(t, 0.0, 1.0) * L, deflection, nullptr))
                 deflection[0] = deflection[1] = deflection[2] = 0.0;
             for (int i = 0; i < 3; ++i) axis[i] = a[i] + t * (b[i] - a[i]) + scale * deflection[i];
             computeTaperFactors(element, set, t, &taper[0], &taper[1]);
@@ -466,16 +485,90 @@ void buildFreeformSectionSolid(Element* element, bool deformed, bool colourField
             previous = current;
         }
     }
-    buildFreeformEndFaces(element, loops, axes, L, deformed);
-}
-
-bool isShadedMember(const Element* element) {
-    if (!element->propertySet || element->nodeCount < 2 || element->destroyed) return false;
-    auto type = (ElementTypeCode)element->propertySet->elementType;
-    return isTrussType(type) || isFrameType(type);
+    buildFreeformEndFaces(element, loops, axes, L, deformed, params);
 }
 
 }  // namespace
+
+bool isSectionRenderedMember(const Element* element) {
+    if (!element || !element->propertySet || element->nodeCount < 2 || element->destroyed) return false;
+    auto type = (ElementTypeCode)element->propertySet->elementType;
+    return isTrussType(type) || isFrameType(type) || (isEmbeddedType(type) && embeddedBarRendering == 4);
+}
+
+double memberSectionScale(const PropertySet* set) {
+    const bool bar = isEmbeddedType((ElementTypeCode)set->elementType);
+    return (bar ? barSectionMagnification : frameSectionMagnification) * sectionLengthFactor(set->sectionLengthUnit);
+}
+
+void collectMemberJoints() {
+    memberEnds.clear();
+    jointNodes.clear();
+    // The first node of a curve carrying exactly one joint element meets its members
+    // through the joint's second node.
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!curve || curve->lineElementCount != 1) continue;
+        const Element* joint = curve->lineElements[0];
+        if (joint && joint->propertySet && joint->nodeCount >= 2 &&
+            (ElementTypeCode)joint->propertySet->elementType == elementJoint)
+            jointNodes[joint->nodes[0]] = joint->nodes[1];
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        const Curve* curve = modelTables.curveTable[c];
+        if (!isRenderedCurve(curve)) continue;
+        for (int16_t k = 0; k < curve->lineElementCount; ++k) {
+            const Element* element = curve->lineElements[k];
+            if (!isSectionRenderedMember(element)) continue;
+            const double* a = element->nodes[0]->coordinates;
+            const double* b = element->nodes[1]->coordinates;
+            std::array<double, 3> d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (length <= 0.0) continue;
+            for (double& x : d) x /= length;
+            for (int end = 0; end < 2; ++end) memberEnds[resolvedNode(element->nodes[end])].push_back({element, d});
+        }
+    }
+}
+
+bool computeJointExtension(const Element* element, int end, double* extension) {
+    *extension = 0.0;
+    const auto found = memberEnds.find(resolvedNode(element->nodes[end]));
+    if (found == memberEnds.end()) return false;
+    const Node* node = found->first;
+    // Towards the end: from the other end node to this one.
+    const double* from = element->nodes[1 - end]->coordinates;
+    const double* to = node->coordinates;
+    double d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length <= 0.0) return false;
+    for (double& x : d) x /= length;
+    bool any = false;
+    for (const auto& [other, direction] : found->second) {
+        const auto type = (ElementTypeCode)other->propertySet->elementType;
+        if (other == element || !(isTrussType(type) || isFrameType(type))) continue;
+        if (std::fabs(direction[0] * d[0] + direction[1] * d[1] + direction[2] * d[2]) > 0.995) continue;
+        const int otherEnd = resolvedNode(other->nodes[0]) == node ? 0 : 1;
+        for (const auto& offset : memberEndOutline(other, otherEnd)) {
+            *extension = std::max(*extension, offset[0] * d[0] + offset[1] * d[1] + offset[2] * d[2]);
+            any = true;
+        }
+    }
+    return any;
+}
+
+std::vector<double> memberRenderStations(const Element* element, double length, bool deformed, bool jointFinishing) {
+    const double segments = deformed ? deformedRenderSegments : minRenderSegments;
+    const int32_t n = segments >= 1.0 ? (int32_t)segments : 1;
+    std::vector<double> params;
+    for (int32_t i = 0; i <= n; ++i) params.push_back(i == n ? 1.0 : (double)i / n);
+    if (!jointFinishing || length <= 0.0) return params;
+    double extension;
+    if (computeJointExtension(element, 0, &extension) && extension > 1e-6)
+        params.insert(params.begin(), -extension / length);
+    if (computeJointExtension(element, 1, &extension) && extension > 1e-6) params.push_back(1.0 + extension / length);
+    return params;
+}
 
 namespace {
 
@@ -900,7 +993,7 @@ namespace {
 // Every shaded member's solid into the tables in use.
 void buildMemberSolids(bool colourField) {
     bool deformed = isFrameDeformedShapeShown();
-    collectMemberEnds();
+    collectMemberJoints();
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
         // A hidden member, or one the stage view leaves out, takes no colour field.
@@ -909,12 +1002,15 @@ void buildMemberSolids(bool colourField) {
             Element* element = curve->lineElements[k];
             const bool deformedLine =
                 deformed && element && element->lineElementNumber >= 0 && element->lineElementNumber < lineElementCount;
-            if (element && isShadedMember(element) && hasFreeformSection(element->propertySet)) {
+            if (element && !isLineElementModel() && element->propertySet &&
+                !isEmbeddedType((ElementTypeCode)element->propertySet->elementType))
+                continue;
+            if (element && isSectionRenderedMember(element) && hasFreeformSection(element->propertySet)) {
                 buildFreeformSectionSolid(element, deformedLine, colourField);
                 continue;
             }
             SectionOutline outline;
-            int16_t kind = element && isShadedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
+            int16_t kind = element && isSectionRenderedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
             if (kind == 0) continue;
             buildStandardSectionSolid(element, outline, kind == 2,
                                       deformed && element->lineElementNumber >= 0 &&
@@ -928,7 +1024,8 @@ void buildMemberSolids(bool colourField) {
 
 void buildMemberShadingSolids() {
     freeMemberShadingTables();
-    if (!isLineElementModel()) return;
+    // Outside line models only embedded bars rendered by shading become solids.
+    if (!isLineElementModel() && embeddedBarRendering != 4) return;
     tables = &modelSolids;
     buildMemberSolids(false);
     std::vector<RenderFace*>& shadingFaces = modelSolids.faces;

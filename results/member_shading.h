@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Element;
 struct PropertySet;
@@ -51,10 +52,30 @@ bool computeStandardSectionFactors(const PropertySet* set, double factors[6]);
 // one's from the shape its catalogue dimensions name; false for a section without a shape.
 bool computeMemberSectionFactors(const PropertySet* set, double factors[6]);
 
+// Members drawn by their sections: trusses and frames, and embedded bars and frames while
+// they are rendered by shading.
+bool isSectionRenderedMember(const Element* element);
+// Model lengths per section length: the magnification of the member's kind (the bars' own
+// for embedded bars) times the length factor of the section's unit.
+double memberSectionScale(const PropertySet* set);
+// Indexes the rendered members by the nodes they meet at (a joint element's first node
+// standing for its second); computeJointExtension and the free-end test read it.
+void collectMemberJoints();
+// How far a member end is carried on into its joint so that its solid closes it: the
+// largest projection, on the member's direction towards that end, of the section outline
+// of any other truss or frame meeting it there at an angle (|cos| at most 0.995). False
+// when none does; extension is then 0.
+bool computeJointExtension(const Element* element, int end, double* extension);
+// Member parameters of the stations a solid or outline runs through: the rendering
+// options' segments (the deformed count while deformed), lengthened before 0 and beyond 1
+// at joints while joint finishing is on.
+std::vector<double> memberRenderStations(const Element* element, double length, bool deformed, bool jointFinishing);
+
 // A line-element model whose members show a deformed shape: the buckling mode, or
 // the deformed-shape diagram.
 bool isFrameDeformedShapeShown();
-// After the model's faces are built: the members' solids appended to the face list.
+// After the model's faces are built: the members' solids appended to the face list; outside
+// line models only those of embedded bars rendered by shading.
 void buildMemberShadingSolids();
 // Faces of the members in the last build (the re-render builds again while any).
 int32_t memberShadingFaceCount();

@@ -95,7 +95,8 @@ void sampleFreeformSection(const Slice& slice, double k) {
     }
     if (low[0] > high[0]) return;
     const double* centroid = set->freeformSectionValues;
-    const double reference[2] = {0.0, 0.0};
+    const double* reference = frameSectionReference;
+    frameSectionReference[0] = frameSectionReference[1] = 0.0;
     int32_t counts[2];
     double steps[2];
     for (int a = 0; a < 2; ++a) {
@@ -116,8 +117,12 @@ void sampleFreeformSection(const Slice& slice, double k) {
 }
 
 void sampleOutlineSection(const Slice& slice, const SectionOutline& o, double k) {
-    double reference[2];
-    computeSectionReferenceOffset(slice.set, reference);
+    const double* reference = frameSectionReference;
+    computeSectionReferenceOffset(slice.set, frameSectionReference);
+    double low[2] = {1e30, 1e30}, high[2] = {-1e30, -1e30};
+    for (int16_t j = 0; j < o.pointCount; ++j)
+        for (int a = 0; a < 2; ++a) low[a] = std::min(low[a], o.outer[j][a]), high[a] = std::max(high[a], o.outer[j][a]);
+    for (int a = 0; a < 2; ++a) frameSectionCentre[a] = (low[a] + high[a]) / 2;
     for (int16_t t = 0; t < o.triangleCount; ++t) {
         const double* c[3] = {outlinePoint(o, o.triangles[t][0]), outlinePoint(o, o.triangles[t][1]),
                               outlinePoint(o, o.triangles[t][2])};
@@ -181,7 +186,7 @@ void drawSectionSliceInView(bool intoCanvas) {
     computeTaperFactors(frameSectionElement, slice.set, frameSectionPosition, &slice.taper[0], &slice.taper[1]);
     // The section's constants are in the model's units: pixels per section length follow
     // the drawing's magnification and the view's scale.
-    slice.magnification = frameSectionMagnification * sectionLengthFactor(slice.set->sectionLengthUnit);
+    slice.magnification = memberSectionScale(slice.set);
     const double k = slice.magnification * ViewState.mainScale;
     const double s = frameSectionPosition;
     const double* a = frameSectionElement->nodes[0]->coordinates;

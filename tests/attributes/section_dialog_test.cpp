@@ -15,6 +15,7 @@
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "attributes/section_dialog.h"
+#include "attributes/section_library.h"
 #include "attributes/standard_section_page.h"
 #include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
@@ -25,6 +26,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "shell/program_entry.h"
+#include "platform/settings_folder.h"
 #include "platform/input_simulation.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
@@ -703,6 +705,49 @@ void reopenRolledSection(WindowRef dialog, uint16_t number) {
 
 }  // namespace
 
+// The missing-library notice names the download site of the settings file's first line (up
+// to a control character, at most 259 characters), and leaves that sentence out without one.
+TEST_F(SectionedCantilever, TheMissingLibraryNoticeNamesTheSiteOfTheSettingAndNothingElse) {
+    const std::string empty = testSettingsFolder() + "/no-library";
+    std::filesystem::create_directories(empty);
+    char keptStart[sizeof startFolderPath];
+    snprintf(keptStart, sizeof keptStart, "%s", startFolderPath);
+    snprintf(startFolderPath, sizeof startFolderPath, "%s", empty.c_str());
+    const std::string setting = settingsFilePath("SectionLibrarySite");
+    const std::string head = "No standard section library folders were found.";
+    const std::string lead = head + "  A sample section library folders can be downloaded from ";
+    const std::string longSite(400, 'w');
+    const struct {
+        const char* name;
+        bool file;
+        std::string content, notice;
+    } cases[] = {
+        {"no setting", false, "", head},
+        {"an empty setting", true, "", head},
+        {"an address", true, "https://sections.example/lib\nsecond line", lead + "https://sections.example/lib if necessary"},
+        {"cut at a control character", true, "https://a.example/x\x1b[31m", lead + "https://a.example/x if necessary"},
+        {"cut at the buffer", true, longSite, lead + longSite.substr(0, 259) + " if necessary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(setting);
+        if (c.file) {
+            FILE* f = fopen(setting.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fputs(c.content.c_str(), f);
+            fclose(f);
+        }
+        sectionLibrary.folderNoticeShown = false;
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(listLibraryFolders(nullptr));
+        std::vector<std::string> shown;
+        for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, std::vector<std::string>{c.notice});
+    }
+    std::filesystem::remove(setting);
+    snprintf(startFolderPath, sizeof startFolderPath, "%s", keptStart);
+}
+
 // "Standard sections" without a library folder says so and stays on the geometric form;
 // with one, the standard form lists the table's sections, I250 chosen shows its catalogue
 // constants ("N/A" for a column the table lacks), and O.K. gives the set those constants,
@@ -723,9 +768,7 @@ TEST_F(SectionedCantilever, ARolledSectionFromTheLibraryCarriesTheCantileverAndI
     ASSERT_TRUE(clickDialogItem(window, 14));
     pumpFor(200);
     setModalDialogObserver(nullptr);
-    EXPECT_EQ(standardSeen.missingNotice,
-              "No standard section library folders were found.  A sample section library folders can be downloaded "
-              "from  if necessary");
+    EXPECT_EQ(standardSeen.missingNotice, "No standard section library folders were found.") << "no site set";
     EXPECT_TRUE(standardSeen.stayedGeometric);
     ASSERT_TRUE(standardSeen.standardShown);
     EXPECT_EQ(standardSeen.folder, "SectionLibSteel");
@@ -951,4 +994,124 @@ TEST_F(SectionedCantilever, TheStandardFormShowsTheTablesPictureAndTheConstantsU
         EXPECT_EQ(u.unit, "");
         EXPECT_FALSE(u.labelShown);
     }
+}
+
+namespace {
+
+// The geometric and freeform forms in the section's own units: a 10 x 20 rectangle in cm
+// (typed as B and H, or as a loop of typed points) shows A 200 cm2, Iz 10 20^3 / 12 =
+// 6666.67 cm4 and Zz 666.667 cm3 (the plastic rows of the linear member hidden, without a
+// label), and is written in the model's metres: A 0.02 m2,
+// Iz 6.66667e-5 m4, which carry the cantilever to P L^3 / (3 E I). Without model units the
+// list stands disabled at "No Units" and the constants are bare.
+struct UnitsRun {
+    bool freeform = false, units = true;
+    const char* typed[2] = {"10", "20"};
+    std::string listShown, area, inertia, elastic, areaUnit, inertiaUnit, elasticUnit, plasticUnit;
+    bool listEnabled = false;
+} unitsRun;
+
+void typeSectionInUnits(WindowRef dialog, uint16_t number) {
+    UnitsRun& r = unitsRun;
+    pumpFor(100);
+    if (number == sectionPropertiesDialog && r.freeform) {
+        ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
+        return;
+    }
+    const int16_t list = r.freeform ? freeformUnitsList : sectionUnitsList;
+    const int16_t area = r.freeform ? freeformAreaValue : sectionAreaValue;
+    const int16_t inertia = r.freeform ? freeformInertiaZValue : sectionInertiaZValue;
+    const int16_t elastic = r.freeform ? freeformElasticZValue : sectionElasticZValue;
+    r.listShown = itemText(dialog, list);
+    r.listEnabled = isWindowEnabled(getDialogItem(dialog, list));
+    if (r.units) {
+        ASSERT_TRUE(chooseComboEntryByKeys(dialog, list, "cm"));
+        waitForText(dialog, list, "cm");
+    }
+    if (r.freeform) {
+        ASSERT_TRUE(pressDialogItem(dialog, freeformLineTool));
+        const double w = std::stod(r.typed[0]), h = std::stod(r.typed[1]);
+        const double loop[][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
+        for (const auto& p : loop) {
+            char z[32], y[32];
+            snprintf(z, sizeof z, "%g", p[0]);
+            snprintf(y, sizeof y, "%g", p[1]);
+            ASSERT_TRUE(typeIntoDialogItem(dialog, freeformXEdit, z));
+            ASSERT_TRUE(typeIntoDialogItem(dialog, freeformYEdit, y));
+            ASSERT_TRUE(pressDialogItem(dialog, freeformEnterButton));
+        }
+    } else {
+        for (int16_t k = 0; k < 2; ++k) {
+            ASSERT_TRUE(replaceDialogFieldText(dialog, (int16_t)(sectionFirstDimension + k), r.typed[k]));
+            waitForText(dialog, (int16_t)(sectionFirstDimension + k), r.typed[k]);
+        }
+    }
+    waitForText(dialog, area, r.units ? "200" : "0.02");
+    r.area = itemText(dialog, area), r.inertia = itemText(dialog, inertia), r.elastic = itemText(dialog, elastic);
+    r.areaUnit = shownSectionConstantUnit(dialog, area);
+    r.inertiaUnit = shownSectionConstantUnit(dialog, inertia);
+    r.elasticUnit = shownSectionConstantUnit(dialog, elastic);
+    r.plasticUnit = shownSectionConstantUnit(dialog, r.freeform ? freeformPlasticZValue : sectionPlasticZValue);
+    saveScreenshot(dialog, r.freeform ? "freeform-section-units" : r.units ? "section-units" : "section-units-bare");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+TEST_F(SectionedCantilever, TheGeometricAndFreeformFormsShowAndWriteTheSectionInItsOwnUnits) {
+    const UnitSystem kept = currentUnitSystem;
+    const struct {
+        const char* name;
+        bool freeform, units;
+        const char* typed[2];
+        const char *list, *area, *inertia, *elastic, *areaUnit, *inertiaUnit, *elasticUnit;
+        int16_t lengthUnit;
+    } cases[] = {
+        {"geometric in cm", false, true, {"10", "20"}, "m", "200", "6666.67", "666.667", "cm2", "cm4", "cm3", 1},
+        {"freeform in cm", true, true, {"10", "20"}, "m", "200", "6666.67", "666.667", "cm2", "cm4", "cm3", 1},
+        {"geometric without units", false, false, {"0.1", "0.2"}, "No Units", "0.02", "6.66667e-05", "0.000666667",
+         "", "", "", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        currentUnitSystem.unitsOn = c.units ? 1 : 0;
+        currentUnitSystem.lengthUnit = 0, currentUnitSystem.forceUnit = 1;
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
+        pumpFor(200);
+        WindowRef window = elementPropertyWindow;
+        ASSERT_NE(window, nullptr);
+        PropertySet* set = currentPropertySet;
+        ASSERT_NE(set, nullptr);
+        // Each row starts from a set without a section, which takes the model's units.
+        if (set->sectionMode == sectionModeFreeform) releaseFreeformSectionLoops(set);
+        set->sectionMode = 0, set->sectionShape = -1, set->sectionLengthUnit = set->sectionForceUnit = 10;
+        unitsRun = UnitsRun();
+        unitsRun.freeform = c.freeform, unitsRun.units = c.units;
+        unitsRun.typed[0] = c.typed[0], unitsRun.typed[1] = c.typed[1];
+        setModalDialogObserver(typeSectionInUnits);
+        ASSERT_TRUE(clickDialogItem(window, 14));
+        pumpFor(200);
+        setModalDialogObserver(nullptr);
+        EXPECT_EQ(unitsRun.listShown, c.list) << "the model's length unit";
+        EXPECT_EQ(unitsRun.listEnabled, c.units);
+        EXPECT_EQ(unitsRun.area, c.area);
+        EXPECT_EQ(unitsRun.inertia, c.inertia);
+        EXPECT_EQ(unitsRun.elastic, c.elastic);
+        EXPECT_EQ(unitsRun.areaUnit, c.areaUnit);
+        EXPECT_EQ(unitsRun.inertiaUnit, c.inertiaUnit);
+        EXPECT_EQ(unitsRun.elasticUnit, c.elasticUnit);
+        EXPECT_EQ(unitsRun.plasticUnit, "") << "the hidden row of a linear member";
+        EXPECT_EQ(set->sectionLengthUnit, c.lengthUnit);
+        const double A = 0.1 * 0.2, I = 0.1 * 0.008 / 12;
+        EXPECT_NEAR(set->parameters.sectionArea[0], A, 1e-15);
+        EXPECT_NEAR(set->parameters.inertiaZ[0], I, 1e-18);
+        leaveCurrentCommand(commandNone);
+        pumpFor(100);
+        ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+        const double* first = nodalDisplacementsOf(0);
+        const double* second = nodalDisplacementsOf(1);
+        const double* tip = std::fabs(first[1]) > std::fabs(second[1]) ? first : second;
+        EXPECT_NEAR(tip[1], -P * L * L * L / (3 * E * I), 1e-9 * P * L * L * L / (3 * E * I));
+    }
+    currentUnitSystem = kept;
 }

@@ -2501,6 +2501,38 @@ TEST_F(EmbeddedBarDiagramView, TheBarIsDrawnInTheStyleTheRenderingOptionsChoose)
     embeddedBarRendering = 1;
 }
 
+// Graphic > "Embedded Bar Rendering..." set to shading with the bars' magnification 4:
+// the shaded picture of the plane block shows the bar as a rod of its section, a circle of
+// half its area, r = 4 sqrt(Ab / (2 pi)), along y = h/2: half a radius off its axis the rod
+// is seen, two radii off only the block.
+TEST_F(EmbeddedBarDiagramView, RenderedByShadingTheBarIsARodOfItsSectionInTheShadedPicture) {
+    setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+        if (number != 615) return;
+        activateWindowForInput(dialog);
+        clickDialogButton(getDialogItem(dialog, 5));
+        replaceDialogFieldText(dialog, 11, "4");
+        pumpFor(30);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    });
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+    ASSERT_TRUE(pumpUntil([] { return embeddedBarRendering == 4; }, 5000));
+    setModalDialogObserver(nullptr);
+    pumpFor(200);
+    ASSERT_EQ(renderStyle, styleShaded);
+    ASSERT_DOUBLE_EQ(barSectionMagnification, 4.0);
+    const double r = 4.0 * std::sqrt(Ab / (2 * M_PI));
+    Picture shot = capture("embedded-bar-shaded.png");
+    for (int i = 0; i < cells; ++i) {
+        const double x = (i + 0.5) * L / cells;
+        const double onRod[3] = {x, h / 2 + r / 2, 0.0}, onBlock[3] = {x, h / 2 + 2 * r, 0.0};
+        const Pixel rod = pixelOf(onRod), block = pixelOf(onBlock);
+        SCOPED_TRACE(testing::Message() << "cell " << i << " at " << rod.x << ", " << rod.y);
+        ASSERT_GT(rod.y - block.y, 10) << "the rod is drawn some pixels wide";
+        EXPECT_NE(shot.at(rod.x, rod.y), shot.at(block.x, block.y));
+    }
+    embeddedBarRendering = 1, barSectionMagnification = 1.0;
+}
+
 // On the deformed shape the chained bar follows its hosts. Pulled by P at x = L, the
 // block and the bar in it stretch by e = P / (Eh h + (Eb - Eh) Ab) everywhere and the
 // block narrows by nu e, so with the shape's factor f the piece ends at the cells' sides

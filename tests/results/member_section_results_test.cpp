@@ -1243,9 +1243,9 @@ TEST_F(MemberColourField, AMemberWithoutAShapeIsBandedAsACircleOfHalfItsArea) {
 // a shape is chosen; fields left at 0 are refused on O.K. with their notices and show the
 // values in force again; shading the members makes the rendering shaded and checks the
 // item; "Render all sections as rectangular shape" then draws the
-// 0.2 x 0.5 rectangle as the square of its area, sqrt(A) a side, and the contour of the
-// moment bands that square: within 0.35 sqrt(A) of the axis the band of the moment, at
-// 1.05 sqrt(A) (inside the rectangle, outside the square) the background.
+// 0.2 x 0.5 rectangle as the square of its area, sqrt(A) a side, at the magnification m
+// typed, and the contour of the moment bands that square: within 0.35 m sqrt(A) of the
+// axis the band of the moment, at 1.05 m sqrt(A) the background.
 TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaAndRefuseZeros) {
     openMember(elementFrame2d, true);
     answer().component = "Bending Moment";
@@ -1321,7 +1321,8 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
     answer().clicks.clear();   // shading stays off
     chooseContour(614, 11);
     pumpFor(100);
-    const double side = std::sqrt(A);
+    // The square drawn at the magnification typed, 2.5.
+    const double side = std::sqrt(A) * frameSectionMagnification;
     Picture picture = Picture::of(ViewCanvas.dc);
     saveScreenshot(mainFrameWindow, "member-colour-field-square");
     for (int k = 0; k < 10; ++k) {
@@ -2449,6 +2450,11 @@ TEST_F(FrameSectionPanelView, AnEccentricBarMovesTheAxisTheSectionBendsAbout) {
     saveWindowImage(frameSectionPanel, testArtifactPath("frame-section-panel-eccentric-bar.png").c_str());
     const double a = M_PI * d * d / 4, e = at * a * (n - 1) / (sectionWidth * sectionDepth + a * (n - 1));
     const double M = std::fabs(m), pixel = M / I / frameSectionScale;
+    // The bars are placed from the shifted centroid; the shifted outline's box is about -e.
+    EXPECT_NEAR(frameSectionReference[0], 0.0, 1e-15);
+    EXPECT_NEAR(frameSectionReference[1], e, 1e-15);
+    EXPECT_NEAR(frameSectionCentre[0], 0.0, 1e-15);
+    EXPECT_NEAR(frameSectionCentre[1], -e, 1e-15);
     EXPECT_NEAR(frameSectionMax, (sectionDepth / 2 - e) * M / I, pixel);
     EXPECT_NEAR(frameSectionMin, -(sectionDepth / 2 + e) * M / I, pixel);
     char text[dialogTextCapacity];

@@ -1,0 +1,283 @@
+// Members carried into their joints, and drawn at their kind's section magnification: the
+// extension of a member end where another meets it at an angle, the stations of the solids
+// and outlines, and the wire outline and shaded solids of an L frame in the running program.
+#include <gtest/gtest.h>
+
+#include "tests/graphics/view_fixture.h"
+#include "tests/results/member_models.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+#include "tests/support/view_input.h"
+
+#include "attributes/boundary_sets.h"
+#include "attributes/property_set_records.h"
+#include "attributes/section_constants.h"
+#include "graphics/render_switches.h"
+#include "graphics/view_projection.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_commands.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/input_simulation.h"
+#include "results/member_rendering_dialog.h"
+#include "results/member_shading.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A rectangle b wide (along minus local z) and h deep (along local y).
+constexpr double b = 0.2, h = 0.5;
+
+void giveRectangle(PropertySet* set) {
+    set->sectionMode = 0;
+    set->sectionShape = shapeRectangle;
+    set->sectionValues[0] = b, set->sectionValues[1] = h;
+}
+
+struct RenderOptionsKept {
+    double frame = frameSectionMagnification, bar = barSectionMagnification;
+    double segments = minRenderSegments, deformed = deformedRenderSegments;
+    uint8_t joints = memberJointFinishing;
+    int16_t bars = embeddedBarRendering;
+    ~RenderOptionsKept() {
+        frameSectionMagnification = frame, barSectionMagnification = bar;
+        minRenderSegments = segments, deformedRenderSegments = deformed;
+        memberJointFinishing = joints, embeddedBarRendering = bars;
+    }
+};
+
+// Two members of length 2 meeting at the origin: the first along x up to it, the second
+// going on at the angle theta. The second's section, projected on the first's direction,
+// reaches h/2 |sin theta| (times the magnification) past the joint, and the first's on the
+// second's likewise; in line within |cos| 0.995 neither is carried on.
+TEST(MemberJoints, AMemberEndIsCarriedIntoItsJointByTheSectionOfTheMemberMeetingIt) {
+    RenderOptionsKept kept;
+    const double degree = M_PI / 180;
+    const struct {
+        const char* name;
+        double theta, magnification;
+        bool extended;
+    } cases[] = {
+        {"square corner", 90 * degree, 1.0, true},
+        {"45 degrees, magnified twice", 45 * degree, 2.0, true},
+        {"obtuse, 135 degrees", 135 * degree, 1.0, true},
+        {"6 degrees off line (cos 0.99452)", 6 * degree, 1.0, true},
+        {"5 degrees off line (cos 0.99619)", 5 * degree, 1.0, false},
+        {"in line", 0.0, 1.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frameSectionMagnification = c.magnification;
+        PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, b * h, b * h * h * h / 12);
+        giveRectangle(set);
+        const double a[3] = {-2, 0, 0}, o[3] = {0, 0, 0}, e[3] = {2 * std::cos(c.theta), 2 * std::sin(c.theta), 0};
+        Node* start = addNodeAt(a);
+        Node* joint = addNodeAt(o);
+        Node* end = addNodeAt(e);
+        const Curve* first = addMember(start, joint, set);
+        const Curve* second = addMember(joint, end, set);
+        ASSERT_EQ(first->lineElementCount, 1);
+        ASSERT_EQ(second->lineElementCount, 1);
+        collectMemberJoints();
+        const double expected = c.extended ? c.magnification * h / 2 * std::fabs(std::sin(c.theta)) : 0.0;
+        double extension = -1.0;
+        EXPECT_EQ(computeJointExtension(first->lineElements[0], 1, &extension), c.extended);
+        EXPECT_NEAR(extension, expected, 1e-12) << "the first member into the joint";
+        EXPECT_EQ(computeJointExtension(second->lineElements[0], 0, &extension), c.extended);
+        EXPECT_NEAR(extension, expected, 1e-12) << "the second member back into it";
+        EXPECT_FALSE(computeJointExtension(first->lineElements[0], 0, &extension)) << "a free end";
+        EXPECT_EQ(extension, 0.0);
+    }
+}
+
+// The stations of the square corner's first member: the segment count of the rendering
+// options (the deformed count while deformed), then h/2 past its end over its length 2
+// while joint finishing is on.
+TEST(MemberJoints, TheStationsTakeTheSegmentCountsAndTheJointExtension) {
+    RenderOptionsKept kept;
+    frameSectionMagnification = 1.0;
+    minRenderSegments = 3, deformedRenderSegments = 4;
+    PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, b * h, b * h * h * h / 12);
+    giveRectangle(set);
+    const double a[3] = {-2, 0, 0}, o[3] = {0, 0, 0}, e[3] = {0, 2, 0};
+    Node* start = addNodeAt(a);
+    Node* joint = addNodeAt(o);
+    const Curve* first = addMember(start, joint, set);
+    addMember(joint, addNodeAt(e), set);
+    collectMemberJoints();
+    const Element* member = first->lineElements[0];
+    const double past = 1.0 + (h / 2) / 2.0;
+    const struct {
+        const char* name;
+        bool deformed, finishing;
+        std::vector<double> stations;
+    } cases[] = {
+        {"three segments", false, false, {0.0, 1.0 / 3, 2.0 / 3, 1.0}},
+        {"three segments into the joint", false, true, {0.0, 1.0 / 3, 2.0 / 3, 1.0, past}},
+        {"four while deformed, into the joint", true, true, {0.0, 0.25, 0.5, 0.75, 1.0, past}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> stations = memberRenderStations(member, 2.0, c.deformed, c.finishing);
+        ASSERT_EQ(stations.size(), c.stations.size());
+        for (size_t k = 0; k < stations.size(); ++k) EXPECT_NEAR(stations[k], c.stations[k], 1e-15) << k;
+    }
+}
+
+// An L frame in the running program: a beam from (0, 0) to (Lb, 0) and a post from there
+// up to (Lb, Lb), both of the rectangle, and inside the L, clear of both, an embedded bar
+// along y = yb from x = 0 to xb whose section has no shape: it is drawn as a circle of
+// radius h/2 (half its area), a 20-gon whose highest and lowest points lie h/2 from the axis. Seen from the front (along z) every section point at (u, v)
+// lies on the line v along the member.
+constexpr double Lb = 2.0, yb = 1.0, xb = 1.2;
+
+class MemberJointOutline : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        path = testSettingsFolder() + "/l-frame.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, b * h, b * h * h * h / 12);
+        giveRectangle(set);
+        PropertySet* bar = createPropertySet(elementEmbeddedBar, 2);
+        bar->parameters.modulusX[0] = bar->parameters.modulusX[1] = 2.0e8;
+        // A bar section without a shape, drawn as a circle of half its area: radius h/2.
+        bar->parameters.sectionArea[0] = bar->parameters.sectionArea[1] = 2 * M_PI * (h / 2) * (h / 2);
+        bar->sectionMode = 0, bar->sectionShape = -1;
+        const double p[5][3] = {{0, 0, 0}, {Lb, 0, 0}, {Lb, Lb, 0}, {0, yb, 0}, {xb, yb, 0}};
+        Node* n[5];
+        for (int k = 0; k < 5; ++k) n[k] = addNodeAt(p[k]);
+        addMember(n[0], n[1], set);
+        addMember(n[1], n[2], set);
+        addMember(n[3], n[4], bar);
+        BoundarySet* fixed = appendBoundarySet();
+        for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = 0, fixed->dofValue[k] = 0.0;
+        n[0]->boundarySet = fixed;
+        snprintf(modelFileName, sizeof modelFileName, "%s", "l-frame.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+    }
+    // Something other than the background within a pixel of the front view of (x, y).
+    static bool drawnAt(const Picture& picture, double x, double y) {
+        const ColorRef background = picture.at(2, picture.height() - 2);
+        const double point[3] = {x, y, 0.0};
+        int32_t at[2];
+        projectPointToWindow(point, at);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at(at[0] + dx, at[1] + dy) != background) return true;
+        return false;
+    }
+    // Graphic > "Truss-Frame Rendering..." answered by the dialog's own controls: the
+    // clicks, then the magnification typed.
+    static void answerMembersDialog(std::vector<int16_t> clicks, const char* magnification) {
+        static std::vector<int16_t> wanted;
+        static std::string typed;
+        static bool done;
+        wanted = clicks, typed = magnification, done = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 612) return;
+            activateWindowForInput(dialog);
+            for (int16_t control : wanted) clickDialogButton(getDialogItem(dialog, control));
+            replaceDialogFieldText(dialog, 9, typed.c_str());
+            pumpFor(30);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            done = true;
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Truss-Frame Rendering..."));
+        ASSERT_TRUE(pumpUntil([] { return done; }, 5000));
+        setModalDialogObserver(nullptr);
+        pumpFor(100);
+    }
+    // Graphic > "Embedded Bar Rendering..." set to shading, with the bars' magnification.
+    static void answerBarDialog(const char* magnification) {
+        static std::string typed;
+        static bool done;
+        typed = magnification, done = false;
+        setModalDialogObserver([](WindowRef dialog, uint16_t number) {
+            if (number != 615) return;
+            activateWindowForInput(dialog);
+            clickDialogButton(getDialogItem(dialog, 5));
+            replaceDialogFieldText(dialog, 11, typed.c_str());
+            pumpFor(30);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            done = true;
+        });
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Embedded Bar Rendering..."));
+        ASSERT_TRUE(pumpUntil([] { return done; }, 5000));
+        setModalDialogObserver(nullptr);
+        pumpFor(100);
+    }
+    static void outlineByMenu() {
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+        pumpFor(200);
+    }
+    RenderOptionsKept kept;
+    std::string path;
+};
+
+// Graphic > Outline: the beam's top line runs on h/2 into the corner, to the post's far
+// side and no further, and the post's inner line down to the beam's underside; with
+// "Member joint finishing" cleared both stop at the joint's node. The embedded bar,
+// rendered by shading with its own magnification 2, is outlined out to v = ±h; nothing runs
+// along it at ±h/2 (its 20-gon's points lie at h sin(18° k): 0.59 h and 0.81 h nearest).
+TEST_F(MemberJointOutline, TheWireOutlineRunsIntoTheCornerAndOutlinesTheBarAtItsOwnMagnification) {
+    answerBarDialog("2");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(embeddedBarRendering, 4);
+    ASSERT_DOUBLE_EQ(barSectionMagnification, 2.0);
+    outlineByMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(renderStyle, styleOutline);
+    Picture picture = capture("member-joint-outline.png");
+    EXPECT_TRUE(drawnAt(picture, 0.5 * Lb, h / 2)) << "the beam's top line";
+    EXPECT_TRUE(drawnAt(picture, Lb + h / 4, h / 2)) << "the beam's top line in the corner";
+    EXPECT_FALSE(drawnAt(picture, Lb + 3 * h / 4, h / 2)) << "beyond the post";
+    EXPECT_TRUE(drawnAt(picture, Lb - h / 2, -h / 4)) << "the post's inner line in the corner";
+    EXPECT_TRUE(drawnAt(picture, 0.5 * xb, yb + h)) << "the bar's top line";
+    EXPECT_TRUE(drawnAt(picture, 0.5 * xb, yb - h)) << "the bar's bottom line";
+    EXPECT_FALSE(drawnAt(picture, 0.5 * xb, yb + h / 2)) << "the bar unmagnified";
+    EXPECT_FALSE(drawnAt(picture, 0.5 * xb, yb - h / 2));
+
+    answerMembersDialog({3}, "1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(memberJointFinishing, 0);
+    outlineByMenu();
+    picture = capture("member-joint-outline-unfinished.png");
+    EXPECT_TRUE(drawnAt(picture, 0.5 * Lb, h / 2));
+    EXPECT_FALSE(drawnAt(picture, Lb + h / 4, h / 2)) << "the beam stops at the node";
+    EXPECT_FALSE(drawnAt(picture, Lb - h / 2, -h / 4)) << "the post stops at the node";
+}
+
+// "Render frame members by shading" with the magnification 2 typed in: the beam's solid is
+// 2h deep, so seen from the front it covers v = 0.8 h (outside the plain section) and
+// leaves 1.2 h open; at magnification 1 it is the other way round at 0.8 h.
+TEST_F(MemberJointOutline, TheShadedSolidsTakeTheMembersMagnification) {
+    for (const auto& [typed, factor] : {std::pair{"2", 2.0}, std::pair{"1", 1.0}}) {
+        SCOPED_TRACE(typed);
+        answerMembersDialog(factor == 2.0 ? std::vector<int16_t>{2} : std::vector<int16_t>{}, typed);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_DOUBLE_EQ(frameSectionMagnification, factor);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(300);
+        ASSERT_EQ(renderStyle, styleShaded);
+        Picture picture = capture(factor == 2.0 ? "member-solid-magnified.png" : "member-solid-plain.png");
+        for (double x : {0.25 * Lb, 0.5 * Lb, 0.6 * Lb}) {
+            SCOPED_TRACE(x);
+            EXPECT_TRUE(drawnAt(picture, x, 0.0));
+            EXPECT_EQ(drawnAt(picture, x, 0.8 * h), factor == 2.0) << "0.8 h above the axis";
+            EXPECT_FALSE(drawnAt(picture, x, 1.2 * h));
+        }
+    }
+}
+
+}  // namespace
