@@ -419,13 +419,13 @@ bool typeIntoCoordinateBarFields(const std::vector<const char*>& values) {
         // On a loaded display the click's focus can come late and a late pointer move can
         // rewrite the field, so the typing is checked and done again until it stands.
         bool typed = false;
-        for (int attempt = 0; attempt < 4 && !typed; ++attempt) {
+        for (int attempt = 0; attempt < 6 && !typed; ++attempt) {
             simulateClick(coordinateBarWindow(), (field.left + field.right) / 2, (field.top + field.bottom) / 2);
             pumpFor(30 + 100 * attempt);
             simulateKey(vkEnd);
             for (int k = 0; k < 40; ++k) simulateKey(vkBackspace);
             simulateTypedText(values[i]);
-            for (int wait = 0; wait < 50 && !typed; ++wait) {
+            for (int wait = 0; wait < 100 && !typed; ++wait) {
                 char text[64] = {};
                 getBarItemText(coordinateBarWindow(), item, text, (int32_t)sizeof text);
                 typed = std::strcmp(text, values[i]) == 0;
