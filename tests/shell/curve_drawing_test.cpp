@@ -1153,6 +1153,45 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     EXPECT_EQ(modelTables.curveCount, 2);
 }
 
+// Sticking to the base at 180 degrees runs the line along it: the pick is refused with a
+// notice instead of ending the line where the rounded angle's crossing lies (some 2e7 away).
+TEST_F(CurveDrawing, ALineAngledAlongItsBaseAndStuckToItIsRefused) {
+    AnsweredMessageBoxes boxes;
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+
+    chooseToolOption(toolStraightLine, "Angle to Base Curve");
+    ASSERT_NE(relativeLineDialog, nullptr);
+    PixelPoint onBase = pixelOfModelPoint(2, 0);
+    clickInView(onBase.x, onBase.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickItem(relativeLineDialog, 1);
+    ASSERT_NE(relativeLine.baseCurve, nullptr);
+    clickItem(relativeLineDialog, 4);   // Stick to the base curve
+    ASSERT_EQ(relativeLine.lengthMethod, lengthToBase);
+
+    typeInto(relativeLineDialog, 7, "180");
+    ASSERT_EQ(relativeLine.angles[0], 180);
+    clickNear(1, 3);
+    pumpFor(50);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Line direction is parallel to the base curve.");
+    EXPECT_EQ(modelTables.curveCount, 1);
+
+    // Square to the base the line drops onto it (the angle's rounded degree leaves 1e-7).
+    typeInto(relativeLineDialog, 7, "90");
+    clickNear(1, 3);
+    pumpFor(50);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = lastCurve();
+    expectPoint(line->endPoints[0]->coordinates, 1, 3, 1e-9);
+    expectPoint(line->endPoints[1]->coordinates, 1, 0, 1e-6);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    clickToolBarButton(toolSelectCurve);
+}
+
 TEST_F(CurveDrawing, ATangentFromAPointTouchesTheBaseArcAndTwoCurvesAreNoBase) {
     AnsweredMessageBoxes boxes;
     // The arc through (0, 0), (1, 3) and (4, 0): centre (2, 1), radius sqrt 5.
