@@ -226,6 +226,65 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
     EXPECT_EQ(line->nodeCount, 0);
 }
 
+// Get: N sums the divisions of every selected curve; W1:W2 comes only from a lone curve.
+TEST_F(CurveDrawing, GetInTheCurveDivisionWindowSumsTheSelectedDivisions) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    clickNear(0, 2);
+    clickNear(10, 2);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* lower = modelTables.curveTable[0];
+    Curve* upper = modelTables.curveTable[1];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    pumpFor(50);
+    ASSERT_NE(curveDivisionWindow, nullptr);
+    auto divideClicked = [](double y, const char* n, const char* w1, const char* w2) {
+        clickNear(5, y);
+        typeInto(curveDivisionWindow, 9, n);
+        typeInto(curveDivisionWindow, 7, w1);
+        typeInto(curveDivisionWindow, 8, w2);
+        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+        pumpFor(80);
+    };
+    divideClicked(0, "3", "1", "2");
+    divideClicked(2, "4", "1", "1");
+    ASSERT_EQ(lower->nodeCount, 4);
+    ASSERT_EQ(upper->nodeCount, 5);
+    auto windowCount = [] {
+        int32_t n = -1;
+        EXPECT_TRUE(getDialogItemInt(curveDivisionWindow, 9, &n));
+        return n;
+    };
+    auto windowWeight = [](int16_t item) {
+        double w = -1;
+        EXPECT_TRUE(getDialogItemReal(curveDivisionWindow, item, &w));
+        return w;
+    };
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(lower->selected && upper->selected);
+    typeInto(curveDivisionWindow, 9, "9");
+    typeInto(curveDivisionWindow, 7, "2");
+    typeInto(curveDivisionWindow, 8, "3");
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 4));   // Get
+    pumpFor(50);
+    EXPECT_EQ(windowCount(), 7);
+    EXPECT_EQ(windowWeight(7), 2);
+    EXPECT_EQ(windowWeight(8), 3);
+
+    clickNear(5, 0);
+    ASSERT_TRUE(lower->selected);
+    ASSERT_FALSE(upper->selected);
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 4));
+    pumpFor(50);
+    EXPECT_EQ(windowCount(), 3);
+    EXPECT_EQ(windowWeight(7), 1);
+    EXPECT_EQ(windowWeight(8), 2);
+    closeCurveDivisionWindow();
+}
+
 // Dividing a drawn rectangle makes it four divided lines; a load on the rectangle stays
 // on its whole outline, each side listed with the entry's stage state.
 TEST_F(CurveDrawing, DividingALoadedRectangleLeavesTheLoadOnItsFourSides) {
