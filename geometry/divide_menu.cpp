@@ -398,19 +398,26 @@ void readWindowValues() {
     curveDivision.applyAsWhole = isCheckBoxChecked(curveDivisionWindow, windowAsWhole);
 }
 
-// N and W1:W2 of the first selected divided chain.
-void getFromSelectedCurve() {
+// N is the divisions of all selected chains together; W1:W2 is taken only from a lone
+// selected chain. An undivided chain adds nothing.
+void getDivisionFromSelectedCurves() {
+    readWindowValues();   // what is typed and not taken stays in the window
+    int32_t sum = 0, selected = 0;
+    const Curve* last = nullptr;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
-        Curve* c = modelTables.curveTable[i];
-        if (!c->selected || c->nodeCount == 0) continue;
-        curveDivision.windowCount = (int16_t)(countCurveChainNodes(c) - 1);
-        if (c->weights[0] > 1e-6 && c->weights[1] > 1e-6) {
-            curveDivision.windowWeights[0] = c->weights[0];
-            curveDivision.windowWeights[1] = c->weights[1];
-        }
-        refreshCurveDivisionWindow();
-        return;
+        const Curve* c = modelTables.curveTable[i];
+        if (!c->selected) continue;
+        ++selected;
+        last = c;
+        sum += std::max(countCurveChainNodes(c) - 1, 0);
     }
+    if (sum < 1) return;
+    curveDivision.windowCount = (int16_t)std::min(sum, 32767);
+    if (selected == 1 && last->weights[0] > 1e-6 && last->weights[1] > 1e-6) {
+        curveDivision.windowWeights[0] = last->weights[0];
+        curveDivision.windowWeights[1] = last->weights[1];
+    }
+    refreshCurveDivisionWindow();
 }
 
 intptr_t curveDivisionProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -607,7 +614,7 @@ void handleCurveDivisionCommand(int16_t item) {
     }
     case windowUndivide: undivideSelectedCurves(); return;
     case windowReverse: reverseSelectedCurveWeights(); return;
-    case windowGet: getFromSelectedCurve(); return;
+    case windowGet: getDivisionFromSelectedCurves(); return;
     case windowSpinUp: stepDivisionCount(true); return;
     case windowSpinDown: stepDivisionCount(false); return;
     default: return;

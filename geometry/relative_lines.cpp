@@ -80,7 +80,10 @@ double givenLength() { return std::fabs(relativeLine.length); }
 bool crossingOfBase(V p, V n, V d, V* out) {
     V w = unitCross(n, d);
     double ss = dot(w, sub(baseStart(), p)), se = dot(w, sub(baseEnd(), p));
-    if (std::fabs(se - ss) < 1e-12) return false;
+    // se - ss is the base length times the sine between the line and the base: at 0 or
+    // 180 degrees the rounded angle leaves a sine near 1e-7, whose "crossing" lies
+    // millions of lengths away.
+    if (std::fabs(se - ss) <= 1e-6 * norm(sub(baseEnd(), baseStart()))) return false;
     double t = -ss / (se - ss);
     *out = add(scale(baseStart(), 1 - t), baseEnd(), t);
     return true;

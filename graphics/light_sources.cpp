@@ -404,7 +404,8 @@ void openLightSourceWindow() {
     enterLightingDisplayMode(true);
     leaveCurrentCommand(lightSourceCommand);
     toolState[wordCurrentCommand] = lightSourceCommand;
-    const char* title = isGreenhouseVariant() ? "Light Source(Quadrivel)" : "Light Source";
+    const char* title = "Light Source";
+    if (isGreenhouseVariant()) title = greenhouseKoreanTexts ? "광원(Quadrivel)" : "Light Source(Quadrivel)";
     lightSourceWindow = createPlacedDialog(lightSourceDialog, title, &anchorRightOfView, lightSourceProc);
     if (!lightSourceWindow) return;
     sourceEditor.window = lightSourceWindow;

@@ -39,6 +39,8 @@ protected:
         stickToGrid = 0;
         gridPlanes.gridShown = 0;
         for (int k = 0; k < 3; ++k) gridPlanes.planeShown[k] = 0;
+        // The planes a tool started with decide which planes a grid pick may show again.
+        rememberGridPlanesAtToolStart();
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k) gridBox[r][k] = keptBox_[r][k];
         defaultGridFace = -1;

@@ -113,6 +113,8 @@ TEST_F(RelativeLines, ConstructionsWithoutAnEndPointAreRefusedWithTheirNotice) {
         // At zero degrees to the base the line never meets it.
         {[] { relativeLine.mode = relativeBaseAngle, relativeLine.angles[0] = 0, relativeLine.lengthMethod = lengthToBase; },
          {3, 2, 0}, "Line direction is parallel to the base curve."},
+        {[] { relativeLine.mode = relativeBaseAngle, relativeLine.angles[0] = 180, relativeLine.lengthMethod = lengthToBase; },
+         {3, 2, 0}, "Line direction is parallel to the base curve."},
         // Toward the base from one of its ends.
         {[] { relativeLine.mode = relativeBaseAngle, relativeLine.angles[0] = 30, relativeLine.lengthMethod = lengthGiven; },
          {0, 0, 0}, "The point is on the base curve."},

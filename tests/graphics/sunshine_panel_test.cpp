@@ -344,15 +344,22 @@ TEST_F(SunshinePanel, TheGreenhouseEditionWithOpenGlOpensTheSunPanelAndOthersThe
         const char* name;
         ProductVariant variant;
         uint8_t openGl;
+        uint8_t korean;
         bool sunPanel;
         const char* title;
-    } cases[] = {{"greenhouse, OpenGL", variantGreenhouse, 1, true, "Light Source"},
-                 {"greenhouse, no OpenGL", variantGreenhouse, 0, false, "Light Source(Quadrivel)"},
-                 {"standard, OpenGL", variantStandard, 1, false, "Light Source"}};
+    } cases[] = {{"greenhouse, OpenGL", variantGreenhouse, 1, 0, true, "Light Source"},
+                 {"greenhouse, no OpenGL", variantGreenhouse, 0, 0, false, "Light Source(Quadrivel)"},
+                 {"greenhouse in Korean, no OpenGL", variantGreenhouse, 0, 1, false, "광원(Quadrivel)"},
+                 {"standard, OpenGL", variantStandard, 1, 0, false, "Light Source"}};
+    struct KeepLanguage {
+        uint8_t korean = greenhouseKoreanTexts;
+        ~KeepLanguage() { greenhouseKoreanTexts = korean; }
+    } keep;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         productVariant = c.variant;
         openGlOn = c.openGl;
+        greenhouseKoreanTexts = c.korean;
         chooseTheLightCommand();
         WindowRef shown = c.sunPanel ? lightSourcePanel : lightSourceWindow;
         ASSERT_NE(shown, nullptr);

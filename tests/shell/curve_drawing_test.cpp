@@ -226,6 +226,65 @@ TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
     EXPECT_EQ(line->nodeCount, 0);
 }
 
+// Get: N sums the divisions of every selected curve; W1:W2 comes only from a lone curve.
+TEST_F(CurveDrawing, GetInTheCurveDivisionWindowSumsTheSelectedDivisions) {
+    clickToolBarButton(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(10, 0);
+    clickNear(0, 2);
+    clickNear(10, 2);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* lower = modelTables.curveTable[0];
+    Curve* upper = modelTables.curveTable[1];
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));
+    pumpFor(50);
+    ASSERT_NE(curveDivisionWindow, nullptr);
+    auto divideClicked = [](double y, const char* n, const char* w1, const char* w2) {
+        clickNear(5, y);
+        typeInto(curveDivisionWindow, 9, n);
+        typeInto(curveDivisionWindow, 7, w1);
+        typeInto(curveDivisionWindow, 8, w2);
+        ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
+        pumpFor(80);
+    };
+    divideClicked(0, "3", "1", "2");
+    divideClicked(2, "4", "1", "1");
+    ASSERT_EQ(lower->nodeCount, 4);
+    ASSERT_EQ(upper->nodeCount, 5);
+    auto windowCount = [] {
+        int32_t n = -1;
+        EXPECT_TRUE(getDialogItemInt(curveDivisionWindow, 9, &n));
+        return n;
+    };
+    auto windowWeight = [](int16_t item) {
+        double w = -1;
+        EXPECT_TRUE(getDialogItemReal(curveDivisionWindow, item, &w));
+        return w;
+    };
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Select All"));
+    pumpFor(50);
+    ASSERT_TRUE(lower->selected && upper->selected);
+    typeInto(curveDivisionWindow, 9, "9");
+    typeInto(curveDivisionWindow, 7, "2");
+    typeInto(curveDivisionWindow, 8, "3");
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 4));   // Get
+    pumpFor(50);
+    EXPECT_EQ(windowCount(), 7);
+    EXPECT_EQ(windowWeight(7), 2);
+    EXPECT_EQ(windowWeight(8), 3);
+
+    clickNear(5, 0);
+    ASSERT_TRUE(lower->selected);
+    ASSERT_FALSE(upper->selected);
+    ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 4));
+    pumpFor(50);
+    EXPECT_EQ(windowCount(), 3);
+    EXPECT_EQ(windowWeight(7), 1);
+    EXPECT_EQ(windowWeight(8), 2);
+    closeCurveDivisionWindow();
+}
+
 // Dividing a drawn rectangle makes it four divided lines; a load on the rectangle stays
 // on its whole outline, each side listed with the entry's stage state.
 TEST_F(CurveDrawing, DividingALoadedRectangleLeavesTheLoadOnItsFourSides) {
@@ -1151,6 +1210,45 @@ TEST_F(CurveDrawing, AParallelLineTakesTheBaseCurvePickedInItsPanel) {
     EXPECT_EQ(lineConstraintKind, 0);
     EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Line"), 0);
     EXPECT_EQ(modelTables.curveCount, 2);
+}
+
+// Sticking to the base at 180 degrees runs the line along it: the pick is refused with a
+// notice instead of ending the line where the rounded angle's crossing lies (some 2e7 away).
+TEST_F(CurveDrawing, ALineAngledAlongItsBaseAndStuckToItIsRefused) {
+    AnsweredMessageBoxes boxes;
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(4, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+
+    chooseToolOption(toolStraightLine, "Angle to Base Curve");
+    ASSERT_NE(relativeLineDialog, nullptr);
+    PixelPoint onBase = pixelOfModelPoint(2, 0);
+    clickInView(onBase.x, onBase.y);
+    ASSERT_TRUE(itemEnabled(1));
+    clickItem(relativeLineDialog, 1);
+    ASSERT_NE(relativeLine.baseCurve, nullptr);
+    clickItem(relativeLineDialog, 4);   // Stick to the base curve
+    ASSERT_EQ(relativeLine.lengthMethod, lengthToBase);
+
+    typeInto(relativeLineDialog, 7, "180");
+    ASSERT_EQ(relativeLine.angles[0], 180);
+    clickNear(1, 3);
+    pumpFor(50);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Line direction is parallel to the base curve.");
+    EXPECT_EQ(modelTables.curveCount, 1);
+
+    // Square to the base the line drops onto it (the angle's rounded degree leaves 1e-7).
+    typeInto(relativeLineDialog, 7, "90");
+    clickNear(1, 3);
+    pumpFor(50);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* line = lastCurve();
+    expectPoint(line->endPoints[0]->coordinates, 1, 3, 1e-9);
+    expectPoint(line->endPoints[1]->coordinates, 1, 0, 1e-6);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    clickToolBarButton(toolSelectCurve);
 }
 
 TEST_F(CurveDrawing, ATangentFromAPointTouchesTheBaseArcAndTwoCurvesAreNoBase) {
