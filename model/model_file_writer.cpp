@@ -598,12 +598,18 @@ static void restoreConversionState(const ConversionState& kept) {
     memberLoadPieceCount = (int32_t)kept.pieces.size();
 }
 
+// The time table a run follows: a static or harmonic set may keep one from its
+// definition, but the run reads it only while the set is transient.
+static LoadStepTable* timeTableOf(const LoadSet* set) {
+    return set->dynamicState == loadTransient ? set->stepTable : nullptr;
+}
+
 // Every distinct time of the load sets' time tables, ascending; per time the sets with
 // a point at exactly that time are active with that point's magnitudes.
 static void computeDynamicLoadSteps() {
     nodalLoadTimes.reserve(1000);
     for (int16_t s = 0; s < loadSetCount; s++) {
-        const LoadStepTable* table = loadSetTable[s]->stepTable;
+        const LoadStepTable* table = timeTableOf(loadSetTable[s]);
         for (int16_t j = 0; table && j < table->stepCount; j++) {
             auto at = std::lower_bound(nodalLoadTimes.begin(), nodalLoadTimes.end(), table->times[j]);
             if (at == nodalLoadTimes.end() || *at != table->times[j]) nodalLoadTimes.insert(at, table->times[j]);
@@ -619,7 +625,7 @@ static void computeDynamicLoadSteps() {
         for (int16_t s = 0; s < loadSetCount; s++) {
             LoadSet* set = loadSetTable[s];
             set->inLoadPass = 0;
-            LoadStepTable* table = set->stepTable;
+            LoadStepTable* table = timeTableOf(set);
             for (int16_t j = 0; table && j < table->stepCount && !set->inLoadPass; j++) {
                 if (table->times[j] != t) continue;
                 table->currentStep = j;
