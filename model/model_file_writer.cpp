@@ -673,7 +673,7 @@ static bool writeLoadedNodes(const LoadedNodeList& list) {
     size_t at = 0;
     for (size_t i = 0; i < list.nodes.size() && sound; i++) {
         int16_t dofs = modelTables.nodeTable[list.nodes[i]]->dofCount;
-        sound = writeLong(list.nodes[i]) && writeDoubles(&list.values[at], dofs);
+        sound = writeLong(list.nodes[i]) && writeDoubles(list.values.data() + at, dofs);
         at += (size_t)dofs;
     }
     return sound;
