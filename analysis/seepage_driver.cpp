@@ -73,48 +73,95 @@ void headsFromImportedPorePressures() {
 
 }  // namespace
 
-void applySeepageConditionToNode(Node* node, const FieldConditionSet* set) {
-    if (isEmptyFieldConditionSet(set) || isNodeValuePrescribed(node) || node->dofCount <= 0) return;
-    if (node->boundarySet == orphanNodeBoundarySet) return;
+bool prescribedSeepageHead(const Node* node, const FieldConditionSet* set, double referenceLevel, double* head) {
+    if (isEmptyFieldConditionSet(set)) return false;
     double z = node->coordinates[verticalAxis], v = set->values[0];
     if (set->kind == seepageOpenHead) {
-        if (z - zeroHeadReferenceLevel <= v) prescribeNodeFieldValue(node, v);
-    } else if (set->kind == seepageConfinedHead) {
-        prescribeNodeFieldValue(node, set->headInPressure ? v + z - zeroHeadReferenceLevel : v);
+        if (z - referenceLevel > v) return false;
+        *head = v;
+        return true;
     }
+    if (set->kind != seepageConfinedHead) return false;
+    *head = set->headInPressure ? v + z - referenceLevel : v;
+    return true;
 }
 
-void applySeepageBoundaryConditions() {
-    allocatePrescribedValues();
-    markAllFieldNodesFree();
+void applySeepageConditionToNode(Node* node, const FieldConditionSet* set) {
+    if (isNodeValuePrescribed(node) || node->dofCount <= 0 || node->boundarySet == orphanNodeBoundarySet) return;
+    double head;
+    if (prescribedSeepageHead(node, set, zeroHeadReferenceLevel, &head)) prescribeNodeFieldValue(node, head);
+}
+
+namespace {
+
+// Every node reached by a first-table set, in the order in which the sets win: the
+// node's own, its curves', surfaces', volumes' (the starting head of a transient run,
+// mostly) and, last, those of single elements.
+void forEachFirstTableNodeSet(void (*take)(Node*, const FieldConditionSet*, void*), void* context) {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        applySeepageConditionToNode(modelTables.nodeTable[i], modelTables.nodeTable[i]->fieldSetA);
+        take(modelTables.nodeTable[i], modelTables.nodeTable[i]->fieldSetA, context);
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const FieldConditionSet* set = modelTables.curveTable[c]->fieldSetA;
         if (isEmptyFieldConditionSet(set)) continue;
         for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
-            for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
-                applySeepageConditionToNode(segment->nodes[k], set);
+            for (int32_t k = 0; segment->nodes && k < segment->nodeCount; ++k) take(segment->nodes[k], set, context);
     }
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
         if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
-        for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
+        for (int32_t k = 0; k < mesh->nodeCount; ++k) take(mesh->nodes[k], mesh->fieldSetA, context);
     }
-    // A head set on a volume (the starting head of a transient run, mostly) reaches every
-    // node of it; sets on its nodes, curves and surfaces came first and win.
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         VolumeMesh* mesh = modelTables.volumeMeshTable[v];
         if (!mesh || isEmptyFieldConditionSet(mesh->fieldSetA)) continue;
-        for (int32_t k = 0; k < mesh->nodeCount; ++k) applySeepageConditionToNode(mesh->nodes[k], mesh->fieldSetA);
+        for (int32_t k = 0; k < mesh->nodeCount; ++k) take(mesh->nodes[k], mesh->fieldSetA, context);
     }
-    // A head set held by a single element reaches its nodes, last.
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         Element* element = modelTables.elementTable[e];
         const FieldConditionSet* set = element ? element->fieldSetA : nullptr;
         if (isEmptyFieldConditionSet(set)) continue;
-        for (int16_t k = 0; k < element->nodeCount; ++k) applySeepageConditionToNode(element->nodes[k], set);
+        for (int16_t k = 0; k < element->nodeCount; ++k) take(element->nodes[k], set, context);
     }
+}
+
+struct EvaluatedHeads {
+    int16_t* flags;
+    double* values;
+    double referenceLevel;
+};
+
+}  // namespace
+
+void applySeepageBoundaryConditions() {
+    allocatePrescribedValues();
+    markAllFieldNodesFree();
+    forEachFirstTableNodeSet([](Node* node, const FieldConditionSet* set, void*) { applySeepageConditionToNode(node, set); },
+                             nullptr);
+}
+
+void evaluateFieldConditionsToNodes(int16_t* flags, double* values) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        flags[i] = 0;
+        values[i] = 0.0;
+        modelTables.nodeTable[i]->index = i;
+    }
+    // Without a level of its own the run takes the lowest node's; so does the evaluation,
+    // leaving the setting as it is.
+    double level = zeroHeadReferenceLevel;
+    bool unset = level < -1e28;
+    for (int32_t i = 0; unset && i < modelTables.nodeCount; ++i)
+        if (i == 0 || modelTables.nodeTable[i]->coordinates[verticalAxis] < level)
+            level = modelTables.nodeTable[i]->coordinates[verticalAxis];
+    EvaluatedHeads heads{flags, values, level};
+    forEachFirstTableNodeSet(
+        [](Node* node, const FieldConditionSet* set, void* context) {
+            auto* out = static_cast<EvaluatedHeads*>(context);
+            double head;
+            if (out->flags[node->index] || !prescribedSeepageHead(node, set, out->referenceLevel, &head)) return;
+            out->flags[node->index] = 1;
+            out->values[node->index] = head;
+        },
+        &heads);
 }
 
 void detectOpenHeadBoundaries() {

@@ -7,6 +7,8 @@
 #include "analysis/analysis_control.h"
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/line_elements.h"
+#include "analysis/member_loads.h"
+#include "analysis/seepage_driver.h"
 #include "analysis/seepage_slope.h"
 #include "analysis/field_time_stepping.h"
 #include "analysis/sequential_analysis_options.h"
@@ -19,7 +21,10 @@
 #include "attributes/load_combinations.h"
 #include "attributes/loads.h"
 #include "attributes/local_axis_sets.h"
+#include "attributes/nodal_loads.h"
+#include "attributes/field_conditions.h"
 #include "attributes/property_set_records.h"
+#include "geometry/geometry_kernel.h"
 #include "graphics/light_sources.h"
 #include "graphics/stored_views.h"
 #include "graphics/working_planes.h"
@@ -43,9 +48,11 @@
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 std::vector<Element*> writtenElements;
 int32_t writtenAnalysisElementCount = 0;
@@ -202,11 +209,24 @@ void numberModelRecords() {
 
 // ---- Header, summary, model header record ------------------------------------------
 
+// The loaded nodes of one load case: node indices and, per node, one value per DOF.
+struct LoadedNodeList {
+    std::vector<int32_t> nodes;
+    std::vector<double> values;
+};
+
+// The nodal loads the section holds, computed before the first section is written, so
+// that the conversion's numbering and marks never meet a section half written.
+static bool nodalLoadsComputed = false;
+static std::vector<double> nodalLoadTimes;         // the dynamic form's steps, ascending
+static std::vector<LoadedNodeList> nodalLoadLists; // one per time; the static form's one
+static int32_t computedLoadedNodeCount = 0;
+
 static int32_t countLoadedNodes() {
     int32_t n = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; i++)
         if (modelTables.nodeTable[i]->queryFlag && modelTables.nodeTable[i]->nodalLoads) n++;
-    return n;
+    return nodalLoadsComputed ? computedLoadedNodeCount : n;
 }
 
 static void composeModelSummary(int32_t* w) {
@@ -516,22 +536,171 @@ static bool needsFieldSettings() {
     return isGeotechnicalConsolidation() || isHeatType(kind) || isSeepageContinuumType(kind);
 }
 
-// Loaded nodes as the last nodal-load computation left them.
-static bool writeNodalLoadSection() {
-    if (isDynamicStructural()) return writeShort(0);
-    bool sound = true;
-    for (int32_t i = 0; i < modelTables.nodeCount && sound; i++) {
-        const Node* node = modelTables.nodeTable[i];
-        if (!node->queryFlag || !node->nodalLoads) continue;
-        sound = writeLong(i) && writeDoubles(node->nodalLoads, node->dofCount);
-    }
-    return sound;
-}
-
 static bool writesNodalLoads() {
     const AnalysisSettings& a = analysisSettings;
     return a.analysisFamily == analysisStructural && !a.staged &&
            !(a.coupled && modelFileState.modelSummarySettings.coupledStructuralOption) && !isGeotechnicalVariant();
+}
+
+
+static LoadedNodeList collectLoadedNodes() {
+    LoadedNodeList list;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* node = modelTables.nodeTable[i];
+        if (!node->queryFlag) continue;
+        list.nodes.push_back(i);
+        // Forces on the first CoordinateCount DOFs, the further components on the rest.
+        for (int16_t k = 0; k < node->dofCount; k++) {
+            int16_t slot = k < CoordinateCount ? k : (int16_t)(3 + k - CoordinateCount);
+            list.values.push_back(slot < 6 ? node->loadSlots[slot] : 0.0);
+        }
+    }
+    return list;
+}
+
+// What a conversion changes outside the load sets, kept so that a save leaves the
+// solved model's loads and member results as it found them.
+struct ConversionState {
+    std::vector<double> slots, sums;
+    std::vector<int16_t> flags;
+    std::vector<double> fixedEnds;
+    std::vector<MemberLoadPiece> pieces;
+};
+
+static ConversionState keepConversionState() {
+    ConversionState kept;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* node = modelTables.nodeTable[i];
+        kept.slots.insert(kept.slots.end(), node->loadSlots, node->loadSlots + 6);
+        kept.sums.push_back(node->fieldValueSum);
+        kept.sums.push_back(node->fieldWeightSum);
+        kept.flags.push_back(node->queryFlag);
+    }
+    const LineElementResults& r = lineElementResults;
+    if (r.allocated && r.fixedEndForces) kept.fixedEnds.assign(r.fixedEndForces, r.fixedEndForces + (size_t)r.elementCount * 12);
+    if (memberLoadPieces) kept.pieces.assign(memberLoadPieces, memberLoadPieces + memberLoadPieceCount);
+    return kept;
+}
+
+static void restoreConversionState(const ConversionState& kept) {
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        Node* node = modelTables.nodeTable[i];
+        std::memcpy(node->loadSlots, &kept.slots[(size_t)i * 6], sizeof node->loadSlots);
+        node->fieldValueSum = kept.sums[(size_t)i * 2];
+        node->fieldWeightSum = kept.sums[(size_t)i * 2 + 1];
+        node->queryFlag = kept.flags[(size_t)i];
+    }
+    LineElementResults& r = lineElementResults;
+    if (r.allocated && r.fixedEndForces && kept.fixedEnds.size() == (size_t)r.elementCount * 12)
+        std::copy(kept.fixedEnds.begin(), kept.fixedEnds.end(), r.fixedEndForces);
+    // The piece list only grows its room, so the kept pieces fit where they were.
+    if (!kept.pieces.empty()) std::copy(kept.pieces.begin(), kept.pieces.end(), memberLoadPieces);
+    memberLoadPieceCount = (int32_t)kept.pieces.size();
+}
+
+// The time table a run follows: a static or harmonic set may keep one from its
+// definition, but the run reads it only while the set is transient.
+static LoadStepTable* timeTableOf(const LoadSet* set) {
+    return set->dynamicState == loadTransient ? set->stepTable : nullptr;
+}
+
+// Every distinct time of the load sets' time tables, ascending; per time the sets with
+// a point at exactly that time are active with that point's magnitudes.
+static void computeDynamicLoadSteps() {
+    nodalLoadTimes.reserve(1000);
+    for (int16_t s = 0; s < loadSetCount; s++) {
+        const LoadStepTable* table = timeTableOf(loadSetTable[s]);
+        for (int16_t j = 0; table && j < table->stepCount; j++) {
+            auto at = std::lower_bound(nodalLoadTimes.begin(), nodalLoadTimes.end(), table->times[j]);
+            if (at == nodalLoadTimes.end() || *at != table->times[j]) nodalLoadTimes.insert(at, table->times[j]);
+        }
+    }
+    std::vector<double> magnitudes((size_t)loadSetCount * 4);
+    std::vector<int16_t> shownSteps((size_t)loadSetCount, 0);
+    for (int16_t s = 0; s < loadSetCount; s++) {
+        std::memcpy(&magnitudes[(size_t)s * 4], loadSetTable[s]->values, sizeof loadSetTable[s]->values);
+        if (loadSetTable[s]->stepTable) shownSteps[(size_t)s] = loadSetTable[s]->stepTable->currentStep;
+    }
+    for (double t : nodalLoadTimes) {
+        for (int16_t s = 0; s < loadSetCount; s++) {
+            LoadSet* set = loadSetTable[s];
+            set->inLoadPass = 0;
+            LoadStepTable* table = timeTableOf(set);
+            for (int16_t j = 0; table && j < table->stepCount && !set->inLoadPass; j++) {
+                if (table->times[j] != t) continue;
+                table->currentStep = j;
+                loadCurrentStepValues(set);
+                set->inLoadPass = 1;
+            }
+        }
+        clearNodalLoads();
+        computeNodalLoads(1);
+        nodalLoadLists.push_back(collectLoadedNodes());
+    }
+    // The sets keep the magnitudes and the step their window shows: the load set section
+    // is written after this one.
+    for (int16_t s = 0; s < loadSetCount; s++) {
+        LoadSet* set = loadSetTable[s];
+        std::memcpy(set->values, &magnitudes[(size_t)s * 4], sizeof set->values);
+        if (set->stepTable) set->stepTable->currentStep = shownSteps[(size_t)s];
+        set->inLoadPass = set == currentLoadSet ? 1 : 0;
+    }
+}
+
+static void computeNodalLoadSection() {
+    nodalLoadsComputed = false;
+    nodalLoadTimes.clear();
+    nodalLoadLists.clear();
+    computedLoadedNodeCount = 0;
+    if (modelFileState.appendedModelIndex != 0 || !writesNodalLoads()) return;
+    ConversionState kept = keepConversionState();
+    if (isDynamicStructural()) {
+        computeDynamicLoadSteps();
+    } else {
+        // Member loads add their fixed-end forces into the line-element result arrays.
+        allocateLineElementResultArrays();
+        clearNodalLoads();
+        if (loadSetCount > 0) computeNodalLoads(0);
+        nodalLoadLists.push_back(collectLoadedNodes());
+    }
+    if (!nodalLoadLists.empty()) computedLoadedNodeCount = (int32_t)nodalLoadLists.back().nodes.size();
+    restoreConversionState(kept);
+    nodalLoadsComputed = true;
+}
+
+static bool writeLoadedNodes(const LoadedNodeList& list) {
+    bool sound = true;
+    size_t at = 0;
+    for (size_t i = 0; i < list.nodes.size() && sound; i++) {
+        int16_t dofs = modelTables.nodeTable[list.nodes[i]]->dofCount;
+        sound = writeLong(list.nodes[i]) && writeDoubles(list.values.data() + at, dofs);
+        at += (size_t)dofs;
+    }
+    return sound;
+}
+
+static bool writeStaticNodalLoads() { return nodalLoadLists.empty() || writeLoadedNodes(nodalLoadLists[0]); }
+
+static bool writeDynamicLoadSteps() {
+    bool sound = writeShort((int32_t)nodalLoadTimes.size());
+    for (size_t k = 0; k < nodalLoadTimes.size() && sound; k++)
+        sound = writeDoubles(&nodalLoadTimes[k], 1) && writeLong((int32_t)nodalLoadLists[k].nodes.size()) &&
+                writeLoadedNodes(nodalLoadLists[k]);
+    return sound;
+}
+
+static bool writeNodalLoadSection() { return isDynamicStructural() ? writeDynamicLoadSteps() : writeStaticNodalLoads(); }
+
+// Per node its flag and head from the first field-condition table; nothing when the table
+// is empty or the model is no seepage model.
+static bool writeSeepageNodeValues() {
+    if (!isSeepageContinuumType(analysisSettings.fieldKind) || fieldConditionTables[0].count <= 0) return true;
+    std::vector<int16_t> flags((size_t)modelTables.nodeCount);
+    std::vector<double> values((size_t)modelTables.nodeCount);
+    evaluateFieldConditionsToNodes(flags.data(), values.data());
+    bool sound = true;
+    for (int32_t i = 0; i < modelTables.nodeCount && sound; i++) sound = writeShort(flags[(size_t)i]) && writeDoubles(&values[(size_t)i], 1);
+    return sound;
 }
 
 static bool writeLoadSymbolSettings() {
@@ -569,6 +738,7 @@ bool writeModelSections(bool collectElements) {
         purgeUnusedModelEntities();
     }
     collectWrittenElements();
+    computeNodalLoadSection();
     bool sound = true;
     if (main) {
         int32_t zeros[fileHeaderWords] = {};
@@ -609,6 +779,7 @@ bool writeModelSections(bool collectElements) {
         sound = sound && writeNodalLoadSection();
     }
     recordSectionOffset(slotSeepageNodes);
+    if (main) sound = sound && writeSeepageNodeValues();
     if (main && inSituStressesImported) sound = sound && writeInSituSection();
     if (main) {
         recordSectionOffset(slotAnalysisSettings);

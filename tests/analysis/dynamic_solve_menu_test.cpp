@@ -39,6 +39,7 @@
 #include "results/result_steps.h"
 #include "results/result_views.h"
 #include "results/result_windows.h"
+#include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/settings_folder.h"
 #include "shell/command_dispatch.h"
@@ -64,6 +65,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -1489,6 +1491,119 @@ TEST_F(DynamicSolveMenu, OutputToMultipleFilesSplitsTheRunIntoFilesOfItsSteps) {
 // File > Save As takes the stored runs' files along: the copy, opened after the first
 // model's stage files are gone, offers its runs' ends, shows the same kept steps and goes
 // on from its last run's end.
+// The nodal load steps of a dynamic model's file: one per distinct time of the load
+// sets' time tables, the sets with a point at that time loading their nodes. Saved with
+// File > Save As and opened with File > Open, the model keeps its time tables and the
+// mass pushed by a force of 8 at once swings as 8/800 (1 - cos 20 t).
+TEST_F(DynamicSolveMenu, LoadStepsAreSavedOnePerLoadTimeAndTheReopenedModelSwingsAsBefore) {
+    Node* base = nullptr;
+    Node* tip = buildMassOnBar(&base);
+    base->boundarySet = support(3);
+    const double F = 8.0, k = 800.0, w = 20.0;
+    // The push: 8 from time 0, held to 0.5; across the bar, on its held direction, 3 from
+    // time 0.5 (both at 0.5); and a static set on the base, which no step carries although
+    // it keeps the time table its definition was copied with.
+    LoadSet* push = applyAtOnce(load(loadNodalForce, loadDirectionX, F, loadObjectNodes, {tip}), F);
+    LoadStepTable* table = push->stepTable;
+    table->times = reallocateArray(table->times, 2);
+    table->rows = static_cast<double(*)[4]>(reallocateBlock(table->rows, 2, 32));
+    table->stepCount = 2;
+    table->times[1] = 0.5;
+    for (int c = 0; c < 4; ++c) table->rows[1][c] = table->rows[0][c];
+    applyAtOnce(load(loadNodalForce, loadDirectionY, 3.0, loadObjectNodes, {tip}), 3.0)->stepTable->times[0] = 0.5;
+    load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {base});
+    resetDynamicSettings();
+    dynamicSettings.solutionMethod = solveByDirectIntegration;
+    dynamicSettings.massKind = lumpedMass;
+    dynamicSettings.timeStep = M_PI / w / 100;
+    dynamicSettings.lastStep = 100;
+    dynamicSettings.saveEvery = 1;
+    dynamicSettings.saveInterval = 5;
+    storeDynamicSettingsInModel();
+    openSavedModelInView();
+    const int32_t tipIndex = 1;
+    auto expectTheSwing = [&] {
+        const ResultStepList& kept = resultArea.resultStepCatalogue[dynamicStepList];
+        ASSERT_EQ(kept.count, 21);
+        for (int32_t s = 1; s < kept.count; ++s) {
+            ASSERT_TRUE(loadResultStep(dynamicStepList, s)) << s;
+            double t = kept.stepValues[s];
+            EXPECT_NEAR(nodeValues(resultNodalValues, modelTables.nodeTable[tipIndex], 2)[0],
+                        F / k * (1 - std::cos(w * t)), 0.01 * 2 * F / k)
+                << t;
+        }
+    };
+    // Solved first: the solve gives the nodes the DOF counts that the section's rows hold.
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    expectTheSwing();
+
+    const std::string copy = folder + "/steps.mtr";
+    {
+        FileDialogTyping typing(copy);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpProgramUntil([] { return std::strcmp(modelFileName, "steps.mtr") == 0; }, 20000));
+    }
+    ASSERT_EQ(loadSetCount, 3);
+    for (int16_t s = 0; s < 2; ++s) {
+        EXPECT_EQ(loadSetTable[s]->stepTable->currentStep, 0) << s;
+        EXPECT_EQ(loadSetTable[s]->values[0], s == 0 ? F : 3.0) << s;
+    }
+    std::ifstream in(copy, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int64_t at = 0, end = 0;
+    std::memcpy(&at, bytes.data() + 120 + 8 * slotNodalLoads, 8);
+    std::memcpy(&end, bytes.data() + 120 + 8 * slotSeepageNodes, 8);
+    ASSERT_GT(at, 0);
+    auto take = [&](auto* value) {
+        ASSERT_LE(at + (int64_t)sizeof *value, end);
+        std::memcpy(value, bytes.data() + at, sizeof *value);
+        at += (int64_t)sizeof *value;
+    };
+    ASSERT_EQ(modelTables.nodeTable[tipIndex]->dofCount, 2);
+    int16_t steps = 0;
+    take(&steps);
+    ASSERT_EQ(steps, 2);
+    struct Step {
+        double t, x, y;
+    };
+    for (const Step& want : {Step{0.0, F, 0.0}, Step{0.5, F, 3.0}}) {
+        double t = -1, x = 0, y = 0;
+        int32_t count = 0, index = -1;
+        take(&t);
+        take(&count);
+        EXPECT_EQ(t, want.t);
+        ASSERT_EQ(count, 1) << want.t;
+        take(&index);
+        take(&x);
+        take(&y);
+        EXPECT_EQ(index, tipIndex);
+        EXPECT_EQ(x, want.x) << want.t;
+        EXPECT_EQ(y, want.y) << want.t;
+    }
+    EXPECT_EQ(at, end);
+
+    {
+        FileDialogTyping typing(copy);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return false; }, 300);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_EQ(loadSetCount, 3);
+    ASSERT_NE(loadSetTable[0]->stepTable, nullptr);
+    ASSERT_EQ(loadSetTable[0]->stepTable->stepCount, 2);
+    EXPECT_EQ(loadSetTable[0]->stepTable->times[1], 0.5);
+    EXPECT_EQ(loadSetTable[0]->stepTable->rows[1][0], F);
+    ASSERT_NE(loadSetTable[1]->stepTable, nullptr);
+    EXPECT_EQ(loadSetTable[1]->stepTable->times[0], 0.5);
+    EXPECT_EQ(loadSetTable[2]->dynamicState, loadStatic);
+    saveScreenshot(mainFrameWindow, "dynamic-load-steps-reopened");
+
+    chooseSolve();
+    ASSERT_EQ(solutionState, statusSolved);
+    expectTheSwing();
+}
+
 TEST_F(DynamicSolveMenu, ASavedAsModelKeepsItsStoredRunsAndTheirFiles) {
     int32_t tipIndex = buildLoadedMassOnBar();
     openSavedModelInView();

@@ -299,6 +299,30 @@ TEST_F(DiagramValues, EachCombinationStepGivesBackEveryCaseOfTheStoredRun) {
     loadCombinationsOn = 0;
 }
 
+// A save computes the nodal loads of every load set for its nodal load section; the
+// member loads the run left stay as they were, so the diagram shown after the save is
+// still that of the combination shown (the last, the point load's: P L / 4 at mid-span),
+// and each combination chosen again gives its own.
+TEST_F(DiagramValues, ASaveLeavesTheMemberLoadsOfTheShownCombinationAsTheRunLeftThem) {
+    const double L = 6.0, w = 4.0, P = 12.0;
+    Node *a = nullptr, *b = nullptr;
+    Curve* beam = nullptr;
+    ASSERT_NO_FATAL_FAILURE(solveBeamOfTwoCombinations(E, A, I, L, w, P, &a, &b, &beam));
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(lineElementResults.caseCount, 2);
+    ASSERT_EQ(currentLoadCombinationIndex, 1);
+    const double moment[2] = {w * L * L / 8, P * L / 4};
+    EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[1], 1e-10 * moment[1]);
+    ASSERT_TRUE(saveModelToPath(path().c_str()));
+    EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[1], 1e-10 * moment[1]) << "after the save";
+    for (int16_t c = 0; c < 2; ++c) {
+        currentLoadCombinationIndex = c;
+        loadMemberForcesForStep();
+        EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[c], 1e-10 * moment[c]) << c;
+    }
+    loadCombinationsOn = 0;
+}
+
 // The automatic scale searches along every member up to 199 members and takes the end
 // values above: a point load inside the middle member of an odd chain peaks between nodes.
 TEST_F(DiagramValues, LargeModelsScaleByTheMemberEndValues) {

@@ -836,6 +836,50 @@ TEST_F(FileMenu, AModelFileOfVersion210OpensAndSolvesToItsClosedForm) {
     saveScreenshot(mainFrameWindow, "file-menu-version-210-solved");
 }
 
+// The nodal loads a structural model's file holds are computed at the save: the pulled
+// bar's end carries P = 30 along the bar, one row in the section and 1 in summary word 8.
+// The save leaves the solved model as it was: reopened, the bar stretches by P L / (E A).
+TEST_F(FileMenu, SaveAsWritesTheNodalLoadsOfTheAssignedLoads) {
+    const std::string old = folder + "/bar-version-210.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/bar-version-210.mtr", old);
+    chooseWithTypedPath("Open...", old, "Open");
+    ASSERT_EQ(modelTables.nodeCount, 2);
+    solveFromTheMenu();
+    ASSERT_TRUE(isSolutionAvailable());
+    const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
+    const int32_t pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? 0 : 1;
+    const int16_t dofs = modelTables.nodeTable[pulled]->dofCount;
+    ASSERT_GE(dofs, 2);
+
+    const std::string copy = folder + "/bar-with-loads.mtr";
+    chooseWithTypedPath("Save As...", copy, "Save As");
+    const std::string bytes = bytesOf(copy);
+    int64_t summary = 0, at = 0, end = 0;
+    std::memcpy(&summary, bytes.data() + 120 + 8 * slotModelHeader, 8);
+    std::memcpy(&at, bytes.data() + 120 + 8 * slotNodalLoads, 8);
+    std::memcpy(&end, bytes.data() + 120 + 8 * slotSeepageNodes, 8);
+    int32_t loadedNodes = 0, index = -1;
+    std::memcpy(&loadedNodes, bytes.data() + summary + 4 * 8, 4);
+    EXPECT_EQ(loadedNodes, 1);
+    ASSERT_GT(at, 0);
+    ASSERT_EQ(end - at, 4 + 8 * dofs);
+    std::memcpy(&index, bytes.data() + at, 4);
+    EXPECT_EQ(index, pulled);
+    std::vector<double> values((size_t)dofs);
+    std::memcpy(values.data(), bytes.data() + at + 4, 8 * (size_t)dofs);
+    EXPECT_EQ(values[0], P);
+    for (int16_t k = 1; k < dofs; k++) EXPECT_EQ(values[(size_t)k], 0.0) << k;
+
+    chooseWithTypedPath("Open...", copy, "Open");
+    ASSERT_EQ(std::strcmp(modelFileName, "bar-with-loads.mtr"), 0);
+    ASSERT_TRUE(isSolutionAvailable());
+    const std::vector<double> solved = storedDisplacements();
+    const Node* end2 = modelTables.nodeTable[pulled];
+    ASSERT_GE(solved.size(), (size_t)end2->firstDof + 2);
+    EXPECT_NEAR(solved[(size_t)end2->firstDof], u, 1e-12 * u);
+    saveScreenshot(mainFrameWindow, "file-menu-bar-nodal-loads-saved");
+}
+
 // A file of version 221 opens from the menu with that version's words: its isotropy word
 // says isotropic (the current layout says orthotropic there) and it has no time-stepping
 // word, so the run steps implicitly; Save As writes them as the current version does.
