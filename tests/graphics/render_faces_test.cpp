@@ -437,6 +437,56 @@ TEST(BandStrips, LevelLinesCutTheTriangleWhereTheRampCrossesWholeNumbers) {
     EXPECT_EQ(cutTriangleIntoBandStrips(again, same, strips, 8), 0);
 }
 
+// The bands multiplied by the grey shading image, every pixel to the last row and
+// column: a 16-bit 5-6-5 pixel by its shading red / 31 with the lowest green bit kept,
+// a 32-bit one by the shading blue / 255; white stays white.
+TEST(BandShading, TheShadingGreyScalesEachChannelOfTheBandsAndLeavesWhite) {
+    struct Case {
+        uint16_t band, shading, want;
+    };
+    // (30, 41, 9) under red 15: each 5-bit channel times 15/31 truncated (14.5, 9.7 from
+    // the green's upper five bits 20, 4.4), bit 5 kept.
+    const uint16_t band16 = (uint16_t)(30 << 11 | 41 << 5 | 9);
+    const Case cases16[] = {
+        {band16, (uint16_t)(15 << 11), (uint16_t)(14 << 11 | 9 << 6 | 1 << 5 | 4)},
+        {band16, 0xFFFF, band16},
+        {band16, 0, (uint16_t)(1 << 5)},
+        {0xFFFF, 0, 0xFFFF},
+    };
+    for (const Case& c : cases16) {
+        // A 2 x 2 image, the case in its last pixel.
+        uint8_t band[8] = {}, shading[8] = {};
+        band[6] = (uint8_t)(c.band & 255), band[7] = (uint8_t)(c.band >> 8);
+        shading[6] = (uint8_t)(c.shading & 255), shading[7] = (uint8_t)(c.shading >> 8);
+        modulatePixelsByShading(band, shading, 2, 2, 4, 2);
+        EXPECT_EQ((uint16_t)(band[6] | band[7] << 8), c.want) << std::hex << c.band << " under " << c.shading;
+    }
+    struct Case32 {
+        std::array<uint8_t, 3> band;
+        uint8_t shadingBlue;
+        std::array<uint8_t, 3> want;
+    };
+    const Case32 cases32[] = {
+        {{200, 100, 51}, 128, {100, 50, 25}},  // 200 x 128 / 255 = 100.39
+        {{200, 100, 51}, 255, {200, 100, 51}},
+        {{200, 100, 51}, 0, {0, 0, 0}},
+        {{255, 255, 255}, 0, {255, 255, 255}},
+        {{255, 255, 254}, 0, {0, 0, 0}},
+    };
+    for (const Case32& c : cases32) {
+        // A 3 x 2 image with rows of 16 bytes, the case in its last pixel.
+        std::vector<uint8_t> band(32, 7), shading(32, 0);
+        const int32_t at = 2 * 4 + 1 * 16;
+        for (int k = 0; k < 3; ++k) band[(size_t)(at + k)] = c.band[(size_t)k];
+        shading[(size_t)at] = c.shadingBlue;
+        shading[(size_t)at + 1] = shading[(size_t)at + 2] = 99;  // only the first byte counts
+        modulatePixelsByShading(band.data(), shading.data(), 3, 2, 16, 4);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(band[(size_t)(at + k)], c.want[(size_t)k]) << (int)c.shadingBlue;
+        // Under a black shading every other pixel of the image goes black too.
+        EXPECT_EQ(band[0], 0);
+    }
+}
+
 // The polygon and z-buffer passes over faces set by hand in the image.
 class RenderPasses : public HiddenLineTest {
 protected:

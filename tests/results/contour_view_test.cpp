@@ -3437,10 +3437,13 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
     double lowest = 1e29, highest = -1e29;
     for (const Sample& s : samples) lowest = std::min(lowest, s.intensity), highest = std::max(highest, s.intensity);
     ASSERT_GT(highest - lowest, 0.05) << "the faces turn differently to the lights";
+    auto lightOf = [&](const Sample& s) {
+        double level = (shadeCount - 3) * (s.intensity - lowest) / (highest - lowest);
+        return level / shadeCount * (shadingContrast * 0.01) + 1 - shadingContrast * 0.01;
+    };
     int32_t sampled = 0;
     for (const Sample& s : samples) {
-        double level = (shadeCount - 3) * (s.intensity - lowest) / (highest - lowest);
-        double L = level / shadeCount * (shadingContrast * 0.01) + 1 - shadingContrast * 0.01;
+        double L = lightOf(s);
         ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
         bool isBand = false;
         for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
@@ -3452,10 +3455,33 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
         ++sampled;
     }
     EXPECT_GT(sampled, 120);
-    // The polygon and z-buffer passes light the bands alike.
-    const int16_t radios[2] = {20, 22};
-    const char* shots[2] = {"lit-contour-polygon", "lit-contour-z-buffer"};
-    for (int a = 0; a < 2; ++a) {
+    // The polygon pass paints the faces white under their light first and multiplies the
+    // plain bands by that grey: each channel times grey / 255, so a face lit past the
+    // brightness threshold keeps its plain band instead of paling toward white.
+    {
+        Picture polygon = contour(true, 20, "lit-contour-polygon");
+        int32_t checked = 0, paler = 0;
+        for (const Sample& s : samples) {
+            ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
+            bool isBand = false;
+            for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
+            if (!isBand) continue;
+            const double L = lightOf(s), f = (litColour(0xFFFFFF, L) & 255) / 255.0;
+            uint32_t want = 0;
+            for (int k = 0; k < 3; ++k) want |= (uint32_t)std::trunc(((band >> (8 * k)) & 255) * f) << (8 * k);
+            ColorRef got = polygon.at(s.pixel[0], s.pixel[1]);
+            EXPECT_TRUE(close(got, want, 1)) << std::hex << got << " for " << want << std::dec << " at " << s.pixel[0]
+                                             << ", " << s.pixel[1];
+            ++checked;
+            if (L > 1 - 0.005 * shadingBrightness) ++paler;
+        }
+        EXPECT_GT(checked, 120);
+        EXPECT_GT(paler, 0) << "some faces are lit past the threshold, where the two rules part";
+    }
+    // The z-buffer pass lights the bands as the quad tree does.
+    const int16_t radios[1] = {22};
+    const char* shots[1] = {"lit-contour-z-buffer"};
+    for (int a = 0; a < 1; ++a) {
         Picture other = contour(true, radios[a], shots[a]);
         int32_t differing = 0, compared = 0;
         for (Element* e : roof)
