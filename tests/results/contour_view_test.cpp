@@ -4712,6 +4712,14 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
     std::vector<Picture> pictures;
     for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
     EXPECT_EQ(ContourSettings.withShading, 1);
+    // The polygon pass multiplies its plain bands by a grey image of the faces lit in
+    // white: where the light darkens a side it lights it as the others do, where the
+    // light passes the brightness threshold the grey is white and the plain bands stay.
+    script.shadingOff = true;
+    script.shadingOn = false;
+    Picture plainPolygon = contour(20, "solid-unlit-polygon");
+    script.shadingOff = false;
+    script.shadingOn = true;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     ASSERT_TRUE(isOpenGlDrawing());
@@ -4726,7 +4734,7 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
         return true;
     };
     std::vector<ColorRef> sideColours;   // band 5's colour on each side seen
-    int32_t compared = 0;
+    int32_t compared = 0, brightened = 0;
     const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
     for (int b = 0; b < 2; ++b)
         for (const auto& n : sides) {
@@ -4739,13 +4747,18 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
                 auto at = pixelOf(p);
                 ColorRef quad = pictures[0].at(at[0], at[1]);
                 if (band == 5 && b == 0) sideColours.push_back(quad);
+                const ColorRef bare = plainPolygon.at(at[0], at[1]);
+                bool darkened = true;
+                for (int k = 0; k < 3; ++k) darkened = darkened && ((quad >> (8 * k)) & 255) <= ((bare >> (8 * k)) & 255);
+                if (!darkened) ++brightened;
                 for (int a = 1; a < 4; ++a) {
+                    const ColorRef want = a == 1 && !darkened ? bare : quad;
                     bool near = false;
                     for (int dy = -1; dy <= 1 && !near; ++dy)
                         for (int dx = -1; dx <= 1 && !near; ++dx)
-                            near = close(pictures[(size_t)a].at(at[0] + dx, at[1] + dy), quad, a == 3 ? 2 : 1);
+                            near = close(pictures[(size_t)a].at(at[0] + dx, at[1] + dy), want, a == 3 ? 2 : 1);
                     EXPECT_TRUE(near) << names[a] << " at " << at[0] << ", " << at[1] << ": " << std::hex
-                                      << pictures[(size_t)a].at(at[0], at[1]) << " for " << quad << std::dec;
+                                      << pictures[(size_t)a].at(at[0], at[1]) << " for " << want << std::dec;
                 }
                 ++compared;
             }
@@ -4754,6 +4767,8 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
     ASSERT_GE(sideColours.size(), 2u);
     for (size_t i = 1; i < sideColours.size(); ++i)
         EXPECT_NE(sideColours[i], sideColours[0]) << "each side takes the light of its own normal";
+    EXPECT_GT(brightened, 0) << "a side lit past the threshold";
+    EXPECT_LT(brightened, compared) << "a side darkened";
 }
 
 namespace {
