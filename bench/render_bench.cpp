@@ -21,6 +21,7 @@
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/scene_rendering.h"
+#include "graphics/stereo_pairs.h"
 #include "graphics/stock_pens.h"
 #include "graphics/view_projection.h"
 #include "graphics/zbuffer_rendering.h"
@@ -435,7 +436,14 @@ int main(int argc, char** argv) {
     computeShadingNormals(faces, visible);
     computeFaceShadingIntensities(faces, visible);
     for (int32_t f = 0; f < visible; ++f) faces[f]->intensity = computeLitShadeLevel(faces[f]->shadingNormal);
-    double litPolygon = timed([&] { drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintLitResultBands); });
+    // The lit polygon pass: the grey shading image, the plain bands, and one pass over the pixels.
+    double litPolygon = timed([&] {
+        drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintShadingGrey);
+        freeBlock(firstImagePixels);
+        firstImagePixels = captureViewPixels(&ViewCanvas);
+        drawFacesAsBandPolygons(&ViewCanvas, faces, visible, paintResultBands);
+        modulateImageByShading();
+    });
     double litZbuffer = timed([&] { renderFacesWithZBuffer(&ViewCanvas, faces, visible, paintLitResultBands); });
     std::printf("contoured with shading: polygon %.3f s, z-buffer %.3f s a frame, %d pixels\n", litPolygon, litZbuffer,
                 paintedPixels());

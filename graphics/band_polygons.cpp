@@ -111,6 +111,9 @@ void selectBandColour(const RenderFace* face, int16_t band, uint8_t rgb[3], int1
         modelFaceColour(face, band, lit);
     } else if (mode == paintTwoTone) {
         lit[0] = lit[1] = lit[2] = face->pixelLevel > 0.0 ? 180 : 255;
+    } else if (mode == paintShadingGrey) {
+        const uint8_t white[3] = {255, 255, 255};
+        shadeRgbColour(white, lightFactorOfShade(face->intensity), lit);
     } else {
         resultBandRgb(band, lit);
         if (mode == paintLitResultBands) {

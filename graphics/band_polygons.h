@@ -9,9 +9,11 @@ struct OffscreenImage;
 struct RenderFace;
 
 // Drawing modes of the polygon and z-buffer passes: shaded model, result bands, result
-// bands lit by the face's shade level (held in its intensity), and two-tone (grey where
-// the face's pixel level is above 0, else white; polygon pass only).
-constexpr int16_t paintShadedModel = 0, paintResultBands = 1, paintLitResultBands = 2, paintTwoTone = 3;
+// bands lit by the face's shade level (held in its intensity), two-tone (grey where
+// the face's pixel level is above 0, else white; polygon pass only), and white lit by the
+// face's shade level (the grey image that lights the bands of the polygon pass).
+constexpr int16_t paintShadedModel = 0, paintResultBands = 1, paintLitResultBands = 2, paintTwoTone = 3,
+                  paintShadingGrey = 4;
 
 // The bands of the result views: their count and the colour of band k (0 the lowest).
 extern int16_t resultBandCount;

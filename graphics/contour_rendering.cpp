@@ -1624,7 +1624,62 @@ void drawEmbeddedBarsOverGlFrame(int16_t n, const std::vector<std::array<uint8_t
     endViewDrawing(&ViewCanvas);
 }
 
+// The lit polygon pass: the faces in white under their shade first, kept as the shading
+// image, then the plain bands over them, multiplied by that grey.
+void drawLitBandPolygons(const std::vector<RenderFace*>& faces) {
+    for (RenderFace* f : faces) drawFaceBandPolygons(f, paintShadingGrey);
+    const int16_t keptTarget = OutputTarget;
+    OutputTarget = outputToBitmap;
+    endViewDrawing(&ViewCanvas);
+    freeBlock(firstImagePixels);
+    firstImagePixels = captureViewPixels(&ViewCanvas);
+    beginViewDrawing(&ViewCanvas, false);
+    for (RenderFace* f : faces) drawFaceBandPolygons(f, paintResultBands);
+    endViewDrawing(&ViewCanvas);
+    OutputTarget = keptTarget;
+    modulateImageByShading();
+    beginViewDrawing(&ViewCanvas, false);
+}
+
 }  // namespace
+
+void modulatePixelsByShading(uint8_t* band, const uint8_t* shading, int32_t width, int32_t height, int32_t rowBytes,
+                             int16_t bytesPerPixel) {
+    // Every row and column, the last ones too.
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t at = x * bytesPerPixel + y * rowBytes;
+            if (bytesPerPixel == 2) {
+                const uint16_t p = (uint16_t)(band[at] | band[at + 1] << 8);
+                if (p == 0xFFFF) continue;
+                const double f = (shading[at + 1] >> 3) / 31.0;
+                const uint16_t r = (uint16_t)std::trunc(((p >> 11) & 31) * f);
+                const uint16_t g = (uint16_t)std::trunc(((p >> 6) & 31) * f);
+                const uint16_t b = (uint16_t)std::trunc((p & 31) * f);
+                const uint16_t q = (uint16_t)(r << 11 | g << 6 | (p & 0x20) | b);
+                band[at] = (uint8_t)(q & 255);
+                band[at + 1] = (uint8_t)(q >> 8);
+            } else {
+                if (band[at] == 255 && band[at + 1] == 255 && band[at + 2] == 255) continue;
+                const double f = shading[at] / 255.0;
+                for (int k = 0; k < 3; ++k) band[at + k] = (uint8_t)std::trunc(band[at + k] * f);
+            }
+        }
+}
+
+void modulateImageByShading() {
+    if (OutputTarget != outputToPrinter && firstImagePixels && ViewCanvas.bitmap) {
+        const int32_t width = getBitmapWidth(ViewCanvas.bitmap), height = getBitmapHeight(ViewCanvas.bitmap);
+        uint8_t* band = captureViewPixels(&ViewCanvas);
+        if (band) {
+            modulatePixelsByShading(band, firstImagePixels, width, height, capturedRowBytes, capturedBytesPerPixel);
+            writeBitmapPixels(ViewCanvas.bitmap, band, capturedRowBytes * height);
+            freeBlock(band);
+        }
+    }
+    freeBlock(firstImagePixels);
+    firstImagePixels = nullptr;
+}
 
 void renderContourView(bool rebuild) {
     int16_t n = ContourSettings.bandCount;
@@ -1874,6 +1929,8 @@ void renderContourView(bool rebuild) {
             double light = lit ? lightFactorOfShade(face->intensity) : -1.0;
             fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(), light);
         }
+    } else if (algorithm == 1 && !openGl && lit) {
+        drawLitBandPolygons(faces);
     } else if (algorithm == 1 && !openGl) {
         for (RenderFace* f : faces) drawFaceBandPolygons(f, bandMode);
     } else if (algorithm == 2 && !openGl) {
@@ -1953,7 +2010,9 @@ void renderContourFaces(RenderFace** all, int32_t count) {
     const int16_t algorithm = n > 30 ? 0 : toolState[wordPreviewOption];
     const int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
     beginViewDrawing(&ViewCanvas, true);
-    if (algorithm == 1) {
+    if (algorithm == 1 && lit) {
+        drawLitBandPolygons(faces);
+    } else if (algorithm == 1) {
         for (RenderFace* f : faces) drawFaceBandPolygons(f, bandMode);
     } else if (algorithm == 2) {
         const PixelRect& r = ViewState.windowRect;

@@ -17,6 +17,14 @@ void readElementContourValues(const Element* const* elements, int32_t count, dou
 // Faces whose vertices carry their values in workValue, banded into the view as the
 // contour view bands its own faces; faces of solids turned away from the viewer are left out.
 void renderContourFaces(RenderFace** faces, int32_t count);
+// Lights the band image in the view by the grey shading image held in firstImagePixels:
+// each pixel that is not white takes its channels times the shading pixel's grey / 255.
+// The printer keeps the bands unlit. Frees the shading image.
+void modulateImageByShading();
+// The same on raw pixels: 4 bytes (blue, green, red, unused) or 2 (5-6-5, red highest);
+// with 2 bytes the shading pixel's red is the factor and the band's lowest green bit stays.
+void modulatePixelsByShading(uint8_t* band, const uint8_t* shading, int32_t width, int32_t height, int32_t rowBytes,
+                             int16_t bytesPerPixel);
 // The contour value the view shows at a window pixel of the contour display; false off
 // the contoured elements or with no contour shown.
 bool contourValueAtPixel(double x, double y, double* value);

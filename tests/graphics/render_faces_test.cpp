@@ -437,6 +437,161 @@ TEST(BandStrips, LevelLinesCutTheTriangleWhereTheRampCrossesWholeNumbers) {
     EXPECT_EQ(cutTriangleIntoBandStrips(again, same, strips, 8), 0);
 }
 
+
+// Two quadrilaterals side by side, each cut along a diagonal (n0-n4, n1-n5), sharing the
+// side n1-n4; a fifth triangle standing on that side makes it a side of three faces. The
+// links inside elements mark the element borders and the turn; the edge table joins the
+// faces across elements by their nodes.
+struct TwoQuads {
+    Node n[7] = {};
+    RenderFace a1{}, a2{}, b1{}, b2{}, c{};
+    SurfaceMesh surfaces[2] = {};
+    TwoQuads() {
+        auto set = [](RenderFace& f, Node* p, Node* q, Node* r, SurfaceMesh* s) {
+            f.vertices[0] = p, f.vertices[1] = q, f.vertices[2] = r;
+            f.surface = s;
+            f.viewNormal[2] = 1;
+        };
+        set(a1, &n[0], &n[1], &n[4], &surfaces[0]);
+        set(a2, &n[0], &n[4], &n[3], &surfaces[0]);
+        set(b1, &n[1], &n[2], &n[5], &surfaces[0]);
+        set(b2, &n[1], &n[5], &n[4], &surfaces[0]);
+        set(c, &n[4], &n[1], &n[6], &surfaces[0]);
+        a1.neighbours[2] = &a2, a2.neighbours[0] = &a1;
+        b1.neighbours[2] = &b2, b2.neighbours[0] = &b1;
+    }
+};
+
+TEST(OutlineFlags, TheEdgeTableOutlinesSurfaceBordersAndTurnsWhereTheLinksOutlineElementBorders) {
+    struct Case {
+        const char* name;
+        bool otherSurface;
+        double a2Facing;
+        uint8_t tableShared, tableDiagonal, linkShared, linkDiagonal;
+    };
+    const Case cases[] = {
+        {"one surface, all toward the viewer", false, 1, 0, 0, 1, 0},
+        {"the second quadrilateral on another surface", true, 1, 1, 0, 1, 0},
+        {"folded along the diagonal", false, -1, 0, 1, 1, 1},
+        {"half edge-on", false, 0, 0, 1, 1, 0},
+    };
+    const RenderFaceListRecord kept = renderFaceList;
+    for (const Case& k : cases) {
+        TwoQuads q;
+        if (k.otherSurface) q.b1.surface = q.b2.surface = &q.surfaces[1];
+        q.a2.viewNormal[2] = k.a2Facing;
+        RenderFace* faces[4] = {&q.a1, &q.a2, &q.b1, &q.b2};
+        renderFaceList.faces = faces;
+        renderFaceList.faceCount = 4;
+        buildFaceEdgeTable();
+        markEdgeTableSilhouettes(faces, 4);
+        EXPECT_EQ(faceEdgeCount, 9) << k.name;
+        EXPECT_EQ(q.a1.silhouette[1], k.tableShared) << k.name;
+        EXPECT_EQ(q.b2.silhouette[2], k.tableShared) << k.name;
+        EXPECT_EQ(q.a1.silhouette[2], k.tableDiagonal) << k.name;
+        EXPECT_EQ(q.a2.silhouette[0], k.tableDiagonal) << k.name;
+        EXPECT_EQ(q.a1.silhouette[0], 1) << k.name << ": the outer side";
+        EXPECT_EQ(q.b1.silhouette[1], 1) << k.name << ": the outer side";
+        markSilhouetteEdges(faces, 4);
+        EXPECT_EQ(q.a1.silhouette[1], k.linkShared) << k.name;
+        EXPECT_EQ(q.a1.silhouette[2], k.linkDiagonal) << k.name;
+        EXPECT_EQ(q.a2.silhouette[0], k.linkDiagonal) << k.name;
+        EXPECT_EQ(q.b1.silhouette[2], 0) << k.name << ": the other diagonal";
+    }
+    renderFaceList = kept;
+    forgetFaceEdgeTable();
+}
+
+// A side of three faces: the first two share one edge record, the third has one of its
+// own and is outlined. The table keeps its records when it grows and is empty when forgotten.
+TEST(OutlineFlags, AThirdFaceOnASideStartsAnEdgeOfItsOwnAndTheTableGrowsKeepingItsRecords) {
+    TwoQuads q;
+    RenderFace* faces[5] = {&q.a1, &q.a2, &q.b1, &q.b2, &q.c};
+    const RenderFaceListRecord kept = renderFaceList;
+    renderFaceList.faces = faces;
+    renderFaceList.faceCount = 5;
+    buildFaceEdgeTable();
+    markEdgeTableSilhouettes(faces, 5);
+    renderFaceList = kept;
+    EXPECT_EQ(faceEdgeCount, 12);
+    ASSERT_EQ(q.a1.edges[1], q.b2.edges[2]);
+    EXPECT_EQ(q.a1.edges[1]->firstFace, &q.a1);
+    EXPECT_EQ(q.a1.edges[1]->secondFace, &q.b2);
+    ASSERT_NE(q.c.edges[0], q.a1.edges[1]);
+    EXPECT_EQ(q.c.edges[0]->secondFace, nullptr);
+    EXPECT_EQ(q.c.edges[0]->endNodes[0], &q.n[4]);
+    EXPECT_EQ(q.c.silhouette[0], 1);
+    EXPECT_EQ(q.a1.silhouette[1], 0);
+
+    const int32_t capacity = faceEdgeCapacity;
+    ASSERT_GE(capacity, 15);
+    reserveFaceEdgeTable(capacity - 1);
+    EXPECT_EQ(faceEdgeCapacity, capacity);
+    reserveFaceEdgeTable(capacity);
+    EXPECT_EQ(faceEdgeCapacity, capacity + 100);
+    EXPECT_EQ(faceEdgeTable[11].firstFace, &q.c);
+    EXPECT_EQ(faceEdgeTable[0].endNodes[1], &q.n[1]);
+    reserveFaceEdgeTable(-1);
+    EXPECT_EQ(faceEdgeTable, nullptr);
+    EXPECT_EQ(faceEdgeCapacity, 0);
+    reserveFaceEdgeTable(5);
+    EXPECT_EQ(faceEdgeCapacity, 105);
+    forgetFaceEdgeTable();
+    EXPECT_EQ(faceEdgeTable, nullptr);
+    EXPECT_EQ(faceEdgeCount, 0);
+    EXPECT_EQ(faceEdgeCapacity, 0);
+}
+
+// The bands multiplied by the grey shading image, every pixel to the last row and
+// column: a 16-bit 5-6-5 pixel by its shading red / 31 with the lowest green bit kept,
+// a 32-bit one by the shading blue / 255; white stays white.
+TEST(BandShading, TheShadingGreyScalesEachChannelOfTheBandsAndLeavesWhite) {
+    struct Case {
+        uint16_t band, shading, want;
+    };
+    // (30, 41, 9) under red 15: each 5-bit channel times 15/31 truncated (14.5, 9.7 from
+    // the green's upper five bits 20, 4.4), bit 5 kept.
+    const uint16_t band16 = (uint16_t)(30 << 11 | 41 << 5 | 9);
+    const Case cases16[] = {
+        {band16, (uint16_t)(15 << 11), (uint16_t)(14 << 11 | 9 << 6 | 1 << 5 | 4)},
+        {band16, 0xFFFF, band16},
+        {band16, 0, (uint16_t)(1 << 5)},
+        {0xFFFF, 0, 0xFFFF},
+    };
+    for (const Case& c : cases16) {
+        // A 2 x 2 image, the case in its last pixel.
+        uint8_t band[8] = {}, shading[8] = {};
+        band[6] = (uint8_t)(c.band & 255), band[7] = (uint8_t)(c.band >> 8);
+        shading[6] = (uint8_t)(c.shading & 255), shading[7] = (uint8_t)(c.shading >> 8);
+        modulatePixelsByShading(band, shading, 2, 2, 4, 2);
+        EXPECT_EQ((uint16_t)(band[6] | band[7] << 8), c.want) << std::hex << c.band << " under " << c.shading;
+    }
+    struct Case32 {
+        std::array<uint8_t, 3> band;
+        uint8_t shadingBlue;
+        std::array<uint8_t, 3> want;
+    };
+    const Case32 cases32[] = {
+        {{200, 100, 51}, 128, {100, 50, 25}},  // 200 x 128 / 255 = 100.39
+        {{200, 100, 51}, 255, {200, 100, 51}},
+        {{200, 100, 51}, 0, {0, 0, 0}},
+        {{255, 255, 255}, 0, {255, 255, 255}},
+        {{255, 255, 254}, 0, {0, 0, 0}},
+    };
+    for (const Case32& c : cases32) {
+        // A 3 x 2 image with rows of 16 bytes, the case in its last pixel.
+        std::vector<uint8_t> band(32, 7), shading(32, 0);
+        const int32_t at = 2 * 4 + 1 * 16;
+        for (int k = 0; k < 3; ++k) band[(size_t)(at + k)] = c.band[(size_t)k];
+        shading[(size_t)at] = c.shadingBlue;
+        shading[(size_t)at + 1] = shading[(size_t)at + 2] = 99;  // only the first byte counts
+        modulatePixelsByShading(band.data(), shading.data(), 3, 2, 16, 4);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(band[(size_t)(at + k)], c.want[(size_t)k]) << (int)c.shadingBlue;
+        // Under a black shading every other pixel of the image goes black too.
+        EXPECT_EQ(band[0], 0);
+    }
+}
+
 // The polygon and z-buffer passes over faces set by hand in the image.
 class RenderPasses : public HiddenLineTest {
 protected:

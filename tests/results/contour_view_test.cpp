@@ -3437,10 +3437,13 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
     double lowest = 1e29, highest = -1e29;
     for (const Sample& s : samples) lowest = std::min(lowest, s.intensity), highest = std::max(highest, s.intensity);
     ASSERT_GT(highest - lowest, 0.05) << "the faces turn differently to the lights";
+    auto lightOf = [&](const Sample& s) {
+        double level = (shadeCount - 3) * (s.intensity - lowest) / (highest - lowest);
+        return level / shadeCount * (shadingContrast * 0.01) + 1 - shadingContrast * 0.01;
+    };
     int32_t sampled = 0;
     for (const Sample& s : samples) {
-        double level = (shadeCount - 3) * (s.intensity - lowest) / (highest - lowest);
-        double L = level / shadeCount * (shadingContrast * 0.01) + 1 - shadingContrast * 0.01;
+        double L = lightOf(s);
         ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
         bool isBand = false;
         for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
@@ -3452,10 +3455,33 @@ TEST_F(LitContours, WithShadingLightsTheBandsOfTheRoofByTheNormalOfEachFace) {
         ++sampled;
     }
     EXPECT_GT(sampled, 120);
-    // The polygon and z-buffer passes light the bands alike.
-    const int16_t radios[2] = {20, 22};
-    const char* shots[2] = {"lit-contour-polygon", "lit-contour-z-buffer"};
-    for (int a = 0; a < 2; ++a) {
+    // The polygon pass paints the faces white under their light first and multiplies the
+    // plain bands by that grey: each channel times grey / 255, so a face lit past the
+    // brightness threshold keeps its plain band instead of paling toward white.
+    {
+        Picture polygon = contour(true, 20, "lit-contour-polygon");
+        int32_t checked = 0, paler = 0;
+        for (const Sample& s : samples) {
+            ColorRef band = plain.at(s.pixel[0], s.pixel[1]);
+            bool isBand = false;
+            for (int16_t q = 0; q < 10 && !isBand; ++q) isBand = band == bandColour(q, 10);
+            if (!isBand) continue;
+            const double L = lightOf(s), f = (litColour(0xFFFFFF, L) & 255) / 255.0;
+            uint32_t want = 0;
+            for (int k = 0; k < 3; ++k) want |= (uint32_t)std::trunc(((band >> (8 * k)) & 255) * f) << (8 * k);
+            ColorRef got = polygon.at(s.pixel[0], s.pixel[1]);
+            EXPECT_TRUE(close(got, want, 1)) << std::hex << got << " for " << want << std::dec << " at " << s.pixel[0]
+                                             << ", " << s.pixel[1];
+            ++checked;
+            if (L > 1 - 0.005 * shadingBrightness) ++paler;
+        }
+        EXPECT_GT(checked, 120);
+        EXPECT_GT(paler, 0) << "some faces are lit past the threshold, where the two rules part";
+    }
+    // The z-buffer pass lights the bands as the quad tree does.
+    const int16_t radios[1] = {22};
+    const char* shots[1] = {"lit-contour-z-buffer"};
+    for (int a = 0; a < 1; ++a) {
         Picture other = contour(true, radios[a], shots[a]);
         int32_t differing = 0, compared = 0;
         for (Element* e : roof)
@@ -4686,6 +4712,14 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
     std::vector<Picture> pictures;
     for (int a = 0; a < 3; ++a) pictures.push_back(contour(radios[a], shots[a]));
     EXPECT_EQ(ContourSettings.withShading, 1);
+    // The polygon pass multiplies its plain bands by a grey image of the faces lit in
+    // white: where the light darkens a side it lights it as the others do, where the
+    // light passes the brightness threshold the grey is white and the plain bands stay.
+    script.shadingOff = true;
+    script.shadingOn = false;
+    Picture plainPolygon = contour(20, "solid-unlit-polygon");
+    script.shadingOff = false;
+    script.shadingOn = true;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
     ASSERT_TRUE(isOpenGlDrawing());
@@ -4700,7 +4734,7 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
         return true;
     };
     std::vector<ColorRef> sideColours;   // band 5's colour on each side seen
-    int32_t compared = 0;
+    int32_t compared = 0, brightened = 0;
     const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
     for (int b = 0; b < 2; ++b)
         for (const auto& n : sides) {
@@ -4713,13 +4747,18 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
                 auto at = pixelOf(p);
                 ColorRef quad = pictures[0].at(at[0], at[1]);
                 if (band == 5 && b == 0) sideColours.push_back(quad);
+                const ColorRef bare = plainPolygon.at(at[0], at[1]);
+                bool darkened = true;
+                for (int k = 0; k < 3; ++k) darkened = darkened && ((quad >> (8 * k)) & 255) <= ((bare >> (8 * k)) & 255);
+                if (!darkened) ++brightened;
                 for (int a = 1; a < 4; ++a) {
+                    const ColorRef want = a == 1 && !darkened ? bare : quad;
                     bool near = false;
                     for (int dy = -1; dy <= 1 && !near; ++dy)
                         for (int dx = -1; dx <= 1 && !near; ++dx)
-                            near = close(pictures[(size_t)a].at(at[0] + dx, at[1] + dy), quad, a == 3 ? 2 : 1);
+                            near = close(pictures[(size_t)a].at(at[0] + dx, at[1] + dy), want, a == 3 ? 2 : 1);
                     EXPECT_TRUE(near) << names[a] << " at " << at[0] << ", " << at[1] << ": " << std::hex
-                                      << pictures[(size_t)a].at(at[0], at[1]) << " for " << quad << std::dec;
+                                      << pictures[(size_t)a].at(at[0], at[1]) << " for " << want << std::dec;
                 }
                 ++compared;
             }
@@ -4728,6 +4767,8 @@ TEST_F(SolidContours, WithShadingTheFourPathsLightEachSideOfTheBarsAlike) {
     ASSERT_GE(sideColours.size(), 2u);
     for (size_t i = 1; i < sideColours.size(); ++i)
         EXPECT_NE(sideColours[i], sideColours[0]) << "each side takes the light of its own normal";
+    EXPECT_GT(brightened, 0) << "a side lit past the threshold";
+    EXPECT_LT(brightened, compared) << "a side darkened";
 }
 
 namespace {
