@@ -22,6 +22,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "platform/rubber_bands.h"
 #include "platform/keys_and_time.h"
 #include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
@@ -110,25 +111,6 @@ bool passesSurfaceFilter(const SurfaceMesh* surface) {
 bool volumeListsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {
     for (int16_t s = 0; s < volume->surfaceCount; ++s)
         if (volume->surfaces[s] == surface) return true;
-    return false;
-}
-
-bool segmentMeetsRect(const double a[2], const double b[2], const PixelRect& r) {
-    auto inside = [&r](const double p[2]) {
-        return p[0] >= r.left && p[0] <= r.right && p[1] >= r.top && p[1] <= r.bottom;
-    };
-    if (inside(a) || inside(b)) return true;
-    const double corners[4][2] = {{(double)r.left, (double)r.top}, {(double)r.right, (double)r.top},
-                                  {(double)r.right, (double)r.bottom}, {(double)r.left, (double)r.bottom}};
-    auto cross = [](const double o[2], const double p[2], const double q[2]) {
-        return (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0]);
-    };
-    for (int k = 0; k < 4; ++k) {
-        const double* c = corners[k];
-        const double* d = corners[(k + 1) % 4];
-        double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-        if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0))) return true;
-    }
     return false;
 }
 
@@ -408,9 +390,9 @@ bool doesCurvePassWindow(const Curve* curve, const PixelRect& rect, uint8_t mode
             if (p[0] < rect.left || p[0] > rect.right || p[1] < rect.top || p[1] > rect.bottom) return false;
         return true;
     }
-    if (polyline.size() == 1) return segmentMeetsRect(polyline[0].data(), polyline[0].data(), rect);
+    if (polyline.size() == 1) return segmentCrossesRect(polyline[0][0], polyline[0][1], polyline[0][0], polyline[0][1], rect);
     for (size_t i = 1; i < polyline.size(); ++i)
-        if (segmentMeetsRect(polyline[i - 1].data(), polyline[i].data(), rect)) return true;
+        if (segmentCrossesRect(polyline[i - 1][0], polyline[i - 1][1], polyline[i][0], polyline[i][1], rect)) return true;
     return false;
 }
 
@@ -464,7 +446,7 @@ bool doesSurfaceCrossRubberBand(const SurfaceMesh* surface, const PixelRect& rec
                        (double)(int32_t)surface->edges[e]->nodes[0]->screenCoordinates[1]};
         double b[2] = {(double)(int32_t)surface->edges[e]->nodes[1]->screenCoordinates[0],
                        (double)(int32_t)surface->edges[e]->nodes[1]->screenCoordinates[1]};
-        if (segmentMeetsRect(a, b, rect)) return true;
+        if (segmentCrossesRect(a[0], a[1], b[0], b[1], rect)) return true;
     }
     return false;
 }

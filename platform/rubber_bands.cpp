@@ -83,7 +83,10 @@ bool isPointInRect(int16_t left, int16_t top, int16_t right, int16_t bottom, Pix
 }
 
 bool segmentCrossesSelectionRect(double px, double py, double qx, double qy) {
-    const PixelRect& r = selectionRect;
+    return segmentCrossesRect(px, py, qx, qy, selectionRect);
+}
+
+bool segmentCrossesRect(double px, double py, double qx, double qy, const PixelRect& r) {
     if ((px > r.right && qx > r.right) || (px < r.left && qx < r.left) || (py > r.bottom && qy > r.bottom) ||
         (py < r.top && qy < r.top))
         return false;

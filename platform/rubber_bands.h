@@ -34,3 +34,5 @@ bool isPointInRect(int16_t left, int16_t top, int16_t right, int16_t bottom, Pix
 // beyond one edge never do; a segment less than a pixel wide or high always does;
 // otherwise its line must meet an edge strictly inside that edge.
 bool segmentCrossesSelectionRect(double px, double py, double qx, double qy);
+// The same test against any rectangle.
+bool segmentCrossesRect(double px, double py, double qx, double qy, const PixelRect& r);

@@ -8,24 +8,40 @@
 // LEAST: the result windows' probes and tips and the greenhouse bars are not built:
 // over them the cursor is the arrow.
 #include "shell/pointer_polling.h"
+
+#include <initializer_list>
+
 #include "results/contour_probe.h"
+#include "greenhouse/frame_diagram_windows.h"
+#include "greenhouse/greenhouse_views.h"
+#include "results/member_diagrams.h"
+#include "results/result_windows.h"
 #include "results/surface_plot.h"
+#include "teaching/element_matrix_views.h"
+#include "teaching/system_equations_views.h"
 
 #include "attributes/assignment_panels.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
 #include "attributes/field_condition_window.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
 #include "attributes/property_set_records.h"
 #include "graphics/contour_rendering.h"
+#include "graphics/aerial_view.h"
 #include "graphics/hover_feedback.h"
+#include "greenhouse/general_setting_sheet.h"
+#include "greenhouse/greenhouse_model.h"
 #include "graphics/picking.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_item_tips.h"
+#include "platform/keys_and_time.h"
+#include "platform/window_wrappers.h"
 #include "platform/modeless_dialogs.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/view_windows.h"
@@ -201,14 +217,72 @@ bool isAttributeWindow(WindowRef window) {
                       window == dynamicMotionPanel);
 }
 
-// The attribute window under the pointer, over it or over one of its controls, as of the
-// last mouse message taken; null when none.
-static WindowRef attributeWindowUnderPointer() {
-    PixelPoint client;
-    WindowRef under = getQueuePointer(&client);
+// The window under the screen point, as seen from the top: a tool window floating over
+// the view hides the view there. Without a shown window there (no window system), the
+// window of the last mouse message taken.
+static WindowRef windowUnderPoint(PixelPoint screenPoint) {
+    WindowRef under = nullptr;
+    windowFromScreenPoint(screenPoint, &under);
+    if (!under) {
+        PixelPoint client;
+        under = getQueuePointer(&client);
+    }
+    return under;
+}
+
+// The window itself or one of its own windows (its controls, its panes).
+static bool isWithin(WindowRef under, WindowRef window) {
+    if (!window) return false;
+    for (int depth = 0; under && depth < 6; ++depth, under = getParentWindow(under))
+        if (under == window) return true;
+    return false;
+}
+
+static WindowRef attributeWindowAround(WindowRef under) {
     for (int depth = 0; under && depth < 4; ++depth, under = getParentWindow(under))
         if (isAttributeWindow(under)) return under;
     return nullptr;
+}
+
+// The result windows that pan their picture with the right button held.
+static bool pansWithRightButton(WindowRef under) {
+    for (WindowRef window : {recoveryView, dynamicResponseWindow, multiStepViewWindow, frameSectionPanel,
+                             mohrCircleWindow, clipSectionDiagramWindow})
+        if (isWithin(under, window)) return true;
+    return false;
+}
+
+// The windows whose own hover reads the pointer (a probe, a tip, a turn, the greenhouse bars).
+static bool keepsItsOwnCursor(WindowRef under) {
+    for (WindowRef window : {elementStiffnessView, yieldSurfaceWindow, mohrCircleWindow, frameDiagramView,
+                             frameSectionPanel, shapeFunctionView, elementEigenView, performanceCurveWindow,
+                             sunshineAnalysisWindow, definitionBar, multiSpanBar})
+        if (isWithin(under, window)) return true;
+    return false;
+}
+
+// The pointer over the view's content: the cursor of the armed mode or the tool, and the
+// hover of the tool's objects. True when the pass leaves a tip mark.
+static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
+    int16_t tool = toolState[wordCurrentTool];
+    const bool moved = p.x != lastHoverPoint.x || p.y != lastHoverPoint.y;
+    // A bucket armed by an assignment window fills what it hovers, and only for that window.
+    if (bucketMode) {
+        showPanelBucketCursor();
+        if (moved && isAttributeToolWindowCurrent() && picksOnHover(tool))
+            lastHoverCode = hoverPickInView(screenPoint, false);
+        return false;
+    }
+    setCursorForViewContent(p.x, p.y);
+    if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();
+    else if (tool == toolMoveGridPlane) showPullHandCursor();
+    else if (tool == toolResizeGridPlane) showFourArrowCursor();
+    if ((readsOutCoordinates(tool) || tool == toolMarkContour) && moved) hoverPickInView(screenPoint, false);
+    if (picksOnHover(tool)) {
+        if (moved) lastHoverCode = hoverPickInView(screenPoint, false);
+        if (lastHoverCode > 0) showFingerCursor();
+    }
+    return showsTipMark(tool);
 }
 
 void trackPointerHover(PixelPoint screenPoint) {
@@ -216,29 +290,32 @@ void trackPointerHover(PixelPoint screenPoint) {
     if (hoverActive) return;
     hoverActive = 1;
     bool tipMark = false;
-    // An attribute window floats over the view: the objects under it are not hovered,
-    // the view's marks go (below, as no tip mark is set) and so does the window's tip.
-    if (WindowRef attributeWindow = attributeWindowUnderPointer()) {
-        updateToolTipForWindow(attributeWindow, -1);
-        showArrowCursor();
-    } else if (currentViewWindow) {
+    // Only the view's own content hovers its objects. Any window over it (an attribute
+    // window, a tool panel, a result window) hides what lies beneath: no tip mark is
+    // set, so the view's marks go below.
+    WindowRef under = windowUnderPoint(screenPoint);
+    if (currentViewWindow && (!under || under == currentViewWindow)) {
         PixelPoint p = toClient(currentViewWindow, screenPoint);
         getClientRect(currentViewWindow, &hoverContentRect);
         if (inside(hoverContentRect, p.x, p.y)) {
-            int16_t tool = toolState[wordCurrentTool];
-            setCursorForViewContent(p.x, p.y);
-            if (tool == toolMarkContour || tool == toolTrackball || tool == toolZoomDial) showFingerCursor();
-            else if (tool == toolMoveGridPlane) showPullHandCursor();
-            else if (tool == toolResizeGridPlane) showFourArrowCursor();
-            tipMark = showsTipMark(tool);
-            if ((readsOutCoordinates(tool) || tool == toolMarkContour) && (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y))
-                hoverPickInView(screenPoint, false);
-            if (picksOnHover(tool)) {
-                if (p.x != lastHoverPoint.x || p.y != lastHoverPoint.y) lastHoverCode = hoverPickInView(screenPoint, false);
-                if (lastHoverCode > 0) showFingerCursor();
-            }
+            tipMark = hoverInViewContent(screenPoint, p);
             lastHoverPoint = p;
+        } else {
+            showArrowCursor();
         }
+    } else if (WindowRef attributeWindow = attributeWindowAround(under)) {
+        updateToolTipForWindow(attributeWindow, -1);
+        showArrowCursor();
+    } else if (pansWithRightButton(under)) {
+        if (isKeyDown(keyRightButton)) showHandCursor();
+    } else if (isWithin(under, aerialWindow)) {
+        showFingerCursor();
+    } else if (keepsItsOwnCursor(under)) {
+        // Their own hover chose the cursor and the tip.
+    } else if (under && getParentWindow(under) == toolBarWindow && showObjectTip) {
+        currentToolHoverNumber();
+    } else {
+        showArrowCursor();
     }
     if (tipMark) {
         hoverTipShown = 1;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sys/resource.h>
 
+#include "graphics/camera_view.h"
 #include "graphics/drawing_grid.h"
 #include "attributes/assignment_panels.h"
 #include "graphics/hover_feedback.h"
@@ -438,6 +439,28 @@ TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
     node->selected = 0;
 }
 
+// A spot of the window's own face, clear of its items ({-1, -1} when there is none).
+static PixelPoint bareFaceOf(WindowRef window) {
+    PixelRect client;
+    getClientRect(window, &client);
+    for (int32_t y = client.bottom - 3; y > client.top; y -= 2)
+        for (int32_t x = client.left + 2; x < client.right - 2; x += 2)
+            if (!findDialogItemAt(window, x, y)) return PixelPoint{x, y};
+    return PixelPoint{-1, -1};
+}
+
+// Moves the window so that its client point stands on the screen point.
+static bool placeFaceOver(WindowRef window, PixelPoint face, PixelPoint screen) {
+    PixelRect outer, inner;
+    readWindowRect(&outer, window);
+    getClientRectOnScreen(window, &inner);
+    setWindowPosition(window, screen.x - face.x - (inner.left - outer.left), screen.y - face.y - (inner.top - outer.top));
+    pumpFor(60);
+    PixelRect moved;
+    getClientRectOnScreen(window, &moved);
+    return moved.left + face.x == screen.x && moved.top + face.y == screen.y;
+}
+
 // An attribute window floats over the view: the pointer on it hovers nothing in the
 // view, the marks it left go and the cursor is the arrow.
 TEST_F(ViewTools, ThePointerOnAnAttributeWindowLeavesTheViewsHoverBehind) {
@@ -454,7 +477,9 @@ TEST_F(ViewTools, ThePointerOnAnAttributeWindowLeavesTheViewsHoverBehind) {
     target = node;
     const PixelPoint at = pixelOfNode(node), empty{4, 4};
     loadCursors();
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    if (!markObjectUnderCursor) EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    pumpFor(60);
+    ASSERT_TRUE(markObjectUnderCursor);
     // The window stands aside of the node first.
     PixelRect view, panel;
     getClientRectOnScreen(currentViewWindow, &view);
@@ -470,15 +495,7 @@ TEST_F(ViewTools, ThePointerOnAnAttributeWindowLeavesTheViewsHoverBehind) {
     EXPECT_NE(windowPicture(currentViewWindow).pixels(), before.pixels());
 
     // On the window's face beside its items: the mark goes, the arrow shows.
-    PixelRect client;
-    getClientRect(boundaryConditionPanel, &client);
-    PixelPoint face{-1, -1};
-    for (int32_t y = client.bottom - 3; y > client.top && face.x < 0; y -= 2)
-        for (int32_t x = client.left + 2; x < client.right - 2; x += 2)
-            if (!findDialogItemAt(boundaryConditionPanel, x, y)) {
-                face = PixelPoint{x, y};
-                break;
-            }
+    const PixelPoint face = bareFaceOf(boundaryConditionPanel);
     ASSERT_GE(face.x, 0) << "no bare spot on the window";
     ASSERT_TRUE(simulateMouseMove(boundaryConditionPanel, face.x, face.y));
     EXPECT_TRUE(pumpProgramUntil([] { return hoveredNode == nullptr; }, 3000));
@@ -487,20 +504,71 @@ TEST_F(ViewTools, ThePointerOnAnAttributeWindowLeavesTheViewsHoverBehind) {
     EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
 
     // Over the node itself the window hides it: nothing under the window is hovered.
-    PixelRect outer, inner;
-    readWindowRect(&outer, boundaryConditionPanel);
-    getClientRectOnScreen(boundaryConditionPanel, &inner);
-    setWindowPosition(boundaryConditionPanel, view.left + at.x - face.x - (inner.left - outer.left),
-                      view.top + at.y - face.y - (inner.top - outer.top));
-    pumpFor(60);
-    PixelRect moved;
-    getClientRectOnScreen(boundaryConditionPanel, &moved);
-    ASSERT_EQ(moved.left + face.x, view.left + at.x);
-    ASSERT_EQ(moved.top + face.y, view.top + at.y);
+    ASSERT_TRUE(placeFaceOver(boundaryConditionPanel, face, PixelPoint{view.left + at.x, view.top + at.y}));
     ASSERT_TRUE(simulateMouseMove(boundaryConditionPanel, face.x, face.y));
     pumpFor(100);
     EXPECT_EQ(hoveredNode, nullptr);
     saveScreenshot(mainFrameWindow, "hover-attribute-window-over-the-node");
+}
+
+// Any other tool window over the view hides the objects beneath it just as well: with
+// its bare face over a hovered node, the mark goes and the arrow shows.
+TEST_F(ViewTools, AToolWindowOverTheViewHoversNothingBeneathIt) {
+    struct Case {
+        const char* menu;
+        const char* item;
+        WindowRef* window;
+    };
+    const Case cases[] = {
+        {"View", "Camera View", &cameraViewWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        chooseTool(toolSelectNode);
+        Node* node = loneNodeInView();
+        ASSERT_NE(node, nullptr);
+        loadCursors();
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, 4, 4));
+        pumpFor(40);
+        if (!markObjectUnderCursor) EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    pumpFor(60);
+        ASSERT_TRUE(markObjectUnderCursor);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, c.menu, c.item));
+        pumpFor(100);
+        WindowRef window = *c.window;
+        ASSERT_NE(window, nullptr);
+        chooseTool(toolSelectNode);
+        static Node* target;
+        target = node;
+        const PixelPoint at = pixelOfNode(node), empty{4, 4};
+        PixelRect view;
+        getClientRectOnScreen(currentViewWindow, &view);
+        const PixelPoint face = bareFaceOf(window);
+        ASSERT_GE(face.x, 0) << "no bare spot on the window";
+        // Aside of the node first: the node is hovered from the view.
+        ASSERT_TRUE(placeFaceOver(window, face, PixelPoint{view.left + at.x + face.x + 80, view.top + at.y}));
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        pumpFor(60);
+        Picture before = windowPicture(currentViewWindow);
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, at.x, at.y));
+        ASSERT_TRUE(pumpProgramUntil([] { return hoveredNode == target; }, 3000));
+
+        // Then the window's face over the node: the move on it takes the mark away.
+        // (The first move into a window only enters it.)
+        ASSERT_TRUE(placeFaceOver(window, face, PixelPoint{view.left + at.x, view.top + at.y}));
+        for (int32_t dx : {1, 0}) {
+            ASSERT_TRUE(simulateMouseMove(window, face.x + dx, face.y));
+            pumpFor(60);
+        }
+        EXPECT_TRUE(pumpProgramUntil([] { return hoveredNode == nullptr; }, 3000));
+        EXPECT_EQ(hoverTipShown, 0);
+        EXPECT_EQ(getShownCursor(), CursorSet[cursorArrow]);
+        saveScreenshot(mainFrameWindow, "hover-tool-window-over-the-node");
+        // Back on the view beside the window the node is hovered again.
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
+        pumpFor(60);
+        EXPECT_EQ(windowPicture(currentViewWindow).at(at.x - 2, at.y), before.at(at.x - 2, at.y));
+    }
 }
 
 TEST_F(ViewTools, DeleteAndBackspaceInTheViewClearTheSelectionAsEditClearDoes) {
