@@ -513,9 +513,20 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     EXPECT_EQ(set->series->values[1][0], 8.0);
     shows("1", "0", "4");
 
-    // A set held by nothing that takes another kind starts its series again.
+    // Each kind keeps the value typed last for it, and a set that takes the kind takes
+    // that value; a set held by nothing that takes another kind starts its series again
+    // from it.
     press(fieldWindow, attributeNew);
     FieldConditionSet* other = currentFieldSet;
+    EXPECT_EQ(other->values[0], 4.0) << "the head typed last";
+    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+    typeInto(fieldWindow, fieldFirstValue, "6");
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+    ASSERT_EQ(other, currentFieldSet);
+    EXPECT_EQ(other->values[0], 4.0) << "the head typed last";
+    shows("1", "0", "4");
     typeInto(fieldWindow, fieldFirstValue, "3");
     ASSERT_NO_FATAL_FAILURE(giveSeriesTwoRows());
     ASSERT_EQ(other->series->pointCount, 2);
@@ -524,8 +535,8 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     ASSERT_EQ(other->kind, seepageFlux);
     ASSERT_EQ(other->series->pointCount, 1);
     EXPECT_EQ(other->series->times[0], 0.0);
-    EXPECT_EQ(other->series->values[0][0], 5.0) << "the row the window showed";
-    shows("1", "0", "5");
+    EXPECT_EQ(other->series->values[0][0], 6.0) << "the flux typed last";
+    shows("1", "0", "6");
     // The window keeps the last kind chosen for the next set, also across models.
     chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
     pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
