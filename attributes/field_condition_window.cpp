@@ -6,8 +6,8 @@
 // lists them (24); the distributor edition's "Initial Suction" opens the initial seepage
 // condition (22).
 // While it is open the view shows its sets (`drawFieldSymbols`, field_symbols).
-// Structural models of the geotechnical edition take it on their pore pressures (mode 2,
-// template 1212): the third table stands in the first place while it is open, and the
+// Structural consolidation models, and the geotechnical edition's structural models, take
+// it on their pore pressures (mode 2, template 1212): the third table stands in the first place while it is open, and the
 // trackbar scales the pore-pressure symbols.
 // Transient runs take the window with the series row: its step and time fields, the row
 // buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
