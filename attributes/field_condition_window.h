@@ -1,7 +1,8 @@
 // The field-condition window of heat and seepage models: boundary conditions (mode 0)
 // and initial conditions (mode 1) of the first table, and the pore pressures of
-// structural consolidation models (mode 2, the third table swapped in while it is open); the kind list, the value fields,
-// the assignment of the current set to the selection, Clear and set deletion.
+// structural consolidation models (mode 2, the third table swapped in while it is open);
+// the kind list, the value fields, the assignment of the current set to the selection,
+// Clear and set deletion.
 // While the window is open in the initial mode the initial-condition table and links
 // stand in the first place (swapFieldConditionTables); closing puts them back.
 #pragma once
