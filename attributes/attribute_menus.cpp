@@ -13,6 +13,7 @@
 #include "attributes/property_window.h"
 #include "attributes/water_table_window.h"
 #include "model/analysis_kind.h"
+#include "platform/product_variants.h"
 #include "model/stage_window.h"
 #include "shell/command_dispatch.h"
 #include "shell/tool_state.h"
@@ -53,6 +54,10 @@ void handleAssignMenu(int16_t position) {
     case itemFieldInitial:
         if (isHeatOrSeepageFamily()) {
             fieldWindowMode = fieldModeInitial;
+            openFieldConditionWindow();
+        } else if (analysisSettings.analysisFamily == analysisStructural &&
+                   (isGeotechnicalConsolidation() || isGeotechnicalVariant())) {
+            fieldWindowMode = fieldModePorePressure;
             openFieldConditionWindow();
         } else if (analysisSettings.analysisFamily == analysisStructural) {
             startWaterTableTool();

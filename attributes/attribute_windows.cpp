@@ -110,6 +110,10 @@ intptr_t attributeWindowProc(WindowRef window, uint32_t message, uintptr_t word,
         handleLoadConditionCommand(loadArrowSlider, (uint16_t)(word & 0xffff));
         return 1;
     }
+    if (message == msgHorizontalScroll && window == fieldWindow && fieldWindow) {
+        handleFieldConditionCommand(fieldScaleTrackbar, (uint16_t)(word & 0xffff));
+        return 1;
+    }
     if (message == msgPaint && window == elementPropertyWindow) {
         drawPropertyColourSwatch((WindowRef)lng, (int16_t)(word & 0xffff));
         return 0;

@@ -6,6 +6,9 @@
 // lists them (24); the distributor edition's "Initial Suction" opens the initial seepage
 // condition (22).
 // While it is open the view shows its sets (`drawFieldSymbols`, field_symbols).
+// Structural consolidation models, and the geotechnical edition's structural models, take
+// it on their pore pressures (mode 2, template 1212): the third table stands in the first place while it is open, and the
+// trackbar scales the pore-pressure symbols.
 // Transient runs take the window with the series row: its step and time fields, the row
 // buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
 // LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
@@ -18,12 +21,14 @@
 #include "analysis/solution_storage.h"
 #include "attributes/attribute_menus.h"
 #include "attributes/attribute_windows.h"
+#include "attributes/field_symbols.h"
 #include "attributes/imported_pore_pressures.h"
 #include "attributes/series_dialogs.h"
 #include "attributes/soil_function_editor.h"
 #include "graphics/model_drawing.h"
 #include "graphics/selection.h"
 #include "graphics/views.h"
+#include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -47,15 +52,18 @@
 WindowRef fieldWindow = nullptr;
 int16_t fieldWindowMode = fieldModeBoundary;
 FieldConditionSet* currentFieldSet = nullptr;
+double rememberedPorePressures[4] = {1.0, 1.0, 0.0, 0.0};
+double fieldKindDefaults[7] = {};
 
 namespace {
 
 int16_t modeAtOpening = fieldModeBoundary;
 bool initialSetsSwappedIn = false;
+bool porePressureSetsSwappedIn = false;
 // The set the user chose to modify although objects carry it.
 const FieldConditionSet* modifyChosenSet = nullptr;
 // The default kind of each mode; "Confined Head" in seepage models.
-int16_t defaultKinds[2] = {0, 0};
+int16_t defaultKinds[3] = {0, 0, 0};
 
 const DialogItemTemplate items516[] = {
     ATTRIBUTE_WINDOW_HEAD(84),
@@ -86,11 +94,27 @@ const DialogItemTemplate items517[] = {
     {18, itemStaticText, "Time", 4, 142, 30, 10, 0},
     {fieldSeriesTime, itemEdit, "", 38, 140, 80, 12, 0},
 };
+const DialogItemTemplate items1212[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
+    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
+    {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
+    {fieldThirdValue, itemEdit, "", 50, 90, 100, 12, 0},
+    {fieldFourthValue, itemEdit, "", 50, 106, 100, 12, 0},
+    {31, itemGroupBox, "Value Mode", 4, 122, 146, 36, 0},
+    {fieldIncrementalRadio, itemRadioButton, "Incremental value", 10, 132, 130, 10, itemStyleGroup},
+    {fieldAbsoluteRadio, itemRadioButton, "Absolute value", 10, 144, 130, 10, 0},
+    {fieldScalePicture, itemStaticText, "", 4, 162, 20, 20, 0},
+    {fieldTrackbarAnchor, itemStaticText, "", 26, 164, 124, 14, itemStyleHidden},
+    {fieldScaleTrackbar, itemTrackbar, "", 27, 164, 122, 14, 0},
+};
 const DialogTemplate fieldTemplates[] = {
     {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
     {517, "", 156, 158, items517, (int32_t)(sizeof items517 / sizeof items517[0]), attributeWindowProc},
+    {1212, "", 156, 184, items1212, (int32_t)(sizeof items1212 / sizeof items1212[0]), attributeWindowProc},
 };
-DialogTemplateTable fieldTemplateTable(fieldTemplates, 2);
+DialogTemplateTable fieldTemplateTable(fieldTemplates, 3);
 // The series row the window shows, and whether it has the series controls.
 int16_t seriesRow = 0;
 bool seriesShown = false;
@@ -104,15 +128,48 @@ int32_t indexOfFieldSet(const FieldConditionSet* set) {
     return -1;
 }
 
+bool porePressures() { return modeAtOpening == fieldModePorePressure && fieldWindow; }
+
+int16_t& defaultKindOfMode() {
+    int16_t mode = fieldWindowMode >= 0 && fieldWindowMode <= 2 ? fieldWindowMode : fieldModeBoundary;
+    return defaultKinds[mode];
+}
+
 int16_t defaultKind() {
-    int16_t& kind = defaultKinds[fieldWindowMode == fieldModeInitial ? 1 : 0];
-    if (kind <= 0) kind = seepageFamily() ? (int16_t)seepageConfinedHead : (int16_t)heatTemperature;
+    int16_t& kind = defaultKindOfMode();
+    if (kind <= 0)
+        kind = fieldWindowMode == fieldModePorePressure ? (int16_t)porePressureUniformKind
+               : seepageFamily()                        ? (int16_t)seepageConfinedHead
+                                                        : (int16_t)heatTemperature;
     return kind;
+}
+
+// Position in fieldKindDefaults of the kind's first value; slot 2b is position 6.
+int16_t slotOfKind(int16_t kind) {
+    if (isPreAndPostProcessingVariant()) {
+        bool seepage = outsideSolverKind == outsidePlaneSeepage || outsideSolverKind == outsideVolumeSeepage;
+        return !seepage ? 0 : kind == 3 ? 2 : kind == 5 ? 3 : 0;
+    }
+    return kind >= 1 && kind <= 6 ? (int16_t)(kind - 1) : 0;
+}
+constexpr int16_t secondSlot = 6;
+
+// A new set's values: the remembered pore pressures, else its kind's slot; a seepage set
+// of kind 5 starts empty.
+void takeCreationDefaults(FieldConditionSet* set) {
+    if (fieldWindowMode == fieldModePorePressure) {
+        for (int k = 0; k < 4; ++k) set->values[k] = rememberedPorePressures[k];
+        return;
+    }
+    if (!isPreAndPostProcessingVariant() && seepageFamily() && set->kind == 5) return;
+    set->values[0] = fieldKindDefaults[slotOfKind(set->kind)];
+    if (!isPreAndPostProcessingVariant() && !seepageFamily() && set->kind == 2) set->values[1] = fieldKindDefaults[secondSlot];
 }
 
 FieldConditionSet* createFieldConditionSet() {
     FieldConditionSet* set = appendFieldConditionSet(0, defaultKind(), 0.0);
     nameFieldConditionSet(set, firstTable().count);
+    takeCreationDefaults(set);
     return set;
 }
 
@@ -143,6 +200,32 @@ void selectFieldAssignTool() {
     default: break;
     }
 }
+
+}  // namespace
+
+void applyKindDefaults(int16_t kind) {
+    FieldConditionSet* set = currentFieldSet;
+    if (!set) return;
+    defaultKindOfMode() = kind;
+    if (porePressures()) {
+        for (int k = 0; k < 4; ++k) set->values[k] = rememberedPorePressures[k];
+    } else if (isPreAndPostProcessingVariant()) {
+        set->values[0] = fieldKindDefaults[slotOfKind(kind)];
+    } else {
+        set->values[0] = fieldKindDefaults[slotOfKind(kind)];
+        if (kind == 2 && !seepageFamily()) set->values[1] = fieldKindDefaults[secondSlot];
+        if (kind == 6 && isDistributorVariant()) set->values[0] = fieldKindDefaults[secondSlot];
+    }
+    // A set of another kind starts its series again: one row at time 0 of its values.
+    if (seriesShown) {
+        const double time = 0.0;
+        const double values[1][2] = {{set->values[0], set->values[1]}};
+        setFieldConditionSeries(set, 1, &time, values);
+        seriesRow = 0;
+    }
+}
+
+namespace {
 
 void showItem(int16_t item, bool shown) {
     if (shown) showDialogItem(fieldWindow, item);
@@ -233,8 +316,29 @@ void layoutDistributorValueFields() {
     setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
 }
 
+// A uniform pore pressure reads one value, a linear variation the pressures at two
+// elevations and the elevations.
+void layoutPorePressureFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    bool linear = set->kind == porePressureLinearKind;
+    showDialogItem(fieldWindow, fieldFirstValue);
+    for (int16_t item : {fieldSecondValue, fieldThirdValue, fieldFourthValue}) showItem(item, linear);
+    checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio,
+                     set->subKind == 1 ? fieldIncrementalRadio : fieldAbsoluteRadio);
+    setDialogItemTip(fieldWindow, fieldFirstValue, linear ? "Pore pressure at h1" : "Pore Pressure");
+    setDialogItemTip(fieldWindow, fieldSecondValue, linear ? "Pore pressure at h2" : "");
+    setDialogItemTip(fieldWindow, fieldThirdValue, linear ? "Elevation 1" : "");
+    setDialogItemTip(fieldWindow, fieldFourthValue, linear ? "Elevation 2" : "");
+    const int16_t items[4] = {fieldFirstValue, fieldSecondValue, fieldThirdValue, fieldFourthValue};
+    for (int k = 0; k < 4; ++k) setDialogItemReal(fieldWindow, items[k], set->values[k]);
+}
+
 // The value fields the kind reads; tips name the values.
 void layoutValueFields() {
+    if (porePressures()) {
+        layoutPorePressureFields();
+        return;
+    }
     if (isDistributorVariant() && seepageFamily()) {
         layoutDistributorValueFields();
         return;
@@ -286,10 +390,12 @@ void fillKindList() {
 bool confirmFieldSetEdit() {
     if (!currentFieldSet) return false;
     if (autoSolveSwitch || modifyChosenSet == currentFieldSet || !isFieldSetUsed(currentFieldSet)) return true;
-    const char* text = seepageFamily() ? "This seepage boundary set has been assigned."
-                                       : "This heat boundary set has been assigned.";
-    const char* second = seepageFamily() ? "The assigned seepage boundary conditions are changed."
-                                         : "The assigned heat boundary conditions are changed.";
+    const char* text = porePressures()  ? "This pore pressure set has been assigned."
+                       : seepageFamily() ? "This seepage boundary set has been assigned."
+                                         : "This heat boundary set has been assigned.";
+    const char* second = porePressures()  ? "The assigned pore pressure fixities are changed."
+                         : seepageFamily() ? "The assigned seepage boundary conditions are changed."
+                                           : "The assigned heat boundary conditions are changed.";
     switch (askBeforeChangingAssignedSet(text, second)) {
     case 1: modifyChosenSet = currentFieldSet; return true;
     case 2: {
@@ -303,14 +409,24 @@ bool confirmFieldSetEdit() {
     }
 }
 
+// Value `which` (0 to 3) of the current set from its field. A pore pressure is also
+// remembered for the next set; another value becomes the default of its kind's slot.
 void editValue(int16_t which) {
     if (isEnterKeyDown() || !currentFieldSet) return;
+    static const int16_t items[4] = {fieldFirstValue, fieldSecondValue, fieldThirdValue, fieldFourthValue};
     double value = 0.0;
-    if (!getDialogItemReal(fieldWindow, which == 0 ? fieldFirstValue : fieldSecondValue, &value) ||
-        !std::isfinite(value))
+    if (which < 0 || which > 3 || !getDialogItemReal(fieldWindow, items[which], &value) || !std::isfinite(value))
         return;
     if (currentFieldSet->values[which] == value || !confirmFieldSetEdit()) return;
     currentFieldSet->values[which] = value;
+    if (porePressures()) {
+        rememberedPorePressures[which] = value;
+        noteAttributeChange();
+        redrawModelView();
+        return;
+    }
+    if (which == 0) fieldKindDefaults[slotOfKind(currentFieldSet->kind)] = value;
+    else if (!isPreAndPostProcessingVariant()) fieldKindDefaults[secondSlot] = value;
     if (seriesShown) currentSeries()->values[seriesRow][which] = value;
     noteAttributeChange();
 }
@@ -330,15 +446,7 @@ void changeKind(uint16_t notification) {
             currentFieldSet->kind = (int16_t)(index + 1);
             noteAttributeChange();
         }
-        defaultKinds[fieldWindowMode == fieldModeInitial ? 1 : 0] = currentFieldSet->kind;
-        // A set of another kind starts its series again: one row at time 0 of its values.
-        if (seriesShown && currentFieldSet->kind == (int16_t)(index + 1)) {
-            FieldConditionSet* set = currentFieldSet;
-            const double time = 0.0;
-            const double values[1][2] = {{set->values[0], set->values[1]}};
-            setFieldConditionSeries(set, 1, &time, values);
-            seriesRow = 0;
-        }
+        if (currentFieldSet->kind == (int16_t)(index + 1)) applyKindDefaults(currentFieldSet->kind);
     }
     refreshFieldWindow();
     selectFieldAssignTool();
@@ -382,6 +490,11 @@ bool refusesInitialWaterTable(int16_t highlight) {
 }  // namespace
 
 int16_t fieldKindNames(int16_t mode, const char* names[6]) {
+    if (mode == fieldModePorePressure) {
+        names[0] = "Uniform";
+        names[1] = "Linear Variation";
+        return 2;
+    }
     if (seepageFamily() && isDistributorVariant()) {
         static const char* const initial[2] = {"Initial Water Table", "Initial Suction"};
         static const char* const boundary[6] = {"Known Hydraulic Head", "Potential Seepage Face", "Flux",
@@ -430,6 +543,8 @@ void nameFieldConditionSet(FieldConditionSet* set, int32_t n) {
     snprintf(set->name, sizeof set->name, "NoName");
 }
 
+bool isPorePressureWindowMode() { return porePressures(); }
+
 bool isFieldSetUsed(const FieldConditionSet* set) {
     if (!set) return false;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
@@ -460,6 +575,10 @@ void openFieldConditionWindow() {
     if (modeAtOpening == fieldModeInitial) {
         swapFieldConditionTables();
         initialSetsSwappedIn = true;
+    } else if (modeAtOpening == fieldModePorePressure) {
+        swapPorePressureSets();
+        porePressureSetsSwappedIn = true;
+        currentFieldSet = nullptr;
     }
     undoAvailable = 0;
     modifyChosenSet = nullptr;
@@ -470,21 +589,30 @@ void openFieldConditionWindow() {
     setShowCurrentSetOnly(false);
     const char* title = seepageFamily() ? (modeAtOpening == fieldModeInitial ? "Seepage Initial" : "Seepage Boundary")
                                         : (modeAtOpening == fieldModeInitial ? "Heat Initial" : "Heat Boundary");
+    if (modeAtOpening == fieldModePorePressure) title = "Pore Pressure";
     seriesShown = modeAtOpening == fieldModeBoundary && isTransientFieldAnalysis();
     seriesRow = 0;
-    WindowRef dialog = createAttributeWindow(seriesShown ? 517 : 516, title);
+    WindowRef dialog = createAttributeWindow(seriesShown                                 ? 517
+                                             : modeAtOpening == fieldModePorePressure ? 1212
+                                                                                      : 516,
+                                             title);
     if (!dialog) {
         closeFieldConditionWindow(commandNone);
         return;
     }
     fieldWindow = activeAttributeWindow = dialog;
     setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    if (modeAtOpening == fieldModePorePressure) {
+        WindowRef bar = getDialogItem(dialog, fieldScaleTrackbar);
+        setTrackbarRange(bar, 0, 12000);
+        setTrackbarPosition(bar, porePressureScaleTrackbarPosition());
+    }
     fillKindList();
     fillSetNumberCombo(firstTable().count, indexOfFieldSet(currentFieldSet));
     refreshFieldWindow();
     selectFieldAssignTool();
     enableAttributeMenuForOpenWindow();
-    checkAttributeMenuItem(modeAtOpening == fieldModeInitial ? 3 : 2, true);
+    checkAttributeMenuItem(modeAtOpening == fieldModeBoundary ? 2 : 3, true);
     redrawSelectionHighlight();
 }
 
@@ -497,9 +625,10 @@ void closeFieldConditionWindow(int16_t newCode) {
     if (fieldWindow) closeAttributeWindow(fieldWindow, own);
     else finishCommandExit();
     seriesShown = false;
-    if (initialSetsSwappedIn) {
-        swapFieldConditionTables();
-        initialSetsSwappedIn = false;
+    if (initialSetsSwappedIn || porePressureSetsSwappedIn) {
+        if (initialSetsSwappedIn) swapFieldConditionTables();
+        else swapPorePressureSets();
+        initialSetsSwappedIn = porePressureSetsSwappedIn = false;
         // The current set of the other table means nothing here.
         currentFieldSet = nullptr;
     }
@@ -541,9 +670,18 @@ void handleFieldConditionCommand(int16_t control, uint16_t notification) {
     case attributePrevious: stepFieldSet(true); break;
     case attributeNext: stepFieldSet(false); break;
     case fieldKindCombo: changeKind(notification); break;
-    case fieldFirstValue:
-    case fieldSecondValue:
-        if (notification == notifyEditChange) editValue(control == fieldFirstValue ? 0 : 1);
+    case fieldFirstValue: case fieldSecondValue: case fieldThirdValue: case fieldFourthValue:
+        if (notification == notifyEditChange)
+            editValue(control == fieldFirstValue ? 0 : control == fieldSecondValue ? 1 : control == fieldThirdValue ? 2 : 3);
+        break;
+    case fieldScaleTrackbar:
+        applyPorePressureScaleTrackbar(getTrackbarPosition(getDialogItem(fieldWindow, fieldScaleTrackbar)));
+        break;
+    case fieldIncrementalRadio: case fieldAbsoluteRadio:
+        if (!porePressures()) break;
+        currentFieldSet->subKind = control == fieldIncrementalRadio ? 1 : 0;
+        checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio, control);
+        noteAttributeChange();
         break;
     case fieldInitialStateButton:
         if (!confirmDiscardResults(0, "Editing a seepage condition", 0)) break;
@@ -625,6 +763,8 @@ void assignFieldSetToSelection() {
         }
         break;
     case highlightLineElements: case highlightPlanarElements: case highlightSolidElements: {
+        // Pore pressures go to nodes, curves and meshes; elements are not swapped in.
+        if (porePressures()) break;
         bool anySelected = false;
         forEachAttributeElement([&](Element* element) {
             if (!element->selected) return;
@@ -659,9 +799,10 @@ void removeFieldSetFromSelection() {
         if (modelTables.surfaceMeshTable[s]->selected) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
         if (modelTables.volumeMeshTable[v]->selected) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
-    forEachAttributeElement([](Element* element) {
-        if (element->selected) element->fieldSetA = nullptr;
-    });
+    if (!porePressures())
+        forEachAttributeElement([](Element* element) {
+            if (element->selected) element->fieldSetA = nullptr;
+        });
     clearSelectionOfHighlightKind();
     noteAttributeChange();
     toolState[wordLastAction] = actionAttributeCleared;

@@ -32,6 +32,13 @@ void swapLinks(Record* record) {
 }
 
 template <typename Record>
+void swapPorePressureLinks(Record* record) {
+    if (!record) return;
+    std::swap(record->fieldSetA, record->fieldSetC);
+    std::swap(record->stageFieldSetsA, record->stageFieldSetsC);
+}
+
+template <typename Record>
 void dropLinks(Record* record, int16_t table) {
     if (!record) return;
     if (table == 0) record->fieldSetA = nullptr;
@@ -112,6 +119,15 @@ void swapFieldConditionTables() {
         swapLinks(mesh);
     }
     for (Element* element : everyElementOnce()) swapLinks(element);
+}
+
+void swapPorePressureSets() {
+    std::swap(fieldConditionTables[0], fieldConditionTables[2]);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) swapPorePressureLinks(modelTables.nodeTable[i]);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) swapPorePressureLinks(segment);
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) swapPorePressureLinks(modelTables.surfaceMeshTable[s]);
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) swapPorePressureLinks(modelTables.volumeMeshTable[v]);
 }
 
 void freeFieldConditionSet(FieldConditionSet* set) {

@@ -41,7 +41,8 @@ constexpr int32_t fieldConditionNameLength = 64;
 struct FieldConditionSet {
     char name[fieldConditionNameLength];
     int16_t kind;
-    int16_t subKind;        // the geotechnical and water-level forms
+    int16_t subKind;        // the geotechnical and water-level forms; a pore-pressure set's
+                            // value mode (1 incremental, 0 absolute)
     double values[4];       // magnitude; a convection set's ambient temperature second; the
                             // geotechnical and water-level forms keep all four
     uint8_t headInPressure; // "Head prescribed in pressure."
@@ -66,6 +67,10 @@ bool isEmptyFieldConditionSet(const FieldConditionSet* set);
 // Exchanges the two tables and the first- and second-table links of every node, curve,
 // surface mesh, volume mesh and element.
 void swapFieldConditionTables();
+// Exchanges the first and third tables and the first- and third-table links (per-stage
+// ones too) of every node, curve segment, surface mesh and volume mesh; elements keep
+// theirs. The pore-pressure window works on the third table this way.
+void swapPorePressureSets();
 // Frees a set taken out of its table, with its series.
 void freeFieldConditionSet(FieldConditionSet* set);
 // Frees the tables (a new model).

@@ -3,8 +3,9 @@
 // point source at nodes, a head wherever it is held.
 // Curves take 2-pixel pens under the wide-line option. With the window closed the symbols
 // show while View > Show Assignment's field item is on.
-// LEAST: the pre- and post-processing edition's drainage arrows and cut-off lines, the
-// distributor edition's symbols and the pore pressures of structural models draw nothing.
+// The pore-pressure window of structural models draws its own marks, sized by its trackbar.
+// LEAST: the pre- and post-processing edition's drainage arrows and cut-off lines and the
+// distributor edition's symbols draw nothing.
 #include "attributes/field_symbols.h"
 
 #include "attributes/field_condition_window.h"
@@ -20,7 +21,13 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "graphics/view_projection.h"
+#include "graphics/model_drawing.h"
+#include "platform/drawing_primitives.h"
 #include "platform/product_variants.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -185,10 +192,64 @@ void drawCurrentSet(Set current) {
     }
 }
 
+void drawPorePressureMark(const Node* node) {
+    int32_t w[2];
+    projectPointToWindow(node->coordinates, w);
+    int32_t half = (int32_t)std::lround(std::clamp(3.0 * porePressureSymbolScale, 1.0, 200.0));
+    drawRectangleOutline(w[0] - half, w[1] - half, w[0] + half + 1, w[1] + half + 1);
+}
+
+// The objects of one set (current) or of every other set.
+void drawPorePressureSets(Set current, bool ofCurrent) {
+    auto wanted = [current, ofCurrent](Set set) { return set && (ofCurrent ? set == current : set != current); };
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* node = modelTables.nodeTable[i];
+        if (node && wanted(node->fieldSetA)) drawPorePressureMark(node);
+    }
+    eachShownSurface([&](SurfaceMesh* surface) {
+        if (wanted(surface->fieldSetA)) drawSurfaceMeshEdges(surface);
+    });
+    eachShownSegment([&](Curve*, Curve* segment) {
+        if (!wanted(segment->fieldSetA)) return;
+        drawSegment(segment);
+        for (int16_t k = 0; segment->nodes && k < segment->nodeCount; ++k)
+            if (segment->nodes[k]) drawPorePressureMark(segment->nodes[k]);
+    });
+}
+
 }  // namespace
+
+double porePressureSymbolScale = 1.0;
+
+void applyPorePressureScaleTrackbar(int32_t position) {
+    porePressureSymbolScale = std::pow(2.0, (position - 6000) / 1000.0);
+    redrawModelView();
+}
+
+int32_t porePressureScaleTrackbarPosition() {
+    double position = 1000.0 * std::log2(porePressureSymbolScale > 0.0 ? porePressureSymbolScale : 1.0) + 6000.0;
+    return (int32_t)std::lround(std::clamp(position, 0.0, 12000.0));
+}
+
+void drawPorePressureSymbols() {
+    Set current = isListedFieldSet(currentFieldSet) ? currentFieldSet : nullptr;
+    if (!DisplayFlags[flagCurrentSetOnlyShown]) {
+        selectPinkPenAndBrush();
+        drawPorePressureSets(current, false);
+    }
+    if (current) {
+        selectPurplePenAndBrush();
+        drawPorePressureSets(current, true);
+    }
+    selectForegroundPenAndBrush();
+}
 
 void drawFieldSymbols() {
     const int16_t family = analysisSettings.analysisFamily;
+    if (family == analysisStructural) {
+        if (isPorePressureWindowMode()) drawPorePressureSymbols();
+        return;
+    }
     if (!isStandardVariant() || (family != analysisSeepage && family != analysisHeat)) return;
     countNodeUsage(true);
     Set current = currentFieldSet;

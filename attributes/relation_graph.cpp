@@ -162,6 +162,19 @@ void formatTemperatureAxisLabel(double value, char* text, int32_t capacity) {
     snprintf(text, (size_t)capacity, format, value);
 }
 
+void formatStrainDecadeLabel(const StrainGraphLayout& layout, int32_t decade, char* text, int32_t capacity) {
+    double value = decade == 0 ? layout.firstDecadeValue : std::pow(10.0, layout.firstDecade + decade);
+    snprintf(text, (size_t)capacity, "%3.0e", value);
+}
+
+void formatStrainFactorLabel(const StrainGraphLayout& layout, int32_t line, char* text, int32_t capacity) {
+    snprintf(text, (size_t)capacity, "%6.2f", line * layout.factorStep);
+}
+
+void formatTemperatureFactorLabel(const TemperatureGraphLayout& layout, int32_t line, char* text, int32_t capacity) {
+    snprintf(text, (size_t)capacity, "%4.2f", layout.bottomFactor + line * layout.factorStep);
+}
+
 namespace {
 
 struct GraphPens {
@@ -184,7 +197,7 @@ void drawStrainGrid(const StrainGraphLayout& g, const GraphPens& pens) {
     char text[32];
     selectPen(pens.grey);
     line(r.left, r.bottom + 5, r.left, r.top);
-    snprintf(text, sizeof text, "%3.0e", g.firstDecadeValue);
+    formatStrainDecadeLabel(g, 0, text, sizeof text);
     label(r.left - 20, r.bottom + 15, text);
     for (int32_t j = 0; j < g.lastDecade - g.firstDecade; ++j) {
         int32_t left = r.left + j * g.pixelsPerDecade;
@@ -193,14 +206,14 @@ void drawStrainGrid(const StrainGraphLayout& g, const GraphPens& pens) {
             selectPen(k == 8 ? pens.grey : pens.silver);
             line(x, k == 8 ? r.bottom + 5 : r.bottom, x, r.top);
         }
-        snprintf(text, sizeof text, "%3.0e", std::pow(10.0, g.firstDecade + j + 1));
+        formatStrainDecadeLabel(g, j + 1, text, sizeof text);
         label(left + g.lineOffsets[8] - 20, r.bottom + 15, text);
     }
     selectPen(pens.grey);
     for (int32_t i = g.firstFactorLine; i <= g.lastFactorLine; ++i) {
         int32_t y = r.bottom - (i - g.firstFactorLine) * g.pixelsPerInterval;
         line(r.left - 5, y, r.right, y);
-        snprintf(text, sizeof text, "%6.2f", i * g.factorStep);
+        formatStrainFactorLabel(g, i, text, sizeof text);
         label(r.left - 35, y + 3, text);
     }
 }
@@ -212,7 +225,7 @@ void drawTemperatureGrid(const TemperatureGraphLayout& g, const GraphPens& pens)
     for (int32_t i = 0; i <= g.factorIntervals; ++i) {
         int32_t y = r.top + (g.factorIntervals - i) * g.pixelsPerFactorInterval;
         line(r.left - 5, y, r.right, y);
-        snprintf(text, sizeof text, "%4.2f", g.bottomFactor + i * g.factorStep);
+        formatTemperatureFactorLabel(g, i, text, sizeof text);
         label(r.left - 25, y + 3, text);
     }
     for (int32_t i = g.firstXLine; i <= g.lastXLine; ++i) {

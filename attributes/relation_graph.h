@@ -50,6 +50,12 @@ PixelPoint strainGraphToScreen(const StrainGraphLayout& layout, double x, double
 PixelPoint temperatureGraphToScreen(const TemperatureGraphLayout& layout, double x, double factor);
 // The axis label of a temperature line.
 void formatTemperatureAxisLabel(double value, char* text, int32_t capacity);
+// The labels of the other grid lines as drawn: the strain graph's decade lines, from 0 at
+// its first decade; its factor lines, numbered from factor 0 as the layout's first and
+// last lines are; the temperature graph's factor lines, from 0 at its bottom factor.
+void formatStrainDecadeLabel(const StrainGraphLayout& layout, int32_t decade, char* text, int32_t capacity);
+void formatStrainFactorLabel(const StrainGraphLayout& layout, int32_t line, char* text, int32_t capacity);
+void formatTemperatureFactorLabel(const TemperatureGraphLayout& layout, int32_t line, char* text, int32_t capacity);
 
 // The graph as last drawn: its layout stays while points are picked and dragged, so the
 // grid does not move under the pointer.

@@ -1,10 +1,13 @@
 // The time series table dialogs: one buffer and one procedure; the load condition
 // window's step table opens it as "Load Time Series". Edits change only the buffer
 // until O.K., except the scale factor, which the set takes at once.
-// LEAST: the motion, damping and field series openers, Export and Import, the
+// The field series table writes its rows to a text file and reads them back (Export,
+// Import); a file read is checked whole before any row is taken.
+// LEAST: the motion and damping openers, the load table's Export and Import, the
 // response spectrum, the graph viewer and the format help say they come later.
 #include "attributes/series_dialogs.h"
 
+#include "attributes/field_condition_window.h"
 #include "attributes/field_conditions.h"
 #include "attributes/load_window.h"
 #include "attributes/loads.h"
@@ -15,6 +18,15 @@
 #include "platform/program_hooks.h"
 #include "platform/product_variants.h"
 #include "model/analysis_kind.h"
+#include "model/companion_files.h"
+#include "model/stage_files.h"
+#include "platform/file_references.h"
+#include "shell/tool_state.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include <cstdio>
 #include <cstring>
@@ -147,6 +159,100 @@ bool rowsInOrder() {
 
 void reportLater(const char* what) {
     showNoticeFormat("%s is not available in this version of the program yet.", what);
+}
+
+// The file-type code of the field series files by the window's command: 27 in the
+// initial mode, 28 otherwise; 0 outside the field table.
+int16_t fieldSeriesFileCode() {
+    if (!seriesFieldSet) return 0;
+    int16_t command = toolState[wordCurrentCommand];
+    return command == commandFieldInitialWindow ? 27 : command == commandFieldBoundaryWindow ? 28 : 0;
+}
+
+void exportFieldSeries(int16_t code) {
+    const char *filter, *extension;
+    getDataFileFilter(code, &filter, &extension);
+    std::string path = chooseFilePath(true, seriesDialog, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return;
+    const int16_t m = seriesValueCount;
+    char line[64];
+    std::string text = std::to_string(code) + "\n";
+    snprintf(line, sizeof line, "%d %d %d\n", seriesFieldSet->kind, seriesEditState.rowCount, m);
+    text += line;
+    for (int32_t r = 0; r < seriesEditState.rowCount; ++r) {
+        for (int32_t c = 0; c <= m; ++c) {
+            snprintf(line, sizeof line, "%f ", seriesRows[r][c]);
+            text += line;
+        }
+        text += "\n";
+    }
+    if (!writeTextFileSafely(path.c_str(), text)) showNotice("File creation error!");
+}
+
+std::string lowerKindName(int16_t kind) {
+    const char* names[6];
+    int16_t count = fieldKindNames(fieldWindowMode, names);
+    std::string name = kind >= 1 && kind <= count ? names[kind - 1] : std::to_string(kind);
+    for (char& ch : name) ch = (char)std::tolower((unsigned char)ch);
+    return name;
+}
+
+}  // namespace
+
+bool checkFieldKindCompatible(int16_t kind) {
+    const FieldConditionSet* set = seriesFieldSet ? seriesFieldSet : currentFieldSet;
+    if (!set) return false;
+    const int16_t c = set->kind;
+    const bool heat = analysisSettings.analysisFamily == analysisHeat;
+    auto within = [](int16_t k, int16_t low, int16_t high) { return k >= low && k <= high; };
+    bool compatible = kind == c;
+    if (heat) compatible = compatible || (within(c, 4, 6) && within(kind, 4, 6));
+    else
+        compatible = compatible || ((c == 3 || c == 5) && (kind == 3 || kind == 5)) ||
+                     ((c == 4 || c == 6) && (kind == 4 || kind == 6)) || (within(c, 1, 2) && within(kind, 1, 2));
+    if (!compatible)
+        showNoticeFormat(heat ? "Incompatible heat data type! %s is redefined as %s"
+                              : "Incompatible seepage data type! %s is redefined as %s",
+                         lowerKindName(c).c_str(), lowerKindName(kind).c_str());
+    return compatible;
+}
+
+namespace {
+
+// Reads the whole file before the table changes: a bad header, a row that does not read
+// as m + 1 finite numbers, or a file cut short leaves the table as it was.
+void importFieldSeries(int16_t code) {
+    FILE* file = openCompanionDataFile(code);
+    if (!file) return;
+    short kind = 0, n = 0, m = 0;
+    bool header = fscanf(file, "%hd %hd %hd", &kind, &n, &m) == 3;
+    auto refuse = [file](const char* format, int value) {
+        fclose(file);
+        showNoticeFormat(format, value);
+    };
+    if (!header) return refuse("The number of time steps (%d) is out of range.", 0);
+    if (kind != seriesFieldSet->kind && !checkFieldKindCompatible(kind)) {
+        fclose(file);
+        return;
+    }
+    if (n < 1 || n > seriesRowLimit) return refuse("The number of time steps (%d) is out of range.", n);
+    if (m < 1 || m > 6) return refuse("The number of data items (%d) is out of range.", m);
+    std::vector<double> read((size_t)n * 7, 0.0);
+    for (int32_t r = 0; r < n; ++r)
+        for (int32_t c = 0; c <= m; ++c) {
+            double value = 0.0;
+            if (fscanf(file, "%lf", &value) != 1 || !std::isfinite(value))
+                return refuse("The data of time step %d cannot be read.", r + 1);
+            read[(size_t)r * 7 + c] = value;
+        }
+    fclose(file);
+    if (!ensureDynamicLoadStepCapacity(n)) return;
+    for (int32_t r = 0; r < n; ++r)
+        for (int32_t c = 0; c < 7; ++c) seriesRows[r][c] = read[(size_t)r * 7 + c];
+    seriesEditState.rowCount = n;
+    if (seriesEditState.currentRow >= n || seriesEditState.currentRow < 0) seriesEditState.currentRow = (int16_t)(n - 1);
+    setFieldSeriesColumnTitles(seriesFieldSet, seriesColumnTitles);
+    initSeriesDialog();
 }
 
 intptr_t seriesDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t lng) {
@@ -289,7 +395,13 @@ int16_t handleSeriesCommand(int16_t control, uint16_t notification) {
     case seriesAdd: insertSeriesRow(); return 0;
     case seriesDelete: deleteSeriesRow(); return 0;
     case seriesClearAll: clearSeriesRows(); return 0;
-    case seriesExport: case seriesImport: reportLater("The series text file"); return 0;
+    case seriesExport: case seriesImport: {
+        int16_t code = fieldSeriesFileCode();
+        if (code == 0) reportLater("The series text file");
+        else if (control == seriesExport) exportFieldSeries(code);
+        else importFieldSeries(code);
+        return 0;
+    }
     case seriesResponseSpectrum: reportLater("The response spectrum"); return 0;
     case seriesShowGraph: reportLater("The time-history graph"); return 0;
     case seriesFormatHelp: reportLater("The series file format help"); return 0;

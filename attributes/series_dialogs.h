@@ -53,6 +53,9 @@ bool editLoadSeries(LoadSet* set);
 // ambient temperature), one otherwise.
 int16_t getFieldSeriesColumnCode(const FieldConditionSet* set);
 void setFieldSeriesColumnTitles(const FieldConditionSet* set, const char* titles[6]);
+// Whether series data of the kind may go into the current field set's table (a head
+// for a head, a flux for a flux, a source for a source); says why not.
+bool checkFieldKindCompatible(int16_t kind);
 // Runs the field series dialog on the set's series (a set without one shows one row at
 // time 0 of its values); on O.K. the series takes the table and *row the table's current
 // row. False on Cancel, the series as it was.

@@ -513,9 +513,20 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     EXPECT_EQ(set->series->values[1][0], 8.0);
     shows("1", "0", "4");
 
-    // A set held by nothing that takes another kind starts its series again.
+    // Each kind keeps the value typed last for it, and a set that takes the kind takes
+    // that value; a set held by nothing that takes another kind starts its series again
+    // from it.
     press(fieldWindow, attributeNew);
     FieldConditionSet* other = currentFieldSet;
+    EXPECT_EQ(other->values[0], 4.0) << "the head typed last";
+    chooseListEntry(fieldWindow, fieldKindCombo, "Flux");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageFlux; }, 3000);
+    typeInto(fieldWindow, fieldFirstValue, "6");
+    chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
+    pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
+    ASSERT_EQ(other, currentFieldSet);
+    EXPECT_EQ(other->values[0], 4.0) << "the head typed last";
+    shows("1", "0", "4");
     typeInto(fieldWindow, fieldFirstValue, "3");
     ASSERT_NO_FATAL_FAILURE(giveSeriesTwoRows());
     ASSERT_EQ(other->series->pointCount, 2);
@@ -524,8 +535,8 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     ASSERT_EQ(other->kind, seepageFlux);
     ASSERT_EQ(other->series->pointCount, 1);
     EXPECT_EQ(other->series->times[0], 0.0);
-    EXPECT_EQ(other->series->values[0][0], 5.0) << "the row the window showed";
-    shows("1", "0", "5");
+    EXPECT_EQ(other->series->values[0][0], 6.0) << "the flux typed last";
+    shows("1", "0", "6");
     // The window keeps the last kind chosen for the next set, also across models.
     chooseListEntry(fieldWindow, fieldKindCombo, "Confined Head");
     pumpUntil([] { return currentFieldSet && currentFieldSet->kind == seepageConfinedHead; }, 3000);
@@ -555,6 +566,110 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
         ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
         for (double y : {0.0, 1.0, 2.0}) EXPECT_NEAR(getResultValue(nodeAt(0, y)->firstDof), expected, 1e-9) << y;
     }
+}
+
+// The series table's Export writes the type code, the kind, the row and item counts and
+// each row's time and head with six decimals; Import reads such a file back, but a file of
+// another type, a count out of range, a row that does not read, a value that is not finite
+// or a kind that takes no heads is refused with its notice and leaves the series alone.
+TEST_F(FieldConditionWindow, TheSeriesTableIsExportedAndImportedAsText) {
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    giveCurveHead("4", 0.0, 1.0, false);
+    FieldConditionSet* set = currentFieldSet;
+    ASSERT_EQ(set->kind, seepageConfinedHead);
+    const std::string folder = artifactFolder();
+    static std::string file;
+    file = folder + "/heads.txt";
+    std::filesystem::remove(file);
+    seriesScript = [](WindowRef dialog) {
+        EXPECT_TRUE(pressDialogItem(dialog, seriesAdd));
+        pumpFor(50);
+        typeIntoDialogItem(dialog, seriesFirstField, "10");
+        typeIntoDialogItem(dialog, seriesFirstField + 1, "8.25");
+        pumpFor(50);
+        {
+            FileDialogTyping typing(file);
+            EXPECT_TRUE(pressDialogItem(dialog, seriesExport));
+            pumpUntil([] { return std::filesystem::exists(file); }, 5000);
+        }
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    setModalDialogObserver(workInSeriesTable);
+    press(fieldWindow, fieldSeriesEdit);
+    std::ifstream written(file);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "28\n2 2 1\n0.000000 4.000000 \n10.000000 8.250000 \n");
+    ASSERT_EQ(set->series->pointCount, 1) << "Cancel keeps the series";
+
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* notice;   // none: taken
+    } cases[] = {
+        {"another type", "27\n2 1 1\n0 1\n", "The file type code should be 28 instead of 27."},
+        {"no steps", "28\n2 0 1\n", "The number of time steps (0) is out of range."},
+        {"too many steps", "28\n2 32001 1\n0 1\n", "The number of time steps (32001) is out of range."},
+        {"no items", "28\n2 1 0\n0\n", "The number of data items (0) is out of range."},
+        {"too many items", "28\n2 1 7\n0 1 2 3 4 5 6 7\n", "The number of data items (7) is out of range."},
+        {"cut short", "28\n2 3 1\n0 1\n5\n", "The data of time step 2 cannot be read."},
+        {"not a number", "28\n2 2 1\n0 1\nx 2\n", "The data of time step 2 cannot be read."},
+        {"not finite", "28\n2 2 1\n0 1\n5 nan\n", "The data of time step 2 cannot be read."},
+        {"a flux", "28\n3 1 1\n0 1\n", "Incompatible seepage data type! confined head is redefined as flux"},
+        {"an open head", "28\n1 3 1\n0 1\n5 2\n10 3\n", nullptr},
+        {"two items", "28\n2 2 2\n0 7 9\n4 6 5\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(file, std::ios::trunc);
+            out << c.content;
+        }
+        const FieldConditionSeries before = *set->series;
+        const std::vector<double> beforeTimes(before.times, before.times + before.pointCount);
+        static std::vector<std::string> notices;
+        static bool taken;
+        notices.clear();
+        taken = c.notice == nullptr;
+        seriesScript = [](WindowRef dialog) {
+            AnsweredMessageBoxes boxes(answerOk);
+            {
+                FileDialogTyping typing(file);
+                EXPECT_TRUE(pressDialogItem(dialog, seriesImport));
+                pumpFor(300);
+            }
+            for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
+            clickDialogButton(getDialogItem(dialog, taken ? itemOk : itemCancel));
+        };
+        press(fieldWindow, fieldSeriesEdit);
+        if (c.notice) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find(c.notice), std::string::npos) << notices[0];
+            ASSERT_EQ(set->series->pointCount, before.pointCount);
+            for (int16_t r = 0; r < before.pointCount; ++r) EXPECT_EQ(set->series->times[r], beforeTimes[r]);
+            continue;
+        }
+        EXPECT_TRUE(notices.empty());
+        if (std::string(c.name) == "an open head") {
+            ASSERT_EQ(set->series->pointCount, 3);
+            const double times[3] = {0, 5, 10}, heads[3] = {1, 2, 3};
+            for (int r = 0; r < 3; ++r) {
+                EXPECT_EQ(set->series->times[r], times[r]);
+                EXPECT_EQ(set->series->values[r][0], heads[r]);
+            }
+            EXPECT_EQ(set->kind, seepageConfinedHead) << "the set keeps its kind";
+        } else {
+            // The second item goes into the row's second value, the one the table does not show.
+            ASSERT_EQ(set->series->pointCount, 2);
+            EXPECT_EQ(set->series->values[0][0], 7.0);
+            EXPECT_EQ(set->series->values[0][1], 9.0);
+            EXPECT_EQ(set->series->values[1][0], 6.0);
+            EXPECT_EQ(set->series->values[1][1], 5.0);
+            EXPECT_EQ(set->series->values[1][2], 0.0);
+        }
+    }
+    setModalDialogObserver(nullptr);
+    seriesScript = nullptr;
 }
 
 // Assign > "Boundary Condition (Seepage)" gives the ends heads 4 and 2; "Initial

@@ -18,6 +18,7 @@
 #include "tests/support/user_input.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,54 @@ TEST(RelationGraphs, GridsFollowTheRangesOfTheTables) {
         formatTemperatureAxisLabel(l.value, text, sizeof text);
         EXPECT_STREQ(text, l.text) << l.value;
     }
+    // The labels the grids carry, their leading blanks dropped as drawn: the sand table's
+    // decades 1e-04 to 1e+01 and factors 0.00 to 1.10 by 0.10; the steel table's factors
+    // 0.40 to 1.10 and, zoomed out, temperatures -4000 to 5000 in whole degrees.
+    auto trimmed = [](const char* text) {
+        while (*text == ' ') ++text;
+        return std::string(text);
+    };
+    ASSERT_TRUE(layOutStrainGraph(sand, 11, area, &s));
+    std::vector<std::string> decades, factors;
+    for (int32_t d = 0; d <= s.lastDecade - s.firstDecade; ++d) {
+        formatStrainDecadeLabel(s, d, text, sizeof text);
+        decades.push_back(text);
+    }
+    EXPECT_EQ(decades, (std::vector<std::string>{"1e-04", "1e-03", "1e-02", "1e-01", "1e+00", "1e+01"}));
+    for (int32_t i = s.firstFactorLine; i <= s.lastFactorLine; ++i) {
+        formatStrainFactorLabel(s, i, text, sizeof text);
+        EXPECT_EQ(strlen(text), 6u) << text;
+        factors.push_back(trimmed(text));
+    }
+    EXPECT_EQ(factors, (std::vector<std::string>{"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70",
+                                                 "0.80", "0.90", "1.00", "1.10"}));
+    // Small strains with factors from 2 to 10: the first decade is 1e-06, the factor lines
+    // run by 1 from 0 up to 11, each label six wide.
+    const double stiff[2][2] = {{1e-6, 2.0}, {1e-5, 10.0}};
+    ASSERT_TRUE(layOutStrainGraph(stiff, 2, area, &s));
+    formatStrainDecadeLabel(s, 0, text, sizeof text);
+    EXPECT_STREQ(text, "1e-06");
+    formatStrainFactorLabel(s, s.lastFactorLine, text, sizeof text);
+    EXPECT_STREQ(text, " 11.00");
+    formatStrainFactorLabel(s, s.firstFactorLine, text, sizeof text);
+    EXPECT_STREQ(text, "  0.00");
+
+    ASSERT_TRUE(layOutTemperatureGraph(steel, 11, area, 0, &t));
+    factors.clear();
+    for (int32_t i = 0; i <= t.factorIntervals; ++i) {
+        formatTemperatureFactorLabel(t, i, text, sizeof text);
+        factors.push_back(text);
+    }
+    EXPECT_EQ(factors, (std::vector<std::string>{"0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00", "1.10"}));
+    ASSERT_TRUE(layOutTemperatureGraph(steel, 11, area, 9, &t));
+    std::vector<std::string> temperatures;
+    for (int32_t i = t.firstXLine; i <= t.lastXLine; ++i) {
+        formatTemperatureAxisLabel(i * t.xStep, text, sizeof text);
+        temperatures.push_back(trimmed(text));
+    }
+    EXPECT_EQ(temperatures, (std::vector<std::string>{"-4000", "-3000", "-2000", "-1000", "0", "1000", "2000", "3000",
+                                                      "4000", "5000"}));
+
     struct Step {
         double range, base, step;
     } steps[] = {{0.996, 0.001, 0.1}, {1000, 0.01, 100}, {10000, 0.01, 1000}, {150, 0.01, 20}, {24, 0.01, 2.5},
