@@ -1612,6 +1612,42 @@ TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
     EXPECT_EQ(afterRefused, third);
 }
 
+// Two levels typed one after the other are both taken, each shown in its cell.
+TEST_F(SeeingResults, ContourScaleTakesTwoTypedLevelsInARow) {
+    solveFromMenu();
+    static double first = 0, second = 0;
+    static bool openAfterFirst = false;
+    static char shown[2][64];
+    script.scale = [](WindowRef dialog) {
+        if (scaleListCount > 4) editLevel(dialog, 2, "123.5");
+        pumpUntil([] { return scaleList[2] == 123.5; }, 3000);
+        first = scaleList[2];
+        // The Return that ended the first edit must not have closed the dialog.
+        pumpUntil([] { return false; }, 200);
+        openAfterFirst = isWindowVisible(dialog);
+        if (scaleListCount > 4) editLevel(dialog, 3, "101.25");
+        pumpUntil([] { return scaleList[3] == 101.25; }, 3000);
+        second = scaleList[3];
+        WindowRef list = getDialogItem(dialog, 25);
+        getListViewCell(list, 2, 0, shown[0], sizeof shown[0]);
+        getListViewCell(list, 3, 0, shown[1], sizeof shown[1]);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    choosePost(0);
+    script.scale = nullptr;
+    script.display = nullptr;
+    EXPECT_EQ(first, 123.5);
+    EXPECT_TRUE(openAfterFirst) << "ending the first edit closed the dialog";
+    EXPECT_EQ(second, 101.25) << "the second typed level was not taken";
+    EXPECT_STREQ(shown[0], "123.5");
+    EXPECT_STREQ(shown[1], "101.25");
+}
+
 // "White scale background" of the Contour Scale dialog lays the legend on a box of the
 // view's background: with the legend dragged over the beam, the one-pixel lines between
 // its bands and the gap beside its column show the background, not the beam's bands.
