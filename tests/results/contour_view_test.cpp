@@ -355,6 +355,53 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
     EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
 }
 
+// The adaptive-process window's fixed legend: bands 40 pixels apart and 39 high from
+// y 5 in the scale column, every boundary beside it, on a white box out to x 404.
+TEST_F(SeeingResults, AdaptiveWindowLegendStandsAtItsFixedPlace) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    struct Case {
+        uint8_t whiteBox;
+    } cases[] = {{0}, {1}};
+    for (const Case& c : cases) {
+        ContourSettings.whiteScaleBackground = c.whiteBox;
+        Picture before = Picture::of(ViewCanvas.dc);
+        const CurrentDrawingTarget kept = currentDrawingDc;
+        currentDrawingDc = CurrentDrawingTarget{ViewCanvas.dc, ViewCanvas.owner};
+        drawAdaptiveViewContourScale();
+        currentDrawingDc = kept;
+        Picture after = Picture::of(ViewCanvas.dc);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(scaleBandRects[i].top, 5 + 40 * i) << i;
+            EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 39) << i;
+            EXPECT_EQ(after.at(f.barLeft + 2, scaleBandRects[i].top + 20), bandColour((int16_t)(9 - i), 10)) << i;
+        }
+        ASSERT_EQ(legendTextCount, 11);
+        char text[64];
+        for (int i = 0; i <= 10; ++i) {
+            formatContourNumber(ContourLevels.levels[10 - i], text, sizeof text);
+            EXPECT_STREQ(legendTexts[i].text, text) << i;
+            EXPECT_EQ(legendTexts[i].x, f.barRight + 4) << i;
+            EXPECT_EQ(legendTexts[i].y, (i < 10 ? scaleBandRects[i].top : scaleBandRects[9].bottom) + 4) << i;
+        }
+        // The one-pixel line under the top band and the far corner of the box.
+        const int32_t gapY = scaleBandRects[0].bottom;
+        const ColorRef white = 0xffffff;
+        if (c.whiteBox) {
+            EXPECT_EQ(after.at(f.barLeft + 2, gapY), white);
+            EXPECT_EQ(after.at(404, 1), white);
+            EXPECT_EQ(after.at(f.barLeft + 2, scaleBandRects[9].bottom + 7), white);
+        } else {
+            EXPECT_EQ(after.at(f.barLeft + 2, gapY), before.at(f.barLeft + 2, gapY));
+            EXPECT_EQ(after.at(404, 1), before.at(404, 1));
+        }
+    }
+    ContourSettings.whiteScaleBackground = 0;
+}
+
 // A right drag on the legend's colour bar moves the legend by the drag and leaves the
 // picture where it was; the bands are drawn at the new place and the old place is cleared.
 // Opening the model again puts the legend back in its corner.
