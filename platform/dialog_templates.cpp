@@ -43,6 +43,18 @@
 
 namespace {
 
+// Return or Enter that ends a list cell's edit is not passed on to the dialog, where it
+// would press the default button and close the dialog under the user's next edit.
+class CellEditKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+
 const char* const dialogClassName = "QuadrivelDialog";
 const char* const itemClassName = "QuadrivelDialogItem";
 
@@ -350,6 +362,8 @@ QWidget* makeControl(ItemRecord* item, const DialogItemTemplate& t, QWidget* hos
         QObject::connect(v, &QTreeWidget::itemClicked,
                          [item] { postMessage(item->window, itemMessageListViewClick, 0, 0); });
         v->setEditTriggers(QAbstractItemView::DoubleClicked);
+        // Keys reach the viewport only from a cell editor; the view's own keys go to the view.
+        v->viewport()->installEventFilter(new CellEditKeyFilter(v));
         QObject::connect(v, &QTreeWidget::itemChanged, [item, v](QTreeWidgetItem* changed, int column) {
             if (programSetting != 0) return;
             QByteArray text = changed->text(column).toUtf8();

@@ -305,6 +305,26 @@ void drawRecoveryViewContourScale() {
     }
 }
 
+void drawAdaptiveViewContourScale() {
+    int16_t n = ContourSettings.bandCount;
+    if (n < 1 || n >= contourLevelRoom) return;
+    legendTextCount = 0;
+    computeBandRects(5, 5 + 400, n);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    const int32_t left = f.barLeft, right = f.barRight, gap = 4, drop = 4;
+    if (ContourSettings.whiteScaleBackground && !isPrinting())
+        for (int32_t y = 0; y < scaleBandRects[n - 1].bottom + 8; ++y)
+            for (int32_t x = left; x < 405; ++x) setPixelRgb(x, y, 255, 255, 255);
+    fillScaleBands(left, right, n);
+    char text[256];
+    for (int16_t i = 0; i <= n; ++i) {
+        if (n == 100 && i % 5 != 0) continue;
+        int32_t y = (i < n ? scaleBandRects[i].top : scaleBandRects[n - 1].bottom) + drop;
+        formatContourNumber(ContourLevels.levels[n - i], text, sizeof text);
+        writeLegendText(right + gap, y, text, true, setForegroundTextColor);
+    }
+}
+
 void drawResultCaptions() {
     const ContourScaleFrameRecord& f = ContourScaleFrame;
     char first[256] = "", second[128] = "";

@@ -39,6 +39,10 @@ void drawContourScale();
 // contour settings' bands and levels in a column from x 1 to 15, 300 pixels from y 20,
 // every boundary written beside it at x 19; no captions.
 void drawRecoveryViewContourScale();
+// The fixed legend of the adaptive-process window, into the current surface: the same
+// bands and boundaries in the scale column, 400 pixels from y 5, on a white box out to
+// x 405 when the white scale background is on; no captions.
+void drawAdaptiveViewContourScale();
 
 // The scale column and the caption origin, in view pixels.
 struct ContourScaleFrameRecord {

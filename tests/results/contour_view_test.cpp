@@ -355,6 +355,53 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
     EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
 }
 
+// The adaptive-process window's fixed legend: bands 40 pixels apart and 39 high from
+// y 5 in the scale column, every boundary beside it, on a white box out to x 404.
+TEST_F(SeeingResults, AdaptiveWindowLegendStandsAtItsFixedPlace) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    const ContourScaleFrameRecord& f = ContourScaleFrame;
+    struct Case {
+        uint8_t whiteBox;
+    } cases[] = {{0}, {1}};
+    for (const Case& c : cases) {
+        ContourSettings.whiteScaleBackground = c.whiteBox;
+        Picture before = Picture::of(ViewCanvas.dc);
+        const CurrentDrawingTarget kept = currentDrawingDc;
+        currentDrawingDc = CurrentDrawingTarget{ViewCanvas.dc, ViewCanvas.owner};
+        drawAdaptiveViewContourScale();
+        currentDrawingDc = kept;
+        Picture after = Picture::of(ViewCanvas.dc);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(scaleBandRects[i].top, 5 + 40 * i) << i;
+            EXPECT_EQ(scaleBandRects[i].bottom - scaleBandRects[i].top, 39) << i;
+            EXPECT_EQ(after.at(f.barLeft + 2, scaleBandRects[i].top + 20), bandColour((int16_t)(9 - i), 10)) << i;
+        }
+        ASSERT_EQ(legendTextCount, 11);
+        char text[64];
+        for (int i = 0; i <= 10; ++i) {
+            formatContourNumber(ContourLevels.levels[10 - i], text, sizeof text);
+            EXPECT_STREQ(legendTexts[i].text, text) << i;
+            EXPECT_EQ(legendTexts[i].x, f.barRight + 4) << i;
+            EXPECT_EQ(legendTexts[i].y, (i < 10 ? scaleBandRects[i].top : scaleBandRects[9].bottom) + 4) << i;
+        }
+        // The one-pixel line under the top band and the far corner of the box.
+        const int32_t gapY = scaleBandRects[0].bottom;
+        const ColorRef white = 0xffffff;
+        if (c.whiteBox) {
+            EXPECT_EQ(after.at(f.barLeft + 2, gapY), white);
+            EXPECT_EQ(after.at(404, 1), white);
+            EXPECT_EQ(after.at(f.barLeft + 2, scaleBandRects[9].bottom + 7), white);
+        } else {
+            EXPECT_EQ(after.at(f.barLeft + 2, gapY), before.at(f.barLeft + 2, gapY));
+            EXPECT_EQ(after.at(404, 1), before.at(404, 1));
+        }
+    }
+    ContourSettings.whiteScaleBackground = 0;
+}
+
 // A right drag on the legend's colour bar moves the legend by the drag and leaves the
 // picture where it was; the bands are drawn at the new place and the old place is cleared.
 // Opening the model again puts the legend back in its corner.
@@ -1610,6 +1657,42 @@ TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
     EXPECT_TRUE(stored) << "the typed level was not taken";
     EXPECT_EQ(kept, 123.5);
     EXPECT_EQ(afterRefused, third);
+}
+
+// Two levels typed one after the other are both taken, each shown in its cell.
+TEST_F(SeeingResults, ContourScaleTakesTwoTypedLevelsInARow) {
+    solveFromMenu();
+    static double first = 0, second = 0;
+    static bool openAfterFirst = false;
+    static char shown[2][64];
+    script.scale = [](WindowRef dialog) {
+        if (scaleListCount > 4) editLevel(dialog, 2, "123.5");
+        pumpUntil([] { return scaleList[2] == 123.5; }, 3000);
+        first = scaleList[2];
+        // The Return that ended the first edit must not have closed the dialog.
+        pumpUntil([] { return false; }, 200);
+        openAfterFirst = isWindowVisible(dialog);
+        if (scaleListCount > 4) editLevel(dialog, 3, "101.25");
+        pumpUntil([] { return scaleList[3] == 101.25; }, 3000);
+        second = scaleList[3];
+        WindowRef list = getDialogItem(dialog, 25);
+        getListViewCell(list, 2, 0, shown[0], sizeof shown[0]);
+        getListViewCell(list, 3, 0, shown[1], sizeof shown[1]);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemCancel));
+    };
+    choosePost(0);
+    script.scale = nullptr;
+    script.display = nullptr;
+    EXPECT_EQ(first, 123.5);
+    EXPECT_TRUE(openAfterFirst) << "ending the first edit closed the dialog";
+    EXPECT_EQ(second, 101.25) << "the second typed level was not taken";
+    EXPECT_STREQ(shown[0], "123.5");
+    EXPECT_STREQ(shown[1], "101.25");
 }
 
 // "White scale background" of the Contour Scale dialog lays the legend on a box of the
