@@ -24,7 +24,6 @@
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
 #include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,7 +328,6 @@ void multiplyFaceScreenPositions(RenderFace** faces, int32_t count, double by) {
 // The faces painted on a raster `factor` times finer, reduced block by block into the canvas.
 int16_t rasterizeSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode,
                               int16_t factor) {
-    if (currentViewWindow) getWindowContentRect(&ViewState.windowRect, currentViewWindow);
     const PixelRect kept = ViewState.windowRect;
     PixelRect& r = ViewState.windowRect;
     r.left *= factor, r.top *= factor, r.right *= factor, r.bottom *= factor;
@@ -338,7 +336,7 @@ int16_t rasterizeSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_
     OffscreenImage enlarged = {};
     DcRef before = currentDrawingDc.dc;
     const PixelRect keptBounds = drawingBounds;
-    if (createOffscreenImage(&enlarged, currentViewWindow, 0, 0, r.right - 1, r.bottom - 1)) {
+    if (createOffscreenImage(&enlarged, canvas ? canvas->owner : nullptr, 0, 0, r.right - 1, r.bottom - 1)) {
         setCurrentDrawingDc(enlarged.dc);
         drawingBounds = r;
         const int16_t keptMagnification = antiAliasMagnification;
