@@ -1,6 +1,5 @@
 // The quad-tree rasteriser of the software renderer and its pixel shading.
-// LEAST: the supersampling of line-element models, the member-section solids, the
-// mask shader, dithered palettes and the overlay images are not built; palette views
+// LEAST: the pixel-painted member-section solids, the mask shader, dithered palettes and the overlay images are not built; palette views
 // are painted in true colour.
 #include "graphics/face_rasteriser.h"
 
@@ -8,6 +7,7 @@
 #include "geometry/point_in_shape.h"
 #include "geometry/vector_math.h"
 #include "graphics/colour_maps.h"
+#include "graphics/depth_cueing.h"
 #include "graphics/face_shading.h"
 #include "graphics/lit_colours.h"
 #include "graphics/model_drawing.h"
@@ -19,12 +19,16 @@
 #include "platform/drawing_primitives.h"
 #include "platform/memory_blocks.h"
 #include "model/analysis_kind.h"
+#include "model/project_setup.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_targets.h"
 #include "platform/notices.h"
 #include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 int16_t faceClipKind = 0;
 double clipLimits[3] = {0, 0, 0};
@@ -32,11 +36,14 @@ int16_t crossPlaneSides[3] = {1, 1, 1};
 double crossPlaneCutNormals[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 double modelDepthSpan = 0;
 int16_t pixelFilter = 0;
+int16_t supersamplingFactor = 1;
 double opaqueValueRange[2] = {-1e29, 1e29};
 uint8_t phreaticShadingOn = 0, phreaticGrayShading = 0;
 double phreaticShadeScale = 0.7;
 
 namespace {
+
+bool supersampledPassOn = false;
 
 constexpr int16_t codeResultLit = 32759, codeModel = 32760, codeTranslucent = 32761, codeResultFull = 32762,
     codeResultNeverClipped = 32763, codeModelAlone = 32764, codeResultAlone = 32765, codeResultLit2 = 32766,
@@ -287,12 +294,79 @@ void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, i
     }
     double level = code == codeResultFull ? shadeCount - 1 : computePixelShadeLevel(face);
     // The captured mesh or outline takes the overlay's colour rule where it has a line.
-    int16_t overlay = mode == 0 && !isBlackLineOverlayOnPlanarModel() && isLineOverlayPixelSet(x, y)
+    // The captured overlay is at window resolution: an enlarged pass does not consult it.
+    int16_t overlay = mode == 0 && !supersampledPassOn && !isBlackLineOverlayOnPlanarModel() &&
+                              isLineOverlayPixelSet(x, y)
                           ? toolState[wordRenderKind]
                           : (int16_t)0;
     uint8_t rgb[4];
     modelFaceColour(face, level, rgb, overlay);
     setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+}
+
+namespace {
+
+// Every vertex once, however many faces share it.
+std::vector<Node*> distinctFaceVertices(RenderFace** faces, int32_t count) {
+    std::vector<Node*> vertices;
+    vertices.reserve((size_t)count * 3);
+    for (int32_t f = 0; f < count; ++f)
+        for (Node* v : faces[f]->vertices)
+            if (v) vertices.push_back(v);
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    return vertices;
+}
+
+void multiplyFaceScreenPositions(RenderFace** faces, int32_t count, double by) {
+    for (Node* v : distinctFaceVertices(faces, count))
+        for (int16_t k = 0; k < CoordinateCount && k < 3; ++k) v->screenCoordinates[k] *= by;
+    for (int32_t f = 0; f < count; ++f)
+        for (int k = 0; k < 2; ++k) faces[f]->screenMin[k] *= by, faces[f]->screenMax[k] *= by;
+}
+
+// The faces painted on a raster `factor` times finer, reduced block by block into the canvas.
+int16_t rasterizeSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode,
+                              int16_t factor) {
+    const PixelRect kept = ViewState.windowRect;
+    PixelRect& r = ViewState.windowRect;
+    r.left *= factor, r.top *= factor, r.right *= factor, r.bottom *= factor;
+    scaleFaceScreenPositions(faces, count, factor);
+    // The pixels keep their window coordinates, as in the plain pass, only finer.
+    OffscreenImage enlarged = {};
+    DcRef before = currentDrawingDc.dc;
+    const PixelRect keptBounds = drawingBounds;
+    if (createOffscreenImage(&enlarged, canvas ? canvas->owner : nullptr, 0, 0, r.right - 1, r.bottom - 1)) {
+        setCurrentDrawingDc(enlarged.dc);
+        drawingBounds = r;
+        const int16_t keptMagnification = antiAliasMagnification;
+        antiAliasMagnification = factor;
+        supersampledPassOn = true;
+        rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1),
+                                    faces, count, mode);
+        supersampledPassOn = false;
+        antiAliasMagnification = keptMagnification;
+    }
+    ViewState.windowRect = kept;
+    drawingBounds = keptBounds;
+    setCurrentDrawingDc(before);
+    beginViewDrawing(canvas, true);
+    if (enlarged.dc)
+        reduceByBlockMean(currentDrawingDc.dc, kept.right, kept.bottom, enlarged.dc, factor);
+    deleteOffscreenImage(&enlarged);
+    unscaleFaceScreenPositions(faces, count, factor);
+    endViewDrawing(canvas);
+    return 0;
+}
+
+}  // namespace
+
+void scaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor) {
+    multiplyFaceScreenPositions(faces, count, factor);
+}
+
+void unscaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor) {
+    multiplyFaceScreenPositions(faces, count, 1.0 / factor);
 }
 
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode) {
@@ -303,6 +377,9 @@ int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count,
     }
     modelDepthSpan = count > 0 ? nearest - farthest : 0.0;
     levelLimitTold = false;
+    // Thin member solids alias; line models may be drawn finer and reduced.
+    if (supersamplingFactor > 1 && isLineElementModel())
+        return rasterizeSupersampled(canvas, faces, count, mode, supersamplingFactor);
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,

@@ -35,6 +35,13 @@ extern uint8_t phreaticShadingOn, phreaticGrayShading;
 extern double phreaticShadeScale;
 void phreaticPixelColour(const RenderFace* face, uint8_t rgb[3]);
 
+// 1, or the factor (4) the view of a line-element model is drawn at before it is reduced
+// to the window by block means ("Anti-aliasing for improved rendering").
+extern int16_t supersamplingFactor;
+// Multiplies (divides) each vertex's screen position, once however many faces share it, and
+// the faces' screen boxes by the factor.
+void scaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor);
+void unscaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor);
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,
                                  int16_t mode);

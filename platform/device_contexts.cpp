@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -398,6 +399,29 @@ void stretchBlt(DcRef target, int32_t x, int32_t y, int32_t width, int32_t heigh
     if (!beginSurfacePainter(painter, target)) return;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRect(x, y, width, height), piece);
+}
+
+void reduceByBlockMean(DcRef target, int32_t width, int32_t height, DcRef source, int32_t factor) {
+    QImage* from = surfaceImage(source);
+    QImage* to = surfaceImage(target);
+    if (!from || !to || factor < 1) return;
+    width = std::min({width, (int32_t)to->width(), (int32_t)from->width() / factor});
+    height = std::min({height, (int32_t)to->height(), (int32_t)from->height() / factor});
+    const int32_t n = factor * factor;
+    for (int32_t y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(to->scanLine(y));
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t sum[3] = {0, 0, 0};
+            for (int32_t j = 0; j < factor; ++j) {
+                const auto* row = reinterpret_cast<const QRgb*>(from->constScanLine(y * factor + j));
+                for (int32_t i = 0; i < factor; ++i) {
+                    const QRgb c = row[x * factor + i];
+                    sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
+                }
+            }
+            line[x] = qRgb((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n);
+        }
+    }
 }
 
 // Each pixel of the rectangle ANDed with the colour of the target's brush, bit by bit;

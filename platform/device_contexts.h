@@ -101,6 +101,9 @@ void bitBlt(DcRef target, int32_t x, int32_t y, int32_t width, int32_t height, D
             int32_t sourceY, uint8_t rop);
 void stretchBlt(DcRef target, int32_t x, int32_t y, int32_t width, int32_t height, DcRef source, int32_t sourceX,
                 int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight);
+// Each target pixel of the width x height area at (0, 0) takes the mean, channel by channel and
+// rounded, of the factor x factor block of source pixels it stands for.
+void reduceByBlockMean(DcRef target, int32_t width, int32_t height, DcRef source, int32_t factor);
 void patBlt(DcRef target, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t rop);
 
 // One pixel; invalidColor outside the target.

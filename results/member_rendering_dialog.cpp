@@ -1,6 +1,7 @@
 // "Truss-Frame Rendering Options" (dialog 612) and "Embedded Bar Rendering Options" (dialog 615).
 #include "results/member_rendering_dialog.h"
 
+#include "graphics/face_rasteriser.h"
 #include "graphics/render_switches.h"
 #include "model/project_setup.h"
 #include "platform/dialog_items.h"
@@ -209,6 +210,7 @@ intptr_t handleTrussFrameRenderingCommand(WindowRef dialog, int16_t control) {
         break;
     case itemAntiAliasing:
         renderOversampling = renderOversampling <= 1 ? 4 : 1;
+        supersamplingFactor = renderOversampling;
         setCheckBox(dialog, itemAntiAliasing, renderOversampling > 1);
         break;
     case itemUndefinedSquare: case itemUndefinedCircle: case itemAllSquare: case itemAllCircle:

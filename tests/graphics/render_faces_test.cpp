@@ -590,6 +590,43 @@ TEST(BandShading, TheShadingGreyScalesEachChannelOfTheBandsAndLeavesWhite) {
         // Under a black shading every other pixel of the image goes black too.
         EXPECT_EQ(band[0], 0);
     }
+
+// The enlarged pass of anti-aliasing: the two faces of a square share two corners, which
+// are scaled once (x4, not x16) and come back to where they were; in a plane model the
+// depth is left alone.
+TEST_F(HiddenLineTest, SharedCornersAreScaledOnceAndComeBack) {
+    const int16_t keptCount = CoordinateCount;
+    for (int16_t count : {3, 2}) {
+        SCOPED_TRACE(count);
+        CoordinateCount = count;
+        records.clear();
+        square(10.5, 20.25, 30.75, 40.5, 7.0);
+        std::vector<RenderFace*> faces = list();
+        std::vector<std::array<double, 3>> before;
+        for (const RenderFace* f : faces)
+            for (const Node* v : f->vertices)
+                before.push_back({v->screenCoordinates[0], v->screenCoordinates[1], v->screenCoordinates[2]});
+        scaleFaceScreenPositions(faces.data(), 2, 4);
+        size_t n = 0;
+        for (const RenderFace* f : faces)
+            for (const Node* v : f->vertices) {
+                EXPECT_EQ(v->screenCoordinates[0], 4 * before[n][0]);
+                EXPECT_EQ(v->screenCoordinates[1], 4 * before[n][1]);
+                EXPECT_EQ(v->screenCoordinates[2], count == 3 ? 28.0 : 7.0);
+                ++n;
+            }
+        EXPECT_EQ(faces[0]->screenMin[0], 42.0);
+        EXPECT_EQ(faces[0]->screenMax[1], 162.0);
+        unscaleFaceScreenPositions(faces.data(), 2, 4);
+        n = 0;
+        for (const RenderFace* f : faces)
+            for (const Node* v : f->vertices) {
+                for (int k = 0; k < 3; ++k) EXPECT_EQ(v->screenCoordinates[k], before[n][k]);
+                ++n;
+            }
+        EXPECT_EQ(faces[0]->screenMin[0], 10.5);
+    }
+    CoordinateCount = keptCount;
 }
 
 // The polygon and z-buffer passes over faces set by hand in the image.

@@ -12,6 +12,7 @@
 #include "attributes/boundary_sets.h"
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/render_switches.h"
 #include "graphics/view_projection.h"
 #include "model/element_type_codes.h"
@@ -23,6 +24,7 @@
 #include "results/member_shading.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
+#include "shell/tool_state.h"
 
 #include <cmath>
 #include <string>
@@ -278,6 +280,75 @@ TEST_F(MemberJointOutline, TheShadedSolidsTakeTheMembersMagnification) {
             EXPECT_FALSE(drawnAt(picture, x, 1.2 * h));
         }
     }
+}
+
+// "Anti-aliasing for improved rendering" ticked in the rendering options: the shaded beam is
+// drawn four times finer and each window pixel is the mean of its 4 x 4 sub-samples. Down
+// the column through the beam's middle, sub-row j of pixel row Y samples the raster at
+// y = Y + j/4, so a row takes k/4 of the beam's colour C and (4 - k)/4 of the white, k being
+// the sub-rows that fall inside the beam's screen span (the axis line captured at window
+// size is not laid over the reduced picture). Cleared again, the picture is the
+// one drawn before, pixel for pixel.
+TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples) {
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    toolState[wordPreviewOption] = 0;
+    const int16_t keptOversampling = renderOversampling, keptFactor = supersamplingFactor;
+    auto shaded = [](const char* name) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(300);
+        EXPECT_EQ(renderStyle, styleShaded);
+        return capture(name);
+    };
+    // At magnification 1.1 the beam's edges fall between the sub-rows.
+    answerMembersDialog({}, "1.1");
+    ASSERT_FALSE(HasFatalFailure());
+    const double m = 1.1;
+    const Picture plain = shaded("member-shaded-aliased.png");
+    answerMembersDialog({4}, "1.1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(renderOversampling, 4);
+    const Picture smooth = shaded("member-shaded-anti-aliased.png");
+
+    const double axis[3] = {0.5 * Lb, 0, 0}, top[3] = {0.5 * Lb, m * h / 2, 0}, bottom[3] = {0.5 * Lb, -m * h / 2, 0};
+    double a[3], t[3], u[3];
+    projectPointToScreen(axis, a, 3);
+    projectPointToScreen(top, t, 3);
+    projectPointToScreen(bottom, u, 3);
+    const double lo = std::min(t[1], u[1]), hi = std::max(t[1], u[1]);
+    ASSERT_GT(hi - lo, 6.0) << "the beam spans a few pixels";
+    const int32_t column = (int32_t)a[0];
+    const ColorRef beam = plain.at(column, (int32_t)(0.75 * lo + 0.25 * hi)), white = plain.at(2, plain.height() - 2);
+    ASSERT_NE(beam, white);
+    int mixed = 0;
+    for (int32_t row = (int32_t)std::floor(lo) - 2; row <= std::min((int32_t)std::ceil(hi) + 2, plain.height() - 1); ++row) {
+        SCOPED_TRACE(row);
+        int k = 0;
+        for (int j = 0; j < 4; ++j) {
+            const double y = row + j / 4.0;
+            ASSERT_GT(std::min(std::fabs(y - lo), std::fabs(y - hi)), 1e-6) << "a sub-sample on the edge";
+            if (y > lo && y < hi) ++k;
+        }
+        if (k > 0 && k < 4) ++mixed;
+        const ColorRef seen = smooth.at(column, row);
+        for (int shift : {0, 8, 16}) {
+            const double expected = (k * ((beam >> shift) & 255) + (4 - k) * ((white >> shift) & 255)) / 4.0;
+            EXPECT_NEAR((double)((seen >> shift) & 255), expected, 1.0) << "k = " << k << ", channel " << shift / 8;
+        }
+    }
+    EXPECT_GE(mixed, 1) << "an edge row between whole sub-rows";
+
+    answerMembersDialog({4}, "1.1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(renderOversampling, 1);
+    const Picture again = shaded("member-shaded-aliased-again.png");
+    ASSERT_EQ(again.width(), plain.width());
+    ASSERT_EQ(again.height(), plain.height());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < plain.height(); ++y)
+        for (int32_t x = 0; x < plain.width(); ++x) differing += plain.at(x, y) != again.at(x, y);
+    EXPECT_EQ(differing, 0);
+    renderOversampling = keptOversampling, supersamplingFactor = keptFactor;
+    toolState[wordPreviewOption] = keptAlgorithm;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "graphics/data_info_window.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_picking.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/render_faces.h"
 #include "graphics/render_menu.h"
 #include "graphics/render_switches.h"
@@ -1336,6 +1337,7 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
         }
     }
     sectionShapeMode = 2, renderOversampling = 1, frameSectionMagnification = 1.0, deformedRenderSegments = 10.0;
+    supersamplingFactor = 1;
 }
 
 // A double click on the cantilever at mid-span while its bending stress is shown opens
