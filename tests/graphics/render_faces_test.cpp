@@ -590,6 +590,7 @@ TEST(BandShading, TheShadingGreyScalesEachChannelOfTheBandsAndLeavesWhite) {
         // Under a black shading every other pixel of the image goes black too.
         EXPECT_EQ(band[0], 0);
     }
+}
 
 // The enlarged pass of anti-aliasing: the two faces of a square share two corners, which
 // are scaled once (x4, not x16) and come back to where they were; in a plane model the
