@@ -1898,6 +1898,11 @@ void assignCurrentPropertySet(Element* element) {
     resetTaperedElementPositions(element, set->materialModel);
 }
 
+bool shouldAssignPropertyToNewLineElements() {
+    const PropertySet* set = currentPropertySet;
+    return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);
+}
+
 void assignPropertyToSelection() {
     PropertySet* set = currentPropertySet;
     if (!set) return;

@@ -32,6 +32,8 @@ void selectPropertySet(int32_t position);
 void assignPropertyToSelection();
 // Writes the current set into the element: its own link and, staged, its stage slots.
 void assignCurrentPropertySet(Element* element);
+// Whether a member just drawn takes the current set: only a truss, frame or line heat set.
+bool shouldAssignPropertyToNewLineElements();
 void pickUpPropertyOfSelection();
 void removePropertiesFromSelection();
 void deleteCurrentPropertySet();

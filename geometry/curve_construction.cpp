@@ -13,7 +13,9 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "geometry/curve_tool_windows.h"
+#include "attributes/property_window.h"
 #include "graphics/view_projection.h"
+#include "mesh/curve_division.h"
 #include "mesh/interpolation_bases.h"
 #include "model/project_setup.h"
 #include "model/stage_object_lists.h"
@@ -616,7 +618,14 @@ Curve* completeDrawnCurve() {
     evaluateCurveByKind(curve, tool.pickCount);
     finalBuild = false;
     curve->selected = 1;
-    if (isLineElementModel()) curve->standalone = 1;
+    if (isLineElementModel()) {
+        curve->standalone = 1;
+        // A member drawn in a truss or frame model is usable at once: its end nodes and
+        // element are made now, and it takes the current set when that set is a member's.
+        createCurveLineElements(curve);
+        if (shouldAssignPropertyToNewLineElements())
+            for (int32_t e = 0; e < curve->lineElementCount; ++e) assignCurrentPropertySet(curve->lineElements[e]);
+    }
     lastPlacedPoint = tool.pickedPoints[tool.pickCount - 1];
     appendCurve(curve);
     addNewCurvesToStages(modelTables.curveCount - 1);

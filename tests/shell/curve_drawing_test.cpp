@@ -3,7 +3,11 @@
 // menu, the grid drawn under them and the pointer's coordinates read out in the bar.
 #include <gtest/gtest.h>
 
+#include "analysis/line_elements.h"
+#include "analysis/solver_status.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/loads.h"
+#include "attributes/property_set_records.h"
 #include "attributes/property_layer_table.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
@@ -31,6 +35,8 @@
 #include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/project_setup.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -53,6 +59,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -174,6 +181,95 @@ TEST_F(CurveDrawing, PicksNearGridPointsMakeExactLinesArcsCirclesAndSplines) {
     ColorRef background = picture.at(2, picture.height() - 2);
     EXPECT_NE(picture.at(top.x, top.y), background);
     EXPECT_TRUE(picture.near(top.x, top.y, 1, picture.at(pixelOfModelPoint(4, 0).x - 10, pixelOfModelPoint(4, 0).y)));
+}
+
+// Project Setup answered with the 2-D frame subject.
+void chooseTwoDimensionalFrame(WindowRef dialog, uint16_t number) {
+    if (number != 160) return;
+    EXPECT_TRUE(pressDialogItem(dialog, 11));
+    EXPECT_TRUE(pressDialogItem(dialog, itemOk));
+}
+
+// A 2-D frame set of E, A and I.
+PropertySet* frameSection(double E, double A, double I) {
+    PropertySet* set = createPropertySet(elementFrame2d, 1);
+    set->choiceFlag = 1;
+    PropertyParameters& p = set->parameters;
+    for (int s = 0; s < 2; ++s) {
+        p.modulusX[s] = p.modulusY[s] = p.modulusZ[s] = E;
+        p.poissonXY[s] = p.poissonYZ[s] = p.poissonZX[s] = 0.3;
+        p.thickness[s] = 1;
+        p.unloadingFactor[s] = 1;
+        p.sectionArea[s] = A;
+        p.inertiaZ[s] = I;
+    }
+    return set;
+}
+
+// In a frame model a line drawn with the line tool is a member at once: its end nodes
+// (shared with a member already there) and its element, carrying the current set when
+// that set is a member's. Drawn as a cantilever it solves from the Solve menu to the tip
+// deflection PL^3/3EI.
+TEST_F(CurveDrawing, ALineDrawnInAFrameModelIsAMemberThatSolves) {
+    setModalDialogObserver(chooseTwoDimensionalFrame);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(isLineElementModel());
+
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 4, P = 10;
+    currentPropertySet = frameSection(E, A, I);
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(L, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* beam = lastCurve();
+    ASSERT_EQ(beam->nodeCount, 2);
+    expectPoint(beam->nodes[0]->coordinates, 0, 0);
+    expectPoint(beam->nodes[1]->coordinates, L, 0);
+    ASSERT_EQ(beam->lineElementCount, 1);
+    const Element* member = beam->lineElements[0];
+    EXPECT_EQ(member->nodes[0], beam->nodes[0]);
+    EXPECT_EQ(member->nodes[1], beam->nodes[1]);
+    EXPECT_EQ(member->propertySet, currentPropertySet);
+
+    // A post on the tip shares its node; unloaded, it leaves the tip deflection alone.
+    clickNear(L, 0);
+    clickNear(L, 3);
+    ASSERT_EQ(modelTables.curveCount, 2);
+    Curve* post = lastCurve();
+    ASSERT_EQ(post->lineElementCount, 1);
+    EXPECT_EQ(post->nodes[0], beam->nodes[1]);
+    EXPECT_EQ(post->lineElements[0]->propertySet, currentPropertySet);
+    saveScreenshot(mainFrameWindow, "frame-members-drawn");
+
+    Node *fixedEnd = beam->nodes[0], *tip = beam->nodes[1];
+    BoundarySet* clamp = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) clamp->dofFree[k] = k < 3 ? 0 : 1, clamp->dofValue[k] = 0;
+    fixedEnd->boundarySet = clamp;
+    LoadSet* force = appendLoadSet();
+    force->loadKind = loadNodalForce;
+    force->direction = loadDirectionY;
+    for (double& v : force->values) v = 0;
+    force->values[0] = -P;
+    force->objectKind = loadObjectNodes;
+    force->dynamicState = loadStatic;
+    appendLoadSetObject(force, tip);
+    {
+        // The run saves the model first, and asks for its file.
+        FileDialogTyping typing(testSettingsFolder() + "/drawn-cantilever.mtr");
+        ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    }
+    EXPECT_NEAR(nodalDisplacementsOf(tip->numberedNodeIndex)[1], -P * L * L * L / (3 * E * I), 1e-9 * P * L * L * L / (3 * E * I));
+    EXPECT_NEAR(std::fabs(nodalReactionsOf(fixedEnd->numberedNodeIndex)[2]), P * L, 1e-9 * P * L);
+
+    // A set that is not a member's is not given to a drawn line.
+    currentPropertySet = createPropertySet(elementPlaneStress, 1);
+    clickNear(0, 2);
+    clickNear(2, 2);
+    ASSERT_EQ(modelTables.curveCount, 3);
+    ASSERT_EQ(lastCurve()->lineElementCount, 1);
+    EXPECT_EQ(lastCurve()->lineElements[0]->propertySet, nullptr);
 }
 
 TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
