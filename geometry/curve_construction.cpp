@@ -15,6 +15,7 @@
 #include "geometry/curve_tool_windows.h"
 #include "attributes/property_window.h"
 #include "graphics/view_projection.h"
+#include "graphics/views.h"
 #include "mesh/curve_division.h"
 #include "mesh/interpolation_bases.h"
 #include "model/project_setup.h"
@@ -618,6 +619,8 @@ Curve* completeDrawnCurve() {
     evaluateCurveByKind(curve, tool.pickCount);
     finalBuild = false;
     curve->selected = 1;
+    // The new curve shows selected only while the highlight is on curves.
+    if (curve->kind != curvePoint) pickState.highlightKind = highlightCurves;
     if (isLineElementModel()) {
         curve->standalone = 1;
         // A member drawn in a truss or frame model is usable at once: its end nodes and

@@ -25,6 +25,7 @@
 #include "geometry/vector_math.h"
 #include "graphics/aerial_view.h"
 #include "graphics/view_slots.h"
+#include "graphics/views.h"
 #include "platform/window_wrappers.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/gl_view.h"
@@ -210,6 +211,19 @@ PropertySet* frameSection(double E, double A, double I) {
 // (shared with a member already there) and its element, carrying the current set when
 // that set is a member's. Drawn as a cantilever it solves from the Solve menu to the tip
 // deflection PL^3/3EI.
+// A curve drawn after another selection tool shows selected: the highlight turns to
+// curves, whatever the last tool highlighted.
+TEST_F(CurveDrawing, ADrawnCurveShowsSelectedAfterAnotherKindWasHighlighted) {
+    useTool(toolSelectSurfaceMesh);
+    ASSERT_EQ(pickState.highlightKind, highlightSurfaceMeshes);
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(3, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    EXPECT_EQ(lastCurve()->selected, 1);
+    EXPECT_EQ(pickState.highlightKind, highlightCurves);
+}
+
 TEST_F(CurveDrawing, ALineDrawnInAFrameModelIsAMemberThatSolves) {
     setModalDialogObserver(chooseTwoDimensionalFrame);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
