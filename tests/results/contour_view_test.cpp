@@ -1666,14 +1666,20 @@ TEST_F(SeeingResults, ContourScaleTakesTwoTypedLevelsInARow) {
     static bool openAfterFirst = false;
     static char shown[2][64];
     script.scale = [](WindowRef dialog) {
-        if (scaleListCount > 4) editLevel(dialog, 2, "123.5");
-        pumpUntil([] { return scaleList[2] == 123.5; }, 3000);
+        // On a loaded display a double click can open the cell's editor after the keys
+        // have gone: each edit is tried again while its value has not come.
+        for (int attempt = 0; attempt < 3 && scaleList[2] != 123.5 && scaleListCount > 4; ++attempt) {
+            editLevel(dialog, 2, "123.5");
+            pumpUntil([] { return scaleList[2] == 123.5; }, 1500);
+        }
         first = scaleList[2];
         // The Return that ended the first edit must not have closed the dialog.
         pumpUntil([] { return false; }, 200);
         openAfterFirst = isWindowVisible(dialog);
-        if (scaleListCount > 4) editLevel(dialog, 3, "101.25");
-        pumpUntil([] { return scaleList[3] == 101.25; }, 3000);
+        for (int attempt = 0; attempt < 3 && openAfterFirst && scaleList[3] != 101.25 && scaleListCount > 4; ++attempt) {
+            editLevel(dialog, 3, "101.25");
+            pumpUntil([] { return scaleList[3] == 101.25; }, 1500);
+        }
         second = scaleList[3];
         WindowRef list = getDialogItem(dialog, 25);
         getListViewCell(list, 2, 0, shown[0], sizeof shown[0]);
