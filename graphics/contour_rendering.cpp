@@ -1605,9 +1605,13 @@ void drawEmbeddedBarContourLines(const std::unordered_map<const Node*, int32_t>&
 
 // Over node values the bars take their hosts' colours; over element values they are drawn
 // in their style and the foreground pen.
-void drawEmbeddedBarsOverContour(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours) {
+// The node slots are passed in where the caller has them already; a model without bars
+// builds none (a stale bar list is rebuilt by the drawing).
+void drawEmbeddedBarsOverContour(int16_t n, const std::vector<std::array<uint8_t, 3>>& colours,
+                                 const std::unordered_map<const Node*, int32_t>* nodeSlot = nullptr) {
+    if (embeddedBarCount <= 0 && !embeddedBarsStale) return;
     if (contourValueLocation == resultAtNodes) {
-        drawEmbeddedBarContourLines(contourNodeSlots(), n, colours);
+        drawEmbeddedBarContourLines(nodeSlot ? *nodeSlot : contourNodeSlots(), n, colours);
         return;
     }
     selectForegroundPen();
@@ -1953,7 +1957,7 @@ void renderContourView(bool rebuild) {
         endLineOverlay(keptRenderKind);
     }
     // The bars go over the cuts as well: the cut takes the host's faces, not what runs inside.
-    drawEmbeddedBarsOverContour(n, colours);
+    drawEmbeddedBarsOverContour(n, colours, &nodeSlot);
     if (crossCut) drawCrossPlaneFrames();
     if (!boundaryLines.empty()) drawFrameLines(boundaryLines, lineDepths.depth.empty() ? nullptr : &lineDepths);
     endViewDrawing(&ViewCanvas);
