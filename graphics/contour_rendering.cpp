@@ -42,12 +42,14 @@
 #include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "geometry/vector_math.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/face_shading.h"
 #include "graphics/lit_colours.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/device_contexts.h"
@@ -1987,6 +1989,29 @@ void readElementContourValues(const Element* const* elements, int32_t count, dou
     }
 }
 
+namespace {
+
+struct BandTriangles {
+    const std::vector<RenderFace*>* faces;
+    const std::vector<std::array<uint8_t, 3>>* colours;
+    int16_t bandCount;
+    bool lit;
+};
+
+void fillBandTriangles(void* context) {
+    const BandTriangles* pass = static_cast<const BandTriangles*>(context);
+    for (const RenderFace* face : *pass->faces) {
+        Corner t[3];
+        for (int j = 0; j < 3; ++j)
+            t[j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
+                          face->vertexValues[j]};
+        fillTriangle(t[0], t[1], t[2], ContourLevels.levels, pass->bandCount, pass->colours->data(),
+                     pass->lit ? lightFactorOfShade(face->intensity) : -1.0);
+    }
+}
+
+}  // namespace
+
 void renderContourFaces(RenderFace** all, int32_t count) {
     int16_t n = ContourSettings.bandCount;
     if (n < 1 || n >= contourLevelRoom) return;
@@ -2013,6 +2038,13 @@ void renderContourFaces(RenderFace** all, int32_t count) {
     resultBandCount = n;
     const int16_t algorithm = n > 30 ? 0 : toolState[wordPreviewOption];
     const int16_t bandMode = lit ? paintLitResultBands : paintResultBands;
+    // Thin member solids alias: a line model's bands may be drawn finer and reduced.
+    if (algorithm == 0 && supersamplingFactor > 1 && isLineElementModel()) {
+        BandTriangles pass = {&faces, &colours, n, lit};
+        paintSupersampled(&ViewCanvas, faces.data(), (int32_t)faces.size(), supersamplingFactor, fillBandTriangles,
+                          &pass);
+        return;
+    }
     beginViewDrawing(&ViewCanvas, true);
     if (algorithm == 1 && lit) {
         drawLitBandPolygons(faces);
@@ -2022,14 +2054,8 @@ void renderContourFaces(RenderFace** all, int32_t count) {
         const PixelRect& r = ViewState.windowRect;
         fillZBufferAndPaint(r.left, r.top, r.right - 1, r.bottom - 1, faces.data(), (int32_t)faces.size(), bandMode);
     } else {
-        for (RenderFace* face : faces) {
-            Corner t[3];
-            for (int j = 0; j < 3; ++j)
-                t[j] = Corner{face->vertices[j]->screenCoordinates[0], face->vertices[j]->screenCoordinates[1],
-                              face->vertexValues[j]};
-            fillTriangle(t[0], t[1], t[2], ContourLevels.levels, n, colours.data(),
-                         lit ? lightFactorOfShade(face->intensity) : -1.0);
-        }
+        BandTriangles pass = {&faces, &colours, n, lit};
+        fillBandTriangles(&pass);
     }
     endViewDrawing(&ViewCanvas);
 }

@@ -259,6 +259,7 @@ void shadeTransparentPixel(int16_t x, int16_t y, RenderFace** faces, int32_t cou
     double rest = 1.0 - accumulated;
     int32_t sum[3] = {0, 0, 0};
     for (int32_t i = 0; i < n; ++i) {
+        computeDepthCueFactor(faces[i]->pixelDepth);
         uint8_t rgb[4] = {255, 255, 255, 0};
         shadeColorIndex(translucentLayerColour(faces[i], mode), factor[i], 0.0, 0, 0, rgb);
         for (int c = 0; c < 3; ++c) sum[c] += (int32_t)std::trunc(rgb[c] * weight[i]);
@@ -283,6 +284,8 @@ void shadeOpaquePixel(int16_t x, int16_t y, RenderFace** faces, int32_t count, i
     }
     int32_t n = collectFacesAtPixel(x, y, faces, count, mode);
     if (n == 0) return;
+    // The colour lighting fades by the depth of the face the layer list ends on.
+    computeDepthCueFactor(faces[n - 1]->pixelDepth);
     const RenderFace* face = mode == 0 ? faces[n - 1] : faces[0];
     int16_t code = getFaceShadingCode(face);
     if (code == -32767) return;
@@ -325,9 +328,23 @@ void multiplyFaceScreenPositions(RenderFace** faces, int32_t count, double by) {
         for (int k = 0; k < 2; ++k) faces[f]->screenMin[k] *= by, faces[f]->screenMax[k] *= by;
 }
 
-// The faces painted on a raster `factor` times finer, reduced block by block into the canvas.
-int16_t rasterizeSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode,
-                              int16_t factor) {
+struct SubdivisionPass {
+    RenderFace** faces;
+    int32_t count;
+    int16_t mode;
+};
+
+void paintBySubdivision(void* context) {
+    const SubdivisionPass* pass = static_cast<const SubdivisionPass*>(context);
+    const PixelRect& r = ViewState.windowRect;
+    rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1),
+                                pass->faces, pass->count, pass->mode);
+}
+
+}  // namespace
+
+void paintSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t factor,
+                       void (*paint)(void* context), void* context) {
     const PixelRect kept = ViewState.windowRect;
     PixelRect& r = ViewState.windowRect;
     r.left *= factor, r.top *= factor, r.right *= factor, r.bottom *= factor;
@@ -342,8 +359,7 @@ int16_t rasterizeSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_
         const int16_t keptMagnification = antiAliasMagnification;
         antiAliasMagnification = factor;
         supersampledPassOn = true;
-        rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1),
-                                    faces, count, mode);
+        paint(context);
         supersampledPassOn = false;
         antiAliasMagnification = keptMagnification;
     }
@@ -356,10 +372,7 @@ int16_t rasterizeSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_
     deleteOffscreenImage(&enlarged);
     unscaleFaceScreenPositions(faces, count, factor);
     endViewDrawing(canvas);
-    return 0;
 }
-
-}  // namespace
 
 void scaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor) {
     multiplyFaceScreenPositions(faces, count, factor);
@@ -378,8 +391,11 @@ int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count,
     modelDepthSpan = count > 0 ? nearest - farthest : 0.0;
     levelLimitTold = false;
     // Thin member solids alias; line models may be drawn finer and reduced.
-    if (supersamplingFactor > 1 && isLineElementModel())
-        return rasterizeSupersampled(canvas, faces, count, mode, supersamplingFactor);
+    if (supersamplingFactor > 1 && isLineElementModel()) {
+        SubdivisionPass pass = {faces, count, mode};
+        paintSupersampled(canvas, faces, count, supersamplingFactor, paintBySubdivision, &pass);
+        return 0;
+    }
     beginViewDrawing(canvas, true);
     const PixelRect& r = ViewState.windowRect;
     rasterizeFacesBySubdivision((int16_t)r.left, (int16_t)r.top, (int16_t)(r.right - 1), (int16_t)(r.bottom - 1), faces,

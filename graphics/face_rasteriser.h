@@ -42,6 +42,10 @@ extern int16_t supersamplingFactor;
 // the faces' screen boxes by the factor.
 void scaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor);
 void unscaleFaceScreenPositions(RenderFace** faces, int32_t count, int16_t factor);
+// Runs paint on a raster `factor` times finer, the faces' screen positions and the window
+// rectangle scaled for it, and reduces the raster into the canvas by block means.
+void paintSupersampled(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t factor,
+                       void (*paint)(void* context), void* context);
 int16_t rasterizeView(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void rasterizeFacesBySubdivision(int16_t x0, int16_t y0, int16_t x1, int16_t y1, RenderFace** faces, int32_t count,
                                  int16_t mode);

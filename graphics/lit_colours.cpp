@@ -65,7 +65,8 @@ void applyDepthCue(Channels& ch) {
     if (!depthCuedOn) return;
     double amount = depthCueFactor;
     int16_t a = (int16_t)std::trunc(amount * 255);
-    for (int32_t& c : ch.c) c = std::min(255, (int32_t)std::trunc(a + c * (1 - amount)));
+    // A face nearer than the nearest node has a factor below 0: it may not wrap past black.
+    for (int32_t& c : ch.c) c = std::clamp((int32_t)std::trunc(a + c * (1 - amount)), 0, 255);
 }
 
 void writeResult(const Channels& ch, uint8_t* result) {

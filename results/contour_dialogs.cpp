@@ -9,6 +9,7 @@
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "graphics/colour_maps.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -224,6 +225,7 @@ DialogTemplateTable contourTemplateTable(templates, COUNT(templates));
 
 WindowRef displayDialog = nullptr;
 ContourSettingsRecord keptSettings;
+int16_t keptSupersamplingFactor = 1;
 uint8_t keptMembraneAsForce = 0, keptBendingAsStress = 0;
 bool initialising = false;
 bool selectedObjectsOffered = false;
@@ -454,6 +456,7 @@ void initDisplayDialog(WindowRef dialog) {
     updateOverlayChecks();
     updateBoundaryRenderingControls();
     keptSettings = s;
+    keptSupersamplingFactor = supersamplingFactor;
     // A model shown with hidden lines removed keeps its mesh lines over the contour.
     if (DisplayMode == displayHiddenLines && !isPlaneObject()) s.meshOverlay = contourMeshBlack;
     setCheckBox(dialog, 30, s.meshOverlay != 0);
@@ -883,6 +886,8 @@ int32_t handleContourDisplayCommand(int16_t control, int16_t notification) {
     case 44:
         if (isLineElementModel()) {
             s.antiAliasing = s.antiAliasing == 4 ? 1 : 4;
+            // The software renderer draws the line model that many times finer.
+            supersamplingFactor = s.antiAliasing;
             setCheckBox(displayDialog, 44, s.antiAliasing == 4);
             return 0;
         }
@@ -955,6 +960,7 @@ bool openContourDisplayDialog() {
     displayDialog = nullptr;
     if (result != 1) {
         ContourSettings = keptSettings;
+        supersamplingFactor = keptSupersamplingFactor;
         displayMembraneStressAsForce = keptMembraneAsForce;
         displayBendingMomentAsStress = keptBendingAsStress;
         // The names go back with the switches.

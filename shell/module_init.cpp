@@ -24,6 +24,7 @@
 #include "geometry/geometry_kernel.h"
 #include "graphics/object_info_windows.h"
 #include "graphics/aerial_view.h"
+#include "graphics/face_rasteriser.h"
 #include "graphics/gl_view.h"
 #include "graphics/model_drawing.h"
 #include "graphics/render_menu.h"
@@ -56,6 +57,7 @@
 #include "results/contours_animation.h"
 #include "results/surface_plot.h"
 #include "results/member_diagrams.h"
+#include "results/member_rendering_dialog.h"
 #include "results/phreatic_surface.h"
 #include "results/result_reports.h"
 #include "results/unit_system.h"
@@ -293,6 +295,9 @@ void resetToEmptyModel() {
 
 void prepareShellForModel() {
     frameWorkMode = isGreenhouseVariant() ? 10 : 1;
+    // Anti-aliased rendering is chosen per model: a new or opened one starts without it.
+    renderOversampling = 1;
+    supersamplingFactor = 1;
 
     RUN(refreshLayerPaletteAfterLoad());
     RUN(resetResultItemSelection());

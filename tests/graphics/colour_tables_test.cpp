@@ -299,6 +299,12 @@ TEST_F(ColourTables, DepthCueBlendsTowardWhite) {
     uint8_t out[4];
     shadeColorIndex(9, 1.0, 0, 0, 0, out);
     EXPECT_EQ((Rgb{out[0], out[1], out[2]}), (Rgb{227, 177, 127}));
+    // A face nearer than the nearest node fades by a little below 0: with trunc(255 f) = -5
+    // a channel at 0 stays black rather than wrapping round to 251.
+    setTrueColorEntryRgb(9, 250 * 256, 100 * 256, 0);
+    depthCueFactor = -0.02;
+    shadeColorIndex(9, 1.0, 0, 0, 0, out);
+    EXPECT_EQ((Rgb{out[0], out[1], out[2]}), (Rgb{250, 97, 0}));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "attributes/property_set_records.h"
 #include "attributes/section_constants.h"
 #include "graphics/face_rasteriser.h"
+#include "graphics/depth_cueing.h"
 #include "graphics/render_switches.h"
+#include "graphics/view_navigation.h"
 #include "graphics/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -26,7 +28,9 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,6 +351,126 @@ TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples)
     for (int32_t y = 0; y < plain.height(); ++y)
         for (int32_t x = 0; x < plain.width(); ++x) differing += plain.at(x, y) != again.at(x, y);
     EXPECT_EQ(differing, 0);
+
+    // Ticked again, the choice ends with the model: the next model opened from the File
+    // menu is drawn plainly.
+    answerMembersDialog({4}, "1.1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(supersamplingFactor, 4);
+    const std::string copy = testSettingsFolder() + "/l-frame-again.mtr";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    {
+        MessageBoxClick dontSave("No", 3000);
+        ASSERT_TRUE(openModelFileFromMenu(copy, "l-frame-again.mtr"));
+    }
+    pumpFor(200);
+    EXPECT_EQ(renderOversampling, 1);
+    EXPECT_EQ(supersamplingFactor, 1);
+    renderOversampling = keptOversampling, supersamplingFactor = keptFactor;
+    toolState[wordPreviewOption] = keptAlgorithm;
+}
+
+// The L frame tipped back about the horizontal, in the shaded picture with Graphic > "Depth
+// Cued" on. Each channel c of the post's lit colour becomes trunc(trunc(255 f) + c (1 - f)), cut
+// to 0..255, with f = 0.7 (nearest node depth - depth of the face at the pixel) / (range of
+// the node depths). The post's front face is lit alike all along, so one whole c per
+// channel must give the pixels at a fifth and at four fifths of its length. Anti-aliased,
+// the finer raster's depths are divided back: those pixels come out as before.
+class MemberDepthCue : public MemberJointOutline {
+protected:
+    static Picture shaded(const char* name) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(300);
+        EXPECT_EQ(renderStyle, styleShaded);
+        return capture(name);
+    }
+    static void turnAboutTheHorizontal(double degrees) {
+        const double angles[3] = {degrees, 0, 0};
+        for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+        makeRotationFromAngles(angles, ViewState.orientation);
+        updateScaledViewMatrix();
+        keepModelCentreFixedOnScreen();
+        fitViewToModel();
+        updateScaledViewMatrix();
+    }
+    static double depthOf(const double p[3]) {
+        double screen[3];
+        projectPointToScreen(p, screen, 3);
+        return screen[2];
+    }
+    // A point of the post's visible face at height y, clear of the axis line drawn over its
+    // middle: on the side of the section nearer the viewer.
+    static void frontFacePoint(double y, double point[3]) {
+        const double front[3] = {Lb - h / 4, y, b / 2}, back[3] = {Lb - h / 4, y, -b / 2};
+        const double* nearer = depthOf(front) > depthOf(back) ? front : back;
+        for (int k = 0; k < 3; ++k) point[k] = nearer[k];
+    }
+};
+
+TEST_F(MemberDepthCue, TheShadedPostFadesWithTheDepthOfItsFace) {
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    toolState[wordPreviewOption] = 0;
+    const uint8_t keptImage = DisplayOptions.depthCuedImageKept;
+    DisplayOptions.depthCuedImageKept = 1;
+    const int16_t keptOversampling = renderOversampling, keptFactor = supersamplingFactor;
+    turnAboutTheHorizontal(40);
+    ASSERT_EQ(depthCuedOn, 0);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Depth Cued"));
+    pumpFor(200);
+    ASSERT_EQ(depthCuedOn, 1);
+    const Picture cued = shaded("member-depth-cued.png");
+
+    const double nodes[5][3] = {{0, 0, 0}, {Lb, 0, 0}, {Lb, Lb, 0}, {0, yb, 0}, {xb, yb, 0}};
+    double nearest = -1e30, farthest = 1e30;
+    for (const auto& p : nodes) nearest = std::max(nearest, depthOf(p)), farthest = std::min(farthest, depthOf(p));
+    const double range = nearest - farthest;
+    ASSERT_GT(range, 100.0);
+    EXPECT_NEAR(depthCueRange.largest, nearest, 1e-9);
+    EXPECT_NEAR(depthCueRange.difference, range, 1e-9);
+    auto cue = [](int32_t c, double f) {
+        return std::clamp((int32_t)std::trunc((int32_t)std::trunc(255 * f) + c * (1 - f)), 0, 255);
+    };
+    struct Sample {
+        int32_t at[2];
+        double f;
+    } samples[2];
+    for (int i = 0; i < 2; ++i) {
+        double p[3];
+        frontFacePoint((i == 0 ? 0.2 : 0.8) * Lb, p);
+        projectPointToWindow(p, samples[i].at);
+        samples[i].f = 0.7 * (nearest - depthOf(p)) / range;
+    }
+    ASSERT_GT(std::fabs(samples[0].f - samples[1].f), 0.2);
+    auto pixel = [](const Picture& picture, const Sample& sample) { return picture.at(sample.at[0], sample.at[1]); };
+    int32_t darkest = 255;
+    for (int shift : {0, 8, 16}) {
+        SCOPED_TRACE(shift / 8);
+        const int32_t first = (int32_t)((pixel(cued, samples[0]) >> shift) & 255);
+        const int32_t second = (int32_t)((pixel(cued, samples[1]) >> shift) & 255);
+        darkest = std::min({darkest, first, second});
+        int32_t fits = 0;
+        for (int32_t c = 0; c <= 255; ++c)
+            fits += std::abs(cue(c, samples[0].f) - first) <= 1 && std::abs(cue(c, samples[1].f) - second) <= 1;
+        EXPECT_GT(fits, 0) << "f " << samples[0].f << " gives " << first << ", f " << samples[1].f << " gives " << second;
+    }
+    ASSERT_LT(darkest, 240) << "a colour the veil shows on";
+
+    answerMembersDialog({4}, "1");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(supersamplingFactor, 4);
+    const Picture smooth = shaded("member-depth-cued-anti-aliased.png");
+    for (const Sample& sample : samples)
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR((double)((pixel(smooth, sample) >> shift) & 255), (double)((pixel(cued, sample) >> shift) & 255),
+                        1.0)
+                << "f " << sample.f << ", channel " << shift / 8;
+
+    answerMembersDialog({4}, "1");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Depth Cued"));
+    pumpFor(100);
+    EXPECT_EQ(depthCuedOn, 0);
+    depthCuedOn = 0;
+    DisplayOptions.depthCuedImageKept = keptImage;
     renderOversampling = keptOversampling, supersamplingFactor = keptFactor;
     toolState[wordPreviewOption] = keptAlgorithm;
 }

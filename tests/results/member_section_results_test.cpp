@@ -1133,6 +1133,73 @@ TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheC
     EXPECT_EQ(ContourSettings.bandCount, 10);
 }
 
+// "Anti-aliasing for improved rendering" ticked in the member contour's own dialog: the
+// bands of the bending moment (constant over the depth, shading off) are drawn four times
+// finer and reduced. Down the column at (k + 1/2) L / 10, sub-row i of pixel row Y samples
+// y = Y + i/4, so each row is (j C + (4 - j) W) / 4 per channel, C the band's colour, W the
+// background and j the sub-rows inside the solid's screen span. Cancel puts the switch and
+// the factor back as they were.
+TEST_F(MemberColourField, TheContourDialogsAntiAliasingDrawsTheBandsFinerAndReducesThem) {
+    const int16_t keptAlgorithm = toolState[wordPreviewOption];
+    toolState[wordPreviewOption] = 0;
+    openMember(elementFrame2d, true);
+    ASSERT_EQ(supersamplingFactor, 1);
+    answer().component = "Bending Moment";
+    answer().clicks = {29, 44};
+    chooseContour(614, 11);
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
+    pumpFor(100);
+    ASSERT_EQ(ContourSettings.withShading, 0);
+    ASSERT_EQ(ContourSettings.antiAliasing, 4);
+    ASSERT_EQ(supersamplingFactor, 4);
+    saveScreenshot(mainFrameWindow, "member-colour-field-anti-aliased");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    const ColorRef background = picture.at(2, picture.height() - 2);
+    const double half = frameSectionMagnification * sectionDepth / 2;
+    int32_t mixed = 0;
+    for (int k : {2, 5, 8}) {
+        const double x = (k + 0.5) * L / 10;
+        SCOPED_TRACE(x);
+        const ColorRef band = bandColour(contourBandOfValue(moment(x), ContourLevels.levels, 10), 10);
+        const double top[3] = {x, half, 0}, bottom[3] = {x, -half, 0};
+        double t[3], u[3];
+        projectPointToScreen(top, t, 3);
+        projectPointToScreen(bottom, u, 3);
+        const double lo = std::min(t[1], u[1]), hi = std::max(t[1], u[1]);
+        ASSERT_GT(hi - lo, 6.0);
+        const int32_t column = (int32_t)t[0];
+        for (int32_t row = (int32_t)std::floor(lo) - 2; row <= (int32_t)std::ceil(hi) + 2; ++row) {
+            int32_t j = 0;
+            bool onEdge = false;
+            for (int i = 0; i < 4; ++i) {
+                const double y = row + i / 4.0;
+                onEdge = onEdge || std::min(std::fabs(y - lo), std::fabs(y - hi)) < 1e-6;
+                j += y > lo && y < hi;
+            }
+            if (onEdge) continue;
+            mixed += j > 0 && j < 4;
+            const ColorRef seen = picture.at(column, row);
+            for (int shift : {0, 8, 16}) {
+                const double expected = (j * ((band >> shift) & 255) + (4 - j) * ((background >> shift) & 255)) / 4.0;
+                EXPECT_NEAR((double)((seen >> shift) & 255), expected, 1.0)
+                    << "row " << row << ", " << j << " sub-rows inside, channel " << shift / 8;
+            }
+        }
+    }
+    EXPECT_GE(mixed, 2) << "edge rows between whole sub-rows";
+
+    answer().component = nullptr;
+    answer().clicks = {44};
+    answer().cancel = true;
+    chooseContour(614, 11, false);
+    pumpFor(300);
+    EXPECT_EQ(ContourSettings.antiAliasing, 4);
+    EXPECT_EQ(supersamplingFactor, 4);
+
+    supersamplingFactor = 1;
+    toolState[wordPreviewOption] = keptAlgorithm;
+}
+
 // A cantilever whose depth factor grows from 1 at the root to 2 at the tip: at x its
 // section is h = 1 + x / L times as deep, so the view draws the fibres out to c = 0.25 h and
 // bands the fibre v by -v M / (I h^3), I h^3 being the grown section's moment of inertia.
