@@ -290,9 +290,9 @@ TEST_F(MemberJointOutline, TheShadedSolidsTakeTheMembersMagnification) {
 // drawn four times finer and each window pixel is the mean of its 4 x 4 sub-samples. Down
 // the column through the beam's middle, sub-row j of pixel row Y samples the raster at
 // y = Y + j/4, so a row takes k/4 of the beam's colour C and (4 - k)/4 of the white, k being
-// the sub-rows that fall inside the beam's screen span (the axis line captured at window
-// size is not laid over the reduced picture). Cleared again, the picture is the
-// one drawn before, pixel for pixel.
+// the sub-rows that fall inside the beam's screen span. The axis line captured at window
+// size is laid over the plain picture and not over the reduced one. Cleared again, the
+// picture is the one drawn before, pixel for pixel, and ticked again it ends with the model.
 TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples) {
     const int16_t keptAlgorithm = toolState[wordPreviewOption];
     toolState[wordPreviewOption] = 0;
@@ -340,6 +340,10 @@ TEST_F(MemberJointOutline, AntiAliasingMakesEachEdgePixelTheMeanOfItsSubSamples)
         }
     }
     EXPECT_GE(mixed, 1) << "an edge row between whole sub-rows";
+    // The member's axis line, captured at window size, is laid over the plain picture only.
+    const int32_t axisRow = (int32_t)std::lround(a[1]);
+    EXPECT_NE(plain.at(column, axisRow), beam) << "the axis line over the plain picture";
+    EXPECT_EQ(smooth.at(column, axisRow), beam) << "no axis line over the reduced picture";
 
     answerMembersDialog({4}, "1.1");
     ASSERT_FALSE(HasFatalFailure());
