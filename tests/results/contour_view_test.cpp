@@ -6993,6 +6993,13 @@ TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheCl
             Picture picture = contour(21, shot.c_str());
             ASSERT_EQ(displayedObjectScope, cut.scope);
             expectBar(picture);
+            if (pass == 0) continue;
+            // A turn of the wheel redraws the OpenGL picture in the new scale (a cut of node
+            // values is built again, its slices not being among the quick frame's faces);
+            // the bar comes over it at its new place.
+            ASSERT_NE(zoomOutOneNotchAtViewCentre(), 0.0) << "the wheel changed the scale";
+            saveScreenshot(mainFrameWindow, (shot + "-zoomed").c_str());
+            expectBar(Picture::of(ViewCanvas.dc));
         }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
         pumpFor(30);
