@@ -1702,6 +1702,63 @@ TEST_F(SeeingResults, ContourScaleTakesTwoTypedLevelsInARow) {
     EXPECT_STREQ(shown[1], "101.25");
 }
 
+// Postpro > "Contour..." > "Set Contour Scale": a level typed out of order into row 1 (the
+// second from the top) of the ten-band list is sorted to its place on O.K. and the contour
+// is drawn with the list: the typed level becomes boundary 1, those between move up one
+// and the old boundary 9 is gone. The same edit left by Cancel leaves every level as it was.
+TEST_F(SeeingResults, TheScaleDialogSortsATypedLevelOnOkAndCancelKeepsTheLevels) {
+    solveFromMenu();
+    choosePost(0);   // Contour of "Normal Stress X", 10 bands
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    static double before[11];
+    std::copy(ContourLevels.levels, ContourLevels.levels + 11, before);
+    static char typed[64];
+    static int16_t scaleButton;
+    static bool edited;
+    const double lo = before[0], hi = before[10];
+    std::snprintf(typed, sizeof typed, "%.6g", lo + 0.05 * (hi - lo));
+    const double value = std::strtod(typed, nullptr);
+    ASSERT_GT(value, before[0]);
+    ASSERT_LT(value, before[1]);
+    script.scale = [](WindowRef dialog) {
+        edited = false;
+        for (int attempt = 0; attempt < 3 && !edited; ++attempt) {
+            editLevel(dialog, 1, typed);
+            edited = pumpUntil([] { return scaleList[1] == std::strtod(typed, nullptr); }, 1500);
+        }
+        clickDialogButton(getDialogItem(dialog, scaleButton));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    const struct {
+        const char* name;
+        int16_t button;
+    } cases[] = {{"Cancel", itemCancel}, {"O.K.", itemOk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scaleButton = c.button;
+        choosePost(0);
+        pumpFor(50);
+        ASSERT_TRUE(edited) << "the typed level was not taken into the list";
+        ASSERT_EQ(DisplayMode, displayContours);
+        if (c.button == itemCancel) {
+            for (int i = 0; i <= 10; ++i) EXPECT_EQ(ContourLevels.levels[i], before[i]) << i;
+            continue;
+        }
+        std::vector<double> want = {before[0], value};
+        for (int i = 1; i <= 8; ++i) want.push_back(before[i]);
+        want.push_back(before[10]);
+        for (int i = 0; i <= 10; ++i) EXPECT_EQ(ContourLevels.levels[i], want[(size_t)i]) << i;
+        saveScreenshot(mainFrameWindow, "contour-scale-sorted-level");
+    }
+    script.scale = nullptr;
+    script.display = nullptr;
+}
+
 // "White scale background" of the Contour Scale dialog lays the legend on a box of the
 // view's background: with the legend dragged over the beam, the one-pixel lines between
 // its bands and the gap beside its column show the background, not the beam's bands.
