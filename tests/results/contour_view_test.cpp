@@ -2630,23 +2630,43 @@ TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     EXPECT_NE(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
     EXPECT_EQ(text.find("LOCAL AXES"), std::string::npos) << "no support acts in local directions";
 
-    // Every stored value as "%14.3e": the tip node's row and the root element's stresses.
-    std::vector<double> u = component(resultNodalValues, 0), sx = component(resultStresses, 0);
-    Node* tip = beam.at(40, 4);
-    int32_t tipRow = 0;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i] == tip) tipRow = i + 1;
+    // Every stored value as "%14.3e": each node's row of displacements in the table's
+    // order, and each element corner's row of the three stresses under its node number.
+    std::vector<double> u = component(resultNodalValues, 0);
+    const std::vector<double> stress[3] = {component(resultStresses, 0), component(resultStresses, 1),
+                                           component(resultStresses, 2)};
     char row[96];
-    std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e\n", tipRow, u[(size_t)tip->firstDof], u[(size_t)tip->firstDof + 1]);
-    EXPECT_NE(text.find(row), std::string::npos) << row;
-    std::snprintf(row, sizeof row, "%14.3e%14.3e%14.3e\n", sx[0], component(resultStresses, 1)[0],
-                  component(resultStresses, 2)[0]);
-    EXPECT_NE(text.find(row), std::string::npos) << row;
+    int32_t missing = 0, rows = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        ASSERT_EQ(node->dofCount, 2);
+        std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e\n", i + 1, u[(size_t)node->firstDof], u[(size_t)node->firstDof + 1]);
+        ++rows;
+        if (text.find(row) == std::string::npos && missing++ < 5) ADD_FAILURE() << "no displacement row " << row;
+    }
+    for (int32_t i = 0, slot = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+            ASSERT_LT((size_t)slot, stress[0].size());
+            std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e%14.3e\n", (int)e->nodes[k]->index + 1, stress[0][(size_t)slot],
+                          stress[1][(size_t)slot], stress[2][(size_t)slot]);
+            ++rows;
+            if (text.find(row) == std::string::npos && missing++ < 5) ADD_FAILURE() << "no stress row " << row;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "of " << rows << " rows";
+    EXPECT_EQ(rows, modelTables.nodeCount + 80 * 8);
 
-    // "No heading": data lines only.
+    // "No heading", chosen in the options and saved from the menu again: data lines only.
     ReportOptions.reportNoHeading = 1;
-    ASSERT_TRUE(writeResultsTextReport(target.c_str()));
-    text = readWholeFile(target);
+    const std::string bare = testSettingsFolder() + "/report-data-only.txt";
+    {
+        FileDialogTyping typing(bare);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
+        pumpFor(50);
+        EXPECT_TRUE(typing.typed());
+    }
+    text = readWholeFile(bare);
     EXPECT_EQ(text.find("NODAL"), std::string::npos);
     EXPECT_EQ(text.find("Quadrivel"), std::string::npos);
     std::istringstream lines(text);
