@@ -6,6 +6,7 @@ int16_t renderStyle = styleWireframe;
 
 uint8_t glAvailable = 1;
 uint8_t openGlOn = 1;
+uint8_t diagramOpenGlOn = 1;
 int16_t drawingEngine = 0;
 uint8_t glContextReady = 0;
 uint8_t openGlViewFlag = 0;

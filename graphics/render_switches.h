@@ -23,6 +23,7 @@ extern uint8_t openGlOn;             // "Use OpenGL": views are drawn through Op
 extern int16_t drawingEngine;        // the preferences' engine: 0 OpenGL, 1 the window system's drawing
 extern uint8_t glContextReady;       // the view window has made its context
 extern uint8_t openGlViewFlag;       // an OpenGL frame is open; the GDI image copies then do nothing
+extern uint8_t diagramOpenGlOn;      // "Apply OpenGL(Diagram)": the member diagrams and solids go through OpenGL; 1 at start
 
 // Render menu switches.
 extern uint8_t translucentOn;        // the shaded image is drawn translucent

@@ -9,6 +9,7 @@
 #include "attributes/section_constants.h"
 #include "attributes/section_library.h"
 #include "graphics/display_filters.h"
+#include "graphics/gl_view.h"
 #include "graphics/render_switches.h"
 #include "graphics/render_faces.h"
 #include "graphics/view_projection.h"
@@ -17,6 +18,8 @@
 #include "model/model_tables.h"
 #include "model/stage_view_marks.h"
 #include "model/project_setup.h"
+#include "mesh/curve_division.h"
+#include "platform/product_variants.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "results/buckling_panel.h"
@@ -159,7 +162,9 @@ void sectionOffset(const double axes[3][3], const double point[2], double scale,
 // the shaded view; for a colour field also the positions the member's values are sampled at
 // (ends, even steps, loads, moment extremes), so that the colours between stations stay true.
 std::vector<double> memberStations(const Element* element, double L, bool deformed, bool colourField) {
-    std::vector<double> params = memberRenderStations(element, L, deformed, !colourField && memberJointFinishing);
+    std::vector<double> params = colourField ? memberRenderStations(element, L, deformed, false)
+                                             : memberStationsOfSegments(element, L, shadedMemberSegments(deformed),
+                                                                        memberJointFinishing != 0);
     if (!colourField || element->lineElementNumber < 0 || element->lineElementNumber >= lineElementCount) return params;
     double xs[512];
     int32_t count = sampleMemberPositions(element->lineElementNumber, L / 20, xs, 512);
@@ -557,9 +562,26 @@ bool computeJointExtension(const Element* element, int end, double* extension) {
     return any;
 }
 
+namespace {
+
+int32_t wholeSegments(double segments) { return segments >= 1.0 ? (int32_t)segments : 1; }
+
+}  // namespace
+
+int32_t shadedMemberSegments(bool deformed) {
+    if (deformed) return wholeSegments(deformedRenderSegments);
+    // OpenGL draws the solids smooth enough to take the finer count.
+    if (isOpenGlDrawing() && diagramOpenGlOn) return isGreenhouseVariant() ? 2 : wholeSegments(deformedRenderSegments);
+    return wholeSegments(minRenderSegments);
+}
+
 std::vector<double> memberRenderStations(const Element* element, double length, bool deformed, bool jointFinishing) {
-    const double segments = deformed ? deformedRenderSegments : minRenderSegments;
-    const int32_t n = segments >= 1.0 ? (int32_t)segments : 1;
+    return memberStationsOfSegments(element, length,
+                                    wholeSegments(deformed ? deformedRenderSegments : minRenderSegments), jointFinishing);
+}
+
+std::vector<double> memberStationsOfSegments(const Element* element, double length, int32_t n, bool jointFinishing) {
+    if (n < 1) n = 1;
     std::vector<double> params;
     for (int32_t i = 0; i <= n; ++i) params.push_back(i == n ? 1.0 : (double)i / n);
     if (!jointFinishing || length <= 0.0) return params;
@@ -986,6 +1008,54 @@ bool isFrameDeformedShapeShown() {
 
 void freeMemberShadingTables() { freeTables(modelSolids); }
 
+bool isFrameShadedModelView() { return DisplayMode == displayShaded && isLineElementModel() && frameWorkMode == 1; }
+
+int32_t memberShadingElementLimit = 200001;
+
+namespace {
+
+// Never saved: it lives outside the property tables and its elements hold it only while
+// the solids are built.
+PropertySet temporarySection{};
+bool tooManyElementsTold = false;
+
+}  // namespace
+
+void assignTemporarySections(bool on) {
+    if (!on) {
+        for (int32_t c = 0; c < modelTables.curveCount; ++c)
+            for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
+                for (int16_t k = 0; k < s->lineElementCount; ++k)
+                    if (s->lineElements[k] && s->lineElements[k]->propertySet == &temporarySection)
+                        s->lineElements[k]->propertySet = nullptr;
+        return;
+    }
+    if (!isFrameShadedModelView() || modelTables.curveCount <= 0) return;
+    double longest = 0.0, shortest = 0.0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        if (!modelTables.curveTable[c]) continue;
+        const double length = computeCurveChainLength(modelTables.curveTable[c]);
+        longest = c == 0 ? length : std::max(longest, length);
+        shortest = c == 0 ? length : std::min(shortest, length);
+    }
+    temporarySection = PropertySet{};
+    temporarySection.elementType = analysisSettings.activeAnalysisKind;
+    temporarySection.sectionMode = 0;
+    temporarySection.sectionShape = shapeCircle;
+    temporarySection.sectionValues[0] = 0.05 * (longest + shortest) / 2;
+    temporarySection.seventhSectionValue = 1.0;
+    temporarySection.sectionLengthUnit = 10;   // the model's own lengths
+    temporarySection.sectionPartCount = 0;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve || !isCurveDisplayed(curve)) continue;
+        for (Curve* s = curve; s; s = s->next)
+            for (int16_t k = 0; k < s->lineElementCount; ++k)
+                if (s->lineElements[k] && !s->lineElements[k]->propertySet)
+                    s->lineElements[k]->propertySet = &temporarySection;
+    }
+}
+
 int32_t memberShadingFaceCount() { return (int32_t)modelSolids.faces.size(); }
 
 namespace {
@@ -994,6 +1064,7 @@ namespace {
 void buildMemberSolids(bool colourField) {
     bool deformed = isFrameDeformedShapeShown();
     collectMemberJoints();
+    int32_t solids = 0;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
         // A hidden member, or one the stage view leaves out, takes no colour field.
@@ -1005,6 +1076,11 @@ void buildMemberSolids(bool colourField) {
             if (element && !isLineElementModel() && element->propertySet &&
                 !isEmbeddedType((ElementTypeCode)element->propertySet->elementType))
                 continue;
+            if (!colourField && element && isSectionRenderedMember(element) && solids++ >= memberShadingElementLimit) {
+                if (!tooManyElementsTold) reportNotice("Too many curve elements for shading.");
+                tooManyElementsTold = true;
+                return;
+            }
             if (element && isSectionRenderedMember(element) && hasFreeformSection(element->propertySet)) {
                 buildFreeformSectionSolid(element, deformedLine, colourField);
                 continue;
@@ -1027,7 +1103,9 @@ void buildMemberShadingSolids() {
     // Outside line models only embedded bars rendered by shading become solids.
     if (!isLineElementModel() && embeddedBarRendering != 4) return;
     tables = &modelSolids;
+    assignTemporarySections(true);
     buildMemberSolids(false);
+    assignTemporarySections(false);
     std::vector<RenderFace*>& shadingFaces = modelSolids.faces;
     if (shadingFaces.empty()) return;
     // The list takes the faces after the model's own; each face corner gets its own

@@ -70,10 +70,25 @@ bool computeJointExtension(const Element* element, int end, double* extension);
 // options' segments (the deformed count while deformed), lengthened before 0 and beyond 1
 // at joints while joint finishing is on.
 std::vector<double> memberRenderStations(const Element* element, double length, bool deformed, bool jointFinishing);
+// The same over n even intervals.
+std::vector<double> memberStationsOfSegments(const Element* element, double length, int32_t n, bool jointFinishing);
+// Intervals of a shaded member's solid: the deformed count while deformed; drawn through
+// OpenGL with its diagram switch on, 2 in the greenhouse edition and the deformed count in
+// the others; else the rendering options' count.
+int32_t shadedMemberSegments(bool deformed);
 
 // A line-element model whose members show a deformed shape: the buckling mode, or
 // the deformed-shape diagram.
 bool isFrameDeformedShapeShown();
+// A shaded view of a line-element model at work on the model (not its results).
+bool isFrameShadedModelView();
+// On: in a shaded model view every element of a displayed curve without a property set
+// takes a stand-in set, a circular rod of radius 5 % of the mean of the longest and the
+// shortest chain length, so that it is drawn. Off: they lose it again.
+void assignTemporarySections(bool on);
+// The most member elements one build turns into solids; the rest are left out, with a
+// notice once in the program's run.
+extern int32_t memberShadingElementLimit;   // 200001
 // After the model's faces are built: the members' solids appended to the face list; outside
 // line models only those of embedded bars rendered by shading.
 void buildMemberShadingSolids();

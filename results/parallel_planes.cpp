@@ -520,6 +520,12 @@ void dragParallelPlane(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
     if (!sectionInstantUpdate) drawCurrentPlaneOutlineXor();
 }
 
+void redrawParallelPlaneDragOutline() {
+    // The repaint put the view's image back without the outline of the drag.
+    if (toolState[wordCurrentTool] == toolParallelPlanes && outlineDrawn && !sectionInstantUpdate)
+        drawCurrentPlaneOutlineXor();
+}
+
 void trackParallelPlaneMouse() {
     ParallelPlaneSet& s = set();
     computeNodeExtents();

@@ -28,6 +28,9 @@ int16_t pickParallelPlaneAt(int32_t x, int32_t y);
 // One pointer step of a drag: its share of the axis's extent on the screen moves the
 // current plane's ratio (not clamped until the release).
 void dragParallelPlane(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+// A repaint of the view during a drag without "Instant Update": the plane's outline put
+// back over the picture.
+void redrawParallelPlaneDragOutline();
 // A press in the view with the tool current, followed to the release: a double click
 // near a view-box edge turns the planes normal to it; a press on a plane drags it.
 void trackParallelPlaneMouse();

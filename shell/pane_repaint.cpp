@@ -31,6 +31,7 @@
 #include "results/clipping_plane.h"
 #include "results/contour_probe.h"
 #include "results/cross_planes.h"
+#include "results/parallel_planes.h"
 #include "results/section_cut_in_view.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
@@ -117,6 +118,7 @@ void repaintWindowByRole(WindowRef window) {
         if (frameSectionPanel) drawFrameSectionCutInView();
         if (toolState[wordCurrentTool] == toolClippingPlane) redrawClipPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolOrthogonalPlanes) redrawCrossPlaneDragOutline();
+        if (toolState[wordCurrentTool] == toolParallelPlanes) redrawParallelPlaneDragOutline();
         if (toolState[wordCurrentTool] == toolReshapeSurface || primitiveReshape.panelDriven) repaintReshapeTarget();
         if (toolState[wordCurrentTool] == toolReshapeCurve) repaintCurveReshapeTarget();
         drawCameraMarkerOverView();

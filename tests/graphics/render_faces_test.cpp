@@ -866,14 +866,15 @@ TEST_F(RenderPasses, TranslucentLayersShareTheLightFrontToBackOverWhite) {
 }
 
 // The value-range filter: a model face carrying v = x in its iso values is drawn only
-// where 40 <= v <= 80; an iso face (code 32763) and a face whose surface has a colour
-// are drawn whole.
+// where 40 <= v <= 80; the record exempts an iso face (code 32763 lit, 32762 at full
+// brightness) and a face whose surface has a colour: they are drawn whole.
 TEST_F(RenderPasses, TheValueRangeFilterDrawsModelFacesWithinTheRangeOnly) {
     selectModelColorMap();
     const uint8_t savedShading = ContourSettings.withShading;
     ContourSettings.withShading = 0;
     const struct { const char* name; int16_t code, style; bool whole; } cases[] = {
-        {"model face", 32760, 0, false}, {"iso face", 32763, 0, true}, {"coloured surface", 32760, 3, true}};
+        {"model face", 32760, 0, false}, {"iso face", 32763, 0, true}, {"unlit iso face", 32762, 0, true},
+        {"coloured surface", 32760, 3, true}, {"translucent model face", 32761, 0, false}};
     for (const auto& c : cases) {
         SurfaceMesh surface = {};
         surface.shadingCode = c.code;

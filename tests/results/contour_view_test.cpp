@@ -103,6 +103,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -1701,6 +1702,63 @@ TEST_F(SeeingResults, ContourScaleTakesTwoTypedLevelsInARow) {
     EXPECT_STREQ(shown[1], "101.25");
 }
 
+// Postpro > "Contour..." > "Set Contour Scale": a level typed out of order into row 1 (the
+// second from the top) of the ten-band list is sorted to its place on O.K. and the contour
+// is drawn with the list: the typed level becomes boundary 1, those between move up one
+// and the old boundary 9 is gone. The same edit left by Cancel leaves every level as it was.
+TEST_F(SeeingResults, TheScaleDialogSortsATypedLevelOnOkAndCancelKeepsTheLevels) {
+    solveFromMenu();
+    choosePost(0);   // Contour of "Normal Stress X", 10 bands
+    ASSERT_EQ(DisplayMode, displayContours);
+    ASSERT_EQ(ContourSettings.bandCount, 10);
+    static double before[11];
+    std::copy(ContourLevels.levels, ContourLevels.levels + 11, before);
+    static char typed[64];
+    static int16_t scaleButton;
+    static bool edited;
+    const double lo = before[0], hi = before[10];
+    std::snprintf(typed, sizeof typed, "%.6g", lo + 0.05 * (hi - lo));
+    const double value = std::strtod(typed, nullptr);
+    ASSERT_GT(value, before[0]);
+    ASSERT_LT(value, before[1]);
+    script.scale = [](WindowRef dialog) {
+        edited = false;
+        for (int attempt = 0; attempt < 3 && !edited; ++attempt) {
+            editLevel(dialog, 1, typed);
+            edited = pumpUntil([] { return scaleList[1] == std::strtod(typed, nullptr); }, 1500);
+        }
+        clickDialogButton(getDialogItem(dialog, scaleButton));
+    };
+    script.display = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 3));   // Set Contour Scale
+        pumpUntil([] { return false; }, 50);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+    };
+    const struct {
+        const char* name;
+        int16_t button;
+    } cases[] = {{"Cancel", itemCancel}, {"O.K.", itemOk}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scaleButton = c.button;
+        choosePost(0);
+        pumpFor(50);
+        ASSERT_TRUE(edited) << "the typed level was not taken into the list";
+        ASSERT_EQ(DisplayMode, displayContours);
+        if (c.button == itemCancel) {
+            for (int i = 0; i <= 10; ++i) EXPECT_EQ(ContourLevels.levels[i], before[i]) << i;
+            continue;
+        }
+        std::vector<double> want = {before[0], value};
+        for (int i = 1; i <= 8; ++i) want.push_back(before[i]);
+        want.push_back(before[10]);
+        for (int i = 0; i <= 10; ++i) EXPECT_EQ(ContourLevels.levels[i], want[(size_t)i]) << i;
+        saveScreenshot(mainFrameWindow, "contour-scale-sorted-level");
+    }
+    script.scale = nullptr;
+    script.display = nullptr;
+}
+
 // "White scale background" of the Contour Scale dialog lays the legend on a box of the
 // view's background: with the legend dragged over the beam, the one-pixel lines between
 // its bands and the gap beside its column show the background, not the beam's bands.
@@ -2572,23 +2630,43 @@ TEST_F(SeeingResults, SaveAsTextWritesTheTitleAndEveryStoredValue) {
     EXPECT_NE(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
     EXPECT_EQ(text.find("LOCAL AXES"), std::string::npos) << "no support acts in local directions";
 
-    // Every stored value as "%14.3e": the tip node's row and the root element's stresses.
-    std::vector<double> u = component(resultNodalValues, 0), sx = component(resultStresses, 0);
-    Node* tip = beam.at(40, 4);
-    int32_t tipRow = 0;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i] == tip) tipRow = i + 1;
+    // Every stored value as "%14.3e": each node's row of displacements in the table's
+    // order, and each element corner's row of the three stresses under its node number.
+    std::vector<double> u = component(resultNodalValues, 0);
+    const std::vector<double> stress[3] = {component(resultStresses, 0), component(resultStresses, 1),
+                                           component(resultStresses, 2)};
     char row[96];
-    std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e\n", tipRow, u[(size_t)tip->firstDof], u[(size_t)tip->firstDof + 1]);
-    EXPECT_NE(text.find(row), std::string::npos) << row;
-    std::snprintf(row, sizeof row, "%14.3e%14.3e%14.3e\n", sx[0], component(resultStresses, 1)[0],
-                  component(resultStresses, 2)[0]);
-    EXPECT_NE(text.find(row), std::string::npos) << row;
+    int32_t missing = 0, rows = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        ASSERT_EQ(node->dofCount, 2);
+        std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e\n", i + 1, u[(size_t)node->firstDof], u[(size_t)node->firstDof + 1]);
+        ++rows;
+        if (text.find(row) == std::string::npos && missing++ < 5) ADD_FAILURE() << "no displacement row " << row;
+    }
+    for (int32_t i = 0, slot = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+            ASSERT_LT((size_t)slot, stress[0].size());
+            std::snprintf(row, sizeof row, " %6d  %14.3e%14.3e%14.3e\n", (int)e->nodes[k]->index + 1, stress[0][(size_t)slot],
+                          stress[1][(size_t)slot], stress[2][(size_t)slot]);
+            ++rows;
+            if (text.find(row) == std::string::npos && missing++ < 5) ADD_FAILURE() << "no stress row " << row;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "of " << rows << " rows";
+    EXPECT_EQ(rows, modelTables.nodeCount + 80 * 8);
 
-    // "No heading": data lines only.
+    // "No heading", chosen in the options and saved from the menu again: data lines only.
     ReportOptions.reportNoHeading = 1;
-    ASSERT_TRUE(writeResultsTextReport(target.c_str()));
-    text = readWholeFile(target);
+    const std::string bare = testSettingsFolder() + "/report-data-only.txt";
+    {
+        FileDialogTyping typing(bare);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
+        pumpFor(50);
+        EXPECT_TRUE(typing.typed());
+    }
+    text = readWholeFile(bare);
     EXPECT_EQ(text.find("NODAL"), std::string::npos);
     EXPECT_EQ(text.find("Quadrivel"), std::string::npos);
     std::istringstream lines(text);
@@ -6992,6 +7070,13 @@ TEST_F(EmbeddedBarSolidContours, TheEmbeddedBarIsDrawnInItsHostsColoursOverTheCl
             Picture picture = contour(21, shot.c_str());
             ASSERT_EQ(displayedObjectScope, cut.scope);
             expectBar(picture);
+            if (pass == 0) continue;
+            // A turn of the wheel redraws the OpenGL picture in the new scale (a cut of node
+            // values is built again, its slices not being among the quick frame's faces);
+            // the bar comes over it at its new place.
+            ASSERT_NE(zoomOutOneNotchAtViewCentre(), 0.0) << "the wheel changed the scale";
+            saveScreenshot(mainFrameWindow, (shot + "-zoomed").c_str());
+            expectBar(Picture::of(ViewCanvas.dc));
         }
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
         pumpFor(30);
@@ -7295,6 +7380,235 @@ TEST_F(SolidContours, TheParallelPlanesContourTheirSectionsAndADragMovesAPlaneAl
     EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[0], 0.25);
     EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[1], 0.75);
     EXPECT_EQ(parallelMenuMarks()[0], 2);
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
+// Helpers of the parallel-plane presses: the window outline of a plane, a point's test
+// against it, and the window as it shows now.
+std::array<std::array<double, 2>, 4> planeOutlineInWindow(double coordinate) {
+    double corners[4][3];
+    getPlaneCorners(coordinate, corners);
+    std::array<std::array<double, 2>, 4> w;
+    for (int k = 0; k < 4; ++k) {
+        int32_t p[2];
+        projectPointToWindow(corners[k], p);
+        w[(size_t)k] = {(double)p[0], (double)p[1]};
+    }
+    return w;
+}
+
+bool insideOutline(const std::array<std::array<double, 2>, 4>& q, double x, double y) {
+    int sign = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto& a = q[(size_t)k];
+        const auto& b = q[(size_t)((k + 1) % 4)];
+        const double c = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+        const int side = c > 0 ? 1 : -1;
+        if (sign != 0 && side != sign) return false;
+        sign = side;
+    }
+    return true;
+}
+
+Picture shownInViewWindow() {
+    DcRef dc = getWindowDc(currentViewWindow);
+    Picture p = Picture::of(dc);
+    releaseDc(dc);
+    return p;
+}
+
+// The sum of the depths of a plane's corners: the larger, the nearer the viewer.
+double planeDepth(double coordinate) {
+    double corners[4][3], sum = 0;
+    getPlaneCorners(coordinate, corners);
+    for (auto& c : corners) {
+        double screen[3];
+        projectPointToScreen(c, screen, 3);
+        sum += screen[2];
+    }
+    return sum;
+}
+
+// Three planes normal to Z across the bars' short depth, seen on a slant so that their
+// outlines lie over one another: a press where all three overlap takes the one nearest the
+// viewer, from either side. A press on no plane leaves the current plane and every
+// position as they were.
+TEST_F(SolidContours, APressWherePlanesOverlapTakesTheNearestPlane) {
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Normal to Z"));
+    pumpFor(20);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "3 Planes"));
+    pumpFor(20);
+    ASSERT_EQ(ParallelPlanes.planeAxis, 2);
+    const struct View {
+        const char* name;
+        double angles[3];
+    } views[] = {{"from the front", {30, 45, 60}}, {"from behind", {30, 225, 60}}};
+    std::vector<int16_t> nearest;
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        turnView(v.angles[0], v.angles[1], v.angles[2]);
+        redrawGraphicView(-1, false, true);
+        pumpFor(30);
+        std::array<std::array<std::array<double, 2>, 4>, 3> outlines;
+        std::array<double, 3> depth;
+        for (int16_t i = 0; i < 3; ++i) {
+            const double c = ratioToPlaneCoordinate(ParallelPlanes.planeRatios[i]);
+            outlines[(size_t)i] = planeOutlineInWindow(c);
+            depth[(size_t)i] = planeDepth(c);
+        }
+        const int16_t expected = (int16_t)(std::max_element(depth.begin(), depth.end()) - depth.begin());
+        ASSERT_TRUE(expected == 0 || expected == 2) << "the planes are parallel: an end plane is nearest";
+        // A point inside all three outlines, searched from the middle plane's centre outwards.
+        double cx = 0, cy = 0;
+        for (const auto& c : outlines[1]) cx += c[0] / 4, cy += c[1] / 4;
+        PixelPoint press{-1, -1};
+        for (int radius = 0; radius < 200 && press.x < 0; radius += 4)
+            for (int dx = -radius; dx <= radius && press.x < 0; dx += 4) {
+                const double x = cx + dx, y = cy + (radius - std::abs(dx));
+                bool all = true;
+                for (const auto& o : outlines) all = all && insideOutline(o, x, y);
+                if (all) press = {(int32_t)x, (int32_t)y};
+            }
+        ASSERT_GE(press.x, 0) << "no point where the three planes overlap";
+        ParallelPlanes.currentPlane = 1;
+        const std::array<double, 3> before = {ParallelPlanes.planeRatios[0], ParallelPlanes.planeRatios[1],
+                                              ParallelPlanes.planeRatios[2]};
+        clickInView(press.x, press.y);
+        pumpFor(30);
+        EXPECT_EQ(ParallelPlanes.currentPlane, expected);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ParallelPlanes.planeRatios[i], before[(size_t)i]) << "a press alone moves no plane";
+        nearest.push_back(expected);
+
+        // A press in the window's corner, on no plane.
+        bool onAny = false;
+        for (const auto& o : outlines) onAny = onAny || insideOutline(o, 3, 3);
+        ASSERT_FALSE(onAny);
+        clickInView(3, 3);
+        pumpFor(30);
+        EXPECT_EQ(ParallelPlanes.currentPlane, expected);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ParallelPlanes.planeRatios[i], before[(size_t)i]);
+    }
+    ASSERT_EQ(nearest.size(), 2u);
+    EXPECT_NE(nearest[0], nearest[1]) << "turned round, the other end plane is the nearer";
+    saveScreenshot(mainFrameWindow, "parallel-planes-overlap");
+    ASSERT_TRUE(chooseToolByClick(toolSelectNode));
+    pumpFor(30);
+}
+
+// "Instant Update" cleared in the "Parallel" menu: while the button is held, the dragged
+// plane shows as one exclusive-or outline at its current place; a second move takes the
+// outline off its first place, and the view under it is not drawn again. Let go, the
+// planes are drawn again in the view's image and nothing of the outline is left on the
+// window.
+TEST_F(SolidContours, WithoutInstantUpdateADraggedPlaneShowsOneOutlineUntilLetGo) {
+    ASSERT_TRUE(chooseToolByClick(toolParallelPlanes));
+    pumpFor(30);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "2 Planes"));
+    pumpFor(20);
+    ASSERT_EQ(sectionInstantUpdate, 1);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Instant Update"));
+    pumpFor(20);
+    ASSERT_EQ(sectionInstantUpdate, 0);
+    EXPECT_EQ(parallelMenuMarks(), (std::vector<int>{1, 6, 15}));
+    turnView(30, 45, 60);
+    redrawGraphicView(-1, false, true);
+    pumpFor(30);
+
+    // A press inside the far plane's outline and clear of the other's, as the earlier drag.
+    const auto other = planeOutlineInWindow(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[0]));
+    const auto dragged = planeOutlineInWindow(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1]));
+    PixelPoint press{-1, -1};
+    for (int k = 0; k < 4 && press.x < 0; ++k) {
+        double x = 0, y = 0;
+        for (const auto& c : dragged) x += c[0] / 4, y += c[1] / 4;
+        x = dragged[(size_t)k][0] + 0.1 * (x - dragged[(size_t)k][0]);
+        y = dragged[(size_t)k][1] + 0.1 * (y - dragged[(size_t)k][1]);
+        if (insideOutline(dragged, x, y) && !insideOutline(other, x, y)) press = {(int32_t)x, (int32_t)y};
+    }
+    ASSERT_GE(press.x, 0);
+    double low[3] = {modelExtents[0][0], 0, 0}, high[3] = {modelExtents[1][0], 0, 0};
+    auto a = pixelOf(low), b = pixelOf(high);
+    const double vx = b[0] - a[0], vy = b[1] - a[1];
+    // Two moves back along the axis, each of about a tenth of the extent.
+    const PixelPoint first{press.x - (int32_t)std::lround(0.1 * vx), press.y - (int32_t)std::lround(0.1 * vy)};
+    const PixelPoint second{press.x - (int32_t)std::lround(0.2 * vx), press.y - (int32_t)std::lround(0.2 * vy)};
+    static double startRatio, firstCoordinate, secondCoordinate;
+    startRatio = ParallelPlanes.planeRatios[1];
+    static Picture start, afterFirst, afterSecond;
+    start = shownInViewWindow();
+    static bool firstDone, secondDone;
+    static std::chrono::steady_clock::time_point pressed;
+    static PixelPoint secondPoint;
+    secondPoint = second;
+    pressed = std::chrono::steady_clock::now();
+    auto late = [] { return std::chrono::steady_clock::now() - pressed > std::chrono::seconds(3); };
+    pressAndMoveInView({press, first});
+    actWhenTrue([late] { return ParallelPlanes.planeRatios[1] < startRatio - 0.05 || late(); },
+                [] {
+                    firstCoordinate = ParallelPlanes.currentCoordinate;
+                    afterFirst = shownInViewWindow();
+                    moveInView({secondPoint});
+                },
+                5000, &firstDone);
+    actWhenTrue([late] { return (firstDone && ParallelPlanes.planeRatios[1] < startRatio - 0.15) || late(); },
+                [] {
+                    secondCoordinate = ParallelPlanes.currentCoordinate;
+                    afterSecond = shownInViewWindow();
+                    saveWindowImage(currentViewWindow, testArtifactPath("parallel-drag-outline-held.png").c_str());
+                    releaseInView(secondPoint.x, secondPoint.y);
+                },
+                5000, &secondDone);
+    pumpProgramUntil([] { return secondDone; }, 8000);
+    ASSERT_TRUE(firstDone);
+    ASSERT_TRUE(secondDone);
+    pumpFor(100);
+    EXPECT_NEAR(ParallelPlanes.planeRatios[1], startRatio - 0.2, 0.02);
+
+    // Where each outline's edges run: their middles, off the other planes' lines.
+    auto middles = [](double coordinate) {
+        double corners[4][3];
+        getPlaneCorners(coordinate, corners);
+        std::vector<std::array<int32_t, 2>> out;
+        for (int k = 0; k < 4; ++k) {
+            double m[3];
+            for (int j = 0; j < 3; ++j) m[j] = (corners[k][j] + corners[(k + 1) % 4][j]) / 2;
+            out.push_back(pixelOf(m));
+        }
+        return out;
+    };
+    auto changedNear = [](const Picture& seen, const Picture& before, const std::array<int32_t, 2>& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (seen.at(p[0] + dx, p[1] + dy) != before.at(p[0] + dx, p[1] + dy)) return true;
+        return false;
+    };
+    for (const auto& p : middles(firstCoordinate)) EXPECT_TRUE(changedNear(afterFirst, start, p)) << "the outline after the first move";
+    for (const auto& p : middles(secondCoordinate)) EXPECT_TRUE(changedNear(afterSecond, start, p)) << "the outline after the second";
+    for (const auto& p : middles(firstCoordinate)) EXPECT_FALSE(changedNear(afterSecond, start, p)) << "the first outline is taken off";
+    // Away from the outlines the window is the picture of before the press.
+    int32_t changed = 0, sampled = 0;
+    for (int32_t y = 0; y < start.height(); y += 7)
+        for (int32_t x = 0; x < start.width(); x += 7) {
+            ++sampled;
+            changed += afterSecond.at(x, y) != start.at(x, y);
+        }
+    EXPECT_LT(changed, sampled / 50) << "the view under the outline is not drawn again";
+
+    // Let go: the image shows the planes at their new places and the window shows the image.
+    const Picture shown = shownInViewWindow(), image = Picture::of(ViewCanvas.dc);
+    const ColorRef red = rgbColor(255, 0, 0);
+    for (const auto& p : middles(ratioToPlaneCoordinate(ParallelPlanes.planeRatios[1])))
+        EXPECT_TRUE(image.near(p[0], p[1], 1, red)) << "the moved plane drawn again";
+    int32_t differing = 0;
+    for (int32_t y = 0; y < image.height(); ++y)
+        for (int32_t x = 0; x < image.width(); ++x) differing += shown.at(x, y) != image.at(x, y);
+    EXPECT_EQ(differing, 0) << "an outline left on the window";
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Parallel", "Instant Update"));
+    pumpFor(20);
+    EXPECT_EQ(sectionInstantUpdate, 1);
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(30);
 }

@@ -22,6 +22,8 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/product_variants.h"
+#include "graphics/gl_view.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_shading.h"
 #include "shell/menu_ids.h"
@@ -477,6 +479,166 @@ TEST_F(MemberDepthCue, TheShadedPostFadesWithTheDepthOfItsFace) {
     DisplayOptions.depthCuedImageKept = keptImage;
     renderOversampling = keptOversampling, supersamplingFactor = keptFactor;
     toolState[wordPreviewOption] = keptAlgorithm;
+}
+
+
+// A frame of a beam from (0, 0) to (4, 0) of the rectangle and a post from there up to
+// (4, 2) that has no property set yet, as the user models it before assigning one.
+class UnassignedMemberSolids : public ViewFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setBackground(true);
+        openGlOn = 0;
+        path = testSettingsFolder() + "/unassigned-post.mtr";
+        PropertySet* set = startMemberModel(elementFrame2d, 2.0e8, 0.3, b * h, b * h * h * h / 12);
+        giveRectangle(set);
+        const double p[3][3] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}};
+        Node* n[3];
+        for (int k = 0; k < 3; ++k) n[k] = addNodeAt(p[k]);
+        addMember(n[0], n[1], set);
+        addMember(n[1], n[2], nullptr);
+        snprintf(modelFileName, sizeof modelFileName, "%s", "unassigned-post.mtr");
+        ASSERT_TRUE(saveModelToPath(path.c_str()));
+        ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+        ASSERT_NE(currentViewWindow, nullptr);
+        pumpFor(100);
+        ASSERT_EQ(modelTables.curveCount, 2);
+        beam = modelTables.curveTable[0]->lineElements[0];
+        post = modelTables.curveTable[1]->lineElements[0];
+        ASSERT_EQ(post->propertySet, nullptr);
+    }
+    static Picture shadedByMenu(const char* name) {
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
+        pumpFor(300);
+        EXPECT_EQ(renderStyle, styleShaded);
+        return capture(name);
+    }
+    // Something other than the background within a pixel of the front view of (x, y).
+    static bool drawnAt(const Picture& picture, double x, double y) {
+        const ColorRef background = picture.at(2, picture.height() - 2);
+        const double point[3] = {x, y, 0.0};
+        int32_t at[2];
+        projectPointToWindow(point, at);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at(at[0] + dx, at[1] + dy) != background) return true;
+        return false;
+    }
+    // The member parameters of the beam's solid corners, each once.
+    std::vector<double> beamStations() const {
+        const MemberSolidFace* faces = nullptr;
+        const int32_t count = shownMemberSolidFaces(&faces);
+        std::vector<double> s;
+        for (int32_t f = 0; f < count; ++f)
+            for (const MemberSectionPoint& corner : faces[f].corners)
+                if (corner.owner == beam) s.push_back(corner.point[2]);
+        std::sort(s.begin(), s.end());
+        s.erase(std::unique(s.begin(), s.end(), [](double a, double c) { return c - a < 1e-12; }), s.end());
+        return s;
+    }
+    RenderOptionsKept kept;
+    std::string path;
+    const Element* beam = nullptr;
+    Element* post = nullptr;
+};
+
+// Graphic > "Shaded Image" with the post unassigned: it is drawn as a circular rod of
+// radius 5 % of the mean of the longest and the shortest chain, 0.05 (4 + 2) / 2 = 0.15,
+// so seen from the front it covers 0.8 r either side of its axis and leaves 1.3 r open.
+// The post is left without a set afterwards.
+TEST_F(UnassignedMemberSolids, AMemberWithoutAPropertySetIsShadedAsARodOfFivePercentOfTheMeanChain) {
+    const double r = 0.05 * (4.0 + 2.0) / 2;
+    const Picture picture = shadedByMenu("unassigned-post-shaded.png");
+    for (double y : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(drawnAt(picture, 4.0, y)) << "the axis";
+        EXPECT_TRUE(drawnAt(picture, 4.0 - 0.8 * r, y));
+        EXPECT_TRUE(drawnAt(picture, 4.0 + 0.8 * r, y));
+        EXPECT_FALSE(drawnAt(picture, 4.0 - 1.3 * r, y));
+        EXPECT_FALSE(drawnAt(picture, 4.0 + 1.3 * r, y));
+    }
+    EXPECT_TRUE(drawnAt(picture, 2.0, 0.8 * h / 2)) << "the beam in its own section";
+    EXPECT_EQ(post->propertySet, nullptr) << "the stand-in set is taken off again";
+    EXPECT_NE(beam->propertySet, nullptr);
+    // The beam is carried into the joint by the rod's radius: past its end by r over 4.
+    const std::vector<double> s = beamStations();
+    ASSERT_FALSE(s.empty());
+    EXPECT_NEAR(s.back(), 1.0 + r / 4.0, 1e-12);
+}
+
+// More members than one build takes: the limit (200001) lowered to one member, the beam
+// (the first curve) is drawn and the post is left out, with "Too many curve elements for
+// shading." told once in the run however often the picture is drawn again.
+TEST_F(UnassignedMemberSolids, MembersBeyondTheLimitAreLeftOutWithOneNotice) {
+    EXPECT_EQ(memberShadingElementLimit, 200001);
+    const int32_t keptLimit = memberShadingElementLimit;
+    memberShadingElementLimit = 1;
+    AnsweredMessageBoxes boxes(answerOk);
+    const Picture first = shadedByMenu("member-limit-shaded.png");
+    const Picture again = shadedByMenu("member-limit-shaded-again.png");
+    memberShadingElementLimit = keptLimit;
+    for (const Picture* picture : {&first, &again}) {
+        EXPECT_TRUE(drawnAt(*picture, 2.0, 0.0)) << "the beam";
+        EXPECT_FALSE(drawnAt(*picture, 4.1, 1.0)) << "the post, beside its axis line";
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Too many curve elements for shading.");
+    EXPECT_EQ(post->propertySet, nullptr);
+    // Within the limit again, the post comes back and nothing more is told.
+    const Picture all = shadedByMenu("member-limit-lifted.png");
+    EXPECT_TRUE(drawnAt(all, 4.1, 1.0));
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+// The stations of the beam's solid: in software the rendering options' one interval;
+// through OpenGL (with its diagram switch on, as it starts) the deformed count, 10; past
+// the end the joint's r / 4 in both. The greenhouse edition's OpenGL takes 2 intervals,
+// and with the diagram switch off OpenGL takes the options' count again.
+TEST_F(UnassignedMemberSolids, OpenGlSolidsTakeTheDeformedSegmentCount) {
+    ASSERT_DOUBLE_EQ(minRenderSegments, 1.0);
+    ASSERT_DOUBLE_EQ(deformedRenderSegments, 10.0);
+    ASSERT_EQ(diagramOpenGlOn, 1);
+    const double past = 1.0 + 0.15 / 4.0;
+    shadedByMenu("stations-software.png");
+    std::vector<double> s = beamStations();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_NEAR(s[0], 0.0, 1e-15);
+    EXPECT_NEAR(s[1], 1.0, 1e-15);
+    EXPECT_NEAR(s[2], past, 1e-12);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    ASSERT_TRUE(isOpenGlDrawing());
+    const Picture gl = shadedByMenu("stations-opengl.png");
+    s = beamStations();
+    ASSERT_EQ(s.size(), 12u);
+    for (int i = 0; i <= 10; ++i) EXPECT_NEAR(s[(size_t)i], i / 10.0, 1e-15) << i;
+    EXPECT_NEAR(s[11], past, 1e-12);
+    // Lit face-on the walls come out white; the rod's turned-away side shows grey.
+    EXPECT_TRUE(drawnAt(gl, 2.0, h / 2)) << "the beam's edge";
+    EXPECT_TRUE(drawnAt(gl, 4.0 - 0.9 * 0.15, 1.0)) << "the rod in OpenGL";
+    EXPECT_FALSE(drawnAt(gl, 4.0 - 1.3 * 0.15, 1.0));
+
+    const struct {
+        const char* name;
+        ProductVariant variant;
+        uint8_t diagramSwitch;
+        int32_t segments;
+    } cases[] = {
+        {"standard edition", variantStandard, 1, 10},
+        {"greenhouse edition", variantGreenhouse, 1, 2},
+        {"diagram switch off", variantStandard, 0, 1},
+        {"greenhouse, switch off", variantGreenhouse, 0, 1},
+    };
+    const ProductVariant keptVariant = productVariant;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        productVariant = c.variant, diagramOpenGlOn = c.diagramSwitch;
+        EXPECT_EQ(shadedMemberSegments(false), c.segments);
+        EXPECT_EQ(shadedMemberSegments(true), 10) << "a deformed shape keeps its own count";
+    }
+    productVariant = keptVariant, diagramOpenGlOn = 1;
 }
 
 }  // namespace
