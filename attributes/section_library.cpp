@@ -9,6 +9,7 @@
 #include "platform/folder_listing.h"
 #include "platform/notices.h"
 #include "platform/settings_folder.h"
+#include "platform/text_compare.h"
 #include "results/unit_system.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void readSectionLibraryDownloadSite() {
 
 namespace {
 
-bool sameText(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool sameText(const std::string& a, const char* b) { return compareTextNoCase(a.c_str(), b) == 0; }
 
 std::string folderPath(int16_t folder) {
     return std::string(startFolderPath) + "/" + sectionLibrary.folderNames[folder];

@@ -27,6 +27,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
+#include "platform/text_compare.h"
 #include "platform/window_system.h"
 #include "platform/work_files.h"
 #include "results/result_items.h"
@@ -339,11 +340,7 @@ int32_t entityOfKind(int16_t kind) {
     }
 }
 
-bool containsDispl(const char* title) {
-    std::string t = title;
-    for (char& c : t) c = (char)std::tolower((unsigned char)c);
-    return t.find("displ") != std::string::npos;
-}
+bool containsDispl(const char* title) { return containsTextNoCase(title, "displ"); }
 
 // The title of a text item: the rest of the code's line, or the next line when that is empty.
 std::string readTitleLine(FILE* file) {

@@ -5,8 +5,9 @@
 // cursor over it, and the aids of the View menu highlight it, number it and tip it.
 // The drawing tools read the pointer's model coordinates out into the coordinate bar and
 // mark the point a click would pick.
-// LEAST: the result windows' probes and tips and the greenhouse bars are not built:
-// over them the cursor is the arrow.
+// LEAST: the tips of the yield-surface, Mohr circle, frame diagram, eigen-mode and
+// performance windows, the shape-function view's drags and the greenhouse bars' hover are
+// not built: over them the cursor is their own.
 #include "shell/pointer_polling.h"
 
 #include <initializer_list>
@@ -52,6 +53,7 @@ uint8_t hoverActive = 0;
 PixelPoint lastHoverPoint = {0, 0};
 uint8_t hoverTipShown = 0;
 PixelRect hoverContentRect = {0, 0, 0, 0};
+void (*pointerTurnObserver)(const char* turn) = nullptr;
 
 namespace {
 
@@ -254,7 +256,7 @@ static bool pansWithRightButton(WindowRef under) {
 
 // The windows whose own hover reads the pointer (a probe, a tip, a turn, the greenhouse bars).
 static bool keepsItsOwnCursor(WindowRef under) {
-    for (WindowRef window : {elementStiffnessView, yieldSurfaceWindow, mohrCircleWindow, frameDiagramView,
+    for (WindowRef window : {yieldSurfaceWindow, mohrCircleWindow, frameDiagramView,
                              frameSectionPanel, shapeFunctionView, elementEigenView, performanceCurveWindow,
                              sunshineAnalysisWindow, definitionBar, multiSpanBar})
         if (isWithin(under, window)) return true;
@@ -285,11 +287,16 @@ static bool hoverInViewContent(PixelPoint screenPoint, PixelPoint p) {
     return showsTipMark(tool);
 }
 
+// The screen point of the last pass: the windows' own turns run only when the pointer moved.
+static PixelPoint lastPassPoint = {-10000, -10000};
+
 void trackPointerHover(PixelPoint screenPoint) {
     if (overrideCursor) return;
     if (hoverActive) return;
     hoverActive = 1;
     bool tipMark = false;
+    const bool movedOnScreen = screenPoint.x != lastPassPoint.x || screenPoint.y != lastPassPoint.y;
+    lastPassPoint = screenPoint;
     // Only the view's own content hovers its objects. Any window over it (an attribute
     // window, a tool panel, a result window) hides what lies beneath: no tip mark is
     // set, so the view's marks go below.
@@ -310,6 +317,12 @@ void trackPointerHover(PixelPoint screenPoint) {
         if (isKeyDown(keyRightButton)) showHandCursor();
     } else if (isWithin(under, aerialWindow)) {
         showFingerCursor();
+    } else if (isWithin(under, elementStiffnessView)) {
+        // The view explains the cell under the pointer; its cursor is its own.
+        if (movedOnScreen) {
+            if (pointerTurnObserver) pointerTurnObserver("trackElementStiffnessView");
+            trackElementStiffnessView(0);
+        }
     } else if (keepsItsOwnCursor(under)) {
         // Their own hover chose the cursor and the tip.
     } else if (under && getParentWindow(under) == toolBarWindow && showObjectTip) {

@@ -19,6 +19,8 @@ extern uint8_t hoverActive;         // hover tracking is running
 extern PixelPoint lastHoverPoint;   // client position of the last hover in the view
 extern uint8_t hoverTipShown;       // a tool's hover feedback is on screen
 extern PixelRect hoverContentRect;  // the view's content area at the last hover
+// Told the name of each window's own pointer turn that the hover runs, as it runs it.
+extern void (*pointerTurnObserver)(const char* turn);
 
 // The active panel is the property, local axis, load, field or boundary condition window.
 bool isAttributeToolWindowCurrent();

@@ -23,6 +23,7 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "shell/command_dispatch.h"
+#include "shell/pointer_polling.h"
 #include "shell/tool_state.h"
 #include "attributes/property_set_records.h"
 #include "teaching/system_equations.h"
@@ -324,6 +325,13 @@ intptr_t elementStiffnessProc(WindowRef window, uint32_t message, uintptr_t word
         paintElementStiffnessView();
         return 0;
     case msgLeftButtonDown: onMouseDown(lowWordSigned(lng), highWordSigned(lng)); return 0;
+    case msgMouseMove: {
+        // The shell's hover gives the view its pointer turn and ends the marks beneath it.
+        PixelRect client;
+        getClientRectOnScreen(window, &client);
+        trackPointerHover(PixelPoint{client.left + lowWordSigned(lng), client.top + highWordSigned(lng)});
+        return 0;
+    }
     case msgClose:
     case msgCommand:
         if (message == msgCommand && lowWord(word) != itemCancel) return 0;

@@ -274,6 +274,36 @@ TEST_F(AppendingData, TheDialogsKindDecidesWhatAFileAppends) {
     appendSolvedDataKind = appendNodalData;
 }
 
+// A nodal vector whose title holds "displ" in any mix of case becomes the displacement
+// group that the deformed shape draws; one of another title does not.
+TEST_F(AppendingData, ANodalVectorTitledDisplacementInAnyCaseBecomesTheDisplacementGroup) {
+    struct Case {
+        const char* title;
+        bool displacement;
+    };
+    for (const Case& k : {Case{"Nodal DISPLacement", true}, Case{"u (displ)", true}, Case{"Velocity", false}}) {
+        SCOPED_TRACE(k.title);
+        std::ostringstream text;
+        text << "41\n4 " << k.title << "\n";
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) text << 0.001 * i << " " << -0.002 * i << " 0\n";
+        chosenFile = dataFile("vector.txt", text.str());
+        int16_t group = -2, slot = -3;
+        answer = [&](WindowRef dialog, uint16_t number) {
+            if (number != 167) return;
+            clickDialogButton(getDialogItem(dialog, 12));   // multiple data
+            ASSERT_TRUE(pressDialogItem(dialog, 4));
+            group = displacementGroup;
+            if (!storedResultItemLists[3].empty()) slot = storedResultItemLists[3].back().group;
+            clickDialogButton(getDialogItem(dialog, itemCancel));
+        };
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
+        pumpFor(100);
+        ASSERT_GE(slot, 0) << "the vector was not appended";
+        EXPECT_EQ(group, k.displacement ? slot : -1);
+    }
+    appendSolvedDataKind = appendNodalData;
+}
+
 // Text Out writes the selected item as a data file of its own: "41", the kind, the name,
 // the values, a two-dimensional vector as x, y and "  0.0". Remove takes one group out of
 // the model file; the groups stored after it move up and keep their values exactly.

@@ -1323,6 +1323,29 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
     pumpFor(100);
     EXPECT_EQ(sunTimeStep, 45);
 
+    // The pointer resting on the curve with no button held: after the hover delay the
+    // yellow read-out stands right of and below it. Moved with the button held, no read-out
+    // comes; the press only takes the sample's time.
+    const ColorRef readoutYellow = rgbColor(255, 255, 192);
+    auto readoutAt = [&](PixelPoint p, const char* shot) {
+        int32_t w = 0;
+        std::vector<uint32_t> shown = windowColours(dialog, shot, &w);
+        const size_t at = (size_t)(p.y + 10 + 2) * (size_t)w + (size_t)(p.x + 12 + 45);
+        return at < shown.size() && shown[at] == (uint32_t)readoutYellow;
+    };
+    const PixelPoint noon = onGraph(1, 36, 1);
+    for (int32_t dx : {1, 0}) ASSERT_TRUE(simulateMouseMove(dialog, ten.x + dx, ten.y));
+    pumpFor(700);
+    EXPECT_TRUE(readoutAt(ten, "sunshine-analysis-readout"));
+    ASSERT_TRUE(simulateMousePress(dialog, ten.x, ten.y));
+    ASSERT_TRUE(simulateMouseMove(dialog, noon.x, noon.y, simulatedLeft));
+    pumpUntil([] { return sunTimeStep == 36; }, 2000);
+    EXPECT_EQ(sunTimeStep, 36);
+    pumpFor(700);
+    EXPECT_FALSE(readoutAt(noon, "sunshine-analysis-held-button"));
+    ASSERT_TRUE(simulateMouseRelease(dialog, noon.x, noon.y));
+    pumpFor(100);
+
     // "Light Source": the panel comes back; "Graph" again opens where the dialog was.
     setWindowPosition(dialog, placed.left + 40, placed.top + 30);
     pumpFor(100);

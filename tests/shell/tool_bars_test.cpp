@@ -237,15 +237,34 @@ TEST_F(ToolButtonsInView, AClickMakesTheToolCurrentPressedAndShownInTheCoordinat
         for (int16_t f = 0; f < 3; ++f)
             EXPECT_EQ(isBarItemShown(toolBarWindow, (int16_t)(firstValueField + f)), f < c.fields) << c.button;
     }
-    // The clipping plane without its value field, the pads' tools and the pierce line.
+    // The clipping plane without its value field; then the codes whose buttons this model
+    // greys or that no button carries: the pads' tools, the pierce line, the base-curve and
+    // plane-point picks, and a drawing tool in relative mode.
     clickButton(27);
     EXPECT_EQ(coordinateBar.coordinateFieldCount, 0);
-    for (auto [code, caption, fields] : std::vector<std::tuple<int16_t, const char*, int16_t>>{
-             {toolTrackball, "Rotation Angle", dims}, {toolZoomDial, "Zoom Factor", 1}, {pierceLineCommand, "Pierce Line", 2}}) {
-        showToolInCoordinateBar(code);
-        EXPECT_EQ(pictureText(captionControl), caption);
-        EXPECT_EQ(coordinateBar.coordinateFieldCount, fields);
+    struct Shown {
+        int16_t code;
+        const char* caption;
+        const char* label;
+        int16_t fields;
+        uint8_t relative;
+    };
+    for (const Shown& c : std::vector<Shown>{{toolSelectVolumeMesh, "Volume No.", "No", 1, 0},
+                                             {toolSelectVolumeElement, "Element No.", "No", 2, 0},
+                                             {toolMarkContour, "Contour Level", "f", 1, 0},
+                                             {toolBaseCurvePick, "Curve No.", "No", 1, 0},
+                                             {toolPlanePointPick, "Coordinates", geometryLabel, dims, 0},
+                                             {toolTrackball, "Rotation Angle", "\xce\xb8x\n\xce\xb8y\n\xce\xb8z", dims, 0},
+                                             {toolZoomDial, "Zoom Factor", "f", 1, 0},
+                                             {pierceLineCommand, "Pierce Line", "r1\nr2", 2, 0},
+                                             {toolStraightLine, "Coordinates", "\xce\x94X\n\xce\x94Y\n\xce\x94Z", dims, 1}}) {
+        coordinateBar.coordinateModeRelative = c.relative;
+        showToolInCoordinateBar(c.code);
+        EXPECT_EQ(pictureText(captionControl), c.caption) << c.code;
+        EXPECT_EQ(pictureText(labelControl), c.label) << c.code;
+        EXPECT_EQ(coordinateBar.coordinateFieldCount, c.fields) << c.code;
     }
+    coordinateBar.coordinateModeRelative = 0;
     EXPECT_TRUE(boxes.boxes().empty());
     saveScreenshot(mainFrameWindow, "tool-bar-parallel-planes");
 }
@@ -511,36 +530,48 @@ TEST_F(ToolButtonsInView, ASingleZeroShowsEmptyAndReturnInTheSecondFieldAppliesI
     EXPECT_EQ(coordinateBar.coordinateSingleValue[1], 3);
 }
 
+// The box opens with its corner at the pointer, with a field per model dimension.
 TEST_F(ToolButtonsInView, ARightClickOpensTheInputBoxWhoseTabGoesRoundTheFields) {
-    clickButton(1);
-    ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
-    uint8_t mode = coordinateBar.coordinateModeRelative;
-    dragInView({PixelPoint{200, 150}}, simulatedRight);
-    ASSERT_NE(coordinateInputBox, nullptr);
-    int16_t dims = getModelDimension();
-    for (int16_t i = 0; i < 3; ++i)
-        EXPECT_EQ(isWindowVisible(getDialogItem(coordinateInputBox, firstInputField + i)), i < dims) << i;
-    saveScreenshot(coordinateInputBox, "coordinate-input-box");
-
-    activateWindowForInput(coordinateInputBox);
-    focusDialogItem(coordinateInputBox, firstInputField);
-    pumpFor(30);
-    std::vector<int16_t> visited;
-    for (int i = 0; i < dims + 1; ++i) {
-        simulateKey(vkTab);
+    for (int16_t dims : {(int16_t)3, (int16_t)2}) {
+        SCOPED_TRACE(dims);
+        analysisSettings.analysisDimension = dims;
+        sendMessage(mainFrameWindow, msgCommand, (uintptr_t)toolSelectCurve, 0);
         pumpFor(30);
-        visited.push_back(getFocusedDialogItem(coordinateInputBox));
-    }
-    std::vector<int16_t> expected;
-    for (int i = 1; i <= dims + 1; ++i) expected.push_back((int16_t)(firstInputField + i % dims));
-    EXPECT_EQ(visited, expected);
+        clickButton(1);
+        ASSERT_EQ(toolState[wordCurrentTool], toolStraightLine);
+        uint8_t mode = coordinateBar.coordinateModeRelative;
+        const PixelPoint at{200 + 40 * (3 - dims), 150};
+        dragInView({at}, simulatedRight);
+        ASSERT_NE(coordinateInputBox, nullptr);
+        PixelRect view, box;
+        getClientRectOnScreen(currentViewWindow, &view);
+        readWindowRect(&box, coordinateInputBox);
+        EXPECT_EQ(box.left, view.left + at.x);
+        EXPECT_EQ(box.top, view.top + at.y);
+        for (int16_t i = 0; i < 3; ++i)
+            EXPECT_EQ(isWindowVisible(getDialogItem(coordinateInputBox, firstInputField + i)), i < dims) << i;
+        saveScreenshot(coordinateInputBox, dims == 3 ? "coordinate-input-box" : "coordinate-input-box-2d");
 
-    clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
-    pumpFor(100);
-    EXPECT_NE(coordinateBar.coordinateModeRelative, mode);
-    closeCoordinateInputBox();
-    EXPECT_EQ(coordinateBar.coordinateModeRelative, mode);
-    EXPECT_EQ(coordinateInputBox, nullptr);
+        activateWindowForInput(coordinateInputBox);
+        focusDialogItem(coordinateInputBox, firstInputField);
+        pumpFor(30);
+        std::vector<int16_t> visited;
+        for (int i = 0; i < dims + 1; ++i) {
+            simulateKey(vkTab);
+            pumpFor(30);
+            visited.push_back(getFocusedDialogItem(coordinateInputBox));
+        }
+        std::vector<int16_t> expected;
+        for (int i = 1; i <= dims + 1; ++i) expected.push_back((int16_t)(firstInputField + i % dims));
+        EXPECT_EQ(visited, expected);
+
+        clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
+        pumpFor(100);
+        EXPECT_NE(coordinateBar.coordinateModeRelative, mode);
+        closeCoordinateInputBox();
+        EXPECT_EQ(coordinateBar.coordinateModeRelative, mode);
+        EXPECT_EQ(coordinateInputBox, nullptr);
+    }
 }
 
 TEST_F(ToolButtonsInView, AnotherToolClosesTheInputBoxAndBringsBackItsMode) {

@@ -47,6 +47,8 @@
 #include "shell/menu_table.h"
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
+#include "shell/pointer_polling.h"
+#include "graphics/hover_feedback.h"
 #include "teaching/frontal_demonstration.h"
 #include "teaching/system_equations.h"
 
@@ -439,6 +441,65 @@ TEST_F(TeachingWindowsOverTheModel, ElementStiffnessFollowsANodeDraggedWithTheNo
     defaultGridFace = faceKept;
     closeFromTitleBar("Element Stiffness");
     EXPECT_EQ(elementStiffnessView, nullptr);
+}
+
+// The pointer on the view gets the view's own turn as it moves, once a move and none while it
+// rests, and over the model the view takes none; the node hovered in the model loses its mark
+// when the pointer goes onto the window.
+namespace {
+std::vector<std::string> pointerTurns;
+void notePointerTurn(const char* turn) { pointerTurns.push_back(turn); }
+}  // namespace
+
+TEST_F(TeachingWindowsOverTheModel, ThePointerMovingOnElementStiffnessGivesTheViewItsTurn) {
+    oneQuad();
+    showModel();
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
+                                          "Element Stiffness"));
+    ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
+    clickToolBarButton(toolSelectNode);
+    ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
+    if (!markObjectUnderCursor) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    pumpFor(60);
+    ASSERT_TRUE(markObjectUnderCursor);
+    pointerTurns.clear();
+    pointerTurnObserver = notePointerTurn;
+    struct Reset {
+        ~Reset() { pointerTurnObserver = nullptr; }
+    } reset;
+
+    const PixelPoint corner = pixelOfModelPoint(2, 0);
+    ASSERT_TRUE(simulateMouseMove(currentViewWindow, corner.x, corner.y));
+    ASSERT_TRUE(pumpUntil([] { return hoveredNode != nullptr; }, 3000));
+    EXPECT_TRUE(pointerTurns.empty());
+
+    PixelRect client;
+    getClientRect(elementStiffnessView, &client);
+    const int32_t x = (client.left + client.right) / 2, y = (client.top + client.bottom) / 2;
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, x, y));
+    ASSERT_TRUE(pumpUntil([] { return !pointerTurns.empty(); }, 3000));
+    EXPECT_EQ(pointerTurns.back(), "trackElementStiffnessView");
+    EXPECT_TRUE(pumpUntil([] { return hoveredNode == nullptr; }, 3000));
+    EXPECT_EQ(hoverTipShown, 0);
+    pumpFor(100);
+    static size_t afterMoves;
+    afterMoves = pointerTurns.size();
+    ASSERT_TRUE(simulateMouseMove(elementStiffnessView, x + 9, y + 5));
+    ASSERT_TRUE(pumpUntil([] { return pointerTurns.size() == afterMoves + 1; }, 3000));
+    // The same place again: the pointer rests.
+    sendMessage(elementStiffnessView, msgMouseMove, 0, (intptr_t)(((uint32_t)(y + 5) << 16) | (uint16_t)(x + 9)));
+    pumpFor(60);
+    EXPECT_EQ(pointerTurns.size(), afterMoves + 1);
+    saveScreenshot(mainFrameWindow, "element-stiffness-pointer-turn");
+
+    // The first move into a window only enters it.
+    for (int32_t dx : {1, 0}) {
+        ASSERT_TRUE(simulateMouseMove(currentViewWindow, corner.x + dx, corner.y));
+        pumpFor(60);
+    }
+    ASSERT_TRUE(pumpUntil([] { return hoveredNode != nullptr; }, 3000));
+    EXPECT_EQ(pointerTurns.size(), afterMoves + 1);
+    closeFromTitleBar("Element Stiffness");
 }
 
 // Without an element the view does not open: its notice, answered.
