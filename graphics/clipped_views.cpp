@@ -552,18 +552,17 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes, i
 }
 
 // Kind 0 draws every element edge and the element sections on the cut; the fold kind
-// ("Outline") only the outline of the kept part and of the cut. With `withBack` the
-// edges hidden from the viewer are drawn first, dimmed. The face pass of the outline
-// draws its hidden outline dimmed first and fills the cut in the colour table's first
-// band before the outline seen from the front. Without `rebuild` the model's faces of
-// the last build serve again while the model is as it was.
+// ("Outline") only the outline of the kept part and of the cut. The cut is filled in the
+// colour table's first band before the lines seen from the front, as OpenGL caps it.
+// With `withBack`, and in the face pass of the outline, the edges hidden from the viewer
+// are drawn first, dimmed. Without `rebuild` the model's faces of the last build serve
+// again while the model is as it was.
 void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack, bool rebuild,
                                bool crossPlanes = false) {
     KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes, !rebuild);
     beginViewDrawing(canvas, true);
-    const bool facePass = kind == hiddenKindFold;
-    if (withBack || facePass) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes, kind);
-    if (facePass) drawKeptFacesAsBandPolygons(set.cut, set.cutCount);
+    if (withBack || kind == hiddenKindFold) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes, kind);
+    drawKeptFacesAsBandPolygons(set.cut, set.cutCount);
     markSilhouetteEdges(set.visible, set.visibleCount);
     ClippedFaces clipped;
     clipped.crossPlanes = crossPlanes;

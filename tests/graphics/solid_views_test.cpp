@@ -3203,8 +3203,8 @@ TEST_F(SolidView, TheOpenGlCutViewsKeepTheirFacesUntilTheModelChanges) {
 }
 
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
-// only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
-// nothing inside it, and away from the removed half the lines are those of the uncut
+// only the removed half lay, the cut's quadrilateral (corners by hand) is outlined and
+// filled red, nothing over the fill, and away from the removed half the lines are those of the uncut
 // block within a pixel; "Outline" leaves the edges between the bricks out and keeps the
 // cut's sides round its fill; OpenGL draws the same kept edges and fills the cut.
 TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
@@ -3232,9 +3232,10 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
                 removedInk += ink;
                 removedInkBefore += whole.at(x, y) != white;
             }
+            // Inside the cut only its fill, the colour table's first entry (red).
             if (cut.depthOf(x, y) >= 2) {
                 ++insideCut;
-                insideCutInk += ink;
+                insideCutInk += cutPicture.at(x, y) != rgbColor(255, 0, 0);
             }
             // Away from the removed half the kept edges are drawn as before the cut.
             if (removed.depthOf(x, y) <= -2) {
@@ -4520,7 +4521,7 @@ std::vector<std::array<int32_t, 2>> hiddenEdgePointsOfKeptBox(const ClipRegions&
 }
 
 // "Hidden Removed With Back" on the block cut at x = 1.5: the removed half stays empty and
-// nothing shows inside the cut; the edges of the kept half hidden from the viewer, which
+// the cut is filled; the edges of the kept half hidden from the viewer, which
 // "Hidden Removed" leaves out, are drawn dimmed, and every edge "Hidden Removed" draws is
 // there too. OpenGL veils the same hidden edges and fills the cut.
 TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
@@ -4558,7 +4559,7 @@ TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
         EXPECT_GT(cutPixels, 200) << name;
         EXPECT_EQ(cutWrong, 0) << name;
     };
-    emptyWhereRemovedAndInsideTheCut(back, "software", false);
+    emptyWhereRemovedAndInsideTheCut(back, "software", true);
     // The visible edges are drawn as in "Hidden Removed", over the dimmed ones.
     int32_t visibleMissing = 0;
     for (int32_t y = 0; y < hidden.height(); ++y)
@@ -6292,8 +6293,8 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
 
 // The software "Hidden Removed" and "Outline" pictures of the block cut by the orthogonal
 // planes: each open cut's rectangle (corners by hand) is outlined, within a pixel of the
-// middle of each side; in "Outline" the rectangles are filled red and nothing is drawn
-// over them (the near corner's edges are gone, the cuts hide what lies behind them); away
+// middle of each side; the rectangles are filled red and nothing is drawn over them (the
+// near corner's edges are gone, the cuts hide what lies behind them); away
 // from the part taken away the lines are those of the whole block within a pixel;
 // "Hidden Removed With Back" and "Outline" dim the three edges hidden at the block's
 // farthest corner.
@@ -6337,8 +6338,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
                                       background))
                     << item << ": side " << i << " of cut " << k;
             }
-            if (!outline) continue;
-            // The face pass fills each cut in the colour table's first entry (red), nothing over it.
+            // Each cut is filled in the colour table's first entry (red), nothing over it.
             int32_t inside = 0, unfilled = 0;
             for (int32_t y = 0; y < cut.height(); ++y)
                 for (int32_t x = 0; x < cut.width(); ++x)
