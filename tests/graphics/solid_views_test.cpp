@@ -6293,8 +6293,9 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
 
 // The software "Hidden Removed" and "Outline" pictures of the block cut by the orthogonal
 // planes: each open cut's rectangle (corners by hand) is outlined, within a pixel of the
-// middle of each side; the rectangles are filled red and nothing is drawn over them (the
-// near corner's edges are gone, the cuts hide what lies behind them); away
+// middle of each side; the rectangles are filled red with nothing but the element
+// sections over them, and in "Outline" not those (the near corner's edges are gone, the
+// cuts hide what lies behind them); away
 // from the part taken away the lines are those of the whole block within a pixel;
 // "Hidden Removed With Back" and "Outline" dim the three edges hidden at the block's
 // farthest corner.
@@ -6338,11 +6339,15 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
                                       background))
                     << item << ": side " << i << " of cut " << k;
             }
-            // Each cut is filled in the colour table's first entry (red), nothing over it.
+            // Each cut is filled in the colour table's first entry (red); only the hidden-line
+            // pictures draw the element sections over it, in black.
             int32_t inside = 0, unfilled = 0;
             for (int32_t y = 0; y < cut.height(); ++y)
-                for (int32_t x = 0; x < cut.width(); ++x)
-                    if (rectangle.depthOf(x, y) >= 2.0) ++inside, unfilled += cut.at(x, y) != rgbColor(255, 0, 0);
+                for (int32_t x = 0; x < cut.width(); ++x) {
+                    if (rectangle.depthOf(x, y) < 2.0) continue;
+                    const ColorRef c = cut.at(x, y);
+                    ++inside, unfilled += c != rgbColor(255, 0, 0) && (outline || c != rgbColor(0, 0, 0));
+                }
             EXPECT_GT(inside, 150) << k;
             EXPECT_EQ(unfilled, 0) << "inside cut " << k;
         }
