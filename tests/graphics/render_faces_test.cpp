@@ -437,6 +437,37 @@ protected:
     }
 };
 
+// The painter's order: a square half behind a larger one comes first whichever was listed
+// first; two squares apart on the screen at one depth keep their order; no face or one
+// face stays as it is.
+TEST_F(HiddenLineTest, TheFarFacesAreSortedFirstAndFacesApartKeepTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 5>> squares;   // x0, y0, x1, y1, depth in listing order
+        std::vector<int> order;                        // listed square of each sorted face pair
+    } cases[] = {{"larger in front listed first", {{10, 10, 110, 110, 10}, {60, 40, 160, 80, 0}}, {1, 0}},
+                 {"larger in front listed last", {{60, 40, 160, 80, 0}, {10, 10, 110, 110, 10}}, {0, 1}},
+                 {"apart at one depth", {{10, 10, 50, 50, 5}, {100, 10, 140, 50, 5}, {10, 100, 50, 140, 5}}, {0, 1, 2}},
+                 {"one square", {{10, 10, 50, 50, 5}}, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        records.clear();
+        records.reserve(2 * c.squares.size());
+        for (const auto& q : c.squares) square(q[0], q[1], q[2], q[3], q[4]);
+        std::vector<RenderFace*> faces = list();
+        shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
+        std::vector<int> order;
+        for (size_t f = 0; f < faces.size(); f += 2) {
+            const int listed = (int)((faces[f] - records.data()) / 2);
+            EXPECT_EQ((faces[f + 1] - records.data()) / 2, listed) << "a square's two faces stay together";
+            order.push_back(listed);
+        }
+        EXPECT_EQ(order, c.order);
+    }
+    std::vector<RenderFace*> none;
+    shellSortFacesByDepth(none.data(), 0);
+}
+
 // A larger square in front (depth 10) and an edge behind it (depth 0) at y = 60 from
 // x = 10 to x = 110; the square covers x 40 to 80: drawn to its sides (by hand).
 TEST_F(HiddenLineTest, AnEdgeIsDrawnOnlyWhereNoFaceCoversIt) {
