@@ -2041,6 +2041,80 @@ TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
 // moved ones leave them: the grey pen's 127 a channel lightened to 255 - 128 x 0.3; the
 // hidden-line picture's lines, black to light grey, lightened alike to a grey of 179 to 254;
 // elsewhere the background.
+// The plane-stress strip pulled along its axis carries u = P x / EA at its nodes, from 0 at
+// the held end: "Displacement X" in ten bands without shading puts the boundary of bands
+// k - 1 and k at x = k L / 10 (by hand). Over the strip, away from its ends where the
+// support and load marks lie, every pixel of the quad tree, polygon, z-buffer and OpenGL
+// pictures has the table colour of the band under it or under one of its eight
+// neighbours: each boundary lies where u crosses its level within a pixel.
+TEST_F(StretchedStrip, EachPathBandsTheStripWhereTheDisplacementCrossesItsLevels) {
+    solveFromMenu();
+    choosePost(0);
+    const auto named = std::find(script.itemNames.begin(), script.itemNames.end(), "Displacement X");
+    ASSERT_NE(named, script.itemNames.end());
+    script.item = (int16_t)(named - script.itemNames.begin() + 1);
+    // The model point under a pixel of the plane view, z = 0.
+    const double origin[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+    double s0[3], sx[3], sy[3];
+    projectPointToScreen(origin, s0, 3), projectPointToScreen(ex, sx, 3), projectPointToScreen(ey, sy, 3);
+    const double a[2] = {sx[0] - s0[0], sx[1] - s0[1]}, b[2] = {sy[0] - s0[0], sy[1] - s0[1]};
+    const double det = a[0] * b[1] - a[1] * b[0];
+    ASSERT_GT(std::fabs(det), 1.0);
+    auto modelAt = [&](double px, double py, double* x, double* y) {
+        const double d[2] = {px - s0[0], py - s0[1]};
+        *x = (d[0] * b[1] - d[1] * b[0]) / det;
+        *y = (a[0] * d[1] - a[1] * d[0]) / det;
+    };
+    const double pixelsPerUnit = std::hypot(a[0], a[1]);
+    ASSERT_GT(pixelsPerUnit * L / 10, 8.0) << "each band several pixels wide";
+    auto bandAt = [&](double px, double py) {
+        double x, y;
+        modelAt(px, py, &x, &y);
+        return (int16_t)std::clamp((int32_t)std::floor(10 * x / L), 0, 9);
+    };
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    const int16_t radios[3] = {21, 20, 22};
+    for (int path = 0; path < 4; ++path) {
+        SCOPED_TRACE(names[path]);
+        if (path == 3) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        script.algorithmRadio = path < 3 ? radios[path] : 21;
+        choosePost(0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(ContourSettings.bandCount, 10);
+        saveScreenshot(mainFrameWindow, (std::string("strip-bands-") + names[path]).c_str());
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t checked = 0, boundaries = 0, wrong = 0;
+        for (int32_t py = 0; py < picture.height(); ++py)
+            for (int32_t px = 0; px < picture.width(); ++px) {
+                double x, y;
+                modelAt(px, py, &x, &y);
+                if (x < 0.05 * L || x > 0.95 * L || std::fabs(y) > h / 2 - 2.0 / pixelsPerUnit) continue;
+                ++checked;
+                const ColorRef shown = picture.at(px, py);
+                const int16_t here = bandAt(px, py);
+                bool near = false, boundary = false;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const int16_t band = bandAt(px + dx, py + dy);
+                        boundary = boundary || band != here;
+                        near = near || shown == bandColour(band, 10);
+                    }
+                boundaries += boundary;
+                wrong += !near;
+            }
+        EXPECT_GT(checked, 5000);
+        EXPECT_GT(boundaries, 8 * 10);
+        EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    toolState[wordPreviewOption] = 0;
+}
+
 TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeformedOne) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
