@@ -114,6 +114,8 @@ void selectBandColour(const RenderFace* face, int16_t band, uint8_t rgb[3], int1
     } else if (mode == paintShadingGrey) {
         const uint8_t white[3] = {255, 255, 255};
         shadeRgbColour(white, lightFactorOfShade(face->intensity), lit);
+    } else if (mode == paintColourTableBands) {
+        shadeColorTableEntry((int16_t)(band + 1), 1.0, 0.0, lit);
     } else {
         resultBandRgb(band, lit);
         if (mode == paintLitResultBands) {
@@ -190,6 +192,14 @@ int16_t drawFacesAsBandPolygons(OffscreenImage* canvas, RenderFace** faces, int3
     for (int32_t f = 0; f < count; ++f) drawFaceBandPolygons(faces[f], mode);
     endViewDrawing(canvas);
     return 0;
+}
+
+int32_t drawKeptFacesAsBandPolygons(RenderFace* const* faces, int32_t count) {
+    const int16_t keptBrightness = shadingBrightness;
+    shadingBrightness = 0;
+    for (int32_t f = 0; f < count; ++f) drawFaceBandPolygons(faces[f], paintColourTableBands);
+    shadingBrightness = keptBrightness;
+    return count;
 }
 
 void fillTriangleInBands(const int32_t points[3][2], const double values[3], int32_t base, int32_t step) {

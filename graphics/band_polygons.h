@@ -11,9 +11,10 @@ struct RenderFace;
 // Drawing modes of the polygon and z-buffer passes: shaded model, result bands, result
 // bands lit by the face's shade level (held in its intensity), two-tone (grey where
 // the face's pixel level is above 0, else white; polygon pass only), and white lit by the
-// face's shade level (the grey image that lights the bands of the polygon pass).
+// face's shade level (the grey image that lights the bands of the polygon pass), and the
+// bands in the entries of the colour table in use, band b taking entry b + 1 at full light.
 constexpr int16_t paintShadedModel = 0, paintResultBands = 1, paintLitResultBands = 2, paintTwoTone = 3,
-                  paintShadingGrey = 4;
+                  paintShadingGrey = 4, paintColourTableBands = 5;
 
 // The bands of the result views: their count and the colour of band k (0 the lowest).
 extern int16_t resultBandCount;
@@ -21,6 +22,9 @@ void resultBandRgb(int16_t band, uint8_t rgb[3]);
 
 int16_t drawFacesAsBandPolygons(OffscreenImage* canvas, RenderFace** faces, int32_t count, int16_t mode);
 void drawFaceBandPolygons(const RenderFace* face, int16_t mode);
+// The faces of a cut in the colour table's bands, unbrightened, into the drawing pass
+// under way; returns the count.
+int32_t drawKeptFacesAsBandPolygons(RenderFace* const* faces, int32_t count);
 // The colour of band b of a face becomes the current pen and brush; rgb gets it.
 void selectBandColour(const RenderFace* face, int16_t band, uint8_t rgb[3], int16_t mode);
 // The same cutting on plain screen points, one value each; bands base + step x level,

@@ -6,6 +6,7 @@
 // element sections on it are always drawn whole.
 #include "graphics/clipped_views.h"
 
+#include "graphics/band_polygons.h"
 #include "graphics/colour_maps.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/face_rasteriser.h"
@@ -497,10 +498,11 @@ void drawCutPolygonOutlines(RenderFace** cut, int32_t count, bool outerOnly) {
     }
 }
 
-// The kept edges seen from behind in the dimmed pen: with the depths turned over, the
-// kept faces turned away from the viewer hide them; the cut, nearer the viewer than
-// anything kept, hides whatever lies under it, as its cap does in OpenGL.
-void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes) {
+// The kept edges seen from behind in the dimmed pen, drawn by the hidden-line kind: with
+// the depths turned over, the kept faces turned away from the viewer hide them; the cut,
+// nearer the viewer than anything kept, hides whatever lies under it, as its cap does in
+// OpenGL.
+void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes, int16_t kind) {
     std::vector<RenderFace*> away;
     for (int32_t f = 0; f < renderFaceList.faceCount; ++f)
         if (renderFaceList.faces[f]->viewNormal[2] < 0) away.push_back(renderFaceList.faces[f]);
@@ -542,7 +544,7 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes) {
     selectDimmedForegroundPen();
     for (const EdgeToDraw& edge : back.edges)
         if (!isNodePairOutsideWindow(edge.ends[0], edge.ends[1]))
-            drawEdgeHiddenLine(back.faces.data(), edge, (int32_t)back.faces.size(), hiddenKindPlain);
+            drawEdgeHiddenLine(back.faces.data(), edge, (int32_t)back.faces.size(), kind);
     for (Node* v : turned) v->screenCoordinates[2] = -v->screenCoordinates[2];
     for (auto& [v, place] : cutPlace)
         for (int k = 0; k < 3; ++k) v->screenCoordinates[k] = place[(size_t)k];
@@ -550,14 +552,17 @@ void drawBackEdgesDimmed(RenderFace** cut, int32_t cutCount, bool crossPlanes) {
 }
 
 // Kind 0 draws every element edge and the element sections on the cut; the fold kind
-// ("Outline") only the outline of the kept part and of the cut. With `withBack` the
-// edges hidden from the viewer are drawn first, dimmed. Without `rebuild` the model's faces
-// of the last build serve again while the model is as it was.
+// ("Outline") only the outline of the kept part and of the cut. The cut is filled in the
+// colour table's first band before the lines seen from the front, as OpenGL caps it.
+// With `withBack`, and in the face pass of the outline, the edges hidden from the viewer
+// are drawn first, dimmed. Without `rebuild` the model's faces of the last build serve
+// again while the model is as it was.
 void drawHiddenLinesInSoftware(OffscreenImage* canvas, int16_t kind, bool withBack, bool rebuild,
                                bool crossPlanes = false) {
     KeptAndCutFaces set = buildKeptAndCutFaces(crossPlanes, !rebuild);
     beginViewDrawing(canvas, true);
-    if (withBack) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes);
+    if (withBack || kind == hiddenKindFold) drawBackEdgesDimmed(set.cut, set.cutCount, crossPlanes, kind);
+    drawKeptFacesAsBandPolygons(set.cut, set.cutCount);
     markSilhouetteEdges(set.visible, set.visibleCount);
     ClippedFaces clipped;
     clipped.crossPlanes = crossPlanes;

@@ -156,6 +156,117 @@ TEST_F(RenderFaces, OnlyOutsideFacesAreListedAndTurnedOutward) {
     }
 }
 
+// A block of 4 x 3 x 2 unit bricks as two volumes, x below 2 and above, with a side of
+// each numbered inward: sharing the surface at x = 2, or each with its own over the same
+// nodes. Its outside is 2 (4 x 3 + 4 x 2 + 3 x 2) = 52 brick faces of one brick each, two
+// triangles apiece, all turned outward; with the solid exterior off the shared surface's
+// 3 x 2 faces are listed too. The ring of twelve bricks (its inner side numbered inward)
+// lists its 4 x 12 outside faces, turned outward.
+TEST_F(RenderFaces, TheTwoVolumeBlockAndTheBrickRingListTheirOutsideFacesTurnedOutward) {
+    // The side of the bricks [x0, x1) x [0, 3) x [0, 2) where axis a stands at `at`, its
+    // quadrilaterals turned toward +a when `plus`.
+    std::map<std::array<int, 3>, Node*> nodes;
+    auto node = [&](int i, int j, int k) {
+        Node*& n = nodes[{i, j, k}];
+        if (!n) n = nodeAt(i, j, k);
+        return n;
+    };
+    auto side = [&](int x0, int x1, int a, int at, bool plus) {
+        const int hi[3] = {x1, 3, 2}, lo[3] = {x0, 0, 0};
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        std::vector<Element*> quads;
+        for (int v = lo[c]; v < hi[c]; ++v)
+            for (int u = lo[b]; u < hi[b]; ++u) {
+                int q[4][3] = {};
+                const int uv[4][2] = {{u, v}, {u + 1, v}, {u + 1, v + 1}, {u, v + 1}};
+                for (int m = 0; m < 4; ++m) q[m][a] = at, q[m][b] = uv[m][0], q[m][c] = uv[m][1];
+                if (!plus) std::swap(q[1], q[3]);
+                quads.push_back(elementOver({node(q[0][0], q[0][1], q[0][2]), node(q[1][0], q[1][1], q[1][2]),
+                                             node(q[2][0], q[2][1], q[2][2]), node(q[3][0], q[3][1], q[3][2])},
+                                            nullptr, 2));
+            }
+        return surfaceOver(quads);
+    };
+    auto volumeOfBricks = [&](int x0, int x1, std::vector<SurfaceMesh*> sides) {
+        std::vector<Element*> bricks;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 3; ++j)
+                for (int i = x0; i < x1; ++i)
+                    bricks.push_back(elementOver({node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k), node(i, j + 1, k),
+                                                  node(i, j, k + 1), node(i + 1, j, k + 1), node(i + 1, j + 1, k + 1),
+                                                  node(i, j + 1, k + 1)},
+                                                 nullptr, 3));
+        std::vector<Node*> own;
+        for (auto& [at, n] : nodes)
+            if (at[0] >= x0 && at[0] <= x1) own.push_back(n);
+        volumeOver(bricks, sides, own);
+    };
+    const double high[3] = {4, 3, 2};
+    auto onBlockSide = [&](const double* c) {
+        for (int m = 0; m < 3; ++m)
+            if (std::fabs(c[m]) < 1e-12 || std::fabs(c[m] - high[m]) < 1e-12) return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        bool ring, shared, exterior;
+        int32_t faces, joint;
+    } cases[] = {{"shared surface", false, true, true, 104, 0},
+                 {"coincident surfaces", false, false, true, 104, 0},
+                 {"shared surface, solid exterior off", false, true, false, 116, 12},
+                 {"ring of bricks", true, false, true, 96, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshModel();
+        analysisSettings.modelClass = modelVolume;
+        CoordinateCount = 3;
+        nodes.clear();
+        if (c.ring) {
+            brickRing(12, 1, 2, nullptr, nullptr);
+        } else {
+            SurfaceMesh* joint = side(0, 2, 0, 2, true);
+            volumeOfBricks(0, 2, {side(0, 2, 0, 0, false), joint, side(0, 2, 1, 0, false), side(0, 2, 1, 3, true),
+                                  side(0, 2, 2, 0, false), side(0, 2, 2, 2, false)});   // its top numbered inward
+            volumeOfBricks(2, 4, {c.shared ? joint : side(2, 4, 0, 2, false), side(2, 4, 0, 4, true), side(2, 4, 1, 0, true),
+                                  side(2, 4, 1, 3, true), side(2, 4, 2, 0, false), side(2, 4, 2, 2, true)});   // its front
+        }
+        DisplayFlags[flagSkipInvisibleSurfaces] = c.exterior ? 1 : 0;
+        markExteriorVolumeSurfaces();
+        buildRenderFaceList(0);
+        EXPECT_EQ(renderFaceList.faceCount, c.faces);
+        int32_t joint = 0, inward = 0, inside = 0;
+        for (int32_t f = 0; f < renderFaceList.faceCount; ++f) {
+            const RenderFace* face = renderFaceList.faces[f];
+            double centre[3] = {0, 0, 0};
+            for (const Node* v : face->vertices)
+                for (int m = 0; m < 3; ++m) centre[m] += v->coordinates[m] / 3;
+            const double* n = face->normal;
+            if (c.ring) {
+                // Tops and bottoms face up or down away from the middle height, the outer
+                // side away from the axis, the inner side toward it.
+                const double radial = n[0] * centre[0] + n[1] * centre[1];
+                const bool level = std::fabs(std::fabs(n[2]) - 1) < 1e-12;
+                const bool out = level ? n[2] * (centre[2] - 0.5) > 0
+                                       : (std::hypot(centre[0], centre[1]) > 1.5 ? radial > 0 : radial < 0);
+                inward += !out;
+                continue;
+            }
+            if (!onBlockSide(centre)) {
+                inside += std::fabs(centre[0] - 2) > 1e-12;
+                ++joint;
+                continue;
+            }
+            double d = 0;
+            for (int m = 0; m < 3; ++m) d += n[m] * (centre[m] - 0.5 * high[m]);
+            inward += d <= 0;
+        }
+        EXPECT_EQ(inward, 0);
+        EXPECT_EQ(joint, c.joint) << "faces off the outside, all on the shared surface";
+        EXPECT_EQ(inside, 0);
+        releaseRenderFaceList();
+    }
+}
+
 TEST_F(RenderFaces, SlotsPushRestoreAndKeepTheirCapacity) {
     brick(0, grid, nullptr, false);
     markExteriorVolumeSurfaces();
@@ -325,6 +436,37 @@ protected:
         return r;
     }
 };
+
+// The painter's order: a square half behind a larger one comes first whichever was listed
+// first; two squares apart on the screen at one depth keep their order; no face or one
+// face stays as it is.
+TEST_F(HiddenLineTest, TheFarFacesAreSortedFirstAndFacesApartKeepTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 5>> squares;   // x0, y0, x1, y1, depth in listing order
+        std::vector<int> order;                        // listed square of each sorted face pair
+    } cases[] = {{"larger in front listed first", {{10, 10, 110, 110, 10}, {60, 40, 160, 80, 0}}, {1, 0}},
+                 {"larger in front listed last", {{60, 40, 160, 80, 0}, {10, 10, 110, 110, 10}}, {0, 1}},
+                 {"apart at one depth", {{10, 10, 50, 50, 5}, {100, 10, 140, 50, 5}, {10, 100, 50, 140, 5}}, {0, 1, 2}},
+                 {"one square", {{10, 10, 50, 50, 5}}, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        records.clear();
+        records.reserve(2 * c.squares.size());
+        for (const auto& q : c.squares) square(q[0], q[1], q[2], q[3], q[4]);
+        std::vector<RenderFace*> faces = list();
+        shellSortFacesByDepth(faces.data(), (int32_t)faces.size());
+        std::vector<int> order;
+        for (size_t f = 0; f < faces.size(); f += 2) {
+            const int listed = (int)((faces[f] - records.data()) / 2);
+            EXPECT_EQ((faces[f + 1] - records.data()) / 2, listed) << "a square's two faces stay together";
+            order.push_back(listed);
+        }
+        EXPECT_EQ(order, c.order);
+    }
+    std::vector<RenderFace*> none;
+    shellSortFacesByDepth(none.data(), 0);
+}
 
 // A larger square in front (depth 10) and an edge behind it (depth 0) at y = 60 from
 // x = 10 to x = 110; the square covers x 40 to 80: drawn to its sides (by hand).

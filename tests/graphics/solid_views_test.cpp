@@ -3203,10 +3203,10 @@ TEST_F(SolidView, TheOpenGlCutViewsKeepTheirFacesUntilTheModelChanges) {
 }
 
 // The same cut in the "Hidden Removed" picture: without OpenGL nothing is drawn where
-// only the removed half lay, the cut's quadrilateral (corners by hand) is outlined with
-// nothing inside it, and away from the removed half the lines are those of the uncut
+// only the removed half lay, the cut's quadrilateral (corners by hand) is outlined and
+// filled red, nothing over the fill, and away from the removed half the lines are those of the uncut
 // block within a pixel; "Outline" leaves the edges between the bricks out and keeps the
-// cut's sides; OpenGL draws the same kept edges and fills the cut.
+// cut's sides round its fill; OpenGL draws the same kept edges and fills the cut.
 TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
     openBlocks({{{0, 0, 0}, 4}}, "clipped-hidden-block.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
@@ -3232,9 +3232,10 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
                 removedInk += ink;
                 removedInkBefore += whole.at(x, y) != white;
             }
+            // Inside the cut only its fill, the colour table's first entry (red).
             if (cut.depthOf(x, y) >= 2) {
                 ++insideCut;
-                insideCutInk += ink;
+                insideCutInk += cutPicture.at(x, y) != rgbColor(255, 0, 0);
             }
             // Away from the removed half the kept edges are drawn as before the cut.
             if (removed.depthOf(x, y) <= -2) {
@@ -3285,7 +3286,8 @@ TEST_F(SolidView, TheClippingPlaneCutsTheHiddenLinePictureAndOutlinesTheCut) {
         for (int32_t x = 0; x < outline.width(); ++x) {
             bool ink = outline.at(x, y) != white;
             if (removed.depthOf(x, y) >= 1.5 && kept.depthOf(x, y) <= -1.5) outlineRemovedInk += ink;
-            if (cut.depthOf(x, y) >= 2) outlineCutInk += ink;
+            // Inside the cut only its fill.
+            if (cut.depthOf(x, y) >= 2) outlineCutInk += outline.at(x, y) != rgbColor(255, 0, 0);
         }
     for (size_t i = 0; i < cut.corners.size(); ++i)
         for (int k = 0; k <= 20; ++k) {
@@ -4448,7 +4450,7 @@ TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
 
 // Two blocks side by side across y = 1, cut at x = 1.5: "Hidden Removed" outlines each
 // element's section, so the side the two sections share is drawn; "Outline" draws only
-// the cut's outer sides.
+// the cut's outer sides in black over its fill.
 TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideInOutline) {
     openBlocks({{{0, 0, 0}, 4}, {{0, 1, 0}, 4}}, "clipped-two-blocks.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
@@ -4456,7 +4458,7 @@ TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideIn
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
     pumpFor(50);
     ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
-    ColorRef white = rgbColor(255, 255, 255);
+    ColorRef white = rgbColor(255, 255, 255), black = rgbColor(0, 0, 0);
     auto inkNear = [&](const Picture& picture, int32_t x, int32_t y) { return isInkNear(picture, x, y, white); };
     // Points of the shared side (1.5, 1, z) and of the outer side (1.5, 0, z).
     auto pixelAt = [](double y, double z) {
@@ -4472,9 +4474,9 @@ TEST_F(SolidView, TheCutShowsEveryElementSectionInHiddenLinesAndOnlyItsOutsideIn
         auto [sx, sy] = pixelAt(1, z);
         auto [ox, oy] = pixelAt(0, z);
         EXPECT_TRUE(inkNear(hidden, sx, sy)) << "shared side, z = " << z;
-        EXPECT_FALSE(inkNear(outline, sx, sy)) << "shared side, z = " << z;
+        EXPECT_FALSE(outline.near(sx, sy, 1, black)) << "shared side, z = " << z;
         EXPECT_TRUE(inkNear(hidden, ox, oy)) << "outer side, z = " << z;
-        EXPECT_TRUE(inkNear(outline, ox, oy)) << "outer side, z = " << z;
+        EXPECT_TRUE(outline.near(ox, oy, 1, black)) << "outer side, z = " << z;
     }
 }
 
@@ -4519,7 +4521,7 @@ std::vector<std::array<int32_t, 2>> hiddenEdgePointsOfKeptBox(const ClipRegions&
 }
 
 // "Hidden Removed With Back" on the block cut at x = 1.5: the removed half stays empty and
-// nothing shows inside the cut; the edges of the kept half hidden from the viewer, which
+// the cut is filled; the edges of the kept half hidden from the viewer, which
 // "Hidden Removed" leaves out, are drawn dimmed, and every edge "Hidden Removed" draws is
 // there too. OpenGL veils the same hidden edges and fills the cut.
 TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
@@ -4557,7 +4559,7 @@ TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
         EXPECT_GT(cutPixels, 200) << name;
         EXPECT_EQ(cutWrong, 0) << name;
     };
-    emptyWhereRemovedAndInsideTheCut(back, "software", false);
+    emptyWhereRemovedAndInsideTheCut(back, "software", true);
     // The visible edges are drawn as in "Hidden Removed", over the dimmed ones.
     int32_t visibleMissing = 0;
     for (int32_t y = 0; y < hidden.height(); ++y)
@@ -4571,6 +4573,71 @@ TEST_F(SolidView, HiddenRemovedWithBackDimsTheHiddenEdgesOfTheCutBlock) {
     Picture gl = capture("clipping-hidden-with-back-opengl.png");
     emptyWhereRemovedAndInsideTheCut(gl, "opengl", true);
     for (auto [x, y] : points) EXPECT_TRUE(isInkNear(gl, x, y, white)) << "veiled at " << x << "," << y;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+}
+
+// "Outline" on the block cut at x = 1.5 is the face pass: the kept half's outline hidden
+// from the viewer is drawn first, dimmed, then the cut is filled in the first entry of
+// the model's colour table at full light (red) over its projected quadrilateral (corners
+// by hand), then the outline seen from the front, the cut's sides in black. The removed
+// half stays empty. OpenGL fills the cut with its cap.
+TEST_F(SolidView, TheOutlineOfTheCutBlockDimsItsHiddenOutlineAndFillsTheCut) {
+    openBlocks({{{0, 0, 0}, 4}}, "clipped-outline-block.mtr");
+    ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
+    turnTo(30, 45, 60);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Hidden Removed"));
+    pumpFor(50);
+    ASSERT_NO_FATAL_FAILURE(placeClippingPlaneAtXOneAndAHalf());
+    Picture hidden = capture("clipping-hidden-for-outline.png");
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Outline"));
+    pumpFor(50);
+    EXPECT_EQ(DisplayMode, displayOutline);
+    EXPECT_EQ(displayedObjectScope, 2);
+    Picture outline = capture("clipping-outline-face-pass.png");
+
+    const ColorRef white = rgbColor(255, 255, 255), red = rgbColor(255, 0, 0), black = rgbColor(0, 0, 0);
+    ClipRegions regions = clipRegionsAtXOneAndAHalf();
+    auto points = hiddenEdgePointsOfKeptBox(regions, hidden);
+    ASSERT_GE(points.size(), 3u);
+    for (auto [x, y] : points) EXPECT_TRUE(dimmedNear(outline, x, y)) << "dimmed at " << x << "," << y;
+    int32_t inside = 0, insideWrong = 0, redOutside = 0, removedInk = 0;
+    for (int32_t y = 0; y < outline.height(); ++y)
+        for (int32_t x = 0; x < outline.width(); ++x) {
+            const ColorRef c = outline.at(x, y);
+            const double d = regions.cut.depthOf(x, y);
+            if (d >= 1.5) ++inside, insideWrong += c != red;
+            if (d < -1.0) redOutside += c == red;
+            if (regions.removed.depthOf(x, y) >= 1.5 && regions.kept.depthOf(x, y) <= -1.5) removedInk += c != white;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(insideWrong, 0);
+    EXPECT_EQ(redOutside, 0);
+    EXPECT_EQ(removedInk, 0);
+    // The cut's sides in the foreground pen, within a pixel, along their whole length.
+    auto blackNear = [&](int32_t x, int32_t y) { return outline.near(x, y, 1, black); };
+    int32_t sideMissing = 0;
+    for (size_t i = 0; i < regions.cut.corners.size(); ++i)
+        for (int k = 1; k < 20; ++k) {
+            const auto& a = regions.cut.corners[i];
+            const auto& b = regions.cut.corners[(i + 1) % regions.cut.corners.size()];
+            double t = k / 20.0;
+            sideMissing += !blackNear((int32_t)std::lround(a[0] + t * (b[0] - a[0])), (int32_t)std::lround(a[1] + t * (b[1] - a[1])));
+        }
+    EXPECT_EQ(sideMissing, 0);
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(50);
+    if (!openGlOn) GTEST_SKIP() << "no OpenGL context";
+    Picture gl = capture("clipping-outline-face-pass-opengl.png");
+    int32_t glCutBare = 0, glRemovedInk = 0;
+    for (int32_t y = 0; y < gl.height(); ++y)
+        for (int32_t x = 0; x < gl.width(); ++x) {
+            if (regions.cut.depthOf(x, y) >= 2) glCutBare += gl.at(x, y) == white;
+            if (regions.removed.depthOf(x, y) >= 1.5 && regions.kept.depthOf(x, y) <= -1.5) glRemovedInk += gl.at(x, y) != white;
+        }
+    EXPECT_EQ(glCutBare, 0);
+    EXPECT_EQ(glRemovedInk, 0);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
 }
@@ -6226,10 +6293,12 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
 
 // The software "Hidden Removed" and "Outline" pictures of the block cut by the orthogonal
 // planes: each open cut's rectangle (corners by hand) is outlined, within a pixel of the
-// middle of each side; in "Outline" nothing is drawn inside the rectangles (the near
-// corner's edges are gone, the cuts hide what lies behind them); away from the part taken
-// away the lines are those of the whole block within a pixel; "Hidden Removed With Back"
-// dims the three edges hidden at the block's farthest corner.
+// middle of each side; the rectangles are filled red with nothing but the element
+// sections over them, and in "Outline" not those (the near corner's edges are gone, the
+// cuts hide what lies behind them); away
+// from the part taken away the lines are those of the whole block within a pixel;
+// "Hidden Removed With Back" and "Outline" dim the three edges hidden at the block's
+// farthest corner.
 TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
     openBlocks({{{0, 0, 0}, 4}}, "cross-planes-hidden.mtr");
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
@@ -6270,25 +6339,36 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheSoftwareHiddenLinePictures) {
                                       background))
                     << item << ": side " << i << " of cut " << k;
             }
-            if (!outline) continue;
-            int32_t inside = 0, inked = 0;
+            // Each cut is filled in the colour table's first entry (red); only the hidden-line
+            // pictures draw the element sections over it, in black.
+            int32_t inside = 0, unfilled = 0;
             for (int32_t y = 0; y < cut.height(); ++y)
-                for (int32_t x = 0; x < cut.width(); ++x)
-                    if (rectangle.depthOf(x, y) >= 2.0) ++inside, inked += cut.at(x, y) != background;
+                for (int32_t x = 0; x < cut.width(); ++x) {
+                    if (rectangle.depthOf(x, y) < 2.0) continue;
+                    const ColorRef c = cut.at(x, y);
+                    ++inside, unfilled += c != rgbColor(255, 0, 0) && (outline || c != rgbColor(0, 0, 0));
+                }
             EXPECT_GT(inside, 150) << k;
-            EXPECT_EQ(inked, 0) << "inside cut " << k;
+            EXPECT_EQ(unfilled, 0) << "inside cut " << k;
         }
         Outline removed = removedPartOf(p, all);
         int32_t moved = 0;
+        // The whole block's outline has no hidden half: the dimmed lines are left out of the comparison.
+        auto isDimmed = [](ColorRef c) {
+            uint16_t r, g, b;
+            splitColorRef(c, &r, &g, &b);
+            return r == g && g == b && r >= 150 && r <= 235;
+        };
         for (int32_t y = 0; y < cut.height(); ++y)
             for (int32_t x = 0; x < cut.width(); ++x) {
                 if (removed.depthOf(x, y) > -2.5) continue;
+                if (outline && isDimmed(cut.at(x, y))) continue;
                 bool inkCut = cut.at(x, y) != background, inkWhole = whole.at(x, y) != background;
                 if ((inkCut && !isInkNear(whole, x, y, background)) || (inkWhole && !isInkNear(cut, x, y, background)))
                     ++moved;
             }
         EXPECT_EQ(moved, 0) << item;
-        bool withBack = std::string(item) == "Hidden Removed With Back";
+        bool withBack = std::string(item) == "Hidden Removed With Back" || outline;
         for (const PixelPoint& q : hiddenMiddles) EXPECT_EQ(dimmedNear(cut, q.x, q.y), withBack) << item;
         chooseTool(toolSelectVolumeMesh);
         pumpFor(50);

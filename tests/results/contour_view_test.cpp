@@ -2099,6 +2099,80 @@ TEST_F(SeeingResults, ShadedDeformedShapeFillsTheMovedElementsOnly) {
 // moved ones leave them: the grey pen's 127 a channel lightened to 255 - 128 x 0.3; the
 // hidden-line picture's lines, black to light grey, lightened alike to a grey of 179 to 254;
 // elsewhere the background.
+// The plane-stress strip pulled along its axis carries u = P x / EA at its nodes, from 0 at
+// the held end: "Displacement X" in ten bands without shading puts the boundary of bands
+// k - 1 and k at x = k L / 10 (by hand). Over the strip, away from its ends where the
+// support and load marks lie, every pixel of the quad tree, polygon, z-buffer and OpenGL
+// pictures has the table colour of the band under it or under one of its eight
+// neighbours: each boundary lies where u crosses its level within a pixel.
+TEST_F(StretchedStrip, EachPathBandsTheStripWhereTheDisplacementCrossesItsLevels) {
+    solveFromMenu();
+    choosePost(0);
+    const auto named = std::find(script.itemNames.begin(), script.itemNames.end(), "Displacement X");
+    ASSERT_NE(named, script.itemNames.end());
+    script.item = (int16_t)(named - script.itemNames.begin() + 1);
+    // The model point under a pixel of the plane view, z = 0.
+    const double origin[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+    double s0[3], sx[3], sy[3];
+    projectPointToScreen(origin, s0, 3), projectPointToScreen(ex, sx, 3), projectPointToScreen(ey, sy, 3);
+    const double a[2] = {sx[0] - s0[0], sx[1] - s0[1]}, b[2] = {sy[0] - s0[0], sy[1] - s0[1]};
+    const double det = a[0] * b[1] - a[1] * b[0];
+    ASSERT_GT(std::fabs(det), 1.0);
+    auto modelAt = [&](double px, double py, double* x, double* y) {
+        const double d[2] = {px - s0[0], py - s0[1]};
+        *x = (d[0] * b[1] - d[1] * b[0]) / det;
+        *y = (a[0] * d[1] - a[1] * d[0]) / det;
+    };
+    const double pixelsPerUnit = std::hypot(a[0], a[1]);
+    ASSERT_GT(pixelsPerUnit * L / 10, 8.0) << "each band several pixels wide";
+    auto bandAt = [&](double px, double py) {
+        double x, y;
+        modelAt(px, py, &x, &y);
+        return (int16_t)std::clamp((int32_t)std::floor(10 * x / L), 0, 9);
+    };
+    const char* names[4] = {"quad tree", "polygon", "z-buffer", "OpenGL"};
+    const int16_t radios[3] = {21, 20, 22};
+    for (int path = 0; path < 4; ++path) {
+        SCOPED_TRACE(names[path]);
+        if (path == 3) {
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            pumpFor(30);
+            ASSERT_TRUE(isOpenGlDrawing());
+        }
+        script.algorithmRadio = path < 3 ? radios[path] : 21;
+        choosePost(0);
+        ASSERT_EQ(DisplayMode, displayContours);
+        ASSERT_EQ(ContourSettings.bandCount, 10);
+        saveScreenshot(mainFrameWindow, (std::string("strip-bands-") + names[path]).c_str());
+        const Picture picture = Picture::of(ViewCanvas.dc);
+        int32_t checked = 0, boundaries = 0, wrong = 0;
+        for (int32_t py = 0; py < picture.height(); ++py)
+            for (int32_t px = 0; px < picture.width(); ++px) {
+                double x, y;
+                modelAt(px, py, &x, &y);
+                if (x < 0.05 * L || x > 0.95 * L || std::fabs(y) > h / 2 - 2.0 / pixelsPerUnit) continue;
+                ++checked;
+                const ColorRef shown = picture.at(px, py);
+                const int16_t here = bandAt(px, py);
+                bool near = false, boundary = false;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const int16_t band = bandAt(px + dx, py + dy);
+                        boundary = boundary || band != here;
+                        near = near || shown == bandColour(band, 10);
+                    }
+                boundaries += boundary;
+                wrong += !near;
+            }
+        EXPECT_GT(checked, 5000);
+        EXPECT_GT(boundaries, 8 * 10);
+        EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    pumpFor(30);
+    toolState[wordPreviewOption] = 0;
+}
+
 TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeformedOne) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
@@ -4278,6 +4352,69 @@ protected:
         }
         return samples;
     }
+    // Every pixel over the open part of each cut of the orthogonal planes through p in the
+    // near bar, 2 px or more inside its projected rectangle (corners by hand): its colour
+    // must be the band floor(x / 0.6) of the cut's point under that pixel or one of its
+    // eight neighbours, so each band boundary lies where u crosses its level within a pixel.
+    // The view is parallel, so a point of the rectangle follows its pixel linearly.
+    struct CutBandCheck {
+        int32_t checked = 0, boundaries = 0, wrong = 0;
+    };
+    static CutBandCheck checkCrossCutBands(const Picture& picture, const double p[3]) {
+        const double high[3] = {length, 1, 1};
+        double viewerEnd[3];
+        for (int m = 0; m < 3; ++m) viewerEnd[m] = ViewState.orientation[m][2] > 0 ? high[m] : 0.0;
+        CutBandCheck check;
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            double q0[3], qa[3], qb[3], s0[3], sa[3], sb[3];
+            for (int m = 0; m < 3; ++m) q0[m] = p[m];
+            std::copy(q0, q0 + 3, qa), std::copy(q0, q0 + 3, qb);
+            qa[a] = viewerEnd[a], qb[b] = viewerEnd[b];
+            projectPointToScreen(q0, s0, 3), projectPointToScreen(qa, sa, 3), projectPointToScreen(qb, sb, 3);
+            const double u[2] = {sa[0] - s0[0], sa[1] - s0[1]}, v[2] = {sb[0] - s0[0], sb[1] - s0[1]};
+            const double area = u[0] * v[1] - u[1] * v[0];
+            if (std::fabs(area) < 100) continue;   // seen edge-on
+            const double lu = std::hypot(u[0], u[1]), lv = std::hypot(v[0], v[1]);
+            // The place (s, t) of a screen point over the rectangle q0 + s (qa - q0) + t (qb - q0).
+            auto placeOf = [&](double x, double y, double* st) {
+                const double d[2] = {x - s0[0], y - s0[1]};
+                st[0] = (d[0] * v[1] - d[1] * v[0]) / area;
+                st[1] = (u[0] * d[1] - u[1] * d[0]) / area;
+            };
+            auto bandAt = [&](double x, double y) {
+                double st[2];
+                placeOf(x, y, st);
+                const double along = q0[0] + st[0] * (qa[0] - q0[0]) + st[1] * (qb[0] - q0[0]);
+                return (int16_t)std::clamp((int32_t)std::floor(along / 0.6), 0, 9);
+            };
+            const int32_t left = (int32_t)std::floor(std::min({s0[0], sa[0], sb[0], sa[0] + sb[0] - s0[0]}));
+            const int32_t right = (int32_t)std::ceil(std::max({s0[0], sa[0], sb[0], sa[0] + sb[0] - s0[0]}));
+            const int32_t top = (int32_t)std::floor(std::min({s0[1], sa[1], sb[1], sa[1] + sb[1] - s0[1]}));
+            const int32_t bottom = (int32_t)std::ceil(std::max({s0[1], sa[1], sb[1], sa[1] + sb[1] - s0[1]}));
+            for (int32_t y = top; y <= bottom; ++y)
+                for (int32_t x = left; x <= right; ++x) {
+                    double st[2];
+                    placeOf(x, y, st);
+                    const double inside = std::min({st[0] * std::fabs(area) / lv, (1 - st[0]) * std::fabs(area) / lv,
+                                                    st[1] * std::fabs(area) / lu, (1 - st[1]) * std::fabs(area) / lu});
+                    if (inside < 2.0) continue;
+                    ++check.checked;
+                    const ColorRef shown = picture.at(x, y);
+                    bool near = false, boundary = false;
+                    const int16_t here = bandAt(x, y);
+                    for (int32_t dy = -1; dy <= 1; ++dy)
+                        for (int32_t dx = -1; dx <= 1; ++dx) {
+                            const int16_t band = bandAt(x + dx, y + dy);
+                            boundary = boundary || band != here;
+                            near = near || shown == bandColour(band, 10);
+                        }
+                    check.boundaries += boundary;
+                    check.wrong += !near;
+                }
+        }
+        return check;
+    }
     // Slab test of the ray p + t dir, t > 0, against the bar from corner o.
     static bool rayMeetsBar(const double p[3], const double dir[3], const std::array<double, 3>& o) {
         const double lo[3] = {o[0], o[1], o[2]}, hi[3] = {o[0] + length, o[1] + 1, o[2] + 1};
@@ -4790,7 +4927,8 @@ TEST_F(SolidContours, TheBrokenMeshBandsEachShrunkBrickByItsOwnValuesAtTheUnshru
 // each plane's cut is banded by the value interpolated over the bricks it cuts,
 // u = delta x / 6, so the cut normal to x is band 5 all over and the two others change
 // band every 0.6 along x. At sample points over each cut's open part (worked by hand)
-// the quad tree, polygon, z-buffer and OpenGL pictures show that band within a pixel.
+// the quad tree, polygon, z-buffer and OpenGL pictures show that band within a pixel,
+// and over the whole open part every band boundary lies at x = 0.6 i within a pixel.
 TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
     ASSERT_NO_FATAL_FAILURE(solveAndTurnToDisplacementX("cross-contour-names"));
     contour(21, "cross-contour-whole");
@@ -4819,6 +4957,11 @@ TEST_F(SolidContours, TheOrthogonalPlanesShowTheirCutsBandedByTheValuesInside) {
         for (const CutSample& s : samples)
             if (!pictures[(size_t)a].near(s.pixel[0], s.pixel[1], 1, bandColour(s.band, 10))) ++wrong;
         EXPECT_EQ(wrong, 0) << names[a] << " of " << samples.size();
+        // Over the whole open part of each cut, the band boundaries x = 0.6 i within a pixel.
+        CutBandCheck bands = checkCrossCutBands(pictures[(size_t)a], p);
+        EXPECT_GT(bands.checked, 5000) << names[a];
+        EXPECT_GT(bands.boundaries, 100) << names[a];
+        EXPECT_EQ(bands.wrong, 0) << names[a] << " of " << bands.checked;
     }
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
     pumpFor(30);
