@@ -692,7 +692,7 @@ static void computeNodalLoadSection(bool collectElements) {
     if (modelFileState.appendedModelIndex != 0 || !writesNodalLoads()) return;
     ConversionState kept = keepConversionState();
     SolveElementList taken;
-    if (collectElements) taken = takeSolveElementList();
+    if (collectElements && loadSetCount > 0) taken = takeSolveElementList();
     if (isDynamicStructural()) {
         computeDynamicLoadSteps();
     } else {
