@@ -259,6 +259,24 @@ void freeLineElementResultArrays() {
     freeAxisymmetricShellResults();
 }
 
+SetAsideLineResults setAsideLineElementResults() {
+    SetAsideLineResults kept{lineElementResults, lineElementResultsOffset, axisymmetricShellResults,
+                             axisymmetricShellDisplacements, axisymmetricShellResultCount};
+    lineElementResults = LineElementResults{};
+    axisymmetricShellResults = axisymmetricShellDisplacements = nullptr;
+    axisymmetricShellResultCount = 0;
+    return kept;
+}
+
+void putBackLineElementResults(const SetAsideLineResults& kept) {
+    freeLineElementResultArrays();
+    lineElementResults = kept.arrays;
+    lineElementResultsOffset = kept.offset;
+    axisymmetricShellResults = kept.shellResults;
+    axisymmetricShellDisplacements = kept.shellDisplacements;
+    axisymmetricShellResultCount = kept.shellCount;
+}
+
 void allocateLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
     int16_t cases = isMultiLoadMode() ? loadCombinationCount : (int16_t)0;

@@ -60,6 +60,18 @@ void initFrameAnalysisArrays();
 // Sized for the current numbering; an unchanged numbering keeps arrays and contents.
 void allocateLineElementResultArrays();
 void freeLineElementResultArrays();
+// The line-element and shell result arrays with the offset they were read from, taken
+// out of the way for a load conversion over another element list than the solved one;
+// put back, they replace and free what was made meanwhile.
+struct SetAsideLineResults {
+    LineElementResults arrays;
+    int32_t offset;
+    double* shellResults;
+    double* shellDisplacements;
+    int32_t shellCount;
+};
+SetAsideLineResults setAsideLineElementResults();
+void putBackLineElementResults(const SetAsideLineResults& kept);
 // The load build of case c keeps its fixed-end forces (multi-case runs).
 void keepCaseFixedEndForces(int16_t c);
 // The static state a time history holds at every step: the fixed-end forces and the

@@ -423,11 +423,13 @@ static int32_t seedPointBytes() {
 // The words of an earlier curve or surface-mesh record in their current places: each
 // version up to the current one added one word, and from 13 on the last word is the name
 // length (word 16). The words a record lacks keep the defaults the caller put there.
-// A record may lack one of its words (absentWord, -1 for none), which then reads as -1.
+// A record may lack one of its words (absentWord, -1 for none), which then reads as -1:
+// records from version 14 count it among their version's words, older ones do not.
 static bool readRecordWords(int32_t* head, int32_t currentWords, int16_t version, bool indexWords,
                             int32_t absentWord = -1) {
     int32_t words[32];
-    const int32_t count = version < currentWords ? version : currentWords;
+    int32_t count = version < currentWords ? version : currentWords;
+    if (absentWord >= 0 && version < firstSurfaceBoundaryWordRecordVersion && absentWord < count) count++;
     const int32_t stored = absentWord >= 0 && absentWord < count ? count - 1 : count;
     if (!(indexWords ? readIndexWords(words, stored) : readLongs(words, stored))) return false;
     if (stored < count) {
@@ -438,9 +440,10 @@ static bool readRecordWords(int32_t* head, int32_t currentWords, int16_t version
         std::memcpy(head, words, sizeof(int32_t) * (size_t)count);
         return true;
     }
-    const int32_t fields = count >= 13 ? count - 1 : count;
+    const bool named = version >= firstNamedRecordVersion;
+    const int32_t fields = named ? count - 1 : count;
     std::memcpy(head, words, sizeof(int32_t) * (size_t)fields);
-    if (count >= 13) head[16] = words[count - 1];
+    if (named) head[16] = words[count - 1];
     return true;
 }
 
@@ -636,6 +639,28 @@ static bool readFacetTriangles(SurfaceMesh* surface, Element* element) {
     return true;
 }
 
+static bool takeNodesOfElements(SurfaceMesh* surface) {
+    std::vector<uint8_t> marks((size_t)modelTables.nodeCount, 0);
+    int32_t marked = 0;
+    for (int32_t i = 0; i < surface->elementCount; i++) {
+        const Element* element = surface->elements[i];
+        for (int32_t k = 0; element && k < element->nodeCount; k++) {
+            const Node* node = element->nodes[k];
+            if (node && node->index >= 0 && node->index < modelTables.nodeCount && !marks[(size_t)node->index]) {
+                marks[(size_t)node->index] = 1;
+                marked++;
+            }
+        }
+    }
+    freeBlock(surface->nodes);
+    surface->nodes = nullptr;
+    if (!allocateReadArray(&surface->nodes, marked)) return false;
+    surface->nodeCount = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        if (marks[(size_t)i]) surface->nodes[surface->nodeCount++] = modelTables.nodeTable[i];
+    return true;
+}
+
 static bool readSurfaceMesh(SurfaceMesh* surface) {
     int32_t head[surfaceMeshRecordWords] = {0, 0, 0, 0, 0, 0, -1, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0};
     // The boundary set word (6) came with version 123.
@@ -682,6 +707,9 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     surface->nodeCount = nodes;
     for (int32_t i = 0; i < nodes; i++)
         if (!readNodePosition(&surface->nodes[i])) return false;
+    // Without a node list, as records before version 10 are, the surface's nodes are the
+    // nodes of its elements in node-table order.
+    if (nodes == 0 && elements > 0 && !takeNodesOfElements(surface)) return false;
     if (facets > 0) {
         for (int32_t i = 0; i < facets; i++) {
             surface->facetPointCount = i + 1;

@@ -305,7 +305,12 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
         fieldConditionSetNumber(2, stageAwareSet(surface->fieldSetC, surface->stageFieldSetsC)),
         propertyNumber(surface->propertySets[0]),
         name};
+    // Records of an earlier version hold fewer words, and nothing of the words they lack:
+    // no name before 13, no node list before 10 and no facets before 11.
     const int16_t version = modelFileState.surfaceMeshRecordVersion;
+    if (version < firstNamedRecordVersion) name = 0;
+    const int32_t nodes = version >= 10 ? surface->nodeCount : 0;
+    const int32_t facets = version >= 11 ? surface->facetPointCount : 0;
     bool sound = writeLongs(head, shortenRecordWords(head, surfaceMeshRecordWords, version));
     if (sound && name > 0) sound = writeBytes(surface->name, name);
     for (int32_t i = 0; i < surface->edgeCount && sound; i++) {
@@ -319,8 +324,8 @@ static bool writeSurfaceMesh(const SurfaceMesh* surface) {
     }
     for (int32_t i = 0; i < surface->elementCount && sound; i++)
         sound = writeLong(fileIndexOfElement(surface->elements[i]));
-    for (int32_t i = 0; i < surface->nodeCount && sound; i++) sound = writeLong(nodeNumber(surface->nodes[i]));
-    if (surface->facetPointCount != 0) {
+    for (int32_t i = 0; i < nodes && sound; i++) sound = writeLong(nodeNumber(surface->nodes[i]));
+    if (facets != 0) {
         std::unordered_map<const SeedPoint*, int32_t> numbers;
         for (int32_t i = 0; i < surface->facetPointCount && sound; i++) {
             numbers[surface->facetPoints[i]] = i;

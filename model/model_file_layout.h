@@ -110,11 +110,17 @@ constexpr int16_t elementRecordWords = 11;
 constexpr int16_t curveRecordWords = 18;
 constexpr int16_t surfaceMeshRecordWords = 17;
 constexpr int16_t volumeMeshRecordWords = 10;
-// The oldest curve and surface-mesh records whose words the reader knows. Each version
-// up to these added one word; the name length, where a record has one, is its last word
-// (in curve records up to 17).
-constexpr int16_t oldestCurveRecordVersion = 8;
-constexpr int16_t oldestSurfaceMeshRecordVersion = 14;
+// The oldest curve and surface-mesh records the reader takes: the first that hold every
+// count word of their record (words 2 to 4). A record holds as many words as its version,
+// the first ones of the current record in their order; the name length, from version 13
+// on, is its last word (in curve records up to 17).
+constexpr int16_t oldestCurveRecordVersion = 5;
+constexpr int16_t oldestSurfaceMeshRecordVersion = 5;
+constexpr int16_t firstNamedRecordVersion = 13;
+// Files before version 123 hold no boundary-set word in their surface-mesh records; from
+// record version 14, which came with it, such a record holds one word fewer than its
+// version.
+constexpr int16_t firstSurfaceBoundaryWordRecordVersion = 14;
 
 // Section directory slots.
 enum : int16_t {

@@ -5,6 +5,7 @@
 #include "model/model_file_writer.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/analysis_element_list.h"
 #include "analysis/buckling_analysis_options.h"
 #include "analysis/line_elements.h"
 #include "analysis/member_loads.h"
@@ -212,6 +213,7 @@ void numberModelRecords() {
 // The loaded nodes of one load case: node indices and, per node, one value per DOF.
 struct LoadedNodeList {
     std::vector<int32_t> nodes;
+    std::vector<int16_t> dofs;
     std::vector<double> values;
 };
 
@@ -549,6 +551,7 @@ static LoadedNodeList collectLoadedNodes() {
         const Node* node = modelTables.nodeTable[i];
         if (!node->queryFlag) continue;
         list.nodes.push_back(i);
+        list.dofs.push_back(node->dofCount);
         // Forces on the first CoordinateCount DOFs, the further components on the rest.
         for (int16_t k = 0; k < node->dofCount; k++) {
             int16_t slot = k < CoordinateCount ? k : (int16_t)(3 + k - CoordinateCount);
@@ -647,13 +650,49 @@ static void computeDynamicLoadSteps() {
     }
 }
 
-static void computeNodalLoadSection() {
+// A model not solved since it was built or opened keeps no element list, or an older
+// one: its loads are converted over the list a solve would take, so that each loaded
+// node has its DOFs. The model's own list, and the DOFs and member numbers made from it,
+// come back after; so do the solved member and shell arrays.
+struct SolveElementList {
+    std::vector<Element*> modelList;
+    SetAsideLineResults results{};
+    bool inPlace = false;
+};
+
+static SolveElementList takeSolveElementList() {
+    SolveElementList taken;
+    taken.modelList.assign(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
+    collectAnalysisElements();
+    const std::vector<Element*>& kept = taken.modelList;
+    if ((size_t)modelTables.elementCount == kept.size() &&
+        std::equal(kept.begin(), kept.end(), modelTables.elementTable))
+        return taken;
+    taken.inPlace = true;
+    taken.results = setAsideLineElementResults();
+    assignNodeDofCounts();
+    numberLineElementsAndNodes();
+    return taken;
+}
+
+static void giveBackModelElementList(const SolveElementList& taken) {
+    if (!taken.inPlace) return;
+    putBackLineElementResults(taken.results);
+    setElementTable(taken.modelList.data(), (int32_t)taken.modelList.size());
+    countAnalysisElementNodes();
+    assignNodeDofCounts();
+    numberLineElementsAndNodes();
+}
+
+static void computeNodalLoadSection(bool collectElements) {
     nodalLoadsComputed = false;
     nodalLoadTimes.clear();
     nodalLoadLists.clear();
     computedLoadedNodeCount = 0;
     if (modelFileState.appendedModelIndex != 0 || !writesNodalLoads()) return;
     ConversionState kept = keepConversionState();
+    SolveElementList taken;
+    if (collectElements && loadSetCount > 0) taken = takeSolveElementList();
     if (isDynamicStructural()) {
         computeDynamicLoadSteps();
     } else {
@@ -664,6 +703,7 @@ static void computeNodalLoadSection() {
         nodalLoadLists.push_back(collectLoadedNodes());
     }
     if (!nodalLoadLists.empty()) computedLoadedNodeCount = (int32_t)nodalLoadLists.back().nodes.size();
+    giveBackModelElementList(taken);
     restoreConversionState(kept);
     nodalLoadsComputed = true;
 }
@@ -672,7 +712,7 @@ static bool writeLoadedNodes(const LoadedNodeList& list) {
     bool sound = true;
     size_t at = 0;
     for (size_t i = 0; i < list.nodes.size() && sound; i++) {
-        int16_t dofs = modelTables.nodeTable[list.nodes[i]]->dofCount;
+        int16_t dofs = list.dofs[i];
         sound = writeLong(list.nodes[i]) && writeDoubles(list.values.data() + at, dofs);
         at += (size_t)dofs;
     }
@@ -738,7 +778,7 @@ bool writeModelSections(bool collectElements) {
         purgeUnusedModelEntities();
     }
     collectWrittenElements();
-    computeNodalLoadSection();
+    computeNodalLoadSection(collectElements);
     bool sound = true;
     if (main) {
         int32_t zeros[fileHeaderWords] = {};

@@ -448,8 +448,162 @@ TEST_F(OlderModelFiles, CurveAndSurfaceRecordsOfEarlierVersionsReadBackFieldByFi
     }
 }
 
-// Record versions whose words no reader rule places are refused as damaged, and the
-// open model stays as it was.
+// What records below curve version 8 and surface version 14 give back besides: each holds
+// its version's first words, so a curve lacks field set A before 8, its boundary set
+// before 7 and its paired curve before 6; a surface its layer before 14, its name before
+// 13, its paired surface before 12, its facets before 11, its node list before 10 (its
+// nodes are then those of its elements, in node-table order), field set B before 9,
+// field set A before 8, the boundary set before 7 and its second 16-bit value before 6.
+void fitRecordsToEarlierVersions(int16_t curveVersion, int16_t surfaceVersion) {
+    fitRecordsToVersions(curveVersion, surfaceVersion);
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (Curve* s = modelTables.curveTable[c]; s; s = s->next) {
+            if (curveVersion < 8) s->fieldSetA = nullptr;
+            if (curveVersion < 7) s->boundarySet = nullptr;
+            if (curveVersion < 6) s->linkedCurve = nullptr;
+        }
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        if (surfaceVersion < 13) s->name[0] = 0;
+        if (surfaceVersion < 12) s->pairedSurface = nullptr;
+        if (surfaceVersion < 11) {
+            s->facetPointCount = 0;
+            // The triangles' list lives where the element's second real does, which reads as 0.
+            for (int i = 0; i < s->elementCount; i++) {
+                Element* e = s->elements[i];
+                if (e->triangleCount > 0) freeBlock(e->triangles), e->triangleCount = 0, e->scalar2 = 0;
+            }
+        }
+        if (surfaceVersion < 10) {
+            std::vector<Node*> nodes;
+            for (int32_t i = 0; i < modelTables.nodeCount; i++)
+                for (int e = 0; e < s->elementCount; e++)
+                    for (int k = 0; k < s->elements[e]->nodeCount; k++)
+                        if (s->elements[e]->nodes[k] == modelTables.nodeTable[i] &&
+                            std::find(nodes.begin(), nodes.end(), modelTables.nodeTable[i]) == nodes.end())
+                            nodes.push_back(modelTables.nodeTable[i]);
+            ASSERT_LE((int32_t)nodes.size(), s->nodeCount);
+            std::copy(nodes.begin(), nodes.end(), s->nodes);
+            s->nodeCount = (int32_t)nodes.size();
+        }
+        if (surfaceVersion < 9) s->fieldSetB = nullptr;
+        if (surfaceVersion < 8) s->fieldSetA = nullptr;
+        if (surfaceVersion < 7) s->boundarySet = nullptr;
+        if (surfaceVersion < 6) s->splitCode = 0;
+    }
+}
+
+std::string conditionSetFields() {
+    std::ostringstream out;
+    for (int c = 0; c < modelTables.curveCount; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next)
+            out << "curve " << c << " A " << fieldPosition(0, s->fieldSetA) << "\n";
+    for (int m = 0; m < modelTables.surfaceMeshCount; m++) {
+        const SurfaceMesh* s = modelTables.surfaceMeshTable[m];
+        out << "surface " << m << " A " << fieldPosition(0, s->fieldSetA) << " B " << fieldPosition(1, s->fieldSetB)
+            << "\n";
+    }
+    return out.str();
+}
+
+// The fixture's curves written in record versions 5 to 7 and its surfaces in 5 to 13, in
+// files of 231 and 220 and in either byte order: each record holds its version's first
+// words and no more, and the rest reads as the reader defaults it, field by field. The
+// sections shrink by exactly the words and the data those versions lack.
+TEST_F(OlderModelFiles, CurveRecordsBelow8AndSurfaceRecordsBelow14HoldTheirVersionsFirstWords) {
+    struct Row {
+        int16_t curve, surface, file;
+        bool swapped;
+    };
+    const Row rows[] = {{7, 13, 231, false}, {7, 12, 231, true}, {6, 11, 231, false}, {6, 10, 231, false},
+                        {5, 9, 231, true},   {5, 8, 231, false}, {7, 7, 231, false},  {6, 6, 231, false},
+                        {5, 5, 231, false},  {7, 13, 220, false}, {6, 9, 220, true},  {5, 5, 220, false},
+                        {18, 17, 231, false}};
+    const int8_t keptDegree = currentCurveDegree;
+    currentCurveDegree = 4;
+    std::map<std::pair<int16_t, int16_t>, std::string> curveFiles, surfaceFiles;   // (file, version)
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.file) + " curve " + std::to_string(row.curve) + " surface " +
+                     std::to_string(row.surface) + (row.swapped ? " swapped" : ""));
+        TearDown();
+        SetUp();
+        buildModel();
+        giveGatedRecordFields();
+        FieldConditionSet* a = appendFieldConditionSet(0, 1, 4.5);
+        FieldConditionSet* b = fieldConditionTables[1].sets[0];
+        modelTables.curveTable[0]->fieldSetA = modelTables.curveTable[1]->next->fieldSetA = a;
+        for (int m = 0; m < modelTables.surfaceMeshCount; m++)
+            modelTables.surfaceMeshTable[m]->fieldSetA = a, modelTables.surfaceMeshTable[m]->fieldSetB = b;
+        fitModelToVersion(row.file);
+        const std::string file = path("early-records.mtr");
+        writeOtherByteOrder = row.swapped;
+        writtenCurveRecordVersion = row.curve;
+        writtenSurfaceMeshRecordVersion = row.surface;
+        ASSERT_TRUE(writeVersion(file, row.file));
+        writtenCurveRecordVersion = curveRecordWords;
+        writtenSurfaceMeshRecordVersion = surfaceMeshRecordWords;
+        writeOtherByteOrder = false;
+        fitRecordsToEarlierVersions(row.curve, row.surface);
+        const std::string expected = dumpModel() + gatedRecordFields() + conditionSetFields();
+        if (!row.swapped) {
+            curveFiles[{row.file, row.curve}] = bytesOf(file);
+            if (row.file == 231) surfaceFiles[{row.file, row.surface}] = bytesOf(file);
+        }
+        clearModelTables();
+        resetModelFileState();
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(modelFileState.curveRecordVersion, row.curve);
+        EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, row.surface);
+        EXPECT_EQ(modelFileState.modelFileByteSwap, row.swapped);
+        EXPECT_EQ(dumpModel() + gatedRecordFields() + conditionSetFields(), expected);
+        if (row.curve == 18) {
+            // The control: every field these versions lack was set.
+            EXPECT_NE(conditionSetFields().find("curve 0 A 0"), std::string::npos);
+            EXPECT_NE(conditionSetFields().find("surface 1 A 0 B 0"), std::string::npos);
+        }
+    }
+    currentCurveDegree = keptDegree;
+
+    auto section = [](const std::string& b, int16_t version, int from, int to) {
+        return entryOf(b, version, to) - entryOf(b, version, from);
+    };
+    // Four curve segments of three seed points each, the first named "Edge" with one
+    // attached element and the property block: versions below 8 lack those and 10 to 17
+    // words each.
+    const std::string& currentCurves = curveFiles[{231, 18}];
+    for (const auto& [key, bytes] : curveFiles) {
+        const int16_t v = key.second;
+        if (key.first != 231 || v == 18) continue;
+        SCOPED_TRACE("curve " + std::to_string(v));
+        EXPECT_EQ(valueAt<int32_t>(bytes, 32), v);
+        EXPECT_EQ(section(currentCurves, 231, slotCurves, slotSurfacePrimitives) -
+                      section(bytes, 231, slotCurves, slotSurfacePrimitives),
+                  4 * 4 * (18 - v) + 4 + 40 + 4 + 4 * 3 * (3 * 8 + 4));
+    }
+    // Two surfaces: "Sheet" with 9 nodes and 3 facet points (a triangle on one of its 4
+    // elements), "Flap" with 3 nodes and the property block.
+    const std::string& current = surfaceFiles[{231, 17}];
+    for (const auto& [key, bytes] : surfaceFiles) {
+        const int16_t v = key.second;
+        if (v == 17) continue;
+        SCOPED_TRACE("surface " + std::to_string(v));
+        EXPECT_EQ(valueAt<int32_t>(bytes, 36), v);
+        const int64_t lacking = 2 * 4 * (17 - v) + 40 + (v < 13 ? 5 + 4 : 0) + (v < 10 ? 4 * (9 + 3) : 0) +
+                                (v < 11 ? 3 * (3 * 8 + 4) + 2 * 4 + 12 : 0);
+        EXPECT_EQ(section(current, 231, slotSurfaceMeshes, slotVolumeMeshes) -
+                      section(bytes, 231, slotSurfaceMeshes, slotVolumeMeshes),
+                  lacking);
+        // The first record's count words, wherever the version ends it.
+        const size_t head = (size_t)entryOf(bytes, 231, slotSurfaceMeshes);
+        EXPECT_EQ(valueAt<int32_t>(bytes, head + 8), 4);
+        EXPECT_EQ(valueAt<int32_t>(bytes, head + 12), 2);
+    }
+}
+
+// Record versions whose words no reader rule places (too few for the count words, or
+// more than the current ones) are refused as damaged, and the open model stays as it was.
 TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefused) {
     buildModel();
     std::string file = path("current.mtr");
@@ -461,7 +615,7 @@ TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefus
         size_t at;
         int32_t version;
     };
-    for (const Row& row : {Row{32, 7}, Row{32, 19}, Row{32, 0}, Row{36, 13}, Row{36, 18}, Row{36, -17}}) {
+    for (const Row& row : {Row{32, 4}, Row{32, 19}, Row{32, 0}, Row{36, 4}, Row{36, 18}, Row{36, -17}}) {
         SCOPED_TRACE(std::to_string(row.at) + ": " + std::to_string(row.version));
         std::string bytes = written;
         setValueAt<int32_t>(bytes, row.at, row.version);

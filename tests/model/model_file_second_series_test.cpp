@@ -201,6 +201,52 @@ TEST_F(SecondSeriesFiles, AStripInTheSurfaceRecordsBeforeAndAfterTheBoundaryWord
     }
 }
 
+// The same strip in files whose records are of earlier versions than the writer's: each
+// record holds its version's words, a surface record of a file before 123 no boundary
+// set word among them (13 words in version 13, the name length last; 8 in version 8,
+// without a node list, so the nodes are those of its elements), curve records of 5 to 7
+// words. The hand-made file is the writer's record one version on, less that word.
+TEST_F(SecondSeriesFiles, AStripInRecordsOfEarlierVersionsSolvesToItsUniformStretch) {
+    const double E = 1000.0, nu = 0.25, P = 30.0, L = 2.0;
+    struct Row {
+        int32_t version;
+        int16_t written, read, curve;
+    };
+    for (const Row& row : {Row{122, 14, 13, 7}, Row{110, 10, 9, 6}, Row{122, 9, 8, 5}, Row{123, 13, 13, 5}}) {
+        SCOPED_TRACE(std::to_string(row.version) + " surface " + std::to_string(row.read) + " curve " +
+                     std::to_string(row.curve));
+        TearDown();
+        SetUp();
+        buildPulledStrip(E, nu, P, L);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        std::snprintf(modelTables.surfaceMeshTable[0]->name, sizeof modelTables.surfaceMeshTable[0]->name, "Strip");
+        writtenSurfaceMeshRecordVersion = row.written;
+        writtenCurveRecordVersion = row.curve;
+        std::string file = saveAs(row.version);
+        writtenCurveRecordVersion = curveRecordWords;
+        SecondSeriesBytes bytes;
+        bytes.bytes = readWholeFile(file);
+        bytes.put32(36, row.read);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, row.read);
+        ASSERT_EQ(modelFileState.curveRecordVersion, row.curve);
+        ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+        EXPECT_EQ(surface->elementCount, 2);
+        EXPECT_STREQ(surface->name, row.read >= 13 ? "Strip" : "");
+        // Its 13 nodes: as stored where the record holds their count (word 9: from
+        // version 9 without the boundary word, from 10 with it), else in node-table order.
+        ASSERT_EQ(surface->nodeCount, 13);
+        std::vector<Node*> nodes(surface->nodes, surface->nodes + 13);
+        if (row.read >= (row.version < 123 ? 9 : 10)) std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->index < b->index; });
+        for (int32_t i = 0; i < 13; i++) EXPECT_EQ(nodes[(size_t)i], modelTables.nodeTable[i]) << i;
+        expectStripStretchedUniformly(E, nu, P, L);
+    }
+}
+
 // The edition word came with version 123: before it any word opens; from it a file of
 // another edition is refused with its notice.
 TEST_F(SecondSeriesFiles, TheEditionWordIsCheckedFromVersion123) {

@@ -158,7 +158,8 @@ TEST_F(OlderRecordVersions, AnEarlierVolumeRecordVersionOpensAndOneBelowSevenIsR
 // t = 1), on rollers at its left end and pulled by P = 30 spread 1/6, 2/3, 1/6 over its
 // right end, stored with a version-14 surface-mesh record, opens from File > Open; Solve >
 // Solve gives u = P x / (E h t) and v = -nu P y / (E h t) at every node, Save As writes
-// the current record versions, and a copy saying 13 is refused.
+// the current record versions; the file with its record as version 13 wrote it opens and
+// solves the same, and a copy saying 4 is refused.
 TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedInTheCurrentOnes) {
     const std::string strip = modelPath("plane-stress-strip-surface-records-14.mtr");
     const std::string stored = bytesOf(strip);
@@ -203,12 +204,32 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
     EXPECT_EQ(wordOf(saved, 9), surfaceMeshRecordWords);
     EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, surfaceMeshRecordWords);
 
-    // File > Open closes the open model before it reads; a copy saying 13 is refused with
-    // the damaged-file message, and the program runs on without a model.
+    // The record as version 13 wrote it, without the layer word (its 13th of 14) and the
+    // name length its last word: it opens from the menu and solves as before.
+    SecondSeriesBytes earlier;
+    earlier.bytes = stored;
+    earlier.erase((size_t)earlier.entry(slotSurfaceMeshes) + 4 * 12, 4);
+    earlier.put32(36, 13);
+    const std::string thirteen = testSettingsFolder() + "/strip-surface-13.mtr";
+    std::ofstream(thirteen, std::ios::binary | std::ios::trunc) << earlier.bytes;
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        openByMenu(thirteen, "strip-surface-13.mtr");
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(modelFileState.surfaceMeshRecordVersion, 13);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->elementCount, 2);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->nodeCount, 13);
+    solveStripByMenuToItsUniformStretch(E, nu, P, "surface-record-version-13");
+
+    // File > Open closes the open model before it reads; a copy saying 4, a record too
+    // short for its count words, is refused with the damaged-file message, and the
+    // program runs on without a model.
     std::string bytes = stored;
-    const int32_t thirteen = 13;
-    std::memcpy(&bytes[36], &thirteen, 4);
-    const std::string refused = testSettingsFolder() + "/strip-surface-13.mtr";
+    const int32_t four = 4;
+    std::memcpy(&bytes[36], &four, 4);
+    const std::string refused = testSettingsFolder() + "/strip-surface-4.mtr";
     std::ofstream(refused, std::ios::binary | std::ios::trunc) << bytes;
     {
         AnsweredMessageBoxes boxes(answerNo);

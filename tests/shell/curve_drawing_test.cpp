@@ -39,6 +39,8 @@
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/analysis_settings_change.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_window.h"
@@ -65,10 +67,12 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -284,6 +288,104 @@ TEST_F(CurveDrawing, ALineDrawnInAFrameModelIsAMemberThatSolves) {
     ASSERT_EQ(modelTables.curveCount, 3);
     ASSERT_EQ(lastCurve()->lineElementCount, 1);
     EXPECT_EQ(lastCurve()->lineElements[0]->propertySet, nullptr);
+}
+
+// The nodal load rows of a model saved before it was ever solved: a drawn cantilever,
+// pulled by P at its tip and carrying w down its length, is saved with File > Save As.
+// Its element table stays empty (nothing collected it), yet each loaded node's row holds
+// its three DOFs' loads: the tip (P, -wL/2, wL^2/12), the clamped end (0, -wL/2, -wL^2/12).
+// Opened again and solved, the tip moves by PL/EA along and wL^4/8EI down.
+TEST_F(CurveDrawing, AModelSavedBeforeItsFirstSolveKeepsItsNodalLoadValues) {
+    setModalDialogObserver(chooseTwoDimensionalFrame);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Project Setup..."));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    ASSERT_TRUE(isLineElementModel());
+
+    const double E = 2.0e8, A = 0.01, I = 1.0e-4, L = 4, P = 10, w = 3;
+    currentPropertySet = frameSection(E, A, I);
+    useTool(toolStraightLine);
+    clickNear(0, 0);
+    clickNear(L, 0);
+    ASSERT_EQ(modelTables.curveCount, 1);
+    Curve* beam = lastCurve();
+    ASSERT_EQ(beam->lineElementCount, 1);
+    BoundarySet* clamp = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) clamp->dofFree[k] = k < 3 ? 0 : 1, clamp->dofValue[k] = 0;
+    beam->nodes[0]->boundarySet = clamp;
+    auto addLoad = [](int16_t kind, int16_t direction, double value, int16_t objectKind, void* object) {
+        LoadSet* set = appendLoadSet();
+        set->loadKind = kind;
+        set->direction = direction;
+        for (double& v : set->values) v = 0;
+        set->values[0] = value;
+        set->objectKind = objectKind;
+        set->dynamicState = loadStatic;
+        appendLoadSetObject(set, object);
+    };
+    addLoad(loadNodalForce, loadDirectionX, P, loadObjectNodes, beam->nodes[1]);
+    addLoad(loadUniform, loadDirectionY, -w, loadObjectCurves, beam);
+    ASSERT_EQ(modelTables.elementCount, 0);
+
+    const std::string path = testSettingsFolder() + "/unsolved-cantilever.mtr";
+    std::filesystem::remove(path);
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        ASSERT_TRUE(pumpUntil([] { return std::strcmp(modelFileName, "unsolved-cantilever.mtr") == 0; }, 20000));
+    }
+    EXPECT_EQ(modelTables.elementCount, 0);
+    const std::string bytes = readWholeFile(path);
+    ASSERT_GT(bytes.size(), 200u);
+    auto slot = [&](int i) {
+        int64_t at = 0;
+        std::memcpy(&at, bytes.data() + 120 + 8 * i, 8);
+        return at;
+    };
+    int32_t loadedNodes = 0;
+    std::memcpy(&loadedNodes, bytes.data() + slot(slotModelHeader) + 4 * 8, 4);
+    EXPECT_EQ(loadedNodes, 2);
+    int64_t at = slot(slotNodalLoads), end = slot(slotSeepageNodes);
+    ASSERT_GT(at, 0);
+    ASSERT_EQ(end - at, 2 * (4 + 8 * 3));
+    std::map<int32_t, std::array<double, 3>> rows;
+    for (int r = 0; r < 2; ++r, at += 28) {
+        int32_t index = -1;
+        std::array<double, 3> values{};
+        std::memcpy(&index, bytes.data() + at, 4);
+        std::memcpy(values.data(), bytes.data() + at + 4, 24);
+        ASSERT_TRUE(index >= 0 && index < modelTables.nodeCount) << index;
+        rows[index] = values;
+    }
+    auto indexOf = [](const Node* node) {
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            if (modelTables.nodeTable[i] == node) return i;
+        return -1;
+    };
+    const std::array<double, 3> tipRow = rows[indexOf(beam->nodes[1])], baseRow = rows[indexOf(beam->nodes[0])];
+    const double tight = 1e-12 * w * L * L;
+    EXPECT_NEAR(tipRow[0], P, 1e-12 * P);
+    EXPECT_NEAR(tipRow[1], -w * L / 2, tight);
+    EXPECT_NEAR(tipRow[2], w * L * L / 12, tight);
+    EXPECT_NEAR(baseRow[0], 0, tight);
+    EXPECT_NEAR(baseRow[1], -w * L / 2, tight);
+    EXPECT_NEAR(baseRow[2], -w * L * L / 12, tight);
+
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpFor(300);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_EQ(modelTables.curveCount, 1);
+    ASSERT_EQ(loadSetCount, 2);
+    saveScreenshot(mainFrameWindow, "unsolved-cantilever-reopened");
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    const Curve* reopened = modelTables.curveTable[0];
+    const Node* tip = reopened->nodes[reopened->nodes[0]->coordinates[0] > 0 ? 0 : 1];
+    const double* u = nodalDisplacementsOf(tip->numberedNodeIndex);
+    EXPECT_NEAR(u[0], P * L / (E * A), 1e-9 * P * L / (E * A));
+    EXPECT_NEAR(u[1], -w * L * L * L * L / (8 * E * I), 1e-9 * w * L * L * L * L / (8 * E * I));
 }
 
 TEST_F(CurveDrawing, TheCurveDivisionWindowGradesRevertsAndRefusesNoDivisions) {
