@@ -1,5 +1,4 @@
-// The "Text Output Items" dialog of structural continua and field analyses, and the
-// Save As Text command.
+// The "Text Output Items" dialog of structural continua and field analyses.
 // LEAST: the truss and frame dialog, the member and structural pore-pressure items
 // and the step selection dialog are still to come.
 #include "exchange/text_output_items.h"
@@ -8,12 +7,8 @@
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
-#include "platform/file_references.h"
 #include "results/result_reports.h"
 #include "shell/view_windows.h"
-
-#include <cstdio>
-#include <string>
 
 namespace {
 
@@ -87,8 +82,9 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
     if (message != msgCommand) return 0;
     int16_t control = (int16_t)(word & 0xffff);
     if (control == itemOk || control == itemCancel) {
+        // A negative end tells the save dialog to make no file.
         if (control == itemCancel) ReportOptions = kept;
-        endDialog(dialog, control);
+        endDialog(dialog, control == itemOk ? itemOk : -1);
         return 1;
     }
     for (const Switch& s : switches)
@@ -106,9 +102,3 @@ bool showTextOutputItemsDialog() {
     return runModalDialog(continuumOutputItemsDialog, currentViewWindow, itemsProc) == itemOk;
 }
 
-void saveResultsAsText() {
-    std::string path = chooseFilePath(true, currentViewWindow, "Text files {*.txt}\0*.txt\0\0", "txt", "",
-                                      fileDialogAskOverwrite | fileDialogHideReadOnly);
-    if (path.empty() || !showTextOutputItemsDialog()) return;
-    writeResultsTextReport(path.c_str());
-}

@@ -22,8 +22,10 @@
 #include "platform/window_system.h"
 #include "platform/work_files.h"
 #include "results/deformed_shape.h"
+#include "results/result_reports.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/document_commands.h"
+#include "shell/file_types.h"
 #include "shell/frame_window.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
@@ -44,6 +46,8 @@ static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
 // The work file names of a model that itself carries one of the names above.
 static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
 static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
+// The save dialog's file type of the results text report.
+static constexpr int16_t textReportFileType = 2;
 // Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
 static const char modelFileFilter[] = "Quadrivel files {*.mtr}\0*.mtr\0All files {*.*}\0*.*\0";
 
@@ -292,6 +296,17 @@ bool saveModelAs() {
     if (!saveModelToPath(chosen.c_str())) return false;
     snprintf(modelFileName, sizeof modelFileName, "%s", nameOfPath(chosen.c_str()));
     return true;
+}
+
+bool exportResultsReport() {
+    char offered[300];
+    composeModelBasedFileName(".txt", offered, sizeof offered);
+    FileSpec chosen;
+    // The file type's dialog asks for the items after the name; Cancel in either makes no file.
+    if (!chooseSaveFileByType(textReportFileType, offered, &chosen)) return false;
+    std::string path = chosen.path;
+    releaseFileSpecBuffers(&chosen);
+    return writeResultsTextReport(path.c_str());
 }
 
 bool saveGreenhouseAsStandardModel() {

@@ -35,6 +35,10 @@ bool saveOrSaveAsModel();
 // offered) and saves there; the model then carries the new name. False on Cancel and on
 // every failure.
 bool saveModelAs();
+// File > Save As Text > "Input & Output": asks for a text file (the model's base name
+// with ".txt" offered) and the items to list, then writes the results text report
+// there. False on Cancel and when the report could not be written.
+bool exportResultsReport();
 // The greenhouse File > "Save As Quadrivel Data...": asks for a name as Save As does and
 // writes the model there as a standard edition's model file, without results; the model
 // keeps its own file, name, state and results. False on Cancel and on every failure.

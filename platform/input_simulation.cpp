@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -431,6 +432,19 @@ bool getShownModalWindowTitle(char* title, int32_t capacity) {
 
 bool getShownFileDialogTitle(char* title, int32_t capacity) {
     return copyTitleOfShown(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), title, capacity);
+}
+
+bool getShownFileDialogName(char* name, int32_t capacity) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || !name || capacity <= 0) return false;
+    // The name field of Qt's own (not the native) file dialog.
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!field) return false;
+    QByteArray bytes = field->text().toLocal8Bit();
+    int32_t n = std::min<int32_t>((int32_t)bytes.size(), capacity - 1);
+    memcpy(name, bytes.constData(), (size_t)n);
+    name[n] = 0;
+    return true;
 }
 
 void scheduleSimulatedInput(int32_t milliseconds, void (*step)(void* context), void* context) {

@@ -67,6 +67,8 @@ bool getShownModalWindowTitle(char* title, int32_t capacity);
 // The same for a file dialog only: false while the modal window shown is another one
 // (a modal dialog that opens file dialogs of its own, say).
 bool getShownFileDialogTitle(char* title, int32_t capacity);
+// The name the shown file dialog's name field holds; false while none is shown.
+bool getShownFileDialogName(char* name, int32_t capacity);
 
 // Runs the step from the window system's event handling after the delay, inside
 // whichever loop is pumping then (the main loop, a modal dialog, a message box).

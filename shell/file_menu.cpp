@@ -5,7 +5,6 @@
 
 #include "exchange/append_solved_data.h"
 #include "exchange/staged_model_export.h"
-#include "exchange/text_output_items.h"
 
 #include "analysis/analysis_control.h"
 #include "analysis/coupled_drivers.h"
@@ -267,7 +266,7 @@ void handleGreenhouseFileMenu(int16_t position) {
 
 void handleImportMenu(int16_t position) { reportChosenItemNotAvailable(position); }
 void handleSaveAsTextMenu(int16_t position) {
-    if (position == 1) saveResultsAsText();
+    if (position == 1) exportResultsReport();
     else reportChosenItemNotAvailable(position);
 }
 // Item 1 is the field session of a coupled model, item 2 the structural one.

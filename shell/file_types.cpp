@@ -3,6 +3,7 @@
 // the follow-up options dialog of each type.
 #include "shell/file_types.h"
 
+#include "exchange/text_output_items.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "platform/dialog_templates.h"
@@ -107,7 +108,12 @@ int16_t textOutputDialogForAnalysisKind(int16_t kind) {
 // The options dialog after the name: true to go on with the save.
 bool runFollowUpDialog(int16_t dialog) {
     if (dialog == followUpNone) return true;
-    if (dialog == followUpTextOutput) dialog = textOutputDialogForAnalysisKind(analysisSettings.activeAnalysisKind);
+    if (dialog == followUpTextOutput) {
+        dialog = textOutputDialogForAnalysisKind(analysisSettings.activeAnalysisKind);
+        // The continuum dialog stands in for the line-element and field ones until they
+        // are built: it names its items for the field kinds itself.
+        if (!findDialogTemplate((uint16_t)dialog)) return showTextOutputItemsDialog();
+    }
     if (!findDialogTemplate((uint16_t)dialog)) {
         showNotice("The output options of this file type are not available in this version of the program yet.");
         return false;

@@ -9,6 +9,7 @@
 #include "tests/model/second_series_bytes.h"
 
 #include "analysis/analysis_options.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/connectivity_sets.h"
 #include "attributes/dynamic_motion_sets.h"
 #include "attributes/field_conditions.h"
@@ -162,6 +163,43 @@ TEST_F(ModelFileFieldConditions, EveryTableReadsBackFieldByFieldInEitherByteOrde
         EXPECT_EQ(fieldConditionTables[2].count, 2);
         EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Air");
         EXPECT_EQ(fieldConditionTables[0].sets[1]->series != nullptr, c.transient);
+    }
+}
+
+// A transient model's step count, output interval and capacity switch come back in either
+// byte order: the transient block is turned to the machine's order like every other.
+TEST_F(ModelFileFieldConditions, TheTransientBlockReadsBackInEitherByteOrder) {
+    for (bool otherOrder : {false, true}) {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
+        clearModelTables();
+        clearFieldConditionTables();
+        resetModelFileState();
+        buildEveryFieldSet();
+        const AnalysisSettings keptKinds = analysisSettings;
+        analysisSettings.structuralKind = kindNone;
+        analysisSettings.fieldKind = elementPlaneHeat;
+        resolveAnalysisKind();
+        analysisSettings.transient = 1;
+        timeStepCount = 12;
+        outputStepInterval = 3;
+        consistentCapacity = 1;
+        std::string file = path(otherOrder ? "transient-swapped.mtr" : "transient.mtr");
+        writeOtherByteOrder = otherOrder;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        applyTimeSteppingDefaults();
+        consistentCapacity = 0;
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(reopen(file));
+        EXPECT_TRUE(isTransientFieldAnalysis());
+        EXPECT_EQ(timeStepCount, 12);
+        EXPECT_EQ(outputStepInterval, 3);
+        EXPECT_EQ(consistentCapacity, 1);
+        const int16_t* w = modelFileState.storedAnalysisSettings.transientWords;
+        EXPECT_EQ(std::vector<int16_t>(w, w + 4), (std::vector<int16_t>{1, 3, 12, 1}));
+        analysisSettings.structuralKind = keptKinds.structuralKind;
+        analysisSettings.fieldKind = keptKinds.fieldKind;
+        resolveAnalysisKind();
     }
 }
 

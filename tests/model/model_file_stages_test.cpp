@@ -335,6 +335,35 @@ TEST_F(ModelFileStages, StageSectionHeadFollowsTheLayout) {
     EXPECT_EQ(valueAt<int32_t>(bytes, head + 4 * 29), 4);
 }
 
+// The head's words come back as their fields: the next serial above the stages' own (the
+// last stages deleted left theirs unused) and the in-situ field of the staged model.
+TEST_F(ModelFileStages, TheStageSectionHeadReadsBackAsItsFields) {
+    buildStagedModel();
+    nextStageSerial = 9;
+    const InSituStressField kept = inSituStressField;
+    ASSERT_TRUE(kept.tableEdited && kept.referenceIsGroundSurface && kept.addElementDepth);
+    std::string file = path("staged-head.mtr");
+    ASSERT_TRUE(writeTo(file));
+    clearModel();
+    nextStageSerial = 0;
+    inSituStressField = InSituStressField{};
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    EXPECT_EQ(nextStageSerial, 9);
+    const InSituStressField& f = inSituStressField;
+    EXPECT_EQ(f.method, kept.method);
+    EXPECT_EQ(f.verticalDirection, kept.verticalDirection);
+    EXPECT_EQ(f.tableEdited, kept.tableEdited);
+    EXPECT_EQ(f.referenceIsGroundSurface, kept.referenceIsGroundSurface);
+    EXPECT_EQ(f.addElementDepth, kept.addElementDepth);
+    EXPECT_EQ(f.gravityAcceleration, kept.gravityAcceleration);
+    EXPECT_EQ(f.horizontalFactor2, kept.horizontalFactor2);
+    EXPECT_EQ(f.datumLevel, kept.datumLevel);
+    ASSERT_EQ(f.rowCount, kept.rowCount);
+    ASSERT_EQ(f.valuesPerRow, kept.valuesPerRow);
+    for (int r = 0; r < f.rowCount; r++)
+        for (int v = 0; v < f.valuesPerRow; v++) EXPECT_EQ(f.stressTable[r][v], kept.stressTable[r][v]) << r << "," << v;
+}
+
 // An export of stages 2 to 3 of three writes two stages with everything per stage for
 // those two: the per-stage rows, the option tables and the water tables.
 TEST_F(ModelFileStages, AStageRangeExportWritesThoseStagesOnly) {

@@ -363,14 +363,18 @@ TEST_F(SaveDialogs, FailuresSayWhatHappened) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "File creation error!");
 
-    // A heat analysis has no output options dialog in this build yet.
+    // A heat analysis has no output options dialog of its own in this build: the
+    // continuum one asks in its place, and its Cancel makes no file.
     analysisSettings.activeAnalysisKind = elementPlaneHeat;
     turns = {{true, at("heat.txt"), 1}};
     turnsTaken = 0;
+    optionButton = 2;
     EXPECT_FALSE(chooseSaveFileByType(2, "", &chosen));
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[1].text, "The output options of this file type are not available in this version of the program yet.");
+    ASSERT_EQ(optionDialogsShown.size(), 1u);
+    EXPECT_EQ(optionDialogsShown[0], 142);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(access(at("heat.txt").c_str(), F_OK), 0);
+    optionButton = 1;
     analysisSettings.activeAnalysisKind = elementPlaneStress;
 
     FileSpec broken;
@@ -379,8 +383,8 @@ TEST_F(SaveDialogs, FailuresSayWhatHappened) {
     EXPECT_FALSE(getSaveFileName(&broken));
     EXPECT_EQ(getFileDialogError(), (uint32_t)fileDialogStructSize);
     reportFileDialogError();
-    ASSERT_EQ(boxes.boxes().size(), 3u);
-    EXPECT_EQ(boxes.boxes()[2].text, "The lStructSize member of a OPENFILENAME structure is invalid.");
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, "The lStructSize member of a OPENFILENAME structure is invalid.");
     deleteSpecifiedFile(&broken);
 }
 

@@ -39,6 +39,7 @@
 #include "platform/interface_language.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
+#include "results/result_reports.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
@@ -1377,6 +1378,66 @@ TEST_F(FileMenu, ExportAsTextWritesTheResultsReport) {
     EXPECT_NE(text.find("Quadrivel Analysis Results"), std::string::npos) << text.substr(0, 200);
     EXPECT_NE(text.find("SOLUTION TYPE: Sequential"), std::string::npos);
     EXPECT_EQ(text.find(std::string("\xB2\x9E\x43\xFF", 4)), std::string::npos);   // no model file magic
+}
+
+int16_t textItemsButton = itemOk;
+std::vector<uint16_t> textItemsDialogs;
+
+void answerTextItemsWith(WindowRef dialog, uint16_t number) {
+    textItemsDialogs.push_back(number);
+    if (textItemsButton == itemOk) saveScreenshot(dialog, "save-as-text-items");
+    clickDialogButton(getDialogItem(dialog, textItemsButton));
+}
+
+// File > Save As Text > Input & Output offers the model's name up to its first dot with
+// ".txt" in the file dialog, asks for the items, and Cancel there leaves no file at all.
+TEST_F(FileMenu, SaveAsTextOffersTheBaseNameAndCancelledItemsMakeNoFile) {
+    const std::string solved = folder + "/plate.v2.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/plane-strain-solved.mtr", solved);
+    chooseWithTypedPath("Open...", solved, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_TRUE(isSolutionAvailable());
+    const std::string offered = folder + "/plate.txt";
+    auto folderEntries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folderEntries();
+    auto saveAsTextByClicks = [&] {
+        textItemsDialogs.clear();
+        setModalDialogObserver(answerTextItemsWith);
+        FileDialogTyping typing(offered);
+        EXPECT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
+        MenuRef saveAsText = menuHandleById(menuSaveAsText);
+        EXPECT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Save As Text"));
+        EXPECT_TRUE(waitForShownPopup(saveAsText));
+        // The menu shows the ampersand as the mark of the next letter.
+        EXPECT_TRUE(clickMenuItem(saveAsText, "Input  Output"));
+        pumpProgramUntil([] { return false; }, 300);
+        setModalDialogObserver(nullptr);
+        EXPECT_TRUE(typing.typed()) << "no file dialog came up";
+        EXPECT_EQ(typing.offeredName(), "plate.txt");
+    };
+
+    textItemsButton = itemCancel;
+    saveAsTextByClicks();
+    EXPECT_EQ(textItemsDialogs, std::vector<uint16_t>{142});
+    EXPECT_EQ(folderEntries(), before) << "Cancel in the items made or left a file";
+
+    ReportOptions = ReportOptionsRecord{};
+    textItemsButton = itemOk;
+    saveAsTextByClicks();
+    EXPECT_EQ(textItemsDialogs, std::vector<uint16_t>{142});
+    ASSERT_TRUE(std::filesystem::exists(offered));
+    std::vector<std::string> after = before;
+    after.push_back("plate.txt");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(folderEntries(), after) << "nothing but the report is left beside the model";
+    const std::string text = bytesOf(offered);
+    EXPECT_NE(text.find("Quadrivel Analysis Results\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find(" ANALYSIS TYPE: Structural Analysis (Plane Strain)\n"), std::string::npos) << text.substr(0, 400);
 }
 
 }  // namespace

@@ -310,6 +310,8 @@ void FileDialogTyping::poll(void* self) {
     if (getShownFileDialogTitle(title, sizeof title)) {
         if (!typing->typed_) {
             typing->title_ = title;
+            char offered[1024];
+            if (getShownFileDialogName(offered, sizeof offered)) typing->offered_ = offered;
             // The name field holds the focus when the dialog opens.
             typing->typed_ = simulateTypedText(typing->path_.c_str());
         }

@@ -132,10 +132,12 @@ public:
     ~FileDialogTyping();
     bool typed() const { return typed_; }
     const std::string& dialogTitle() const { return title_; }
+    // The name the dialog offered before the path was typed.
+    const std::string& offeredName() const { return offered_; }
 
 private:
     static void poll(void* self);
-    std::string path_, title_;
+    std::string path_, title_, offered_;
     int32_t attemptsLeft_;
     bool typed_ = false;
     bool live_ = true;
