@@ -2,6 +2,7 @@
 // the hover feedback and the greenhouse hint, and the view snapshot that rebuilds
 // the canvas after a pan or zoom without drawing the model again.
 #include "shell/main_view_image.h"
+#include "shell/view_menu.h"
 
 #include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
@@ -55,6 +56,7 @@ bool presentMainViewImage() {
     }
     showPrimitivePickMarkerAgain();
     drawGreenhouseViewHint();
+    drawGreenhouseClipLegend();
     return allocated;
 }
 

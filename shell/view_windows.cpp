@@ -1,6 +1,7 @@
 // View window procedures, the keyboard hook and the title window. The views
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
+#include "shell/view_menu.h"
 #include "teaching/system_equations_views.h"
 
 #include "greenhouse/greenhouse_views.h"
@@ -329,6 +330,8 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
             handleSunshineKey((uint16_t)key);
             return 1;
         }
+        if (isGreenhouseVariant() && (moveGreenhouseClipPlane((uint16_t)key) || stepCoverClipFrames((uint16_t)key)))
+            return 1;
         if (!isNumberingTool(tool)) return 0;
         showToolInCoordinateBar(tool);
         // Up and Down step through the objects under the last pick.
