@@ -717,30 +717,51 @@ static void enableItem(MenuRef menu, int16_t position, bool enable) {
     else disableMenuItemAt(menu, position);
 }
 
-void updateViewMenuState() {
-    MenuRef view = menuHandles.view;
+namespace {
+
+// What both View menus share: the custom-view item turned to deleting by the Alt key, the
+// items of the saved view, the cursor aids' marks and the stored views to get.
+void updateCustomViewAndAidItems(MenuRef view, int16_t customViewItem, int16_t saveItem, int16_t markItem,
+                                 int16_t tipItem, const char* setText, const char* deleteText) {
     MenuRef setViews = menuHandles.customViewSet, getViews = menuHandles.customViewGet;
     bool anySlotUsed = false;
     for (int16_t slot = 1; slot <= customViewSlotCount; ++slot) anySlotUsed = anySlotUsed || isCustomViewSlotUsed(slot);
     // With Alt held the item deletes a stored view instead of storing one.
     bool deleting = isKeyDown(keyEitherAlt);
     customViewDeleteMode = deleting ? 1 : 0;
-    setMenuItemText(view, viewItemCustomView, deleting ? "Delete Custom View" : "Set Custom View");
-    enableItem(view, viewItemCustomView, !deleting || anySlotUsed);
+    setMenuItemText(view, customViewItem, deleting ? deleteText : setText);
+    enableItem(view, customViewItem, !deleting || anySlotUsed);
     for (int16_t slot = 1; slot <= customViewSlotCount; ++slot) {
         enableItem(setViews, slot, !deleting || isCustomViewSlotUsed(slot));
         enableItem(getViews, (int16_t)(firstCustomViewItem + slot - 1), isCustomViewSlotUsed(slot));
     }
-    enableItem(view, viewItemSaveUpdatedView, modelHasSavedView());
+    enableItem(view, saveItem, modelHasSavedView());
     enableItem(getViews, lastSavedViewItem, modelHasSavedView());
-    checkMenuItemAt(view, viewItemMarkObject, markObjectUnderCursor != 0);
-    checkMenuItemAt(view, viewItemObjectTip, showObjectTip != 0);
+    checkMenuItemAt(view, markItem, markObjectUnderCursor != 0);
+    checkMenuItemAt(view, tipItem, showObjectTip != 0);
+}
+
+// The greenhouse View menu: its custom-view item, "Save Updated View" and the cursor aids.
+constexpr int16_t greenhouseCustomViewItem = 2, greenhouseSaveUpdatedViewItem = 4, greenhouseMarkObjectItem = 8,
+                  greenhouseObjectTipItem = 9;
+
+}  // namespace
+
+void updateViewMenuState() {
+    updateCustomViewAndAidItems(menuHandles.view, viewItemCustomView, viewItemSaveUpdatedView, viewItemMarkObject,
+                                viewItemObjectTip, "Set Custom View", "Delete Custom View");
     MenuRef assignment = getBoundSubmenu(menuShowAssignment);
     for (int16_t p = 2; p <= 4; ++p) enableItem(assignment, p, isStructuralAnalysis());
     relabelFieldBoundaryItem();
-    enableItem(view, viewItemStageList, isStagedAnalysis());
+    enableItem(menuHandles.view, viewItemStageList, isStagedAnalysis());
 }
-void updateGreenhouseViewMenuState(bool) {}
+
+void updateGreenhouseViewMenuState(bool korean) {
+    updateCustomViewAndAidItems(menuHandles.view, greenhouseCustomViewItem, greenhouseSaveUpdatedViewItem,
+                                greenhouseMarkObjectItem, greenhouseObjectTipItem,
+                                korean ? "사용자 시점 저장" : "Set Custom View",
+                                korean ? "사용자 시점 삭제" : "Delete Custom View");
+}
 
 void resetCurveDisplayMenu() {
     showControlPoints = 0;

@@ -1219,6 +1219,54 @@ TEST_F(GreenhouseProject, VinylCoverClippingCoversTheHouseUpToTheFrameCount) {
     EXPECT_TRUE(coveredFromAbove(roofX, 7.5));
 }
 
+// The greenhouse View menu as it opens: "Save Updated View" grey while the project holds no
+// saved view, the cursor aids' marks following their switches, and with Alt held the
+// custom-view item deleting a stored view, grey while none is stored.
+TEST_F(GreenhouseProject, TheViewMenuFollowsTheCursorAidsAndTheStoredViews) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const std::string view = text("View", "보기");
+    struct Shown {
+        std::string customView;
+        int32_t customViewState, saveState, markState, tipState;
+    };
+    auto openView = [&view]() {
+        Shown shown{};
+        MenuRef menu = openMenuByClick(mainFrameWindow, view.c_str());
+        char item[64] = "";
+        getMenuEntryText(menu, 1, item, sizeof item);
+        shown.customView = readableMenuText(item);
+        shown.customViewState = getMenuEntryState(menu, 1);
+        shown.saveState = getMenuEntryState(menu, 3);
+        shown.markState = getMenuEntryState(menu, 7);
+        shown.tipState = getMenuEntryState(menu, 8);
+        closeMenusWithEscape();
+        pumpFor(30);
+        return shown;
+    };
+    const uint8_t markBefore = markObjectUnderCursor;
+    Shown shown = openView();
+    EXPECT_TRUE(shown.saveState & menuEntryGrayed);
+    EXPECT_EQ((shown.markState & menuEntryChecked) != 0, markBefore != 0);
+    EXPECT_EQ((shown.tipState & menuEntryChecked) != 0, showObjectTip != 0);
+    EXPECT_EQ(shown.customView, text("Set Custom View", "사용자 시점 저장"));
+    EXPECT_FALSE(shown.customViewState & menuEntryGrayed);
+
+    // A switch set without the menu, as a model's size sets it: the menu shows it as it opens.
+    markObjectUnderCursor = markBefore ? 0 : 1;
+    shown = openView();
+    EXPECT_EQ((shown.markState & menuEntryChecked) != 0, markBefore == 0);
+    markObjectUnderCursor = markBefore;
+
+    holdAlt(true);
+    shown = openView();
+    holdAlt(false);
+    EXPECT_EQ(shown.customView, text("Delete Custom View", "사용자 시점 삭제"));
+    EXPECT_TRUE(shown.customViewState & menuEntryGrayed);
+    shown = openView();
+    EXPECT_EQ(shown.customView, text("Set Custom View", "사용자 시점 저장"));
+    EXPECT_FALSE(shown.customViewState & menuEntryGrayed);
+}
+
 TEST(GreenhouseFrames, RoofNodesLieOnTheArcThroughEaveAndCrestAtEqualSteps) {
     struct Case {
         const char* name;
