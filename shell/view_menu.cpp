@@ -1,8 +1,8 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, the camera view and the greenhouse
-// hiding and clipping are not built yet; the ground model's switch is, but no
-// generated solid ground exists to draw by it:
-// their items say so plainly. The cursor aids are switches here; the hover of the
+// LEAST: the greenhouse "Ground Animation" says it is not available, and "Rafter, Purlin"
+// only sets its switch and mark: no ground to animate and no rule for clipped members
+// exist in this build. The ground model's switch is built, but no generated solid
+// ground exists to draw by it. The cursor aids are switches here; the hover of the
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
 
@@ -422,6 +422,36 @@ void endSelectedPartMode() {
     selectTool(toolBeforeSelectedPart);
 }
 
+// A volume's kind by the set of its elements: soil ground takes the "Ground" set. This
+// build has no concrete pedestal set, so no volume is of that kind.
+bool isSoilGroundVolume(const VolumeMesh* volume) {
+    return volume->elementCount > 0 && volume->elements[0] && memberKindSets[groundSetEntry] &&
+           volume->elements[0]->propertySet == memberKindSets[groundSetEntry];
+}
+bool isConcretePedestalVolume(const VolumeMesh*) { return false; }
+
+// The volumes of the kind left out; of the surface meshes only those bounding a volume shown.
+void showSolidsWithout(bool (*ofKind)(const VolumeMesh*)) {
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        volume->visible = ofKind(volume) ? 0 : 1;
+    }
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) modelTables.surfaceMeshTable[i]->visible = 0;
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        if (!volume->visible) continue;
+        for (int16_t k = 0; k < volume->surfaceCount; ++k)
+            if (volume->surfaces[k]) volume->surfaces[k]->visible = 1;
+    }
+}
+
+void checkSolidItems(MenuRef menu) {
+    checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
+    checkMenuItemAt(menu, hideSoilGround, solidOfSoilGround != 0);
+    checkMenuItemAt(menu, hideConcretePedestal, solidOfConcretePedestal != 0);
+    checkMenuItemAt(menu, hideSoilTransparency, soilGroundTransparent != 0);
+}
+
 }  // namespace
 
 bool isGreenhouseHideModeOn() {
@@ -484,14 +514,23 @@ void handleGreenhouseHideMenu(int16_t menuId, int16_t position) {
             selectTool(toolSelectVolumeMesh);
         }
         checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
+    } else if (position == hideSoilGround || position == hideConcretePedestal) {
+        solidOfSoilGround = position == hideSoilGround ? 1 : 0;
+        solidOfConcretePedestal = position == hideConcretePedestal ? 1 : 0;
+        soilGroundTransparent = 0;
+        checkSolidItems(menu);
+        showSolidsWithout(position == hideSoilGround ? isSoilGroundVolume : isConcretePedestalVolume);
+    } else if (position == hideSoilTransparency) {
+        soilGroundTransparent = soilGroundTransparent ? 0 : 1;
+        solidOfSoilGround = solidOfConcretePedestal = 0;
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) modelTables.volumeMeshTable[i]->visible = 1;
+        endSelectedPartMode();
+        checkSolidItems(menu);
     } else if (position >= hideFirstMemberKind && position <= hideLastMemberKind) {
         uint8_t& byte = viewSwitches[memberKindItemBytes[position - hideFirstMemberKind]];
         byte = byte ? 0 : 1;
         checkMenuItemAt(menu, position, byte != 0);
     } else {
-        // The soil and pedestal solids and the soil's transparency need the ground's
-        // volume meshes, which no greenhouse model of this build has.
-        reportChosenItemNotAvailable(position);
         return;
     }
     applyGreenhouseMemberHiding();

@@ -40,6 +40,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/view_windows.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -1265,6 +1266,69 @@ TEST_F(GreenhouseProject, TheViewMenuFollowsTheCursorAidsAndTheStoredViews) {
     shown = openView();
     EXPECT_EQ(shown.customView, text("Set Custom View", "사용자 시점 저장"));
     EXPECT_FALSE(shown.customViewState & menuEntryGrayed);
+}
+
+// View > Hide over a house standing on solids: a block of the "Ground" set (the soil) and
+// one of the rafters' set. "3D Solid(Concrete Pedestal)" leaves both (no volume is of the
+// pedestal's set); "3D Solid(Soil Ground)" then takes the pedestal's mark away and shows
+// only the other block with the sides that bound it; "Transparency for Soil Ground" shows
+// every volume again and clears both; "Show All" shows every side too.
+TEST_F(GreenhouseProject, HideShowsTheSolidsWithoutTheSoilOrThePedestal) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const double soilCorner[3] = {-2, -1, 2}, otherCorner[3] = {1, -1, 6};
+    PropertySet* ground = memberKindSets[groundSetEntry];
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    ASSERT_NE(ground, nullptr);
+    VolumeMesh* soil = brickBlock(soilCorner, 2, ground, ground);
+    VolumeMesh* other = brickBlock(otherCorner, 1, rafter, rafter);
+    // The solids' items open as for a model that came with its volumes.
+    enableGreenhouseSolidItems();
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    auto checked = [hide](int32_t index) { return (getMenuEntryState(hide, index) & menuEntryChecked) != 0; };
+    auto choose = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                              hide, text(english, korean).c_str()));
+        pumpFor(100);
+    };
+    auto sidesShown = [](const VolumeMesh* v) {
+        int16_t shown = 0;
+        for (int16_t k = 0; k < v->surfaceCount; ++k) shown += v->surfaces[k]->visible != 0;
+        return shown;
+    };
+    ASSERT_EQ(soil->surfaceCount, 6);
+
+    choose("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)");
+    EXPECT_TRUE(checked(3));
+    EXPECT_EQ(soil->visible, 1);
+    EXPECT_EQ(other->visible, 1);
+    EXPECT_EQ(sidesShown(soil), 6);
+    EXPECT_TRUE(isGreenhouseHideModeOn());
+
+    choose("3D Solid(Soil Ground)", "3D 솔리드(지반)");
+    EXPECT_TRUE(checked(2));
+    EXPECT_FALSE(checked(3)) << "the pedestal's mark goes";
+    EXPECT_EQ(soil->visible, 0);
+    EXPECT_EQ(other->visible, 1);
+    EXPECT_EQ(sidesShown(soil), 0);
+    EXPECT_EQ(sidesShown(other), 6);
+
+    choose("Transparency for Soil Ground", "지반 투명 표시");
+    EXPECT_TRUE(checked(4));
+    EXPECT_FALSE(checked(2));
+    EXPECT_FALSE(checked(3));
+    EXPECT_EQ(soil->visible, 1);
+    EXPECT_EQ(other->visible, 1);
+    choose("Transparency for Soil Ground", "지반 투명 표시");
+    EXPECT_FALSE(checked(4));
+    EXPECT_FALSE(isGreenhouseHideModeOn());
+
+    choose("3D Solid(Soil Ground)", "3D 솔리드(지반)");
+    ASSERT_EQ(sidesShown(soil), 0);
+    choose("Show All", "모두 보이기");
+    EXPECT_FALSE(checked(2));
+    EXPECT_EQ(soil->visible, 1);
+    EXPECT_EQ(sidesShown(soil), 6);
+    EXPECT_EQ(sidesShown(other), 6);
 }
 
 TEST(GreenhouseFrames, RoofNodesLieOnTheArcThroughEaveAndCrestAtEqualSteps) {
