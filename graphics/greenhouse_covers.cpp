@@ -6,7 +6,6 @@
 #include "graphics/greenhouse_covers.h"
 
 #include "graphics/display_filters.h"
-
 #include "graphics/gl_lights.h"
 #include "graphics/gl_pen_colours.h"
 #include "greenhouse/greenhouse_frame_geometry.h"

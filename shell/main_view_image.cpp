@@ -2,7 +2,6 @@
 // the hover feedback and the greenhouse hint, and the view snapshot that rebuilds
 // the canvas after a pan or zoom without drawing the model again.
 #include "shell/main_view_image.h"
-#include "shell/view_menu.h"
 
 #include "graphics/hover_feedback.h"
 #include "graphics/model_drawing.h"
@@ -11,6 +10,7 @@
 #include "greenhouse/view_hint.h"
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
 #include <cmath>

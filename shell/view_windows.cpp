@@ -1,7 +1,6 @@
 // View window procedures, the keyboard hook and the title window. The views
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
-#include "shell/view_menu.h"
 #include "teaching/system_equations_views.h"
 
 #include "greenhouse/greenhouse_views.h"
@@ -38,6 +37,7 @@
 #include "shell/menu_ids.h"
 #include "shell/object_numbers.h"
 #include "shell/tool_bars.h"
+#include "shell/view_menu.h"
 #include "shell/tool_state.h"
 #include "shell/pane_repaint.h"
 #include "shell/pointer_polling.h"
