@@ -212,8 +212,12 @@ void recordGlCutFaces() {
 void renderCutModelInOpenGl(OffscreenImage* canvas, void (*drawModel)(OffscreenImage*, bool), bool rebuild) {
     beginViewDrawing(canvas, true);
     beginGlFrame(1, 1);
+    // The greenhouse's covers and members are cut with the model.
+    const bool greenhouse = isGreenhouseVariant();
+    if (greenhouse && coverSurfacesShown) buildCoverList();
     setGlClipPlanesEnabled(1);
     drawModel(canvas, mustBuildGlCutFaces(rebuild));
+    if (greenhouse) drawGreenhouseMeshListsGl();
     recordGlCutFaces();
     setGlClipPlanesEnabled(0);
     drawClippingPlaneSection();

@@ -5,6 +5,7 @@
 // arrive with the framed houses.
 #include "graphics/greenhouse_covers.h"
 
+#include "graphics/display_filters.h"
 #include "graphics/gl_lights.h"
 #include "graphics/gl_pen_colours.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -215,7 +216,7 @@ void drawGreenhouseMeshListsGl() {
     glDisable(GL_LIGHTING);
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
         const Curve* curve = modelTables.curveTable[i];
-        if (curve->lineElementCount < 1) continue;
+        if (curve->lineElementCount < 1 || !passesCurveDisplayFilter(curve)) continue;
         applyLineElementPenToGl(curve);
         glBegin(GL_LINES);
         for (int16_t e = 0; e < curve->lineElementCount; ++e) {

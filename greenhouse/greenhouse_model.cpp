@@ -65,6 +65,7 @@ void newGreenhouseModel() {
     // The menus follow the definition and the results that came with it.
     initGroundModelMenu();
     resetGreenhouseHideMenu();
+    resetGreenhouseClipping();
     redrawGraphicView(-1, true, false);
     // Greyed too when they did not come: the menu may still be open for the last project's.
     enableSolidGroundResultMenu(groundSupportKind == groundSolidModel && isSolutionAvailable());

@@ -556,9 +556,31 @@ bool ensureSectionSelection() {
     return true;
 }
 
-void startClipPlaneTool() {
+void enterClipState() {
     ensureSectionSelection();
     toolStarted = true;
+    initClipPlaneInViewBox(true);
+    scopeBeforeTool = displayedObjectScope == 2 ? 0 : displayedObjectScope;
+    displayedObjectScope = 2;
+    clipOutlineShown = 0;
+}
+
+bool leaveClipState() {
+    if (!sectionToolStarted) return false;
+    sectionToolStarted = false;
+    toolStarted = false;
+    std::memcpy(savedClipPlaneCorners, clipPlaneCorners, sizeof clipPlaneCorners);
+    for (int i = 0; i < 4; ++i) savedClipPlaneEdges[i] = edgeEntry(i);
+    clipOutlineShown = 0;
+    if (displayedObjectScope != 2) return false;
+    displayedObjectScope = scopeBeforeTool;
+    return true;
+}
+
+bool isInClipState() { return sectionToolStarted && displayedObjectScope == 2; }
+
+void startClipPlaneTool() {
+    enterClipState();
     if (MenuRef menu = menuHandleById(menuClipping)) {
         buildClipPlaneMenu(menu);
         removeMenuFromMenuBar(menuClipping);
@@ -567,27 +589,17 @@ void startClipPlaneTool() {
         redrawMenuBar();
     }
     toolState[wordLastCommand] = toolClippingPlane;
-    initClipPlaneInViewBox(true);
     updateClipObjectMenuItem();
-    scopeBeforeTool = displayedObjectScope == 2 ? 0 : displayedObjectScope;
-    displayedObjectScope = 2;
-    clipOutlineShown = 0;
     // The view shows the cut at once, with the box and the outline over it.
     redrawOrPresent();
 }
 
 void exitClipPlaneTool() {
     if (!sectionToolStarted) return;
-    sectionToolStarted = false;
-    toolStarted = false;
-    std::memcpy(savedClipPlaneCorners, clipPlaneCorners, sizeof clipPlaneCorners);
-    for (int i = 0; i < 4; ++i) savedClipPlaneEdges[i] = edgeEntry(i);
+    const bool scopeLeft = leaveClipState();
     removeMenuFromMenuBar(menuClipping);
     redrawMenuBar();
-    clipOutlineShown = 0;
-    if (displayedObjectScope != 2) return;
-    displayedObjectScope = scopeBeforeTool;
-    redrawOrPresent();
+    if (scopeLeft) redrawOrPresent();
 }
 
 void resetClipPlaneSettings() {

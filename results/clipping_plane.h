@@ -69,6 +69,12 @@ int16_t getElementFaceTriangles(const Element* element, Node* triangles[12][3]);
 bool ensureSectionSelection();
 // Set by ensureSectionSelection; the section tools' ends do nothing without it, and clear it.
 extern bool sectionToolStarted;
+// The view's clip state without the tool: the section objects chosen, the plane fitted
+// (the last one while the model's extents stay), the view in the clipping-plane scope.
+// Leaving it puts the scope back; false when the view was not in it, so nothing to redraw.
+void enterClipState();
+bool leaveClipState();
+bool isInClipState();
 // The tool: its start puts the plane normal to the model's longest axis through the
 // middle and shows the model cut by it; its end shows the whole model again.
 void startClipPlaneTool();

@@ -10,6 +10,7 @@
 #include "greenhouse/view_hint.h"
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
 
 #include <cmath>
@@ -55,6 +56,7 @@ bool presentMainViewImage() {
     }
     showPrimitivePickMarkerAgain();
     drawGreenhouseViewHint();
+    drawGreenhouseClipLegend();
     return allocated;
 }
 

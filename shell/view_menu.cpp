@@ -1,8 +1,8 @@
 // View menu commands, item states and view toggles.
-// LEAST: the grid, planes, view files, the camera view and the greenhouse
-// hiding and clipping are not built yet; the ground model's switch is, but no
-// generated solid ground exists to draw by it:
-// their items say so plainly. The cursor aids are switches here; the hover of the
+// LEAST: the greenhouse "Ground Animation" says it is not available, and "Rafter, Purlin"
+// only sets its switch and mark: no ground to animate and no rule for clipped members
+// exist in this build. The ground model's switch is built, but no generated solid
+// ground exists to draw by it. The cursor aids are switches here; the hover of the
 // view draws what they ask for (shell/pointer_polling).
 #include "shell/view_menu.h"
 
@@ -12,6 +12,12 @@
 #include "graphics/aerial_view.h"
 #include "graphics/drawing_grid.h"
 #include "graphics/hidden_lines.h"
+#include "graphics/greenhouse_covers.h"
+#include "graphics/view_projection.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/interface_language.h"
+#include "results/clipping_plane.h"
 #include "graphics/model_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -416,6 +422,36 @@ void endSelectedPartMode() {
     selectTool(toolBeforeSelectedPart);
 }
 
+// A volume's kind by the set of its elements: soil ground takes the "Ground" set. This
+// build has no concrete pedestal set, so no volume is of that kind.
+bool isSoilGroundVolume(const VolumeMesh* volume) {
+    return volume->elementCount > 0 && volume->elements[0] && memberKindSets[groundSetEntry] &&
+           volume->elements[0]->propertySet == memberKindSets[groundSetEntry];
+}
+bool isConcretePedestalVolume(const VolumeMesh*) { return false; }
+
+// The volumes of the kind left out; of the surface meshes only those bounding a volume shown.
+void showSolidsWithout(bool (*ofKind)(const VolumeMesh*)) {
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        volume->visible = ofKind(volume) ? 0 : 1;
+    }
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) modelTables.surfaceMeshTable[i]->visible = 0;
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        if (!volume->visible) continue;
+        for (int16_t k = 0; k < volume->surfaceCount; ++k)
+            if (volume->surfaces[k]) volume->surfaces[k]->visible = 1;
+    }
+}
+
+void checkSolidItems(MenuRef menu) {
+    checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
+    checkMenuItemAt(menu, hideSoilGround, solidOfSoilGround != 0);
+    checkMenuItemAt(menu, hideConcretePedestal, solidOfConcretePedestal != 0);
+    checkMenuItemAt(menu, hideSoilTransparency, soilGroundTransparent != 0);
+}
+
 }  // namespace
 
 bool isGreenhouseHideModeOn() {
@@ -450,6 +486,7 @@ void resetGreenhouseViewMenu() {
     // A house was just made: the View menu serves it.
     enableMenuItemAt(menuHandles.view, 0);
     resetGreenhouseHideMenu();
+    resetGreenhouseClipping();
 }
 
 void handleGreenhouseHideMenu(int16_t menuId, int16_t position) {
@@ -477,20 +514,196 @@ void handleGreenhouseHideMenu(int16_t menuId, int16_t position) {
             selectTool(toolSelectVolumeMesh);
         }
         checkMenuItemAt(menu, hideSelectedPart, solidOfSelectedPart != 0);
+    } else if (position == hideSoilGround || position == hideConcretePedestal) {
+        solidOfSoilGround = position == hideSoilGround ? 1 : 0;
+        solidOfConcretePedestal = position == hideConcretePedestal ? 1 : 0;
+        soilGroundTransparent = 0;
+        checkSolidItems(menu);
+        showSolidsWithout(position == hideSoilGround ? isSoilGroundVolume : isConcretePedestalVolume);
+    } else if (position == hideSoilTransparency) {
+        soilGroundTransparent = soilGroundTransparent ? 0 : 1;
+        solidOfSoilGround = solidOfConcretePedestal = 0;
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) modelTables.volumeMeshTable[i]->visible = 1;
+        endSelectedPartMode();
+        checkSolidItems(menu);
     } else if (position >= hideFirstMemberKind && position <= hideLastMemberKind) {
         uint8_t& byte = viewSwitches[memberKindItemBytes[position - hideFirstMemberKind]];
         byte = byte ? 0 : 1;
         checkMenuItemAt(menu, position, byte != 0);
     } else {
-        // The soil and pedestal solids and the soil's transparency need the ground's
-        // volume meshes, which no greenhouse model of this build has.
-        reportChosenItemNotAvailable(position);
         return;
     }
     applyGreenhouseMemberHiding();
     redrawView();
 }
-void handleGreenhouseClippingMenu(int16_t, int16_t position) { reportChosenItemNotAvailable(position); }
+
+// ---------------------------------------------------------------------------
+// Greenhouse Clipping Plane (1141, 2141): the whole scene cut by a plane normal to an
+// axis, moved by the arrow keys within the model's box; the covers shown up to a frame.
+
+uint8_t clipPlaneApplied = 0, memberClipOn = 0;
+int16_t clipPlaneAxis = 2;
+double greenhouseClipPosition[3] = {}, clipPlaneMinimum[3] = {}, clipPlaneMaximum[3] = {}, clipPlaneStep[3] = {};
+int16_t clipAnimationPosition = -1, clipAnimationStart = 0, coverClipFrameLimit = 0;
+
+namespace {
+
+constexpr int16_t clipUnapply = 1, clipTotalScene = 2, clipNormalToX = 3, clipNormalToZ = 5, clipRafterPurlin = 7,
+                  clipVinylCover = 8;
+// The greenhouse stands along the model's second axis.
+constexpr int16_t greenhouseVerticalAxis = 1;
+constexpr int32_t clipLegendWidth = 380, clipLegendHeight = 56, clipLegendLeftOfRight = 400,
+                  clipLegendAboveBottom = 80;
+
+MenuRef clippingMenuOf(int16_t menuId) {
+    MenuRef menu = menuId ? getMenuById(menuId) : nullptr;
+    return menu ? menu : menuHandles.clipping;
+}
+
+void checkClipAxisItems(MenuRef menu) {
+    for (int16_t item = clipNormalToX; item <= clipNormalToZ; ++item)
+        checkMenuItemAt(menu, item, item - clipNormalToX == clipPlaneAxis);
+}
+
+// The box of the nodes about the view's origin; the vertical range reaches a tenth of
+// the height past the top and the bottom, so that the plane can leave the house.
+void takeClipExtents() {
+    computeNodeExtents();
+    for (int16_t k = 0; k < 3; ++k) {
+        clipPlaneMinimum[k] = modelExtents[0][k] - ViewState.viewOrigin[k];
+        clipPlaneMaximum[k] = modelExtents[1][k] - ViewState.viewOrigin[k];
+    }
+    const double height = clipPlaneMaximum[greenhouseVerticalAxis] - clipPlaneMinimum[greenhouseVerticalAxis];
+    clipPlaneMinimum[greenhouseVerticalAxis] -= 0.1 * height;
+    clipPlaneMaximum[greenhouseVerticalAxis] += 0.1 * height;
+    for (int16_t k = 0; k < 3; ++k) clipPlaneStep[k] = 0.02 * (clipPlaneMaximum[k] - clipPlaneMinimum[k]);
+}
+
+void placeGreenhouseClipPlane() {
+    const int16_t k = clipPlaneAxis;
+    setClipPlaneNormalToAxis(k, ViewState.viewOrigin[k] + greenhouseClipPosition[k]);
+}
+
+void drawClipLegendPicture(int32_t width, int32_t height) {
+    setTransparentBackground(true);
+    drawRectangleOutline(0, 0, width - 1, height - 1);
+    const bool korean = greenhouseKoreanTexts != 0;
+    drawTextAt(10, 22, korean ? "절단면: 방향키로 이동" : "Clipping Plane: moved by the arrow keys");
+    drawTextAt(10, 44, korean ? "← →: 한 단계    ↑ ↓: 1/10 단계" : "Left, Right: a step    Up, Down: a tenth of a step");
+}
+
+BitmapRef clipLegends[2] = {};
+
+// Bitmap 3676, in Korean mode 3677; drawn here since the resources are not in this build.
+BitmapRef clipLegendBitmap() {
+    const int korean = greenhouseKoreanTexts ? 1 : 0;
+    BitmapRef& legend = clipLegends[korean];
+    if (!legend) legend = loadBitmapResource(korean ? 3677 : 3676);
+    if (!legend) {
+        // Filled white first: a fresh bitmap's pixels are not defined.
+        legend = drawSketchBitmap(clipLegendWidth, clipLegendHeight, [](int32_t w, int32_t h) {
+            patBlt(currentDrawingDc.dc, 0, 0, w, h, ropWhiteness);
+            drawClipLegendPicture(w, h);
+        });
+    }
+    return legend;
+}
+
+void clipSetUp() {
+    if (clipPlaneApplied) {
+        enterClipState();
+        takeClipExtents();
+        placeGreenhouseClipPlane();
+    } else if (isInClipState()) {
+        leaveClipState();
+    }
+}
+
+}  // namespace
+
+void drawGreenhouseClipLegend() {
+    if (!isGreenhouseVariant() || !clipPlaneApplied || !currentViewWindow) return;
+    BitmapRef legend = clipLegendBitmap();
+    if (!legend || !acquireWindowDc(currentViewWindow)) return;
+    PixelRect client;
+    getClientRect(currentViewWindow, &client);
+    drawBitmapCopy(legend, client.right - clipLegendLeftOfRight, client.bottom - clipLegendAboveBottom);
+    releaseWindowDc();
+}
+
+void handleGreenhouseClippingMenu(int16_t menuId, int16_t position) {
+    MenuRef menu = clippingMenuOf(menuId);
+    if (position == clipUnapply) {
+        clipPlaneApplied = memberClipOn = coverClipOn = 0;
+        for (int16_t item : {clipTotalScene, clipRafterPurlin, clipVinylCover}) checkMenuItemAt(menu, item, false);
+    } else if (position == clipTotalScene) {
+        clipPlaneApplied = 1;
+        checkMenuItemAt(menu, clipTotalScene, true);
+    } else if (position >= clipNormalToX && position <= clipNormalToZ) {
+        clipPlaneAxis = (int16_t)(position - clipNormalToX);
+        checkClipAxisItems(menu);
+    } else if (position == clipRafterPurlin || position == clipVinylCover) {
+        // Either one takes the plane away from the scene.
+        (position == clipRafterPurlin ? memberClipOn : coverClipOn) = 1;
+        clipPlaneApplied = 0;
+        checkMenuItemAt(menu, clipTotalScene, false);
+        checkMenuItemAt(menu, position, true);
+    } else {
+        // The ground animation runs over a ground that no greenhouse model of this build has.
+        reportChosenItemNotAvailable(position);
+        return;
+    }
+    clipSetUp();
+    clipAnimationPosition = -1;
+    if (position == clipVinylCover) {
+        // Every frame's covers at first: the gables are drawn up to one past the last frame.
+        clipAnimationStart = (int16_t)(greenhouseFramesInModel() ? greenhouseFrames.frameCount + 1 : 0);
+        coverClipFrameLimit = coverClipFrameCount = clipAnimationStart;
+    }
+    redrawView();
+}
+
+void resetGreenhouseClipping() {
+    clipPlaneApplied = memberClipOn = coverClipOn = 0;
+    if (isInClipState()) leaveClipState();
+    clipPlaneAxis = 2;
+    for (int16_t k = 0; k < 3; ++k)
+        greenhouseClipPosition[k] = clipPlaneMinimum[k] = clipPlaneMaximum[k] = clipPlaneStep[k] = 0;
+    clipAnimationPosition = -1;
+    clipAnimationStart = coverClipFrameCount = coverClipFrameLimit = 0;
+    for (MenuRef menu : {getMenuById(menuGreenhouseClipping), getMenuById(menuGreenhouseClippingKorean)}) {
+        if (!menu) continue;
+        for (int16_t item : {clipTotalScene, clipRafterPurlin, clipVinylCover}) checkMenuItemAt(menu, item, false);
+        checkClipAxisItems(menu);
+    }
+}
+
+bool moveGreenhouseClipPlane(uint16_t key) {
+    if (!clipPlaneApplied) return false;
+    const int16_t k = clipPlaneAxis;
+    double& at = greenhouseClipPosition[k];
+    if (key == vkLeft) at -= clipPlaneStep[k];
+    else if (key == vkRight) at += clipPlaneStep[k];
+    else if (key == vkUp) at += 0.1 * clipPlaneStep[k];
+    else if (key == vkDown) at -= 0.1 * clipPlaneStep[k];
+    else return false;
+    if (at > clipPlaneMaximum[k]) at = clipPlaneMaximum[k];
+    if (at < clipPlaneMinimum[k]) at = clipPlaneMinimum[k];
+    placeGreenhouseClipPlane();
+    redrawGraphicView(-1, false, true);
+    return true;
+}
+
+bool stepCoverClipFrames(uint16_t key) {
+    if (!coverClipOn) return false;
+    if (key == vkLeft || key == vkDown) --coverClipFrameCount;
+    else if (key == vkRight || key == vkUp) ++coverClipFrameCount;
+    else return false;
+    if (coverClipFrameCount < -1) coverClipFrameCount = -1;
+    if (coverClipFrameCount > coverClipFrameLimit) coverClipFrameCount = coverClipFrameLimit;
+    redrawGraphicView(-1, false, true);
+    return true;
+}
 
 namespace {
 
@@ -543,30 +756,51 @@ static void enableItem(MenuRef menu, int16_t position, bool enable) {
     else disableMenuItemAt(menu, position);
 }
 
-void updateViewMenuState() {
-    MenuRef view = menuHandles.view;
+namespace {
+
+// What both View menus share: the custom-view item turned to deleting by the Alt key, the
+// items of the saved view, the cursor aids' marks and the stored views to get.
+void updateCustomViewAndAidItems(MenuRef view, int16_t customViewItem, int16_t saveItem, int16_t markItem,
+                                 int16_t tipItem, const char* setText, const char* deleteText) {
     MenuRef setViews = menuHandles.customViewSet, getViews = menuHandles.customViewGet;
     bool anySlotUsed = false;
     for (int16_t slot = 1; slot <= customViewSlotCount; ++slot) anySlotUsed = anySlotUsed || isCustomViewSlotUsed(slot);
     // With Alt held the item deletes a stored view instead of storing one.
     bool deleting = isKeyDown(keyEitherAlt);
     customViewDeleteMode = deleting ? 1 : 0;
-    setMenuItemText(view, viewItemCustomView, deleting ? "Delete Custom View" : "Set Custom View");
-    enableItem(view, viewItemCustomView, !deleting || anySlotUsed);
+    setMenuItemText(view, customViewItem, deleting ? deleteText : setText);
+    enableItem(view, customViewItem, !deleting || anySlotUsed);
     for (int16_t slot = 1; slot <= customViewSlotCount; ++slot) {
         enableItem(setViews, slot, !deleting || isCustomViewSlotUsed(slot));
         enableItem(getViews, (int16_t)(firstCustomViewItem + slot - 1), isCustomViewSlotUsed(slot));
     }
-    enableItem(view, viewItemSaveUpdatedView, modelHasSavedView());
+    enableItem(view, saveItem, modelHasSavedView());
     enableItem(getViews, lastSavedViewItem, modelHasSavedView());
-    checkMenuItemAt(view, viewItemMarkObject, markObjectUnderCursor != 0);
-    checkMenuItemAt(view, viewItemObjectTip, showObjectTip != 0);
+    checkMenuItemAt(view, markItem, markObjectUnderCursor != 0);
+    checkMenuItemAt(view, tipItem, showObjectTip != 0);
+}
+
+// The greenhouse View menu: its custom-view item, "Save Updated View" and the cursor aids.
+constexpr int16_t greenhouseCustomViewItem = 2, greenhouseSaveUpdatedViewItem = 4, greenhouseMarkObjectItem = 8,
+                  greenhouseObjectTipItem = 9;
+
+}  // namespace
+
+void updateViewMenuState() {
+    updateCustomViewAndAidItems(menuHandles.view, viewItemCustomView, viewItemSaveUpdatedView, viewItemMarkObject,
+                                viewItemObjectTip, "Set Custom View", "Delete Custom View");
     MenuRef assignment = getBoundSubmenu(menuShowAssignment);
     for (int16_t p = 2; p <= 4; ++p) enableItem(assignment, p, isStructuralAnalysis());
     relabelFieldBoundaryItem();
-    enableItem(view, viewItemStageList, isStagedAnalysis());
+    enableItem(menuHandles.view, viewItemStageList, isStagedAnalysis());
 }
-void updateGreenhouseViewMenuState(bool) {}
+
+void updateGreenhouseViewMenuState(bool korean) {
+    updateCustomViewAndAidItems(menuHandles.view, greenhouseCustomViewItem, greenhouseSaveUpdatedViewItem,
+                                greenhouseMarkObjectItem, greenhouseObjectTipItem,
+                                korean ? "사용자 시점 저장" : "Set Custom View",
+                                korean ? "사용자 시점 삭제" : "Delete Custom View");
+}
 
 void resetCurveDisplayMenu() {
     showControlPoints = 0;

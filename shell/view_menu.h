@@ -28,6 +28,22 @@ void resetGreenhouseHideMenu();
 // A greenhouse model made from its definition: the View menu enabled, Hide reset.
 void resetGreenhouseViewMenu();
 void handleGreenhouseClippingMenu(int16_t menuId, int16_t position);
+// Greenhouse clipping: "Total Scene" cuts the scene by a plane normal to axis
+// clipPlaneAxis at greenhouseClipPosition (about the view's origin), kept between the
+// minimum and maximum, the arrow keys moving it by clipPlaneStep or a tenth of it;
+// "Rafter, Purlin" and "Vinyl Cover" switch their clipping on instead.
+extern uint8_t clipPlaneApplied, memberClipOn;
+extern int16_t clipPlaneAxis;
+extern double greenhouseClipPosition[3], clipPlaneMinimum[3], clipPlaneMaximum[3], clipPlaneStep[3];
+extern int16_t clipAnimationPosition, clipAnimationStart, coverClipFrameLimit;
+// A new greenhouse model: no clipping, the plane normal to the third axis at the origin.
+void resetGreenhouseClipping();
+// An arrow key while the plane or the covers' clipping is on: the plane moved, or the
+// covers' frame count stepped (-1 to the limit); false when the key is not theirs.
+bool moveGreenhouseClipPlane(uint16_t key);
+bool stepCoverClipFrames(uint16_t key);
+// The legend of the plane's keys over the view while "Total Scene" is on.
+void drawGreenhouseClipLegend();
 void handleGroundModelMenu(int16_t menuId, int16_t position);
 // Entry n (1 to 3) of the "Solid Ground Model" submenu checked alone and made the ground
 // model display; the mesh (3) is drawn in hidden lines with "Wireframe" checked alone.

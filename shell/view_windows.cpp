@@ -37,6 +37,7 @@
 #include "shell/menu_ids.h"
 #include "shell/object_numbers.h"
 #include "shell/tool_bars.h"
+#include "shell/view_menu.h"
 #include "shell/tool_state.h"
 #include "shell/pane_repaint.h"
 #include "shell/pointer_polling.h"
@@ -329,6 +330,8 @@ intptr_t keyboardHookProc(int32_t, uintptr_t key, intptr_t flags) {
             handleSunshineKey((uint16_t)key);
             return 1;
         }
+        if (isGreenhouseVariant() && (moveGreenhouseClipPlane((uint16_t)key) || stepCoverClipFrames((uint16_t)key)))
+            return 1;
         if (!isNumberingTool(tool)) return 0;
         showToolInCoordinateBar(tool);
         // Up and Down step through the objects under the last pick.

@@ -38,7 +38,10 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_state.h"
+#include "shell/view_menu.h"
 #include "shell/view_windows.h"
+#include "tests/graphics/model_builders.h"
+#include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -1019,6 +1022,313 @@ TEST_F(GreenhouseProject, HideTakesAMemberKindOutOfThePictureAndShowAllBringsItB
     EXPECT_EQ(shownCount(false), rafters);
     EXPECT_NE(crestPurlin(), background);
     EXPECT_NE(rafterOfFrame4(), background);
+}
+
+namespace {
+
+// Graphic > "Clipping Plane", its entry by place: the three axis items read alike in the
+// English menu.
+enum ClipEntry : int32_t {
+    clipUnapplyEntry = 0, clipTotalSceneEntry = 1, clipNormalToXEntry = 2, clipNormalToYEntry = 3,
+    clipNormalToZEntry = 4, clipRafterPurlinEntry = 6, clipVinylCoverEntry = 7
+};
+
+MenuRef clippingMenu() {
+    return menuHandleById(greenhouseKoreanTexts ? menuGreenhouseClippingKorean : menuGreenhouseClipping);
+}
+
+bool chooseClipEntry(ClipEntry entry) {
+    MenuRef clip = clippingMenu();
+    MenuRef popup = openMenuByClick(mainFrameWindow, text("Graphic", "그래픽").c_str());
+    PixelRect r;
+    if (!popup || !clip || !clickMenuItem(popup, text("Clipping Plane", "절단면").c_str()) || !waitForShownPopup(clip) ||
+        !getMenuEntryScreenRect(clip, entry, &r) || !simulateClickAtCentreOf(r))
+        return false;
+    pumpFor(150);
+    return true;
+}
+
+bool clipEntryChecked(ClipEntry entry) { return (getMenuEntryState(clippingMenu(), entry) & menuEntryChecked) != 0; }
+
+// An arrow key as the user presses it with the view focused.
+void pressKeyInView(uint16_t key) {
+    activateWindowForInput(mainFrameWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(30);
+    simulateKey(key);
+    pumpFor(120);
+}
+
+// Whether the view shows anything but background within a pixel of the point: the cut
+// view draws the members as lines one pixel wide.
+bool inkedNear(double x, double y, double z) {
+    const ColorRef background = getPixelColor(ViewCanvas.dc, 2, 2);
+    const double p[3] = {x, y, z};
+    double s[3];
+    projectPointToScreen(p, s, 3);
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            if (getPixelColor(ViewCanvas.dc, (int32_t)std::lround(s[0]) + dx, (int32_t)std::lround(s[1]) + dy) != background)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+// Graphic > "Clipping Plane": "Normal to Y axis" and "Total Scene" cut the house seen from
+// above by the horizontal plane through the middle of the nodes' box (1.65 m): what lies
+// below it stays, the roof above it goes. The legend of the keys stands 400 pixels left of
+// the view's right edge and 80 above its bottom. The plane moves by the arrow keys, a step
+// of 0.02 of the height widened by a tenth above and below, and stops at the top of that
+// range, where the whole house shows again. "Unapply" puts the uncut scene back.
+TEST_F(GreenhouseProject, TotalSceneCutsTheHouseByThePlaneAndUnapplyBringsItBack) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Frame)", "음영 이미지(프레임)(S)").c_str()));
+    pumpFor(100);
+    // A new model: no clipping, the plane normal to Z.
+    for (ClipEntry e : {clipTotalSceneEntry, clipNormalToXEntry, clipNormalToYEntry, clipRafterPurlinEntry, clipVinylCoverEntry})
+        EXPECT_FALSE(clipEntryChecked(e)) << e;
+    EXPECT_TRUE(clipEntryChecked(clipNormalToZEntry));
+
+    const Point2 p2 = leftRoofNode(2), p3 = leftRoofNode(3);
+    struct Member {
+        const char* what;
+        double x, y, z;
+        bool belowMiddle;
+    };
+    const Member members[] = {
+        {"the left side member of frame 3", -(3 * baseWidth + crestWidth) / 8, sideHeight / 4, 3, true},
+        {"the right side member of frame 7", (3 * baseWidth + crestWidth) / 8, sideHeight / 4, 7, true},
+        {"the left side purlin", -(baseWidth + crestWidth) / 4, sideHeight / 2, 2.5, true},
+        {"the left roof of frame 3", (p2.x + p3.x) / 2, (p2.y + p3.y) / 2, 3, false},
+        {"the crest purlin", 0, crestHeight, 2.5, false},
+    };
+    auto expectMembers = [&](bool cut, const char* when) {
+        for (const Member& m : members) EXPECT_EQ(inkedNear(m.x, m.y, m.z), !cut || m.belowMiddle) << m.what << " " << when;
+    };
+    expectMembers(false, "before");
+
+    ASSERT_TRUE(chooseClipEntry(clipNormalToYEntry));
+    EXPECT_TRUE(clipEntryChecked(clipNormalToYEntry));
+    EXPECT_FALSE(clipEntryChecked(clipNormalToZEntry));
+    expectMembers(false, "with the axis alone");
+
+    ASSERT_TRUE(chooseClipEntry(clipTotalSceneEntry));
+    EXPECT_TRUE(clipEntryChecked(clipTotalSceneEntry));
+    ASSERT_EQ(clipPlaneApplied, 1);
+    // The box about the view's origin, the middle of the nodes' box.
+    EXPECT_NEAR(ViewState.viewOrigin[1], crestHeight / 2, 1e-9);
+    EXPECT_NEAR(clipPlaneMinimum[1], -crestHeight / 2 - 0.1 * crestHeight, 1e-9);
+    EXPECT_NEAR(clipPlaneMaximum[1], crestHeight / 2 + 0.1 * crestHeight, 1e-9);
+    EXPECT_NEAR(clipPlaneStep[1], 0.02 * 1.2 * crestHeight, 1e-12);
+    EXPECT_NEAR(clipPlaneStep[0], 0.02 * baseWidth, 1e-12);
+    EXPECT_NEAR(clipPlaneStep[2], 0.02 * (frames - 1) * interval, 1e-12);
+    saveViewImage("greenhouse-total-scene-clipped.png");
+    expectMembers(true, "with the plane at the middle");
+
+    // The legend's frame along its top row, white inside it below.
+    auto legendTopRowDark = [](const char* shot) {
+        int32_t width = 0;
+        const std::vector<uint32_t> window = windowColours(currentViewWindow, shot, &width);
+        if (width <= 400 || window.empty()) return false;
+        const int32_t height = (int32_t)(window.size() / width), y = height - 80;
+        int32_t dark = 0, white = 0;
+        for (int32_t x = width - 400; x < width - 400 + 380; ++x) {
+            dark += isDarkColour(window[(size_t)y * width + x]);
+            white += window[(size_t)(y + 2) * width + x] == 0xFFFFFFu;
+        }
+        return dark >= 370 && white >= 300;
+    };
+    EXPECT_TRUE(legendTopRowDark("greenhouse-clip-legend"));
+
+    // A hidden kind stays hidden in the cut view.
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    auto hidePurlins = [&] {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(), hide,
+                                              text("Purlins", "도리").c_str()));
+        pumpFor(100);
+    };
+    hidePurlins();
+    EXPECT_FALSE(inkedNear(members[2].x, members[2].y, members[2].z)) << "a hidden purlin below the plane";
+    EXPECT_TRUE(inkedNear(members[0].x, members[0].y, members[0].z));
+    hidePurlins();
+    EXPECT_TRUE(inkedNear(members[2].x, members[2].y, members[2].z));
+
+    // Up the range to its top: the plane above the crest leaves the whole house.
+    for (int i = 0; i < 30; ++i) pressKeyInView(vkRight);
+    EXPECT_DOUBLE_EQ(greenhouseClipPosition[1], clipPlaneMaximum[1]);
+    expectMembers(false, "with the plane above the house");
+    // Two steps down and ten tenths up: one step below the top.
+    pressKeyInView(vkLeft);
+    pressKeyInView(vkLeft);
+    for (int i = 0; i < 10; ++i) pressKeyInView(vkUp);
+    EXPECT_NEAR(greenhouseClipPosition[1], clipPlaneMaximum[1] - clipPlaneStep[1], 1e-12);
+    // Down to the bottom: nothing of the house is left.
+    for (int i = 0; i < 55; ++i) pressKeyInView(vkLeft);
+    EXPECT_DOUBLE_EQ(greenhouseClipPosition[1], clipPlaneMinimum[1]);
+    for (const Member& m : members) EXPECT_FALSE(inkedNear(m.x, m.y, m.z)) << m.what << " with the plane under the house";
+
+    ASSERT_TRUE(chooseClipEntry(clipUnapplyEntry));
+    EXPECT_FALSE(clipEntryChecked(clipTotalSceneEntry));
+    EXPECT_EQ(clipPlaneApplied, 0);
+    EXPECT_NE(displayedObjectScope, 2);
+    saveViewImage("greenhouse-total-scene-unapplied.png");
+    expectMembers(false, "after Unapply");
+    EXPECT_FALSE(legendTopRowDark("greenhouse-clip-legend-gone"));
+}
+
+// Graphic > "Clipping Plane" > "Vinyl Cover" in the shaded surface image: at first every
+// frame's covers; each Left arrow takes a frame away, the roof then closing only up to the
+// frame count, and below 0 nothing is covered; the count stops at -1. "Unapply" covers the
+// whole house again.
+TEST_F(GreenhouseProject, VinylCoverClippingCoversTheHouseUpToTheFrameCount) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    ASSERT_TRUE(openGlOn);
+    ASSERT_TRUE(lookDownOnTheHouse());
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, text("Graphic", "그래픽").c_str(),
+                                       text("Shaded Image(Surface)", "음영 이미지(면)").c_str()));
+    pumpFor(100);
+    const double roofX = (leftRoofNode(1).x + leftRoofNode(2).x) / 2;
+    ASSERT_TRUE(coveredFromAbove(roofX, 2.5));
+    ASSERT_TRUE(coveredFromAbove(roofX, 7.5));
+
+    ASSERT_TRUE(chooseClipEntry(clipVinylCoverEntry));
+    EXPECT_TRUE(clipEntryChecked(clipVinylCoverEntry));
+    EXPECT_FALSE(clipEntryChecked(clipTotalSceneEntry));
+    EXPECT_EQ(coverClipOn, 1);
+    EXPECT_EQ(coverClipFrameCount, frames + 1);
+    EXPECT_TRUE(coveredFromAbove(roofX, 7.5));
+    // Seven frames away: the roof up to frame 4 (z = 4) stays.
+    for (int i = 0; i < 7; ++i) pressKeyInView(vkLeft);
+    EXPECT_EQ(coverClipFrameCount, frames + 1 - 7);
+    saveViewImage("greenhouse-vinyl-cover-clipped.png");
+    EXPECT_TRUE(coveredFromAbove(roofX, 2.5));
+    EXPECT_FALSE(coveredFromAbove(roofX, 7.5));
+    for (int i = 0; i < 10; ++i) pressKeyInView(vkDown);
+    EXPECT_EQ(coverClipFrameCount, -1);
+    EXPECT_FALSE(coveredFromAbove(roofX, 2.5));
+    pressKeyInView(vkUp);
+    EXPECT_EQ(coverClipFrameCount, 0);
+
+    ASSERT_TRUE(chooseClipEntry(clipUnapplyEntry));
+    EXPECT_FALSE(clipEntryChecked(clipVinylCoverEntry));
+    EXPECT_EQ(coverClipOn, 0);
+    EXPECT_TRUE(coveredFromAbove(roofX, 2.5));
+    EXPECT_TRUE(coveredFromAbove(roofX, 7.5));
+}
+
+// The greenhouse View menu as it opens: "Save Updated View" grey while the project holds no
+// saved view, the cursor aids' marks following their switches, and with Alt held the
+// custom-view item deleting a stored view, grey while none is stored.
+TEST_F(GreenhouseProject, TheViewMenuFollowsTheCursorAidsAndTheStoredViews) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const std::string view = text("View", "보기");
+    struct Shown {
+        std::string customView;
+        int32_t customViewState, saveState, markState, tipState;
+    };
+    auto openView = [&view]() {
+        Shown shown{};
+        MenuRef menu = openMenuByClick(mainFrameWindow, view.c_str());
+        char item[64] = "";
+        getMenuEntryText(menu, 1, item, sizeof item);
+        shown.customView = readableMenuText(item);
+        shown.customViewState = getMenuEntryState(menu, 1);
+        shown.saveState = getMenuEntryState(menu, 3);
+        shown.markState = getMenuEntryState(menu, 7);
+        shown.tipState = getMenuEntryState(menu, 8);
+        closeMenusWithEscape();
+        pumpFor(30);
+        return shown;
+    };
+    const uint8_t markBefore = markObjectUnderCursor;
+    Shown shown = openView();
+    EXPECT_TRUE(shown.saveState & menuEntryGrayed);
+    EXPECT_EQ((shown.markState & menuEntryChecked) != 0, markBefore != 0);
+    EXPECT_EQ((shown.tipState & menuEntryChecked) != 0, showObjectTip != 0);
+    EXPECT_EQ(shown.customView, text("Set Custom View", "사용자 시점 저장"));
+    EXPECT_FALSE(shown.customViewState & menuEntryGrayed);
+
+    // A switch set without the menu, as a model's size sets it: the menu shows it as it opens.
+    markObjectUnderCursor = markBefore ? 0 : 1;
+    shown = openView();
+    EXPECT_EQ((shown.markState & menuEntryChecked) != 0, markBefore == 0);
+    markObjectUnderCursor = markBefore;
+
+    holdAlt(true);
+    shown = openView();
+    holdAlt(false);
+    EXPECT_EQ(shown.customView, text("Delete Custom View", "사용자 시점 삭제"));
+    EXPECT_TRUE(shown.customViewState & menuEntryGrayed);
+    shown = openView();
+    EXPECT_EQ(shown.customView, text("Set Custom View", "사용자 시점 저장"));
+    EXPECT_FALSE(shown.customViewState & menuEntryGrayed);
+}
+
+// View > Hide over a house standing on solids: a block of the "Ground" set (the soil) and
+// one of the rafters' set. "3D Solid(Concrete Pedestal)" leaves both (no volume is of the
+// pedestal's set); "3D Solid(Soil Ground)" then takes the pedestal's mark away and shows
+// only the other block with the sides that bound it; "Transparency for Soil Ground" shows
+// every volume again and clears both; "Show All" shows every side too.
+TEST_F(GreenhouseProject, HideShowsTheSolidsWithoutTheSoilOrThePedestal) {
+    ASSERT_NO_FATAL_FAILURE(setUpHouse(Road::newProject));
+    const double soilCorner[3] = {-2, -1, 2}, otherCorner[3] = {1, -1, 6};
+    PropertySet* ground = memberKindSets[groundSetEntry];
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    ASSERT_NE(ground, nullptr);
+    VolumeMesh* soil = brickBlock(soilCorner, 2, ground, ground);
+    VolumeMesh* other = brickBlock(otherCorner, 1, rafter, rafter);
+    // The solids' items open as for a model that came with its volumes.
+    enableGreenhouseSolidItems();
+    MenuRef hide = menuHandleById(greenhouseKoreanTexts ? menuGreenhouseHideKorean : menuGreenhouseHide);
+    auto checked = [hide](int32_t index) { return (getMenuEntryState(hide, index) & menuEntryChecked) != 0; };
+    auto choose = [&](const char* english, const char* korean) {
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, text("View", "보기").c_str(), text("Hide", "숨기기").c_str(),
+                                              hide, text(english, korean).c_str()));
+        pumpFor(100);
+    };
+    auto sidesShown = [](const VolumeMesh* v) {
+        int16_t shown = 0;
+        for (int16_t k = 0; k < v->surfaceCount; ++k) shown += v->surfaces[k]->visible != 0;
+        return shown;
+    };
+    ASSERT_EQ(soil->surfaceCount, 6);
+
+    choose("3D Solid(Concrete Pedestal)", "3D 솔리드(콘크리트 기초)");
+    EXPECT_TRUE(checked(3));
+    EXPECT_EQ(soil->visible, 1);
+    EXPECT_EQ(other->visible, 1);
+    EXPECT_EQ(sidesShown(soil), 6);
+    EXPECT_TRUE(isGreenhouseHideModeOn());
+
+    choose("3D Solid(Soil Ground)", "3D 솔리드(지반)");
+    EXPECT_TRUE(checked(2));
+    EXPECT_FALSE(checked(3)) << "the pedestal's mark goes";
+    EXPECT_EQ(soil->visible, 0);
+    EXPECT_EQ(other->visible, 1);
+    EXPECT_EQ(sidesShown(soil), 0);
+    EXPECT_EQ(sidesShown(other), 6);
+
+    choose("Transparency for Soil Ground", "지반 투명 표시");
+    EXPECT_TRUE(checked(4));
+    EXPECT_FALSE(checked(2));
+    EXPECT_FALSE(checked(3));
+    EXPECT_EQ(soil->visible, 1);
+    EXPECT_EQ(other->visible, 1);
+    choose("Transparency for Soil Ground", "지반 투명 표시");
+    EXPECT_FALSE(checked(4));
+    EXPECT_FALSE(isGreenhouseHideModeOn());
+
+    choose("3D Solid(Soil Ground)", "3D 솔리드(지반)");
+    ASSERT_EQ(sidesShown(soil), 0);
+    choose("Show All", "모두 보이기");
+    EXPECT_FALSE(checked(2));
+    EXPECT_EQ(soil->visible, 1);
+    EXPECT_EQ(sidesShown(soil), 6);
+    EXPECT_EQ(sidesShown(other), 6);
 }
 
 TEST(GreenhouseFrames, RoofNodesLieOnTheArcThroughEaveAndCrestAtEqualSteps) {

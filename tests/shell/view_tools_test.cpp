@@ -967,17 +967,6 @@ void chooseCustomView(const char* submenu, int16_t id, const char* item) {
 }  // namespace
 
 namespace {
-// Alt pressed (or let go) with the view in front, as a person holds it while opening the
-// View menu; a menu bar that took the lone Alt for keyboard navigation is left again.
-void holdAlt(bool down) {
-    activateWindowForInput(mainFrameWindow);
-    setFocusWindow(currentViewWindow);
-    pumpFor(20);
-    if (down) simulateKeyPress(vkAlt, simulatedAlt);
-    else simulateKeyRelease(vkAlt);
-    pumpFor(40);
-    if (!down && getActiveMenuBarEntry(mainFrameWindow) >= 0) closeMenusWithEscape();
-}
 // The View menu's custom-view item (position 6) as the menu shows it after opening.
 std::string customViewItemText(int32_t* state) {
     MenuRef view = openMenuByClick(mainFrameWindow, "View");

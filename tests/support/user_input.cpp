@@ -27,6 +27,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "shell/tool_state.h"
+#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 
 #include <chrono>
@@ -145,6 +146,16 @@ bool chooseSubmenuItemByClicks(WindowRef frame, const char* menuTitle, const cha
 
 void closeMenusWithEscape() {
     for (int i = 0; i < 4 && getShownPopupMenu(); ++i) simulateKey(vkEscape);
+}
+
+void holdAlt(bool down) {
+    activateWindowForInput(mainFrameWindow);
+    setFocusWindow(currentViewWindow);
+    pumpFor(20);
+    if (down) simulateKeyPress(vkAlt, simulatedAlt);
+    else simulateKeyRelease(vkAlt);
+    pumpFor(40);
+    if (!down && getActiveMenuBarEntry(mainFrameWindow) >= 0) closeMenusWithEscape();
 }
 
 bool chooseComboEntryByKeys(WindowRef dialog, int16_t item, const char* text) {

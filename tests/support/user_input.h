@@ -55,6 +55,9 @@ bool chooseToolOptionByClicks(int16_t button, const char* option);
 bool typeIntoCoordinateBarFields(const std::vector<const char*>& values);
 // Closes every open menu with Escape presses.
 void closeMenusWithEscape();
+// Alt pressed (or let go) with the view in front, as a person holds it while opening the
+// View menu; a menu bar that took the lone Alt for keyboard navigation is left again.
+void holdAlt(bool down);
 // Ends a program a test started: menus closed, the model closed unsaved, the
 // program shut down and the edition chosen for it forgotten.
 void endStartedProgram();
