@@ -350,8 +350,10 @@ TEST_F(PorePressureWindow, ACurveGivenASetInTheWindowDrainsTheConsolidatingStrip
             ++compared;
             EXPECT_NEAR(u[end->firstDof] / settlement, terzaghiDegree(Tv), 0.03);
             // Equal-order pressures swing about the series at the first steps; they settle by Tv = 0.2.
-            for (double x : {1.0, 2.0, 3.0, 4.0})
-                if (Tv >= 0.2) EXPECT_NEAR(-u[nodeAt(x, 1)->firstDof + 2] / p, terzaghiExcess(x / length, Tv), 0.03) << x;
+            for (double x : {1.0, 2.0, 3.0, 4.0}) {
+                if (Tv < 0.2) continue;
+                EXPECT_NEAR(-u[nodeAt(x, 1)->firstDof + 2] / p, terzaghiExcess(x / length, Tv), 0.03) << x;
+            }
         }
         if (k + 1 < list.count) continue;
         EXPECT_GT(Tv, 20.0);
