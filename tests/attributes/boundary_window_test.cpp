@@ -152,6 +152,44 @@ TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
     EXPECT_EQ(nodeAt(0, 2)->boundarySet, b1);
 }
 
+// A local set held along the left curve takes that curve as its tangent; given to the
+// bottom curve as well it is copied with the bottom curve as tangent, and the copy becomes
+// current. Edit > Undo takes the copy out again and leaves a live set current. A name
+// longer than the field is cut to 63 characters.
+TEST_F(BoundaryWindow, AnUndoThatDropsTheCurrentSetLeavesALiveOneCurrent) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    press(window, 10);
+    BoundarySet* along = currentBoundarySet;
+    ASSERT_EQ(along->localDirections, 1);
+    restrainOnly(2);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    ASSERT_EQ(nodeAt(0, 1)->boundarySet, along);
+    const int16_t before = attributeSetTables.boundarySetCount;
+    clickAt(2.5, 0.0);
+    pressAssign();
+    BoundarySet* copy = currentBoundarySet;
+    ASSERT_EQ(attributeSetTables.boundarySetCount, before + 1);
+    ASSERT_NE(copy, along);
+    EXPECT_EQ(nodeAt(2, 0)->boundarySet, copy);
+    choose("Edit", "Undo");
+    EXPECT_EQ(attributeSetTables.boundarySetCount, before);
+    EXPECT_EQ(nodeAt(2, 0)->boundarySet, nullptr);
+    EXPECT_EQ(nodeAt(0, 1)->boundarySet, along);
+    ASSERT_GE(indexOfBoundarySet(currentBoundarySet), 0) << "the current set is one of the table";
+    char shown[dialogTextCapacity] = "";
+    getDialogItemText(window, 5, shown);
+    EXPECT_STREQ(shown, currentBoundarySet->name);
+
+    const std::string longName(100, 'n');
+    typeInto(window, 5, longName.c_str());
+    EXPECT_EQ(std::string(currentBoundarySet->name), longName.substr(0, 63));
+    leaveCurrentCommand(commandNone);
+}
+
 TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
     choose("Assign", "Boundary Condition (Structure)");
     WindowRef window = boundaryConditionPanel;
