@@ -179,6 +179,34 @@ void shareElasticMatrices(SolveModelView& v) {
         if (setOf[e] >= 0 && built[setOf[e]]) v.elements[e].elasticMatrices = &v.elasticMatrices[setOf[e]];
 }
 
+// The pore-pressure window gives its sets to curves and meshes: their nodes drain as a
+// node that carries one does.
+void markNodesOfWaterLevelObjects(uint8_t* marks) {
+    auto mark = [marks](const Node* node) {
+        if (node && node->index >= 0 && node->index < modelTables.nodeCount) marks[node->index] = 1;
+    };
+    auto markElements = [&](Element* const* elements, int32_t count) {
+        for (int32_t e = 0; elements && e < count; ++e)
+            for (int32_t k = 0; elements[e] && k < elements[e]->nodeCount; ++k) mark(elements[e]->nodes[k]);
+    };
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[i];
+        if (isEmptyFieldConditionSet(volume->fieldSetC)) continue;
+        for (int32_t n = 0; volume->nodes && n < volume->nodeCount; ++n) mark(volume->nodes[n]);
+        markElements(volume->elements, volume->elementCount);
+    }
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[i];
+        if (isEmptyFieldConditionSet(surface->fieldSetC)) continue;
+        for (int32_t n = 0; surface->nodes && n < surface->nodeCount; ++n) mark(surface->nodes[n]);
+        markElements(surface->elements, surface->elementCount);
+    }
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (!isEmptyFieldConditionSet(segment->fieldSetC))
+                for (int16_t n = 0; segment->nodes && n < segment->nodeCount; ++n) mark(segment->nodes[n]);
+}
+
 }  // namespace
 
 void releaseSolveModelView() {
@@ -230,6 +258,7 @@ void buildSolveModelView() {
         v.nodeThirdFieldSets[i] = isEmptyFieldConditionSet(node->fieldSetC) ? 0 : 1;
         skewed[i] = computeNodeSkewTriad(node, constraintStaticCondensation, v.triads[i]) ? 1 : 0;
     }
+    markNodesOfWaterLevelObjects(v.nodeThirdFieldSets);
 
     v.elementNodeStart = allocateArray<int32_t>(modelTables.elementCount + 1);
     v.elementNodes = allocateArray<int32_t>(v.elementNodeTotal);

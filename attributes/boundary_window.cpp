@@ -3,7 +3,8 @@
 // condensing and Undo.
 // Local directions: the tangent object of a set, copies where another one is needed, the
 // tangent step when a node or curve lies on more than one.
-// LEAST: the tips are plain texts: no icons, no anchors of their own, English only.
+// LEAST: the tips show where Qt puts them, by the pointer, not at anchors of their own;
+// only the English tip texts are written.
 #include "attributes/boundary_window.h"
 
 #include "analysis/results_discard.h"
@@ -23,8 +24,10 @@
 #include "model/stage_table.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
+#include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/menu_primitives.h"
@@ -284,27 +287,136 @@ void showValueBoxes() {
     }
 }
 
-// The tips of the mode captions and of the value boxes: what the box of each row takes.
+// The tip texts of one interface language.
+struct BoundaryTipTexts {
+    const char* caption;
+    const char* prescribed[6];
+    const char* spring[6];
+};
+const BoundaryTipTexts englishBoundaryTips = {
+    "Click to change the input mode",
+    {"Prescribed displacement in X", "Prescribed displacement in Y", "Prescribed displacement in Z",
+     "Prescribed rotation in X", "Prescribed rotation in Y", "Prescribed rotation in Z"},
+    {"Spring constant in X", "Spring constant in Y", "Spring constant in Z", "Spring moment about X",
+     "Spring moment about Y", "Spring moment about Z"}};
+// By interface language: 2 has a second English table and 3 Chinese texts of their own,
+// neither written yet, so they and every other code read the English table.
+const BoundaryTipTexts* const boundaryTipTables[4] = {&englishBoundaryTips, nullptr, nullptr, nullptr};
+
+const BoundaryTipTexts& boundaryTipTexts() {
+    int16_t language = interfaceLanguage;
+    const BoundaryTipTexts* table = language >= 0 && language < 4 ? boundaryTipTables[language] : nullptr;
+    return table ? *table : englishBoundaryTips;
+}
+
+// The quantity a row's box takes: plane and frame rows end with the rotation about Z,
+// plate rows are Z and the two rotations.
+int16_t rowQuantity(int16_t row) {
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if ((kind <= 2 || kind == 8 || kind == 22) && row == 2) return 5;
+    if (kind == 3 && row < 3) return (int16_t)(row + 2);
+    return row;
+}
+
+// The six tip pictures, 16 pixels square, drawn once: dark blue strokes on white.
+constexpr int32_t tipPictureSize = 16;
+struct TipStrokes {
+    bool ink[tipPictureSize][tipPictureSize] = {};
+    void dot(int32_t x, int32_t y) {
+        if (x >= 0 && y >= 0 && x < tipPictureSize && y < tipPictureSize) ink[y][x] = true;
+    }
+    void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        for (int32_t error = dx + dy;;) {
+            dot(x0, y0);
+            if (x0 == x1 && y0 == y1) return;
+            int32_t twice = 2 * error;
+            if (twice >= dy) error += dy, x0 += sx;
+            if (twice <= dx) error += dx, y0 += sy;
+        }
+    }
+    void polyline(std::initializer_list<int32_t> xy) {
+        const int32_t* p = xy.begin();
+        for (size_t i = 2; i + 1 < xy.size(); i += 2) line(p[i - 2], p[i - 1], p[i], p[i + 1]);
+    }
+    // A curve through angles (degrees) at radii that run from r0 to r1 about (8, 8).
+    void sweep(double from, double to, double r0, double r1) {
+        int32_t steps = 64, lastX = 0, lastY = 0;
+        for (int32_t i = 0; i <= steps; ++i) {
+            double t = (double)i / steps, a = (from + (to - from) * t) * 3.14159265358979 / 180.0;
+            double r = r0 + (r1 - r0) * t;
+            int32_t x = (int32_t)std::lround(8 + r * std::cos(a)), y = (int32_t)std::lround(8 - r * std::sin(a));
+            if (i > 0) line(lastX, lastY, x, y);
+            lastX = x, lastY = y;
+        }
+    }
+    // The strip under a spring per unit area: the area it stands for.
+    void base() {
+        for (int32_t y = 13; y <= 14; ++y) line(1, y, 14, y);
+    }
+};
+
+TipStrokes strokesOf(int16_t picture) {
+    TipStrokes s;
+    switch (picture) {
+    case boundaryTipTranslation:   // an arrow pushed against a wall
+        s.line(1, 3, 1, 13);
+        s.polyline({2, 8, 13, 8});
+        s.polyline({10, 5, 13, 8, 10, 11});
+        break;
+    case boundaryTipRotation:      // a turning arrow
+        s.sweep(40, 320, 5, 5);
+        s.polyline({9, 11, 12, 12, 11, 15});
+        break;
+    case boundaryTipSpring:
+    case boundaryTipSpringPerArea:
+        s.polyline({1, 7, 3, 7, 4, 4, 6, 10, 8, 4, 10, 10, 11, 7, 14, 7});
+        break;
+    case boundaryTipRotationalSpring:
+    case boundaryTipRotationalSpringPerArea:
+        s.sweep(0, 720, 1, 6);
+        break;
+    default: break;
+    }
+    if (picture == boundaryTipSpringPerArea || picture == boundaryTipRotationalSpringPerArea) s.base();
+    return s;
+}
+
+BitmapRef tipPicture(int16_t picture) {
+    static BitmapRef pictures[6] = {};
+    if (picture < 0 || picture >= 6) return nullptr;
+    if (!pictures[picture]) {
+        BitmapRef bitmap = createCompatibleBitmap(nullptr, tipPictureSize, tipPictureSize);
+        if (!bitmap) return nullptr;
+        int32_t stride = getBitmapStride(bitmap);
+        std::vector<uint8_t> pixels((size_t)stride * tipPictureSize, 255);
+        TipStrokes strokes = strokesOf(picture);
+        for (int32_t y = 0; y < tipPictureSize; ++y)
+            for (int32_t x = 0; x < tipPictureSize; ++x)
+                if (strokes.ink[y][x]) {
+                    uint8_t* px = &pixels[(size_t)y * stride + (size_t)x * 4];
+                    px[0] = boundaryTipInkBlue, px[1] = 0, px[2] = 0;   // blue, green, red
+                }
+        writeBitmapPixels(bitmap, pixels.data(), (int32_t)pixels.size());
+        pictures[picture] = bitmap;
+    }
+    return pictures[picture];
+}
+
+// The tips of the mode captions and of the value boxes: what the box of each row takes,
+// with the picture of that kind of condition.
 void updateBoundaryTips() {
     const BoundarySet* set = currentBoundarySet;
     if (!window() || !set) return;
-    setDialogItemTip(window(), modeCaptionA, "Click to change the input mode");
-    setDialogItemTip(window(), modeCaptionB, "Click to change the input mode");
-    static const char* const prescribed[] = {"Prescribed displacement in X", "Prescribed displacement in Y",
-                                             "Prescribed displacement in Z", "Prescribed rotation in X",
-                                             "Prescribed rotation in Y",     "Prescribed rotation in Z"};
-    static const char* const spring[] = {"Spring constant in X", "Spring constant in Y", "Spring constant in Z",
-                                         "Spring moment about X", "Spring moment about Y", "Spring moment about Z"};
-    int16_t kind = analysisSettings.activeAnalysisKind;
+    const BoundaryTipTexts& texts = boundaryTipTexts();
+    setDialogItemTip(window(), modeCaptionA, texts.caption);
+    setDialogItemTip(window(), modeCaptionB, texts.caption);
     for (int16_t i = 0; i < nodalDofCount && i < dofRowLimit; ++i) {
-        bool restrained = !set->dofFree[i];
-        bool nothingToEnter = (set->inputMode == 0 && !restrained) || (set->inputMode == 1 && restrained);
-        // Plane and frame rows end with the rotation about Z; plate rows are Z and the two rotations.
-        int16_t quantity = i;
-        if ((kind <= 2 || kind == 8 || kind == 22) && i == 2) quantity = 5;
-        else if (kind == 3 && i < 3) quantity = (int16_t)(i + 2);
-        setDialogItemTip(window(), firstValueBox + i,
-                         nothingToEnter ? "" : restrained ? prescribed[quantity] : spring[quantity]);
+        int16_t picture = boundaryTipPictureOfRow(i);
+        const char* text = picture < 0                      ? ""
+                           : !currentBoundarySet->dofFree[i] ? texts.prescribed[rowQuantity(i)]
+                                                             : texts.spring[rowQuantity(i)];
+        setDialogItemTipWithPicture(window(), firstValueBox + i, text, tipPicture(picture));
     }
 }
 
@@ -663,6 +775,17 @@ void completeTangentStep() {
 }
 
 }  // namespace
+
+int16_t boundaryTipPictureOfRow(int16_t row) {
+    const BoundarySet* set = currentBoundarySet;
+    if (!set || row < 0 || row >= nodalDofCount || row >= dofRowLimit) return boundaryTipNone;
+    bool restrained = !set->dofFree[row];
+    if ((set->inputMode == 0 && !restrained) || (set->inputMode == 1 && restrained)) return boundaryTipNone;
+    bool rotation = rowQuantity(row) >= 3;
+    if (restrained) return rotation ? boundaryTipRotation : boundaryTipTranslation;
+    if (rotation) return set->springPerUnitArea ? boundaryTipRotationalSpringPerArea : boundaryTipRotationalSpring;
+    return set->springPerUnitArea ? boundaryTipSpringPerArea : boundaryTipSpring;
+}
 
 // ---------------------------------------------------------------------------
 // Opening and closing

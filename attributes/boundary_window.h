@@ -21,6 +21,22 @@ extern int16_t markingMode;
 // Symbol sizes s1, s2, s3 and the mark length in pixels.
 extern int16_t symbolSizes[3], markLength;
 
+// The pictures of the value boxes' tips.
+enum BoundaryTipPicture : int16_t {
+    boundaryTipNone = -1,
+    boundaryTipTranslation,              // prescribed displacement
+    boundaryTipRotation,                 // prescribed rotation
+    boundaryTipSpring,
+    boundaryTipSpringPerArea,
+    boundaryTipRotationalSpring,
+    boundaryTipRotationalSpringPerArea
+};
+// The blue of the pictures' strokes (red and green 0).
+constexpr uint8_t boundaryTipInkBlue = 160;
+// The picture of the tip of a DOF row's value box in the open window: none when the box
+// takes nothing (mode 0 on a free row, mode 1 on a restrained one).
+int16_t boundaryTipPictureOfRow(int16_t row);
+
 void openBoundaryConditionWindow();
 void handleBoundaryConditionCommand(int16_t control, uint16_t notification);
 void refreshBoundaryConditionWindow();

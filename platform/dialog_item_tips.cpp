@@ -2,24 +2,83 @@
 
 #include "platform/dialog_bridge.h"
 #include "platform/dialog_templates.h"
+#include "platform/drawing_surface.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QPainter>
 #include <QString>
+#include <QTextDocument>
 #include <QToolTip>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstdio>
 
+namespace {
+
+// The plain text of a tip that carries a picture: the tool tip itself holds the markup.
+constexpr const char* plainTipProperty = "plainTipText";
+
+QWidget* controlOf(WindowRef dialog, int32_t item) { return dialogItemControl(getDialogItem(dialog, (int16_t)item)); }
+
+}  // namespace
+
 void setDialogItemTip(WindowRef dialog, int32_t item, const char* text) {
-    QWidget* control = dialogItemControl(getDialogItem(dialog, (int16_t)item));
-    if (control) control->setToolTip(QString::fromUtf8(text ? text : ""));
+    QWidget* control = controlOf(dialog, item);
+    if (!control) return;
+    control->setProperty(plainTipProperty, QVariant());
+    control->setToolTip(QString::fromUtf8(text ? text : ""));
+}
+
+void setDialogItemTipWithPicture(WindowRef dialog, int32_t item, const char* text, BitmapRef picture) {
+    QWidget* control = controlOf(dialog, item);
+    if (!control) return;
+    QString plain = QString::fromUtf8(text ? text : "");
+    if (plain.isEmpty() || !picture || picture->kind != GdiObject::bitmap || picture->image.isNull()) {
+        setDialogItemTip(dialog, item, text);
+        return;
+    }
+    // The picture travels inside the markup, so the tip window needs nothing kept elsewhere.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture->image.save(&buffer, "PNG");
+    QString markup = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\"><tr><td valign=\"middle\">"
+                                    "<img src=\"data:image/png;base64,%1\"></td><td valign=\"middle\">%2</td></tr></table>")
+                         .arg(QString::fromLatin1(png.toBase64()), plain.toHtmlEscaped());
+    control->setProperty(plainTipProperty, plain);
+    control->setToolTip(markup);
 }
 
 bool getDialogItemTip(WindowRef dialog, int32_t item, char* buffer, int32_t capacity) {
-    QWidget* control = dialogItemControl(getDialogItem(dialog, (int16_t)item));
+    QWidget* control = controlOf(dialog, item);
     if (capacity > 0) buffer[0] = '\0';
     if (!control) return false;
-    if (capacity > 0) std::snprintf(buffer, (size_t)capacity, "%s", control->toolTip().toUtf8().constData());
+    QVariant plain = control->property(plainTipProperty);
+    QString text = plain.isValid() ? plain.toString() : control->toolTip();
+    if (capacity > 0) std::snprintf(buffer, (size_t)capacity, "%s", text.toUtf8().constData());
     return true;
+}
+
+bool dialogItemTipHasPicture(WindowRef dialog, int32_t item) {
+    QWidget* control = controlOf(dialog, item);
+    return control && control->property(plainTipProperty).isValid();
+}
+
+BitmapRef renderDialogItemTip(WindowRef dialog, int32_t item) {
+    QWidget* control = controlOf(dialog, item);
+    if (!control || control->toolTip().isEmpty()) return nullptr;
+    QTextDocument document;
+    document.setDefaultFont(control->font());
+    if (Qt::mightBeRichText(control->toolTip())) document.setHtml(control->toolTip());
+    else document.setPlainText(control->toolTip());
+    QSize size = document.size().toSize();
+    BitmapRef bitmap = createCompatibleBitmap(nullptr, size.width(), size.height());
+    if (!bitmap) return nullptr;
+    QPainter painter(&bitmap->image);
+    document.drawContents(&painter);
+    return bitmap;
 }
 
 void updateToolTipForWindow(WindowRef, int32_t index) {

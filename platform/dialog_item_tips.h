@@ -3,12 +3,21 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 // An empty text removes the tip.
 void setDialogItemTip(WindowRef dialog, int32_t item, const char* text);
+// A tip with a picture before its text; a null picture gives the plain tip and an empty
+// text no tip. The tip keeps its own copy of the picture.
+void setDialogItemTipWithPicture(WindowRef dialog, int32_t item, const char* text, BitmapRef picture);
 // The tip's text (empty without one); false when there is no such control.
 bool getDialogItemTip(WindowRef dialog, int32_t item, char* buffer, int32_t capacity);
+// Whether the control's tip shows a picture.
+bool dialogItemTipHasPicture(WindowRef dialog, int32_t item);
+// The control's tip drawn on white as its tip window lays it out; null without a tip.
+// The caller deletes the bitmap.
+BitmapRef renderDialogItemTip(WindowRef dialog, int32_t item);
 // Whether a hover tip is on screen.
 bool isToolTipShown();
 // The hover tip of a tool window's item: a negative index hides the tip shown. Qt shows

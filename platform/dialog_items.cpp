@@ -163,7 +163,18 @@ bool parseRealField(const char* text, double* value) {
     double v = 0;
     // Locale-independent: the decimal point is always '.'. Text that does not
     // begin with a number reads as 0, as the standard conversion gives.
-    if (std::from_chars(p, p + strlen(p), v, std::chars_format::general).ec != std::errc()) v = 0;
+    auto read = std::from_chars(p, p + strlen(p), v, std::chars_format::general);
+    if (read.ec == std::errc::result_out_of_range) {
+        // Too large reads as an infinity and is refused; too small reads as 0, as the
+        // standard conversion gives.
+        const char* exponent = read.ptr;
+        while (exponent > p && exponent[-1] >= '0' && exponent[-1] <= '9') --exponent;
+        bool tiny = exponent - p >= 2 && exponent[-1] == '-' && (exponent[-2] == 'e' || exponent[-2] == 'E');
+        if (!tiny) return false;
+        v = 0;
+    } else if (read.ec != std::errc()) {
+        v = 0;
+    }
     if (!(v > realFieldLowerBound && v < realFieldUpperBound)) return false;
     *value = v;
     return true;

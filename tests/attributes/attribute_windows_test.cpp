@@ -145,8 +145,10 @@ TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucke
     EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
     EXPECT_DOUBLE_EQ(p1->parameters.poissonXY[0], 0.3);
     // A value that is no finite number is refused.
-    typeInto(window, 31, "nan");
-    EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
+    for (const char* notFinite : {"nan", "inf", "-inf", "1e400"}) {
+        typeInto(window, 31, notFinite);
+        EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0) << notFinite;
+    }
 
     clickAt(0.5, 0.5);
     ASSERT_TRUE(clickDialogItem(window, attributeAssign));
@@ -829,6 +831,17 @@ TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
         EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
                   (std::vector<PropertySet*>{nullptr, nullptr, b, nullptr}));
     }
+    // Without a current stage every stage takes the set, whatever the preference.
+    currentStage = nullptr;
+    currentStageIndex = -1;
+    clickAt(0.5, 0.5);
+    ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
+    pumpFor(100);
+    EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
+              (std::vector<PropertySet*>{a, a, a, a}));
+    undo();
+    currentStage = stageTable[1];
+    currentStageIndex = 1;
     // Clear in stage 2 empties that slot and the element's own link; the others stay.
     editPreferences.stagedInheritance = 0;
     clickAt(0.5, 0.5);

@@ -22,6 +22,7 @@
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "platform/interface_language.h"
 #include "platform/menus.h"
 #include "shell/document_commands.h"
 #include "shell/main_loop.h"
@@ -149,6 +150,44 @@ TEST_F(BoundaryWindow, RestraintBoxesCurvesNodesAndAddMode) {
     EXPECT_EQ(nodeAt(0, 0)->boundarySet, b1);
     choose("Edit", "Undo");
     EXPECT_EQ(nodeAt(0, 2)->boundarySet, b1);
+}
+
+// A local set held along the left curve takes that curve as its tangent; given to the
+// bottom curve as well it is copied with the bottom curve as tangent, and the copy becomes
+// current. Edit > Undo takes the copy out again and leaves a live set current. A name
+// longer than the field is cut to 63 characters.
+TEST_F(BoundaryWindow, AnUndoThatDropsTheCurrentSetLeavesALiveOneCurrent) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    press(window, 10);
+    BoundarySet* along = currentBoundarySet;
+    ASSERT_EQ(along->localDirections, 1);
+    restrainOnly(2);
+    useTool(toolSelectCurve);
+    clickAt(0.0, 0.5);
+    pressAssign();
+    ASSERT_EQ(nodeAt(0, 1)->boundarySet, along);
+    const int16_t before = attributeSetTables.boundarySetCount;
+    clickAt(2.5, 0.0);
+    pressAssign();
+    BoundarySet* copy = currentBoundarySet;
+    ASSERT_EQ(attributeSetTables.boundarySetCount, before + 1);
+    ASSERT_NE(copy, along);
+    EXPECT_EQ(nodeAt(2, 0)->boundarySet, copy);
+    choose("Edit", "Undo");
+    EXPECT_EQ(attributeSetTables.boundarySetCount, before);
+    EXPECT_EQ(nodeAt(2, 0)->boundarySet, nullptr);
+    EXPECT_EQ(nodeAt(0, 1)->boundarySet, along);
+    ASSERT_GE(indexOfBoundarySet(currentBoundarySet), 0) << "the current set is one of the table";
+    char shown[dialogTextCapacity] = "";
+    getDialogItemText(window, 5, shown);
+    EXPECT_STREQ(shown, currentBoundarySet->name);
+
+    const std::string longName(100, 'n');
+    typeInto(window, 5, longName.c_str());
+    EXPECT_EQ(std::string(currentBoundarySet->name), longName.substr(0, 63));
+    leaveCurrentCommand(commandNone);
 }
 
 TEST_F(BoundaryWindow, SupportSymbolsMarksAndSizes) {
@@ -661,6 +700,121 @@ TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
         }
         leaveCurrentCommand(commandNone);
     }
+}
+
+// Each value box's tip shows the picture of what the box takes: a prescribed translation
+// or rotation on a restrained row, a spring or rotational spring on a free one (the
+// per-area pictures with "Spring constant per unit area"), none where the box takes
+// nothing. The tip window draws the picture before the text. Interface languages 2 and 3
+// have no texts of their own and read the English ones.
+TEST_F(BoundaryWindow, EachValueTipShowsThePictureOfWhatItsBoxTakes) {
+    struct Kept {
+        int16_t kind = analysisSettings.activeAnalysisKind;
+        int16_t dofs = dofLayout.dofPerNode;
+        int16_t language = interfaceLanguage;
+        ~Kept() {
+            analysisSettings.activeAnalysisKind = kind;
+            dofLayout.dofPerNode = dofs;
+            interfaceLanguage = language;
+        }
+    } kept;
+    // The ink of a tip drawn as its window draws it: the pixels of the pictures' blue.
+    auto inkOf = [](int16_t item, const char* name) {
+        std::vector<int32_t> ink;
+        BitmapRef drawn = renderDialogItemTip(boundaryConditionPanel, item);
+        if (!drawn) return ink;
+        int32_t width = getBitmapWidth(drawn), height = getBitmapHeight(drawn), stride = getBitmapStride(drawn);
+        std::vector<uint8_t> pixels((size_t)stride * height);
+        readBitmapPixels(drawn, pixels.data(), (int32_t)pixels.size());
+        std::vector<uint8_t> rgb((size_t)width * height * 3);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* px = &pixels[(size_t)y * stride + (size_t)x * 4];
+                uint8_t* out = &rgb[((size_t)y * width + x) * 3];
+                out[0] = px[2], out[1] = px[1], out[2] = px[0];
+                if (px[2] == 0 && px[1] == 0 && px[0] == boundaryTipInkBlue) ink.push_back(y * width + x);
+            }
+        saveRgbImageAsPng(rgb.data(), width, height, testArtifactPath((std::string(name) + ".png").c_str()).c_str());
+        deleteGdiObject(drawn);
+        return ink;
+    };
+    auto tip = [](int16_t item) {
+        char text[160] = "";
+        getDialogItemTip(boundaryConditionPanel, item, text, sizeof text);
+        return std::string(text);
+    };
+    struct Row {
+        int16_t picture;
+        const char* text;
+    };
+    auto expectRows = [&](std::initializer_list<Row> rows, const char* what) {
+        int16_t i = 0;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << what << " row " << i);
+            EXPECT_EQ(boundaryTipPictureOfRow(i), r.picture);
+            EXPECT_EQ(tip((int16_t)(19 + i)), r.text);
+            EXPECT_EQ(dialogItemTipHasPicture(boundaryConditionPanel, 19 + i), r.picture != boundaryTipNone);
+            ++i;
+        }
+    };
+
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    restrainOnly(1);
+    expectRows({{boundaryTipTranslation, "Prescribed displacement in X"}, {boundaryTipNone, ""}}, "prescribed");
+    std::vector<int32_t> translation = inkOf(19, "boundary-tip-translation");
+    EXPECT_GE(translation.size(), 20u) << "the picture is drawn in the tip";
+    press(boundaryConditionPanel, 25);
+    expectRows({{boundaryTipNone, ""}, {boundaryTipSpring, "Spring constant in Y"}}, "spring");
+    std::vector<int32_t> spring = inkOf(20, "boundary-tip-spring");
+    EXPECT_GE(spring.size(), 20u);
+    EXPECT_NE(spring, translation);
+    press(boundaryConditionPanel, 27);
+    ASSERT_EQ(currentBoundarySet->springPerUnitArea, 1);
+    expectRows({{boundaryTipNone, ""}, {boundaryTipSpringPerArea, "Spring constant in Y"}}, "per area");
+    std::vector<int32_t> perArea = inkOf(20, "boundary-tip-spring-per-area");
+    EXPECT_GT(perArea.size(), spring.size()) << "the area strip under the spring";
+    press(boundaryConditionPanel, 25);
+    expectRows({{boundaryTipTranslation, "Prescribed displacement in X"},
+                {boundaryTipSpringPerArea, "Spring constant in Y"}},
+               "mixed");
+    for (int16_t language : {2, 3}) {
+        SCOPED_TRACE(language);
+        interfaceLanguage = language;
+        refreshBoundaryConditionWindow();
+        EXPECT_EQ(tip(25), "Click to change the input mode");
+        expectRows({{boundaryTipTranslation, "Prescribed displacement in X"},
+                    {boundaryTipSpringPerArea, "Spring constant in Y"}},
+                   "language");
+    }
+    interfaceLanguage = kept.language;
+    leaveCurrentCommand(commandNone);
+
+    // The 2-D frame's third row is the rotation about Z: a turning arrow restrained, a
+    // rotational spring free, with its strip per unit area.
+    analysisSettings.activeAnalysisKind = 8;
+    dofLayout.dofPerNode = 3;
+    choose("Assign", "Boundary Condition (Structure)");
+    ASSERT_NE(boundaryConditionPanel, nullptr);
+    ASSERT_EQ(getDialogTemplateNumber(boundaryConditionPanel), 511);
+    if (!checked(15)) press(boundaryConditionPanel, 15);
+    EXPECT_EQ(boundaryTipPictureOfRow(2), boundaryTipRotation);
+    EXPECT_EQ(tip(21), "Prescribed rotation in Z");
+    std::vector<int32_t> rotation = inkOf(21, "boundary-tip-rotation");
+    EXPECT_GE(rotation.size(), 20u);
+    press(boundaryConditionPanel, 15);
+    for (int turn = 0; turn < 3 && currentBoundarySet->inputMode != 1; ++turn) press(boundaryConditionPanel, 25);
+    ASSERT_EQ(currentBoundarySet->inputMode, 1);
+    if (currentBoundarySet->springPerUnitArea) press(boundaryConditionPanel, 27);
+    EXPECT_EQ(boundaryTipPictureOfRow(2), boundaryTipRotationalSpring);
+    EXPECT_EQ(tip(21), "Spring moment about Z");
+    std::vector<int32_t> turning = inkOf(21, "boundary-tip-rotational-spring");
+    EXPECT_GE(turning.size(), 20u);
+    EXPECT_NE(turning, rotation);
+    press(boundaryConditionPanel, 27);
+    EXPECT_EQ(boundaryTipPictureOfRow(2), boundaryTipRotationalSpringPerArea);
+    EXPECT_GT(inkOf(21, "boundary-tip-rotational-spring-per-area").size(), turning.size());
+    leaveCurrentCommand(commandNone);
 }
 
 // "Local directions" relabels the rows of the plate, shell, 3-D solid and 3-D frame windows:

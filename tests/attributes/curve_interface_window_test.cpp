@@ -14,6 +14,7 @@
 #include "model/result_groups.h"
 #include "shell/analysis_menus.h"
 #include "analysis/solver_status.h"
+#include "attributes/attribute_set_tables.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_window.h"
 #include "attributes/property_set_records.h"
@@ -579,6 +580,35 @@ protected:
         CurveInterfaceWindow::TearDown();
     }
 };
+
+// A truss set given to the shared curve's line elements takes away their seepage link
+// (members have no seepage part); Edit > Undo gives back both links.
+TEST_F(CoupledCurveInterfaceWindow, UndoOfAMemberAssignmentGivesTheLineElementsTheirSeepageLinkBack) {
+    ASSERT_GT(shared->lineElementCount, 0);
+    ASSERT_GT(attributeSetTables.secondFieldPropertySetCount, 0);
+    PropertySet* flow = attributeSetTables.secondFieldPropertySetTable[0];
+    for (int16_t i = 0; i < shared->lineElementCount; ++i) shared->lineElements[i]->secondFieldPropertySet = flow;
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    useTool(toolSelectCurve);
+    PropertySet* truss = newInterfaceSet(property, "Truss", false);
+    ASSERT_TRUE(isTrussType(truss->elementType));
+    clickAt(2.0, 0.5);
+    ASSERT_TRUE(shared->selected);
+    press(property, attributeAssign);
+    for (int16_t i = 0; i < shared->lineElementCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shared->lineElements[i]->propertySet, truss);
+        EXPECT_EQ(shared->lineElements[i]->secondFieldPropertySet, nullptr);
+    }
+    choose("Edit", "Undo");
+    for (int16_t i = 0; i < shared->lineElementCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shared->lineElements[i]->propertySet, nullptr);
+        EXPECT_EQ(shared->lineElements[i]->secondFieldPropertySet, flow);
+    }
+}
 
 TEST_F(CoupledCurveInterfaceWindow, AnInterfaceOnTheSharedEdgePassesTheWaterAndTheSeepageForcePushesTheStrip) {
     const double modulus = 1000.0, normalModulus = 50.0, gap = 0.1;

@@ -4,17 +4,26 @@
 // their nodes at the trackbar's scale, and closing puts every table and link back.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_control.h"
+#include "analysis/field_time_stepping.h"
 #include "attributes/attribute_menus.h"
 #include "attributes/attribute_windows.h"
 #include "attributes/boundary_conditions.h"
+#include "attributes/boundary_sets.h"
 #include "attributes/field_condition_window.h"
 #include "attributes/field_conditions.h"
 #include "attributes/field_symbols.h"
+#include "attributes/property_set_records.h"
 #include "graphics/stock_pens.h"
 #include "graphics/views.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
@@ -24,6 +33,8 @@
 #include "tests/support/user_input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +231,141 @@ TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
     choose("Assign", "Excess Pore Pressure");
     ASSERT_NE(fieldWindow, nullptr);
     EXPECT_EQ(getTrackbarPosition(getDialogItem(fieldWindow, fieldScaleTrackbar)), 8000);
+}
+
+// Terzaghi's degree of consolidation at the time factor Tv.
+double terzaghiDegree(double Tv) {
+    double rest = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        rest += 2.0 / (M * M) * std::exp(-M * M * Tv);
+    }
+    return 1.0 - rest;
+}
+
+// Terzaghi's excess pore pressure over the load at the share z of the drainage path.
+double terzaghiExcess(double z, double Tv) {
+    double sum = 0.0;
+    for (int m = 0; m < 200; ++m) {
+        double M = (2 * m + 1) * M_PI / 2;
+        sum += 2.0 / M * std::sin(M * z) * std::exp(-M * M * Tv);
+    }
+    return sum;
+}
+
+// The strip as a consolidating column along x: E 1000, nu 0, k 0.01, gamma_w 10 (so
+// cv = 1 and Tv = t / 16 over the length 4), held in y everywhere and in x at x = 4,
+// pressed by p = 10 on its left edge. The left edge drains only through the set the
+// window gives its curve: the settlement and, from Tv = 0.2, the excess pressures follow
+// Terzaghi; the settlement ends at pL/E and the excess pressure at 0.
+TEST_F(PorePressureWindow, ACurveGivenASetInTheWindowDrainsTheConsolidatingStrip) {
+    const double modulus = 1000.0, permeability = 0.01, gammaW = 10.0, p = 10.0, length = 4.0;
+    const double cv = permeability * modulus / gammaW, settlement = p * length / modulus;
+    struct KeptRunSettings {
+        double step = initialTimeStep, factor = timeIncrementFactor, weight = unitWeightOfFluid;
+        int16_t steps = timeStepCount, interval = outputStepInterval;
+        ~KeptRunSettings() {
+            initialTimeStep = step, timeIncrementFactor = factor, unitWeightOfFluid = weight;
+            timeStepCount = steps, outputStepInterval = interval;
+        }
+    } kept;
+    analysisSettings.structuralKind = elementPlaneStrain;
+    resolveAnalysisKind();
+    PropertySet* soil = createPropertySet(elementPlaneStrain, 1);
+    soil->materialModel = 1;
+    soil->choiceFlag = 1;
+    soil->drainageFlag = 1;
+    for (int s = 0; s < 2; ++s) {
+        PropertyParameters& q = soil->parameters;
+        q.modulusX[s] = q.modulusY[s] = q.modulusZ[s] = modulus;
+        q.poissonXY[s] = q.poissonYZ[s] = q.poissonZX[s] = 0.0;
+        q.thickness[s] = 1.0;
+        q.unloadingFactor[s] = 1.0;
+        q.conductivityX[s] = q.conductivityY[s] = permeability;
+    }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        mesh->propertySets[0] = soil;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) mesh->elements[e]->propertySet = soil;
+    }
+    BoundarySet* rollers = appendBoundarySet();
+    BoundarySet* fixed = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) rollers->dofFree[k] = fixed->dofFree[k] = k > 1;
+    rollers->dofFree[0] = 1;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        Node* n = modelTables.nodeTable[i];
+        n->boundarySet = n->coordinates[0] > length - 1e-9 ? fixed : rollers;
+    }
+    Curve* left = curveAlong(0, 0.0);
+    ASSERT_NE(left, nullptr);
+    LoadSet* pressure = appendLoadSet();
+    pressure->loadKind = loadUniform;
+    pressure->direction = loadDirectionX;
+    for (double& v : pressure->values) v = 0.0;
+    pressure->values[0] = p;
+    pressure->objectKind = loadObjectCurves;
+    pressure->dynamicState = loadStatic;
+    appendLoadSetObject(pressure, left);
+    unitWeightOfFluid = gammaW;
+    // The top outline: without it the soil counts as saturated only up to the bottom edge.
+    layCurve({nodeAt(0, 2), nodeAt(1, 2), nodeAt(2, 2), nodeAt(3, 2), nodeAt(4, 2)});
+
+    choose("Assign", "Excess Pore Pressure");
+    ASSERT_NE(fieldWindow, nullptr);
+    assignToCurveAt(0.0, 1.0);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    leaveCurrentCommand(commandNone);
+    ASSERT_NE(left->fieldSetC, nullptr);
+    for (double y : {0.0, 1.0, 2.0}) EXPECT_EQ(nodeAt(0, y)->fieldSetC, nullptr) << "the curve carries the set";
+
+    initialTimeStep = 0.01;
+    timeIncrementFactor = 1.5;
+    timeStepCount = 25;
+    outputStepInterval = 1;
+    solveSavedModelFromMenu("consolidating-strip");
+    ASSERT_EQ(solutionState, statusSolved);
+    const std::string file = testArtifactPath("consolidating-strip") + "/consolidating-strip.mtr";
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, timeStepCount);
+    auto valuesAt = [&](int32_t k) {
+        std::vector<double> values;
+        FILE* results = fopen(file.c_str(), "rb");
+        if (!results) return values;
+        bool read = readResultDirectory(results, list.offsets[k]);
+        fclose(results);
+        int32_t count = 0;
+        if (read && loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count))
+            for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
+        return values;
+    };
+    int32_t compared = 0;
+    for (int32_t k = 0; k < list.count; ++k) {
+        double Tv = cv * list.stepValues[k] / (length * length);
+        SCOPED_TRACE(testing::Message() << "Tv = " << Tv);
+        std::vector<double> u = valuesAt(k);
+        Node* end = nodeAt(0, 1);
+        ASSERT_LT((size_t)nodeAt(4, 2)->firstDof + 2, u.size());
+        if (Tv >= 0.05 && Tv <= 2.0) {
+            ++compared;
+            EXPECT_NEAR(u[end->firstDof] / settlement, terzaghiDegree(Tv), 0.03);
+            // Equal-order pressures swing about the series at the first steps; they settle by Tv = 0.2.
+            for (double x : {1.0, 2.0, 3.0, 4.0}) {
+                if (Tv < 0.2) continue;
+                EXPECT_NEAR(-u[nodeAt(x, 1)->firstDof + 2] / p, terzaghiExcess(x / length, Tv), 0.03) << x;
+            }
+        }
+        if (k + 1 < list.count) continue;
+        EXPECT_GT(Tv, 20.0);
+        for (double x : {0.0, 1.0, 2.0, 3.0})
+            for (double y : {0.0, 1.0, 2.0}) {
+                Node* n = nodeAt(x, y);
+                EXPECT_NEAR(u[n->firstDof], p * (length - x) / modulus, 1e-6 * settlement) << x << ", " << y;
+                EXPECT_NEAR(u[n->firstDof + 2], 0.0, 1e-6 * p) << x << ", " << y;
+            }
+    }
+    EXPECT_GE(compared, 5);
+    capture("consolidating-strip.png");
 }
 
 }  // namespace

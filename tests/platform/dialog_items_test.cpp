@@ -189,7 +189,9 @@ TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {
 
     struct Read { const char* text; bool stored; double value; };
     const Read reads[] = {{"abc", true, 0}, {"", false, 0}, {"1e29", false, 0}, {"-1e29", false, 0},
-                          {"12.5 m", true, 12.5}, {"  -3.25e2", true, -325}, {"9.99e28", true, 9.99e28}};
+                          {"12.5 m", true, 12.5}, {"  -3.25e2", true, -325}, {"9.99e28", true, 9.99e28},
+                          {"inf", false, 0}, {"-inf", false, 0}, {"nan", false, 0}, {"1e400", false, 0},
+                          {"-1e400", false, 0}, {"1e-400", true, 0}};
     for (const Read& r : reads) {
         setDialogItemText(dialog, valueField, r.text);
         double value = -777;
