@@ -107,8 +107,9 @@ protected:
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     // Switches keep their state while the program runs: the dialog shows them ticked.
-    std::string saveAsText(const char* name, bool selectedOnly = false) {
+    std::string saveAsText(const char* name, bool selectedOnly = false, bool memberForces = false) {
         ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportMemberForces = memberForces ? 1 : 0;
         ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
         ReportOptions.reportNormalStresses = 1;
         ReportOptions.reportSelectedObjectsOnly = selectedOnly ? 1 : 0;
@@ -160,6 +161,76 @@ TEST_F(PlaneModelWithFrame, ReportListsRotationsWithTheirUnitsAndTheCantileverVa
     EXPECT_NEAR(u[1], -v, 5e-4 * v);
     EXPECT_NEAR(u[2], -theta, 5e-4 * theta);
     EXPECT_EQ(rowOf(text, " NODAL DISPLACEMENTS:", 1).size(), 2u);
+}
+
+// "Member forces": one frame table after the block's stresses, of the two members alone,
+// each with two lines (its end nodes) of the forces the nodes put on the member ends in
+// its axes: at the base the shear P and the moment P L, at the middle node P and P L / 2
+// turned by the other member, at the tip P and 0.
+TEST_F(PlaneModelWithFrame, MemberForcesListTheCantileversShearAndMomentAtEachEnd) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    std::string text = saveAsText("frame-member-forces.txt", false, true);
+    ASSERT_FALSE(text.empty());
+    const std::string title = " FRAME MEMBER FORCE (IN LOCAL COORDINATES)\n\n";
+    const std::string units = std::string(17, ' ') + "(kN)        " + "(kN)      " + "(kN-m)      " + "\n";
+    EXPECT_NE(text.find(title + " Elem   Node   *------- Internal Forces --------*\n"
+                                "                   Nx          Sxy          Mz\n" +
+                        units + " ----   ----   ----------  ----------  ----------\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(" TRUSS MEMBER FORCE"), std::string::npos);
+    ASSERT_GT(text.find(title), text.find(" NORMAL & SHEAR STRESS:"));
+
+    std::vector<const Element*> frames;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (modelTables.elementTable[i]->nodeCount == 2) frames.push_back(modelTables.elementTable[i]);
+    ASSERT_EQ(frames.size(), 2u);
+    auto numberOfElement = [](const Element* e) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (modelTables.elementTable[i] == e) return i + 1;
+        return 0;
+    };
+    // The rows: element, first node and three values; then second node and three values.
+    std::istringstream lines(text.substr(text.find(title)));
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
+    }
+    ASSERT_EQ(rows.size(), 4u) << text;
+    struct End {
+        double N, S, M;
+    };
+    // Member 1 from the base: the base holds it up and turns it back; member 2 to the tip.
+    const End expected[2][2] = {{{0, P, P * L}, {0, -P, -P * L / 2}}, {{0, P, P * L / 2}, {0, -P, 0}}};
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        const Element* e = frames[(size_t)m];
+        const bool fromBase = e->nodes[0] == base || e->nodes[1] == base;
+        const int k = fromBase ? 0 : 1;
+        const std::vector<double>& first = rows[(size_t)(2 * m)];
+        const std::vector<double>& second = rows[(size_t)(2 * m + 1)];
+        ASSERT_EQ(first.size(), 5u);
+        ASSERT_EQ(second.size(), 4u);
+        EXPECT_EQ(first[0], numberOfElement(e));
+        EXPECT_EQ(first[1], numberOf(e->nodes[0]));
+        EXPECT_EQ(second[0], numberOf(e->nodes[e->nodeCount - 1]));
+        // Members drawn from the tip toward the base would swap the ends.
+        const bool forward = e->nodes[0]->coordinates[0] < e->nodes[e->nodeCount - 1]->coordinates[0];
+        ASSERT_TRUE(forward);
+        const End& a = expected[k][0];
+        const End& b = expected[k][1];
+        EXPECT_NEAR(first[2], a.N, 1e-9);
+        EXPECT_NEAR(first[3], a.S, 5e-4 * P);
+        EXPECT_NEAR(first[4], a.M, 5e-4 * P * L);
+        EXPECT_NEAR(second[1], b.N, 1e-9);
+        EXPECT_NEAR(second[2], b.S, 5e-4 * P);
+        EXPECT_NEAR(second[3], b.M, 5e-4 * P * L);
+    }
 }
 
 TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes) {
