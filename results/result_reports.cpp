@@ -926,7 +926,10 @@ bool writeResultsTextReport(const char* path) {
     int16_t list = -1;
     bool combination = false;
     if (analysisSettings.staged) list = stageStepList;
-    else if (isNonlinearLoadCombination()) list = combinationStepList, combination = true;
+    // A nonlinear run whose combinations were stored as steps of their own reports each;
+    // one that stored only its increments reports the current one.
+    else if (isNonlinearLoadCombination() && resultArea.resultStepCatalogue[combinationStepList].count > 0)
+        list = combinationStepList, combination = true;
     else if (isDynamicStructural() || isFluidAnalysis()) list = dynamicStepList;
     else if (isTransientFieldAnalysis()) list = transientStepList;
     if (list < 0) {
