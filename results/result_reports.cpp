@@ -695,6 +695,34 @@ void fieldPairTable(bool components, bool norm, int16_t componentItem, int16_t n
 
 }  // namespace
 
+namespace {
+
+// A line model solved in memory (the quick run writes nothing into the model file) keeps
+// its solved values beside the members: the nodal tables take them from there.
+bool isLineSolutionKeptInMemory() {
+    return lineElementResults.allocated && lineElementResults.nodalDisplacements &&
+           resultArea.resultDirectory[resultNodalValues] == 0;
+}
+
+void loadKeptNodalValues(bool reactions) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        count = std::max(count, node->firstDof + node->dofCount);
+    }
+    reserveResultBuffer(count);
+    for (int32_t k = 0; k < count; ++k) setResultValue(k, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const int32_t n = node->numberedNodeIndex;
+        if (n < 0 || n >= lineElementResults.nodeCount || node->firstDof < 0) continue;
+        const double* values = reactions ? nodalReactionsOf(n) : nodalDisplacementsOf(n);
+        for (int16_t k = 0; k < node->dofCount && k < 6; ++k) setResultValue(node->firstDof + k, values[k]);
+    }
+}
+
+}  // namespace
+
 // ---- Steps -------------------------------------------------------------------------
 
 // ---- Member and embedded-bar forces --------------------------------------------------
@@ -843,9 +871,15 @@ void writeStepResultSections(int32_t) {
         return;
     }
     int32_t nodeValues = 0;
-    auto nodal = [&](int16_t item) { return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues); };
     // Trusses and frames list velocities and accelerations only in a dynamic run.
     const bool lineModel = isLineElementKindCode(kind);
+    const bool kept = lineModel && isLineSolutionKeptInMemory();
+    auto nodal = [&](int16_t item) {
+        if (!kept) return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues);
+        if (item != resultReactions && item != resultNodalValues) return false;
+        loadKeptNodalValues(item == resultReactions);
+        return true;
+    };
     const bool motions = !lineModel || isDynamicStructural();
     if (o.reportReactions && nodal(resultReactions)) writeNodalReactionTable();
     if (o.reportDisplacements && nodal(resultNodalValues)) writeNodalDisplacementTable();
@@ -853,8 +887,8 @@ void writeStepResultSections(int32_t) {
     if (motions && o.reportAccelerations && nodal(resultAccelerations)) writeNodalAccelerationTable();
     if (lineModel) {
         // The end forces of a staged, dynamic or transient run are not kept per step.
-        if (o.reportMemberForces && !analysisSettings.staged && !isDynamicStructural() && !isTransientFieldAnalysis() &&
-            readLineElementResults())
+        if (o.reportMemberForces && (kept || (!analysisSettings.staged && !isDynamicStructural() &&
+                                              !isTransientFieldAnalysis() && readLineElementResults())))
             writeMemberForceSections();
         return;
     }

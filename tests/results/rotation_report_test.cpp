@@ -85,13 +85,16 @@ protected:
     }
     // A plane stress block held on its left side, and apart from it a frame cantilever
     // from (10, 0) to (10 + L, 0) in two members, loaded by P downward at its tip.
-    void solveFromMenu() {
-        useKind(elementPlaneStress);
+    // Without the block the model is a plane frame of its own.
+    void solveFromMenu(bool withBlock = true) {
+        useKind(withBlock ? elementPlaneStress : elementFrame2d);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
-        block = quadraticMesh(material(elementPlaneStress, E, 0.3, 1.0), 0.0, 2.0, 0.0, 1.0, 2, 1);
-        BoundarySet* held = support(3);
-        for (Node* n : block.column(0)) n->boundarySet = held;
+        if (withBlock) {
+            block = quadraticMesh(material(elementPlaneStress, E, 0.3, 1.0), 0.0, 2.0, 0.0, 1.0, 2, 1);
+            BoundarySet* held = support(3);
+            for (Node* n : block.column(0)) n->boundarySet = held;
+        }
         base = node(10, 0);
         Node* middle = node(10 + L / 2, 0);
         tip = node(10 + L, 0);
@@ -125,6 +128,7 @@ protected:
             if (modelTables.nodeTable[i] == n) return i + 1;
         return 0;
     }
+    void expectCantileverForces(const std::string& text);
     QuadraticMesh block{};
     Node *base = nullptr, *tip = nullptr;
     UnitSystem kept{};
@@ -173,6 +177,37 @@ TEST_F(PlaneModelWithFrame, MemberForcesListTheCantileversShearAndMomentAtEachEn
     if (HasFatalFailure()) return;
     std::string text = saveAsText("frame-member-forces.txt", false, true);
     ASSERT_FALSE(text.empty());
+    ASSERT_GT(text.find(" FRAME MEMBER FORCE"), text.find(" NORMAL & SHEAR STRESS:"));
+    expectCantileverForces(text);
+}
+
+// The same cantilever as a plane frame model of its own, whose Solve keeps the solution in
+// memory and writes no results into the model file.
+TEST_F(PlaneModelWithFrame, AFrameModelListsItsMemberForcesAfterItsNodalTables) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu(false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementFrame2d);
+    std::string text = saveAsText("frame-model-member-forces.txt", false, true);
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "frame-model-member-forces");
+    EXPECT_NE(text.find(" ANALYSIS TYPE: Structural Analysis (2-dimensional Frame)\n"), std::string::npos);
+    EXPECT_EQ(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
+    ASSERT_GT(text.find(" FRAME MEMBER FORCE"), text.find(" NODAL DISPLACEMENTS:"));
+    // The run kept in memory gives the nodal tables too: P and P L at the base, and the
+    // tip's v = -P L^3 / 3EI.
+    std::vector<double> r = rowOf(text, " NODAL REACTIONS:", numberOf(base));
+    ASSERT_EQ(r.size(), 3u) << text;
+    EXPECT_NEAR(r[1], P, 5e-4 * P);
+    EXPECT_NEAR(r[2], P * L, 5e-4 * P * L);
+    std::vector<double> u = rowOf(text, " NODAL DISPLACEMENTS:", numberOf(tip));
+    ASSERT_EQ(u.size(), 3u);
+    const double v = P * L * L * L / (3 * E * I);
+    EXPECT_NEAR(u[1], -v, 5e-4 * v);
+    expectCantileverForces(text);
+}
+
+void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
     const std::string title = " FRAME MEMBER FORCE (IN LOCAL COORDINATES)\n\n";
     const std::string units = std::string(17, ' ') + "(kN)        " + "(kN)      " + "(kN-m)      " + "\n";
     EXPECT_NE(text.find(title + " Elem   Node   *------- Internal Forces --------*\n"
@@ -181,7 +216,6 @@ TEST_F(PlaneModelWithFrame, MemberForcesListTheCantileversShearAndMomentAtEachEn
               std::string::npos)
         << text;
     EXPECT_EQ(text.find(" TRUSS MEMBER FORCE"), std::string::npos);
-    ASSERT_GT(text.find(title), text.find(" NORMAL & SHEAR STRESS:"));
 
     std::vector<const Element*> frames;
     for (int32_t i = 0; i < modelTables.elementCount; ++i)
