@@ -1,6 +1,6 @@
 // The "Text Output Items" dialog of structural continua and field analyses.
-// LEAST: the truss and frame dialog, the member and structural pore-pressure items
-// and the step selection dialog are still to come.
+// LEAST: the truss and frame dialog of its own, the structural pore-pressure item and the
+// step selection dialog are still to come; the member force items sit in this one.
 #include "exchange/text_output_items.h"
 
 #include "analysis/analysis_control.h"
@@ -32,6 +32,7 @@ const Switch switches[] = {
     {22, &ReportOptionsRecord::reportFluxDirection},     {23, &ReportOptionsRecord::reportGradient},
     {24, &ReportOptionsRecord::reportGradientNorm},      {25, &ReportOptionsRecord::reportFieldPorePressure},
     {26, &ReportOptionsRecord::reportSettlement},
+    {27, &ReportOptionsRecord::reportMemberForces},      {28, &ReportOptionsRecord::reportEmbeddedMemberForces},
 };
 
 const DialogItemTemplate items[] = {
@@ -60,6 +61,8 @@ const DialogItemTemplate items[] = {
     {24, itemCheckBox, "Gradient Norm", 228, 68, 100, 10, 0},
     {25, itemCheckBox, "Pore Pressure", 228, 80, 100, 10, 0},
     {26, itemCheckBox, "Settlement", 228, 92, 100, 10, 0},
+    {27, itemCheckBox, "Member forces", 228, 104, 100, 10, 0},
+    {28, itemCheckBox, "Embedded member force", 228, 116, 100, 10, 0},
     {itemOk, itemDefaultButton, "O.K.", 100, 134, 50, 14, 0},
     {itemCancel, itemPushButton, "Cancel", 160, 134, 50, 14, 0},
 };

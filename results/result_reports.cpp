@@ -1,12 +1,15 @@
 // The results text report.
-// LEAST: the input-data sections, staged and nonlinear load-combination step blocks,
-// member and embedded-bar tables, the structural pore pressure and the pre/post variant
+// LEAST: the input-data sections, the structural pore pressure and the pre/post variant
 // rows are still to come.
 #include "results/result_reports.h"
 
 #include "analysis/analysis_control.h"
+#include "analysis/embedded_members.h"
+#include "analysis/line_elements.h"
 #include "analysis/skew_supports.h"
 #include "attributes/boundary_sets.h"
+#include "attributes/embedded_bars.h"
+#include "attributes/property_kinds.h"
 #include "attributes/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -16,10 +19,13 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_slots.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "graphics/views.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
+#include "results/member_diagrams.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
@@ -101,15 +107,46 @@ int32_t elementNodeSlotCount() {
 // "Selected objects only": marks by table position, set from the selection for the one
 // report, so the user's own selection flags stay as they are.
 std::vector<uint8_t> reportedNodeMarks, reportedElementMarks;
+// In a staged model: the objects of the stage being reported, by table position.
+std::vector<uint8_t> stageNodeMarks, stageElementMarks;
+bool reportingStages = false;
 
 bool isMarked(const std::vector<uint8_t>& marks, int32_t position) {
     return position >= 0 && (size_t)position < marks.size() && marks[(size_t)position];
 }
 bool isNodeReported(const Node* node) {
+    if (reportingStages && !isMarked(stageNodeMarks, node->index)) return false;
     return !ReportOptions.reportSelectedObjectsOnly || isMarked(reportedNodeMarks, node->index);
 }
 bool isElementReported(const Element* e) {
+    if (reportingStages && !isMarked(stageElementMarks, e->index)) return false;
     return !ReportOptions.reportSelectedObjectsOnly || isMarked(reportedElementMarks, e->index);
+}
+
+// The current stage's elements: those of its meshes and curves that have a property set
+// in it, and their nodes.
+void markObjectsOfCurrentStage() {
+    stageNodeMarks.assign((size_t)modelTables.nodeCount, 0);
+    stageElementMarks.assign((size_t)modelTables.elementCount, 0);
+    const Stage* stage = currentStage;
+    if (!stage) return;
+    auto mark = [](Element* e) {
+        if (!e || e->index < 0 || e->index >= modelTables.elementCount || modelTables.elementTable[e->index] != e) return;
+        if (!getPropertySetInCurrentStage(e)) return;
+        stageElementMarks[(size_t)e->index] = 1;
+        for (int32_t k = 0; k < e->nodeCount; ++k)
+            if (e->nodes[k] && e->nodes[k]->index >= 0 && (size_t)e->nodes[k]->index < stageNodeMarks.size())
+                stageNodeMarks[(size_t)e->nodes[k]->index] = 1;
+    };
+    for (int32_t v = 0; v < stage->volumeMeshCount; ++v)
+        for (int32_t i = 0; stage->volumeMeshes[v] && i < stage->volumeMeshes[v]->elementCount; ++i)
+            mark(stage->volumeMeshes[v]->elements[i]);
+    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
+        for (int32_t i = 0; stage->surfaceMeshes[m] && i < stage->surfaceMeshes[m]->elementCount; ++i)
+            mark(stage->surfaceMeshes[m]->elements[i]);
+    for (int32_t c = 0; c < stage->curveCount; ++c)
+        for (Curve* segment = stage->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->lineElementCount; ++i) mark(segment->lineElements[i]);
 }
 
 void markReportedNode(const Node* node) {
@@ -658,15 +695,168 @@ void fieldPairTable(bool components, bool norm, int16_t componentItem, int16_t n
 
 }  // namespace
 
+namespace {
+
+// A line model solved in memory (the quick run writes nothing into the model file) keeps
+// its solved values beside the members: the nodal tables take them from there.
+bool isLineSolutionKeptInMemory() {
+    return lineElementResults.allocated && lineElementResults.nodalDisplacements &&
+           resultArea.resultDirectory[resultNodalValues] == 0;
+}
+
+void loadKeptNodalValues(bool reactions) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        count = std::max(count, node->firstDof + node->dofCount);
+    }
+    reserveResultBuffer(count);
+    for (int32_t k = 0; k < count; ++k) setResultValue(k, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* node = modelTables.nodeTable[i];
+        const int32_t n = node->numberedNodeIndex;
+        if (n < 0 || n >= lineElementResults.nodeCount || node->firstDof < 0) continue;
+        const double* values = reactions ? nodalReactionsOf(n) : nodalDisplacementsOf(n);
+        for (int16_t k = 0; k < node->dofCount && k < 6; ++k) setResultValue(node->firstDof + k, values[k]);
+    }
+}
+
+}  // namespace
+
+// ---- Steps -------------------------------------------------------------------------
+
+// ---- Member and embedded-bar forces --------------------------------------------------
+
+namespace {
+
+int16_t memberTypeOf(const Element* e) {
+    const PropertySet* set = getPropertySetOfObject(e);
+    return set ? set->elementType : (int16_t)-1;
+}
+
+bool isReportedMemberType(int16_t type) {
+    return isLineElementKindCode(type);
+}
+
+void forceUnitLine(int16_t blanks, std::initializer_list<std::pair<int16_t, int16_t>> columns) {
+    if (!currentUnitSystem.unitsOn || ReportOptions.reportNoHeading) return;
+    writeReportBlanks(blanks);
+    for (const auto& c : columns) writeReportUnitColumn(reportStream, resultUnitTable[c.first], c.second);
+    writeReportText("\n");
+}
+
+}  // namespace
+
+void writeMemberForceTable(int16_t type) {
+    writeReportNewlines(5);
+    if (isTrussType(type)) {
+        writeReportText(" TRUSS MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
+        writeReportText(" Elem   Axial Force\n");
+        writeReportText("             Nx    \n");
+        forceUnitLine(11, {{1, 11}});
+        writeReportText(" ----   -----------\n");
+    } else if (type == elementFrame3d) {
+        writeReportText(" FRAME MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
+        writeReportText(" Elem   Node   *---- Shear and Axial Force -----*   *-- Bending and Twisting Moment -*\n");
+        forceUnitLine(17, {{1, 12}, {1, 12}, {1, 10}, {5, 12}, {5, 12}, {5, 12}});
+        writeReportText("                   Nx          Sxy         Sxz          Tx          My          Mz    \n");
+        writeReportText(" ----   ----   ----------  ----------  ----------   ----------  ----------  ----------\n");
+    } else {
+        writeReportText(type == elementAxisymmetricShell ? " AXISYMMETRIC SHELL FORCE (IN LOCAL COORDINATES)\n\n"
+                                                         : " FRAME MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
+        writeReportText(" Elem   Node   *------- Internal Forces --------*\n");
+        writeReportText("                   Nx          Sxy          Mz\n");
+        forceUnitLine(17, {{1, 12}, {1, 10}, {5, 12}});
+        writeReportText(" ----   ----   ----------  ----------  ----------\n");
+    }
+    if (!lineElementResults.memberEndForces) return;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!isElementReported(e) || memberTypeOf(e) != type || !isNumberedLineElement(e)) continue;
+        if (e->lineElementNumber >= lineElementResults.elementCount) continue;
+        const double* f = memberEndForcesOf(e->lineElementNumber);
+        if (isTrussType(type)) {
+            dataInt(" %4d", (int)i + 1);
+            data(" %12.3e\n", f[6]);
+            continue;
+        }
+        const int first = (int)e->nodes[0]->index + 1, second = (int)e->nodes[e->nodeCount - 1]->index + 1;
+        if (reportStream) std::fprintf(reportStream, " %4d%7d ", (int)i + 1, first);
+        for (int c = 0; c < 3; ++c) data("%12.3e", f[c]);
+        if (type == elementFrame3d) {
+            dataText(" ");
+            for (int c = 3; c < 6; ++c) data("%12.3e", f[c]);
+        }
+        dataText("\n");
+        dataInt(" %11d ", second);
+        for (int c = 6; c < 9; ++c) data("%12.3e", f[c]);
+        if (type == elementFrame3d) {
+            dataText(" ");
+            for (int c = 9; c < 12; ++c) data("%12.3e", f[c]);
+        }
+        dataText("\n");
+        writeReportNewlines(1);
+    }
+}
+
+void writeMemberForceSections() {
+    static const int16_t order[] = {elementTruss2d, elementTruss3d, elementFrame2d, elementFrame3d, elementAxisymmetricShell};
+    bool present[5] = {};
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!isElementReported(e)) continue;
+        int16_t type = memberTypeOf(e);
+        for (int k = 0; k < 5; ++k)
+            if (type == order[k]) present[k] = true;
+    }
+    for (int k = 0; k < 5; ++k)
+        if (present[k]) writeMemberForceTable(order[k]);
+}
+
+void writeEmbeddedBarForceTable(int32_t) {
+    if (embeddedBarsStale) buildAllEmbeddedBars();
+    // Embedded members are numbered after the elements of the table.
+    auto counted = [](const EmbeddedBarRecord* r) {
+        return r && r->barElement && (!diagramDisplayOptions.selectedMembersOnly || r->barElement->selected);
+    };
+    bool anyBar = false, countedMember = false;
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        if (!r || !r->barElement) continue;
+        bool bar = isEmbeddedBarProperty(r->barElement, 1);
+        anyBar = anyBar || bar;
+        if (counted(r) && (bar || isEmbeddedFrameProperty(r->barElement, 1))) countedMember = true;
+    }
+    // Embedded frames get no table.
+    if (!countedMember || !anyBar) return;
+    writeReportNewlines(5);
+    writeReportText("EMBEDDED BAR FORCE\n\n");
+    writeReportText(" Elem   *-------------- Axial Forces ----------------*\n");
+    writeReportText("           End 1       End 2        Min.       Max.\n");
+    forceUnitLine(8, {{1, 12}, {1, 12}, {1, 12}, {1, 12}});
+    writeReportText(" ----   ----------  ----------  ----------  ----------\n");
+    readEmbeddedBarResults();
+    for (int32_t k = 0; k < embeddedBarCount; ++k) {
+        const EmbeddedBarRecord* r = embeddedBars[k];
+        if (!counted(r) || !isEmbeddedBarProperty(r->barElement, 1)) continue;
+        const double* values = r->resultArrays[embeddedCurrentForce];
+        if (!values) continue;
+        double lo = 1e29, hi = -1e29;
+        for (int16_t j = 0; j <= r->pieceCount; ++j) lo = std::min(lo, values[j]), hi = std::max(hi, values[j]);
+        dataInt(" %4d ", (int)(modelTables.elementCount + k) + 1);
+        data("%12.3e", values[0]);
+        data("%12.3e", values[r->pieceCount]);
+        data("%12.3e", lo);
+        data("%12.3e", hi);
+        dataText("\n");
+    }
+}
+
 // ---- Steps -------------------------------------------------------------------------
 
 void writeStepResultSections(int32_t) {
     const ReportOptionsRecord& o = ReportOptions;
     int16_t kind = analysisSettings.activeAnalysisKind;
-    if (!isSolutionAvailable()) {
-        dataText("The problem has not been solved. No output!\n");
-        return;
-    }
     if (isHeatKind() || isSeepageKind()) {
         if (o.reportTemperatureOrHead && loadItem(resultFieldValues, 1)) writeNodalTemperatureTable();
         fieldPairTable(o.reportGradient, o.reportGradientNorm, resultGradients, resultGradientNorm, 3);
@@ -676,14 +866,34 @@ void writeStepResultSections(int32_t) {
         if (o.reportSettlement && loadItem(resultSettlement, 1)) writeNodalSettlementTable();
         return;
     }
-    int16_t stressCount = 3, principalCount = 2;
-    getDefaultComponentCounts(&stressCount, &principalCount);
+    if (!isSolutionAvailable()) {
+        dataText("The problem has not been solved. No output!\n");
+        return;
+    }
     int32_t nodeValues = 0;
-    auto nodal = [&](int16_t item) { return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues); };
+    // Trusses and frames list velocities and accelerations only in a dynamic run.
+    const bool lineModel = isLineElementKindCode(kind);
+    const bool kept = lineModel && isLineSolutionKeptInMemory();
+    auto nodal = [&](int16_t item) {
+        if (!kept) return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues);
+        if (item != resultReactions && item != resultNodalValues) return false;
+        loadKeptNodalValues(item == resultReactions);
+        return true;
+    };
+    const bool motions = !lineModel || isDynamicStructural();
     if (o.reportReactions && nodal(resultReactions)) writeNodalReactionTable();
     if (o.reportDisplacements && nodal(resultNodalValues)) writeNodalDisplacementTable();
-    if (o.reportVelocities && nodal(resultVelocities)) writeNodalVelocityTable();
-    if (o.reportAccelerations && nodal(resultAccelerations)) writeNodalAccelerationTable();
+    if (motions && o.reportVelocities && nodal(resultVelocities)) writeNodalVelocityTable();
+    if (motions && o.reportAccelerations && nodal(resultAccelerations)) writeNodalAccelerationTable();
+    if (lineModel) {
+        // The end forces of a staged, dynamic or transient run are not kept per step.
+        if (o.reportMemberForces && (kept || (!analysisSettings.staged && !isDynamicStructural() &&
+                                              !isTransientFieldAnalysis() && readLineElementResults())))
+            writeMemberForceSections();
+        return;
+    }
+    int16_t stressCount = 3, principalCount = 2;
+    getDefaultComponentCounts(&stressCount, &principalCount);
     struct Table {
         uint8_t on;
         int16_t item, count, mode;
@@ -707,6 +917,9 @@ void writeStepResultSections(int32_t) {
         writePrincipalDirectionTable(" PRINCIPAL STRESS DIRECTION:", principalCount);
     if (o.reportPrincipalStrainDirections && loadItem(7, principalCount))
         writePrincipalDirectionTable(" PRINCIPAL STRAIN DIRECTION:", principalCount);
+    // The line members embedded in the continuum.
+    if (o.reportMemberForces && readLineElementResults()) writeMemberForceSections();
+    if (o.reportEmbeddedMemberForces) writeEmbeddedBarForceTable(0);
 }
 
 int32_t collectReportSteps(int32_t count, int32_t* steps, int32_t capacity) {
@@ -746,23 +959,62 @@ bool writeResultsTextReport(const char* path) {
     if (ReportOptions.reportSelectedObjectsOnly) markReportedObjects();
     int16_t list = -1;
     bool combination = false;
-    if (isDynamicStructural() || isFluidAnalysis()) list = dynamicStepList;
+    if (analysisSettings.staged) list = stageStepList;
+    // A nonlinear run whose combinations were stored as steps of their own reports each;
+    // one that stored only its increments reports the current one.
+    else if (isNonlinearLoadCombination() && resultArea.resultStepCatalogue[combinationStepList].count > 0)
+        list = combinationStepList, combination = true;
+    else if (isDynamicStructural() || isFluidAnalysis()) list = dynamicStepList;
     else if (isTransientFieldAnalysis()) list = transientStepList;
     if (list < 0) {
         // A nonlinear run's report is of the current increment, whatever step is in memory.
         int16_t kind = currentStepBrowseKind();
         if (kind == browseMaterialIncrements || kind == browseGeometricIncrements) loadCurrentResultStep();
         writeStepResultSections(0);
+    } else if (list == stageStepList) {
+        // Each stage at its end, listing only what the stage holds; the stage shown before
+        // is shown again after.
+        const Stage* keptStage = currentStage;
+        const int16_t keptIndex = currentStageIndex, keptStep = (int16_t)CurrentResultStep.stageStep;
+        std::vector<int32_t> steps((size_t)std::max<int32_t>(stageCount, 1));
+        int32_t n = collectReportSteps(stageCount, steps.data(), (int32_t)steps.size());
+        reportingStages = true;
+        for (int32_t k = 0; k < n; ++k) {
+            const int16_t stage = (int16_t)steps[(size_t)k];
+            stepBanner(stage, false);
+            if (!loadStageStepResults(stage, -1)) continue;
+            markObjectsOfCurrentStage();
+            writeStepResultSections(stage);
+        }
+        reportingStages = false;
+        stageNodeMarks.clear();
+        stageElementMarks.clear();
+        if (keptStage && keptIndex >= 0 && keptIndex < stageCount) {
+            if (!loadStageStepResults(keptIndex, keptStep)) loadStageStepResults(keptIndex, -1);
+        } else if (!keptStage) {
+            applyStageActivation(0);
+            currentStage = nullptr;
+            currentStageIndex = keptIndex;
+        }
     } else {
-        int32_t kept = currentResultStep;
+        int16_t* field = combination ? &CurrentResultStep.loadCombination
+                         : list == dynamicStepList ? &CurrentResultStep.dynamicStep
+                                                   : &CurrentResultStep.transientStep;
+        const int32_t kept = *field;
         const ResultStepList& catalogue = resultArea.resultStepCatalogue[list];
         std::vector<int32_t> steps((size_t)std::max(catalogue.count, 1));
         int32_t n = collectReportSteps(catalogue.count, steps.data(), (int32_t)steps.size());
+        auto load = [&](int32_t step) {
+            if (combination) return loadLoadCombinationResults(step);
+            if (list == dynamicStepList) return loadDynamicStepResults(step);
+            return loadTransientStepResults(step);
+        };
         for (int32_t k = 0; k < n; ++k) {
             stepBanner(steps[(size_t)k], combination);
-            if (loadResultStep(list, steps[(size_t)k])) writeStepResultSections(steps[(size_t)k]);
+            if (load(steps[(size_t)k])) writeStepResultSections(steps[(size_t)k]);
         }
-        if (kept >= 0 && kept < catalogue.count) loadResultStep(list, kept);
+        if (kept >= 0 && kept < catalogue.count) load(kept);
+        *field = (int16_t)kept;
     }
     reportedNodeMarks.clear();
     reportedElementMarks.clear();

@@ -19,6 +19,7 @@ struct ReportOptionsRecord {
     uint8_t reportTemperatureOrHead;
     uint8_t reportFluxOrVelocity, reportFluxNorm, reportFluxDirection, reportGradient, reportGradientNorm;
     uint8_t reportFieldPorePressure, reportSettlement;
+    uint8_t reportMemberForces, reportEmbeddedMemberForces;
     ReportStepSelection reportStepSelection;
 };
 extern ReportOptionsRecord ReportOptions;
@@ -36,6 +37,12 @@ void writeStepResultSections(int32_t step);
 void writeElementResultHeading(int16_t item, int16_t kind);
 void writeElementNodeRows(int16_t mode, int16_t kind);
 void writePrincipalDirectionTable(const char* title, int16_t directionCount);
+// The member end forces of every line-element type present, one table a type (truss,
+// 2-D frame, 3-D frame, axisymmetric shell), from the end forces in memory.
+void writeMemberForceSections();
+void writeMemberForceTable(int16_t type);
+// The embedded bars' axial forces at both ends and their extremes, of the step loaded.
+void writeEmbeddedBarForceTable(int32_t step);
 void writeNodalReactionTable();
 void writeNodalDisplacementTable();
 void writeNodalVelocityTable();

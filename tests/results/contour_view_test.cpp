@@ -8388,3 +8388,50 @@ TEST_F(SolidContours, TheDeformedHiddenLinesOverTheShadedMeshAreHiddenInsideTheU
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
     pumpFor(30);
 }
+
+// A material nonlinear run with two load combinations, solved from the Solve menu, stores
+// its increments and no step per combination: Save As Text then reports the current
+// increment in one block with no combination banners, under its solution type.
+TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStepsReportsTheIncrement) {
+    load(loadUniform, loadDirectionX, P / h, loadObjectCurves, {edge(beam.column(40), 3)});
+    clearLoadCombinations();
+    LoadCombination* a = addLoadCombination();
+    LoadCombination* b = addLoadCombination();
+    a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
+    b->loadSetUsed[0] = 0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 1.0;
+    loadCombinationsOn = 1;
+    analysisSettings.materialNonlinear = 1;
+    analysisSettings.loadIncrementCount = 2;
+    ASSERT_TRUE(isNonlinearLoadCombination());
+    this->saveModel();
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        acceptRunOptionsAsTheyOpen(true);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 200 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        acceptRunOptionsAsTheyOpen(false);
+    }
+    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 0);
+    ASSERT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
+    setModalDialogObserver(answerDialog);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::string text;
+    {
+        FileDialogTyping typing(testSettingsFolder() + "/nonlinear-combination.txt");
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSaveAsText), 0));
+        pumpFor(50);
+        ASSERT_TRUE(typing.typed());
+        text = readWholeFile(testSettingsFolder() + "/nonlinear-combination.txt");
+    }
+    loadCombinationsOn = 0;
+    analysisSettings.materialNonlinear = 0;
+    EXPECT_NE(text.find(" SOLUTION TYPE: Material nonlinear, load combination\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("LOAD COMBINATION"), std::string::npos);
+    EXPECT_EQ(text.find("STEP"), std::string::npos);
+    const size_t table = text.find(" NODAL DISPLACEMENTS:");
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_EQ(text.find(" NODAL DISPLACEMENTS:", table + 1), std::string::npos);
+}

@@ -71,6 +71,7 @@
 #include "model/work_lists.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
+#include "results/result_reports.h"
 #include "results/result_steps.h"
 
 #include <algorithm>
@@ -79,6 +80,8 @@
 #include <initializer_list>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <cctype>
 #include <filesystem>
 
 // The attribute window opened last (its header clashes with the test macros).
@@ -2364,6 +2367,82 @@ TEST_F(EmbeddedBarDiagramView, TheAxialForceOfAnEmbeddedBarStandsBesideItAndSepa
         pumpFor(150);
         expectDrawn(step.embedded, step.truss, scale, step.picture);
     }
+}
+
+// The numbers of every line of a report section after its title, up to the next blank
+// run of headings (the first line holding a letter).
+static std::vector<std::vector<double>> reportSectionRows(const std::string& text, const std::string& title) {
+    std::vector<std::vector<double>> rows;
+    size_t at = text.find(title);
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(text.substr(at + title.size()));
+    bool started = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (!numbers.empty() && words.eof()) {
+            rows.push_back(numbers);
+            started = true;
+        } else if (started && std::any_of(line.begin(), line.end(), [](char c) { return std::isalpha((unsigned char)c); })) {
+            break;
+        }
+    }
+    return rows;
+}
+
+static void acceptMemberForceItems(WindowRef dialog, uint16_t number) {
+    if (number == 142) clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// File > Save As Text with "Member forces" and "Embedded member force": the truss's row
+// holds its end-2 axial force Q = 2 N b, the bar's row N b at both ends and as its least
+// and largest value, numbered after the elements of the table.
+TEST_F(EmbeddedBarDiagramView, TheReportListsTheTrussForceAndTheEmbeddedBarsAxialForces) {
+    ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
+    pumpFor(100);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportMemberForces = ReportOptions.reportEmbeddedMemberForces = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/embedded-bar-report.txt", acceptMemberForceItems, &shown);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+    ASSERT_FALSE(text.empty());
+    capture("embedded-bar-report.png");
+    const double Nb = barForce(), Q = 2 * Nb;
+    int trussNumber = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const PropertySet* set = getPropertySetOfObject(modelTables.elementTable[i]);
+        if (set && set->elementType == elementTruss2d) trussNumber = i + 1;
+    }
+    ASSERT_GT(trussNumber, 0);
+    EXPECT_NE(text.find(" TRUSS MEMBER FORCE (IN LOCAL COORDINATES)\n\n Elem   Axial Force\n             Nx    \n"),
+              std::string::npos)
+        << text;
+    const std::vector<std::vector<double>> truss = reportSectionRows(text, " TRUSS MEMBER FORCE (IN LOCAL COORDINATES)");
+    ASSERT_EQ(truss.size(), 1u) << "the truss alone: the embedded bar is no member" << text;
+    ASSERT_EQ(truss[0].size(), 2u);
+    EXPECT_EQ(truss[0][0], trussNumber);
+    EXPECT_NEAR(truss[0][1], Q, 5e-4 * Q);
+    EXPECT_EQ(text.find(" FRAME MEMBER FORCE"), std::string::npos);
+
+    EXPECT_NE(text.find("EMBEDDED BAR FORCE\n\n Elem   *-------------- Axial Forces ----------------*\n"
+                        "           End 1       End 2        Min.       Max.\n"),
+              std::string::npos);
+    const std::vector<std::vector<double>> bars = reportSectionRows(text, "EMBEDDED BAR FORCE");
+    ASSERT_EQ(bars.size(), 1u) << text;
+    ASSERT_EQ(bars[0].size(), 5u);
+    EXPECT_EQ(bars[0][0], modelTables.elementCount + 1);
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(bars[0][(size_t)k], Nb, 5e-4 * Nb) << k;
+    // Each printed as the stored value is with "%12.3e".
+    const double* stored = embeddedBars[0]->resultArrays[0];
+    char row[96];
+    std::snprintf(row, sizeof row, " %4d %12.3e%12.3e", (int)modelTables.elementCount + 1, stored[0],
+                  stored[embeddedBars[0]->pieceCount]);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
 }
 
 static std::vector<std::string> dialogFieldTexts(WindowRef dialog, std::initializer_list<int16_t> items) {

@@ -714,3 +714,111 @@ TEST_F(ModeShapeWindow, TheDynamicModeChoiceShowsTheModesInTheEigenModesPanel) {
     ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView == nullptr; }, 3000));
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
 }
+
+namespace {
+
+class DynamicResultMenus : public InRunningFrame<ModalStrip> {
+protected:
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        if (modeShapeWindow) closeModeShapeControl(0);
+        InRunningFrame<ModalStrip>::TearDown();
+    }
+    // The states as the user finds them: the Postpro menu opened with a click.
+    static std::vector<int> enabledOf(MenuRef menu, int count) {
+        std::vector<int> on;
+        for (int i = 0; i < count; ++i)
+            if (!(getMenuEntryState(menu, i) & (menuEntryGrayed | menuEntryDisabled))) on.push_back(i + 1);
+        return on;
+    }
+    static std::vector<int> shownPostItems() {
+        EXPECT_NE(openMenuByClick(mainFrameWindow, "Postpro"), nullptr);
+        closeMenusWithEscape();
+        std::vector<int> on;
+        for (int item : enabledOf(menuUnderBarEntry(mainFrameWindow, "Postpro"), 15))
+            if (item != 8 && item != 9) on.push_back(item);   // the slope and nodal submenus keep their state
+        return on;
+    }
+};
+
+}  // namespace
+
+// Postpro's items by solution state and dynamic method, with the ground-motion items of
+// "Dynamic Response Spectrum" (only "Seismic Acceleration" without time steps; Z never
+// in a plane model) and the node marks of "Nodal Values", which need the displaced shape.
+TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* what;
+        int16_t method;   // -1: not solved yet
+        std::vector<int> post, spectrum;
+    };
+    const Case cases[] = {
+        {"not solved", -1, {14}, {1}},
+        {"modal analysis", solveModalAnalysis, {10, 14, 15}, {1}},
+        {"direct integration", solveByDirectIntegration, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14}, {1, 2, 3}},
+        {"mode superposition", solveByModeSuperposition, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.method >= 0) {
+            resetDynamicSettings();
+            dynamicSettings.solutionMethod = c.method;
+            dynamicSettings.modeCount = 2;
+            dynamicSettings.massKind = consistentMass;
+            dynamicSettings.timeStep = 1e-3;
+            dynamicSettings.lastStep = 3;
+            dynamicSettings.saveEvery = 1;
+            dynamicSettings.saveInterval = 1;
+            storeDynamicSettingsInModel();
+            saveModel();
+            modelModifiedFlag = 1;
+            AnsweredMessageBoxes boxes(answerYes);   // the run without loads goes on
+            acceptRunOptionsAsTheyOpen(true);
+            ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+            for (int turn = 0; turn < 60 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            acceptRunOptionsAsTheyOpen(false);
+            ASSERT_EQ(solutionState, statusSolved);
+        } else {
+            ASSERT_NE(solutionState, statusSolved);
+        }
+        EXPECT_EQ(shownPostItems(), c.post);
+        MenuRef spectrum = menuHandleById(menuResponseSpectrum);
+        ASSERT_NE(spectrum, nullptr);
+        EXPECT_EQ(enabledOf(spectrum, 4), c.spectrum);
+        saveScreenshot(mainFrameWindow, (std::string("dynamic-result-menus-") + std::to_string(c.method + 1)).c_str());
+    }
+
+    // The marks of the displaced nodes are offered only while the shape is displayed.
+    MenuRef nodal = menuHandleById(menuNodalValues);
+    ASSERT_NE(nodal, nullptr);
+    const int marks[] = {3, 4};
+    auto marksOn = [&] {
+        shownPostItems();
+        std::vector<int> on = enabledOf(nodal, 4);
+        std::vector<int> both;
+        for (int m : marks)
+            if (std::find(on.begin(), on.end(), m) != on.end()) both.push_back(m);
+        return both;
+    };
+    EXPECT_EQ(marksOn(), std::vector<int>{});
+    // The deformed shape's dialog (657) taken as it opens.
+    setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                              menuHandleById(menuDeformedShape), "Display"));
+        pumpFor(100);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    pumpFor(100);
+    EXPECT_EQ(marksOn(), (std::vector<int>{3, 4}));
+    saveScreenshot(mainFrameWindow, "dynamic-result-menus-displaced");
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Restore"));
+    pumpFor(100);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(marksOn(), std::vector<int>{});
+}

@@ -85,13 +85,16 @@ protected:
     }
     // A plane stress block held on its left side, and apart from it a frame cantilever
     // from (10, 0) to (10 + L, 0) in two members, loaded by P downward at its tip.
-    void solveFromMenu() {
-        useKind(elementPlaneStress);
+    // Without the block the model is a plane frame of its own.
+    void solveFromMenu(bool withBlock = true) {
+        useKind(withBlock ? elementPlaneStress : elementFrame2d);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
-        block = quadraticMesh(material(elementPlaneStress, E, 0.3, 1.0), 0.0, 2.0, 0.0, 1.0, 2, 1);
-        BoundarySet* held = support(3);
-        for (Node* n : block.column(0)) n->boundarySet = held;
+        if (withBlock) {
+            block = quadraticMesh(material(elementPlaneStress, E, 0.3, 1.0), 0.0, 2.0, 0.0, 1.0, 2, 1);
+            BoundarySet* held = support(3);
+            for (Node* n : block.column(0)) n->boundarySet = held;
+        }
         base = node(10, 0);
         Node* middle = node(10 + L / 2, 0);
         tip = node(10 + L, 0);
@@ -107,8 +110,9 @@ protected:
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     // Switches keep their state while the program runs: the dialog shows them ticked.
-    std::string saveAsText(const char* name, bool selectedOnly = false) {
+    std::string saveAsText(const char* name, bool selectedOnly = false, bool memberForces = false) {
         ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportMemberForces = memberForces ? 1 : 0;
         ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
         ReportOptions.reportNormalStresses = 1;
         ReportOptions.reportSelectedObjectsOnly = selectedOnly ? 1 : 0;
@@ -124,6 +128,7 @@ protected:
             if (modelTables.nodeTable[i] == n) return i + 1;
         return 0;
     }
+    void expectCantileverForces(const std::string& text);
     QuadraticMesh block{};
     Node *base = nullptr, *tip = nullptr;
     UnitSystem kept{};
@@ -160,6 +165,106 @@ TEST_F(PlaneModelWithFrame, ReportListsRotationsWithTheirUnitsAndTheCantileverVa
     EXPECT_NEAR(u[1], -v, 5e-4 * v);
     EXPECT_NEAR(u[2], -theta, 5e-4 * theta);
     EXPECT_EQ(rowOf(text, " NODAL DISPLACEMENTS:", 1).size(), 2u);
+}
+
+// "Member forces": one frame table after the block's stresses, of the two members alone,
+// each with two lines (its end nodes) of the forces the nodes put on the member ends in
+// its axes: at the base the shear P and the moment P L, at the middle node P and P L / 2
+// turned by the other member, at the tip P and 0.
+TEST_F(PlaneModelWithFrame, MemberForcesListTheCantileversShearAndMomentAtEachEnd) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    std::string text = saveAsText("frame-member-forces.txt", false, true);
+    ASSERT_FALSE(text.empty());
+    ASSERT_GT(text.find(" FRAME MEMBER FORCE"), text.find(" NORMAL & SHEAR STRESS:"));
+    expectCantileverForces(text);
+}
+
+// The same cantilever as a plane frame model of its own, whose Solve keeps the solution in
+// memory and writes no results into the model file.
+TEST_F(PlaneModelWithFrame, AFrameModelListsItsMemberForcesAfterItsNodalTables) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu(false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(analysisSettings.activeAnalysisKind, elementFrame2d);
+    std::string text = saveAsText("frame-model-member-forces.txt", false, true);
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "frame-model-member-forces");
+    EXPECT_NE(text.find(" ANALYSIS TYPE: Structural Analysis (2-dimensional Frame)\n"), std::string::npos);
+    EXPECT_EQ(text.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
+    ASSERT_GT(text.find(" FRAME MEMBER FORCE"), text.find(" NODAL DISPLACEMENTS:"));
+    // The run kept in memory gives the nodal tables too: P and P L at the base, and the
+    // tip's v = -P L^3 / 3EI.
+    std::vector<double> r = rowOf(text, " NODAL REACTIONS:", numberOf(base));
+    ASSERT_EQ(r.size(), 3u) << text;
+    EXPECT_NEAR(r[1], P, 5e-4 * P);
+    EXPECT_NEAR(r[2], P * L, 5e-4 * P * L);
+    std::vector<double> u = rowOf(text, " NODAL DISPLACEMENTS:", numberOf(tip));
+    ASSERT_EQ(u.size(), 3u);
+    const double v = P * L * L * L / (3 * E * I);
+    EXPECT_NEAR(u[1], -v, 5e-4 * v);
+    expectCantileverForces(text);
+}
+
+void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
+    const std::string title = " FRAME MEMBER FORCE (IN LOCAL COORDINATES)\n\n";
+    const std::string units = std::string(17, ' ') + "(kN)        " + "(kN)      " + "(kN-m)      " + "\n";
+    EXPECT_NE(text.find(title + " Elem   Node   *------- Internal Forces --------*\n"
+                                "                   Nx          Sxy          Mz\n" +
+                        units + " ----   ----   ----------  ----------  ----------\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(" TRUSS MEMBER FORCE"), std::string::npos);
+
+    std::vector<const Element*> frames;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i)
+        if (modelTables.elementTable[i]->nodeCount == 2) frames.push_back(modelTables.elementTable[i]);
+    ASSERT_EQ(frames.size(), 2u);
+    auto numberOfElement = [](const Element* e) {
+        for (int32_t i = 0; i < modelTables.elementCount; ++i)
+            if (modelTables.elementTable[i] == e) return i + 1;
+        return 0;
+    };
+    // The rows: element, first node and three values; then second node and three values.
+    std::istringstream lines(text.substr(text.find(title)));
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
+    }
+    ASSERT_EQ(rows.size(), 4u) << text;
+    struct End {
+        double N, S, M;
+    };
+    // Member 1 from the base: the base holds it up and turns it back; member 2 to the tip.
+    const End expected[2][2] = {{{0, P, P * L}, {0, -P, -P * L / 2}}, {{0, P, P * L / 2}, {0, -P, 0}}};
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        const Element* e = frames[(size_t)m];
+        const bool fromBase = e->nodes[0] == base || e->nodes[1] == base;
+        const int k = fromBase ? 0 : 1;
+        const std::vector<double>& first = rows[(size_t)(2 * m)];
+        const std::vector<double>& second = rows[(size_t)(2 * m + 1)];
+        ASSERT_EQ(first.size(), 5u);
+        ASSERT_EQ(second.size(), 4u);
+        EXPECT_EQ(first[0], numberOfElement(e));
+        EXPECT_EQ(first[1], numberOf(e->nodes[0]));
+        EXPECT_EQ(second[0], numberOf(e->nodes[e->nodeCount - 1]));
+        // Members drawn from the tip toward the base would swap the ends.
+        const bool forward = e->nodes[0]->coordinates[0] < e->nodes[e->nodeCount - 1]->coordinates[0];
+        ASSERT_TRUE(forward);
+        const End& a = expected[k][0];
+        const End& b = expected[k][1];
+        EXPECT_NEAR(first[2], a.N, 1e-9);
+        EXPECT_NEAR(first[3], a.S, 5e-4 * P);
+        EXPECT_NEAR(first[4], a.M, 5e-4 * P * L);
+        EXPECT_NEAR(second[1], b.N, 1e-9);
+        EXPECT_NEAR(second[2], b.S, 5e-4 * P);
+        EXPECT_NEAR(second[3], b.M, 5e-4 * P * L);
+    }
 }
 
 TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes) {

@@ -27,6 +27,7 @@
 #include "results/contours_animation.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
+#include "results/result_reports.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
@@ -41,6 +42,8 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,110 @@ protected:
         return {lo, hi};
     }
 };
+
+// The numbers of the lines of a table, from its title to the next title (a line with a colon).
+static std::vector<std::vector<double>> tableRows(const std::string& text, const std::string& title) {
+    std::vector<std::vector<double>> rows;
+    size_t at = text.find(title);
+    if (at == std::string::npos) return rows;
+    std::istringstream lines(text.substr(at + title.size()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(':') != std::string::npos || line.find('=') != std::string::npos) break;
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (!numbers.empty() && words.eof()) rows.push_back(numbers);
+    }
+    return rows;
+}
+
+// File > Save As Text of the solved column: a STEP block for each stage, each listing the
+// elements and nodes its stage holds with that stage's stresses: stage 1 the lower block at
+// -P1, stage 2 both blocks at -(P1 + P2) and -P2. The stage shown before the report is
+// shown after it.
+TEST_F(StagedResultSteps, TheReportWritesAStepBlockForEachStageWithWhatThatStageHolds) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
+    ASSERT_TRUE(loadStageStepResults(0, -1));
+    const int16_t shownStage = currentStageIndex;
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> boxes;
+    const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/staged-column.txt", answerDialogs, &boxes);
+    ReportOptions.reportStepSelection = {};
+    ReportOptions.reportStepSelection.interval = 1;
+    for (const std::string& box : boxes) ADD_FAILURE() << "unexpected box: " << box;
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "staged-column-report");
+    EXPECT_EQ(currentStageIndex, shownStage);
+    EXPECT_EQ(CurrentResultStep.stage, shownStage);
+    EXPECT_NE(text.find(" SOLUTION TYPE: Sequential\n"), std::string::npos);
+    const std::string banner[2] = {"================\n=   STEP    1  =\n================\n",
+                                   "================\n=   STEP    2  =\n================\n"};
+    const size_t first = text.find(banner[0]), second = text.find(banner[1]);
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_LT(first, second);
+    const std::string blocks[2] = {text.substr(first, second - first), text.substr(second)};
+
+    std::map<const Element*, int> numbers;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) numbers[modelTables.elementTable[i]] = i + 1;
+    ASSERT_EQ(modelTables.elementCount, 4);
+    struct Stage {
+        size_t elements, nodes;
+        double lower, upper;
+    } const stages[2] = {{2, 13, -P1, 0.0}, {4, 23, -(P1 + P2), -P2}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k + 1);
+        const Stage& stage = stages[k];
+        EXPECT_EQ(tableRows(blocks[k], " NODAL DISPLACEMENTS:").size(), stage.nodes);
+        // Element rows open with the element's number; its other nodes follow alone.
+        std::map<int, std::vector<double>> sigmaY;
+        int current = 0;
+        for (const std::vector<double>& row : tableRows(blocks[k], " NORMAL & SHEAR STRESS:")) {
+            ASSERT_TRUE(row.size() == 5 || row.size() == 4) << row.size();
+            if (row.size() == 5) current = (int)row[0];
+            const size_t at = row.size() - 3;
+            sigmaY[current].push_back(row[at + 1]);
+            EXPECT_NEAR(row[at], 0.0, 1e-5);
+            EXPECT_NEAR(row[at + 2], 0.0, 1e-5);
+        }
+        ASSERT_EQ(sigmaY.size(), stage.elements);
+        // Away from the blocks' joint (whose nodes hold the mean of both blocks) each node
+        // has its block's stress.
+        for (const auto& [number, values] : sigmaY) {
+            const Element* e = modelTables.elementTable[number - 1];
+            const bool lower = e->nodes[0]->coordinates[1] < 1.0;
+            const double expected = lower ? stage.lower : stage.upper;
+            ASSERT_EQ(values.size(), 8u);
+            for (int32_t n = 0; n < 8; ++n) {
+                if (k == 1 && e->nodes[n]->coordinates[1] == 1.0) continue;
+                EXPECT_NEAR(values[(size_t)n], expected, 5e-4 * std::fabs(expected)) << "element " << number;
+            }
+        }
+        // Every row as the stage's stored values print.
+        ASSERT_TRUE(loadStageStepResults((int16_t)k, -1));
+        int32_t count = 0;
+        ASSERT_TRUE(loadResultComponent(resultStresses, 0, 3, evaluateStoredComponent, &count));
+        std::string rows;
+        char line[128];
+        for (const auto& entry : sigmaY) {
+            const int32_t i = entry.first - 1;
+            const Element* e = modelTables.elementTable[i];
+            for (int32_t n = 0; n < e->nodeCount; ++n) {
+                const int32_t slot = 8 * i + n;
+                if (n == 0) std::snprintf(line, sizeof line, " %6d    ", i + 1), rows += line;
+                else rows += std::string(11, ' ');
+                std::snprintf(line, sizeof line, " %6d  %14.3e%14.3e%14.3e\n", (int)e->nodes[n]->index + 1,
+                              getResultValue(slot), getResultValue(32 + slot), getResultValue(64 + slot));
+                rows += line;
+            }
+            rows += "\n";
+        }
+        EXPECT_NE(blocks[k].find(rows), std::string::npos) << rows;
+    }
+}
 
 TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakesEachStagesStresses) {
     ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
