@@ -2287,7 +2287,8 @@ TEST_F(StretchedStrip, AKeptOldImageBecomesTheUndeformedMeshUnderTheMovedOne) {
 // 3/4 of R (R by hand within 1e-7): in each, the end's nodes are red at x (1 + F e), y (1 - nu F e), and from the
 // second frame on the undeformed end side shows the silver pen. Afterwards the coordinates
 // are bit for bit the undeformed ones, the view shows the picture it had, the grid switch
-// is as it was and the settings are back but for the frame count.
+// is as it was and the settings are back but for the frame count. Animated again with the
+// undeformed shape "None", the undeformed end side is empty in the frames.
 TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUndeformedMesh) {
     uint16_t keptBackground = screenPreferences.windowBackground;
     screenPreferences.windowBackground = 1;
@@ -2359,6 +2360,31 @@ TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUnd
         }
     }
     EXPECT_EQ(recordedDeformedShapeFrame(4, nullptr), nullptr);
+
+    // With the undeformed shape "None" the frames are the moved mesh on a cleared view.
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 19));   // no undeformed shape
+        replaceDialogFieldText(dialog, 21, "4");
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 1));   // Animate
+    pumpFor(30);
+    script.deformed = nullptr;
+    ASSERT_EQ(recordedDeformedShapeFrameCount(), 4);
+    // The second frame: its moved lines stand well clear of the undeformed end.
+    int32_t rowBytes = 0;
+    const uint8_t* last = recordedDeformedShapeFrame(1, &rowBytes);
+    ASSERT_NE(last, nullptr);
+    for (int j = 1; j <= 7; j += 2) {
+        size_t k = 0;
+        while (modelTables.nodeTable[k] != strip.at(40, j)) ++k;
+        auto at = pixelOf(undeformed[k].data());
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                EXPECT_EQ(framePixel(last, rowBytes, at[0] + dx, at[1] + dy), (ColorRef)0xFFFFFF) << j;
+    }
     screenPreferences.windowBackground = keptBackground;
 }
 
