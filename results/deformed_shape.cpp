@@ -1,5 +1,5 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
-// LEAST: the animation, the dialog's preview, the rigid-body exclusion of displayed parts
+// LEAST: the animation file and its player, the dialog's preview, the rigid-body exclusion of displayed parts
 // and the line-model scale are still to come.
 #include "results/deformed_shape.h"
 
@@ -25,6 +25,7 @@
 #include "graphics/render_faces.h"
 #include "graphics/render_switches.h"
 #include "graphics/stock_pens.h"
+#include "graphics/view_aids.h"
 #include "graphics/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -276,14 +277,16 @@ std::vector<MovedAnchorEnd> hostedAnchorEndDisplacements() {
 
 }  // namespace
 
-void displaceNodesToDeformedShape() {
-    if (modelDeformed) return;
-    double f = getDistortionFactor();
+namespace {
+
+// Every node that has a displacement moved by the factor from where it stands, less the
+// rigid-body displacement when that is to be left out.
+void moveNodesByFactor(double f, bool lessRigidBody) {
     int t = translationCount();
     std::vector<MovedAnchorEnd> anchorEnds = hostedAnchorEndDisplacements();
     for (const MovedAnchorEnd& end : anchorEnds)
         for (int k = 0; k < t; ++k) {
-            double reference = DeformedShapeSettings.excludeRigidBody ? rigidBodyDisplacement[k] : 0.0;
+            double reference = lessRigidBody ? rigidBodyDisplacement[k] : 0.0;
             end.node->coordinates[k] += f * (end.displacement[k] - reference);
         }
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
@@ -292,10 +295,17 @@ void displaceNodesToDeformedShape() {
         double d[3];
         getNodeDisplacement(i, d);
         for (int k = 0; k < t; ++k) {
-            double reference = DeformedShapeSettings.excludeRigidBody ? rigidBodyDisplacement[k] : 0.0;
+            double reference = lessRigidBody ? rigidBodyDisplacement[k] : 0.0;
             node->coordinates[k] += f * (d[k] - reference);
         }
     }
+}
+
+}  // namespace
+
+void displaceNodesToDeformedShape() {
+    if (modelDeformed) return;
+    moveNodesByFactor(getDistortionFactor(), DeformedShapeSettings.excludeRigidBody);
     modelDeformed = 1;
 }
 
@@ -354,22 +364,6 @@ void drawElementWireFrame(int16_t colour) {
         else drawPlanarElementOutline(e);
     }
     drawMovedLineElements();
-}
-
-void drawDeformedShapeOnly() {
-    restoreNodeCoordinates();
-    deformedOverlayOn = 1;
-    displaceNodesToDeformedShape();
-    DisplayMode = displayDeformedShape;
-    bool rendered = renderDeformedModel(DeformedShapeSettings.deformedRendering);
-    DisplayMode = displayDeformedShape;   // the renderers set their own mode
-    if (rendered) return;
-    selectForegroundPen();
-    beginViewDrawing(&ViewCanvas, true);
-    drawModelScene();
-    projectAllNodesToScreen();
-    drawElementWireFrame(DeformedShapeSettings.deformedColor);
-    endViewDrawing(&ViewCanvas);
 }
 
 void selectShapeImagePens(int16_t colour) {
@@ -438,6 +432,79 @@ void tintShapePixel(uint8_t* bgr, int16_t colour) {
         break;
     default: break;
     }
+}
+
+// The renderers clear the view: where their picture shows the background, the image the
+// view had before is put back, so that the picture lies over it.
+void layPictureOverImage(const uint8_t* before) {
+    uint8_t* picture = captureViewPixels(&ViewCanvas);
+    if (!picture || !before) {
+        freeBlock(picture);
+        return;
+    }
+    BitmapRef bitmap = ViewCanvas.bitmap;
+    int32_t rowBytes = getBitmapStride(bitmap), width = getBitmapWidth(bitmap), height = getBitmapHeight(bitmap);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t at = x * 4 + y * rowBytes;
+            if (isEmptyShapePixel(picture + at)) std::memcpy(picture + at, before + at, 4);
+        }
+    writeBitmapPixels(bitmap, picture, rowBytes * height);
+    freeBlock(picture);
+}
+
+// The model where its nodes now stand, in a rendering of the deformed shape; the wire frame
+// in the pen of the colour code. Over the view image as it is, or on a cleared view.
+void drawModelInRendering(int16_t rendering, int16_t colour, bool over) {
+    bool wire = rendering != 2 && rendering != 3 && rendering != 6 && rendering != 11 && rendering != 16;
+    if (wire) {
+        selectForegroundPen();
+        beginViewDrawing(&ViewCanvas, !over);
+        drawModelScene();
+        projectAllNodesToScreen();
+        drawElementWireFrame(colour);
+        endViewDrawing(&ViewCanvas);
+        return;
+    }
+    if (!over) {
+        renderDeformedModel(rendering);
+        return;
+    }
+    uint8_t* before = captureViewPixels(&ViewCanvas);
+    int16_t keptTarget = OutputTarget;
+    if (!isPrinting()) OutputTarget = outputToBitmap;
+    renderDeformedModel(rendering);
+    layPictureOverImage(before);
+    freeBlock(before);
+    OutputTarget = keptTarget;
+    if (!isPrinting()) presentMainViewImage();
+}
+
+// The renderings whose kept old image becomes the undeformed model in later drawings.
+bool drawsUnderlay(int16_t rendering) { return rendering == 1 || rendering == 3 || rendering == 6 || rendering == 11; }
+
+// Puts the undeformed coordinates back. When a deformed shape is shown already and its old
+// image is kept, the undeformed model is drawn once on the cleared view in the deformed
+// shape's rendering, for the deformed shape to go over it. True when it drew.
+bool drawUndeformedUnderlay() {
+    restoreNodeCoordinates();
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    if (!deformedOverlayOn || !s.keepOldImage || !drawsUnderlay(s.deformedRendering)) return false;
+    projectVisibleNodesToScreen();
+    drawModelInRendering(s.deformedRendering, s.deformedColor, false);
+    return true;
+}
+
+// With the old image kept, the deformed shape goes over what the view shows: the first time
+// over the picture before it, later over the undeformed model.
+void drawDeformedShapeOnly() {
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    drawUndeformedUnderlay();
+    deformedOverlayOn = 1;
+    displaceNodesToDeformedShape();
+    DisplayMode = displayDeformedShape;
+    drawModelInRendering(s.deformedRendering, s.deformedColor, s.keepOldImage != 0);
+    DisplayMode = displayDeformedShape;   // the renderers set their own mode
 }
 
 // The deformed picture in the view image mixed with the undeformed one, pixel by pixel,
@@ -787,6 +854,91 @@ void leaveDeformedShapeDisplay() {
     deformedShapeShown = 0;
 }
 
+namespace {
+
+struct DeformedShapeFrame {
+    double factor;
+    std::vector<uint8_t> pixels;
+};
+std::vector<DeformedShapeFrame> deformedShapeFrames;
+int32_t deformedFrameRowBytes = 0;
+
+void putCoordinates(const std::vector<double>& coordinates) {
+    for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i * 3 + 2 < coordinates.size(); ++i)
+        for (int k = 0; k < 3; ++k) modelTables.nodeTable[i]->coordinates[k] = coordinates[(size_t)i * 3 + k];
+}
+
+}  // namespace
+
+void recordDeformedShapeAnimation() {
+    deformedShapeFrames.clear();
+    const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    const int32_t count = s.animationFrameCount;
+    BitmapRef bitmap = ViewCanvas.bitmap;
+    if (count < 1 || !bitmap) return;
+    const uint8_t keptGrid = gridPlanes.gridShown;
+    gridPlanes.gridShown = 0;
+    keepModelCentreFixedOnScreen();
+    restoreNodeCoordinates();
+    std::vector<double> undeformed((size_t)modelTables.nodeCount * 3);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        for (int k = 0; k < 3; ++k) undeformed[(size_t)i * 3 + k] = modelTables.nodeTable[i]->coordinates[k];
+    displacementsStale = 1;
+    prepareDeformedShape(6000);
+    const double f = getDistortionFactor();
+    const int16_t keptMode = DisplayMode, keptTarget = OutputTarget;
+    uint8_t* keptImage = captureViewPixels(&ViewCanvas);
+    OutputTarget = outputToBitmap;
+    // The undeformed shape is drawn once, the background of every frame.
+    projectVisibleNodesToScreen();
+    if (s.undeformedRendering == 100) {
+        beginViewDrawing(&ViewCanvas, true);
+        endViewDrawing(&ViewCanvas);
+    } else {
+        drawModelInRendering(s.undeformedRendering, s.undeformedColor, false);
+    }
+    OutputTarget = outputToBitmap;
+    uint8_t* background = captureViewPixels(&ViewCanvas);
+    deformedFrameRowBytes = getBitmapStride(bitmap);
+    const int32_t bytes = deformedFrameRowBytes * getBitmapHeight(bitmap);
+    // The first frame is undeformed, the last one (N - 1) / N of the factor.
+    for (int32_t i = 0; i < count && background; ++i) {
+        const double factor = i * f / count;
+        putCoordinates(undeformed);
+        moveNodesByFactor(factor, false);
+        writeBitmapPixels(bitmap, background, bytes);
+        projectVisibleNodesToScreen();
+        drawModelInRendering(s.deformedRendering, s.deformedColor, true);
+        OutputTarget = outputToBitmap;
+        uint8_t* pixels = captureViewPixels(&ViewCanvas);
+        if (pixels) deformedShapeFrames.push_back({factor, std::vector<uint8_t>(pixels, pixels + bytes)});
+        freeBlock(pixels);
+        presentMainViewImage();
+    }
+    putCoordinates(undeformed);
+    modelDeformed = 0;
+    projectVisibleNodesToScreen();
+    if (keptImage) writeBitmapPixels(bitmap, keptImage, bytes);
+    OutputTarget = keptTarget;
+    presentMainViewImage();
+    freeBlock(keptImage);
+    freeBlock(background);
+    gridPlanes.gridShown = keptGrid;
+    DisplayMode = keptMode;
+}
+
+int32_t recordedDeformedShapeFrameCount() { return (int32_t)deformedShapeFrames.size(); }
+
+double recordedDeformedShapeFrameFactor(int32_t frame) {
+    return frame >= 0 && frame < recordedDeformedShapeFrameCount() ? deformedShapeFrames[(size_t)frame].factor : 0.0;
+}
+
+const uint8_t* recordedDeformedShapeFrame(int32_t frame, int32_t* rowBytes) {
+    if (frame < 0 || frame >= recordedDeformedShapeFrameCount()) return nullptr;
+    if (rowBytes) *rowBytes = deformedFrameRowBytes;
+    return deformedShapeFrames[(size_t)frame].pixels.data();
+}
+
 void selectDeformedShapePen(int16_t colour) {
     switch (colour) {
     case 1: selectBlackPen(); break;
@@ -865,6 +1017,8 @@ struct DeformedShapeSnapshot {
 DeformedShapeSnapshot deformedSnapshot{};
 // While set, the dialog's own writes into its controls are not taken as the user's.
 bool deformedDialogSettling = false;
+// The dialog was opened by the animation command, not by the display command.
+bool deformedDialogAnimates = false;
 
 int16_t radioOfCode(const int16_t* codes, int16_t count, int16_t code) {
     for (int16_t k = 0; k < count; ++k)
@@ -943,13 +1097,19 @@ void initDeformedShapeDialog(WindowRef dialog) {
                      firstUndeformedRadio + radioOfCode(renderingOfRadio, 7, s.undeformedRendering));
     setCheckBox(dialog, rigidBodyBox, s.excludeRigidBody);
     setDialogItemInt(dialog, frameCountEdit, s.animationFrameCount);
-    // The display command: no frame count and no old image to keep.
-    hideDialogItem(dialog, frameCountLabel);
-    hideDialogItem(dialog, frameCountEdit);
-    s.keepOldImage = 0;
-    setCheckBox(dialog, keepOldImageBox, 0);
-    setCheckBox(dialog, mixedImageBox, s.mixedImageMode);
-    if (s.undeformedRendering == 100) disableDialogItem(dialog, mixedImageBox);
+    if (deformedDialogAnimates) {
+        // The frames are drawn over the undeformed background: nothing to keep or mix.
+        hideDialogItem(dialog, keepOldImageBox);
+        hideDialogItem(dialog, mixedImageBox);
+    } else {
+        // The display command: no frame count and no old image to keep.
+        hideDialogItem(dialog, frameCountLabel);
+        hideDialogItem(dialog, frameCountEdit);
+        s.keepOldImage = 0;
+        setCheckBox(dialog, keepOldImageBox, 0);
+        setCheckBox(dialog, mixedImageBox, s.mixedImageMode);
+        if (s.undeformedRendering == 100) disableDialogItem(dialog, mixedImageBox);
+    }
     WindowRef trackbar = getDialogItem(dialog, factorTrackbar);
     setTrackbarRange(trackbar, 0, 12000);
     setFactorTrackbar(dialog);
@@ -1100,6 +1260,16 @@ void runDeformedShapeCommand(int16_t position) {
         deformedShapeShown = deformedShapeOpened = 1;
         drawDeformedShapeView();
         break;
+    case 2: {
+        if (!isSolutionAvailable()) return;
+        deformedDialogAnimates = true;
+        int16_t answer = runPatternedDialog(&deformedShapeDialogSpec, deformedShapeDialog, currentViewWindow);
+        deformedDialogAnimates = false;
+        if (answer == 1) recordDeformedShapeAnimation();
+        // The animation leaves the settings as they were; only the frame count stays.
+        restoreDeformedShapeSettings();
+        break;
+    }
     case 3:
         leaveDeformedShapeDisplay();
         restoreUndeformedShape();

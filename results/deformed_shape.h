@@ -55,5 +55,13 @@ void drawDeformedShapeView();
 bool refreshDeformedShapeView();
 void restoreUndeformedShape();
 void leaveDeformedShapeDisplay();
+// The animation of the deformation growing from zero: the frames, each the deformed shape
+// at i x factor / N over the undeformed shape, kept in memory; the view, the grid and the
+// coordinates are as before afterwards.
+void recordDeformedShapeAnimation();
+int32_t recordedDeformedShapeFrameCount();
+double recordedDeformedShapeFrameFactor(int32_t frame);
+// The frame's pixels (blue, green, red, unused), rows of rowBytes; null past the last frame.
+const uint8_t* recordedDeformedShapeFrame(int32_t frame, int32_t* rowBytes);
 // The "Deformed Shape" submenu: Display, Animate, Restore.
 void runDeformedShapeCommand(int16_t position);

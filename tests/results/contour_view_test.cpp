@@ -2279,6 +2279,189 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
     screenPreferences.windowBackground = keptBackground;
 }
 
+namespace {
+
+// A pixel of a recorded frame as the view's pixels read back: red in the low byte.
+ColorRef framePixel(const uint8_t* frame, int32_t rowBytes, int32_t x, int32_t y) {
+    const uint8_t* p = frame + (size_t)x * 4 + (size_t)y * rowBytes;
+    return (ColorRef)(p[2] | (uint32_t)p[1] << 8 | (uint32_t)p[0] << 16);
+}
+
+}  // namespace
+
+// "Keep old image" in the Deformed Shape dialog, the undeformed shape "None", the deformed
+// wire frame in red. Shown once, the moved mesh goes over the picture the view had: the
+// plain model's black lines stay at the undeformed end side. Shown again, the undeformed
+// mesh is drawn first in the same rendering and pen on the cleared view, and the moved mesh
+// over it: red at the undeformed end's mid-side nodes, no black. Without the box the end
+// side stays empty. Moved points by hand: x (1 + R e), y (1 - nu R e), e = P / EA.
+TEST_F(StretchedStrip, AKeptOldImageBecomesTheUndeformedMeshUnderTheMovedOne) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    const ColorRef red = stockPenColor(penRed1), black = 0;
+    struct Case {
+        bool keep;
+        ColorRef endSide;   // what the undeformed end side shows; white: nothing
+        const char* shot;
+    };
+    const Case cases[] = {{true, black, "deformed-strip-over-old-image"},
+                          {true, red, "deformed-strip-underlay"},
+                          {false, (ColorRef)0xFFFFFF, "deformed-strip-no-underlay"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const bool keep = c.keep;
+        script.deformed = [keep](WindowRef dialog) {
+            EXPECT_FALSE(isCheckBoxChecked(dialog, 36)) << "the display opens with the old image not kept";
+            clickDialogButton(getDialogItem(dialog, 7));    // Wireframe
+            clickDialogButton(getDialogItem(dialog, 19));   // no undeformed shape
+            clickDialogButton(getDialogItem(dialog, 25));   // Red
+            if (keep) clickDialogButton(getDialogItem(dialog, 36));   // "Keep old image"
+            pumpFor(20);
+            clickDialogButton(getDialogItem(dialog, itemOk));
+            pumpFor(20);
+        };
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 0));   // Display
+        pumpFor(30);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        ASSERT_EQ(DeformedShapeSettings.keepOldImage, keep ? 1 : 0);
+        ASSERT_EQ(DeformedShapeSettings.undeformedRendering, 100);
+        ASSERT_NEAR(getDistortionFactor(), R, 1e-7 * R);
+        std::string shot = saveScreenshot(mainFrameWindow, c.shot);
+        Picture picture = Picture::of(ViewCanvas.dc);
+        for (int j = 0; j <= 8; ++j) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(40, j)) ++k;
+            const double x = undeformed[k][0], y = undeformed[k][1];
+            const double moved[3] = {x + R * strain * x, y - R * nu * strain * y, 0};
+            auto at = pixelOf(moved);
+            EXPECT_TRUE(picture.near(at[0], at[1], 1, red)) << "moved end node " << j << "; " << shot;
+            if (j % 2 == 0) continue;   // the mid-side nodes: no moved line runs near them
+            auto place = pixelOf(undeformed[k].data());
+            EXPECT_TRUE(picture.near(place[0], place[1], 1, c.endSide)) << "undeformed end node " << j << "; " << shot;
+            for (ColorRef other : {black, red})
+                if (other != c.endSide) EXPECT_FALSE(picture.near(place[0], place[1], 1, other)) << j << "; " << shot;
+        }
+        if (keep) continue;
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
+        pumpFor(30);
+        for (size_t k = 0; k < undeformed.size(); ++k)
+            for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    }
+    script.deformed = nullptr;
+    DeformedShapeSettings.deformedColor = 1;
+    screenPreferences.windowBackground = keptBackground;
+}
+
+// Postpro > Deformed Shape > Animate: the dialog shows the frame count and hides "Keep old
+// image" and "Mixed image mode"; 4 frames typed, the deformed wire frame red over the grey
+// undeformed one. Frame i has the factor i R / 4, so the first is undeformed and the last
+// 3/4 of R (R by hand within 1e-7): in each, the end's nodes are red at x (1 + F e), y (1 - nu F e), and from the
+// second frame on the undeformed end side shows the silver pen. Afterwards the coordinates
+// are bit for bit the undeformed ones, the view shows the picture it had, the grid switch
+// is as it was and the settings are back but for the frame count. Animated again with the
+// undeformed shape "None", the undeformed end side is empty in the frames.
+TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUndeformedMesh) {
+    uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    const std::vector<std::array<double, 3>> undeformed = solveForDeformedShape();
+    const double strain = P / (E * h);
+    const double R = 0.2 * L / (strain * std::hypot(L, nu * h)) * 0.5;
+    const ColorRef red = stockPenColor(penRed1), silver = stockPenColor(penSilver1);
+    const int16_t keptColour = DeformedShapeSettings.deformedColor, keptUndeformed = DeformedShapeSettings.undeformedRendering;
+    const uint8_t keptGrid = gridPlanes.gridShown;
+    const int16_t keptMode = DisplayMode;
+    Picture before = Picture::of(ViewCanvas.dc);
+    static bool frameCountShown, keepShown, mixedShown;
+    script.deformed = [](WindowRef dialog) {
+        frameCountShown = isWindowVisible(getDialogItem(dialog, 21)) && isWindowVisible(getDialogItem(dialog, 35));
+        keepShown = isWindowVisible(getDialogItem(dialog, 36));
+        mixedShown = isWindowVisible(getDialogItem(dialog, 37));
+        clickDialogButton(getDialogItem(dialog, 7));    // Wireframe
+        clickDialogButton(getDialogItem(dialog, 13));   // undeformed Wireframe
+        clickDialogButton(getDialogItem(dialog, 25));   // Red
+        clickDialogButton(getDialogItem(dialog, 27));   // undeformed Gray
+        replaceDialogFieldText(dialog, 21, "4");
+        pumpFor(20);
+        saveScreenshot(dialog, "deformed-shape-animation-dialog");
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 1));   // Animate
+    pumpFor(30);
+    script.deformed = nullptr;
+    EXPECT_TRUE(frameCountShown);
+    EXPECT_FALSE(keepShown);
+    EXPECT_FALSE(mixedShown);
+    EXPECT_EQ(DeformedShapeSettings.animationFrameCount, 4);
+    EXPECT_EQ(DeformedShapeSettings.deformedColor, keptColour) << "the settings are put back";
+    EXPECT_EQ(DeformedShapeSettings.undeformedRendering, keptUndeformed);
+    EXPECT_EQ(DisplayMode, keptMode);
+    EXPECT_EQ(gridPlanes.gridShown, keptGrid);
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    std::string shot = saveScreenshot(mainFrameWindow, "deformed-strip-after-animation");
+    Picture after = Picture::of(ViewCanvas.dc);
+    EXPECT_EQ(after.pixelsFarFrom(before, (ColorRef)0xFFFFFF), 0) << shot;
+    EXPECT_EQ(before.pixelsFarFrom(after, (ColorRef)0xFFFFFF), 0) << shot;
+
+    ASSERT_EQ(recordedDeformedShapeFrameCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const double F = i * R / 4;
+        EXPECT_NEAR(recordedDeformedShapeFrameFactor(i), F, 1e-7 * R);
+        EXPECT_DOUBLE_EQ(recordedDeformedShapeFrameFactor(i), i * getDistortionFactor() / 4);
+        int32_t rowBytes = 0;
+        const uint8_t* frame = recordedDeformedShapeFrame(i, &rowBytes);
+        ASSERT_NE(frame, nullptr);
+        auto near = [&](const std::array<int32_t, 2>& at, ColorRef colour) {
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    if (framePixel(frame, rowBytes, at[0] + dx, at[1] + dy) == colour) return true;
+            return false;
+        };
+        for (int j = 0; j <= 8; ++j) {
+            size_t k = 0;
+            while (modelTables.nodeTable[k] != strip.at(40, j)) ++k;
+            const double x = undeformed[k][0], y = undeformed[k][1];
+            const double moved[3] = {x + F * strain * x, y - F * nu * strain * y, 0};
+            EXPECT_TRUE(near(pixelOf(moved), red)) << "moved end node " << j;
+            if (i == 0 || j % 2 == 0) continue;
+            EXPECT_TRUE(near(pixelOf(undeformed[k].data()), silver)) << "undeformed end node " << j;
+            EXPECT_FALSE(near(pixelOf(undeformed[k].data()), red)) << "undeformed end node " << j;
+        }
+    }
+    EXPECT_EQ(recordedDeformedShapeFrame(4, nullptr), nullptr);
+
+    // With the undeformed shape "None" the frames are the moved mesh on a cleared view.
+    script.deformed = [](WindowRef dialog) {
+        clickDialogButton(getDialogItem(dialog, 19));   // no undeformed shape
+        replaceDialogFieldText(dialog, 21, "4");
+        pumpFor(20);
+        clickDialogButton(getDialogItem(dialog, itemOk));
+        pumpFor(20);
+    };
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 1));   // Animate
+    pumpFor(30);
+    script.deformed = nullptr;
+    ASSERT_EQ(recordedDeformedShapeFrameCount(), 4);
+    // The second frame: its moved lines stand well clear of the undeformed end.
+    int32_t rowBytes = 0;
+    const uint8_t* last = recordedDeformedShapeFrame(1, &rowBytes);
+    ASSERT_NE(last, nullptr);
+    for (int j = 1; j <= 7; j += 2) {
+        size_t k = 0;
+        while (modelTables.nodeTable[k] != strip.at(40, j)) ++k;
+        auto at = pixelOf(undeformed[k].data());
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                EXPECT_EQ(framePixel(last, rowBytes, at[0] + dx, at[1] + dy), (ColorRef)0xFFFFFF) << j;
+    }
+    screenPreferences.windowBackground = keptBackground;
+}
+
 // Mixed, the hidden-line and outline pictures of each shape are its edges alone in its own
 // pen, then tinted: the deformed shape blue, its pen (63, 63, 255) becoming (63, 139, 255)
 // (green 255 - 192 x 0.6, cut), at the projections of x + R u, y + R v; the undeformed shape grey,
