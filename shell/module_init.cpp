@@ -323,6 +323,9 @@ void prepareShellForModel() {
     RUN(resetSurfaceTools());
     // The surface tool's filter is chosen for the model at hand: the next one picks any surface.
     outerSurfacesOnly = intraSurfacesOnly = 0;
+    // No tool is current in a new or opened model: Ctrl shows no section box until a
+    // section tool is started again.
+    sectionPlaneKind = 0;
     RUN(forgetStoredDefiningLine());
     RUN(forgetLastMirrorLine());
     RUN(initProjectionSettings());

@@ -5822,6 +5822,30 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     EXPECT_EQ(clipBoxShown, 0) << "Ctrl after the section tool was left";
 }
 
+// The section tool's Ctrl box goes with the model it was started for: after the clipping
+// plane tool, the block opened next by File > Open... shows no box under Ctrl.
+TEST_F(SolidView, CtrlShowsNoBoxInTheNextModelOpenedAfterASectionTool) {
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
+    openBlocks({{{0, 0, 0}, 1}}, "box-next-block.mtr");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string next = testSettingsFolder() + "/box-next-block.mtr";
+    openBlocks({{{0, 0, 0}, 2}}, "box-first-block.mtr");
+    openGlOn = 0;
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    pumpFor(50);
+    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(next, "box-next-block.mtr"));
+    }
+    pumpFor(50);
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    pressCtrlInTheView([] { return clipBoxShown == 1; });
+    EXPECT_EQ(clipBoxShown, 0) << "Ctrl with no section tool in the new model";
+    saveScreenshot(mainFrameWindow, "next-model-no-section-box");
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
+}
+
 // In the Aerial View a box edge dragged across itself turns the main view about the model
 // axis the edge runs along (model x here keeps its direction), the edge staying under the
 // pointer in the Aerial View.
