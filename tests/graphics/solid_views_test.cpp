@@ -194,6 +194,8 @@ protected:
         ViewState.perspectiveOn = 0;
         displayedObjectScope = 0;
         clipDisplayMode = 0;
+        // The Ctrl switches of the section displays are the user's, kept from model to model.
+        clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
         DisplayMode = displayWireframe;
         renderStyle = styleWireframe;
         ViewFixture::TearDown();
