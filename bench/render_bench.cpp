@@ -7,6 +7,7 @@
 // "result nx ny nz" times only the OpenGL result frames (the full frame, the fast frame of a
 // view change, the fast frame tinting against a water-level mask) on a block of that size,
 // beside the bare triangles.
+// "glcontour repeats" times only the full OpenGL contour-view frame, that many times.
 #include "bench/bench_support.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/band_polygons.h"
@@ -301,6 +302,22 @@ void timeOpenGlResultFrames() {
     contourValueCount = 0;
 }
 
+// The full OpenGL contour-view frame alone, each of `repeats` frames timed.
+void timeOpenGlContourView(int repeats) {
+    std::vector<double> nodal;
+    setUpContourView(nodal);
+    DisplayMode = displayContours;
+    for (int r = 0; r < repeats; ++r) {
+        double start = benchSeconds();
+        renderContourView(true);
+        const double seconds = benchSeconds() - start;
+        std::printf("OpenGL contour view, full frame: %.3f s, %d pixels, digest %016llx\n", seconds, paintedPixels(),
+                    (unsigned long long)pictureDigest());
+    }
+    contourValues = nullptr;
+    contourValueCount = 0;
+}
+
 }  // namespace
 
 // The outline overlay of the shading options over the quad tree, and the hidden-line
@@ -334,6 +351,7 @@ int main(int argc, char** argv) {
     bool crossOnly = argc > 1 && std::string(argv[1]) == "cross";
     bool resultOnly = argc > 1 && std::string(argv[1]) == "result";
     bool overlayOnly = argc > 1 && std::string(argv[1]) == "overlay";
+    bool glContourOnly = argc > 1 && std::string(argv[1]) == "glcontour";
     if (resultOnly && argc > 4) nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);
     if (nx < 1 || ny < 1 || nz < 1) {
         std::printf("result nx ny nz: each at least 1\n");
@@ -365,6 +383,13 @@ int main(int argc, char** argv) {
         openGlOn = 1;
         timeOpenGlResultFrames();
         std::printf("peak memory %.0f MB\n", peakMegabytes());
+        closeViewGlContext();
+        return 0;
+    }
+    if (glContourOnly) {
+        if (!openViewGlContext(width, height)) return 1;
+        openGlOn = 1;
+        timeOpenGlContourView(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
         closeViewGlContext();
         return 0;
     }

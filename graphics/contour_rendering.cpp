@@ -73,6 +73,13 @@
 
 namespace {
 
+// A node's place in the node table, or -1 for a node the table does not hold (an element
+// centre, a cut point, a copy): per-frame lookups index arrays by it instead of hashing.
+int32_t nodeTablePlace(const Node* node) {
+    const int32_t i = node->index;
+    return i >= 0 && i < modelTables.nodeCount && modelTables.nodeTable[i] == node ? i : -1;
+}
+
 struct Corner {
     double x, y, value;
     double model[3] = {0, 0, 0};   // the model point, where a pick needs it
@@ -142,6 +149,7 @@ void shadeContourFaces(std::vector<RenderFace*>& faces) {
 // Node values are kept in the order of the nodes that carry them.
 std::unordered_map<const Node*, int32_t> contourNodeSlots() {
     std::unordered_map<const Node*, int32_t> nodeSlot;
+    nodeSlot.reserve((size_t)modelTables.nodeCount);
     for (int32_t i = 0, k = 0; i < modelTables.nodeCount; ++i)
         if (nodeHasLoadedValue(modelTables.nodeTable[i])) nodeSlot[modelTables.nodeTable[i]] = k++;
     return nodeSlot;
@@ -276,12 +284,43 @@ std::vector<ContourPatch> contourPatches() {
         return patches;
     }
     // The bricks' own node rings are no polygons: the outer surfaces carry the bands.
-    std::unordered_map<const Node*, std::vector<int32_t>> bricksAt;
+    // The bricks at each table node, in table order, as one array cut into runs; a node
+    // the table does not hold keeps its list by a hash.
+    std::vector<int32_t> runStart((size_t)modelTables.nodeCount + 1, 0), bricksAt;
+    std::unordered_map<const Node*, std::vector<int32_t>> bricksAtOthers;
+    // (node place, brick) of every brick corner in the table, read once.
+    std::vector<std::pair<int32_t, int32_t>> corners;
+    corners.reserve((size_t)modelTables.elementCount * 8);
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         const Element* e = modelTables.elementTable[i];
         if (!e->contourFlag || e->nodeCount < 4) continue;
-        for (int32_t k = 0; k < e->nodeCount; ++k) bricksAt[e->nodes[k]].push_back(i);
+        for (int32_t k = 0; k < e->nodeCount; ++k) {
+            const int32_t place = nodeTablePlace(e->nodes[k]);
+            if (place < 0) {
+                bricksAtOthers[e->nodes[k]].push_back(i);
+                continue;
+            }
+            ++runStart[(size_t)place + 1];
+            corners.emplace_back(place, i);
+        }
     }
+    for (size_t j = 1; j < runStart.size(); ++j) runStart[j] += runStart[j - 1];
+    bricksAt.resize(corners.size());
+    {
+        std::vector<int32_t> next(runStart.begin(), runStart.end() - 1);
+        for (const auto& [place, brick] : corners) bricksAt[(size_t)next[(size_t)place]++] = brick;
+    }
+    auto bricksAtNode = [&](const Node* node, const int32_t** first, const int32_t** last) {
+        const int32_t place = nodeTablePlace(node);
+        if (place >= 0) {
+            *first = bricksAt.data() + runStart[(size_t)place];
+            *last = bricksAt.data() + runStart[(size_t)place + 1];
+            return;
+        }
+        auto found = bricksAtOthers.find(node);
+        *first = *last = nullptr;
+        if (found != bricksAtOthers.end()) *first = found->second.data(), *last = *first + found->second.size();
+    };
     markExteriorVolumeSurfaces();
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         const SurfaceMesh* surface = modelTables.surfaceMeshTable[s];
@@ -289,9 +328,10 @@ std::vector<ContourPatch> contourPatches() {
         for (int32_t f = 0; f < surface->elementCount; ++f) {
             const Element* face = surface->elements[f];
             if (face->nodeCount < 3 || face->nodeCount > 8 || !face->exteriorMark) continue;
-            auto candidates = bricksAt.find(face->nodes[0]);
-            if (candidates == bricksAt.end()) continue;
-            for (int32_t i : candidates->second) {
+            const int32_t *first = nullptr, *last = nullptr;
+            bricksAtNode(face->nodes[0], &first, &last);
+            for (const int32_t* candidate = first; candidate != last; ++candidate) {
+                const int32_t i = *candidate;
                 const Element* brick = modelTables.elementTable[i];
                 ContourPatch patch{face, brick, firsts[(size_t)i], {}};
                 bool closes = true;
@@ -520,26 +560,36 @@ struct KeptFaces {
 };
 
 void keepFaces(RenderFace* const* faces, int32_t count, KeptFaces& kept) {
-    std::unordered_map<const Node*, size_t> copyOf;
+    // The copy of each vertex: table nodes by their place, the others by a hash.
+    std::vector<int32_t> copyOfTableNode((size_t)modelTables.nodeCount, -1);
+    std::unordered_map<const Node*, int32_t> copyOfOther;
+    std::vector<int32_t> copyAt((size_t)count * 3);
     kept.nodes.clear();
     for (int32_t f = 0; f < count; ++f)
-        for (const Node* v : faces[f]->vertices)
-            if (copyOf.emplace(v, kept.nodes.size()).second) {
+        for (int j = 0; j < 3; ++j) {
+            const Node* v = faces[f]->vertices[j];
+            const int32_t place = nodeTablePlace(v);
+            int32_t& copy = place >= 0 ? copyOfTableNode[(size_t)place] : copyOfOther.emplace(v, -1).first->second;
+            if (copy < 0) {
+                copy = (int32_t)kept.nodes.size();
                 kept.nodes.push_back(*v);
                 if (coordinatesCentred)
                     for (int k = 0; k < 3; ++k) kept.nodes.back().coordinates[k] += ViewState.viewOrigin[k];
             }
+            copyAt[(size_t)f * 3 + (size_t)j] = copy;
+        }
     kept.records.clear();
     kept.records.reserve((size_t)count);
     for (int32_t f = 0; f < count; ++f) {
         RenderFace copy = *faces[f];
-        for (Node*& v : copy.vertices) v = &kept.nodes[copyOf[v]];
+        for (int j = 0; j < 3; ++j) copy.vertices[j] = &kept.nodes[(size_t)copyAt[(size_t)f * 3 + (size_t)j]];
         copy.element = nullptr;
         copy.surface = nullptr;
         for (int j = 0; j < 3; ++j) copy.neighbours[j] = nullptr, copy.edges[j] = nullptr, copy.auxiliaryVertices[j] = nullptr;
         kept.records.push_back(copy);
     }
     kept.faces.clear();
+    kept.faces.reserve(kept.records.size());
     for (RenderFace& r : kept.records) kept.faces.push_back(&r);
 }
 
@@ -1742,15 +1792,18 @@ void renderContourView(bool rebuild) {
     std::vector<RenderFace> records((size_t)triangles);
     std::vector<RenderFace*> faces;
     faces.reserve((size_t)triangles);
-    auto addFace = [&](const Node* a, double va, const Node* b, double vb, const Node* c, double vc) {
+    // Each corner's colour position is worked once, for all the faces of its element.
+    std::vector<double> ringLevels;
+    auto addFace = [&](const Node* a, double va, double ka, const Node* b, double vb, double kb, const Node* c,
+                       double vc, double kc) {
         RenderFace& f = records[faces.size()];
         f = RenderFace{};
         const Node* corner[3] = {a, b, c};
-        const double value[3] = {va, vb, vc};
+        const double value[3] = {va, vb, vc}, level[3] = {ka, kb, kc};
         for (int j = 0; j < 3; ++j) {
             f.vertices[j] = const_cast<Node*>(corner[j]);
             f.vertexValues[j] = value[j];
-            f.vertexLevels[j] = valueToColorPosition(value[j], ContourLevels.levels, n);
+            f.vertexLevels[j] = level[j];
         }
         for (int k = 0; k < 3; ++k) {
             f.screenMin[k] = std::min({a->screenCoordinates[k], b->screenCoordinates[k], c->screenCoordinates[k]});
@@ -1791,9 +1844,9 @@ void renderContourView(bool rebuild) {
         return edgesLined.insert(edgeKey(a, b)).second ? 1 : 0;
     };
     int32_t centreAt = 0;
+    std::vector<Corner> ring;
     for (const ContourPatch& patch : patches) {
         const Element* e = patch.element;
-        std::vector<Corner> ring;
         contourRing(patch, nodeSlot, atNodes, ring);
         Corner centre = ringCentre(ring, e->nodeCount);
         if (!openGl && !capturedOverlay && meshOverlay > 0 && meshOverlay <= contourOutlineDarker)
@@ -1806,8 +1859,11 @@ void renderContourView(bool rebuild) {
             else
                 for (size_t k = 0; k < ring.size(); ++k) bandTriangles.push_back({centre, ring[k], ring[(k + 1) % ring.size()]});
         }
+        ringLevels.clear();
+        for (const Corner& c : ring) ringLevels.push_back(valueToColorPosition(c.value, ContourLevels.levels, n));
         if (e->nodeCount == 3) {
-            addFace(e->nodes[0], ring[0].value, e->nodes[1], ring[1].value, e->nodes[2], ring[2].value);
+            addFace(e->nodes[0], ring[0].value, ringLevels[0], e->nodes[1], ring[1].value, ringLevels[1], e->nodes[2],
+                    ring[2].value, ringLevels[2]);
             for (int j = 0; j < 3; ++j) faces.back()->silhouette[j] = linedEdge(e->nodes[j], e->nodes[(j + 1) % 3]);
             if (algorithm == 0) screenTriangles.push_back({ring[0], ring[1], ring[2]});
             continue;
@@ -1820,9 +1876,11 @@ void renderContourView(bool rebuild) {
             middle.screenCoordinates[2] += e->nodes[k]->screenCoordinates[2] / e->nodeCount;
             for (int m = 0; m < 3; ++m) middle.coordinates[m] += e->nodes[k]->coordinates[m] / e->nodeCount;
         }
+        const double centreLevel = valueToColorPosition(centre.value, ContourLevels.levels, n);
         for (size_t k = 0; k < ring.size(); ++k) {
             size_t next = (k + 1) % ring.size();
-            addFace(&middle, centre.value, e->nodes[k], ring[k].value, e->nodes[next], ring[next].value);
+            addFace(&middle, centre.value, centreLevel, e->nodes[k], ring[k].value, ringLevels[k], e->nodes[next],
+                    ring[next].value, ringLevels[next]);
             faces.back()->silhouette[1] = linedEdge(e->nodes[k], e->nodes[next]);
             if (algorithm == 0) screenTriangles.push_back({centre, ring[k], ring[next]});
         }

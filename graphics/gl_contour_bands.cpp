@@ -36,6 +36,24 @@ constexpr int32_t mostBandLines = 50, mostBands = 100;
 // The light factor of the face being banded; below 0 the bands are drawn in their own colours.
 double bandLight = -1.0;
 
+// The band colours of the pass under way, worked once for all its faces; 0 bands: none kept.
+uint8_t passBandRgb[mostBands][3];
+int16_t passBandCount = 0;
+
+// Keeps the band colours for the faces that follow, until the pass ends.
+class PassBandColours {
+public:
+    PassBandColours() {
+        const int16_t n = std::max<int16_t>(1, resultBandCount);
+        if (n > mostBands) return;
+        for (int16_t b = 0; b < n; ++b) resultBandRgb(b, passBandRgb[b]);
+        passBandCount = n;
+    }
+    ~PassBandColours() { passBandCount = 0; }
+    PassBandColours(const PassBandColours&) = delete;
+    PassBandColours& operator=(const PassBandColours&) = delete;
+};
+
 void mix(const double* a, const double* b, double t, double* out) {
     for (int k = 0; k < 3; ++k) out[k] = t * a[k] + (1 - t) * b[k];
 }
@@ -44,7 +62,12 @@ void mix(const double* a, const double* b, double t, double* out) {
 
 void drawColourIndexPolygon(int16_t band, const double (*corners)[3], int32_t count) {
     uint8_t rgb[3];
-    resultBandRgb(band, rgb);
+    if (passBandCount > 0) {
+        const uint8_t* kept = passBandRgb[std::clamp<int16_t>(band, 0, (int16_t)(passBandCount - 1))];
+        std::copy(kept, kept + 3, rgb);
+    } else {
+        resultBandRgb(band, rgb);
+    }
     if (bandLight >= 0.0) {
         const uint8_t plain[3] = {rgb[0], rgb[1], rgb[2]};
         uint8_t lit[4];
@@ -173,6 +196,7 @@ void drawFaces(const RenderFace* const* faces, int32_t count, bool lit, int16_t 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
+    PassBandColours bandColours;
     for (int32_t f = 0; f < count; ++f) {
         bandLight = lit ? lightFactorOfShade(faces[f]->intensity) : -1.0;
         if (hasNoResult(faces[f])) drawPenColouredTriangle(faces[f]);

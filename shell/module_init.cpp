@@ -20,6 +20,7 @@
 #include "exchange/outside_solvers.h"
 #include "exchange/sibling_solvers.h"
 #include "geometry/divide_menu.h"
+#include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "graphics/object_info_windows.h"
@@ -320,6 +321,11 @@ void prepareShellForModel() {
     RUN(resetCurveTools());
     RUN(forgetMeshSteps());
     RUN(resetSurfaceTools());
+    // The surface tool's filter is chosen for the model at hand: the next one picks any surface.
+    outerSurfacesOnly = intraSurfacesOnly = 0;
+    // No tool is current in a new or opened model: Ctrl shows no section box until a
+    // section tool is started again.
+    sectionPlaneKind = 0;
     RUN(forgetStoredDefiningLine());
     RUN(forgetLastMirrorLine());
     RUN(initProjectionSettings());

@@ -194,6 +194,8 @@ protected:
         ViewState.perspectiveOn = 0;
         displayedObjectScope = 0;
         clipDisplayMode = 0;
+        // The Ctrl switches of the section displays are the user's, kept from model to model.
+        clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
         DisplayMode = displayWireframe;
         renderStyle = styleWireframe;
         ViewFixture::TearDown();
@@ -233,6 +235,8 @@ protected:
     // The solid model the builder makes, given a solid and a face property set, written and
     // opened in the view.
     void openBuiltModel(const char* name, const std::function<void(PropertySet*, PropertySet*)>& build) {
+        // As File > Open does, the tool of the last model is left before this one opens.
+        leaveCurrentTool();
         startFreshModel();
         analysisSettings.structuralKind = elementSolid;
         analysisSettings.fieldKind = kindNone;
@@ -1634,6 +1638,44 @@ TEST_F(SolidView, TheSurfaceToolsSelectMenuPicksTheSideBetweenTwoVolumes) {
     // Leaving the tool takes its menu out of the bar.
     chooseTool(toolSelectNode);
     EXPECT_EQ(findMenuBarEntry(mainFrameWindow, "Select"), -1);
+}
+
+// The surface filter is chosen for the model at hand: after "Intra Surface Only" for two
+// bricks sharing a side, the block opened next by File > Open... has its Select menu on
+// "Any Surface", and the element tool picks its outer side under a click.
+TEST_F(SolidView, TheNextModelOpenedPicksAnySurfaceWhateverFilterTheLastOneHad) {
+    openBlocks({{{0, 0, 0}, 1}}, "filter-next-block.mtr");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string next = testSettingsFolder() + "/filter-next-block.mtr";
+    ASSERT_NE(openBricksSharingASide(), nullptr);
+    openGlOn = 0;
+    chooseTool(toolSelectSurfaceMesh);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Select", "Intra Surface Only"));
+    pumpFor(50);
+    ASSERT_EQ(intraSurfacesOnly, 1);
+    chooseTool(toolSelectNode);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(next, "filter-next-block.mtr"));
+    }
+    pumpFor(50);
+    ASSERT_EQ(modelTables.volumeMeshCount, 1);
+    openGlOn = 0;
+    turnTo(0, 0, 0);
+    redrawGraphicView(0, true, true);
+    pumpFor(30);
+    chooseTool(toolSelectSurfaceMesh);
+    EXPECT_TRUE(menuItemState(mainFrameWindow, "Select", "Any Surface") & menuEntryChecked);
+    EXPECT_FALSE(menuItemState(mainFrameWindow, "Select", "Intra Surface Only") & menuEntryChecked);
+    EXPECT_EQ(intraSurfacesOnly, 0);
+    EXPECT_EQ(outerSurfacesOnly, 0);
+    chooseTool(toolSelectSurfaceElement);
+    Element* side = modelTables.volumeMeshTable[0]->surfaces[1]->elements[0];
+    PixelPoint p = pixelOf(0.3, 0.6, 0);
+    clickInView(p.x, p.y);
+    EXPECT_EQ(side->selected, 1);
+    saveScreenshot(mainFrameWindow, "next-model-any-surface");
+    chooseTool(toolSelectNode);
 }
 
 // The side between two bricks has no faces in the OpenGL hidden-line picture (it lies
@@ -5780,6 +5822,30 @@ TEST_F(SolidView, CtrlInTheShadedPictureShowsTheModelBoxThroughOpenGl) {
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pressCtrlInTheView([] { return clipBoxShown == 1; });
     EXPECT_EQ(clipBoxShown, 0) << "Ctrl after the section tool was left";
+}
+
+// The section tool's Ctrl box goes with the model it was started for: after the clipping
+// plane tool, the block opened next by File > Open... shows no box under Ctrl.
+TEST_F(SolidView, CtrlShowsNoBoxInTheNextModelOpenedAfterASectionTool) {
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
+    openBlocks({{{0, 0, 0}, 1}}, "box-next-block.mtr");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string next = testSettingsFolder() + "/box-next-block.mtr";
+    openBlocks({{{0, 0, 0}, 2}}, "box-first-block.mtr");
+    openGlOn = 0;
+    ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
+    pumpFor(50);
+    ASSERT_EQ(toolState[wordCurrentTool], toolClippingPlane);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(openModelFileFromMenu(next, "box-next-block.mtr"));
+    }
+    pumpFor(50);
+    ASSERT_NE(toolState[wordCurrentTool], toolClippingPlane);
+    pressCtrlInTheView([] { return clipBoxShown == 1; });
+    EXPECT_EQ(clipBoxShown, 0) << "Ctrl with no section tool in the new model";
+    saveScreenshot(mainFrameWindow, "next-model-no-section-box");
+    clipBoxShown = viewBoxShownGl = crossPlaneOutlinesShownGl = 0;
 }
 
 // In the Aerial View a box edge dragged across itself turns the main view about the model
