@@ -197,25 +197,20 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     EXPECT_NEAR(moved[0], u, 1e-12 * u);
 }
 
-}  // namespace
-
-namespace {
+std::string bytesOfFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A solid bar of two bricks along x, on rollers at x = 0, pulled along x at x = L by
 // load sets on every target kind that carries a load to its end face: nodes, the face's
 // surface mesh, the face element itself and the four edges of the face as curves. Each
 // gives the face equal corner forces, so the bar is uniformly stretched: u = sigma x / E,
 // v = -nu sigma y / E, w = -nu sigma z / E, sigma = P / A. Line elements carry theirs on
-// a truss beside it.
-// Sets on the other targets (the volume, its cells, a surface primitive) and sets of
-// the other load forms (harmonic, transient, corner points) are in the model but out
-// of the combination that is solved; so are a second local axis set, an orthotropic
-// property set and a boundary set nothing carries.
-std::string bytesOfFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+// a truss beside it. Sets on the other targets (the volume, its cells, a surface
+// primitive) and sets of the other load forms (harmonic, transient, corner points) are
+// in the model but out of the combination that is solved; so are a second local axis
+// set, an orthotropic property set and a boundary set nothing carries.
 class EveryLoadTargetBar : public InRunningFrame<SolvedModel> {
 protected:
     void buildBar() {
