@@ -828,7 +828,11 @@ void resetCustomViewsAndNumbers() {
     if (numbersShown) setMenuItemText(menuHandles.view, viewShowNumbers, "Hide Number");
     else if (strcmp(text, "Hide Number") == 0) setMenuItemText(menuHandles.view, viewShowNumbers, "Show Number");
 }
-void setMarkObjectUnderCursorFromOptions() {}
+// The aid starts as the display options left it.
+void setMarkObjectUnderCursorFromOptions() {
+    markObjectUnderCursor = DisplayOptions.highlightUnderCursor != 0 ? 1 : 0;
+    checkMenuItemAt(menuHandles.view, isGreenhouseVariant() ? 8 : viewMarkObject, markObjectUnderCursor != 0);
+}
 void clearShutInvisibleNodes() {
     if (isGreenhouseVariant()) return;
     DisplayFlags[flagShutInvisibleNodes] = 0;

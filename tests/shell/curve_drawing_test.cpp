@@ -2182,7 +2182,8 @@ TEST_F(CurveDrawing, TheHoverMarksThePointAClickWouldPickOnTheWindowOnly) {
     clickNear(0, 0);
     clickNear(4, 0);
     ASSERT_EQ(modelTables.curveCount, 1);
-    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Show Object Tip", false));
     pumpFor(50);
     ASSERT_EQ(markObjectUnderCursor, 1);
     ASSERT_EQ(showObjectTip, 0);

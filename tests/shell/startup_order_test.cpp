@@ -11,7 +11,9 @@
 #include "platform/product_variants.h"
 #include "platform/settings_folder.h"
 #include "results/member_diagrams.h"
+#include "graphics/render_switches.h"
 #include "shell/module_init.h"
+#include "shell/view_menu.h"
 #include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 
@@ -69,6 +71,25 @@ TEST_F(ModuleSteps, StandardEditionInitialisesInItsOrder) {
     EXPECT_EQ(steps, standardOrder);
     // A first start without a preference file is no failure.
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The mark of the object under the cursor starts as the stored display options say,
+// whatever the switch held before.
+int16_t storedMarkOption;
+void storeMarkOption(const char* name) {
+    recordStep(name);
+    if (std::string(name).rfind("initGridSettings", 0) == 0) DisplayOptions.highlightUnderCursor = storedMarkOption;
+}
+
+TEST_F(ModuleSteps, TheCursorMarkStartsAsTheDisplayOptionsSay) {
+    for (int16_t option : {0, 1}) {
+        SCOPED_TRACE(option);
+        storedMarkOption = option;
+        markObjectUnderCursor = option ? 0 : 1;
+        moduleStepObserver = storeMarkOption;
+        initAllModules();
+        EXPECT_EQ(markObjectUnderCursor, option);
+    }
 }
 
 TEST_F(ModuleSteps, ProjectDefaultsFollowTheVariant) {

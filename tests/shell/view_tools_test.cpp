@@ -289,8 +289,8 @@ TEST_F(ViewTools, CursorAidsGoOffAboveOneHundredThousandElementsAndComeBackBelow
     ASSERT_GT(modelTables.surfaceMeshCount, 0);
     SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
     int32_t elements = mesh->elementCount;
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    EXPECT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
+    EXPECT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Show Object Tip", true));
     pumpFor(50);
     ASSERT_EQ(markObjectUnderCursor, 1);
     ASSERT_EQ(showObjectTip, 1);
@@ -391,6 +391,8 @@ TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
     loadCursors();
 
     // With the aids off the pointer turns to the finger over the node and nothing is drawn.
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", false));
+    ASSERT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Show Object Tip", false));
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
     pumpFor(40);
     Picture before = windowPicture(currentViewWindow);
@@ -400,8 +402,8 @@ TEST_F(ViewTools, HoverOverANodeMarksNumbersAndTipsItAndLeavesNothingBehind) {
     EXPECT_EQ(hoveredNode, nullptr);
     EXPECT_EQ(windowPicture(currentViewWindow).pixels(), before.pixels());
 
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
-    EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Show Object Tip"));
+    EXPECT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
+    EXPECT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Show Object Tip", true));
     ASSERT_TRUE(simulateMouseMove(currentViewWindow, empty.x, empty.y));
     pumpFor(60);
     before = windowPicture(currentViewWindow);
@@ -477,7 +479,7 @@ TEST_F(ViewTools, ThePointerOnAnAttributeWindowLeavesTheViewsHoverBehind) {
     target = node;
     const PixelPoint at = pixelOfNode(node), empty{4, 4};
     loadCursors();
-    if (!markObjectUnderCursor) EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    EXPECT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
     pumpFor(60);
     ASSERT_TRUE(markObjectUnderCursor);
     // The window stands aside of the node first.
@@ -530,8 +532,8 @@ TEST_F(ViewTools, AToolWindowOverTheViewHoversNothingBeneathIt) {
         loadCursors();
         ASSERT_TRUE(simulateMouseMove(currentViewWindow, 4, 4));
         pumpFor(40);
-        if (!markObjectUnderCursor) EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
-    pumpFor(60);
+        EXPECT_TRUE(setMenuItemCheckByClicks(mainFrameWindow, "View", "Mark Object Under Cursor", true));
+        pumpFor(60);
         ASSERT_TRUE(markObjectUnderCursor);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, c.menu, c.item));
         pumpFor(100);

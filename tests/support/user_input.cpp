@@ -135,6 +135,15 @@ bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* 
     return popup && clickMenuItem(popup, itemText);
 }
 
+bool setMenuItemCheckByClicks(WindowRef frame, const char* menuTitle, const char* itemText, bool checked) {
+    auto isChecked = [&] { return (menuItemState(frame, menuTitle, itemText) & menuEntryChecked) != 0; };
+    if (menuItemState(frame, menuTitle, itemText) < 0) return false;
+    if (isChecked() == checked) return true;
+    if (!chooseMenuItemByClicks(frame, menuTitle, itemText)) return false;
+    for (int waited = 0; waited < 3000 && isChecked() != checked; waited += 50) pumpProgramFor(50);
+    return isChecked() == checked;
+}
+
 bool chooseSubmenuItemByClicks(WindowRef frame, const char* menuTitle, const char* submenuText, MenuRef submenu,
                                const char* itemText) {
     MenuRef popup = openMenuByClick(frame, menuTitle);

@@ -41,6 +41,9 @@ bool waitForShownPopup(MenuRef menu, int32_t milliseconds = 3000);
 bool clickMenuItem(MenuRef popup, const char* itemText);
 // Opens the menu and clicks the item, as a person does with the pointer.
 bool chooseMenuItemByClicks(WindowRef frame, const char* menuTitle, const char* itemText);
+// Chooses the item by clicks only when its check mark differs from the one wanted; false
+// when the item is missing or its mark is not the one wanted afterwards.
+bool setMenuItemCheckByClicks(WindowRef frame, const char* menuTitle, const char* itemText, bool checked);
 // Opens the menu, clicks the item that opens the submenu and, once it is shown, the submenu's item.
 bool chooseSubmenuItemByClicks(WindowRef frame, const char* menuTitle, const char* submenuText, MenuRef submenu,
                                const char* itemText);
