@@ -53,6 +53,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/stage_view_marks.h"
@@ -382,15 +383,7 @@ void buildStageElementSet(int16_t k) {
     auto mark = [&](Element* element) {
         if (element && bearsStiffness(setInStage(element, k))) marked.insert(element);
     };
-    for (int32_t v = 0; v < stage->volumeMeshCount; ++v)
-        for (int32_t i = 0; stage->volumeMeshes[v] && i < stage->volumeMeshes[v]->elementCount; ++i)
-            mark(stage->volumeMeshes[v]->elements[i]);
-    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
-        for (int32_t i = 0; stage->surfaceMeshes[m] && i < stage->surfaceMeshes[m]->elementCount; ++i)
-            mark(stage->surfaceMeshes[m]->elements[i]);
-    for (int32_t c = 0; c < stage->curveCount; ++c)
-        for (Curve* segment = stage->curves[c]; segment; segment = segment->next)
-            for (int32_t i = 0; i < segment->lineElementCount; ++i) mark(segment->lineElements[i]);
+    forEachStageElement(stage, [](Element* e, void* m) { (*static_cast<decltype(mark)*>(m))(e); }, &mark);
     // An anchor tied into an element the stage leaves out is not in the stage either: it
     // has no stiffness and carries no force until all its hosts are in.
     std::vector<const Element*> unhosted;

@@ -139,6 +139,19 @@ void selectInterfaceVolumesForExclude(const Stage* stage) {
 
 }  // namespace
 
+void forEachStageElement(const Stage* stage, void (*visit)(Element* element, void* context), void* context) {
+    if (!stage || !visit) return;
+    for (int32_t v = 0; v < stage->volumeMeshCount; ++v)
+        for (int32_t i = 0; stage->volumeMeshes[v] && i < stage->volumeMeshes[v]->elementCount; ++i)
+            visit(stage->volumeMeshes[v]->elements[i], context);
+    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
+        for (int32_t i = 0; stage->surfaceMeshes[m] && i < stage->surfaceMeshes[m]->elementCount; ++i)
+            visit(stage->surfaceMeshes[m]->elements[i], context);
+    for (int32_t c = 0; c < stage->curveCount; ++c)
+        for (Curve* segment = stage->curves[c]; segment; segment = segment->next)
+            for (int32_t i = 0; i < segment->lineElementCount; ++i) visit(segment->lineElements[i], context);
+}
+
 bool stageHoldsCurve(const Stage* stage, const Curve* curve) {
     return holds(stage->curves, stage->curveCount, curve);
 }

@@ -11,6 +11,7 @@ struct Stage;
 struct Curve;
 struct SurfaceMesh;
 struct VolumeMesh;
+struct Element;
 
 // Include and Exclude for the highlight kind (1 curves, 2 surface meshes, 3 volume
 // meshes); with the follow-up flag the views and the stage window are refreshed and the
@@ -31,6 +32,10 @@ void includeCurvesOfStageSurfaceMeshes(Stage* stage);
 // of the stage's, when their follows-parent flag is set.
 void dropOrphanSurfaceMeshesFromStage(Stage* stage);
 void dropOrphanCurvesFromStage(Stage* stage);
+
+// Every element of the stage's volume meshes, surface meshes and curves (each curve with
+// its chained segments), in that order; a mesh or curve in several lists is visited each time.
+void forEachStageElement(const Stage* stage, void (*visit)(Element* element, void* context), void* context);
 
 bool stageHoldsCurve(const Stage* stage, const Curve* curve);
 bool stageHoldsSurfaceMesh(const Stage* stage, const SurfaceMesh* surface);

@@ -19,6 +19,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
@@ -138,15 +139,7 @@ void markObjectsOfCurrentStage() {
             if (e->nodes[k] && e->nodes[k]->index >= 0 && (size_t)e->nodes[k]->index < stageNodeMarks.size())
                 stageNodeMarks[(size_t)e->nodes[k]->index] = 1;
     };
-    for (int32_t v = 0; v < stage->volumeMeshCount; ++v)
-        for (int32_t i = 0; stage->volumeMeshes[v] && i < stage->volumeMeshes[v]->elementCount; ++i)
-            mark(stage->volumeMeshes[v]->elements[i]);
-    for (int32_t m = 0; m < stage->surfaceMeshCount; ++m)
-        for (int32_t i = 0; stage->surfaceMeshes[m] && i < stage->surfaceMeshes[m]->elementCount; ++i)
-            mark(stage->surfaceMeshes[m]->elements[i]);
-    for (int32_t c = 0; c < stage->curveCount; ++c)
-        for (Curve* segment = stage->curves[c]; segment; segment = segment->next)
-            for (int32_t i = 0; i < segment->lineElementCount; ++i) mark(segment->lineElements[i]);
+    forEachStageElement(stage, [](Element* e, void* m) { (*static_cast<decltype(mark)*>(m))(e); }, &mark);
 }
 
 void markReportedNode(const Node* node) {
