@@ -831,8 +831,9 @@ TEST_F(BoundaryWindow, TheTipsShowAtTheirAnchorsNotByThePointer) {
     pumpFor(200);
     ASSERT_TRUE(activateWindowForInput(window));
     auto hover = [](WindowRef control, int32_t x, int32_t y) {
+        // Qt takes the old tip down after a short delay; the new one must not be taken for it.
         updateToolTipForWindow(control, -1);
-        pumpFor(100);
+        if (!pumpUntil([] { return !isToolTipShown(); }, 2000)) return false;
         simulateMouseMove(control, x - 1, y);
         simulateMouseMove(control, x, y);
         return pumpUntil([] { return isToolTipShown(); }, 3000);
