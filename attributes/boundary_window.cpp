@@ -403,6 +403,13 @@ BitmapRef tipPicture(int16_t picture) {
     return pictures[picture];
 }
 
+// The tips show at fixed points beside their controls, clear of the boxes the user types in.
+void registerBoundaryTipAnchors() {
+    setDialogItemTipAnchor(window(), modeCaptionA, -50, 20);
+    setDialogItemTipAnchor(window(), modeCaptionB, -50, 20);
+    for (int16_t i = 0; i < dofRowLimit; ++i) setDialogItemTipAnchor(window(), firstValueBox + i, 0, 25);
+}
+
 // The tips of the mode captions and of the value boxes: what the box of each row takes,
 // with the picture of that kind of condition.
 void updateBoundaryTips() {
@@ -823,6 +830,7 @@ void openBoundaryConditionWindow() {
     fillSetNumberCombo(attributeSetTables.boundarySetCount, indexOfBoundarySet(currentBoundarySet));
     reverseNodeSymbolDirection(nullptr);
     setTangentPrompt(0);
+    registerBoundaryTipAnchors();
     refreshBoundaryConditionWindow();
     enableAttributeMenuForOpenWindow();
     handleMarkingCommand(0);

@@ -4,9 +4,14 @@
 #include "platform/dialog_templates.h"
 #include "platform/drawing_surface.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QPoint>
+#include <QScreen>
 #include <QString>
 #include <QTextDocument>
 #include <QToolTip>
@@ -20,7 +25,51 @@ namespace {
 // The plain text of a tip that carries a picture: the tool tip itself holds the markup.
 constexpr const char* plainTipProperty = "plainTipText";
 
+constexpr const char* tipAnchorProperty = "tipAnchor";
+
 QWidget* controlOf(WindowRef dialog, int32_t item) { return dialogItemControl(getDialogItem(dialog, (int16_t)item)); }
+
+QWidget* shownTipLabel() {
+    if (!QToolTip::isVisible()) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QLabel") && w->objectName() == QLatin1String("qtooltip_label")) return w;
+    return nullptr;
+}
+
+// Shows an anchored control's tip at its anchor instead of by the pointer.
+class TipAnchorFilter : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || !object->isWidgetType()) return false;
+        QWidget* control = static_cast<QWidget*>(object);
+        QVariant anchor = control->property(tipAnchorProperty);
+        if (!anchor.isValid()) return false;
+        if (control->toolTip().isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QPoint at = control->mapToGlobal(anchor.toPoint());
+        QToolTip::showText(at, control->toolTip(), control);
+        // Qt leaves room for the pointer below the point; the tip's corner goes on the anchor,
+        // kept on the screen.
+        if (QWidget* label = shownTipLabel()) {
+            QRect screen = label->screen() ? label->screen()->geometry() : QRect();
+            QPoint corner = at;
+            if (screen.isValid()) {
+                corner.setX(qBound(screen.left(), corner.x(), screen.right() + 1 - label->width()));
+                corner.setY(qBound(screen.top(), corner.y(), screen.bottom() + 1 - label->height()));
+            }
+            label->move(corner);
+        }
+        return true;
+    }
+};
+
+TipAnchorFilter* tipAnchorFilter() {
+    static TipAnchorFilter* filter = new TipAnchorFilter;
+    return filter;
+}
 
 }  // namespace
 
@@ -86,4 +135,19 @@ void updateToolTipForWindow(WindowRef, int32_t index) {
     if (index < 0 && QToolTip::isVisible()) QToolTip::hideText();
 }
 
+void setDialogItemTipAnchor(WindowRef dialog, int32_t item, int32_t dx, int32_t dy) {
+    QWidget* control = controlOf(dialog, item);
+    if (!control) return;
+    if (!control->property(tipAnchorProperty).isValid()) control->installEventFilter(tipAnchorFilter());
+    control->setProperty(tipAnchorProperty, QPoint(dx, dy));
+}
+
 bool isToolTipShown() { return QToolTip::isVisible(); }
+
+bool getShownToolTipRect(PixelRect* rect) {
+    QWidget* label = shownTipLabel();
+    if (!label) return false;
+    QRect r = label->geometry();
+    rect->left = r.left(), rect->top = r.top(), rect->right = r.left() + r.width(), rect->bottom = r.top() + r.height();
+    return true;
+}

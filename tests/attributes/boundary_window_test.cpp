@@ -43,6 +43,7 @@
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
+#include "tests/support/x11_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -814,6 +815,67 @@ TEST_F(BoundaryWindow, EachValueTipShowsThePictureOfWhatItsBoxTakes) {
     press(boundaryConditionPanel, 27);
     EXPECT_EQ(boundaryTipPictureOfRow(2), boundaryTipRotationalSpringPerArea);
     EXPECT_GT(inkOf(21, "boundary-tip-rotational-spring-per-area").size(), turning.size());
+    leaveCurrentCommand(commandNone);
+}
+
+// A hovered value box shows its tip with the corner 25 px below the box's top-left corner,
+// a mode caption 50 px left of and 20 px below its own, wherever on the control the pointer
+// rests, and a tip that would leave the screen is pushed back onto it.
+TEST_F(BoundaryWindow, TheTipsShowAtTheirAnchorsNotByThePointer) {
+    choose("Assign", "Boundary Condition (Structure)");
+    WindowRef window = boundaryConditionPanel;
+    ASSERT_NE(window, nullptr);
+    restrainOnly(1);
+    // Dragged clear of the screen's edges, so that no tip has to be pushed back onto it.
+    setWindowPosition(window, 300, 200);
+    pumpFor(200);
+    ASSERT_TRUE(activateWindowForInput(window));
+    auto hover = [](WindowRef control, int32_t x, int32_t y) {
+        // Qt takes the old tip down after a short delay; the new one must not be taken for it.
+        updateToolTipForWindow(control, -1);
+        if (!pumpUntil([] { return !isToolTipShown(); }, 2000)) return false;
+        simulateMouseMove(control, x - 1, y);
+        simulateMouseMove(control, x, y);
+        return pumpUntil([] { return isToolTipShown(); }, 3000);
+    };
+    struct Case {
+        int16_t item;
+        int32_t dx, dy;     // anchor from the control's top-left corner
+        int32_t px, py;     // pointer from the same corner
+        const char* shot;
+    };
+    for (const Case& c : {Case{19, 0, 25, 6, 4, "boundary-tip-anchor-box"},
+                          Case{19, 0, 25, 60, 9, "boundary-tip-anchor-box-right"},
+                          Case{25, -50, 20, 30, 5, "boundary-tip-anchor-caption"}}) {
+        WindowRef control = getDialogItem(window, c.item);
+        ASSERT_TRUE(isWindowVisible(control)) << c.item;
+        PixelRect box{};
+        getWindowRect(control, &box);
+        ASSERT_GT(box.right - box.left, c.px) << c.item;
+        ASSERT_TRUE(hover(control, c.px, c.py)) << c.item;
+        pumpFor(100);
+        PixelRect tip{};
+        ASSERT_TRUE(getShownToolTipRect(&tip)) << c.item;
+        EXPECT_EQ(tip.left, box.left + c.dx) << c.shot;
+        EXPECT_EQ(tip.top, box.top + c.dy) << c.shot;
+        saveWindowScreenshot(rootWindow(), c.shot);
+    }
+    // At the screen's right edge the box's tip keeps its height and stays on the screen.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    ASSERT_TRUE(windowScreenRect(rootWindow(), &sx, &sy, &sw, &sh));
+    PixelRect outer{};
+    getWindowRect(window, &outer);
+    setWindowPosition(window, sw - (outer.right - outer.left), 200);
+    pumpFor(200);
+    PixelRect box{}, tip{};
+    getWindowRect(getDialogItem(window, 19), &box);
+    ASSERT_TRUE(hover(getDialogItem(window, 19), 6, 4));
+    pumpFor(100);
+    ASSERT_TRUE(getShownToolTipRect(&tip));
+    ASSERT_GT(box.left + (tip.right - tip.left), sw);
+    EXPECT_EQ(tip.right, sw);
+    EXPECT_EQ(tip.top, box.top + 25);
+    updateToolTipForWindow(window, -1);
     leaveCurrentCommand(commandNone);
 }
 
