@@ -1215,6 +1215,17 @@ bool getListViewRowRect(WindowRef control, int32_t row, PixelRect* rect) {
     return true;
 }
 
+bool isListViewCellEditorOpen(WindowRef control) {
+    ItemRecord* item = findItem(control);
+    auto* v = item ? qobject_cast<QTreeWidget*>(item->control) : nullptr;
+    if (!v) return false;
+    // A closed editor is hidden at once and deleted later.
+    QWidget* focus = QApplication::focusWidget();
+    for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible() && editor == focus) return true;
+    return false;
+}
+
 void focusDialogItem(WindowRef dialog, int16_t item) {
     ItemRecord* record = findItem(getDialogItem(dialog, item));
     if (record && record->control) record->control->setFocus(Qt::OtherFocusReason);

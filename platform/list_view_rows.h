@@ -7,3 +7,6 @@
 
 // The row's rectangle in the control's client coordinates; false when it is not shown.
 bool getListViewRowRect(WindowRef control, int32_t row, PixelRect* rect);
+
+// True while a cell editor of the list view is open and takes the keys.
+bool isListViewCellEditorOpen(WindowRef control);

@@ -229,11 +229,19 @@ bool typeIntoListViewRow(WindowRef dialog, int16_t list, int32_t row, const char
     WindowRef control = getDialogItem(dialog, list);
     PixelRect r;
     if (!control || !getListViewRowRect(control, row, &r)) return false;
-    simulateDoubleClick(control, r.left + 12, (r.top + r.bottom) / 2);
-    pumpProgramFor(60);
-    for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
-    simulateTypedText(text);
-    return simulateKey(vkReturn);
+    // Another program on the display can take the activation away while the editor opens;
+    // the editor then ends itself, and keys sent on would reach the list and its dialog's
+    // default button. The keys go only to an open editor, with no events heard between.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        activateWindowForInput(dialog);
+        simulateDoubleClick(control, r.left + 12, (r.top + r.bottom) / 2);
+        for (int waited = 0; !isListViewCellEditorOpen(control) && waited < 1000; waited += 20) pumpProgramFor(20);
+        if (!isListViewCellEditorOpen(control)) continue;
+        for (int i = 0; i < 16; ++i) simulateKey(vkBackspace);
+        simulateTypedText(text);
+        return simulateKey(vkReturn);
+    }
+    return false;
 }
 
 bool pressDialogItem(WindowRef dialog, int16_t item) {
