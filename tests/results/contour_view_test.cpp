@@ -7700,7 +7700,7 @@ TEST_F(SolidContours, TheParallelPlanesContourTheirSectionsAndADragMovesAPlaneAl
     for (int m = 0; m < 3; ++m) middle[m] = (from[m] + to[m]) / 2;
     auto m = pixelOf(middle);
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, m[0], m[1]));
-    pumpFor(50);
+    pumpUntil([] { return ParallelPlanes.planeAxis == 1 && parallelMenuMarks()[0] == 2; }, 3000);
     EXPECT_EQ(ParallelPlanes.planeAxis, 1);
     EXPECT_EQ(ParallelPlanes.planeCount, 2);
     EXPECT_DOUBLE_EQ(ParallelPlanes.planeRatios[0], 0.25);
