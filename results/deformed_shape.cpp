@@ -36,6 +36,9 @@
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
+#include "model/stage_table.h"
+#include "model/stage_view_marks.h"
+#include "model/stage_window.h"
 #include "model/work_lists.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
@@ -45,6 +48,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "results/diagram_scale.h"
+#include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/sections_isosurfaces.h"
 #include "shell/command_dispatch.h"
@@ -338,6 +342,7 @@ namespace {
 void drawMovedLineElements() {
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
+        if (curve && analysisSettings.staged && !isCurveShownInStageView(curve)) continue;
         for (int16_t k = 0; curve && k < curve->lineElementCount; ++k) {
             const Element* e = curve->lineElements[k];
             if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
@@ -352,13 +357,30 @@ void drawMovedLineElements() {
     }
 }
 
+// The elements of the meshes a staged model's stage view leaves out: the displacements
+// shown are those of one stage.
+std::set<const Element*> elementsOutOfStageView() {
+    std::set<const Element*> out;
+    if (!analysisSettings.staged) return out;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        if (mesh && !mesh->shown) out.insert(mesh->elements, mesh->elements + mesh->elementCount);
+    }
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+        if (mesh && !mesh->shown) out.insert(mesh->elements, mesh->elements + mesh->elementCount);
+    }
+    return out;
+}
+
 // The element edges of the mesh where its nodes are projected, every one of them whatever
-// the meshes' display switches, in the pen of the colour code.
+// the meshes' display switches but for the stage view's, in the pen of the colour code.
 void drawElementWireFrame(int16_t colour) {
     selectDeformedShapePen(colour);
+    const std::set<const Element*> out = elementsOutOfStageView();
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
         Element* e = modelTables.elementTable[i];
-        if (e->nodeCount < 3 || isAnchorElement(e)) continue;
+        if (e->nodeCount < 3 || isAnchorElement(e) || out.count(e)) continue;
         int16_t kind = analysisSettings.activeAnalysisKind;
         if (kind == elementSolid) drawSolidElementEdges(e, false);
         else drawPlanarElementOutline(e);
@@ -499,6 +521,12 @@ bool drawUndeformedUnderlay() {
 // over the picture before it, later over the undeformed model.
 void drawDeformedShapeOnly() {
     const DeformedShapeSettingsRecord& s = DeformedShapeSettings;
+    // The displacements are those of the current stage: so are the objects drawn.
+    if (stageViewMode != stageViewCurrent) {
+        stageViewMode = stageViewCurrent;
+        if (analysisSettings.staged) markObjectsShownForStageView();
+        if (stageWindow) refreshStageWindow();
+    }
     drawUndeformedUnderlay();
     deformedOverlayOn = 1;
     displaceNodesToDeformedShape();
@@ -1079,6 +1107,43 @@ void restoreDeformedShapeSettings() {
     DisplayScaleFactors.deformedFineFactor = deformedSnapshot.fineFactor;
 }
 
+// The browse kind of a staged run's stages; browseNothing without stored stages.
+int16_t storedStageBrowseKind() {
+    if (!analysisSettings.staged || !isSolutionAvailable()) return browseNothing;
+    int16_t kind = currentStepBrowseKind();
+    if (kind != browseStages && kind != browseStageSteps) return browseNothing;
+    setStepBrowseRange(kind);
+    return StepBrowseRange.end > StepBrowseRange.first ? kind : browseNothing;
+}
+
+// The stored stages, numbered from 1, with the current one chosen; false when the run
+// stores none.
+bool fillDeformedStageCombo(WindowRef dialog) {
+    if (storedStageBrowseKind() == browseNothing) return false;
+    const StepBrowseRangeRecord& b = StepBrowseRange;
+    int32_t stage = std::clamp<int32_t>(CurrentResultStep.stage, b.first, b.end - 1);
+    // The stage chosen is the one whose displacements are read and whose objects are shown.
+    if (stage != CurrentResultStep.stage || stage != currentStageIndex) {
+        CurrentResultStep.stage = -1;
+        showResultStep(stage, false);
+    }
+    WindowRef combo = getDialogItem(dialog, stageCombo);
+    clearControlStrings(combo);
+    char text[16];
+    for (int32_t s = b.first; s < b.end; ++s) {
+        std::snprintf(text, sizeof text, "%d", (int)(s + 1));
+        addControlString(combo, text);
+    }
+    setControlSelection(combo, stage - b.first);
+    return true;
+}
+
+int32_t getStageComboSelection(WindowRef dialog, int16_t notification) {
+    if (notification != notifySelectionChange || deformedDialogSettling) return -1;
+    int32_t n = getControlSelection(getDialogItem(dialog, stageCombo));
+    return n >= 0 && n < StepBrowseRange.end - StepBrowseRange.first ? n : -1;
+}
+
 void initDeformedShapeDialog(WindowRef dialog) {
     DeformedShapeSettingsRecord& s = DeformedShapeSettings;
     restoreNodeCoordinates();
@@ -1117,10 +1182,18 @@ void initDeformedShapeDialog(WindowRef dialog) {
     if (combo) setControlSelection(combo, stepIndexOf(DisplayScaleFactors.deformedStepFactor));
     checkDeformedColourRadio(dialog);
     checkUndeformedColourRadio(dialog);
-    // Staged runs are not stored yet: the stage choice stays hidden.
-    hideDialogItem(dialog, stageLabel);
-    hideDialogItem(dialog, stageCombo);
+    if (!fillDeformedStageCombo(dialog)) {
+        hideDialogItem(dialog, stageLabel);
+        hideDialogItem(dialog, stageCombo);
+    }
     showDistortionFactor(dialog);
+}
+
+void onDeformedStageChange(WindowRef dialog, int16_t notification) {
+    int32_t n = getStageComboSelection(dialog, notification);
+    if (n < 0) return;
+    showResultStep(StepBrowseRange.first + n, false);
+    computeNodalDisplacements(6000);
 }
 
 void onDistortionTrackbar(WindowRef dialog) {
@@ -1194,6 +1267,7 @@ int16_t onDeformedShapeCommand(WindowRef dialog, int16_t control, int16_t notifi
     case itemCancel: return 2;
     case factorTrackbar: onDistortionTrackbar(dialog); break;
     case stepCombo: onDistortionStepChange(dialog, notification); break;
+    case stageCombo: onDeformedStageChange(dialog, notification); break;
     case rigidBodyBox:
         s.excludeRigidBody = !s.excludeRigidBody;
         showDistortionFactor(dialog);

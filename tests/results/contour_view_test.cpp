@@ -2374,9 +2374,10 @@ TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUnd
     const uint8_t keptGrid = gridPlanes.gridShown;
     const int16_t keptMode = DisplayMode;
     Picture before = Picture::of(ViewCanvas.dc);
-    static bool frameCountShown, keepShown, mixedShown;
+    static bool frameCountShown, keepShown, mixedShown, stageShown;
     script.deformed = [](WindowRef dialog) {
         frameCountShown = isWindowVisible(getDialogItem(dialog, 21)) && isWindowVisible(getDialogItem(dialog, 35));
+        stageShown = isWindowVisible(getDialogItem(dialog, 31)) || isWindowVisible(getDialogItem(dialog, 32));
         keepShown = isWindowVisible(getDialogItem(dialog, 36));
         mixedShown = isWindowVisible(getDialogItem(dialog, 37));
         clickDialogButton(getDialogItem(dialog, 7));    // Wireframe
@@ -2395,6 +2396,7 @@ TEST_F(StretchedStrip, TheAnimationDrawsEachFrameAtItsShareOfTheFactorOverTheUnd
     EXPECT_TRUE(frameCountShown);
     EXPECT_FALSE(keepShown);
     EXPECT_FALSE(mixedShown);
+    EXPECT_FALSE(stageShown) << "a run without stages has no stage to choose";
     EXPECT_EQ(DeformedShapeSettings.animationFrameCount, 4);
     EXPECT_EQ(DeformedShapeSettings.deformedColor, keptColour) << "the settings are put back";
     EXPECT_EQ(DeformedShapeSettings.undeformedRendering, keptUndeformed);

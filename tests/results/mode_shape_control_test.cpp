@@ -35,6 +35,7 @@
 #include "teaching/shape_function_view.h"
 #include "teaching/system_equations_views.h"
 #include "tests/analysis/solved_model_fixture.h"
+#include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -731,6 +732,26 @@ protected:
             if (!(getMenuEntryState(menu, i) & (menuEntryGrayed | menuEntryDisabled))) on.push_back(i + 1);
         return on;
     }
+    // The strip given way to a bar of six unit bricks along x of the strip's material, held
+    // at x = 0 and opened in the view; with shells its top side is a shell 0.1 thick.
+    void openBrickBar(bool shells) {
+        startFreshModel();
+        currentStageIndex = -1;
+        useKind(elementSolid);
+        analysisSettings.dynamic = 1;
+        PropertySet* solid = material(elementSolid, E, 0.0, 1.0, density);
+        const double corner[3] = {0, 0, 0};
+        VolumeMesh* bar = brickBlock(corner, 6, solid, nullptr);
+        if (shells) {
+            PropertySet* shell = material(elementShell, E, 0.0, 0.1, density);
+            SurfaceMesh* top = bar->surfaces[1];
+            for (int32_t k = 0; k < top->elementCount; ++k) top->elements[k]->propertySet = shell;
+        }
+        BoundarySet* fixed = support(63);
+        for (int32_t k = 0; k < bar->nodeCount; ++k)
+            if (bar->nodes[k]->coordinates[0] == 0.0) bar->nodes[k]->boundarySet = fixed;
+        openSavedModelInView();
+    }
     static std::vector<int> shownPostItems() {
         EXPECT_NE(openMenuByClick(mainFrameWindow, "Postpro"), nullptr);
         closeMenusWithEscape();
@@ -743,25 +764,48 @@ protected:
 
 }  // namespace
 
-// Postpro's items by solution state and dynamic method, with the ground-motion items of
-// "Dynamic Response Spectrum" (only "Seismic Acceleration" without time steps; Z never
-// in a plane model) and the node marks of "Nodal Values", which need the displaced shape.
+// Postpro's items by model, solution state and dynamic method, with the ground-motion
+// items of "Dynamic Response Spectrum" (only "Seismic Acceleration" without time steps; Z
+// only in three dimensions) and the node marks of "Nodal Values", which need the
+// displaced shape.
 TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
     openSavedModelInView();
     if (HasFatalFailure()) return;
+    enum Model { planeStrip, brickBar, brickBarWithShells };
     struct Case {
         const char* what;
+        Model model;
         int16_t method;   // -1: not solved yet
         std::vector<int> post, spectrum;
     };
+    // In three dimensions the surface plot (5) is greyed and the ground motion in Z (4)
+    // is offered; a solid with shells has its own Postpro menu and spectrum submenu.
     const Case cases[] = {
-        {"not solved", -1, {14}, {1}},
-        {"modal analysis", solveModalAnalysis, {10, 14, 15}, {1}},
-        {"direct integration", solveByDirectIntegration, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14}, {1, 2, 3}},
-        {"mode superposition", solveByModeSuperposition, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3}},
+        {"not solved", planeStrip, -1, {14}, {1}},
+        {"modal analysis", planeStrip, solveModalAnalysis, {10, 14, 15}, {1}},
+        {"direct integration", planeStrip, solveByDirectIntegration, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14}, {1, 2, 3}},
+        {"mode superposition", planeStrip, solveByModeSuperposition, {1, 2, 3, 4, 5, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3}},
+        {"bricks, not solved", brickBar, -1, {14}, {1}},
+        {"bricks, modal analysis", brickBar, solveModalAnalysis, {10, 14, 15}, {1}},
+        {"bricks, direct integration", brickBar, solveByDirectIntegration, {1, 2, 3, 4, 6, 7, 10, 12, 13, 14}, {1, 2, 3, 4}},
+        {"bricks, mode superposition", brickBar, solveByModeSuperposition, {1, 2, 3, 4, 6, 7, 10, 12, 13, 14, 15},
+         {1, 2, 3, 4}},
+        {"bricks and shells, not solved", brickBarWithShells, -1, {14}, {1}},
+        {"bricks and shells, modal analysis", brickBarWithShells, solveModalAnalysis, {10, 14, 15}, {1}},
+        {"bricks and shells, direct integration", brickBarWithShells, solveByDirectIntegration,
+         {1, 2, 3, 4, 6, 7, 10, 12, 13, 14}, {1, 2, 3, 4}},
+        {"bricks and shells, mode superposition", brickBarWithShells, solveByModeSuperposition,
+         {1, 2, 3, 4, 6, 7, 10, 12, 13, 14, 15}, {1, 2, 3, 4}},
     };
+    Model shown = planeStrip;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.model != shown) {
+            ASSERT_NO_FATAL_FAILURE(openBrickBar(c.model == brickBarWithShells));
+            shown = c.model;
+        }
+        const bool shells = c.model == brickBarWithShells;
+        ASSERT_EQ(currentPostMenuId, shells ? menuSolidShellPostprocessing : menuPostprocessing);
         if (c.method >= 0) {
             resetDynamicSettings();
             dynamicSettings.solutionMethod = c.method;
@@ -784,15 +828,19 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
             ASSERT_NE(solutionState, statusSolved);
         }
         EXPECT_EQ(shownPostItems(), c.post);
-        MenuRef spectrum = menuHandleById(menuResponseSpectrum);
+        MenuRef spectrum = menuHandleById(shells ? menuSolidShellResponseSpectrum : menuResponseSpectrum);
         ASSERT_NE(spectrum, nullptr);
         EXPECT_EQ(enabledOf(spectrum, 4), c.spectrum);
-        saveScreenshot(mainFrameWindow, (std::string("dynamic-result-menus-") + std::to_string(c.method + 1)).c_str());
+        saveScreenshot(mainFrameWindow, (std::string("dynamic-result-menus-") + std::to_string(c.model) + "-" +
+                                         std::to_string(c.method + 1)).c_str());
     }
 
-    // The marks of the displaced nodes are offered only while the shape is displayed.
-    MenuRef nodal = menuHandleById(menuNodalValues);
+    // The marks of the displaced nodes are offered only while the shape is displayed, here
+    // in the submenus of the solid-with-shells menu the last case left.
+    ASSERT_EQ(currentPostMenuId, menuSolidShellPostprocessing);
+    MenuRef nodal = menuHandleById(menuSolidShellNodalValues), deformed = menuHandleById(menuSolidShellDeformedShape);
     ASSERT_NE(nodal, nullptr);
+    ASSERT_NE(deformed, nullptr);
     const int marks[] = {3, 4};
     auto marksOn = [&] {
         shownPostItems();
@@ -807,8 +855,7 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
     setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
     {
         AnsweredMessageBoxes boxes(answerOk);
-        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
-                                              menuHandleById(menuDeformedShape), "Display"));
+        ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", deformed, "Display"));
         pumpFor(100);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
@@ -816,8 +863,7 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
     pumpFor(100);
     EXPECT_EQ(marksOn(), (std::vector<int>{3, 4}));
     saveScreenshot(mainFrameWindow, "dynamic-result-menus-displaced");
-    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
-                                          "Restore"));
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", deformed, "Restore"));
     pumpFor(100);
     setModalDialogObserver(nullptr);
     EXPECT_EQ(marksOn(), std::vector<int>{});

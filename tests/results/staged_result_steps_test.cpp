@@ -25,6 +25,8 @@
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "results/contours_animation.h"
+#include "results/deformed_shape.h"
+#include "results/diagram_scale.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_reports.h"
@@ -32,6 +34,9 @@
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
 #include "graphics/render_faces.h"
+#include "graphics/stock_pens.h"
+#include "shell/menu_ids.h"
+#include "shell/menu_table.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -411,6 +416,110 @@ TEST_F(StagedResultSteps, TheSurfacePlotOpensTheMultiStepViewAndLiftsEachStagesS
         }
     }
     saveScreenshot(mainFrameWindow, "staged-column-surface-plot");
+}
+
+// The Deformed Shape dialog of the solved column lists its two stages; the stage chosen
+// there is the one whose displacements the shape shows. By hand (E = 1000, nu = 0, the
+// added block starting unstrained): stage 1 v = -P1 y / E in the lower block, stage 2
+// v = -(P1 + P2) y / E there and -P2 y / E in the upper block. The automatic scale takes
+// every stage: R = 0.2 x 2 / ((P1 + P2) / E) = 80. The shape alone shows the objects of
+// its stage only: stage 1 draws no upper block.
+struct DeformedStageAnswer {
+    const char* choice = "";
+    std::vector<std::string> entries;
+    bool comboShown = false;
+    int32_t openedAt = -1;
+};
+DeformedStageAnswer deformedStageAnswer;
+
+void answerDeformedStage(WindowRef dialog, uint16_t number) {
+    if (number != 657) return answerDialogs(dialog, number);
+    DeformedStageAnswer& a = deformedStageAnswer;
+    WindowRef combo = getDialogItem(dialog, 32);
+    a.entries.clear();
+    char entry[64];
+    for (int32_t i = 0; i < getControlStringCount(combo); ++i) {
+        getControlString(combo, i, entry, sizeof entry);
+        a.entries.push_back(entry);
+    }
+    a.comboShown = isWindowVisible(combo) && isWindowVisible(getDialogItem(dialog, 31));
+    a.openedAt = getControlSelection(combo);
+    clickDialogButton(getDialogItem(dialog, 7));    // Wireframe
+    clickDialogButton(getDialogItem(dialog, 19));   // no undeformed shape
+    clickDialogButton(getDialogItem(dialog, 25));   // Red
+    EXPECT_TRUE(chooseComboEntryByKeys(dialog, 32, a.choice)) << a.choice;
+    pumpFor(20);
+    clickDialogButton(getDialogItem(dialog, itemOk));
+    pumpFor(20);
+}
+
+TEST_F(StagedResultSteps, TheDeformedShapeShowsTheDisplacementsOfTheStageChosenInItsDialog) {
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
+    const uint16_t keptBackground = screenPreferences.windowBackground;
+    screenPreferences.windowBackground = 1;
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    std::vector<std::array<double, 3>> undeformed;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* c = modelTables.nodeTable[i]->coordinates;
+        undeformed.push_back({c[0], c[1], c[2]});
+    }
+    const double R = 0.2 * 2.0 / ((P1 + P2) / E);
+    const ColorRef red = stockPenColor(penRed1);
+    struct Case {
+        const char* choice;
+        int16_t stage;
+        int32_t openedAt;        // the entry selected as the dialog opens: the stage shown
+        double lowerLoad, upperLoad;   // v = -load y / E; 0: the block is not drawn
+    } const cases[] = {
+        {"1", 0, 0, P1, 0.0},   // as the solve left it: the first stage's results, the last stage's objects
+        {"2", 1, 0, P1 + P2, P2},
+        {"1", 0, 1, P1, 0.0},
+    };
+    setModalDialogObserver(answerDeformedStage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stage ") + c.choice);
+        deformedStageAnswer = DeformedStageAnswer{};
+        deformedStageAnswer.choice = c.choice;
+        {
+            AnsweredMessageBoxes boxes(answerOk);
+            ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape",
+                                                  menuHandleById(menuDeformedShape), "Display"));
+            pumpFor(100);
+            for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+        }
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        EXPECT_EQ(deformedStageAnswer.entries, (std::vector<std::string>{"1", "2"}));
+        EXPECT_TRUE(deformedStageAnswer.comboShown);
+        EXPECT_EQ(deformedStageAnswer.openedAt, c.openedAt);
+        EXPECT_EQ(CurrentResultStep.stage, c.stage);
+        EXPECT_EQ(currentStageIndex, c.stage);
+        EXPECT_NEAR(getDistortionFactor(), R, 1e-6 * R);
+        const std::string shot = saveScreenshot(mainFrameWindow, (std::string("staged-column-deformed-stage-") + c.choice).c_str());
+        Picture picture = Picture::of(ViewCanvas.dc);
+        for (size_t k = 0; k < undeformed.size(); ++k) {
+            const double x = undeformed[k][0], y = undeformed[k][1];
+            // The upper block's own nodes; the joint's belong to both.
+            const bool upper = y > 1.0;
+            const double load = upper ? c.upperLoad : c.lowerLoad;
+            const double moved[3] = {x, y - R * load * y / E, 0.0};
+            int32_t at[2];
+            projectPointToWindow(moved, at);
+            if (load == 0.0) {
+                // Beside the lower block's lines only the top row stands clear of them.
+                if (y == 2.0) EXPECT_FALSE(picture.near(at[0], at[1], 1, red)) << "node at " << x << ", " << y << "; " << shot;
+                continue;
+            }
+            EXPECT_TRUE(picture.near(at[0], at[1], 1, red)) << "node at " << x << ", " << y << "; " << shot;
+        }
+    }
+    setModalDialogObserver(answerDialogs);
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Restore"));
+    pumpFor(100);
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+    DeformedShapeSettings.deformedColor = 1;
+    screenPreferences.windowBackground = keptBackground;
 }
 
 }  // namespace
