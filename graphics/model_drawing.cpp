@@ -452,7 +452,7 @@ void refreshResultDisplay() {
 }
 void refreshDeformedResultDisplay() { redrawGraphicView(-1, false, true); }
 void refreshLoadCaseDisplay() {
-    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshIsoSurfaceView())
+    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView() && !refreshIsoSurfaceView())
         redrawGraphicView(-1, false, true);
 }
 

@@ -6,7 +6,9 @@
 #include "analysis/analysis_control.h"
 #include "analysis/bar_anchor_elements.h"
 #include "analysis/node_vectors.h"
+#include "attributes/attribute_windows.h"
 #include "attributes/load_combinations.h"
+#include "attributes/multi_load_view.h"
 #include "graphics/curve_drawing.h"
 #include "graphics/display_filters.h"
 #include "graphics/element_drawing.h"
@@ -48,6 +50,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "results/diagram_scale.h"
+#include "results/multi_step_view.h"
+#include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/sections_isosurfaces.h"
@@ -879,6 +883,9 @@ void restoreUndeformedShape() {
 void leaveDeformedShapeDisplay() {
     if (!deformedShapeShown) return;
     if (DisplayMode == displayDeformedShape) DisplayMode = savedDisplayMode;
+    // The windows the display opened for its steps or its scale go with it.
+    if (multiStepViewWindow && activeAttributeWindow == multiStepViewWindow) closeStepBrowser(0);
+    if (diagramScalePanel) closeDiagramScalePanelWindow();
     deformedShapeShown = 0;
 }
 
@@ -1320,6 +1327,17 @@ const DialogTemplate deformedTemplate[] = {
      (int32_t)(sizeof deformedItems / sizeof deformedItems[0]), nullptr}};
 DialogTemplateTable deformedTemplates(deformedTemplate, 1);
 
+constexpr int16_t deformedScaleCommand = -330;
+
+// A run of several steps or load cases gets the window that browses them, which holds the
+// scale controls too; any other run gets the scale panel.
+void showDeformedShapeCompanions() {
+    const bool browsing = openStepBrowserForAnalysis() || multiStepViewWindow;
+    // The viewer opens on the first case alone: the displacements read for another are redone.
+    if (openLoadCaseViewer()) computeNodalDisplacements(6000);
+    if (!browsing && !multiLoadViewWindow) openDiagramScalePanel(deformedScaleCommand);
+}
+
 }  // namespace
 
 void runDeformedShapeCommand(int16_t position) {
@@ -1331,6 +1349,8 @@ void runDeformedShapeCommand(int16_t position) {
             return;
         }
         if (DisplayMode != displayDeformedShape) savedDisplayMode = DisplayMode;
+        DisplayMode = displayDeformedShape;
+        showDeformedShapeCompanions();
         deformedShapeShown = deformedShapeOpened = 1;
         drawDeformedShapeView();
         break;

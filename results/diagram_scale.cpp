@@ -301,6 +301,11 @@ void closeDiagramScalePanelWindow() {
     diagramScalePanel = nullptr;
     scaleTrackbar = nullptr;
     releaseScaleStepCombo();
+    // Opened with a deformed shape, the panel takes it away when it goes.
+    if (DisplayMode == displayDeformedShape) {
+        leaveDeformedShapeDisplay();
+        restoreUndeformedShape();
+    }
     finishCommandExit();
 }
 

@@ -10,7 +10,10 @@
 
 #include "analysis/sequential_analysis_options.h"
 #include "analysis/solver_status.h"
+#include "attributes/boundary_conditions.h"
+#include "attributes/load_combinations.h"
 #include "attributes/loads.h"
+#include "attributes/multi_load_view.h"
 #include "attributes/property_set_records.h"
 #include "graphics/contour_rendering.h"
 #include "graphics/view_projection.h"
@@ -39,6 +42,7 @@
 #include "shell/menu_table.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
+#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -78,6 +82,10 @@ void answerDialogs(WindowRef dialog, uint16_t number) {
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
+// How the column is run: in two stages, or whole in one run, with both loads as one case
+// or with P1 and P2 as the cases of a load combination.
+enum class ColumnRun { staged, oneCase, twoCases };
+
 class StagedResultSteps : public InRunningFrame<SolvedModel> {
 protected:
     void SetUp() override {
@@ -87,14 +95,17 @@ protected:
     std::vector<Node*> grid;
     Node* at(int i, int j) { return grid[(size_t)j * 3 + i]; }
 
-    void buildColumn() {
-        analysisSettings.staged = 1;
+    void buildColumn(ColumnRun run = ColumnRun::staged) {
+        const bool staged = run == ColumnRun::staged;
+        analysisSettings.staged = staged ? 1 : 0;
         useKind(elementPlaneStress);
-        ASSERT_TRUE(createStage());
-        ASSERT_TRUE(createStage());
-        std::strncpy(stageTable[0]->name, "Lower block", stageNameLength - 1);
-        std::strncpy(stageTable[1]->name, "Upper block added", stageNameLength - 1);
-        stageTable[0]->clearDisplacements = 0;
+        if (staged) {
+            ASSERT_TRUE(createStage());
+            ASSERT_TRUE(createStage());
+            std::strncpy(stageTable[0]->name, "Lower block", stageNameLength - 1);
+            std::strncpy(stageTable[1]->name, "Upper block added", stageNameLength - 1);
+            stageTable[0]->clearDisplacements = 0;
+        }
         PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0);
         for (int j = 0; j <= 8; ++j)
             for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
@@ -114,17 +125,34 @@ protected:
             currentStage = stageTable[k];
             applyStageActivation(0);
         }
-        hold(0, {lower});
-        hold(1, {lower, upper});
+        if (staged) {
+            hold(0, {lower});
+            hold(1, {lower, upper});
+        }
         topLoad(4, P1, 0);
-        topLoad(8, P2, 1);
+        topLoad(8, P2, staged ? 1 : 0);
+        if (run == ColumnRun::twoCases) {
+            // Load sets 0 and 1 carry P1, 2 and 3 carry P2.
+            clearLoadCombinations();
+            LoadCombination* cases[2] = {addLoadCombination(), addLoadCombination()};
+            ASSERT_TRUE(cases[0] && cases[1]);
+            for (int c = 0; c < 2; ++c) {
+                for (int set = 0; set < 4; ++set) {
+                    cases[c]->loadSetUsed[set] = (set / 2 == c) ? 1 : 0;
+                    cases[c]->loadSetFactors[set] = 1.0;
+                }
+                cases[c]->shownInView = 1;
+                cases[c]->viewFactor = 1.0;
+            }
+            loadCombinationsOn = 1;
+        }
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
         saveModel();
     }
     // The column saved, opened in the view and solved from the Solve menu, the dialogs answered.
-    void solveColumnFromTheMenu() {
-        ASSERT_NO_FATAL_FAILURE(buildColumn());
+    void solveColumnFromTheMenu(ColumnRun run = ColumnRun::staged) {
+        ASSERT_NO_FATAL_FAILURE(buildColumn(run));
         openSavedModelInView();
         ASSERT_FALSE(HasFatalFailure());
         setModalDialogObserver(answerDialogs);
@@ -151,6 +179,10 @@ protected:
 
     void TearDown() override {
         if (multiStepViewWindow) closeStepBrowser(0);
+        if (multiLoadViewWindow) closeMultiLoadView(0);
+        if (diagramScalePanel) closeDiagramScalePanelWindow();
+        clearLoadCombinations();
+        loadCombinationsOn = 0;
         setModalDialogObserver(nullptr);
         MultiStepOptions.consistentScale = 0;
         ContourSettings.rangeOnVisibleParts = 0;
@@ -521,5 +553,124 @@ TEST_F(StagedResultSteps, TheDeformedShapeShowsTheDisplacementsOfTheStageChosenI
     DeformedShapeSettings.deformedColor = 1;
     screenPreferences.windowBackground = keptBackground;
 }
+
+// Postpro > Deformed Shape > Display > O.K. opens beside the shape the window that goes
+// with the run: the Multi-step View for the stages, the Multi-Load View for the load cases,
+// the "Diagram Scale" panel when there is neither; the panel's trackbar and the viewer's
+// case move the shape, and Restore or closing the panel takes the shape and its step or
+// scale window away. By hand (E = 1000, nu = 0, unit width, so u = 0): both loads give
+// v = -(P1 + P2) min(y, 1) / E - P2 max(y - 1, 0) / E, R = 0.2 x 2 / ((P1 + 2 P2) / E);
+// P1 alone -P1 min(y, 1) / E, P2 alone -P2 y / E; the first stage P1 alone, R = 80 as above.
+double bothLoads(double y) { return -((P1 + P2) * std::min(y, 1.0) + P2 * std::max(y - 1.0, 0.0)) / E; }
+double firstLoad(double y) { return -P1 * std::min(y, 1.0) / E; }
+double secondLoad(double y) { return -P2 * y / E; }
+
+enum class ThenDo { nothing, panelTrackbarTo7000, viewerShowsCase2 };
+struct CompanionCase {
+    const char* name;
+    ColumnRun run;
+    double R;
+    double (*shown)(double y);   // v of the shape after O.K.
+    double checkedUpTo;          // the highest nodes checked: stage 1 holds the lower block only
+    bool browser, viewer, panel;
+    int16_t command;             // the current command after O.K.
+    ThenDo then;
+    double (*shownThen)(double y);
+    double factorThen;           // times R
+};
+const double twoLoadsR = 0.2 * 2.0 / ((P1 + 2.0 * P2) / E);
+const CompanionCase companionCases[] = {
+    {"oneCase", ColumnRun::oneCase, twoLoadsR, bothLoads, 2.0, false, false, true, -330, ThenDo::panelTrackbarTo7000,
+     bothLoads, 2.0},
+    {"twoCases", ColumnRun::twoCases, twoLoadsR, firstLoad, 2.0, false, true, false, -271, ThenDo::viewerShowsCase2,
+     secondLoad, 1.0},
+    {"staged", ColumnRun::staged, 0.2 * 2.0 / ((P1 + P2) / E), firstLoad, 1.0, true, false, false, 621,
+     ThenDo::nothing, nullptr, 1.0},
+};
+
+class DeformedShapeCompanions : public StagedResultSteps, public ::testing::WithParamInterface<CompanionCase> {};
+
+TEST_P(DeformedShapeCompanions, TheDisplayOpensTheRunsStepOrCaseWindowOrElseTheScalePanel) {
+    const CompanionCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu(c.run));
+    DisplayScaleFactors.deformedFineFactor = DisplayScaleFactors.deformedStepFactor = 1.0;
+    std::vector<std::array<double, 3>> undeformed;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const double* p = modelTables.nodeTable[i]->coordinates;
+        undeformed.push_back({p[0], p[1], p[2]});
+    }
+    auto expectShape = [&](double (*v)(double), double factor, const char* what) {
+        for (size_t k = 0; k < undeformed.size(); ++k) {
+            const double x = undeformed[k][0], y = undeformed[k][1];
+            if (y > c.checkedUpTo + 1e-12) continue;
+            const double* p = modelTables.nodeTable[k]->coordinates;
+            EXPECT_NEAR(p[0], x, 1e-6) << what << ": node at " << x << ", " << y;
+            EXPECT_NEAR(p[1], y + factor * v(y), 1e-6) << what << ": node at " << x << ", " << y;
+        }
+    };
+    const int16_t modeBefore = DisplayMode;
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Display"));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayDeformedShape);
+    EXPECT_EQ(multiStepViewWindow != nullptr, c.browser);
+    EXPECT_EQ(multiLoadViewWindow != nullptr, c.viewer);
+    EXPECT_EQ(diagramScalePanel != nullptr, c.panel);
+    EXPECT_EQ(toolState[wordCurrentCommand], c.command);
+    EXPECT_NEAR(getDistortionFactor(), c.R, 1e-6 * c.R);
+    expectShape(c.shown, c.R, "after O.K.");
+    saveScreenshot(mainFrameWindow, (std::string("deformed-column-beside-its-window-") + c.name).c_str());
+
+    switch (c.then) {
+    case ThenDo::panelTrackbarTo7000: {
+        ASSERT_NE(diagramScalePanel, nullptr);
+        setTrackbarPosition(scaleTrackbar, 7000);
+        postMessage(diagramScalePanel, msgHorizontalScroll, scrollEndTrack | ((uintptr_t)7000 << 16),
+                    (intptr_t)scaleTrackbar);
+        pumpFor(200);
+        EXPECT_DOUBLE_EQ(DisplayScaleFactors.deformedFineFactor, 2.0);
+        expectShape(c.shownThen, c.factorThen * c.R, "the trackbar at 7000");
+        // Escape closes the panel, and the shape goes with it.
+        ASSERT_TRUE(simulateKeyIn(diagramScalePanel, vkEscape));
+        EXPECT_TRUE(pumpUntil([] { return diagramScalePanel == nullptr; }, 3000));
+        EXPECT_EQ(DisplayMode, modeBefore);
+        EXPECT_EQ(toolState[wordCurrentCommand], 0);
+        expectShape([](double) { return 0.0; }, 0.0, "the panel closed");
+        break;
+    }
+    case ThenDo::viewerShowsCase2: {
+        ASSERT_NE(multiLoadViewWindow, nullptr);
+        WindowRef list = getDialogItem(multiLoadViewWindow, 65);
+        std::string second;
+        char text[128];
+        for (int32_t i = 0; i < getControlStringCount(list); ++i) {
+            getControlString(list, i, text, sizeof text);
+            if (std::strncmp(text, "  2.", 4) == 0) second = text;
+        }
+        ASSERT_FALSE(second.empty());
+        ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, second.c_str()));
+        pumpFor(100);
+        if (!multiLoadView.instantUpdate) {
+            ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        }
+        pumpFor(100);
+        ASSERT_EQ(DisplayMode, displayDeformedShape);
+        expectShape(c.shownThen, c.factorThen * c.R, "case 2 in the viewer");
+        break;
+    }
+    case ThenDo::nothing: break;
+    }
+
+    ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Postpro", "Deformed Shape", menuHandleById(menuDeformedShape),
+                                          "Restore"));
+    pumpFor(100);
+    EXPECT_EQ(multiStepViewWindow, nullptr);
+    EXPECT_EQ(diagramScalePanel, nullptr);
+    for (size_t k = 0; k < undeformed.size(); ++k)
+        for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DeformedShapeCompanions, ::testing::ValuesIn(companionCases),
+                         [](const ::testing::TestParamInfo<CompanionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
