@@ -630,6 +630,7 @@ TEST_P(DeformedShapeCompanions, TheDisplayOpensTheRunsStepOrCaseWindowOrElseTheS
         pumpFor(200);
         EXPECT_DOUBLE_EQ(DisplayScaleFactors.deformedFineFactor, 2.0);
         expectShape(c.shownThen, c.factorThen * c.R, "the trackbar at 7000");
+        saveScreenshot(diagramScalePanel, "deformed-column-diagram-scale-panel");
         // Escape closes the panel, and the shape goes with it.
         ASSERT_TRUE(simulateKeyIn(diagramScalePanel, vkEscape));
         EXPECT_TRUE(pumpUntil([] { return diagramScalePanel == nullptr; }, 3000));
