@@ -578,6 +578,7 @@ struct CompanionCase {
     double (*shownThen)(double y);
     double factorThen;           // times R
 };
+void PrintTo(const CompanionCase& c, std::ostream* out) { *out << c.name; }
 const double twoLoadsR = 0.2 * 2.0 / ((P1 + 2.0 * P2) / E);
 const CompanionCase companionCases[] = {
     {"oneCase", ColumnRun::oneCase, twoLoadsR, bothLoads, 2.0, false, false, true, -330, ThenDo::panelTrackbarTo7000,
