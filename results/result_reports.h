@@ -20,6 +20,7 @@ struct ReportOptionsRecord {
     uint8_t reportFluxOrVelocity, reportFluxNorm, reportFluxDirection, reportGradient, reportGradientNorm;
     uint8_t reportFieldPorePressure, reportSettlement;
     uint8_t reportMemberForces, reportEmbeddedMemberForces;
+    uint8_t reportStructuralPorePressure;   // "Pore pressure" of the structural dialog
     ReportStepSelection reportStepSelection;
 };
 extern ReportOptionsRecord ReportOptions;
@@ -36,11 +37,17 @@ bool writeResultsTextReport(const char* path);
 void writeStepResultSections(int32_t step);
 void writeElementResultHeading(int16_t item, int16_t kind);
 void writeElementNodeRows(int16_t mode, int16_t kind);
+// The pre- and post-processor edition's rows: six values a node (eight for shells) in
+// mode 0, sign-reversed except for shells' mode 0; never more than the item loaded holds.
+void writeVariantElementNodeRows(int16_t mode, int16_t kind);
 void writePrincipalDirectionTable(const char* title, int16_t directionCount);
 // The member end forces of every line-element type present, one table a type (truss,
 // 2-D frame, 3-D frame, axisymmetric shell), from the end forces in memory.
 void writeMemberForceSections();
 void writeMemberForceTable(int16_t type);
+// The pre- and post-processor edition's table of one line-element type: its own titles
+// and signs, no unit line.
+void writeVariantMemberForceTable(int16_t type);
 // The embedded bars' axial forces at both ends and their extremes, of the step loaded.
 void writeEmbeddedBarForceTable(int32_t step);
 void writeNodalReactionTable();

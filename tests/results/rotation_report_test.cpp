@@ -11,6 +11,10 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/product_variants.h"
+#include "analysis/analysis_element_list.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -86,7 +90,9 @@ protected:
     // A plane stress block held on its left side, and apart from it a frame cantilever
     // from (10, 0) to (10 + L, 0) in two members, loaded by P downward at its tip.
     // Without the block the model is a plane frame of its own.
-    void solveFromMenu(bool withBlock = true) {
+    // A pull adds that force along the cantilever at its tip, and on each node of the
+    // block's free side.
+    void solveFromMenu(bool withBlock = true, double pull = 0.0) {
         useKind(withBlock ? elementPlaneStress : elementFrame2d);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
@@ -101,6 +107,14 @@ protected:
         members({base, middle, tip}, section(E, A, I));
         base->boundarySet = support(7);
         load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
+        if (pull != 0.0) {
+            load(loadNodalForce, loadDirectionX, pull, loadObjectNodes, {tip});
+            if (withBlock) {
+                std::vector<void*> side;
+                for (Node* n : block.column(4)) side.push_back(n);
+                load(loadNodalForce, loadDirectionX, pull, loadObjectNodes, side);
+            }
+        }
         openSavedModelInView();
         if (HasFatalFailure()) return;
         AnsweredMessageBoxes boxes(answerOk);
@@ -316,6 +330,156 @@ TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes)
     // Without the switch every node is listed again.
     text = saveAsText("all-objects.txt");
     EXPECT_EQ((int)rowsOf(text, " NODAL DISPLACEMENTS:").size(), modelTables.nodeCount);
+}
+
+// The same model in the pre- and post-processor edition (started as that edition, solved
+// from its Solve menu, the report saved from its File menu).
+class PlaneModelWithFrameInProcessorEdition : public PlaneModelWithFrame {
+protected:
+    const char* edition() const override { return "6"; }
+    void SetUp() override {
+        PlaneModelWithFrame::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_EQ(productVariant, variantPreAndPostProcessing);
+    }
+    // This edition takes its analysis kind from the outside solvers' project setup: the
+    // plane stress block is chosen as the standard edition would.
+    void solveInEdition(double pull) {
+        productVariant = variantStandard;
+        useKind(elementPlaneStress);
+        productVariant = variantPreAndPostProcessing;
+        modelFileState.analysisOptionFlags[outputPrincipalStress] = 1;
+        modelFileState.analysisOptionFlags[outputEquivalentStress] = 1;
+        solveFromMenu(true, pull);
+    }
+    // The stored values of a stress item, component after component.
+    static std::vector<double> stored(int16_t item, int32_t components) {
+        int32_t count = 0;
+        std::vector<double> values;
+        if (!loadResultComponent(item, 0, components, evaluateStoredComponent, &count)) return values;
+        for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
+        return values;
+    }
+    // The rows an element-node table prints from values: the elements that list, each
+    // with its nodes, every value times sign.
+    static std::string expectedRows(const std::vector<double>& values, int components, double sign,
+                                    bool (*lists)(const Element*)) {
+        std::string rows;
+        char text[64];
+        const size_t slots = values.size() / (size_t)components;
+        size_t slot = 0;
+        int listed = 0;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+            const Element* e = modelTables.elementTable[i];
+            if (!lists(e)) {
+                slot += (size_t)e->nodeCount;
+                continue;
+            }
+            if (listed++ % 10 == 0) rows += "\n";
+            std::snprintf(text, sizeof text, " %6d    ", i + 1);
+            rows += text;
+            for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+                if (k > 0) rows += std::string(11, ' ');
+                std::snprintf(text, sizeof text, " %6d  ", numberOf(e->nodes[k]));
+                rows += text;
+                for (int c = 0; c < components; ++c) {
+                    std::snprintf(text, sizeof text, "%14.3e", sign * values[(size_t)c * slots + slot]);
+                    rows += text;
+                }
+                rows += "\n";
+            }
+            rows += "\n";
+        }
+        return rows;
+    }
+};
+
+bool isBlockElement(const Element* e) { return e->nodeCount == 8; }
+bool isAnyElement(const Element*) { return true; }
+
+void acceptItemsShowingPorePressure(WindowRef dialog, uint16_t number) {
+    if (number != 142) return;
+    char caption[64] = {};
+    getItemWindowText(getDialogItem(dialog, 25), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Pore pressure");
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 25)) << "the structural pore pressure switch";
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The edition's report: stresses, principal and equivalent stresses of every element node
+// sign-reversed as many values as the run stored; the frame members' table titled BEAM with
+// no unit line, the forces each member puts on its first node: the pull H in tension at
+// both ends, and the cantilever's shear and moment as the standard table gives them. Its
+// pore pressure is read after the six stress values, which a plane run does not store: the
+// loader's notice, and no table.
+TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAndListsBeamForcesOnTheFirstNode) {
+    REQUIRE_WINDOW_SYSTEM();
+    constexpr double H = 2.0;
+    solveInEdition(H);
+    if (HasFatalFailure()) return;
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportNormalStresses = ReportOptions.reportPrincipalStresses = 1;
+    ReportOptions.reportEquivalentStresses = ReportOptions.reportMemberForces = 1;
+    ReportOptions.reportStructuralPorePressure = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    const std::string text =
+        saveAsTextFromMenu(testSettingsFolder() + "/edition-report.txt", acceptItemsShowingPorePressure, &shown);
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "processor-edition-report");
+    EXPECT_NE(text.find("KORMAT Analysis Results\n"), std::string::npos);
+    EXPECT_EQ(shown, std::vector<std::string>{"64 bit version data or invalid component specified."});
+    EXPECT_EQ(text.find(" PORE PRESSURE:"), std::string::npos);
+
+    struct Table {
+        const char* title;
+        int16_t item;
+        int components;
+        bool (*lists)(const Element*);
+    } const tables[] = {{" NORMAL & SHEAR STRESS:", 2, 3, isBlockElement},
+                        {" PRINCIPAL STRESS:", 4, 2, isBlockElement},
+                        {" EQUIVALENT STRESS:", 8, 1, isAnyElement}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.title);
+        const std::vector<double> values = stored(t.item, t.components);
+        ASSERT_FALSE(values.empty());
+        const size_t at = text.find(t.title);
+        ASSERT_NE(at, std::string::npos);
+        const std::string table = text.substr(at, text.find(":", at + std::strlen(t.title)) - at);
+        EXPECT_NE(table.find(expectedRows(values, t.components, -1.0, t.lists)), std::string::npos) << table;
+        EXPECT_EQ(table.find(expectedRows(values, t.components, 1.0, t.lists)), std::string::npos);
+    }
+
+    const std::string title = " BEAM MEMBER FORCE (IN LOCAL COORDINATES)\n\n";
+    EXPECT_NE(text.find(title + " Elem   Node   *------- Internal Forces --------*\n"
+                                "                   Nx          Sxy          Mz\n"
+                                " ----   ----   ----------  ----------  ----------\n"),
+              std::string::npos)
+        << "no unit line in this edition";
+    EXPECT_EQ(text.find(" FRAME MEMBER FORCE"), std::string::npos);
+    std::istringstream lines(text.substr(text.find(title)));
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
+    }
+    ASSERT_EQ(rows.size(), 4u) << text;
+    // Member 1 from the base, member 2 to the tip: N, S, M at the first and second ends.
+    const double expected[2][2][3] = {{{H, P, P * L}, {H, -P, -P * L / 2}}, {{H, P, P * L / 2}, {H, -P, 0}}};
+    for (int m = 0; m < 2; ++m) {
+        const std::vector<double>& first = rows[(size_t)(2 * m)];
+        const std::vector<double>& second = rows[(size_t)(2 * m + 1)];
+        ASSERT_EQ(first.size(), 5u);
+        ASSERT_EQ(second.size(), 4u);
+        const Element* e = modelTables.elementTable[(int)first[0] - 1];
+        const int k = e->nodes[0] == base ? 0 : 1;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(first[2 + c], expected[k][0][c], 5e-4 * P * L) << "member " << k + 1 << " end 1, value " << c;
+            EXPECT_NEAR(second[1 + c], expected[k][1][c], 5e-4 * P * L) << "member " << k + 1 << " end 2, value " << c;
+        }
+    }
 }
 
 // The heading of each nodal table by analysis kind, line members and shells.
