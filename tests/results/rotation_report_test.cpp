@@ -457,6 +457,7 @@ TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAnd
               std::string::npos)
         << "no unit line in this edition";
     EXPECT_EQ(text.find(" FRAME MEMBER FORCE"), std::string::npos);
+    ASSERT_NE(text.find(title), std::string::npos);
     std::istringstream lines(text.substr(text.find(title)));
     std::vector<std::vector<double>> rows;
     for (std::string line; std::getline(lines, line);) {
