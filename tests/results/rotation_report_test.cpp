@@ -332,6 +332,48 @@ TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes)
     EXPECT_EQ((int)rowsOf(text, " NODAL DISPLACEMENTS:").size(), modelTables.nodeCount);
 }
 
+// The rows an element-node table prints from values stored with storedComponents a slot:
+// the elements that list, each with its nodes, the first printedComponents values times sign.
+std::string printedRows(const std::vector<double>& values, int storedComponents, int printedComponents, double sign,
+                        bool (*lists)(const Element*)) {
+    std::string rows;
+    char text[64];
+    const size_t slots = values.size() / (size_t)storedComponents;
+    size_t slot = 0;
+    int listed = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!lists(e)) {
+            slot += (size_t)e->nodeCount;
+            continue;
+        }
+        if (listed++ % 10 == 0) rows += "\n";
+        std::snprintf(text, sizeof text, " %6d    ", i + 1);
+        rows += text;
+        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+            if (k > 0) rows += std::string(11, ' ');
+            std::snprintf(text, sizeof text, " %6d  ", (int)e->nodes[k]->index + 1);
+            rows += text;
+            for (int c = 0; c < printedComponents; ++c) {
+                std::snprintf(text, sizeof text, "%14.3e", sign * values[(size_t)c * slots + slot]);
+                rows += text;
+            }
+            rows += "\n";
+        }
+        rows += "\n";
+    }
+    return rows;
+}
+
+// The stored values of an element-node item, component after component.
+std::vector<double> storedValues(int16_t item, int32_t components) {
+    int32_t count = 0;
+    std::vector<double> values;
+    if (!loadResultComponent(item, 0, components, evaluateStoredComponent, &count)) return values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
+    return values;
+}
+
 // The same model in the pre- and post-processor edition (started as that edition, solved
 // from its Solve menu, the report saved from its File menu).
 class PlaneModelWithFrameInProcessorEdition : public PlaneModelWithFrame {
@@ -352,45 +394,9 @@ protected:
         modelFileState.analysisOptionFlags[outputEquivalentStress] = 1;
         solveFromMenu(true, pull);
     }
-    // The stored values of a stress item, component after component.
-    static std::vector<double> stored(int16_t item, int32_t components) {
-        int32_t count = 0;
-        std::vector<double> values;
-        if (!loadResultComponent(item, 0, components, evaluateStoredComponent, &count)) return values;
-        for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
-        return values;
-    }
-    // The rows an element-node table prints from values: the elements that list, each
-    // with its nodes, every value times sign.
     static std::string expectedRows(const std::vector<double>& values, int components, double sign,
                                     bool (*lists)(const Element*)) {
-        std::string rows;
-        char text[64];
-        const size_t slots = values.size() / (size_t)components;
-        size_t slot = 0;
-        int listed = 0;
-        for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-            const Element* e = modelTables.elementTable[i];
-            if (!lists(e)) {
-                slot += (size_t)e->nodeCount;
-                continue;
-            }
-            if (listed++ % 10 == 0) rows += "\n";
-            std::snprintf(text, sizeof text, " %6d    ", i + 1);
-            rows += text;
-            for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
-                if (k > 0) rows += std::string(11, ' ');
-                std::snprintf(text, sizeof text, " %6d  ", numberOf(e->nodes[k]));
-                rows += text;
-                for (int c = 0; c < components; ++c) {
-                    std::snprintf(text, sizeof text, "%14.3e", sign * values[(size_t)c * slots + slot]);
-                    rows += text;
-                }
-                rows += "\n";
-            }
-            rows += "\n";
-        }
-        return rows;
+        return printedRows(values, components, components, sign, lists);
     }
 };
 
@@ -441,7 +447,7 @@ TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAnd
                         {" EQUIVALENT STRESS:", 8, 1, isAnyElement}};
     for (const Table& t : tables) {
         SCOPED_TRACE(t.title);
-        const std::vector<double> values = stored(t.item, t.components);
+        const std::vector<double> values = storedValues(t.item, t.components);
         ASSERT_FALSE(values.empty());
         const size_t at = text.find(t.title);
         ASSERT_NE(at, std::string::npos);
@@ -480,6 +486,172 @@ TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAnd
             EXPECT_NEAR(first[2 + c], expected[k][0][c], 5e-4 * P * L) << "member " << k + 1 << " end 1, value " << c;
             EXPECT_NEAR(second[1 + c], expected[k][1][c], 5e-4 * P * L) << "member " << k + 1 << " end 2, value " << c;
         }
+    }
+}
+
+// A 3-D solid model holding a shell strip (5 x 1 in ten by two cells, t = 0.1, clamped at
+// x = 0 under q = 1) and beside it a unit brick pulled up by F on its top, its base held
+// along z: solved from the Solve menu and saved from Save As Text with stresses, strains
+// and principal stresses.
+class SolidWithShellsReport : public InRunningFrame<SolvedModel> {
+protected:
+    static constexpr double F = 8.0;
+    void solveFromMenu() {
+        productVariant = variantStandard;   // the analysis kind as the standard edition sets it
+        useKind(elementSolid);
+        productVariant = started;
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        for (int16_t item : {outputDisplacement, outputNormalStress, outputNormalStrain, outputPrincipalStress})
+            modelFileState.analysisOptionFlags[item] = 1;
+        PropertySet* shell = material(elementShell, 1.0e6, 0.0, 0.1);
+        constexpr int along = 10, across = 2;
+        std::vector<Node*> grid;
+        auto at = [&](int i, int j) { return grid[(size_t)j * (along + 1) + i]; };
+        for (int j = 0; j <= across; ++j)
+            for (int i = 0; i <= along; ++i) grid.push_back(node(5.0 * i / along, 1.0 * j / across));
+        std::vector<Element*> strip;
+        for (int j = 0; j < across; ++j)
+            for (int i = 0; i < along; ++i)
+                strip.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, shell, 2));
+        SurfaceMesh* mesh = surfaceOf(strip);
+        BoundarySet* clamp = support(63);
+        for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+        std::vector<Node*> corners;
+        const double square[4][2] = {{2, 2}, {3, 2}, {3, 3}, {2, 3}};
+        for (int k = 0; k <= 1; ++k)
+            for (const auto& xy : square) corners.push_back(node(xy[0], xy[1], 1.0 + k));
+        volumeWith({elementOf(corners, material(elementSolid, 1.0e4, 0.0), 3)});
+        const int baseMasks[4] = {7, 6, 4, 5};
+        for (int k = 0; k < 4; ++k) corners[(size_t)k]->boundarySet = support(baseMasks[k]);
+        load(loadUniform, loadDirectionZ, 1.0, loadObjectSurfaces, {mesh});
+        load(loadNodalForce, loadDirectionZ, F / 4.0, loadObjectNodes, {corners[4], corners[5], corners[6], corners[7]});
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        solveFromTheSolveMenu();
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    std::string saveAsText(const char* name) {
+        ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportNormalStresses = ReportOptions.reportNormalStrains = ReportOptions.reportPrincipalStresses = 1;
+        ReportOptions.reportStepSelection.interval = 1;
+        std::vector<std::string> shown;
+        std::string text = saveAsTextFromMenu(testSettingsFolder() + "/" + name, acceptItems, &shown);
+        for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+        return text;
+    }
+    // Each title's tables in the order written, each up to the next title.
+    static std::vector<std::string> tablesTitled(const std::string& text, const std::string& title) {
+        std::vector<std::string> tables;
+        for (size_t at = text.find(title); at != std::string::npos; at = text.find(title, at + 1)) {
+            const size_t end = text.find(":", at + title.size());
+            tables.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        }
+        return tables;
+    }
+    ProductVariant started = variantStandard;
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        started = productVariant;
+    }
+};
+
+class SolidWithShellsReportInProcessorEdition : public SolidWithShellsReport {
+protected:
+    const char* edition() const override { return "6"; }
+};
+
+bool isBrick(const Element* e) { return e->nodeCount == 8; }
+bool isShellCell(const Element* e) { return e->nodeCount == 4; }
+
+// Every table first lists the brick (six stresses or strains, three principal values a
+// node) under the solid's column line, then a second table lists the shells (eight and five
+// values) under the shell's. The brick carries F on its unit area: sigma ZZ = F at every
+// node; the strip's clamped end carries MXX = q L^2 / 2.
+TEST_F(SolidWithShellsReport, EachTableOfTheSolidIsFollowedByOneOfItsShells) {
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    const std::string text = saveAsText("solid-with-shells.txt");
+    ASSERT_FALSE(text.empty());
+    struct Table {
+        const char* title;
+        int16_t item;
+        int stored, solid, shell;
+        const char *solidColumns, *shellColumns;
+    } const tables[] = {
+        {" NORMAL & SHEAR STRESS:", 2, 8, 6, 8, "Sigma ZZ      Sigma XY      Sigma YZ      Sigma ZX\n", "Sigma ZX        MXX"},
+        {" NORMAL & SHEAR STRAIN:", 3, 8, 6, 8, "Epsilon Z     Gamma XY", "Epsilon ZX     Theta XX"},
+        {" PRINCIPAL STRESS:", 4, 5, 3, 5, "Sigma 3\n", "Sigma 3          M1"},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.title);
+        const std::vector<std::string> written = tablesTitled(text, t.title);
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_NE(written[0].find(t.solidColumns), std::string::npos) << written[0];
+        EXPECT_NE(written[1].find(t.shellColumns), std::string::npos) << written[1];
+        const std::vector<double> values = storedValues(t.item, t.stored);
+        ASSERT_FALSE(values.empty());
+        EXPECT_NE(written[0].find(printedRows(values, t.stored, t.solid, 1.0, isBrick)), std::string::npos);
+        EXPECT_NE(written[1].find(printedRows(values, t.stored, t.shell, 1.0, isShellCell)), std::string::npos);
+    }
+    // Sigma ZZ, the third value of each brick row.
+    int brickRows = 0;
+    std::istringstream lines(tablesTitled(text, " NORMAL & SHEAR STRESS:")[0]);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (numbers.size() < 7 || !words.eof()) continue;
+        EXPECT_NEAR(numbers[numbers.size() - 4], F, 5e-4 * F) << line;
+        ++brickRows;
+    }
+    EXPECT_EQ(brickRows, 8);
+    // MXX at the clamped end of the strip, the cantilever's q L^2 / 2 a unit width.
+    int rootRows = 0;
+    std::istringstream shellLines(tablesTitled(text, " NORMAL & SHEAR STRESS:")[1]);
+    for (std::string line; std::getline(shellLines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (numbers.size() < 9 || !words.eof()) continue;
+        const Node* at = modelTables.nodeTable[(int)numbers[numbers.size() - 9] - 1];
+        if (at->coordinates[0] > 1e-9) continue;
+        EXPECT_NEAR(std::fabs(numbers[numbers.size() - 3]), 12.5, 0.01 * 12.5) << line;
+        ++rootRows;
+    }
+    EXPECT_EQ(rootRows, 4);   // two cells, two clamped nodes each
+}
+
+// In the pre- and post-processor edition only the stresses get the shells' table: headed
+// by the shells' forces and moments, written as stored, while the brick's rows above are
+// sign-reversed; strains and principal stresses list the brick alone, sign-reversed.
+TEST_F(SolidWithShellsReportInProcessorEdition, OnlyTheStressesGetTheShellsTable) {
+    ASSERT_EQ(productVariant, variantPreAndPostProcessing);
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    const std::string text = saveAsText("solid-with-shells-edition.txt");
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "solid-with-shells-edition-report");
+    const std::vector<double> stresses = storedValues(2, 8);
+    ASSERT_FALSE(stresses.empty());
+    const std::vector<std::string> stressTables = tablesTitled(text, " NORMAL & SHEAR STRESS:");
+    ASSERT_EQ(stressTables.size(), 2u);
+    EXPECT_NE(stressTables[0].find(printedRows(stresses, 8, 6, -1.0, isBrick)), std::string::npos) << stressTables[0];
+    EXPECT_NE(stressTables[1].find(" Elem No.   Node No.        FX            FY            FXY           MX            MY"
+                                   "           MXY            QX             QY\n"),
+              std::string::npos)
+        << stressTables[1];
+    EXPECT_NE(stressTables[1].find(printedRows(stresses, 8, 8, 1.0, isShellCell)), std::string::npos) << stressTables[1];
+    struct Table {
+        const char* title;
+        int16_t item;
+        int stored, solid;
+    } const tables[] = {{" NORMAL & SHEAR STRAIN:", 3, 8, 6}, {" PRINCIPAL STRESS:", 4, 5, 3}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.title);
+        const std::vector<std::string> written = tablesTitled(text, t.title);
+        ASSERT_EQ(written.size(), 1u);
+        const std::vector<double> values = storedValues(t.item, t.stored);
+        EXPECT_NE(written[0].find(printedRows(values, t.stored, t.solid, -1.0, isBrick)), std::string::npos) << written[0];
     }
 }
 
