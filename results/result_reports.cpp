@@ -753,7 +753,9 @@ void loadKeptNodalValues(bool reactions) {
 
 }  // namespace
 
-// ---- Steps -------------------------------------------------------------------------
+bool isKeptLineSolutionStale() {
+    return !isSolutionAvailable() && analysisSettings.modelClass == modelLineElements && isLineSolutionKeptInMemory();
+}
 
 // ---- Member and embedded-bar forces --------------------------------------------------
 
@@ -942,13 +944,22 @@ void writeStepResultSections(int32_t) {
         if (o.reportSettlement && loadItem(resultSettlement, 1)) writeNodalSettlementTable();
         return;
     }
+    const bool lineModel = isLineElementKindCode(kind);
+    if (lineModel && isKeptLineSolutionStale()) {
+        // The model changed since its solution was kept: solve it again before listing.
+        solveLineElementModel();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    }
     if (!isSolutionAvailable()) {
-        dataText("The problem has not been solved. No output!\n");
+        if (!lineModel) dataText("The problem has not been solved. No output!\n");
+        else if (o.reportDisplacements || o.reportMemberForces || o.reportReactions || o.reportVelocities ||
+                 o.reportAccelerations)
+            showNotice("The problem has not been solved. No output!");
         return;
     }
     int32_t nodeValues = 0;
     // Trusses and frames list velocities and accelerations only in a dynamic run.
-    const bool lineModel = isLineElementKindCode(kind);
     const bool kept = lineModel && isLineSolutionKeptInMemory();
     auto nodal = [&](int16_t item) {
         if (!kept) return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues);

@@ -35,6 +35,9 @@ void writeReportTitleBlock();
 // a failure leaves no partial file. False (with a message) when it could not be written.
 bool writeResultsTextReport(const char* path);
 void writeStepResultSections(int32_t step);
+// A line model whose kept solution no longer matches it: no solution is available, yet
+// the solved values are still held in memory.
+bool isKeptLineSolutionStale();
 void writeElementResultHeading(int16_t item, int16_t kind);
 void writeElementNodeRows(int16_t mode, int16_t kind);
 // The pre- and post-processor edition's rows: six values a node (eight for shells) in

@@ -19,6 +19,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/result_reports.h"
+#include "attributes/load_window.h"
 #include "results/unit_system.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -91,8 +92,8 @@ protected:
     // from (10, 0) to (10 + L, 0) in two members, loaded by P downward at its tip.
     // Without the block the model is a plane frame of its own.
     // A pull adds that force along the cantilever at its tip, and on each node of the
-    // block's free side.
-    void solveFromMenu(bool withBlock = true, double pull = 0.0) {
+    // block's free side. Without solve the model is only opened.
+    void solveFromMenu(bool withBlock = true, double pull = 0.0, bool solve = true) {
         useKind(withBlock ? elementPlaneStress : elementFrame2d);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
@@ -106,7 +107,7 @@ protected:
         tip = node(10 + L, 0);
         members({base, middle, tip}, section(E, A, I));
         base->boundarySet = support(7);
-        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
+        tipLoad = load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
         if (pull != 0.0) {
             load(loadNodalForce, loadDirectionX, pull, loadObjectNodes, {tip});
             if (withBlock) {
@@ -116,7 +117,7 @@ protected:
             }
         }
         openSavedModelInView();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || !solve) return;
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
@@ -145,6 +146,7 @@ protected:
     void expectCantileverForces(const std::string& text);
     QuadraticMesh block{};
     Node *base = nullptr, *tip = nullptr;
+    LoadSet* tipLoad = nullptr;
     UnitSystem kept{};
 };
 
@@ -219,6 +221,45 @@ TEST_F(PlaneModelWithFrame, AFrameModelListsItsMemberForcesAfterItsNodalTables) 
     const double v = P * L * L * L / (3 * E * I);
     EXPECT_NEAR(u[1], -v, 5e-4 * v);
     expectCantileverForces(text);
+}
+
+// A frame model never solved gives the notice alone. Solved from the menu and then its tip
+// load doubled (as the Load window notes a change), the report solves it again: the base
+// holds 2P and 2P L, the tip moves by 2P L^3 / 3EI.
+TEST_F(PlaneModelWithFrame, AFrameModelChangedSinceItsSolutionIsSolvedAgainForTheReport) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu(false, 0.0, false);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(isSolutionAvailable());
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportReactions = ReportOptions.reportDisplacements = ReportOptions.reportMemberForces = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    std::string text = saveAsTextFromMenu(testSettingsFolder() + "/unsolved-frame.txt", acceptItems, &shown);
+    EXPECT_EQ(shown, std::vector<std::string>{"The problem has not been solved. No output!"});
+    EXPECT_EQ(text.find("NODAL"), std::string::npos);
+    EXPECT_EQ(text.find("MEMBER FORCE"), std::string::npos);
+
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(solutionState, statusSolved);
+    tipLoad->values[0] = -2.0 * P;
+    noteLoadChange();
+    ASSERT_FALSE(isSolutionAvailable());
+    ASSERT_TRUE(isKeptLineSolutionStale());
+    text = saveAsText("changed-frame.txt", false, true);
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(isSolutionAvailable());
+    std::vector<double> r = rowOf(text, " NODAL REACTIONS:", numberOf(base));
+    ASSERT_EQ(r.size(), 3u) << text;
+    EXPECT_NEAR(r[1], 2 * P, 5e-4 * P);
+    EXPECT_NEAR(r[2], 2 * P * L, 5e-4 * P * L);
+    std::vector<double> u = rowOf(text, " NODAL DISPLACEMENTS:", numberOf(tip));
+    ASSERT_EQ(u.size(), 3u);
+    const double v = 2 * P * L * L * L / (3 * E * I);
+    EXPECT_NEAR(u[1], -v, 5e-4 * v);
+    EXPECT_NE(text.find(" FRAME MEMBER FORCE"), std::string::npos);
 }
 
 void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
