@@ -753,6 +753,46 @@ void loadKeptNodalValues(bool reactions) {
 
 }  // namespace
 
+const char* getElementTypeName(const Element* element, const PropertySet* set) {
+    if (!set) return "None";
+    struct Names {
+        int16_t nodes[6];
+        const char* names[6];
+    };
+    static const Names surfaces[] = {{{3, 4, 6, 8}, {"PLS-T3 ", "PLS-Q4 ", "PLS-T6 ", "PLS-Q8 "}},
+                                     {{3, 4, 6, 8}, {"PLN-T3 ", "PLN-Q4 ", "PLN-T6 ", "PLN-Q8 "}},
+                                     {{3, 4, 6, 8}, {"AXI-T3 ", "AXI-Q4 ", "AXI-T6 ", "AXI-Q8 "}},
+                                     {{3, 4, 6, 8}, {"PBD-T3 ", "PBD-Q4 ", "PBD-T6 ", "PBD-Q8 "}},
+                                     {{3, 4, 6, 8}, {"SHK-T3 ", "SHK-Q4 ", "SHK-T6 ", "SHK-Q8 "}},
+                                     {{4, 6, 8, 10, 15, 20}, {"SLD-T4 ", "SLD-P6 ", "SLD-H8 ", "SLD-T10", "SLD-P15", "SLD-H20"}}};
+    static const Names planeField = {{3, 4, 6, 8}, {"PLH-T3 ", "PLH-Q4 ", "PLH-T6 ", "PLH-Q8 "}};
+    static const Names axisymmetricField = {{3, 4, 6, 8}, {"AXIH-T3", "AXIH-Q4", "AXIH-T6", "AXIH-Q8"}};
+    static const Names volumeField = {{4, 6, 8, 10, 15, 20}, {"SOH-T4 ", "SOH-P6 ", "SOH-H8 ", "SOH-T10", "SOH-P15", "SOH-H20"}};
+    static const Names lineInterfaces = {{4, 6}, {"INTR-Q4", "INTR-Q6"}};
+    static const Names volumeInterfaces = {{6, 8, 12, 16}, {"INTR-V6", "INTR-V8", "INTR-12", "INTR-16"}};
+    const int16_t type = set->elementType;
+    const Names* names = nullptr;
+    if (type >= elementPlaneStress && type <= elementSolid) names = &surfaces[type];
+    else if (type == elementPlaneHeat || type == elementPlaneSeepage) names = &planeField;
+    else if (type == elementAxisymmetricHeat || type == elementAxisymmetricSeepage) names = &axisymmetricField;
+    else if (type == elementVolumeHeat || type == elementVolumeSeepage) names = &volumeField;
+    else if (type == elementSeepageInterface || type == elementSeepageLineInterface) names = &lineInterfaces;
+    else if (type == elementSeepage3dInterface || type == elementSeepageSurfaceInterface) names = &volumeInterfaces;
+    switch (type) {
+    case elementTruss2d: return "TRUSS2D";
+    case elementTruss3d: return "TRUSS3D";
+    case elementFrame2d: return "FRAME2D";
+    case elementFrame3d: return "FRAME3D";
+    case elementLineHeat: return "LHEAT";
+    case elementAxisymmetricShell: return "AXI-SHELL";
+    default: break;
+    }
+    if (names)
+        for (int k = 0; k < 6 && names->names[k]; ++k)
+            if (names->nodes[k] == element->nodeCount) return names->names[k];
+    return "";
+}
+
 bool isKeptLineSolutionStale() {
     return !isSolutionAvailable() && analysisSettings.modelClass == modelLineElements && isLineSolutionKeptInMemory();
 }

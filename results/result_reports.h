@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Element;
+struct PropertySet;
+
 struct ReportStepSelection {
     int16_t mode;           // 0 all steps, 1 one step, 2 a range
     int16_t oneStep, first, last, interval;   // 0-based
@@ -35,6 +38,9 @@ void writeReportTitleBlock();
 // a failure leaves no partial file. False (with a message) when it could not be written.
 bool writeResultsTextReport(const char* path);
 void writeStepResultSections(int32_t step);
+// The short type name of an element by its set's type and its node count: "None" without
+// a set, "" for a pair that has no name.
+const char* getElementTypeName(const Element* element, const PropertySet* set);
 // A line model whose kept solution no longer matches it: no solution is available, yet
 // the solved values are still held in memory.
 bool isKeptLineSolutionStale();

@@ -821,4 +821,32 @@ TEST_F(NodalHeadings, ANodeWithoutDegreesOfFreedomGetsItsNumberAlone) {
     EXPECT_EQ(written(writeNodalDisplacementTable), "\n      1  \n");
 }
 
+// The report's short type names: by the set's element type and the element's node count,
+// none for a pair outside the table, "None" without a set.
+TEST(ReportElementTypeNames, TypeAndNodeCountGiveTheShortName) {
+    struct Case {
+        int16_t type, nodes;
+        const char* name;
+    } const cases[] = {
+        {elementSolid, 10, "SLD-T10"},          {elementPlaneStress, 5, ""},        {elementTruss3d, 7, "TRUSS3D"},
+        {elementPlaneStrain, 8, "PLN-Q8 "},     {elementAxisymmetric, 3, "AXI-T3 "}, {elementPlate, 6, "PBD-T6 "},
+        {elementShell, 4, "SHK-Q4 "},           {elementSolid, 6, "SLD-P6 "},       {elementFrame2d, 2, "FRAME2D"},
+        {elementPlaneSeepage, 4, "PLH-Q4 "},    {elementAxisymmetricSeepage, 6, "AXIH-T6"},
+        {elementVolumeHeat, 15, "SOH-P15"},     {elementLineHeat, 2, "LHEAT"},      {elementAxisymmetricShell, 3, "AXI-SHELL"},
+        {elementSeepageLineInterface, 6, "INTR-Q6"}, {elementSeepageInterface, 8, ""},
+        {elementSeepage3dInterface, 6, "INTR-V6"}, {elementSeepageSurfaceInterface, 16, "INTR-16"},
+        {elementSlipBar, 2, ""},                {elementVolumeInterface, 16, ""},   {elementShell, 9, ""},
+    };
+    for (const Case& c : cases) {
+        Element e{};
+        e.nodeCount = c.nodes;
+        PropertySet set{};
+        set.elementType = c.type;
+        EXPECT_STREQ(getElementTypeName(&e, &set), c.name) << c.type << " with " << c.nodes << " nodes";
+    }
+    Element e{};
+    e.nodeCount = 4;
+    EXPECT_STREQ(getElementTypeName(&e, nullptr), "None");
+}
+
 }  // namespace
