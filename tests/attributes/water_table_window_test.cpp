@@ -219,10 +219,11 @@ protected:
         getDialogItemText(waterTableWindow, item, shown);
         return shown;
     }
-    // Saved as <name>/<name>.mtr among the artifacts and solved from Solve > Solve, its
-    // options accepted; any box of the run is a failure.
-    static void solveSaved(const std::string& name) {
-        std::string folder = testArtifactPath(name.c_str());
+    // Saved as <name>/<name>.mtr among the artifacts (or in the folder given, which no
+    // other run of the test shares) and solved from Solve > Solve, its options accepted;
+    // any box of the run is a failure.
+    static void solveSaved(const std::string& name, const std::string& in = "") {
+        std::string folder = in.empty() ? testArtifactPath(name.c_str()) : in + "/" + name;
         std::filesystem::create_directories(folder);
         std::string file = name + ".mtr";
         snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
@@ -638,7 +639,7 @@ TEST_F(WaterTableWindow, TheReportListsTheColumnsHydrostaticPorePressures) {
     press(waterTableWindow, waterTableAssign);
     ASSERT_TRUE(waterTableDefined);
     leaveCurrentCommand(commandNone);
-    solveSaved("water-table-column-report");
+    solveSaved("water-table-column-report", testSettingsFolder());
     ASSERT_EQ(solutionState, statusSolved);
 
     const UnitSystem keptUnits = currentUnitSystem;
