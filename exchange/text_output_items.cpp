@@ -1,6 +1,6 @@
 // The "Text Output Items" dialog of structural continua and field analyses.
-// LEAST: the truss and frame dialog of its own, the structural pore-pressure item and the
-// step selection dialog are still to come; the member force items sit in this one.
+// LEAST: the truss and frame dialog of its own and the step selection dialog are still to
+// come; the member force items sit in this one.
 #include "exchange/text_output_items.h"
 
 #include "analysis/analysis_control.h"
@@ -69,11 +69,23 @@ const DialogItemTemplate items[] = {
 
 ReportOptionsRecord kept;
 
+constexpr int16_t porePressureItem = 25;
+
+// Structural runs store their pore pressures apart from those of heat and seepage runs, so
+// the one box sets the switch of the dialog's analysis family.
+bool isFieldDialog() { return isSeepageKind() || isHeatKind(); }
+
+uint8_t ReportOptionsRecord::*switchOf(const Switch& s) {
+    if (s.item == porePressureItem && !isFieldDialog()) return &ReportOptionsRecord::reportStructuralPorePressure;
+    return s.field;
+}
+
 intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
         kept = ReportOptions;
-        for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*s.field != 0);
+        for (const Switch& s : switches) setCheckBox(dialog, s.item, ReportOptions.*switchOf(s) != 0);
         setItemHeadlineFont(dialog, itemHeadline);
+        if (!isFieldDialog()) setDialogItemText(dialog, porePressureItem, "Pore pressure");
         if (isSeepageKind()) {
             setDialogItemText(dialog, 17, "Hydraulic Head");
             setDialogItemText(dialog, 20, "Velocity");
@@ -91,7 +103,7 @@ intptr_t itemsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t)
         return 1;
     }
     for (const Switch& s : switches)
-        if (s.item == control) ReportOptions.*s.field = isCheckBoxChecked(dialog, control) ? 1 : 0;
+        if (s.item == control) ReportOptions.*switchOf(s) = isCheckBoxChecked(dialog, control) ? 1 : 0;
     return 1;
 }
 

@@ -200,10 +200,22 @@ void markReportedObjects() {
     }
 }
 
-bool loadItem(int16_t item, int32_t count) {
+// How many values the last item the report loaded put into the buffer: the buffer keeps
+// its size, so rows must not read past these.
+int32_t loadedValueCount = 0;
+
+// Where the pre- and post-processor edition's stress item keeps the pore pressure.
+constexpr int32_t variantPorePressureComponent = 6;
+
+bool loadItemFrom(int16_t item, int32_t first, int32_t count) {
     int32_t n = 0;
-    return loadResultComponent(item, 0, count, evaluateStoredComponent, &n);
+    loadedValueCount = 0;
+    if (!loadResultComponent(item, first, count, evaluateStoredComponent, &n)) return false;
+    loadedValueCount = n;
+    return true;
 }
+
+bool loadItem(int16_t item, int32_t count) { return loadItemFrom(item, 0, count); }
 
 void stepBanner(int32_t n, bool combination) {
     const char* rule = combination ? "==========================\n" : "================\n";
@@ -298,8 +310,15 @@ void writeElementResultHeading(int16_t item, int16_t kind) {
     writeReportText(title->title);
     writeReportNewlines(2);
     if (item >= 2 && item <= 5 && kind > 5) return;
-    for (const Row& r : rows) {
-        if (r.item != item || (r.kind != -1 && r.kind != k)) continue;
+    // The edition's shells list forces and moments per length.
+    static const Row variantShellForces = {
+        2, 4, " NORMAL & SHEAR STRESS:",
+        " Elem No.   Node No.        FX            FY            FXY           MX            MY           MXY            QX             QY\n",
+        {9, 9, 9, 6, 6, 6, 9, 9}};
+    const bool variantShells = item == 2 && k == 4 && isPreAndPostProcessingVariant();
+    for (const Row& listed : rows) {
+        if (listed.item != item || (listed.kind != -1 && listed.kind != k)) continue;
+        const Row& r = variantShells ? variantShellForces : listed;
         writeReportText(r.columns);
         if (r.units.size() > 0) {
             if (currentUnitSystem.unitsOn) {
@@ -326,7 +345,7 @@ namespace {
 // Element-node rows: componentsOf gives an element's value count, or -1 when it is not
 // listed; unlisted elements keep their slots so that later values stay in place.
 template <class ComponentsOf>
-void elementNodeRows(ComponentsOf componentsOf) {
+void elementNodeRows(ComponentsOf componentsOf, double sign = 1.0) {
     int32_t slots = elementNodeSlotCount();
     int32_t slot = 0, listed = 0;
     for (int32_t i = 0; i < modelTables.elementCount; ++i) {
@@ -346,7 +365,7 @@ void elementNodeRows(ComponentsOf componentsOf) {
             if (!first) writeReportBlanks(11);
             first = false;
             dataInt(" %6d  ", (int)node->index + 1);
-            for (int16_t c = 0; c < components; ++c) data("%14.3e", getResultValue(c * slots + slot));
+            for (int16_t c = 0; c < components; ++c) data("%14.3e", sign * getResultValue(c * slots + slot));
             dataText("\n");
         }
         dataText("\n");
@@ -362,6 +381,24 @@ void writeElementNodeRows(int16_t mode, int16_t kind) {
         if (!set || set->elementType != kind) return -1;
         return mode == 0 ? getStressComponentCount(set) : getNodalComponentCount(set);
     });
+}
+
+void writeVariantElementNodeRows(int16_t mode, int16_t kind) {
+    // The edition's layout has six stress values a node, eight for shells; a run that
+    // stored fewer lists those it holds.
+    const int32_t slots = elementNodeSlotCount();
+    const int16_t held = (int16_t)std::min<int32_t>(slots > 0 ? loadedValueCount / slots : 0, 8);
+    const double sign = mode == 0 && kind == elementShell ? 1.0 : -1.0;
+    elementNodeRows(
+        [mode, kind, held](const Element* e) -> int16_t {
+            if (mode == 2) return std::min<int16_t>(1, held);
+            const PropertySet* set = getPropertySetInCurrentStage(e);
+            if (set && set->elementType != kind) return -1;
+            if (mode == 0) return std::min<int16_t>(kind == elementShell ? 8 : 6, held);
+            if (!set) return -1;
+            return std::min(getNodalComponentCount(set), held);
+        },
+        sign);
 }
 
 void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
@@ -716,7 +753,49 @@ void loadKeptNodalValues(bool reactions) {
 
 }  // namespace
 
-// ---- Steps -------------------------------------------------------------------------
+const char* getElementTypeName(const Element* element, const PropertySet* set) {
+    if (!set) return "None";
+    struct Names {
+        int16_t nodes[6];
+        const char* names[6];
+    };
+    static const Names surfaces[] = {{{3, 4, 6, 8}, {"PLS-T3 ", "PLS-Q4 ", "PLS-T6 ", "PLS-Q8 "}},
+                                     {{3, 4, 6, 8}, {"PLN-T3 ", "PLN-Q4 ", "PLN-T6 ", "PLN-Q8 "}},
+                                     {{3, 4, 6, 8}, {"AXI-T3 ", "AXI-Q4 ", "AXI-T6 ", "AXI-Q8 "}},
+                                     {{3, 4, 6, 8}, {"PBD-T3 ", "PBD-Q4 ", "PBD-T6 ", "PBD-Q8 "}},
+                                     {{3, 4, 6, 8}, {"SHK-T3 ", "SHK-Q4 ", "SHK-T6 ", "SHK-Q8 "}},
+                                     {{4, 6, 8, 10, 15, 20}, {"SLD-T4 ", "SLD-P6 ", "SLD-H8 ", "SLD-T10", "SLD-P15", "SLD-H20"}}};
+    static const Names planeField = {{3, 4, 6, 8}, {"PLH-T3 ", "PLH-Q4 ", "PLH-T6 ", "PLH-Q8 "}};
+    static const Names axisymmetricField = {{3, 4, 6, 8}, {"AXIH-T3", "AXIH-Q4", "AXIH-T6", "AXIH-Q8"}};
+    static const Names volumeField = {{4, 6, 8, 10, 15, 20}, {"SOH-T4 ", "SOH-P6 ", "SOH-H8 ", "SOH-T10", "SOH-P15", "SOH-H20"}};
+    static const Names lineInterfaces = {{4, 6}, {"INTR-Q4", "INTR-Q6"}};
+    static const Names volumeInterfaces = {{6, 8, 12, 16}, {"INTR-V6", "INTR-V8", "INTR-12", "INTR-16"}};
+    const int16_t type = set->elementType;
+    const Names* names = nullptr;
+    if (type >= elementPlaneStress && type <= elementSolid) names = &surfaces[type];
+    else if (type == elementPlaneHeat || type == elementPlaneSeepage) names = &planeField;
+    else if (type == elementAxisymmetricHeat || type == elementAxisymmetricSeepage) names = &axisymmetricField;
+    else if (type == elementVolumeHeat || type == elementVolumeSeepage) names = &volumeField;
+    else if (type == elementSeepageInterface || type == elementSeepageLineInterface) names = &lineInterfaces;
+    else if (type == elementSeepage3dInterface || type == elementSeepageSurfaceInterface) names = &volumeInterfaces;
+    switch (type) {
+    case elementTruss2d: return "TRUSS2D";
+    case elementTruss3d: return "TRUSS3D";
+    case elementFrame2d: return "FRAME2D";
+    case elementFrame3d: return "FRAME3D";
+    case elementLineHeat: return "LHEAT";
+    case elementAxisymmetricShell: return "AXI-SHELL";
+    default: break;
+    }
+    if (names)
+        for (int k = 0; k < 6 && names->names[k]; ++k)
+            if (names->nodes[k] == element->nodeCount) return names->names[k];
+    return "";
+}
+
+bool isKeptLineSolutionStale() {
+    return !isSolutionAvailable() && analysisSettings.modelClass == modelLineElements && isLineSolutionKeptInMemory();
+}
 
 // ---- Member and embedded-bar forces --------------------------------------------------
 
@@ -736,6 +815,46 @@ void forceUnitLine(int16_t blanks, std::initializer_list<std::pair<int16_t, int1
     writeReportBlanks(blanks);
     for (const auto& c : columns) writeReportUnitColumn(reportStream, resultUnitTable[c.first], c.second);
     writeReportText("\n");
+}
+
+// The value a truss row prints, and the factor on each of the twelve end forces.
+struct MemberSigns {
+    int16_t trussComponent;
+    double sign[12];
+};
+
+void memberForceRows(int16_t type, const MemberSigns& m) {
+    if (!lineElementResults.memberEndForces) return;
+    auto values = [&m](const double* f, int first) {
+        for (int c = first; c < first + 3; ++c) data("%12.3e", m.sign[c] * f[c]);
+    };
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!isElementReported(e) || memberTypeOf(e) != type || !isNumberedLineElement(e)) continue;
+        if (e->lineElementNumber >= lineElementResults.elementCount) continue;
+        const double* f = memberEndForcesOf(e->lineElementNumber);
+        if (isTrussType(type)) {
+            dataInt(" %4d", (int)i + 1);
+            data(" %12.3e\n", m.sign[m.trussComponent] * f[m.trussComponent]);
+            continue;
+        }
+        const int first = (int)e->nodes[0]->index + 1, second = (int)e->nodes[e->nodeCount - 1]->index + 1;
+        if (reportStream) std::fprintf(reportStream, " %4d%7d ", (int)i + 1, first);
+        values(f, 0);
+        if (type == elementFrame3d) {
+            dataText(" ");
+            values(f, 3);
+        }
+        dataText("\n");
+        dataInt(" %11d ", second);
+        values(f, 6);
+        if (type == elementFrame3d) {
+            dataText(" ");
+            values(f, 9);
+        }
+        dataText("\n");
+        writeReportNewlines(1);
+    }
 }
 
 }  // namespace
@@ -762,33 +881,36 @@ void writeMemberForceTable(int16_t type) {
         forceUnitLine(17, {{1, 12}, {1, 10}, {5, 12}});
         writeReportText(" ----   ----   ----------  ----------  ----------\n");
     }
-    if (!lineElementResults.memberEndForces) return;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
-        const Element* e = modelTables.elementTable[i];
-        if (!isElementReported(e) || memberTypeOf(e) != type || !isNumberedLineElement(e)) continue;
-        if (e->lineElementNumber >= lineElementResults.elementCount) continue;
-        const double* f = memberEndForcesOf(e->lineElementNumber);
-        if (isTrussType(type)) {
-            dataInt(" %4d", (int)i + 1);
-            data(" %12.3e\n", f[6]);
-            continue;
-        }
-        const int first = (int)e->nodes[0]->index + 1, second = (int)e->nodes[e->nodeCount - 1]->index + 1;
-        if (reportStream) std::fprintf(reportStream, " %4d%7d ", (int)i + 1, first);
-        for (int c = 0; c < 3; ++c) data("%12.3e", f[c]);
-        if (type == elementFrame3d) {
-            dataText(" ");
-            for (int c = 3; c < 6; ++c) data("%12.3e", f[c]);
-        }
-        dataText("\n");
-        dataInt(" %11d ", second);
-        for (int c = 6; c < 9; ++c) data("%12.3e", f[c]);
-        if (type == elementFrame3d) {
-            dataText(" ");
-            for (int c = 9; c < 12; ++c) data("%12.3e", f[c]);
-        }
-        dataText("\n");
-        writeReportNewlines(1);
+    static const MemberSigns stored = {6, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    memberForceRows(type, stored);
+}
+
+void writeVariantMemberForceTable(int16_t type) {
+    writeReportNewlines(5);
+    // The edition reports the forces the member puts on its first node.
+    static const MemberSigns rod = {0, {-1}}, shell = {0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                             beam = {0, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+                             spaceBeam = {0, {-1, -1, -1, -1, 1, -1, 1, 1, 1, 1, -1, 1}};
+    if (isTrussType(type)) {
+        writeReportText(" ROD MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
+        writeReportText(" Elem   Axial Force\n");
+        writeReportText("             Nx    \n");
+        writeReportText(" ----   -----------\n");
+        memberForceRows(type, rod);
+    } else if (type == elementFrame3d) {
+        writeReportText(" BEAM MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
+        writeReportText(" Elem   Node   *---- Shear and Axial Force -----*   *-- Bending and Twisting Moment -*\n");
+        writeReportText("                   Nx          Sxy         Sxz          Tx          My          Mz    \n");
+        writeReportText(" ----   ----   ----------  ----------  ----------   ----------  ----------  ----------\n");
+        memberForceRows(type, spaceBeam);
+    } else {
+        const bool axisymmetric = type == elementAxisymmetricShell;
+        writeReportText(axisymmetric ? " AXISYMMETRIC SHELL FORCE (IN LOCAL COORDINATES)\n\n"
+                                     : " BEAM MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
+        writeReportText(" Elem   Node   *------- Internal Forces --------*\n");
+        writeReportText("                   Nx          Sxy          Mz\n");
+        writeReportText(" ----   ----   ----------  ----------  ----------\n");
+        memberForceRows(type, axisymmetric ? shell : beam);
     }
 }
 
@@ -802,8 +924,11 @@ void writeMemberForceSections() {
         for (int k = 0; k < 5; ++k)
             if (type == order[k]) present[k] = true;
     }
-    for (int k = 0; k < 5; ++k)
-        if (present[k]) writeMemberForceTable(order[k]);
+    for (int k = 0; k < 5; ++k) {
+        if (!present[k]) continue;
+        if (isPreAndPostProcessingVariant()) writeVariantMemberForceTable(order[k]);
+        else writeMemberForceTable(order[k]);
+    }
 }
 
 void writeEmbeddedBarForceTable(int32_t) {
@@ -859,13 +984,22 @@ void writeStepResultSections(int32_t) {
         if (o.reportSettlement && loadItem(resultSettlement, 1)) writeNodalSettlementTable();
         return;
     }
+    const bool lineModel = isLineElementKindCode(kind);
+    if (lineModel && isKeptLineSolutionStale()) {
+        // The model changed since its solution was kept: solve it again before listing.
+        solveLineElementModel();
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+        for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    }
     if (!isSolutionAvailable()) {
-        dataText("The problem has not been solved. No output!\n");
+        if (!lineModel) dataText("The problem has not been solved. No output!\n");
+        else if (o.reportDisplacements || o.reportMemberForces || o.reportReactions || o.reportVelocities ||
+                 o.reportAccelerations)
+            showNotice("The problem has not been solved. No output!");
         return;
     }
     int32_t nodeValues = 0;
     // Trusses and frames list velocities and accelerations only in a dynamic run.
-    const bool lineModel = isLineElementKindCode(kind);
     const bool kept = lineModel && isLineSolutionKeptInMemory();
     auto nodal = [&](int16_t item) {
         if (!kept) return loadResultComponent(item, 0, 1, evaluateStoredComponent, &nodeValues);
@@ -895,21 +1029,32 @@ void writeStepResultSections(int32_t) {
                             {o.reportPrincipalStresses, 4, principalCount, 1}, {o.reportPrincipalStrains, 5, principalCount, 1},
                             {o.reportEquivalentStresses, 8, 1, 2},        {o.reportYieldFactors, 9, 1, 2},
                             {o.reportEffectivePlasticStrains, 10, 1, 2}};
-    // A solid model's shells get tables of their own after the solids'.
-    bool shellPass = analysisSettings.structuralKind == elementSolid && shellsInSolidModel;
+    // A solid model's shells get tables of their own after the solids'; the pre- and
+    // post-processor edition gives them their stresses only.
+    const bool variant = isPreAndPostProcessingVariant();
+    const bool shellPass = analysisSettings.structuralKind == elementSolid && shellsInSolidModel;
     for (const Table& t : tables) {
         if (!t.on || !loadItem(t.item, t.count)) continue;
+        // Yield factors and plastic strains keep the standard rows in every edition.
+        auto rows = [&](int16_t of) {
+            if (variant && t.item <= 8) writeVariantElementNodeRows(t.mode, of);
+            else writeElementNodeRows(t.mode, of);
+        };
         writeElementResultHeading(t.item, kind);
-        writeElementNodeRows(t.mode, kind);
-        if (shellPass && t.item <= 5) {
+        rows(kind);
+        if (shellPass && t.item <= 5 && (t.item == 2 || !variant)) {
             writeElementResultHeading(t.item, elementShell);
-            writeElementNodeRows(t.mode, elementShell);
+            rows(elementShell);
         }
     }
     if (o.reportPrincipalStressDirections && loadItem(6, principalCount))
         writePrincipalDirectionTable(" PRINCIPAL STRESS DIRECTION:", principalCount);
     if (o.reportPrincipalStrainDirections && loadItem(7, principalCount))
         writePrincipalDirectionTable(" PRINCIPAL STRAIN DIRECTION:", principalCount);
+    // The edition's runs store the pore pressure after the six stress values.
+    if (o.reportStructuralPorePressure &&
+        (variant ? loadItemFrom(resultStresses, variantPorePressureComponent, 1) : loadItem(resultPorePressures, 1)))
+        writePorePressureTable();
     // The line members embedded in the continuum.
     if (o.reportMemberForces && readLineElementResults()) writeMemberForceSections();
     if (o.reportEmbeddedMemberForces) writeEmbeddedBarForceTable(0);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Element;
+struct PropertySet;
+
 struct ReportStepSelection {
     int16_t mode;           // 0 all steps, 1 one step, 2 a range
     int16_t oneStep, first, last, interval;   // 0-based
@@ -20,6 +23,7 @@ struct ReportOptionsRecord {
     uint8_t reportFluxOrVelocity, reportFluxNorm, reportFluxDirection, reportGradient, reportGradientNorm;
     uint8_t reportFieldPorePressure, reportSettlement;
     uint8_t reportMemberForces, reportEmbeddedMemberForces;
+    uint8_t reportStructuralPorePressure;   // "Pore pressure" of the structural dialog
     ReportStepSelection reportStepSelection;
 };
 extern ReportOptionsRecord ReportOptions;
@@ -34,13 +38,25 @@ void writeReportTitleBlock();
 // a failure leaves no partial file. False (with a message) when it could not be written.
 bool writeResultsTextReport(const char* path);
 void writeStepResultSections(int32_t step);
+// The short type name of an element by its set's type and its node count: "None" without
+// a set, "" for a pair that has no name.
+const char* getElementTypeName(const Element* element, const PropertySet* set);
+// A line model whose kept solution no longer matches it: no solution is available, yet
+// the solved values are still held in memory.
+bool isKeptLineSolutionStale();
 void writeElementResultHeading(int16_t item, int16_t kind);
 void writeElementNodeRows(int16_t mode, int16_t kind);
+// The pre- and post-processor edition's rows: six values a node (eight for shells) in
+// mode 0, sign-reversed except for shells' mode 0; never more than the item loaded holds.
+void writeVariantElementNodeRows(int16_t mode, int16_t kind);
 void writePrincipalDirectionTable(const char* title, int16_t directionCount);
 // The member end forces of every line-element type present, one table a type (truss,
 // 2-D frame, 3-D frame, axisymmetric shell), from the end forces in memory.
 void writeMemberForceSections();
 void writeMemberForceTable(int16_t type);
+// The pre- and post-processor edition's table of one line-element type: its own titles
+// and signs, no unit line.
+void writeVariantMemberForceTable(int16_t type);
 // The embedded bars' axial forces at both ends and their extremes, of the step loaded.
 void writeEmbeddedBarForceTable(int32_t step);
 void writeNodalReactionTable();

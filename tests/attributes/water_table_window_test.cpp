@@ -31,6 +31,10 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/result_menus.h"
+#include "results/result_reports.h"
+#include "results/unit_system.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "graphics/view_projection.h"
@@ -59,6 +63,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,10 +219,11 @@ protected:
         getDialogItemText(waterTableWindow, item, shown);
         return shown;
     }
-    // Saved as <name>/<name>.mtr among the artifacts and solved from Solve > Solve, its
-    // options accepted; any box of the run is a failure.
-    static void solveSaved(const std::string& name) {
-        std::string folder = testArtifactPath(name.c_str());
+    // Saved as <name>/<name>.mtr among the artifacts (or in the folder given, which no
+    // other run of the test shares) and solved from Solve > Solve, its options accepted;
+    // any box of the run is a failure.
+    static void solveSaved(const std::string& name, const std::string& in = "") {
+        std::string folder = in.empty() ? testArtifactPath(name.c_str()) : in + "/" + name;
         std::filesystem::create_directories(folder);
         std::string file = name + ".mtr";
         snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
@@ -592,6 +598,104 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
     solveSaved("water-table-column-not-applied");
     ASSERT_EQ(solutionState, statusSolved);
     expectDryColumn(gammaSat);
+}
+
+namespace {
+
+// "Text Output Items" of the stress model: its pore pressure box is the structural one;
+// ticked by a click (and again should the tick not show), then O.K.
+std::string porePressureCaption;
+void tickPorePressure(WindowRef dialog, uint16_t number) {
+    if (number != 142) return;
+    constexpr int16_t box = 25;
+    char caption[64] = {};
+    getItemWindowText(getDialogItem(dialog, box), caption, sizeof caption);
+    porePressureCaption = caption;
+    static WindowRef shown;
+    shown = dialog;
+    for (int attempt = 0; attempt < 4 && !isCheckBoxChecked(dialog, box); ++attempt) {
+        clickDialogItem(dialog, box);
+        if (pumpUntil([] { return isCheckBoxChecked(shown, box); }, 1500)) break;
+        pumpFor(900);   // past the double-click time before the next click
+    }
+    EXPECT_TRUE(isCheckBoxChecked(dialog, box));
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+}  // namespace
+
+// The column of the test above, its water table typed at the top: File > Save As Text with
+// "Pore pressure" ticked lists the stored total pore pressure of every element node under
+// its heading and pressure unit, each row as the stored values print, and each value the
+// hydrostatic gamma_w d to the three decimals printed.
+TEST_F(WaterTableWindow, TheReportListsTheColumnsHydrostaticPorePressures) {
+    constexpr double top = 2.0;
+    plainStrainSoil(20.0);
+    confineColumnUnderItsWeight();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    press(waterTableWindow, waterTableElevationRadio);
+    typeInto(waterTableWindow, waterTableElevationEdit, "2");
+    ASSERT_TRUE(pumpUntil([] { return isWindowEnabled(getDialogItem(waterTableWindow, waterTableAssign)); }, 3000));
+    press(waterTableWindow, waterTableAssign);
+    ASSERT_TRUE(waterTableDefined);
+    leaveCurrentCommand(commandNone);
+    solveSaved("water-table-column-report", testSettingsFolder());
+    ASSERT_EQ(solutionState, statusSolved);
+
+    const UnitSystem keptUnits = currentUnitSystem;
+    currentUnitSystem = {1, 1, 0, 0, 0};   // kN, m
+    initResultUnits(false);
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    const std::string text =
+        saveAsTextFromMenu(testSettingsFolder() + "/column-pore-pressure.txt", tickPorePressure, &shown);
+    currentUnitSystem = keptUnits;
+    initResultUnits(false);
+    for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "water-table-column-report");
+    EXPECT_EQ(porePressureCaption, "Pore pressure");
+    EXPECT_EQ(ReportOptions.reportStructuralPorePressure, 1);
+    EXPECT_EQ(ReportOptions.reportFieldPorePressure, 0);
+
+    const std::string heading = " PORE PRESSURE:\n\n Elem No.   Node No.    Pore Pressure\n" + std::string(28, ' ') +
+                                "(kN/m2)     \n --------   --------    -------------\n\n";
+    const size_t at = text.find(heading);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string table = text.substr(at + heading.size());
+
+    std::vector<double> pressure = storedComponent(resultPorePressures, 0);
+    ASSERT_EQ(pressure.size(), (size_t)32);
+    std::string rows;
+    char line[64];
+    std::istringstream printed(table);
+    int checked = 0;
+    for (int32_t e = 0, slot = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (e % 10 == 0) rows += "\n";
+        std::snprintf(line, sizeof line, " %6d    ", e + 1);
+        rows += line;
+        for (int k = 0; k < element->nodeCount; ++k, ++slot) {
+            if (k > 0) rows += std::string(11, ' ');
+            std::snprintf(line, sizeof line, " %6d  %14.3e\n", (int)element->nodes[k]->index + 1, pressure[(size_t)slot]);
+            rows += line;
+        }
+        rows += "\n";
+    }
+    EXPECT_EQ(table.substr(0, rows.size()), rows);
+    // Every printed value against the closed form.
+    for (std::string row; std::getline(printed, row) && checked < 32;) {
+        std::istringstream words(row);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (numbers.empty()) continue;
+        const int node = (int)numbers[numbers.size() - 2];
+        const double depth = top - modelTables.nodeTable[node - 1]->coordinates[1];
+        EXPECT_NEAR(numbers.back(), gammaW * depth, 6e-4 * gammaW * depth + 1e-9) << row;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 32);
 }
 
 // Picked curves: 25 picked, Assign lists the first 20 with the one notice, a second Assign

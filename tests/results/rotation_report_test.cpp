@@ -11,10 +11,15 @@
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
 #include "model/element_type_codes.h"
+#include "model/result_area_reader.h"
+#include "model/result_groups.h"
+#include "platform/product_variants.h"
+#include "analysis/analysis_element_list.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/result_reports.h"
+#include "attributes/load_window.h"
 #include "results/unit_system.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -86,7 +91,9 @@ protected:
     // A plane stress block held on its left side, and apart from it a frame cantilever
     // from (10, 0) to (10 + L, 0) in two members, loaded by P downward at its tip.
     // Without the block the model is a plane frame of its own.
-    void solveFromMenu(bool withBlock = true) {
+    // A pull adds that force along the cantilever at its tip, and on each node of the
+    // block's free side. Without solve the model is only opened.
+    void solveFromMenu(bool withBlock = true, double pull = 0.0, bool solve = true) {
         useKind(withBlock ? elementPlaneStress : elementFrame2d);
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
@@ -100,9 +107,17 @@ protected:
         tip = node(10 + L, 0);
         members({base, middle, tip}, section(E, A, I));
         base->boundarySet = support(7);
-        load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
+        tipLoad = load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {tip});
+        if (pull != 0.0) {
+            load(loadNodalForce, loadDirectionX, pull, loadObjectNodes, {tip});
+            if (withBlock) {
+                std::vector<void*> side;
+                for (Node* n : block.column(4)) side.push_back(n);
+                load(loadNodalForce, loadDirectionX, pull, loadObjectNodes, side);
+            }
+        }
         openSavedModelInView();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || !solve) return;
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
@@ -131,6 +146,7 @@ protected:
     void expectCantileverForces(const std::string& text);
     QuadraticMesh block{};
     Node *base = nullptr, *tip = nullptr;
+    LoadSet* tipLoad = nullptr;
     UnitSystem kept{};
 };
 
@@ -205,6 +221,45 @@ TEST_F(PlaneModelWithFrame, AFrameModelListsItsMemberForcesAfterItsNodalTables) 
     const double v = P * L * L * L / (3 * E * I);
     EXPECT_NEAR(u[1], -v, 5e-4 * v);
     expectCantileverForces(text);
+}
+
+// A frame model never solved gives the notice alone. Solved from the menu and then its tip
+// load doubled (as the Load window notes a change), the report solves it again: the base
+// holds 2P and 2P L, the tip moves by 2P L^3 / 3EI.
+TEST_F(PlaneModelWithFrame, AFrameModelChangedSinceItsSolutionIsSolvedAgainForTheReport) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu(false, 0.0, false);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(isSolutionAvailable());
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportReactions = ReportOptions.reportDisplacements = ReportOptions.reportMemberForces = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    std::string text = saveAsTextFromMenu(testSettingsFolder() + "/unsolved-frame.txt", acceptItems, &shown);
+    EXPECT_EQ(shown, std::vector<std::string>{"The problem has not been solved. No output!"});
+    EXPECT_EQ(text.find("NODAL"), std::string::npos);
+    EXPECT_EQ(text.find("MEMBER FORCE"), std::string::npos);
+
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(solutionState, statusSolved);
+    tipLoad->values[0] = -2.0 * P;
+    noteLoadChange();
+    ASSERT_FALSE(isSolutionAvailable());
+    ASSERT_TRUE(isKeptLineSolutionStale());
+    text = saveAsText("changed-frame.txt", false, true);
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(isSolutionAvailable());
+    std::vector<double> r = rowOf(text, " NODAL REACTIONS:", numberOf(base));
+    ASSERT_EQ(r.size(), 3u) << text;
+    EXPECT_NEAR(r[1], 2 * P, 5e-4 * P);
+    EXPECT_NEAR(r[2], 2 * P * L, 5e-4 * P * L);
+    std::vector<double> u = rowOf(text, " NODAL DISPLACEMENTS:", numberOf(tip));
+    ASSERT_EQ(u.size(), 3u);
+    const double v = 2 * P * L * L * L / (3 * E * I);
+    EXPECT_NEAR(u[1], -v, 5e-4 * v);
+    EXPECT_NE(text.find(" FRAME MEMBER FORCE"), std::string::npos);
 }
 
 void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
@@ -316,6 +371,329 @@ TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes)
     // Without the switch every node is listed again.
     text = saveAsText("all-objects.txt");
     EXPECT_EQ((int)rowsOf(text, " NODAL DISPLACEMENTS:").size(), modelTables.nodeCount);
+}
+
+// The rows an element-node table prints from values stored with storedComponents a slot:
+// the elements that list, each with its nodes, the first printedComponents values times sign.
+std::string printedRows(const std::vector<double>& values, int storedComponents, int printedComponents, double sign,
+                        bool (*lists)(const Element*)) {
+    std::string rows;
+    char text[64];
+    const size_t slots = values.size() / (size_t)storedComponents;
+    size_t slot = 0;
+    int listed = 0;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) {
+        const Element* e = modelTables.elementTable[i];
+        if (!lists(e)) {
+            slot += (size_t)e->nodeCount;
+            continue;
+        }
+        if (listed++ % 10 == 0) rows += "\n";
+        std::snprintf(text, sizeof text, " %6d    ", i + 1);
+        rows += text;
+        for (int32_t k = 0; k < e->nodeCount; ++k, ++slot) {
+            if (k > 0) rows += std::string(11, ' ');
+            std::snprintf(text, sizeof text, " %6d  ", (int)e->nodes[k]->index + 1);
+            rows += text;
+            for (int c = 0; c < printedComponents; ++c) {
+                std::snprintf(text, sizeof text, "%14.3e", sign * values[(size_t)c * slots + slot]);
+                rows += text;
+            }
+            rows += "\n";
+        }
+        rows += "\n";
+    }
+    return rows;
+}
+
+// The stored values of an element-node item, component after component.
+std::vector<double> storedValues(int16_t item, int32_t components) {
+    int32_t count = 0;
+    std::vector<double> values;
+    if (!loadResultComponent(item, 0, components, evaluateStoredComponent, &count)) return values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(getResultValue(i));
+    return values;
+}
+
+// The same model in the pre- and post-processor edition (started as that edition, solved
+// from its Solve menu, the report saved from its File menu).
+class PlaneModelWithFrameInProcessorEdition : public PlaneModelWithFrame {
+protected:
+    const char* edition() const override { return "6"; }
+    void SetUp() override {
+        PlaneModelWithFrame::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_EQ(productVariant, variantPreAndPostProcessing);
+    }
+    // This edition takes its analysis kind from the outside solvers' project setup: the
+    // plane stress block is chosen as the standard edition would.
+    void solveInEdition(double pull) {
+        productVariant = variantStandard;
+        useKind(elementPlaneStress);
+        productVariant = variantPreAndPostProcessing;
+        modelFileState.analysisOptionFlags[outputPrincipalStress] = 1;
+        modelFileState.analysisOptionFlags[outputEquivalentStress] = 1;
+        solveFromMenu(true, pull);
+    }
+    static std::string expectedRows(const std::vector<double>& values, int components, double sign,
+                                    bool (*lists)(const Element*)) {
+        return printedRows(values, components, components, sign, lists);
+    }
+};
+
+bool isBlockElement(const Element* e) { return e->nodeCount == 8; }
+bool isAnyElement(const Element*) { return true; }
+
+void acceptItemsShowingPorePressure(WindowRef dialog, uint16_t number) {
+    if (number != 142) return;
+    char caption[64] = {};
+    getItemWindowText(getDialogItem(dialog, 25), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Pore pressure");
+    EXPECT_TRUE(isCheckBoxChecked(dialog, 25)) << "the structural pore pressure switch";
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// The edition's report: stresses, principal and equivalent stresses of every element node
+// sign-reversed as many values as the run stored; the frame members' table titled BEAM with
+// no unit line, the forces each member puts on its first node: the pull H in tension at
+// both ends, and the cantilever's shear and moment as the standard table gives them. Its
+// pore pressure is read after the six stress values, which a plane run does not store: the
+// loader's notice, and no table.
+TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAndListsBeamForcesOnTheFirstNode) {
+    REQUIRE_WINDOW_SYSTEM();
+    constexpr double H = 2.0;
+    solveInEdition(H);
+    if (HasFatalFailure()) return;
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportNormalStresses = ReportOptions.reportPrincipalStresses = 1;
+    ReportOptions.reportEquivalentStresses = ReportOptions.reportMemberForces = 1;
+    ReportOptions.reportStructuralPorePressure = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    const std::string text =
+        saveAsTextFromMenu(testSettingsFolder() + "/edition-report.txt", acceptItemsShowingPorePressure, &shown);
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "processor-edition-report");
+    EXPECT_NE(text.find("KORMAT Analysis Results\n"), std::string::npos);
+    EXPECT_EQ(shown, std::vector<std::string>{"64 bit version data or invalid component specified."});
+    EXPECT_EQ(text.find(" PORE PRESSURE:"), std::string::npos);
+
+    struct Table {
+        const char* title;
+        int16_t item;
+        int components;
+        bool (*lists)(const Element*);
+    } const tables[] = {{" NORMAL & SHEAR STRESS:", 2, 3, isBlockElement},
+                        {" PRINCIPAL STRESS:", 4, 2, isBlockElement},
+                        {" EQUIVALENT STRESS:", 8, 1, isAnyElement}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.title);
+        const std::vector<double> values = storedValues(t.item, t.components);
+        ASSERT_FALSE(values.empty());
+        const size_t at = text.find(t.title);
+        ASSERT_NE(at, std::string::npos);
+        const std::string table = text.substr(at, text.find(":", at + std::strlen(t.title)) - at);
+        EXPECT_NE(table.find(expectedRows(values, t.components, -1.0, t.lists)), std::string::npos) << table;
+        EXPECT_EQ(table.find(expectedRows(values, t.components, 1.0, t.lists)), std::string::npos);
+    }
+
+    const std::string title = " BEAM MEMBER FORCE (IN LOCAL COORDINATES)\n\n";
+    EXPECT_NE(text.find(title + " Elem   Node   *------- Internal Forces --------*\n"
+                                "                   Nx          Sxy          Mz\n"
+                                " ----   ----   ----------  ----------  ----------\n"),
+              std::string::npos)
+        << "no unit line in this edition";
+    EXPECT_EQ(text.find(" FRAME MEMBER FORCE"), std::string::npos);
+    ASSERT_NE(text.find(title), std::string::npos);
+    std::istringstream lines(text.substr(text.find(title)));
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
+    }
+    ASSERT_EQ(rows.size(), 4u) << text;
+    // Member 1 from the base, member 2 to the tip: N, S, M at the first and second ends.
+    const double expected[2][2][3] = {{{H, P, P * L}, {H, -P, -P * L / 2}}, {{H, P, P * L / 2}, {H, -P, 0}}};
+    for (int m = 0; m < 2; ++m) {
+        const std::vector<double>& first = rows[(size_t)(2 * m)];
+        const std::vector<double>& second = rows[(size_t)(2 * m + 1)];
+        ASSERT_EQ(first.size(), 5u);
+        ASSERT_EQ(second.size(), 4u);
+        const Element* e = modelTables.elementTable[(int)first[0] - 1];
+        const int k = e->nodes[0] == base ? 0 : 1;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(first[2 + c], expected[k][0][c], 5e-4 * P * L) << "member " << k + 1 << " end 1, value " << c;
+            EXPECT_NEAR(second[1 + c], expected[k][1][c], 5e-4 * P * L) << "member " << k + 1 << " end 2, value " << c;
+        }
+    }
+}
+
+// A 3-D solid model holding a shell strip (5 x 1 in ten by two cells, t = 0.1, clamped at
+// x = 0 under q = 1) and beside it a unit brick pulled up by F on its top, its base held
+// along z: solved from the Solve menu and saved from Save As Text with stresses, strains
+// and principal stresses.
+class SolidWithShellsReport : public InRunningFrame<SolvedModel> {
+protected:
+    static constexpr double F = 8.0;
+    void solveFromMenu() {
+        productVariant = variantStandard;   // the analysis kind as the standard edition sets it
+        useKind(elementSolid);
+        productVariant = started;
+        for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+        for (int16_t item : {outputDisplacement, outputNormalStress, outputNormalStrain, outputPrincipalStress})
+            modelFileState.analysisOptionFlags[item] = 1;
+        PropertySet* shell = material(elementShell, 1.0e6, 0.0, 0.1);
+        constexpr int along = 10, across = 2;
+        std::vector<Node*> grid;
+        auto at = [&](int i, int j) { return grid[(size_t)j * (along + 1) + i]; };
+        for (int j = 0; j <= across; ++j)
+            for (int i = 0; i <= along; ++i) grid.push_back(node(5.0 * i / along, 1.0 * j / across));
+        std::vector<Element*> strip;
+        for (int j = 0; j < across; ++j)
+            for (int i = 0; i < along; ++i)
+                strip.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, shell, 2));
+        SurfaceMesh* mesh = surfaceOf(strip);
+        BoundarySet* clamp = support(63);
+        for (int j = 0; j <= across; ++j) at(0, j)->boundarySet = clamp;
+        std::vector<Node*> corners;
+        const double square[4][2] = {{2, 2}, {3, 2}, {3, 3}, {2, 3}};
+        for (int k = 0; k <= 1; ++k)
+            for (const auto& xy : square) corners.push_back(node(xy[0], xy[1], 1.0 + k));
+        volumeWith({elementOf(corners, material(elementSolid, 1.0e4, 0.0), 3)});
+        const int baseMasks[4] = {7, 6, 4, 5};
+        for (int k = 0; k < 4; ++k) corners[(size_t)k]->boundarySet = support(baseMasks[k]);
+        load(loadUniform, loadDirectionZ, 1.0, loadObjectSurfaces, {mesh});
+        load(loadNodalForce, loadDirectionZ, F / 4.0, loadObjectNodes, {corners[4], corners[5], corners[6], corners[7]});
+        openSavedModelInView();
+        if (HasFatalFailure()) return;
+        solveFromTheSolveMenu();
+        ASSERT_EQ(solutionState, statusSolved);
+    }
+    std::string saveAsText(const char* name) {
+        ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportNormalStresses = ReportOptions.reportNormalStrains = ReportOptions.reportPrincipalStresses = 1;
+        ReportOptions.reportStepSelection.interval = 1;
+        std::vector<std::string> shown;
+        std::string text = saveAsTextFromMenu(testSettingsFolder() + "/" + name, acceptItems, &shown);
+        for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+        return text;
+    }
+    // Each title's tables in the order written, each up to the next title.
+    static std::vector<std::string> tablesTitled(const std::string& text, const std::string& title) {
+        std::vector<std::string> tables;
+        for (size_t at = text.find(title); at != std::string::npos; at = text.find(title, at + 1)) {
+            const size_t end = text.find(":", at + title.size());
+            tables.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        }
+        return tables;
+    }
+    ProductVariant started = variantStandard;
+    void SetUp() override {
+        InRunningFrame<SolvedModel>::SetUp();
+        started = productVariant;
+    }
+};
+
+class SolidWithShellsReportInProcessorEdition : public SolidWithShellsReport {
+protected:
+    const char* edition() const override { return "6"; }
+};
+
+bool isBrick(const Element* e) { return e->nodeCount == 8; }
+bool isShellCell(const Element* e) { return e->nodeCount == 4; }
+
+// Every table first lists the brick (six stresses or strains, three principal values a
+// node) under the solid's column line, then a second table lists the shells (eight and five
+// values) under the shell's. The brick carries F on its unit area: sigma ZZ = F at every
+// node; the strip's clamped end carries MXX = q L^2 / 2.
+TEST_F(SolidWithShellsReport, EachTableOfTheSolidIsFollowedByOneOfItsShells) {
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    const std::string text = saveAsText("solid-with-shells.txt");
+    ASSERT_FALSE(text.empty());
+    struct Table {
+        const char* title;
+        int16_t item;
+        int stored, solid, shell;
+        const char *solidColumns, *shellColumns;
+    } const tables[] = {
+        {" NORMAL & SHEAR STRESS:", 2, 8, 6, 8, "Sigma ZZ      Sigma XY      Sigma YZ      Sigma ZX\n", "Sigma ZX        MXX"},
+        {" NORMAL & SHEAR STRAIN:", 3, 8, 6, 8, "Epsilon Z     Gamma XY", "Epsilon ZX     Theta XX"},
+        {" PRINCIPAL STRESS:", 4, 5, 3, 5, "Sigma 3\n", "Sigma 3          M1"},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.title);
+        const std::vector<std::string> written = tablesTitled(text, t.title);
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_NE(written[0].find(t.solidColumns), std::string::npos) << written[0];
+        EXPECT_NE(written[1].find(t.shellColumns), std::string::npos) << written[1];
+        const std::vector<double> values = storedValues(t.item, t.stored);
+        ASSERT_FALSE(values.empty());
+        EXPECT_NE(written[0].find(printedRows(values, t.stored, t.solid, 1.0, isBrick)), std::string::npos);
+        EXPECT_NE(written[1].find(printedRows(values, t.stored, t.shell, 1.0, isShellCell)), std::string::npos);
+    }
+    // Sigma ZZ, the third value of each brick row.
+    int brickRows = 0;
+    std::istringstream lines(tablesTitled(text, " NORMAL & SHEAR STRESS:")[0]);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (numbers.size() < 7 || !words.eof()) continue;
+        EXPECT_NEAR(numbers[numbers.size() - 4], F, 5e-4 * F) << line;
+        ++brickRows;
+    }
+    EXPECT_EQ(brickRows, 8);
+    // MXX at the clamped end of the strip, the cantilever's q L^2 / 2 a unit width.
+    int rootRows = 0;
+    std::istringstream shellLines(tablesTitled(text, " NORMAL & SHEAR STRESS:")[1]);
+    for (std::string line; std::getline(shellLines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if (numbers.size() < 9 || !words.eof()) continue;
+        const Node* at = modelTables.nodeTable[(int)numbers[numbers.size() - 9] - 1];
+        if (at->coordinates[0] > 1e-9) continue;
+        EXPECT_NEAR(std::fabs(numbers[numbers.size() - 3]), 12.5, 0.01 * 12.5) << line;
+        ++rootRows;
+    }
+    EXPECT_EQ(rootRows, 4);   // two cells, two clamped nodes each
+}
+
+// In the pre- and post-processor edition only the stresses get the shells' table: headed
+// by the shells' forces and moments, written as stored, while the brick's rows above are
+// sign-reversed; strains and principal stresses list the brick alone, sign-reversed.
+TEST_F(SolidWithShellsReportInProcessorEdition, OnlyTheStressesGetTheShellsTable) {
+    ASSERT_EQ(productVariant, variantPreAndPostProcessing);
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    const std::string text = saveAsText("solid-with-shells-edition.txt");
+    ASSERT_FALSE(text.empty());
+    saveScreenshot(mainFrameWindow, "solid-with-shells-edition-report");
+    const std::vector<double> stresses = storedValues(2, 8);
+    ASSERT_FALSE(stresses.empty());
+    const std::vector<std::string> stressTables = tablesTitled(text, " NORMAL & SHEAR STRESS:");
+    ASSERT_EQ(stressTables.size(), 2u);
+    EXPECT_NE(stressTables[0].find(printedRows(stresses, 8, 6, -1.0, isBrick)), std::string::npos) << stressTables[0];
+    EXPECT_NE(stressTables[1].find(" Elem No.   Node No.        FX            FY            FXY           MX            MY"
+                                   "           MXY            QX             QY\n"),
+              std::string::npos)
+        << stressTables[1];
+    EXPECT_NE(stressTables[1].find(printedRows(stresses, 8, 8, 1.0, isShellCell)), std::string::npos) << stressTables[1];
+    struct Table {
+        const char* title;
+        int16_t item;
+        int stored, solid;
+    } const tables[] = {{" NORMAL & SHEAR STRAIN:", 3, 8, 6}, {" PRINCIPAL STRESS:", 4, 5, 3}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.title);
+        const std::vector<std::string> written = tablesTitled(text, t.title);
+        ASSERT_EQ(written.size(), 1u);
+        const std::vector<double> values = storedValues(t.item, t.stored);
+        EXPECT_NE(written[0].find(printedRows(values, t.stored, t.solid, -1.0, isBrick)), std::string::npos) << written[0];
+    }
 }
 
 // The heading of each nodal table by analysis kind, line members and shells.
@@ -441,6 +819,34 @@ TEST_F(NodalHeadings, ANodeWithoutDegreesOfFreedomGetsItsNumberAlone) {
     node(1.0, 2.0)->dofCount = 0;
     ReportOptions.reportNoHeading = 1;
     EXPECT_EQ(written(writeNodalDisplacementTable), "\n      1  \n");
+}
+
+// The report's short type names: by the set's element type and the element's node count,
+// none for a pair outside the table, "None" without a set.
+TEST(ReportElementTypeNames, TypeAndNodeCountGiveTheShortName) {
+    struct Case {
+        int16_t type, nodes;
+        const char* name;
+    } const cases[] = {
+        {elementSolid, 10, "SLD-T10"},          {elementPlaneStress, 5, ""},        {elementTruss3d, 7, "TRUSS3D"},
+        {elementPlaneStrain, 8, "PLN-Q8 "},     {elementAxisymmetric, 3, "AXI-T3 "}, {elementPlate, 6, "PBD-T6 "},
+        {elementShell, 4, "SHK-Q4 "},           {elementSolid, 6, "SLD-P6 "},       {elementFrame2d, 2, "FRAME2D"},
+        {elementPlaneSeepage, 4, "PLH-Q4 "},    {elementAxisymmetricSeepage, 6, "AXIH-T6"},
+        {elementVolumeHeat, 15, "SOH-P15"},     {elementLineHeat, 2, "LHEAT"},      {elementAxisymmetricShell, 3, "AXI-SHELL"},
+        {elementSeepageLineInterface, 6, "INTR-Q6"}, {elementSeepageInterface, 8, ""},
+        {elementSeepage3dInterface, 6, "INTR-V6"}, {elementSeepageSurfaceInterface, 16, "INTR-16"},
+        {elementSlipBar, 2, ""},                {elementVolumeInterface, 16, ""},   {elementShell, 9, ""},
+    };
+    for (const Case& c : cases) {
+        Element e{};
+        e.nodeCount = c.nodes;
+        PropertySet set{};
+        set.elementType = c.type;
+        EXPECT_STREQ(getElementTypeName(&e, &set), c.name) << c.type << " with " << c.nodes << " nodes";
+    }
+    Element e{};
+    e.nodeCount = 4;
+    EXPECT_STREQ(getElementTypeName(&e, nullptr), "None");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A model fixture in the running frame: the program started in the standard edition,
-// its menus enabled for the model, and the options dialog of a run answered O.K.
+// A model fixture in the running frame: the program started in the standard edition (or
+// the one a fixture's edition() names), its menus enabled for the model, and the options
+// dialog of a run answered O.K.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "analysis/analysis_control.h"
 #include "analysis/solver_status.h"
+#include "platform/product_variants.h"
 #include "graphics/view_navigation.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -24,12 +26,17 @@ class InRunningFrame : public Model {
 protected:
     void SetUp() override {
         REQUIRE_WINDOW_SYSTEM();
-        setenv("QUADRIVEL_VARIANT", "0", 1);
+        setenv("QUADRIVEL_VARIANT", edition(), 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        const ProductVariant started = productVariant;
         acceptRunOptionsAsTheyOpen(true);
         Model::SetUp();
+        // The model fixtures start in the standard edition: the program's own comes back.
+        productVariant = started;
         enableMenusForModel(true);
     }
+    // The QUADRIVEL_VARIANT code the program starts with.
+    virtual const char* edition() const { return "0"; }
     void TearDown() override {
         acceptRunOptionsAsTheyOpen(false);
         if (mainFrameWindow) shutDownProgram();
