@@ -723,6 +723,16 @@ void fieldPairTable(bool components, bool norm, int16_t componentItem, int16_t n
     }
 }
 
+// The field value, its gradient, its flux and the flux direction, each when asked for;
+// a table whose item the run did not store is left out after the loader's notice.
+void fieldValueTables(int32_t directionComponents) {
+    const ReportOptionsRecord& o = ReportOptions;
+    if (o.reportTemperatureOrHead && loadItem(resultFieldValues, 1)) writeNodalTemperatureTable();
+    fieldPairTable(o.reportGradient, o.reportGradientNorm, resultGradients, resultGradientNorm, 3);
+    fieldPairTable(o.reportFluxOrVelocity, o.reportFluxNorm, resultFluxes, resultFluxNorm, 0);
+    if (o.reportFluxDirection && loadItem(resultFluxDirections, directionComponents)) writeFlowDirectionTable();
+}
+
 }  // namespace
 
 namespace {
@@ -976,10 +986,7 @@ void writeStepResultSections(int32_t) {
     const ReportOptionsRecord& o = ReportOptions;
     int16_t kind = analysisSettings.activeAnalysisKind;
     if (isHeatKind() || isSeepageKind()) {
-        if (o.reportTemperatureOrHead && loadItem(resultFieldValues, 1)) writeNodalTemperatureTable();
-        fieldPairTable(o.reportGradient, o.reportGradientNorm, resultGradients, resultGradientNorm, 3);
-        fieldPairTable(o.reportFluxOrVelocity, o.reportFluxNorm, resultFluxes, resultFluxNorm, 0);
-        if (o.reportFluxDirection && loadItem(resultFluxDirections, 1)) writeFlowDirectionTable();
+        fieldValueTables(1);
         if (o.reportFieldPorePressure && loadItem(resultSeepagePorePressures, 1)) writePorePressureTable();
         if (o.reportSettlement && loadItem(resultSettlement, 1)) writeNodalSettlementTable();
         return;
@@ -1051,6 +1058,8 @@ void writeStepResultSections(int32_t) {
         writePrincipalDirectionTable(" PRINCIPAL STRESS DIRECTION:", principalCount);
     if (o.reportPrincipalStrainDirections && loadItem(7, principalCount))
         writePrincipalDirectionTable(" PRINCIPAL STRAIN DIRECTION:", principalCount);
+    // A continuum run asks for the direction's components one by one.
+    fieldValueTables(analysisSettings.analysisDimension);
     // The edition's runs store the pore pressure after the six stress values.
     if (o.reportStructuralPorePressure &&
         (variant ? loadItemFrom(resultStresses, variantPorePressureComponent, 1) : loadItem(resultPorePressures, 1)))

@@ -322,6 +322,71 @@ void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
     }
 }
 
+// "Text Output Items" with the given boxes ticked (again should a tick not show),
+// then O.K.
+std::vector<int16_t> boxesToTick;
+void tickBoxes(WindowRef dialog, uint16_t number) {
+    if (number != 142) return;
+    static WindowRef shown;
+    shown = dialog;
+    for (int16_t box : boxesToTick) {
+        static int16_t ticking;
+        ticking = box;
+        for (int attempt = 0; attempt < 4 && !isCheckBoxChecked(dialog, box); ++attempt) {
+            clickDialogButton(getDialogItem(dialog, box));
+            if (pumpUntil([] { return isCheckBoxChecked(shown, ticking); }, 1500)) break;
+            pumpFor(900);   // past the double-click time before the next click
+        }
+        EXPECT_TRUE(isCheckBoxChecked(dialog, box)) << "box " << box;
+    }
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+// A plane stress run stores no temperature, gradient, flux or flux direction: each box of
+// them ticked gives the loader's one notice, no table of its own and otherwise the very
+// report of the same run without it.
+TEST_F(PlaneModelWithFrame, FieldItemsOfAContinuumRunGiveTheLoadersNoticeAndNoTable) {
+    REQUIRE_WINDOW_SYSTEM();
+    solveFromMenu();
+    if (HasFatalFailure()) return;
+    const std::string whole = saveAsText("continuum-without-field-items.txt");
+    ASSERT_NE(whole.find(" NODAL DISPLACEMENTS:"), std::string::npos);
+    ASSERT_NE(whole.find(" NORMAL & SHEAR STRESS:"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::vector<int16_t> boxes;
+        uint8_t ReportOptionsRecord::*first;
+    } const cases[] = {
+        {"Temperature", {17}, &ReportOptionsRecord::reportTemperatureOrHead},
+        {"Gradient", {23}, &ReportOptionsRecord::reportGradient},
+        {"Gradient Norm", {24}, &ReportOptionsRecord::reportGradientNorm},
+        {"Gradient with its norm", {23, 24}, &ReportOptionsRecord::reportGradient},
+        {"Flux", {20}, &ReportOptionsRecord::reportFluxOrVelocity},
+        {"Flux norm", {21}, &ReportOptionsRecord::reportFluxNorm},
+        {"Flux with its norm", {20, 21}, &ReportOptionsRecord::reportFluxNorm},
+        {"Flux dir.", {22}, &ReportOptionsRecord::reportFluxDirection},
+        {"all of them", {17, 20, 21, 22, 23, 24}, &ReportOptionsRecord::reportFluxDirection},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyItemNoticeShown = 0;
+        ReportOptions = ReportOptionsRecord{};
+        ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
+        ReportOptions.reportNormalStresses = 1;
+        ReportOptions.reportStepSelection.interval = 1;
+        boxesToTick = c.boxes;
+        std::vector<std::string> shown;
+        const std::string text =
+            saveAsTextFromMenu(testSettingsFolder() + "/continuum-field-items-" + std::to_string(++serial) + ".txt",
+                               tickBoxes, &shown);
+        EXPECT_EQ(ReportOptions.*c.first, 1);
+        EXPECT_EQ(shown, std::vector<std::string>{"64 bit version data or invalid data pointer in output."});
+        EXPECT_EQ(text, whole);
+    }
+    saveScreenshot(mainFrameWindow, "continuum-field-items-report");
+}
+
 TEST_F(PlaneModelWithFrame, SelectedObjectsOnlyListsThePickedElementAndItsNodes) {
     REQUIRE_WINDOW_SYSTEM();
     solveFromMenu();
