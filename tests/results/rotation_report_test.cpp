@@ -262,6 +262,20 @@ TEST_F(PlaneModelWithFrame, AFrameModelChangedSinceItsSolutionIsSolvedAgainForTh
     EXPECT_NE(text.find(" FRAME MEMBER FORCE"), std::string::npos);
 }
 
+// The member rows under a title: element, first node and three values, then the second
+// node and three values.
+std::vector<std::vector<double>> memberRowsAfter(const std::string& text, const std::string& title) {
+    std::istringstream lines(text.substr(text.find(title)));
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<double> numbers;
+        for (double v; words >> v;) numbers.push_back(v);
+        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
+    }
+    return rows;
+}
+
 void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
     const std::string title = " FRAME MEMBER FORCE (IN LOCAL COORDINATES)\n\n";
     const std::string units = std::string(17, ' ') + "(kN)        " + "(kN)      " + "(kN-m)      " + "\n";
@@ -281,15 +295,7 @@ void PlaneModelWithFrame::expectCantileverForces(const std::string& text) {
             if (modelTables.elementTable[i] == e) return i + 1;
         return 0;
     };
-    // The rows: element, first node and three values; then second node and three values.
-    std::istringstream lines(text.substr(text.find(title)));
-    std::vector<std::vector<double>> rows;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::vector<double> numbers;
-        for (double v; words >> v;) numbers.push_back(v);
-        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
-    }
+    const std::vector<std::vector<double>> rows = memberRowsAfter(text, title);
     ASSERT_EQ(rows.size(), 4u) << text;
     struct End {
         double N, S, M;
@@ -570,14 +576,7 @@ TEST_F(PlaneModelWithFrameInProcessorEdition, TheReportReversesTheStressSignsAnd
         << "no unit line in this edition";
     EXPECT_EQ(text.find(" FRAME MEMBER FORCE"), std::string::npos);
     ASSERT_NE(text.find(title), std::string::npos);
-    std::istringstream lines(text.substr(text.find(title)));
-    std::vector<std::vector<double>> rows;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::vector<double> numbers;
-        for (double v; words >> v;) numbers.push_back(v);
-        if ((numbers.size() == 5 || numbers.size() == 4) && words.eof()) rows.push_back(numbers);
-    }
+    const std::vector<std::vector<double>> rows = memberRowsAfter(text, title);
     ASSERT_EQ(rows.size(), 4u) << text;
     // Member 1 from the base, member 2 to the tip: N, S, M at the first and second ends.
     const double expected[2][2][3] = {{{H, P, P * L}, {H, -P, -P * L / 2}}, {{H, P, P * L / 2}, {H, -P, 0}}};
