@@ -217,6 +217,12 @@ bool loadItemFrom(int16_t item, int32_t first, int32_t count) {
 
 bool loadItem(int16_t item, int32_t count) { return loadItemFrom(item, 0, count); }
 
+// Record numbers: nodes and elements are printed as their table position plus one.
+void numberReportRecords() {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
+    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+}
+
 void stepBanner(int32_t n, bool combination) {
     const char* rule = combination ? "==========================\n" : "================\n";
     writeReportNewlines(5);
@@ -833,6 +839,9 @@ struct MemberSigns {
     double sign[12];
 };
 
+// The forces as stored; a truss row prints the end-2 axial force.
+const MemberSigns storedMemberSigns = {6, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+
 void memberForceRows(int16_t type, const MemberSigns& m) {
     if (!lineElementResults.memberEndForces) return;
     auto values = [&m](const double* f, int first) {
@@ -891,15 +900,13 @@ void writeMemberForceTable(int16_t type) {
         forceUnitLine(17, {{1, 12}, {1, 10}, {5, 12}});
         writeReportText(" ----   ----   ----------  ----------  ----------\n");
     }
-    static const MemberSigns stored = {6, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
-    memberForceRows(type, stored);
+    memberForceRows(type, storedMemberSigns);
 }
 
 void writeVariantMemberForceTable(int16_t type) {
     writeReportNewlines(5);
     // The edition reports the forces the member puts on its first node.
-    static const MemberSigns rod = {0, {-1}}, shell = {0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-                             beam = {0, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    static const MemberSigns rod = {0, {-1}}, beam = {0, {-1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                              spaceBeam = {0, {-1, -1, -1, -1, 1, -1, 1, 1, 1, 1, -1, 1}};
     if (isTrussType(type)) {
         writeReportText(" ROD MEMBER FORCE (IN LOCAL COORDINATES)\n\n");
@@ -920,7 +927,7 @@ void writeVariantMemberForceTable(int16_t type) {
         writeReportText(" Elem   Node   *------- Internal Forces --------*\n");
         writeReportText("                   Nx          Sxy          Mz\n");
         writeReportText(" ----   ----   ----------  ----------  ----------\n");
-        memberForceRows(type, axisymmetric ? shell : beam);
+        memberForceRows(type, axisymmetric ? storedMemberSigns : beam);
     }
 }
 
@@ -995,8 +1002,7 @@ void writeStepResultSections(int32_t) {
     if (lineModel && isKeptLineSolutionStale()) {
         // The model changed since its solution was kept: solve it again before listing.
         solveLineElementModel();
-        for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
-        for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+        numberReportRecords();
     }
     if (!isSolutionAvailable()) {
         if (!lineModel) dataText("The problem has not been solved. No output!\n");
@@ -1100,9 +1106,7 @@ bool writeResultsTextReport(const char* path) {
     // The column sets of the nodal tables follow the line members and shells of the model.
     detectLineMemberType();
     detectShellsInSolidModel();
-    // Record numbers: nodes and elements are printed as their table position plus one.
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
-    for (int32_t i = 0; i < modelTables.elementCount; ++i) modelTables.elementTable[i]->index = i;
+    numberReportRecords();
     if (ReportOptions.reportSelectedObjectsOnly) markReportedObjects();
     int16_t list = -1;
     bool combination = false;
