@@ -3,7 +3,7 @@
 // Used by the solver benchmark and by the solver tests.
 #pragma once
 
-#include "analysis/equation_model.h"
+#include "analysis/solvers/equation_model.h"
 
 #include <cmath>
 #include <cstdint>

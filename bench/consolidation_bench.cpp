@@ -6,15 +6,16 @@
 // Each run is a child process of its own: the element matrices formed and the stresses
 // recovered on worker threads, then on the calling thread only; the top centre's
 // settlement of both is printed, and must be the same.
-#include "analysis/analysis_control.h"
-#include "analysis/element_assembly.h"
-#include "analysis/element_matrices.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "analysis/stress_recovery.h"
-#include "attributes/field_conditions.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "attributes/records/field_conditions.h"
 #include "bench/bench_support.h"
+#include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "bench/pressed_cube.h"
@@ -44,7 +45,7 @@ int runConsolidation(int n) {
     timeIncrementFactor = 2.0;
     timeStepCount = (int16_t)steps;
     saveModelToPath((folder + "/cube.mtr").c_str());
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     double t0 = benchSeconds(), c0 = benchCpuSeconds();
     runSolveCommand();
     double t1 = benchSeconds(), c1 = benchCpuSeconds();
@@ -59,10 +60,10 @@ int runConsolidation(int n) {
     }
     printf("%s: status %d, equations %d, %d steps %.2f s (processor %.2f s), matrices on threads %d, "
            "stresses on threads %d, top centre u_z %.12e, sum of values %.17g, peak memory %.0f MB\n",
-           elementWorkOnThreads ? "worker threads" : "one thread", solutionState, equationCount, steps, t1 - t0,
+           elementWorkOnThreads ? "worker threads" : "one thread", analysisSetup.solutionState, solveState.equationCount, steps, t1 - t0,
            c1 - c0, elementMatricesFormedOnThreads, stressesRecoveredOnThreads, settlement, sum, peakMegabytes());
     fflush(stdout);
-    return solutionState == statusSolved ? 0 : 1;
+    return analysisSetup.solutionState == statusSolved ? 0 : 1;
 }
 
 }  // namespace

@@ -8,21 +8,21 @@
 // anchors are measured in the same run on the same matrices: the kit's bare
 // factorisation of K with one solve of q right-hand sides, and one bare solve of a
 // single right-hand side with the factor of the effective stiffness.
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/angle_weights.h"
-#include "analysis/dynamic_loads.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/element_preparation.h"
-#include "analysis/mass_damping_assembly.h"
-#include "analysis/post_solution.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
-#include "analysis/solve_model_view.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/sparse_solver.h"
-#include "analysis/time_integration.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/angle_weights.h"
+#include "analysis/drivers/dynamic_loads.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/solvers/mass_damping_assembly.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_solver.h"
+#include "analysis/drivers/time_integration.h"
 #include "bench/bench_support.h"
 #include "bench/pressed_cube.h"
 #include "model/model_file_layout.h"
@@ -40,7 +40,7 @@ int cubeSize = 0;
 // The cube's storage and matrices up to the assembled stiffness and mass.
 bool prepare(int n, int16_t massKind, double* assemblySeconds) {
     buildPressedCube(n, folder, 1.0, true);
-    LoadSet* pressure = loadSetTable[0];
+    LoadSet* pressure = attributeSetTables.loadSetTable[0];
     pressure->dynamicState = loadHarmonic;
     pressure->harmonicStart = 0.0;
     pressure->harmonicEnd = 1e9;
@@ -63,7 +63,7 @@ bool prepare(int n, int16_t massKind, double* assemblySeconds) {
     openSolverScratchFiles();
     if (assembleSparseStiffness(1) != statusSolved) return false;
     closeSolverScratchFiles();
-    int64_t count = massKind == consistentMass ? matrixEntryCount : equationCount;
+    int64_t count = massKind == consistentMass ? solveState.matrixEntryCount : solveState.equationCount;
     if (!allocateMassMatrix(count) || assembleSparseMassMatrix(count) != statusSolved) return false;
     *assemblySeconds = benchSeconds() - t0;
     return true;
@@ -74,27 +74,27 @@ int runModes(int p) {
     resetDynamicSettings();
     double assembly = 0.0;
     if (!prepare(n, consistentMass, &assembly)) return 1;
-    int32_t q = subspaceSizeFor(p, equationCount);
+    int32_t q = subspaceSizeFor(p, solveState.equationCount);
     allocateModeVectors(q);
-    std::vector<double> stiffness(matrixEntries, matrixEntries + matrixEntryCount);
+    std::vector<double> stiffness(solveState.matrixEntries, solveState.matrixEntries + solveState.matrixEntryCount);
     double t0 = benchSeconds();
-    bool sound = solveSubspaceIteration(equationCount, q, true, p);
+    bool sound = solveSubspaceIteration(solveState.equationCount, q, true, p);
     double t1 = benchSeconds();
     // Anchors on the same stiffness: the bare factorisation and one solve of q vectors.
-    std::copy(stiffness.begin(), stiffness.end(), matrixEntries);
+    std::copy(stiffness.begin(), stiffness.end(), solveState.matrixEntries);
     double dummy = 0.0;
     double k0 = benchSeconds();
-    callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 0);
-    callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 1);
+    callSparseSolverStage(solveState.matrixEntries, &dummy, solveState.skylineColumnPointers, sparseColumnIndices, solveState.equationCount, 1, 0);
+    callSparseSolverStage(solveState.matrixEntries, &dummy, solveState.skylineColumnPointers, sparseColumnIndices, solveState.equationCount, 1, 1);
     double k1 = benchSeconds();
-    std::vector<double> block((size_t)equationCount * q, 1.0);
-    callSparseSolverStage(matrixEntries, block.data(), skylineColumnPointers, sparseColumnIndices, equationCount, q, 2);
+    std::vector<double> block((size_t)solveState.equationCount * q, 1.0);
+    callSparseSolverStage(solveState.matrixEntries, block.data(), solveState.skylineColumnPointers, sparseColumnIndices, solveState.equationCount, q, 2);
     double k2 = benchSeconds();
-    callSparseSolverStage(matrixEntries, &dummy, skylineColumnPointers, sparseColumnIndices, equationCount, 1, 3);
+    callSparseSolverStage(solveState.matrixEntries, &dummy, solveState.skylineColumnPointers, sparseColumnIndices, solveState.equationCount, 1, 3);
     double target = (k1 - k0) + subspacePassCount * (k2 - k1);
-    printf("modes %d: equations %d, q %d, assembly of K and M %.2f s\n", p, equationCount, q, assembly);
+    printf("modes %d: equations %d, q %d, assembly of K and M %.2f s\n", p, solveState.equationCount, q, assembly);
     printf("modes %d: extraction %.2f s, %d iterations, converged %d, first frequency %.6f rad/s\n", p, t1 - t0,
-           subspacePassCount, subspaceConverged, sound ? std::sqrt(modeValues[0]) : 0.0);
+           subspacePassCount, subspaceConverged, sound ? std::sqrt(solveState.modeValues[0]) : 0.0);
     printf("modes %d: kit factorisation %.2f s, one solve of %d right-hand sides %.3f s\n", p, k1 - k0, q, k2 - k1);
     printf("modes %d: extraction / (factorisation + iterations x solve) %.2f (target 1.5)\n", p, (t1 - t0) / target);
     printf("modes %d: peak memory %.0f MB\n", p, peakMegabytes());
@@ -126,14 +126,14 @@ int runSteps(int steps) {
     double t4 = benchSeconds();
     // Anchor: a bare solve of one right-hand side with the effective factor (the mean of ten).
     factorizeEffectiveMatrix();
-    std::vector<double> one(equationCount, 1.0);
+    std::vector<double> one(solveState.equationCount, 1.0);
     double s0 = benchSeconds();
     for (int k = 0; k < 10; ++k)
-        callSparseSolverStage(matrixEntries, one.data(), skylineColumnPointers, sparseColumnIndices, equationCount, 1, 2);
+        callSparseSolverStage(solveState.matrixEntries, one.data(), solveState.skylineColumnPointers, sparseColumnIndices, solveState.equationCount, 1, 2);
     double s1 = s0 + (benchSeconds() - s0) / 10;
     releaseEffectiveFactor();
     double perStep = ((t4 - t3) - (t2 - t1)) / steps;
-    printf("steps: equations %d, assembly of K and M %.2f s, start and effective matrix %.2f s\n", equationCount,
+    printf("steps: equations %d, assembly of K and M %.2f s, start and effective matrix %.2f s\n", solveState.equationCount,
            assembly, t1 - t0);
     printf("steps: factorisation %.2f s, %d Newmark steps %.2f s (status %d)\n", t2 - t1, steps, t4 - t3, status);
     printf("steps: one step %.4f s, one bare solve %.4f s, ratio %.2f (target 1.5)\n", perStep, s1 - s0,

@@ -14,33 +14,33 @@
 // the solve command end to end; the same pipeline step by step with the seconds of
 // each phase, followed by the bare analysis and factorisation of the sparse kit on
 // the matrix the program assembled.
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/angle_weights.h"
-#include "analysis/element_assembly.h"
-#include "analysis/element_library.h"
-#include "analysis/element_matrices.h"
-#include "analysis/element_matrix_file.h"
-#include "analysis/equation_model.h"
-#include "analysis/library_element.h"
-#include "analysis/nodal_smoothing.h"
-#include "analysis/load_vector.h"
-#include "analysis/post_solution.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
-#include "analysis/solve_model_view.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/sparse_direct_kit.h"
-#include "analysis/sparse_ordering.h"
-#include "analysis/sparse_solver.h"
-#include "analysis/stress_recovery.h"
-#include "attributes/boundary_sets.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/angle_weights.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/elements/element_library.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/solvers/element_matrix_file.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/recovery/nodal_smoothing.h"
+#include "analysis/drivers/load_vector.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_direct_kit.h"
+#include "analysis/solvers/sparse_ordering.h"
+#include "analysis/solvers/sparse_solver.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "attributes/records/boundary_sets.h"
 #include "bench/bench_support.h"
 #include "bench/pressed_cube.h"
-#include "attributes/integration_scheme.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/integration_scheme.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -48,7 +48,6 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/memory_blocks.h"
-#include "shell/document_commands.h"
 #include "shell/fresh_model.h"
 #include "shell/preferences.h"
 
@@ -80,8 +79,8 @@ int runCommand(int n) {
     runSolveCommand();
     double t1 = benchSeconds(), c1 = benchCpuSeconds();
     printf("solve command: status %d, equations %d, whole solve %.2f s (processor %.2f s), peak memory %.0f MB\n",
-           solutionState, equationCount, t1 - t0, c1 - c0, peakMegabytes());
-    return solutionState == statusSolved ? 0 : 1;
+           analysisSetup.solutionState, solveState.equationCount, t1 - t0, c1 - c0, peakMegabytes());
+    return analysisSetup.solutionState == statusSolved ? 0 : 1;
 }
 
 int runPhases(int n) {
@@ -105,7 +104,7 @@ int runPhases(int n) {
 
     numberEquations();
     if (!buildEquationToDofMap() || !buildSparseMatrixMapOrderingLater(sparseAnalysisBesideAssembly) ||
-        !Allocate_gsm(matrixEntryCount)) {
+        !Allocate_gsm(solveState.matrixEntryCount)) {
         printf("phases: the sparse map or the matrix cannot be allocated\n");
         return 1;
     }
@@ -149,12 +148,12 @@ int runPhases(int n) {
     double t7 = benchSeconds(), p7 = benchCpuSeconds();
     runSparseSolverStage(3);
     shiftSparseIndicesToZeroBased();
-    double uz = loadVector[nodeFirstDofPositions[topCentre(n)->index] + 2];
+    double uz = solveState.loadVector[solveState.nodeFirstDofPositions[topCentre(n)->index] + 2];
 
     // The kit alone on the same matrix, with every ordering it offers and with the
     // node-graph nested dissection handed over as a given ordering.
-    std::vector<double> loads(equationCount, 0.0);
-    for (int32_t i = 0; i < equationCount; ++i) loads[i] = 1.0;
+    std::vector<double> loads(solveState.equationCount, 0.0);
+    for (int32_t i = 0; i < solveState.equationCount; ++i) loads[i] = 1.0;
     struct Ordering {
         const char* name;
         int32_t choice, given;
@@ -179,23 +178,23 @@ int runPhases(int n) {
         double dummy = 0.0;
         std::vector<double> b = loads;
         double k0 = benchSeconds(), c0 = benchCpuSeconds();
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, equationCount, matrixEntries,
-                            skylineColumnPointers, sparseColumnIndices, given, 1, parameters, 0, &dummy, &dummy, &error);
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseAnalysis, solveState.equationCount, solveState.matrixEntries,
+                            solveState.skylineColumnPointers, sparseColumnIndices, given, 1, parameters, 0, &dummy, &dummy, &error);
         double k1 = benchSeconds();
         if (error == 0)
-            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, equationCount,
-                                matrixEntries, skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0,
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseFactorization, solveState.equationCount,
+                                solveState.matrixEntries, solveState.skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0,
                                 &dummy, &dummy, &error);
         double k2 = benchSeconds();
-        std::vector<double> x(equationCount);
+        std::vector<double> x(solveState.equationCount);
         if (error == 0)
-            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseSolve, equationCount, matrixEntries,
-                                skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, b.data(),
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseSolve, solveState.equationCount, solveState.matrixEntries,
+                                solveState.skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, b.data(),
                                 x.data(), &error);
         double k3 = benchSeconds(), c3 = benchCpuSeconds();
         int32_t factorEntries = parameters[17];
-        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, equationCount, matrixEntries,
-                            skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, &dummy, &dummy,
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, solveState.equationCount, solveState.matrixEntries,
+                            solveState.skylineColumnPointers, sparseColumnIndices, nullptr, 1, parameters, 0, &dummy, &dummy,
                             &error);
         shiftSparseIndicesToZeroBased();
         freeBlock(given);
@@ -213,8 +212,8 @@ int runPhases(int n) {
     finishSolutionStep(statusSolved);
     double r1 = benchSeconds(), p9 = benchCpuSeconds();
     double own = (t1 - t0) + (t2 - t1) + (t3 - t2) + (t5 - t4) + (t6 - t5) + (t7 - t6) + (r1 - r0);
-    printf("phases: equations %d, stored entries %lld, threads %d, top centre uz %.9e\n", equationCount,
-           (long long)matrixEntryCount, sparseSolverParameters[2], uz);
+    printf("phases: equations %d, stored entries %lld, threads %d, top centre uz %.9e\n", solveState.equationCount,
+           (long long)solveState.matrixEntryCount, sparseSolverParameters[2], uz);
     printf("phases: set-up (element list, save, load vector) %.2f s\n", t1 - t0);
     printf("phases: sparse map %.2f s\n", t2 - t1);
     printf("phases: element matrices %.2f s (fastest of three passes), checksum %016llx\n", elementSeconds,

@@ -15,6 +15,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
+#include "session/selection_state.h"
 #include "shell/fresh_model.h"
 
 #include <cstdio>
@@ -30,10 +31,10 @@ Curve* dividedLine(const double* a, const double* b, int n) {
 }
 
 void pickAll() {
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) {
-        ensurePickedCurveListCapacity(pickedCurveCount);
-        pickedCurveList[pickedCurveCount++] = modelTables.curveTable[i];
+        ensurePickedCurveListCapacity(selectionState.pickedCurveCount);
+        selectionState.pickedCurveList[selectionState.pickedCurveCount++] = modelTables.curveTable[i];
     }
 }
 

@@ -10,7 +10,7 @@
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "shell/fresh_model.h"
 
 #include <algorithm>
@@ -163,7 +163,7 @@ int runOnce(int target) {
     Quality q = measureQuality();
     // The mesh as model nodes and elements, in the mesher's order.
     startFreshModel();
-    dofLayout.dofPerNode = 2;
+    analysisSetup.dofLayout.dofPerNode = 2;
     PropertySet* set = createPropertySet(0, 1);
     std::unordered_map<RegionNode*, Node*> made;
     for (RegionNode* n : regionMeshLists.usedNodes) made[n] = addNodeAt(n->coordinates);

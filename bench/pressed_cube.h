@@ -3,18 +3,18 @@
 // under a uniform pressure, solved with the sparse solver.
 #pragma once
 
-#include "analysis/element_library.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/elements/element_library.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
-#include "shell/document_commands.h"
 #include "shell/fresh_model.h"
 #include "shell/preferences.h"
 
@@ -109,8 +109,8 @@ inline void buildPressedCube(int n, const std::string& folder, double unitWeight
     std::string path = folder + "/cube.mtr";
     snprintf(modelFileName, sizeof modelFileName, "%s", "cube.mtr");
     saveModelToPath(path.c_str());
-    modelModifiedFlag = 0;
-    solverKind = solverSparse;
+    modelFileState.modelModifiedFlag = 0;
+    analysisSetup.solverKind = solverSparse;
 }
 
 // The arguments every cube benchmark takes: the bricks per side, then the folder of

@@ -10,22 +10,22 @@
 // "glcontour repeats" times only the full OpenGL contour-view frame, that many times.
 #include "bench/bench_support.h"
 #include "geometry/geometry_kernel.h"
-#include "graphics/band_polygons.h"
-#include "graphics/clipped_views.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/face_shading.h"
-#include "graphics/gl_contour_bands.h"
-#include "graphics/gl_frame.h"
-#include "graphics/gl_model_redraw.h"
-#include "graphics/gl_view.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/scene_rendering.h"
-#include "graphics/stereo_pairs.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
-#include "graphics/zbuffer_rendering.h"
+#include "graphics/rendering/band_polygons.h"
+#include "graphics/rendering/clipped_views.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/gl_contour_bands.h"
+#include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/gl_model_redraw.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/scene_rendering.h"
+#include "graphics/rendering/stereo_pairs.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/rendering/zbuffer_rendering.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/result_groups.h"
@@ -37,14 +37,14 @@
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
 #include "results/contours_animation.h"
+#include "session/tool_state.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
-#include "shell/tool_state.h"
 
 #include <GL/gl.h>
 
-#include "graphics/model_drawing.h"
-#include "graphics/result_overlay_masks.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/result_overlay_masks.h"
 
 #include <algorithm>
 #include <array>
@@ -367,7 +367,7 @@ int main(int argc, char** argv) {
     createStockPensAndBrushes();
     startFreshModel();
     analysisSettings.modelClass = modelVolume;
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     DisplayFlags[flagSkipInvisibleSurfaces] = 1;
     double start = benchSeconds();
     buildBlock();

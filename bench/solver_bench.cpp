@@ -3,11 +3,11 @@
 // equations, stored entries (front width and ".fro" bytes for the frontal solver),
 // seconds per phase and the peak memory of each solver, each in a child process.
 //   solver_bench n [sparse|skyline|frontal|both]
-#include "analysis/frontal_solver.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/solution_storage.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "bench/bench_support.h"
 #include "bench/brick_cube_model.h"
 
@@ -31,20 +31,20 @@ void prepareCube(BrickBlock& cube, int n) {
     assignNodeDofPositions();
     allocateLoadAndSolutionVectors();
     for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) loadVector[3 * cube.nodeIndex(i, j, n) + 2] = -1.0;
+        for (int i = 0; i <= n; ++i) solveState.loadVector[3 * cube.nodeIndex(i, j, n) + 2] = -1.0;
 }
 
 // Relative residual of the symmetric upper-triangle rows against the loads.
 double sparseResidual(const double* solution, const double* loads) {
-    std::vector<double> r(equationCount, 0.0);
-    for (int32_t row = 0; row < equationCount; ++row)
-        for (int32_t k = skylineColumnPointers[row]; k < skylineColumnPointers[row + 1]; ++k) {
+    std::vector<double> r(solveState.equationCount, 0.0);
+    for (int32_t row = 0; row < solveState.equationCount; ++row)
+        for (int32_t k = solveState.skylineColumnPointers[row]; k < solveState.skylineColumnPointers[row + 1]; ++k) {
             int32_t column = sparseColumnIndices[k];
-            r[row] += matrixEntries[k] * solution[column];
-            if (column != row) r[column] += matrixEntries[k] * solution[row];
+            r[row] += solveState.matrixEntries[k] * solution[column];
+            if (column != row) r[column] += solveState.matrixEntries[k] * solution[row];
         }
     double difference = 0, scale = 0;
-    for (int32_t i = 0; i < equationCount; ++i) {
+    for (int32_t i = 0; i < solveState.equationCount; ++i) {
         difference = std::fmax(difference, std::fabs(r[i] - loads[i]));
         scale = std::fmax(scale, std::fabs(loads[i]));
     }
@@ -57,14 +57,14 @@ int runSparse(int n) {
     initSparseSolver();
     double t0 = benchSeconds();
     numberEquations();
-    if (!buildEquationToDofMap() || !buildSparseMatrixMap() || !Allocate_gsm(matrixEntryCount)) {
+    if (!buildEquationToDofMap() || !buildSparseMatrixMap() || !Allocate_gsm(solveState.matrixEntryCount)) {
         printf("sparse: the map or the matrix cannot be allocated\n");
         return 1;
     }
     if (assembleSparseStiffness(1) != statusSolved) return 1;
     double t1 = benchSeconds();
-    std::vector<double> loads(equationCount);
-    for (int32_t i = 0; i < equationCount; ++i) loads[i] = loadVector[equationToDofMap[i]];
+    std::vector<double> loads(solveState.equationCount);
+    for (int32_t i = 0; i < solveState.equationCount; ++i) loads[i] = solveState.loadVector[solveState.equationToDofMap[i]];
     if (runSparseSolverStage(0) != statusSolved) return 1;
     double t2 = benchSeconds();
     if (runSparseSolverStage(1) != statusSolved) return 1;
@@ -72,16 +72,16 @@ int runSparse(int n) {
     if (runSparseSolverStage(2) != statusSolved) return 1;
     double t4 = benchSeconds();
     shiftSparseIndicesToZeroBased();
-    std::vector<double> solution(equationCount);
-    for (int32_t i = 0; i < equationCount; ++i) solution[i] = loadVector[equationToDofMap[i]];
+    std::vector<double> solution(solveState.equationCount);
+    for (int32_t i = 0; i < solveState.equationCount; ++i) solution[i] = solveState.loadVector[solveState.equationToDofMap[i]];
     double residual = sparseResidual(solution.data(), loads.data());
     runSparseSolverStage(3);
-    printf("sparse : equations %d, stored entries %lld, factor entries %d, threads %d\n", equationCount,
-           (long long)matrixEntryCount, sparseSolverParameters[17], sparseSolverParameters[2]);
+    printf("sparse : equations %d, stored entries %lld, factor entries %d, threads %d\n", solveState.equationCount,
+           (long long)solveState.matrixEntryCount, sparseSolverParameters[17], sparseSolverParameters[2]);
     printf("sparse : map+assembly %.2f s, analysis %.2f s, factorisation %.2f s, solve %.2f s, total %.2f s\n",
            t1 - t0, t2 - t1, t3 - t2, t4 - t3, t4 - t0);
     printf("sparse : top centre uz %.9e, relative residual %.2e, peak memory %.0f MB\n",
-           loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2], residual, peakMegabytes());
+           solveState.loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2], residual, peakMegabytes());
     return 0;
 }
 
@@ -92,10 +92,10 @@ int runSkyline(int n) {
     numberEquations();
     if (!_Allocate_free_dof()) return 1;
     computeSkylineProfile();
-    printf("skyline: equations %d, profile entries %lld\n", equationCount, (long long)matrixEntryCount);
-    if (!Allocate_gsm(matrixEntryCount)) {
-        printf("skyline: a profile of %lld entries (%.1f GB) cannot be allocated\n", (long long)matrixEntryCount,
-               matrixEntryCount * 8.0 / 1e9);
+    printf("skyline: equations %d, profile entries %lld\n", solveState.equationCount, (long long)solveState.matrixEntryCount);
+    if (!Allocate_gsm(solveState.matrixEntryCount)) {
+        printf("skyline: a profile of %lld entries (%.1f GB) cannot be allocated\n", (long long)solveState.matrixEntryCount,
+               solveState.matrixEntryCount * 8.0 / 1e9);
         return 0;
     }
     if (assembleSkylineStiffness(1) != statusSolved) return 1;
@@ -107,7 +107,7 @@ int runSkyline(int n) {
     double t3 = benchSeconds();
     printf("skyline: profile+assembly %.2f s, decomposition %.2f s, solve %.2f s, total %.2f s\n", t1 - t0, t2 - t1,
            t3 - t2, t3 - t0);
-    printf("skyline: top centre uz %.9e, peak memory %.0f MB\n", loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2],
+    printf("skyline: top centre uz %.9e, peak memory %.0f MB\n", solveState.loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2],
            peakMegabytes());
     return 0;
 }
@@ -121,9 +121,9 @@ int runFrontal(int n) {
     int16_t status = solveByFrontal(1);
     double t1 = benchSeconds();
     printf("frontal: status %d, equations %d, front width %d, eliminations %lld, .fro %lld bytes\n", status,
-           equationCount, frontWidth, (long long)frontalEliminationCount, (long long)getDecomposedMatrixFileBytes());
+           solveState.equationCount, frontWidth, (long long)frontalEliminationCount, (long long)getDecomposedMatrixFileBytes());
     printf("frontal: solve %.2f s, top centre uz %.9e, peak memory %.0f MB\n", t1 - t0,
-           loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2], peakMegabytes());
+           solveState.loadVector[3 * cube.nodeIndex(n / 2, n / 2, n) + 2], peakMegabytes());
     deleteSolverScratchFiles();
     return status == statusSolved ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "platform/program_hooks.h"
+#include "session/selection_state.h"
 #include "shell/fresh_model.h"
 #include "shell/program_hooks.h"
 
@@ -97,8 +98,8 @@ void pickCubeSurface(const CubeSurface& cube) {
         surface->edges[i++] = createSurfaceEdgeRecord(nodes[(size_t)edge.first], nodes[(size_t)edge.second]);
     appendSurfaceMesh(surface);
     ensurePickedSurfaceListCapacity(0);
-    pickedSurfaceList[0] = surface;
-    pickedSurfaceCount = 1;
+    selectionState.pickedSurfaceList[0] = surface;
+    selectionState.pickedSurfaceCount = 1;
 }
 
 // Peak memory of the children this process waited for (the generator's own process).

@@ -1,8 +1,9 @@
-# Every program folder is an object library of all the .cpp files it holds.
+# Every program folder is an object library of all the .cpp files it holds, those of
+# its sub-folders (one level down) included.
 # Files listed in EXCLUDE (relative names) are left out.
 function(quadrivel_folder name)
   cmake_parse_arguments(ARG "USES_QT" "" "EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

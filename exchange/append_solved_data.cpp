@@ -4,7 +4,7 @@
 // state at the dialog's opening is kept in a second file for Cancel.
 #include "exchange/append_solved_data.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "model/companion_files.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -321,8 +321,8 @@ void restoreOpeningBackup() {
 // Solved while either shown list holds an entry; the result menus follow a change.
 void updateAppendedSolutionState() {
     int16_t state = storedResultItemLists[0].empty() && storedResultItemLists[3].empty() ? 1 : 2;
-    if (state == solutionState) return;
-    solutionState = state;
+    if (state == analysisSetup.solutionState) return;
+    analysisSetup.solutionState = state;
     updateResultMenus();
 }
 

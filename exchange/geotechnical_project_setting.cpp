@@ -1,18 +1,19 @@
 // The geotechnical Project Setting dialog and its record.
 #include "exchange/geotechnical_project_setting.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/field_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/sibling_solvers.h"
 #include "geometry/geometry_editing.h"
-#include "graphics/stored_views.h"
+#include "graphics/views/stored_views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/analysis_settings_change.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -27,13 +28,12 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "results/result_menus.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/solver_switch.h"
-#include "shell/tool_state.h"
 #include "shell/units_setting_dialog.h"
-#include "shell/view_windows.h"
 
 GeotechnicalProjectSettingRecord GeotechnicalProjectSetting = {2, 2, 4, consolidationType, 0, 0, 50, 0, 0.01, 0};
 uint8_t geotechnicalSettingActive = 0;
@@ -218,7 +218,7 @@ void unlinkElement(Element* element, const PropertySet* set) {
     if (!element) return;
     if (element->propertySet == set) element->propertySet = nullptr;
     if (element->stagePropertySets)
-        for (int16_t k = 0; k < stageCount; ++k)
+        for (int16_t k = 0; k < stageTables.stageCount; ++k)
             if (element->stagePropertySets[k] == set) element->stagePropertySets[k] = nullptr;
 }
 
@@ -413,9 +413,9 @@ int32_t showGeotechnicalProjectSettingDialog(int16_t mode) {
 void sizeInSituTableForKind(int16_t kind) {
     const bool solid = kind == elementSolid;
     if (!solid && kind != elementPlaneStrain && kind != elementAxisymmetric) return;
-    inSituStressField.verticalDirection = 1;
-    inSituStressField.tableColumnCapacity = solid ? 11 : 9;
-    inSituStressField.valuesPerRow = solid ? 10 : 8;
+    inSituStress.inSituStressField.verticalDirection = 1;
+    inSituStress.inSituStressField.tableColumnCapacity = solid ? 11 : 9;
+    inSituStress.inSituStressField.valuesPerRow = solid ? 10 : 8;
 }
 
 void resetGeotechnicalProjectSetting() {
@@ -463,7 +463,7 @@ void applyGeotechnicalProjectSetting() {
     resetProjectionSettings();
     convertPropertySetTypesToDimension();
     relabelAttributeMenuItems();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
 }
 
 void transformGeotechnicalModelTo3d() {

@@ -1,8 +1,8 @@
 // The geotechnical module's element types, material models and value lists.
 #include "exchange/geotechnical_property_lists.h"
 
-#include "attributes/property_lists.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_lists.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -213,7 +213,9 @@ double defaultOfPlace(PropertyItemCode place) {
     }
 }
 
-bool keepsItsDefault(PropertyItemCode code) { return code == 4047 || code == 4045 || (code >= 4054 && code <= 4065); }
+bool keepsItsDefault(PropertyItemCode code) {
+    return code == itemMaximumPoisson || code == itemShearVariation || (code >= 4054 && code <= 4065);
+}
 
 }  // namespace
 

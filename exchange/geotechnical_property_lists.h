@@ -3,7 +3,7 @@
 // order is the order of the set's values and of the page's rows.
 #pragma once
 
-#include "attributes/property_items.h"
+#include "attributes/records/property_items.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // LEAST: the state they set arrives with the subsystem itself.
 #include "exchange/outside_solvers.h"
 
-#include "analysis/reference_temperature_dialog.h"
-#include "analysis/solve_command.h"
-#include "analysis/solve_menu_commands.h"
-#include "attributes/property_value_checks.h"
+#include "analysis/options/reference_temperature_dialog.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "attributes/records/property_value_checks.h"
 #include "model/analysis_kind.h"
 
 int16_t outsideSolverGravityDirection = 2;

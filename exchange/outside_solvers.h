@@ -19,3 +19,5 @@ extern uint8_t outsideSolverAxisymmetric;   // 2-D consolidation runs axisymmetr
 // The material model type chosen in the solver's project setup (0-7); the stress
 // solvers' sets offer the materials of that type only.
 extern int16_t outsideSolverModelType;
+// The model type whose sets choose between two materials, Mohr-Coulomb and Tresca.
+constexpr int16_t outsideModelMohrCoulombOrTresca = 4;

@@ -18,6 +18,7 @@ extern int16_t WorkFlowOption;
 // 101 + its position. Kind 1 displacements (a vector), 2 to 5 other values, 6 none
 // the result views offer.
 constexpr int16_t siblingComponentRoom = 200, selectedComponentRoom = 100;
+constexpr int16_t siblingDisplacements = 1, firstSiblingValueKind = 2, lastSiblingValueKind = 5, siblingNotOffered = 6;
 struct SiblingOutputComponent {
     int16_t kind;
     char name[256];

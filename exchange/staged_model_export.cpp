@@ -2,13 +2,13 @@
 // range written through the model writer into the file the save dialog created.
 #include "exchange/staged_model_export.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/post_solution.h"
-#include "attributes/load_combinations.h"
-#include "attributes/in_situ_from_stage.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/recovery/post_solution.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/in_situ_from_stage.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_purge.h"
@@ -88,12 +88,12 @@ const DialogTemplate stagedModelExportTemplates[] = {
 };
 DialogTemplateTable stagedModelExportTemplateTable(stagedModelExportTemplates, 1);
 
-int16_t lastStageIndex() { return (int16_t)(stageCount > 0 ? stageCount - 1 : 0); }
+int16_t lastStageIndex() { return (int16_t)(stageTables.stageCount > 0 ? stageTables.stageCount - 1 : 0); }
 
 // The steps a range may name: stages, else the stored steps of a transient field run or
 // of a dynamic run; none for other models.
 int32_t exportableStepCount() {
-    if (analysisSettings.staged) return stageCount;
+    if (analysisSettings.staged) return stageTables.stageCount;
     if (isTransientFieldAnalysis()) return resultArea.resultStepCatalogue[2].count;
     if (isDynamicStructural()) return resultArea.resultStepCatalogue[4].count;
     return 0;
@@ -141,7 +141,7 @@ int32_t handleStagedModelExportDialog(WindowRef dialog, int16_t item) {
         messageSuppressionFlag = 1;
         exportFromStage = 0;
         exportToStage = lastStageIndex();
-        bool staged = analysisSettings.staged && stageCount > 0;
+        bool staged = analysisSettings.staged && stageTables.stageCount > 0;
         exportAsStagedModel = staged;
         exportIncludesSolvedData = true;
         setDialogItemInt(dialog, itemFromStage, exportFromStage + 1);
@@ -251,7 +251,7 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
     std::memcpy(keptCatalogues, a.resultStepCatalogue, sizeof keptCatalogues);
     std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
     static StageRunTable keptRuns;
-    keptRuns = stageRunTable;
+    keptRuns = stageTables.stageRunTable;
     resetStageTable();
     modelFileState.modelFileVersion = writtenModelFileVersion;
     a.resultAreaStart = areaStart;
@@ -308,7 +308,7 @@ bool writeStageResultsAsStored(const char* path, int32_t areaStart, const std::v
 
     for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
     std::memcpy(a.resultStepCatalogue, keptCatalogues, sizeof keptCatalogues);
-    stageRunTable = keptRuns;
+    stageTables.stageRunTable = keptRuns;
     modelFileState.modelFileVersion = keptVersion;
     a.resultValuesAsDoubles = keptWidth;
     a.resultAreaStart = keptStart;
@@ -377,7 +377,7 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
     std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
     const ResultStepList& stages = keptCatalogues[stageStepList];
     static StageRunTable keptRuns;
-    keptRuns = stageRunTable;
+    keptRuns = stageTables.stageRunTable;
     resetStageTable();
     modelFileState.modelFileVersion = writtenModelFileVersion;
 
@@ -452,7 +452,7 @@ bool copyStageResultsToExport(const char* path, int32_t areaStart) {
 
     for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
     std::memcpy(a.resultStepCatalogue, keptCatalogues, sizeof keptCatalogues);
-    stageRunTable = keptRuns;
+    stageTables.stageRunTable = keptRuns;
     modelFileState.modelFileVersion = keptVersion;
     a.resultAreaStart = keptStart;
     a.resultBlocksStart = keptBlocks;
@@ -532,19 +532,19 @@ private:
 // elements that carry a set in the stage as the analysis elements, and no load sets. The
 // model in memory is as it was afterwards.
 bool writeOneStageModel(const char* path, int16_t s) {
-    if (s < 0 || s >= stageCount || !stageTable[s]) return false;
+    if (s < 0 || s >= stageTables.stageCount || !stageTables.stageTable[s]) return false;
     // Parked records would be purged by the writer out of tables that are not the model's.
     purgeDiscardedVolumeMeshes();
     purgeDiscardedSurfaceMeshes();
     purgeDiscardedCurves();
     purgeDiscardedSurfacePrimitives();
     applyStageActivation(0);
-    Stage* keptStage = currentStage;
-    int16_t keptStageIndex = currentStageIndex;
-    currentStage = stageTable[s];
-    currentStageIndex = s;
+    Stage* keptStage = stageTables.currentStage;
+    int16_t keptStageIndex = stageTables.currentStageIndex;
+    stageTables.currentStage = stageTables.stageTable[s];
+    stageTables.currentStageIndex = s;
     applyStageActivation(1);
-    const Stage* stage = stageTable[s];
+    const Stage* stage = stageTables.stageTable[s];
 
     std::vector<Curve*> curves;
     std::vector<SurfaceMesh*> surfaces;
@@ -581,10 +581,11 @@ bool writeOneStageModel(const char* path, int16_t s) {
         if (used.count(modelTables.nodeTable[i])) nodes.push_back(modelTables.nodeTable[i]);
 
     // The model's own imported state stays aside while the stage's end state is written.
-    const ImportedInSituStresses keptImported = importedInSituStresses;
-    const int16_t keptImportedFlag = inSituStressesImported, keptMethod = inSituStressField.method;
-    importedInSituStresses = ImportedInSituStresses{};
-    inSituStressesImported = 0;
+    const ImportedInSituStresses keptImported = inSituStress.importedInSituStresses;
+    const int16_t keptImportedFlag = inSituStress.inSituStressesImported,
+                  keptMethod = inSituStress.inSituStressField.method;
+    inSituStress.importedInSituStresses = ImportedInSituStresses{};
+    inSituStress.inSituStressesImported = 0;
     const OneStageTables oneStage{nodes.data(), (int32_t)nodes.size(), elements.data(), (int32_t)elements.size()};
     std::vector<StageResultBlock> results;
     bool withResults = false;
@@ -598,9 +599,10 @@ bool writeOneStageModel(const char* path, int16_t s) {
         const ModelTables keptTables = modelTables;
         const int32_t keptResultNodes = resultArea.storedResultNodeCount;
         const int32_t keptStepHeader = resultArea.stepResultHeader[0];
-        const int16_t keptLoadSets = loadSetCount, keptCombinations = loadCombinationCount;
+        const int16_t keptLoadSets = attributeSetTables.loadSetCount,
+                      keptCombinations = attributeSetTables.loadCombinationCount;
         const uint8_t keptStaged = analysisSettings.staged;
-        const int16_t keptStageCount = stageCount;
+        const int16_t keptStageCount = stageTables.stageCount;
         modelTables.nodeTable = nodes.data();
         modelTables.nodeCount = modelTables.nodeCapacity = (int32_t)nodes.size();
         modelTables.curveTable = curves.data();
@@ -611,11 +613,11 @@ bool writeOneStageModel(const char* path, int16_t s) {
         modelTables.volumeMeshCount = modelTables.volumeMeshCapacity = (int32_t)volumes.size();
         modelTables.elementTable = elements.empty() ? nullptr : elements.data();
         modelTables.elementCount = (int32_t)elements.size();
-        loadSetCount = 0;
-        loadCombinationCount = 0;
+        attributeSetTables.loadSetCount = 0;
+        attributeSetTables.loadCombinationCount = 0;
         analysisSettings.staged = 0;
-        stageCount = 0;
-        currentStage = nullptr;
+        stageTables.stageCount = 0;
+        stageTables.currentStage = nullptr;
         int32_t resultAreaAt = 0;
         sound = writeStageRangeModel(path, false, &resultAreaAt);
         if (sound && withResults && !writeStageResultsAsStored(path, resultAreaAt, results, s)) {
@@ -623,22 +625,22 @@ bool writeOneStageModel(const char* path, int16_t s) {
             showNotice("File error in saving the data!");
             sound = false;
         }
-        currentStage = stageTable[s];
-        stageCount = keptStageCount;
+        stageTables.currentStage = stageTables.stageTable[s];
+        stageTables.stageCount = keptStageCount;
         analysisSettings.staged = keptStaged;
-        loadSetCount = keptLoadSets;
-        loadCombinationCount = keptCombinations;
+        attributeSetTables.loadSetCount = keptLoadSets;
+        attributeSetTables.loadCombinationCount = keptCombinations;
         resultArea.stepResultHeader[0] = keptStepHeader;
         resultArea.storedResultNodeCount = keptResultNodes;
         modelTables = keptTables;
     }
     clearImportedInSituStresses();
-    importedInSituStresses = keptImported;
-    inSituStressesImported = keptImportedFlag;
-    inSituStressField.method = keptMethod;
+    inSituStress.importedInSituStresses = keptImported;
+    inSituStress.inSituStressesImported = keptImportedFlag;
+    inSituStress.inSituStressField.method = keptMethod;
     applyStageActivation(0);
-    currentStage = keptStage;
-    currentStageIndex = keptStageIndex;
+    stageTables.currentStage = keptStage;
+    stageTables.currentStageIndex = keptStageIndex;
     applyStageActivation(1);
     return sound;
 }
@@ -652,7 +654,7 @@ bool exportStagedModel() {
     if (!chooseSaveFileByType(30, base, &chosen)) return false;
     std::string path = chosen.path;
     releaseFileSpecBuffers(&chosen);
-    if (savedFileKind == 2) return writeResultsTextReport(path.c_str());
+    if (savedFileKind == savedTextOutput) return writeResultsTextReport(path.c_str());
     // One stage's solved state goes as its initial data or its own results; a staged
     // range's as its results.
     return exportAsStagedModel ? writeStageRangeWithResults(path.c_str())

@@ -3,12 +3,12 @@
 // come; the member force items sit in this one.
 #include "exchange/text_output_items.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "model/analysis_kind.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "results/result_reports.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 
 namespace {
 

@@ -89,12 +89,12 @@ void appendOne(Curve** part, Curve** tail, Curve* piece) {
 
 bool isPointOnSegment(const double* a, const double* b, const double* p) {
     double tolerance = GeometryTolerance.absolute;
-    for (int k = 0; k < CoordinateCount; ++k) {
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) {
         double low = std::fmin(a[k], b[k]) - tolerance, high = std::fmax(a[k], b[k]) + tolerance;
         if (p[k] < low || p[k] > high) return false;
     }
     int m = 0;
-    for (int k = 1; k < CoordinateCount; ++k)
+    for (int k = 1; k < analysisSetup.CoordinateCount; ++k)
         if (std::fabs(b[k] - a[k]) > std::fabs(b[m] - a[m])) m = k;
     double span = b[m] - a[m];
     double t = span != 0.0 ? (p[m] - a[m]) / span : 0.0;
@@ -103,7 +103,7 @@ bool isPointOnSegment(const double* a, const double* b, const double* p) {
     if (t < -r || t > 1.0 + r) return false;
     t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
     ChainHit.segmentParameter = t;
-    for (int k = 0; k < CoordinateCount; ++k) {
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) {
         if (k == m) continue;
         if (std::fabs(a[k] + t * (b[k] - a[k]) - p[k]) > tolerance) return false;
     }

@@ -4,10 +4,11 @@
 #include "geometry/curve_chains.h"
 
 #include "geometry/vector_math.h"
-#include "graphics/curve_selection.h"
+#include "graphics/views/curve_selection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
+#include "session/selection_state.h"
 
 #include <cmath>
 #include <vector>
@@ -165,11 +166,11 @@ struct ChainingList {
 }  // namespace
 
 bool chainSelectedCurves(int16_t extraChains) {
-    int32_t count = pickedCurveCount;
+    int32_t count = selectionState.pickedCurveCount;
     if (count <= 0 || count > chainableCurveLimit) return false;
     for (int32_t i = 0; i < count; ++i)
-        if (!pickedCurveList[i] || pickedCurveList[i]->nodeCount <= 0) return false;
-    ChainingList list{pickedCurveList, std::vector<uint8_t>((size_t)count, 0)};
+        if (!selectionState.pickedCurveList[i] || selectionState.pickedCurveList[i]->nodeCount <= 0) return false;
+    ChainingList list{selectionState.pickedCurveList, std::vector<uint8_t>((size_t)count, 0)};
     Node* start = list.curves[0]->nodes[0];
     Node* end = getCurveChainLastNode(list.curves[0]);
     int32_t head = 0, tried = 0;

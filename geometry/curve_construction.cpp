@@ -13,11 +13,11 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
 #include "geometry/curve_tool_windows.h"
-#include "attributes/property_window.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "attributes/windows/property_window.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "mesh/curve_division.h"
-#include "mesh/interpolation_bases.h"
+#include "geometry/interpolation_bases.h"
 #include "model/project_setup.h"
 #include "model/stage_object_lists.h"
 #include "model/model_records.h"
@@ -145,7 +145,7 @@ void evaluateLagrangeCurvePoint(const Curve* curve, double t, double* out) {
 
 bool isPointInSegmentBox(const double* p, const double* a, const double* b) {
     double tolerance = GeometryTolerance.absolute;
-    for (int k = 0; k < CoordinateCount; ++k) {
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) {
         double low = a[k] < b[k] ? a[k] : b[k], high = a[k] < b[k] ? b[k] : a[k];
         if (p[k] < low - tolerance || p[k] > high + tolerance) return false;
     }

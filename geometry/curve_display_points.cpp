@@ -8,7 +8,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "mesh/interpolation_bases.h"
+#include "geometry/interpolation_bases.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 

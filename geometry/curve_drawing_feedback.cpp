@@ -11,12 +11,11 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
-#include "graphics/curve_drawing.h"
-#include "graphics/marker_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -24,7 +23,7 @@
 #include "platform/drawing_targets.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 
 #include <cmath>
 
@@ -304,7 +303,7 @@ void reopenLastCurve() {
     scratchCurve()->kind = kind;
     uint8_t openGl = openGlViewFlag;
     openGlViewFlag = 0;
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     openGlViewFlag = openGl;
     drawCurveToolFeedback(tool.pickCount, tool.pickCount, true, false);
 }
@@ -315,13 +314,13 @@ void stepBackInCurveTool() {
     if (tool.pickCount > 0) {
         dropLastPick();
         tool.completedCount = -1;
-        if (openGlViewFlag) redrawGraphicView(-1, false, false);
+        if (openGlViewFlag) requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false);
     } else if (count > 0 && count == tool.completedCount) {
         reopenLastCurve();
     } else if (count > tool.toolStartCount) {
         parkCurveAt(count - 1);
         swapStageListBackups();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     } else {
         beepWarning();
     }
@@ -353,7 +352,7 @@ void stepForwardInCurveTool() {
         ensureCurveTableCapacity(modelTables.curveCount + 1);
         modelTables.curveCount++;
         swapStageListBackups();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     } else if (tool.pickCount < tool.pickHighWater) {
         repickNextPoint();
     } else {

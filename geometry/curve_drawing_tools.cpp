@@ -11,25 +11,26 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/relative_lines.h"
 #include "geometry/usage_marks.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/model_drawing.h"
-#include "graphics/picking.h"
-#include "graphics/view_projection.h"
-#include "graphics/view_aids.h"
-#include "graphics/views.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/views/picking.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/views.h"
+#include "graphics/views/working_planes.h"
 #include "mesh/mesh_menus.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ int16_t picksOfKind(int16_t kind) {
     // By centre, the third pick only gives the plane: a flat model needs none.
     bool byCentre = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
                     kind == curveClockwiseCircle || kind == curveCounterClockwiseCircle;
-    if (byCentre && CoordinateCount < 3) return 2;
+    if (byCentre && analysisSetup.CoordinateCount < 3) return 2;
     if (isOpenEndedKind(kind)) return openEndedPickCount;
     if (kind == curveStraightLine || kind == curveRectangle) return 2;
     return 3;
@@ -122,7 +123,7 @@ void pressConstrainedLine(ModelPoint* point) {
     DrawingToolState& state = DrawingTool;
     bool single = isRelativeLineSinglePick();
     if (!single && !(isRelativeLineSecondPick() && state.pickCount == 1)) {
-        if (addDrawingPick(point)) redrawGraphicView(0, false, true);
+        if (addDrawingPick(point)) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         return;
     }
     bool made = single ? computeRelativeLineFromStart(point->coordinates)
@@ -133,7 +134,7 @@ void pressConstrainedLine(ModelPoint* point) {
     }
     if (single) addDrawingPick(point);
     double end[3] = {relativeLine.candidateA[0], relativeLine.candidateA[1], relativeLine.candidateA[2]};
-    if (addDrawingPick(findOrAddPoint(end))) redrawGraphicView(0, false, true);
+    if (addDrawingPick(findOrAddPoint(end))) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     updateRelativeLineFlipButton();
 }
 
@@ -261,7 +262,7 @@ ModelPoint* trackSnappedPick(PixelPoint cursor) {
         last = p;
         target = findPickTarget(p.x, p.y, true);
     }
-    if (restoreGridSettings()) redrawGraphicView(0, false, false);
+    if (restoreGridSettings()) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, false);
     return pointOfTarget(target);
 }
 
@@ -295,7 +296,7 @@ bool snapCursorToPoint(int32_t x, int32_t y) {
     if (tool.cursorSnapped)
         for (int k = 0; k < 3; ++k) tool.snappedCoordinates[k] = at[k];
     // A flat model has no third coordinate.
-    if (CoordinateCount < 3) tool.cursorCoordinates[2] = 0;
+    if (analysisSetup.CoordinateCount < 3) tool.cursorCoordinates[2] = 0;
     return true;
 }
 
@@ -333,7 +334,7 @@ bool isCurveInputComplete(int16_t kind, int16_t n) {
     bool arcByThreePoints = kind == curveAcuteArc || kind == curveClockwiseArc || kind == curveCounterClockwiseArc ||
                             kind == curveThreePointArc || kind == curveClockwiseCircle ||
                             kind == curveCounterClockwiseCircle || kind == curveThreePointCircle;
-    if (arcByThreePoints) return n >= (CoordinateCount < 3 ? 2 : 3);
+    if (arcByThreePoints) return n >= (analysisSetup.CoordinateCount < 3 ? 2 : 3);
     if (isEllipseKind(kind)) return n == 3;
     if (kind == curveStraightLine || kind == curveCentreAngleArc || isOpenEndedKind(kind) || kind == curveRectangle)
         return n >= 2;
@@ -348,7 +349,7 @@ void finishPicksOnLeave() {
     for (int16_t i = 0; i < state.pickCount; ++i)
         if (!state.pickedPoints[i] || !isStillAPoint(state.pickedPoints[i])) return;
     completeDrawnCurve();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     refreshCurveDivisionWindow();
 }
 
@@ -410,14 +411,14 @@ void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
             beepWarning();
             return;
         }
-        if (addDrawingPick(point)) redrawGraphicView(0, false, true);
+        if (addDrawingPick(point)) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         updateToolWindowOkButton();
         return;
     }
     // Clicking the last pick of a spline again ends it.
     if (isOpenEndedKind(kind) && state.pickCount >= 2 && state.pickedPoints[state.pickCount - 1] == point) {
         completeDrawnCurve();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         refreshCurveDivisionWindow();
         return;
     }
@@ -427,7 +428,7 @@ void placeCurveDrawingPick(int16_t kind, ModelPoint* point) {
     }
     lastAcceptedPoint = point;
     if (addDrawingPick(point)) {
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         refreshCurveDivisionWindow();
     }
     updateToolWindowOkButton();
@@ -446,7 +447,7 @@ bool finishPickOnReturn(int16_t tool) {
     }
     if (!isOpenEndedKind(state.toolKind) || state.pickCount < 2) return true;
     completeDrawnCurve();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     refreshCurveDivisionWindow();
     updateToolWindowOkButton();
     return true;

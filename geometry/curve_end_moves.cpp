@@ -168,11 +168,11 @@ void rebuildCircle(Curve* circle) {
 void rebuildEllipse(Curve* e, int16_t code, CurveEndPlacer place) {
     if (e->controlPointCount < 3 || !e->endPoints[0] || !e->endPoints[1]) return;
     const bool half = e->kind == curveHalfEllipse, quarter = e->kind == curveQuarterEllipse;
-    if (code == 0) {
+    if (code == movedEllipseStart) {
         copy3(e->endPoints[0]->coordinates, e->controlPoints[1]);
         if (half) rebuildHalfEllipseEnd(e);
         else rebuildFirstSemiAxis(e, place);
-    } else if (code == 1) {
+    } else if (code == movedEllipseEnd) {
         // The end of an elliptic arc lies at its sweep: it has no semi-axis to take.
         if (quarter) {
             copy3(e->endPoints[1]->coordinates, e->controlPoints[2]);
@@ -183,9 +183,9 @@ void rebuildEllipse(Curve* e, int16_t code, CurveEndPlacer place) {
             copy3(e->endPoints[1]->coordinates, e->controlPoints[1]);
             rebuildFirstSemiAxis(e, place);
         }
-    } else if (code == -2) {
+    } else if (code == movedFirstSemiAxis) {
         rebuildFirstSemiAxis(e, place);
-    } else if (code == -3) {
+    } else if (code == movedSecondSemiAxis) {
         rebuildSecondSemiAxis(e, place);
     }
 }

@@ -44,4 +44,5 @@ void rebuildCircle(Curve* circle);
 // the first semi-axis, -3: that of the second. A moved semi-axis end is turned square to the
 // other semi-axis at its new length, and the ends on it follow through place; a half
 // ellipse's moved end moves its centre to the middle of the two ends instead.
+constexpr int16_t movedEllipseStart = 0, movedEllipseEnd = 1, movedFirstSemiAxis = -2, movedSecondSemiAxis = -3;
 void rebuildEllipse(Curve* ellipse, int16_t code, CurveEndPlacer place);

@@ -4,7 +4,7 @@
 // through it.
 #include "geometry/curve_intersection.h"
 
-#include "analysis/results_discard.h"
+#include "analysis/options/results_discard.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_lifecycle.h"
@@ -15,11 +15,11 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/segment_intersections.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -30,9 +30,10 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/window_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +49,6 @@ WindowRef intersectionPanel = nullptr;
 
 namespace {
 
-constexpr int16_t commandIntersect = -210;
 constexpr uint16_t intersectionDialog = 409;
 constexpr int16_t itemIntersect = 1, itemKind = 2, itemPrecision = 4, itemEnforced = 5, itemPointOnly = 6,
                   itemBoxPrecisionLabel = 7, itemBoxPrecision = 8, itemLevelsLabel = 9, itemLevels = 10,
@@ -450,13 +450,13 @@ intptr_t intersectionPanelProc(WindowRef window, uint32_t message, uintptr_t wor
     case msgCommand: {
         int16_t item = (int16_t)(word & 0xffff), code = (int16_t)(word >> 16);
         if (item == itemCancel && lng == 0) {
-            leaveCurrentCommand(0);
+            leaveCurrentCommand(commandNone);
             return 1;
         }
         handleIntersectionPanelCommand(item, code);
         return 1;
     }
-    case msgClose: leaveCurrentCommand(0); return 1;
+    case msgClose: leaveCurrentCommand(commandNone); return 1;
     default: return 0;
     }
 }
@@ -525,12 +525,13 @@ bool intersectCurvePair(const Curve* a, const Curve* b) {
 }
 
 bool intersectSelectedCurves(bool quiet) {
-    if (stageCount > 1) {
+    if (stageTables.stageCount > 1) {
         showNotice("Curve intersection is not allowed for a model with multiple stages.");
         return false;
     }
     IntersectionPointList.count = 0;
-    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> picked(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     double scale = 0;
     for (Curve* c : picked) scale = std::fmax(scale, computeCurveChainLength(c));
     GeometryTolerance.relative = scale > 0 ? tol() / scale : tol();
@@ -580,10 +581,10 @@ bool intersectSelectedCurves(bool quiet) {
     if (failed) showNotice("Divided curve(s) could not be split!");
     if (quiet) return done;
     if (done) {
-        toolState[wordLastCommand] = commandIntersect;
-        modelModifiedFlag = 1;
+        setLastCommand(commandIntersect);
+        modelFileState.modelModifiedFlag = 1;
     }
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return done;
 }
 
@@ -632,7 +633,8 @@ bool splitNewCurvesAtCrossings(int32_t first) {
     GeometryTolerance = before;
     for (int32_t i = 0; i < modelTables.curveCount; ++i) modelTables.curveTable[i]->selected = i >= first ? 1 : 0;
     collectSelectedCurves();
-    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> picked(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     double scale = -1e29;
     for (Curve* c : picked) scale = std::fmax(scale, computeCurveChainLength(c));
     const GeometryToleranceSettings saved = GeometryTolerance;
@@ -676,9 +678,9 @@ void intersectSelectedObjects() {
         intersectSelectedSurfaceMeshes();
     } else if (kind == kindSurfacePrimitive) {
         collectSelectedPrimitives();
-        if (pickedPrimitiveCount == 2) {
-            SurfacePrimitive* a = pickedPrimitiveList[0];
-            SurfacePrimitive* b = pickedPrimitiveList[1];
+        if (selectionState.pickedPrimitiveCount == 2) {
+            SurfacePrimitive* a = selectionState.pickedPrimitiveList[0];
+            SurfacePrimitive* b = selectionState.pickedPrimitiveList[1];
             // A flat plane is never quartered: it goes second.
             if (a->kind == primitiveFlatPlane) std::swap(a, b);
             intersectSurfacePrimitives(a, b);
@@ -690,9 +692,9 @@ void intersectSelectedObjects() {
             if (c->selected && c->kind == curveRectangle && !c->inUse) explodeRectangleCurve(c);
         }
         collectSelectedCurves();
-        if (IntersectionSettings.enforced && pickedCurveCount != 2)
+        if (IntersectionSettings.enforced && selectionState.pickedCurveCount != 2)
             showNotice("Select just 2 curves for forced intersection.");
-        else if (pickedCurveCount >= 2) intersectSelectedCurves(false);
+        else if (selectionState.pickedCurveCount >= 2) intersectSelectedCurves(false);
     }
     updateIntersectButton();
 }
@@ -726,7 +728,7 @@ void openIntersectionPanel() {
         return;
     }
     leaveCurrentCommand(commandIntersect);
-    toolState[wordCurrentCommand] = commandIntersect;
+    setRunningCommand(commandIntersect);
     intersectionPanel = createPlacedDialog(intersectionDialog, "Intersect", &anchorRightOfView, intersectionPanelProc);
     WindowRef combo = getDialogItem(intersectionPanel, itemKind);
     for (const char* text : {"Curve", "Surface Mesh", "Surface Primitive"}) addControlString(combo, text);

@@ -2,9 +2,9 @@
 // first null slot, destroyed ones gone. Removals park; the next purge makes them final.
 #include "geometry/curve_lifecycle.h"
 
-#include "analysis/results_discard.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
@@ -12,7 +12,6 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
 #include "model/element_type_codes.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
@@ -24,6 +23,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "results/member_diagrams.h"
+#include "session/view_requests.h"
 
 #include <array>
 #include <string>
@@ -54,7 +54,7 @@ void closeLiveSlot(int32_t slot) {
 
 bool isPrimitiveEdge(const Curve* curve) { return curve->attachedElementCount == -1; }
 
-void redrawModel() { redrawGraphicView(0, false, true); }
+void redrawModel() { requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true); }
 
 // Removes the curve from every primitive boundary list; true when any held it.
 bool removeFromPrimitiveBoundaries(const Curve* curve) {
@@ -85,8 +85,8 @@ bool segmentNodesMatch(const Curve* a, const Curve* b) {
 // Entries of the duplicate in the stage lists go to its survivor (once per list).
 void redirectStageEntries(const Curve* duplicate, Curve* survivor) {
     if (!analysisSettings.staged) return;
-    for (int32_t s = 0; s < stageCount; ++s) {
-        Stage* stage = stageTable[s];
+    for (int32_t s = 0; s < stageTables.stageCount; ++s) {
+        Stage* stage = stageTables.stageTable[s];
         if (!stage || !stage->curves) continue;
         bool holdsSurvivor = false;
         for (int32_t i = 0; i < stage->curveCount; ++i) holdsSurvivor |= stage->curves[i] == survivor;
@@ -234,7 +234,7 @@ void destroyAllCurves() {
     shrinkCurveTable(0);
     if (!analysisSettings.staged) return;
     for (int32_t s = 0; s < stageSlotCount; ++s) {
-        Stage* stage = stageTable[s];
+        Stage* stage = stageTables.stageTable[s];
         if (!stage) continue;
         stage->curves = static_cast<Curve**>(releaseBlock(stage->curves));
         stage->curveCount = stage->savedCurveCount = stage->curveCapacity = 0;
@@ -502,7 +502,7 @@ bool deleteSelectedCurves() {
 void markWaterTableCurves() {
     for (int32_t c = 0; c < liveCount(); ++c)
         for (Curve* s = table()[c]; s; s = s->next) s->waterTableMark = 0;
-    if (!waterTableDefined) return;
+    if (!waterTable.waterTableDefined) return;
     for (int32_t i = 0; i < waterTableObjects.curveCount; ++i)
         for (Curve* s = waterTableObjects.curves[i]; s; s = s->next) s->waterTableMark = 1;
 }

@@ -20,18 +20,17 @@
 #include "geometry/screen_picking.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/curve_drawing.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/marker_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/picking.h"
-#include "graphics/selection.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_slots.h"
-#include "graphics/views.h"
-#include "graphics/working_planes.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/views/picking.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_slots.h"
+#include "graphics/views/views.h"
+#include "graphics/views/working_planes.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -41,16 +40,16 @@
 #include "platform/menus.h"
 #include "platform/notices.h"
 #include "platform/rubber_bands.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/main_loop.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +89,7 @@ bool endsAtControlPoints(int16_t kind) {
 
 // Splines and polylines whose control points may be added and deleted.
 bool takesControlPointEdits(int16_t kind) {
-    return (kind >= curveCubicSpline && kind <= curveSegmented && kind != curveNurbs) || kind == 38;
+    return (kind >= curveCubicSpline && kind <= curveSegmented && kind != curveNurbs) || kind == curveLastControlPointEditKind;
 }
 
 int32_t segmentCount(const Curve* chain) {
@@ -507,7 +506,7 @@ void applyCurveReshapeBehaviour() {
 
 void startCurveReshapeTool() {
     CurveReshapeState& s = state();
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     resetCoordinateBar();
     s.target = s.handleSegment = nullptr;
     s.endIndex = s.controlIndex = -1;
@@ -537,7 +536,7 @@ void finishCurveReshapeTarget() {
     if (s.target && s.target->kind == curveBSpline && bSplineWindow) closeBSplineWindow();
     if (s.target && s.target->kind == curveNurbs && nurbsWindow) closeNurbsWindow();
     // A move Undo took back cannot be redone once the target is let go.
-    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    if (s.moved == 2 && selectionState.redoStepCount > 0) --selectionState.redoStepCount;
     if (s.target && s.keepSource && s.modified && keptChain) appendKeptChain();
     dropKeptChain();
     s.target = s.handleSegment = nullptr;
@@ -551,7 +550,7 @@ void finishCurveReshapeTarget() {
 void leaveCurveReshapeTool() {
     finishCurveReshapeTarget();
     showReshapeMenu(false);
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 bool pickCurveReshapeHandle() {
@@ -619,15 +618,15 @@ void pressCurveReshapeTool() {
         takeHandleAsInputPoint();
         showCurveReshapeTarget(true);
         if (dragCurveReshapeHandle()) {
-            if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+            if (s.moved == 2 && selectionState.redoStepCount > 0) --selectionState.redoStepCount;
             s.modified = 1;
             s.moved = 1;
             if (isKeyDown(keyCapsLockOn)) {
                 s.keepSource = 1;
                 showKeepSourceNote();
             }
-            undoAvailable = 1;
-            modelModifiedFlag = 1;
+            selectionState.undoAvailable = 1;
+            modelFileState.modelModifiedFlag = 1;
             if (curveChangedHook) curveChangedHook(s.target);
         }
         return;
@@ -647,8 +646,8 @@ void pressCurveReshapeTool() {
     if (picked && (picked == s.target || picked->discardMark)) return;
     finishCurveReshapeTarget();
     reopenSplinePanelForTarget(picked);
-    undoAvailable = 0;
-    redrawGraphicView(0, true, true);
+    selectionState.undoAvailable = 0;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     if (!picked) return;
     if (picked->kind == curveSegmented) {
         showNotice("This segmented curve cannot be modified!");
@@ -708,8 +707,8 @@ bool insertReshapeControlPoint() {
     s.endIndex = s.controlIndex = -1;
     s.moved = 0;
     followNodes();
-    undoAvailable = 0;
-    modelModifiedFlag = 1;
+    selectionState.undoAvailable = 0;
+    modelFileState.modelModifiedFlag = 1;
     showCurveReshapeTarget(false);
     return true;
 }
@@ -731,8 +730,8 @@ bool deleteReshapeControlPoint() {
     s.endIndex = s.controlIndex = -1;
     s.moved = 0;
     followNodes();
-    undoAvailable = 0;
-    modelModifiedFlag = 1;
+    selectionState.undoAvailable = 0;
+    modelFileState.modelModifiedFlag = 1;
     showCurveReshapeTarget(false);
     return true;
 }
@@ -745,17 +744,17 @@ bool applyTypedCurveReshapePoint(const double typed[3]) {
     modelToCurrentPlane(point);
     for (int k = 0; k < 3; ++k) point[k] = coordinateBar.coordinateModeRelative ? point[k] + typed[k] : typed[k];
     currentPlaneToModel(point);
-    if (CoordinateCount < 3) point[2] = 0;
+    if (analysisSetup.CoordinateCount < 3) point[2] = 0;
     copyCoordinates(point, s.handlePosition);
     takeHandleAsInputPoint();
     applyCurveReshapeBehaviour();
     showCurveReshapeTarget(true);
     // A new move ends what Undo had kept for Redo.
-    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    if (s.moved == 2 && selectionState.redoStepCount > 0) --selectionState.redoStepCount;
     s.modified = 1;
     s.moved = 1;
-    undoAvailable = 1;
-    modelModifiedFlag = 1;
+    selectionState.undoAvailable = 1;
+    modelFileState.modelModifiedFlag = 1;
     if (curveChangedHook) curveChangedHook(s.target);
     return true;
 }
@@ -798,7 +797,7 @@ void drawCurveReshapeTarget() {
 
 void showCurveReshapeTarget(bool marked) {
     handleMarked = marked;
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     repaintCurveReshapeTarget();
 }
 

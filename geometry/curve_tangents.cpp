@@ -8,7 +8,7 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/curve_node_chains.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -291,7 +291,7 @@ void computeDivisionPointTangents(Curve* const* curves, int32_t count) {
 void computeLineElementReferenceVector(const Curve* curve, const Node* node, double* previous, double* out) {
     if (!curve || curve->controlPointCount > referenceControlPointLimit) return;
     double result[3] = {0, 0, 0};
-    if (modelHasMemberElements() || anchorsPresent) {
+    if (modelHasMemberElements() || analysisSetup.anchorsPresent) {
         if ((isArcOrCircleKind(curve->kind) || isPlainEllipseKind(curve->kind)) && curve->controlPointCount >= 1)
             roundReferenceVector(curve, result);
         else if (curve->controlPointCount >= 1)
@@ -371,7 +371,7 @@ void computeLineElementAxes(const Curve* curve, const Node* leftNode, const Node
     case axisGlobalZ:
         triad[0][0] = triad[0][1] = triad[0][2] = 0.0;
         triad[2][0] = triad[2][1] = triad[2][2] = 0.0;
-        setUnitAxisVector((int16_t)((axisKind + 1) % CoordinateCount), triad[0]);
+        setUnitAxisVector((int16_t)((axisKind + 1) % analysisSetup.CoordinateCount), triad[0]);
         setUnitAxisVector(axisKind, triad[2]);
         break;
     default: return;
@@ -380,7 +380,7 @@ void computeLineElementAxes(const Curve* curve, const Node* leftNode, const Node
 }
 
 void setUnitAxisVector(int16_t index, double* v) {
-    for (int k = 0; k < CoordinateCount; ++k) v[k] = 0.0;
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) v[k] = 0.0;
     v[index] = 1.0;
 }
 
@@ -388,7 +388,7 @@ double computeLength2D(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * 
 
 double computeVectorLength(const double* v) {
     double sum = 0.0;
-    for (int k = 0; k < CoordinateCount; ++k) sum += v[k] * v[k];
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) sum += v[k] * v[k];
     return std::sqrt(sum);
 }
 

@@ -5,14 +5,14 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_editing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/working_planes.h"
 #include "model/model_records.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +91,7 @@ void finishPick() {
     DrawingToolState& tool = DrawingTool;
     if (tool.pickCount < 1) return;
     completeDrawnCurve();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     updateToolWindowOkButton();
 }
 
@@ -187,7 +187,7 @@ void handleSplineWindowCommand(WindowRef window, int16_t item) {
     int32_t entry = getControlSelection(getDialogItem(window, splineDegreeItem));
     if (entry < 0 || entry > highestSplineDegree - lowestSplineDegree) return;
     currentCurveDegree = (int8_t)(entry + lowestSplineDegree);
-    if (DrawingTool.pickCount > 0) redrawGraphicView(0, false, true);
+    if (DrawingTool.pickCount > 0) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 void openBSplineWindow() {

@@ -4,7 +4,6 @@
 
 #include "geometry/curve_chain_points.h"
 #include "geometry/division_settings.h"
-#include "graphics/model_drawing.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -15,9 +14,10 @@
 #include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <array>
@@ -492,7 +492,7 @@ void runDivideMenuCommand(int16_t position) {
     if (position == 1) {
         if (isKeyDown(keyControl)) {
             divideCurvesAtControlPoints();
-            redrawGraphicView(0, false, true);
+            requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         } else {
             openCurveDivisionWindow();
         }

@@ -7,7 +7,6 @@
 #include "geometry/primitive_tools.h"
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
-#include "shell/command_dispatch.h"
 
 int16_t& lineConstraintKind = relativeLine.mode;
 int16_t& circleMode = DrawingTool.circleMode;

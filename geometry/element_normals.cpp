@@ -2,7 +2,7 @@
 // over consistently oriented elements.
 #include "geometry/element_normals.h"
 
-#include "analysis/shape_functions.h"
+#include "analysis/elements/shape_functions.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
@@ -98,7 +98,7 @@ bool shapeTangentNormal(const Element* element, double s, double t, bool current
     const double(*points)[2];
     if (!familyOf(element->nodeCount, &component, &points)) return false;
     double tangentS[3] = {0, 0, 0}, tangentT[3] = {0, 0, 0};
-    int32_t dimension = CoordinateCount < 3 ? CoordinateCount : 3;
+    int32_t dimension = analysisSetup.CoordinateCount < 3 ? analysisSetup.CoordinateCount : 3;
     for (int16_t q = 0; q < element->nodeCount; ++q) {
         double ds = component(q, componentDs, s, t), dt = component(q, componentDt, s, t);
         const Node* node = element->nodes[q];

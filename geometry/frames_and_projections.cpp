@@ -37,7 +37,7 @@ void buildPlaneFrameFromPoints(const double* p, const double* q, const double* r
 static void smallestComponentAxis(const double* u, double* axis) {
     int16_t k = 0;
     double smallest = searchNone;
-    for (int i = 0; i < CoordinateCount; i++) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) {
         if (std::fabs(u[i]) < smallest) {
             smallest = std::fabs(u[i]);
             k = (int16_t)i;
@@ -146,7 +146,7 @@ void buildFrameFromTwoPoints(const double* from, const double* to, double frame[
 
 bool buildAxisAlignedFrame(const double* u, double frame[3][3]) {
     for (int r = 0; r < 3; r++)
-        for (int i = 0; i < CoordinateCount; i++) frame[r][i] = 0;
+        for (int i = 0; i < analysisSetup.CoordinateCount; i++) frame[r][i] = 0;
     int found = -1;
     for (int i = 0; i < 3 && found < 0; i++) {
         if (std::fabs(std::fabs(u[i]) - 1) <= 0.01) found = i;
@@ -171,7 +171,7 @@ bool buildAxisAlignedFrame(const double* u, double frame[3][3]) {
 
 static double rowLength(const double* row) {
     double sum = 0;
-    for (int i = 0; i < CoordinateCount; i++) sum += row[i] * row[i];
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) sum += row[i] * row[i];
     return computeGuardedSquareRoot(sum);
 }
 

@@ -6,7 +6,6 @@
 #include "geometry/geometry_menus.h"
 #include "geometry/surface_primitives.h"
 
-int16_t CoordinateCount = 3;
 double rotationAngleDegrees = 25;
 
 void setRotationAngle(double degrees) {

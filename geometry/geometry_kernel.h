@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-extern int16_t CoordinateCount;         // number of coordinate components the vector routines use
+#include "model/analysis_kind.h"
+
 extern double rotationAngleDegrees;     // rotation angle of the views, degrees
 
 void setRotationAngle(double degrees);

@@ -19,10 +19,14 @@ constexpr int16_t curveCubicSpline = 31, curveBSpline = 32, curveBezier = 33, cu
 constexpr int16_t curveRectangle = 41;
 constexpr int16_t curveConstructionPlane = 71;   // a rectangle of five corner points
 constexpr int16_t curveNone = -1;                // a scratch curve that holds nothing
+// The Reshape tool adds and deletes control points of the spline family up to this kind,
+// one past the segmented curve.
+constexpr int16_t curveLastControlPointEditKind = 38;
 
 constexpr int16_t primitiveNurbsPatch = 81, primitiveSphere = 82, primitiveCylinder = 83, primitiveTorus = 84,
                   primitiveBSplinePatch = 85, primitiveBezierPatch = 86, primitiveLagrangianPatch = 87,
                   primitiveFlatPlane = 90;
+constexpr int16_t primitiveNone = -1;            // a preview that holds no primitive
 
 // Arcs and circles.
 constexpr bool isArcOrCircleKind(int16_t kind) {

@@ -10,22 +10,22 @@
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/curve_reshape.h"
+#include "model/model_file_layout.h"
 #include "platform/keys_and_time.h"
 #include "geometry/primitive_tools.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/divide_menu.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
-#include "analysis/results_discard.h"
-#include "graphics/selection.h"
-#include "graphics/drawing_grid.h"
+#include "analysis/options/results_discard.h"
+#include "graphics/views/drawing_grid.h"
 #include "model/model_change_record.h"
 #include "model/model_tables.h"
 #include "platform/menu_primitives.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/menu_states.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
 
 int16_t elementOrientationDisplay = 0;
 
@@ -60,7 +60,7 @@ void clearSelection() {
         leaveCurrentCommand(deletionCommand);
         if (deleteSelectedCurvesCommand()) {
             lastEditStep = EditStep::curvesDeleted;
-            toolState[wordLastCommand] = deletionCommand;
+            setLastCommand(deletionCommand);
         }
     } else if (tool == toolSelectSurface) {
         leaveCurrentCommand(deletionCommand);
@@ -68,7 +68,7 @@ void clearSelection() {
         deleteSurfacePrimitivesCommand();
         if (modelTables.surfacePrimitiveCount != before) {
             lastEditStep = EditStep::primitivesDeleted;
-            toolState[wordLastCommand] = deletionCommand;
+            setLastCommand(deletionCommand);
         }
     } else if (tool == toolReshapeCurve) {
         if (!deleteReshapeControlPoint()) beepWarning();
@@ -94,7 +94,7 @@ void undoLastStep() {
         if (curveReshape.target && curveReshape.moved == 1) {
             undoCurveReshapeDrag();
             curveReshape.moved = 2;
-            ++redoStepCount;
+            ++selectionState.redoStepCount;
         } else {
             beepWarning();
         }
@@ -130,7 +130,7 @@ void redoLastStep() {
         if (curveReshape.target && curveReshape.moved == 2) {
             redoCurveReshapeDrag();
             curveReshape.moved = 1;
-            if (redoStepCount > 0) --redoStepCount;
+            if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         } else {
             beepWarning();
         }
@@ -161,16 +161,16 @@ void copySelection() {
     if (!confirmDiscardResults(1, "Copying a model object", 1)) return;
     leaveCurrentCommand(commandCopyObjects);
     if (!copySelectedPrimitives()) return;
-    toolState[wordLastCommand] = commandCopyObjects;
-    undoAvailable = 1;
-    modelModifiedFlag = 1;
+    setLastCommand(commandCopyObjects);
+    selectionState.undoAvailable = 1;
+    modelFileState.modelModifiedFlag = 1;
 }
 
 // The check merges and removes records of the user's drawing in place: recorded, one
 // Edit > Undo gives all of it back (unless the record refused a step of it).
 void checkLineCompatibility() {
     beginModelChangeRecord();
-    if (checkCurveConsistency(true)) modelModifiedFlag = 1;
+    if (checkCurveConsistency(true)) modelFileState.modelModifiedFlag = 1;
     endModelChangeRecord();
 }
 
@@ -178,7 +178,7 @@ void checkLineCompatibility() {
 
 void handleEditMenu(int16_t position) {
     // Any other item ends the drawing step that Redo could still walk forward.
-    if (position != editUndo && position != editRedo && redoStepCount > 0 &&
+    if (position != editUndo && position != editRedo && selectionState.redoStepCount > 0 &&
         isPrimitiveToolCode(toolState[wordCurrentTool]))
         endPrimitiveDrawingStep();
     switch (position) {
@@ -210,3 +210,12 @@ void forgetEditSteps() {
 void closeEdgeToCurvePanel(int16_t) { finishCommandExit(); }
 void closeFilletPanel(int16_t) { finishCommandExit(); }
 void finishObjectSeparation(int16_t) { finishCommandExit(); }
+
+void registerGeometryCommandExits() {
+    registerCommandExit(commandEdgeToCurve, commandEdgeToCurve, closeEdgeToCurvePanel);
+    registerCommandExit(commandFillet, commandFillet, closeFilletPanel);
+    registerCommandExit(commandIntersect, commandIntersect, closeIntersectionPanel);
+    // Copy and Paste leave no window open.
+    registerCommandExit(commandPasteObjects, commandCopyObjects, nullptr);
+    registerCommandExit(commandDeleteObjects, commandDeleteObjects, finishObjectSeparation);
+}

@@ -27,3 +27,6 @@ void closeEdgeToCurvePanel(int16_t newCode);
 void closeFilletPanel(int16_t newCode);
 void closeIntersectionPanel(int16_t newCode);
 void finishObjectSeparation(int16_t newCode);
+
+// Registers the exit routines of the geometry commands with the session; run at start-up.
+void registerGeometryCommandExits();

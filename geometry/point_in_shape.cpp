@@ -81,7 +81,7 @@ int16_t locateInTetrahedron(const double corners[4][3], const double* p, double*
     for (int k = 0; k < 4; ++k) {
         double sub[4][3];
         for (int i = 0; i < 4; ++i) copyCoordinates(corners[i], sub[i]);
-        for (int j = 0; j < CoordinateCount; ++j) sub[k][j] = p[j];
+        for (int j = 0; j < analysisSetup.CoordinateCount; ++j) sub[k][j] = p[j];
         double part = computeTetrahedronVolume(sub);
         weights[k] = part / volume;
         sum += part;

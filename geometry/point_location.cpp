@@ -2,12 +2,12 @@
 // point below the top surface of the model.
 #include "geometry/point_location.h"
 
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/vector_math.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"

@@ -13,18 +13,19 @@
 #include "geometry/segment_intersections.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/cursors.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <array>
@@ -36,8 +37,6 @@ double primitiveIntersectionPrecision = 0.01;
 int16_t primitiveSubdivisionLevels = 7;
 
 namespace {
-
-constexpr int16_t commandIntersect = -210;
 
 struct PrimitivePatch {
     const SurfacePrimitive* primitive;
@@ -849,8 +848,8 @@ bool intersectSurfacePrimitives(SurfacePrimitive* a, SurfacePrimitive* b) {
     const bool made = modelTables.curveCount > first;
 
     if (made) {
-        toolState[wordLastCommand] = commandIntersect;
-        modelModifiedFlag = 1;
+        setLastCommand(commandIntersect);
+        modelFileState.modelModifiedFlag = 1;
         for (int16_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) modelTables.surfacePrimitiveTable[i]->selected = 0;
         for (int32_t i = 0; i < first; ++i) modelTables.curveTable[i]->selected = 0;
         splitNewCurvesAtCrossings(first);
@@ -861,20 +860,20 @@ bool intersectSurfacePrimitives(SurfacePrimitive* a, SurfacePrimitive* b) {
             for (int16_t i = 0; i < p->boundaryCurveCount; ++i)
                 if (p->boundaryCurves[i]->attachedElementCount == -1) p->boundaryCurves[i]->selected = 1;
         collectSelectedCurves();
-        for (int32_t i = 0; i < pickedCurveCount; ++i) pickedCurveList[i]->splitFrom = 0;
+        for (int32_t i = 0; i < selectionState.pickedCurveCount; ++i) selectionState.pickedCurveList[i]->splitFrom = 0;
         const std::vector<ListEntry> entriesA = listEntriesOf(a), entriesB = listEntriesOf(b);
         const double savedTolerance = GeometryTolerance.absolute;
         const uint8_t savedPointOnly = IntersectionSettings.pointOnly;
         GeometryTolerance.absolute *= 5;
         IntersectionSettings.pointOnly = 0;   // the curves are cut, never marked with points
-        if (pickedCurveCount >= 2) intersectSelectedCurves(true);
+        if (selectionState.pickedCurveCount >= 2) intersectSelectedCurves(true);
         GeometryTolerance.absolute = savedTolerance;
         IntersectionSettings.pointOnly = savedPointOnly;
         updatePrimitiveCurveList(a, entriesA);
         updatePrimitiveCurveList(b, entriesB);
     }
     endModelChangeRecord();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     showArrowCursor();
     work = nullptr;
     return made;

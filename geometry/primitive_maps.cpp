@@ -6,7 +6,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "mesh/interpolation_bases.h"
+#include "geometry/interpolation_bases.h"
 #include "model/model_records.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ void localPoint(const SurfacePrimitive* p, double u, double v, double* local) {
 void toLocal(const double* point, double* local) {
     for (int m = 0; m < 3; ++m) {
         local[m] = 0.0;
-        for (int i = 0; i < CoordinateCount; ++i)
+        for (int i = 0; i < analysisSetup.CoordinateCount; ++i)
             local[m] += (point[i] - currentPrimitiveOrigin[i]) * currentPrimitiveFrame[m][i];
     }
 }
@@ -180,9 +180,9 @@ void mapSurfacePrimitivePoint(const SurfacePrimitive* primitive, double u, doubl
                               const double frame[3][3], double* out) {
     double local[3] = {0, 0, 0};
     localPoint(primitive, u, v, local);
-    for (int i = 0; i < CoordinateCount; ++i) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; ++i) {
         out[i] = origin[i];
-        for (int m = 0; m < CoordinateCount; ++m) out[i] += local[m] * frame[m][i];
+        for (int m = 0; m < analysisSetup.CoordinateCount; ++m) out[i] += local[m] * frame[m][i];
     }
 }
 

@@ -15,17 +15,16 @@
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/element_drawing.h"
-#include "graphics/marker_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/picking.h"
-#include "graphics/selection.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/views/picking.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
+#include "graphics/views/working_planes.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -34,11 +33,10 @@
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
+#include "session/selection_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +263,7 @@ void finishPrimitiveReshape() {
     if (s.target) followEdges(s.target);
     if (kept.held && s.keepSource && s.modified && !s.panelDriven) appendKeptPrimitive();
     // A move Undo took back cannot be redone once the target is let go.
-    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    if (s.moved == 2 && selectionState.redoStepCount > 0) --selectionState.redoStepCount;
     kept = KeptPrimitive{};
     s.target = nullptr;
     s.endIndex = s.controlIndex = -1;
@@ -527,7 +525,7 @@ void computeResizeCentre() {
 
 void showReshapeTarget(bool marked) {
     handleMarked = marked;
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     if (!currentViewWindow) return;
     beginWindowDrawing(currentViewWindow, 0);
     drawReshapeTarget();
@@ -571,19 +569,19 @@ bool applyReshapePointAt(const double at[3]) {
     PrimitiveReshapeState& s = state();
     if (!s.target || (s.endIndex < 0 && s.controlIndex < 0)) return false;
     double point[3] = {at[0], at[1], at[2]};
-    if (CoordinateCount < 3) point[2] = 0;
+    if (analysisSetup.CoordinateCount < 3) point[2] = 0;
     copyCoordinates(point, s.handlePosition);
     takeHandleAsInputPoint();
     applyReshapeBehaviour();
     showReshapeTarget(true);
     showHandleInPatchPanel();
     // A new move ends what Undo had kept for Redo.
-    if (s.moved == 2 && redoStepCount > 0) --redoStepCount;
+    if (s.moved == 2 && selectionState.redoStepCount > 0) --selectionState.redoStepCount;
     s.modified = 1;
     s.moved = 1;
     if (isKeyDown(keyCapsLockOn)) s.keepSource = 1;
-    undoAvailable = 1;
-    modelModifiedFlag = 1;
+    selectionState.undoAvailable = 1;
+    modelFileState.modelModifiedFlag = 1;
     return true;
 }
 

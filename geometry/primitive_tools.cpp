@@ -14,11 +14,10 @@
 #include "geometry/primitive_reshape.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/model_drawing.h"
-#include "graphics/picking.h"
-#include "graphics/primitive_picking.h"
-#include "graphics/selection.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/picking.h"
+#include "graphics/views/primitive_picking.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -28,15 +27,16 @@
 #include "platform/keys_and_time.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "platform/rubber_bands.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +60,7 @@ bool editUndone = false;
 void dropEditRedo() {
     if (!editUndone) return;
     editUndone = false;
-    if (redoStepCount > 0) --redoStepCount;
+    if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
 }
 
 const DialogItemTemplate oneRadiusItems[] = {
@@ -180,7 +180,7 @@ void takeDegree(WindowRef dialog, int16_t list) {
     (list == degreeUList ? primitiveSettings.degreeU : primitiveSettings.degreeV) = degree;
     if (toolState[wordCurrentTool] == toolReshapeSurface && primitiveUnderEdit) {
         (list == degreeUList ? primitiveUnderEdit->degreeU : primitiveUnderEdit->degreeV) = (uint8_t)degree;
-        redrawGraphicView(0, true, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     } else if (DrawingTool.pickCount > 0) {
         redrawDrawingFeedback(DrawingTool.pickCount, DrawingTool.pickCount, true, false);
     }
@@ -281,13 +281,13 @@ void startToolOf(const PrimitiveTool& t) {
 }
 
 void dropOwnRedoSteps() {
-    redoStepCount -= std::min(ownRedoSteps, redoStepCount);
+    selectionState.redoStepCount -= std::min(ownRedoSteps, selectionState.redoStepCount);
     ownRedoSteps = 0;
 }
 
 void discardPrimitivePicks() {
     resetPrimitiveCreation();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 void handleRadiusField(const PrimitiveTool& t, int16_t field) {
@@ -302,7 +302,7 @@ void handleRadiusField(const PrimitiveTool& t, int16_t field) {
         if (radius != value) dropEditRedo();
         radius = value;
         if (t.kind == primitiveCylinder) refreshPrimitiveBoundaryCurves(primitiveUnderEdit);
-        redrawGraphicView(0, true, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
         return;
     }
     int16_t n = DrawingTool.pickCount;
@@ -439,7 +439,7 @@ bool changePatchKind(int16_t kind) {
     if (kind == primitiveFlatPlane) closePatchPanel();
     else if (patchPanel) setWindowTitle(patchPanel, patchPanelTitle(kind));
     else if (toolState[wordCurrentTool] == toolSurface) openPatchPanel();
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     return true;
 }
 
@@ -503,12 +503,12 @@ bool dragTargetHandleUnderPointer(int16_t barTool) {
     showReshapeTarget(true);
     showHandleInPatchPanel();
     if (dragReshapeHandle()) {
-        if (reshape.moved == 2 && redoStepCount > 0) --redoStepCount;
+        if (reshape.moved == 2 && selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         reshape.modified = 1;
         reshape.moved = 1;
         if (isKeyDown(keyCapsLockOn)) reshape.keepSource = 1;
-        undoAvailable = 1;
-        modelModifiedFlag = 1;
+        selectionState.undoAvailable = 1;
+        modelFileState.modelModifiedFlag = 1;
         // A new move ends what Undo had kept for Redo.
         dropEditRedo();
     }
@@ -520,7 +520,7 @@ bool dragTargetHandleUnderPointer(int16_t barTool) {
 void finishPanelDrivenReshape() {
     if (!primitiveReshape.panelDriven) return;
     finishPrimitiveReshape();
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 }  // namespace
@@ -537,8 +537,8 @@ void handlePrimitiveMouseDown() {
     if (!point) return;
     // The first point picked again gives no axis and no radius.
     if (tool.pickCount == 1 && tool.pickedPoints[0] == point) return;
-    undoAvailable = 1;
-    modelModifiedFlag = 1;
+    selectionState.undoAvailable = 1;
+    modelFileState.modelModifiedFlag = 1;
     // A new pick ends what Undo had kept for Redo, and the first one of a new shape the
     // edit of the primitive made last.
     dropOwnRedoSteps();
@@ -546,7 +546,7 @@ void handlePrimitiveMouseDown() {
     if (addDrawingPick(point)) {
         primitiveCreationMark = modelTables.surfacePrimitiveCount;
         beginEditingLastPrimitive();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         beginPrimitivePanelReshape();
     }
     refreshPatchPanelEnabling();
@@ -582,7 +582,7 @@ bool leavePrimitiveTool(int16_t tool) {
     dropOwnRedoSteps();
     if (DrawingTool.pickCount > 0 && arePicksComplete()) {
         createSurfacePrimitiveFromPicks();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     } else if (DrawingTool.pickCount > 0) {
         discardPrimitivePicks();
     }
@@ -596,7 +596,7 @@ void stepBackPrimitiveCreation() {
     if (primitiveReshape.panelDriven && primitiveReshape.moved == 1) {
         undoReshapeDrag();
         primitiveReshape.moved = 2;
-        ++redoStepCount;
+        ++selectionState.redoStepCount;
         return;
     }
     finishPanelDrivenReshape();
@@ -609,14 +609,14 @@ void stepBackPrimitiveCreation() {
         endObjectEditing();
     } else if (count > primitiveToolStartMark && count > 0) {
         modelTables.surfacePrimitiveCount--;
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         endObjectEditing();
     } else {
         beepWarning();
         return;
     }
     // Redo may take the step again.
-    ++redoStepCount;
+    ++selectionState.redoStepCount;
     ++ownRedoSteps;
 }
 
@@ -625,23 +625,23 @@ void stepForwardPrimitiveCreation() {
     if (primitiveReshape.panelDriven && primitiveReshape.moved == 2) {
         redoReshapeDrag();
         primitiveReshape.moved = 1;
-        if (redoStepCount > 0) --redoStepCount;
+        if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         return;
     }
     const int16_t count = modelTables.surfacePrimitiveCount;
     if (count < primitiveCreationMark - 1 && modelTables.surfacePrimitiveTable[count]) {
         modelTables.surfacePrimitiveCount++;
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     } else if (tool.pickCount < tool.pickHighWater) {
         repickNextPoint();
-        if (tool.pickCount == 0) redrawGraphicView(0, false, true);
+        if (tool.pickCount == 0) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     } else {
         beepWarning();
         return;
     }
     if (ownRedoSteps > 0) {
         --ownRedoSteps;
-        --redoStepCount;
+        --selectionState.redoStepCount;
     }
 }
 
@@ -649,7 +649,7 @@ void endPrimitiveDrawingStep() {
     DrawingToolState& tool = DrawingTool;
     if (tool.pickCount < tool.pickHighWater) {
         tool.pickHighWater = tool.pickCount;
-        if (tool.pickCount < 2 && primitivePreview && primitivePreview->kind != -1) {
+        if (tool.pickCount < 2 && primitivePreview && primitivePreview->kind != primitiveNone) {
             primitivePreview->kind = -1;
             freeSurfacePrimitiveContents(primitivePreview);
             primitivePreview->boundaryCurveCount = 0;
@@ -659,7 +659,7 @@ void endPrimitiveDrawingStep() {
     }
     if (purgeDiscardedSurfacePrimitives()) resetPrimitiveCreation();
     // Nothing is left for Redo to walk forward.
-    redoStepCount = 0;
+    selectionState.redoStepCount = 0;
     ownRedoSteps = 0;
 }
 
@@ -667,7 +667,7 @@ void cancelNewSurfacePrimitives() {
     purgeDiscardedSurfacePrimitives();
     // The purge freed the slots behind the count: a mark beyond it would name freed slots.
     if (primitiveCreationMark <= modelTables.surfacePrimitiveCount) modelTables.surfacePrimitiveCount = primitiveCreationMark;
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 bool copySelectedPrimitives() { return false; }
@@ -798,7 +798,7 @@ void closePlaneEdit() {
 }
 
 void startPrimitiveReshapeTool() {
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     primitiveReshapeMode = 1;
     showReshapeMenu(true);
     setGridHiddenAndRedraw(0);
@@ -819,8 +819,8 @@ void pressPrimitiveReshapeTool() {
     }
     if (picked && picked == primitiveUnderEdit) return;
     finishPrimitiveEdit();
-    undoAvailable = 0;
-    redrawGraphicView(0, true, true);
+    selectionState.undoAvailable = 0;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     if (!picked) return;
     primitiveUnderEdit = picked;
     pickedValues = typedValues = valuesOf(picked);
@@ -833,13 +833,13 @@ void pressPrimitiveReshapeTool() {
     }
     beginPrimitiveReshape(picked);
     // A value typed from now on changes the primitive, and Undo may take it back.
-    undoAvailable = 1;
+    selectionState.undoAvailable = 1;
 }
 
 void leavePrimitiveReshapeTool() {
     finishPrimitiveEdit();
     showReshapeMenu(false);
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 void undoPrimitiveEdit() {
@@ -848,7 +848,7 @@ void undoPrimitiveEdit() {
     if (p && primitiveReshape.target == p && primitiveReshape.moved == 1) {
         undoReshapeDrag();
         primitiveReshape.moved = 2;
-        ++redoStepCount;
+        ++selectionState.redoStepCount;
         return;
     }
     if (!p || editUndone) {
@@ -859,8 +859,8 @@ void undoPrimitiveEdit() {
     giveValues(p, pickedValues);
     showEditedValues(p);
     editUndone = true;
-    ++redoStepCount;
-    redrawGraphicView(0, true, true);
+    ++selectionState.redoStepCount;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 void redoPrimitiveEdit() {
@@ -868,7 +868,7 @@ void redoPrimitiveEdit() {
     if (p && primitiveReshape.target == p && primitiveReshape.moved == 2) {
         redoReshapeDrag();
         primitiveReshape.moved = 1;
-        if (redoStepCount > 0) --redoStepCount;
+        if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         return;
     }
     if (!p || !editUndone) {
@@ -878,6 +878,6 @@ void redoPrimitiveEdit() {
     giveValues(p, typedValues);
     showEditedValues(p);
     editUndone = false;
-    if (redoStepCount > 0) --redoStepCount;
-    redrawGraphicView(0, true, true);
+    if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }

@@ -7,8 +7,8 @@
 #include "geometry/segment_intersections.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/face_triangles.h"
-#include "graphics/render_faces.h"
+#include "graphics/rendering/face_triangles.h"
+#include "graphics/rendering/render_faces.h"
 #include "model/model_records.h"
 
 #include <cmath>

@@ -6,10 +6,9 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/selection_tools.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -17,12 +16,13 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 
 #include <cmath>
 
@@ -224,14 +224,14 @@ void handleRelativeLineDialogItem(int16_t item) {
             waitForBaseCurve();
             showBaseButtonText(setBaseText);
             disableDialogItem(dialog(), baseCurveItem);
-            redrawGraphicView(0, false, true);
+            requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         } else if (s.pendingBaseCurve) {
             s.baseCurve = s.pendingBaseCurve;
             takePointsAgain();
             updateToolButtonStates();
             setGridHiddenAndRedraw(0);
             showBaseButtonText(cancelBaseText);
-            redrawGraphicView(0, false, true);
+            requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         }
         return;
     case flipItem: flipRelativeLineEnd(); return;
@@ -360,5 +360,5 @@ void flipRelativeLineEnd() {
     line->endPoints[1] = point;
     for (int k = 0; k < 3; ++k) line->controlPoints[1][k] = point->coordinates[k];
     purgeUnusedPoints();
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }

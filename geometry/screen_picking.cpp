@@ -4,11 +4,11 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,9 +93,9 @@ void interpolatePointOnPixelSegment(const int32_t pointer[2], const double* a, c
     out[2] = a[2];
     if (lengthSquared >= 1.0) {
         double t = ((pointer[0] - sa[0]) * s[0] + (pointer[1] - sa[1]) * s[1]) / lengthSquared;
-        for (int k = 0; k < CoordinateCount; ++k) out[k] = (1.0 - t) * a[k] + t * b[k];
+        for (int k = 0; k < analysisSetup.CoordinateCount; ++k) out[k] = (1.0 - t) * a[k] + t * b[k];
     } else {
-        for (int k = 0; k < CoordinateCount; ++k) out[k] = 0.5 * (a[k] + b[k]);
+        for (int k = 0; k < analysisSetup.CoordinateCount; ++k) out[k] = 0.5 * (a[k] + b[k]);
     }
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectCurve || tool == toolSelectLineElement)

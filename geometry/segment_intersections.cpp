@@ -78,7 +78,7 @@ bool isWithinBand(double t) {
 double clampUnit(double t) { return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t; }
 
 void pointAt(const double* p, const double* q, double t, double* out) {
-    for (int i = 0; i < CoordinateCount; ++i) out[i] = p[i] + t * (q[i] - p[i]);
+    for (int i = 0; i < analysisSetup.CoordinateCount; ++i) out[i] = p[i] + t * (q[i] - p[i]);
 }
 
 double distance3(const double* p, const double* q) {
@@ -89,7 +89,7 @@ double distance3(const double* p, const double* q) {
 
 bool boxesApart(const double* a1, const double* a2, const double* b1, const double* b2) {
     double tolerance = GeometryTolerance.absolute;
-    for (int i = 0; i < CoordinateCount; ++i) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; ++i) {
         double loA = std::min(a1[i], a2[i]), hiA = std::max(a1[i], a2[i]);
         double loB = std::min(b1[i], b2[i]), hiB = std::max(b1[i], b2[i]);
         if (loB - tolerance > hiA || hiB + tolerance < loA) return true;
@@ -116,7 +116,7 @@ bool intersectSegments3D(const double* a1, const double* a2, const double* b1, c
     pointAt(a1, a2, clampUnit(tA), pA);
     pointAt(b1, b2, clampUnit(tB), pB);
     *gap = distance3(pA, pB);
-    for (int i = 0; i < CoordinateCount; ++i) point[i] = 0.5 * (pA[i] + pB[i]);
+    for (int i = 0; i < analysisSetup.CoordinateCount; ++i) point[i] = 0.5 * (pA[i] + pB[i]);
     return true;
 }
 
@@ -129,7 +129,7 @@ double computeSegmentGap(const double* a1, const double* a2, const double* b1, c
     double pA[3] = {a1[0], a1[1], a1[2]}, pB[3] = {b1[0], b1[1], b1[2]};
     pointAt(a1, a2, clampUnit(tA), pA);
     pointAt(b1, b2, clampUnit(tB), pB);
-    for (int i = 0; i < CoordinateCount; ++i) midpoint[i] = 0.5 * (pA[i] + pB[i]);
+    for (int i = 0; i < analysisSetup.CoordinateCount; ++i) midpoint[i] = 0.5 * (pA[i] + pB[i]);
     return distance3(pA, pB);
 }
 
@@ -192,7 +192,7 @@ double projectionParameter(const double* p, const double* a, const double* b) {
 }
 
 void midpointOf(const double* a, const double* b, double* out) {
-    for (int i = 0; i < CoordinateCount; ++i) out[i] = 0.5 * (a[i] + b[i]);
+    for (int i = 0; i < analysisSetup.CoordinateCount; ++i) out[i] = 0.5 * (a[i] + b[i]);
 }
 
 }  // namespace

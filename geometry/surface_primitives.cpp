@@ -2,7 +2,7 @@
 // from the count to the first null slot, and freed otherwise.
 #include "geometry/surface_primitives.h"
 
-#include "analysis/results_discard.h"
+#include "analysis/options/results_discard.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
@@ -14,15 +14,15 @@
 #include "geometry/primitive_reshape.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/curve_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <cmath>
 #include <vector>
@@ -47,7 +47,7 @@ ModelPoint* pick(int32_t k) { return DrawingTool.pickedPoints[k]; }
 
 double pickDistance(const double* a, const double* b) {
     double sum = 0.0;
-    for (int k = 0; k < CoordinateCount; ++k) sum += (b[k] - a[k]) * (b[k] - a[k]);
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) sum += (b[k] - a[k]) * (b[k] - a[k]);
     return computeGuardedSquareRoot(sum);
 }
 
@@ -397,7 +397,7 @@ void createSurfacePrimitiveFromPicks() {
 
 void resetPrimitiveCreation() {
     DrawingTool.pickCount = 0;
-    if (primitivePreview && primitivePreview->kind != -1) {
+    if (primitivePreview && primitivePreview->kind != primitiveNone) {
         primitivePreview->kind = -1;
         freeSurfacePrimitiveContents(primitivePreview);
         primitivePreview->boundaryCurveCount = 0;
@@ -429,7 +429,7 @@ void deleteSurfacePrimitivesCommand() {
     purgeDiscardedSurfacePrimitives();
     purgeDiscardedCurves();
     deleteSelectedSurfacePrimitives();
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 void restoreParkedSurfacePrimitives() {
@@ -440,7 +440,7 @@ void restoreParkedSurfacePrimitives() {
 
 void undeleteSurfacePrimitives() {
     restoreParkedSurfacePrimitives();
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 void resetSurfacePrimitiveTable() {

@@ -2,12 +2,12 @@
 // their inner nodes, and member loads through a temporary subdivided copy.
 #include "geometry/tapered_members.h"
 
-#include "analysis/frame_members.h"
-#include "analysis/line_elements.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
+#include "analysis/elements/frame_members.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_chains.h"
 #include "geometry/dense_linear_algebra.h"
 #include "geometry/geometry_kinds.h"
@@ -82,7 +82,8 @@ void appendSubElements(Element* element, std::vector<Node*>& nodes, std::vector<
         sub->lineElementNumber = (int32_t)elements.size();
         sub->propertySet = element->propertySet;
         if (sub->stagePropertySets && element->stagePropertySets)
-            for (int32_t s = 0; s < stageCount; ++s) sub->stagePropertySets[s] = element->stagePropertySets[s];
+            for (int32_t s = 0; s < stageTables.stageCount; ++s)
+                sub->stagePropertySets[s] = element->stagePropertySets[s];
         sub->parentElement = element;
         sub->nodes[0] = previous;
         sub->nodes[1] = next;

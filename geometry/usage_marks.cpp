@@ -2,14 +2,14 @@
 // scratch; none is updated incrementally.
 #include "geometry/usage_marks.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/loads.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_layer_table.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_layer_table.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_display_points.h"
@@ -17,10 +17,10 @@
 #include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "graphics/display_filters.h"
-#include "graphics/element_picking.h"
-#include "graphics/render_faces.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/element_picking.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -32,6 +32,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "results/member_diagrams.h"
+#include "session/selection_state.h"
 #include "shell/view_menu.h"
 
 #include <algorithm>
@@ -58,10 +59,10 @@ void setChainInUse(Curve* curve) {
 }
 
 void markMeshBoundaries(bool currentStageOnly) {
-    bool staged = currentStageOnly && analysisSettings.staged && currentStage;
-    int32_t count = staged ? currentStage->surfaceMeshCount : modelTables.surfaceMeshCount;
+    bool staged = currentStageOnly && analysisSettings.staged && stageTables.currentStage;
+    int32_t count = staged ? stageTables.currentStage->surfaceMeshCount : modelTables.surfaceMeshCount;
     for (int32_t m = 0; m < count; ++m) {
-        SurfaceMesh* surface = staged ? currentStage->surfaceMeshes[m] : modelTables.surfaceMeshTable[m];
+        SurfaceMesh* surface = staged ? stageTables.currentStage->surfaceMeshes[m] : modelTables.surfaceMeshTable[m];
         if (!surface) continue;
         for (int16_t c = 0; c < surface->curveCount; ++c) setChainInUse(surface->curves[c]);
     }
@@ -199,16 +200,18 @@ void redirectCurveReferences(Curve* from, Curve* to) {
         if (attributeSetTables.boundarySetTable[b]->tangentCurve == from)
             setRecorded(attributeSetTables.boundarySetTable[b]->tangentCurve, to);
     redirectListEntries(waterTableObjects.curves, waterTableObjects.curveCount, from, to);
-    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i)
-        redirectListEntries(waterTableData.waterTables[i].curves, waterTableData.waterTables[i].curveCount, from, to);
-    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i)
-        redirectListEntries(waterTableData.rainfalls[i].curves, waterTableData.rainfalls[i].curveCount, from, to);
+    for (int32_t i = 0; i < waterTable.waterTableData.waterTableCount; ++i)
+        redirectListEntries(waterTable.waterTableData.waterTables[i].curves,
+                            waterTable.waterTableData.waterTables[i].curveCount, from, to);
+    for (int32_t i = 0; i < waterTable.waterTableData.rainfallCount; ++i)
+        redirectListEntries(waterTable.waterTableData.rainfalls[i].curves,
+                            waterTable.waterTableData.rainfalls[i].curveCount, from, to);
     for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
         PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
         redirectListEntries(layer->boundaryCurves, layer->boundaryCount, from, to);
     }
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
-        if (stageTable[s]->curves) redirectStageCurveEntries(stageTable[s], from, to);
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; ++s)
+        if (stageTables.stageTable[s]->curves) redirectStageCurveEntries(stageTables.stageTable[s], from, to);
 }
 
 // Room made in primitive boundary lists before a change began: a list that moved while
@@ -291,16 +294,16 @@ void insertFollowingSidesInStage(Stage* stage, const Curve* from, Curve* const* 
 // A new record's own copy of the per-stage links of the record it stands in for.
 template <typename T>
 void copyStageLinks(T* const* from, T**& to) {
-    if (!from || stageCount <= 0 || to) return;
-    to = allocateArray<T*>(stageCount);
-    std::copy(from, from + stageCount, to);
+    if (!from || stageTables.stageCount <= 0 || to) return;
+    to = allocateArray<T*>(stageTables.stageCount);
+    std::copy(from, from + stageTables.stageCount, to);
 }
 
 // A load set's entry of from is followed by the other sides, each with the entry's
 // companions (stored number, stage state, applied flag).
 void insertFollowingSidesInLoadSets(const Curve* from, Curve* const* sides, int32_t n) {
-    for (int32_t i = 0; i < loadSetCount; ++i) {
-        LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
         if (set->objectKind != loadObjectCurves) continue;
         int32_t at = -1;
         for (int32_t k = 0; k < set->objectCount && at < 0; ++k)
@@ -362,7 +365,7 @@ double chainDisplayLength(const Curve* curve) {
 
 double mergeTolerance() {
     double extent = 0.0;
-    for (int k = 0; k < CoordinateCount; ++k) {
+    for (int k = 0; k < analysisSetup.CoordinateCount; ++k) {
         double low = 0.0, high = 0.0;
         for (int32_t i = 0; i < modelTables.pointCount; ++i) {
             double x = modelTables.pointTable[i]->coordinates[k];
@@ -458,15 +461,15 @@ int32_t removeDegenerateSegments() {
 // is recorded and Undo gives each line its own array back.
 template <typename T>
 void passStageLinks(T**& gone, T**& kept) {
-    if (!gone || stageCount <= 0) return;
+    if (!gone || stageTables.stageCount <= 0) return;
     if (!kept) {
         T** taken = gone;
         setRecorded(gone, static_cast<T**>(nullptr));
         setRecorded(kept, taken);
         return;
     }
-    if (isRecordingModelChange()) recordBytesBefore(kept, sizeof(T*) * (size_t)stageCount);
-    for (int32_t s = 0; s < stageCount; ++s)
+    if (isRecordingModelChange()) recordBytesBefore(kept, sizeof(T*) * (size_t)stageTables.stageCount);
+    for (int32_t s = 0; s < stageTables.stageCount; ++s)
         if (!kept[s]) kept[s] = gone[s];
 }
 
@@ -718,9 +721,9 @@ bool isInUseOnlyAsPartner(const Curve* curve) {
 }
 
 void markPickedCurvesInUse() {
-    for (int32_t i = 0; i < pickedCurveCount; ++i)
-        for (Curve* s = pickedCurveList[i]; s; s = s->next) s->inUse = 0;
-    for (int32_t i = 0; i < pickedCurveCount; ++i) markPartners(pickedCurveList[i]);
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; ++i)
+        for (Curve* s = selectionState.pickedCurveList[i]; s; s = s->next) s->inUse = 0;
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; ++i) markPartners(selectionState.pickedCurveList[i]);
     markMeshBoundaries(false);
 }
 
@@ -786,7 +789,7 @@ bool areCurvesEquivalent(const Curve* a, const Curve* b) {
         const Element* y = b->lineElements[0];
         if (x->propertySet != y->propertySet) return false;
         if ((x->stagePropertySets == nullptr) != (y->stagePropertySets == nullptr)) return false;
-        for (int32_t s = 0; x->stagePropertySets && s < stageCount; ++s)
+        for (int32_t s = 0; x->stagePropertySets && s < stageTables.stageCount; ++s)
             if (x->stagePropertySets[s] != y->stagePropertySets[s]) return false;
     }
     // Lines read from nodes have no point records: their end nodes stand for them.
@@ -862,8 +865,8 @@ void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
         reservedSetCopies += following * extra;
         reserveBoundarySetRoom(reservedSetCopies);
     }
-    for (int32_t i = 0; i < loadSetCount; ++i) {
-        LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
         if (set->objectKind != loadObjectCurves || !listsCurve(set->objects, set->objectCount, curve)) continue;
         int32_t need = set->objectCount + extra;
         if (need <= set->objectCapacity) continue;
@@ -884,8 +887,8 @@ void reserveCurveReferenceRoom(const Curve* curve, int32_t extra) {
         primitive->boundaryCurves = reallocateArray(primitive->boundaryCurves, room);
         reserved.emplace_back(primitive->boundaryCurves, room);
     }
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
-        Stage* stage = stageTable[s];
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; ++s) {
+        Stage* stage = stageTables.stageTable[s];
         if (!stage->curves || !listsCurve(stage->curves, stageCurveEntriesInUse(stage), curve)) continue;
         ensureStageCurveCapacity(stage, stageCurveEntriesInUse(stage) + extra);
     }
@@ -900,12 +903,12 @@ const char* fullFixedListNamingCurve(const Curve* curve, int32_t extra) {
     auto full = [&](Curve* const* list, int32_t count, int32_t limit) {
         return listsCurve(list, count, curve) && count + extra > limit;
     };
-    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i) {
-        const WaterTableDefinition& table = waterTableData.waterTables[i];
+    for (int32_t i = 0; i < waterTable.waterTableData.waterTableCount; ++i) {
+        const WaterTableDefinition& table = waterTable.waterTableData.waterTables[i];
         if (full(table.curves, table.curveCount, waterTableListLimit)) return "water table";
     }
-    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i) {
-        const RainfallDefinition& rainfall = waterTableData.rainfalls[i];
+    for (int32_t i = 0; i < waterTable.waterTableData.rainfallCount; ++i) {
+        const RainfallDefinition& rainfall = waterTable.waterTableData.rainfalls[i];
         if (full(rainfall.curves, rainfall.curveCount, rainfallListLimit)) return "rainfall";
     }
     if (full(waterTableObjects.curves, waterTableObjects.curveCount, waterTableObjectLimit))
@@ -926,20 +929,20 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
         insertFollowingSides(primitive->boundaryCurves, primitive->boundaryCurveCount, room, from, sides, n);
     }
     insertFollowingSides(waterTableObjects.curves, waterTableObjects.curveCount, waterTableObjectLimit, from, sides, n);
-    for (int32_t i = 0; i < waterTableData.waterTableCount; ++i) {
-        WaterTableDefinition& table = waterTableData.waterTables[i];
+    for (int32_t i = 0; i < waterTable.waterTableData.waterTableCount; ++i) {
+        WaterTableDefinition& table = waterTable.waterTableData.waterTables[i];
         insertFollowingSides(table.curves, table.curveCount, waterTableListLimit, from, sides, n);
     }
-    for (int32_t i = 0; i < waterTableData.rainfallCount; ++i) {
-        RainfallDefinition& rainfall = waterTableData.rainfalls[i];
+    for (int32_t i = 0; i < waterTable.waterTableData.rainfallCount; ++i) {
+        RainfallDefinition& rainfall = waterTable.waterTableData.rainfalls[i];
         insertFollowingSides(rainfall.curves, rainfall.curveCount, rainfallListLimit, from, sides, n);
     }
     for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k) {
         PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
         insertFollowingSides(layer->boundaryCurves, layer->boundaryCount, maxLayerBoundaries, from, sides, n);
     }
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s)
-        if (stageTable[s]->curves) insertFollowingSidesInStage(stageTable[s], from, sides, n);
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; ++s)
+        if (stageTables.stageTable[s]->curves) insertFollowingSidesInStage(stageTables.stageTable[s], from, sides, n);
     // Every side keeps the boundary condition of the outline, stage by stage too. The
     // sides are new records, so their own stage arrays need no recording: Undo takes the
     // sides out whole and gives the outline back with its arrays.
@@ -963,7 +966,8 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
         if (set->tangentCurve != from) continue;
         for (int32_t k = 1; k < n; ++k) {
             BoundarySet** stages = sides[k]->stageBoundarySets;
-            bool staged = stages && stageCount > 0 && std::find(stages, stages + stageCount, set) != stages + stageCount;
+            bool staged = stages && stageTables.stageCount > 0 &&
+                          std::find(stages, stages + stageTables.stageCount, set) != stages + stageTables.stageCount;
             if (sides[k]->boundarySet != set && !staged) continue;
             if (isRecordingModelChange())
                 recordBytesBefore(&attributeSetTables.boundarySetCount, sizeof attributeSetTables.boundarySetCount);
@@ -974,7 +978,7 @@ void redirectCurveReferencesToSides(Curve* from, Curve* const* sides, int32_t n)
             copy->tangentCurve = sides[k];
             keepAppendedBoundarySet(copy);
             if (sides[k]->boundarySet == set) setRecorded(sides[k]->boundarySet, copy);
-            if (staged) std::replace(stages, stages + stageCount, set, copy);
+            if (staged) std::replace(stages, stages + stageTables.stageCount, set, copy);
         }
     }
     redirectCurveReferences(from, sides[0]);

@@ -20,7 +20,7 @@ double computeGuardedSquareRoot(double x) {
 
 double computeDistance(const double* a, const double* b) {
     double sum = 0;
-    for (int i = 0; i < CoordinateCount; i++) sum += (b[i] - a[i]) * (b[i] - a[i]);
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) sum += (b[i] - a[i]) * (b[i] - a[i]);
     return computeGuardedSquareRoot(sum);
 }
 
@@ -42,10 +42,10 @@ static void unitDirection(const double* from, const double* to, double* out, int
 }
 
 void computeUnitDirection(const double* from, const double* to, double* out) {
-    unitDirection(from, to, out, CoordinateCount, shortestDivisor);
+    unitDirection(from, to, out, analysisSetup.CoordinateCount, shortestDivisor);
 }
 void computeUnitDirectionLoose(const double* from, const double* to, double* out) {
-    unitDirection(from, to, out, CoordinateCount, shortestLooseDivisor);
+    unitDirection(from, to, out, analysisSetup.CoordinateCount, shortestLooseDivisor);
 }
 void computeUnitDirection2D(const double* from, const double* to, double* out) {
     unitDirection(from, to, out, 2, shortestDivisor);
@@ -67,7 +67,7 @@ double normalizeVector3(double* v) {
 
 double computeDotProduct(const double* a, const double* b) {
     double sum = 0;
-    for (int i = 0; i < CoordinateCount; i++) sum += a[i] * b[i];
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) sum += a[i] * b[i];
     return sum;
 }
 
@@ -91,10 +91,10 @@ void computeUnitCrossProduct(const double* a, const double* b, double* out) {
 
 double normalizeVector(double* v) {
     double sum = 0;
-    for (int i = 0; i < CoordinateCount; i++) sum += v[i] * v[i];
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) sum += v[i] * v[i];
     double length = computeGuardedSquareRoot(sum);
     if (length > shortestDivisor || std::isnan(length)) {
-        for (int i = 0; i < CoordinateCount; i++) v[i] /= length;
+        for (int i = 0; i < analysisSetup.CoordinateCount; i++) v[i] /= length;
     } else {
         v[0] = 1;
         v[1] = 0;
@@ -150,7 +150,7 @@ int32_t computeIntegerPower(int16_t base, int32_t count) {
 }
 
 bool isSamePoint(const double* a, const double* b, double tolerance) {
-    for (int i = 0; i < CoordinateCount; i++) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) {
         if (std::fabs(a[i] - b[i]) > tolerance) return false;
     }
     return true;
@@ -164,7 +164,7 @@ bool isSamePoint2D(const double* a, const double* b, double tolerance) {
 }
 
 bool hasNaNCoordinate(const double* p) {
-    for (int i = 0; i < CoordinateCount; i++) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) {
         if (std::isnan(p[i])) return true;
     }
     return false;
@@ -214,7 +214,7 @@ void evaluateQuadraticBasis(double t, double* first, double* second, double* thi
 }
 
 void swapModelAndCurrentCoordinates(Node* node) {
-    for (int i = 0; i < CoordinateCount; i++) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) {
         double kept = node->coordinates[i];
         node->coordinates[i] = node->screenCoordinates[i];
         node->screenCoordinates[i] = kept;

@@ -12,8 +12,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
 
 #include <cmath>
 #include <cstdio>
@@ -502,7 +501,7 @@ int16_t handleDesignWorksheetCommand(WindowRef dialog, int16_t control, int16_t 
 
 int32_t openDesignWorksheet(WindowRef owner) {
     leaveCurrentCommand(worksheetCommandCode);
-    toolState[wordCurrentCommand] = worksheetCommandCode;
+    setRunningCommand(worksheetCommandCode);
     const int16_t keptRegion = regionIndex, keptSubzone = subzoneIndex;
     const int16_t keptApplied[2] = {appliedRegionIndex, appliedSubzoneIndex};
     const double keptSite[6] = {windSpeed, snowDepth, siteLatitude, siteLongitude, regionWindSpeed, regionSnowDepth};

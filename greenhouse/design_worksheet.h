@@ -23,7 +23,6 @@ struct DesignWorksheet {
 extern DesignWorksheet designWorksheet;
 
 constexpr uint16_t designWorksheetDialog = 7060;
-constexpr int16_t worksheetCommandCode = -361;
 
 // Controls of the worksheet.
 enum : int16_t {

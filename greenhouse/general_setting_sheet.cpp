@@ -2,19 +2,19 @@
 // and the definition bar's button that opens it.
 #include "greenhouse/general_setting_sheet.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/property_sheets.h"
-#include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/view_menu.h"
 
@@ -97,7 +97,7 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
         updateSolidGroundModelItem();
     }
     if (loads || groundSupportKind != s.groundSupportKind) {
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         resetSolutionState(1);
     }
 }

@@ -3,16 +3,16 @@
 // and their windows never open.
 #include "greenhouse/greenhouse_menus.h"
 
-#include "analysis/analysis_control.h"
-#include "graphics/greenhouse_covers.h"
-#include "graphics/render_switches.h"
+#include "analysis/drivers/analysis_control.h"
+#include "graphics/rendering/greenhouse_covers.h"
+#include "graphics/rendering/render_switches.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "results/diagram_menus.h"
 #include "platform/menu_primitives.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -42,7 +42,8 @@ void updateGreenhouseHelpMenuState() {
 // The frame model drawn with the solid ground's results follows the rendering: wire
 // frames, shaded members, shaded covers, or hidden under any other picture.
 void checkFrameModelDisplayMenu() {
-    if (groundSupportKind == groundFixed || (solutionState != 2 && solutionState != 3)) return;
+    if (groundSupportKind == groundFixed || (analysisSetup.solutionState != 2 && analysisSetup.solutionState != 3))
+        return;
     int16_t choice = 4;
     if (DisplayMode == 0 || DisplayMode == displayWireframe || DisplayMode == displayHiddenWithBack) choice = 1;
     else if (DisplayMode == displayShaded) choice = coverSurfacesShown ? 3 : 2;
@@ -63,4 +64,11 @@ void closeClampStatusWindow(int16_t) { finishCommandExit(); }
 void closeSunshineAnalysis(int16_t) {
     closeSunshineAnalysisDialog();
     finishCommandExit();
+}
+
+void registerGreenhouseCommandExits() {
+    registerCommandExit(commandClampStatusWindow, commandClampStatusWindow, closeClampStatusWindow);
+    registerCommandExit(commandSunshineAnalysis, commandSunshineAnalysis, closeSunshineAnalysis);
+    registerCommandExit(commandPerformanceCurveWindow, commandPerformanceCurveWindow, closePerformanceCurveWindow);
+    registerCommandExit(commandFrameDiagramWindow, commandFrameDiagramWindow, closeFrameDiagramWindow);
 }

@@ -23,3 +23,6 @@ void closePerformanceCurveWindow(int16_t newCode);
 void closeFrameDiagramWindow(int16_t newCode);
 void closeClampStatusWindow(int16_t newCode);
 void closeSunshineAnalysis(int16_t newCode);
+
+// Registers the exit routines of the greenhouse commands with the session; run at start-up.
+void registerGreenhouseCommandExits();

@@ -8,9 +8,9 @@
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/site_records.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "graphics/model_drawing.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "graphics/rendering/model_drawing.h"
 #include "model/model_tables.h"
 
 #include "platform/memory_blocks.h"

@@ -21,8 +21,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
 #include "shell/dialog_procedures.h"
 #include "shell/file_menu.h"
 #include "shell/frame_window.h"
@@ -127,7 +126,7 @@ PixelRect hoverZones[5];
 // change of roof never leaves a double roof with a single roof's span count.
 GreenhouseHouseSetup setupAtOpening = {};
 
-bool frameTypeOne() { return houseSetup.multiSpanHouseType == 1; }
+bool frameTypeOne() { return houseSetup.multiSpanHouseType == multiSpanTenMultiOne; }
 
 // Only one span of the simple arch has no multi-span frame type to choose.
 void followSimpleArch(WindowRef dialog) {
@@ -561,7 +560,7 @@ void runStartupProjectDialog() {
         leaveCurrentCommand(commandProjectSetup);
         updateWindowTitles();
         resetGreenhouseModel(0);
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
     }
     messageSuppressionFlag = 0;
 }

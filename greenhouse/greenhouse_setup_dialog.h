@@ -6,6 +6,9 @@
 
 #include "platform/window_system.h"
 
+// The multi-span frame types: "10-Multi-1" and "12-Multi-1".
+constexpr int16_t multiSpanTenMultiOne = 1, multiSpanTwelveMultiOne = 2;
+
 struct GreenhouseHouseSetup {
     int16_t houseVariant;         // 0 "Simple Arch Type", 1 "Three Quarter Type", 2 "Propped Arch Type",
                                   // 3 to 5 types without a control; -1 none chosen yet

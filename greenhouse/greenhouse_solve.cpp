@@ -5,18 +5,18 @@
 // not built: they say so plainly; the runs take the general model file.
 #include "greenhouse/greenhouse_solve.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/dynamic_drivers.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/model_snapshot.h"
-#include "analysis/solve_command.h"
-#include "analysis/solve_menu_commands.h"
-#include "analysis/solution_storage.h"
-#include "attributes/property_window.h"
-#include "graphics/model_drawing.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/drivers/model_snapshot.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/windows/property_window.h"
+#include "graphics/rendering/model_drawing.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/site_records.h"
@@ -28,9 +28,9 @@
 #include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
-#include "shell/view_windows.h"
 
 #include <cstdio>
 
@@ -103,9 +103,9 @@ void runPlainAnalysis(bool materialNonlinear) {
     if (!greenhouseElementsAssigned()) return;
     greenhouseRunKind = greenhouseRunPlain;
     analysisSettings.coupled = 0;
-    silentSolveFlag = 0;
+    solveState.silentSolveFlag = 0;
     analysisSettings.materialNonlinear = materialNonlinear ? 1 : 0;
-    solverKind = solverSparse;
+    analysisSetup.solverKind = solverSparse;
     runGreenhouseAnalysis();
     greenhouseRunKind = greenhouseRunDone;
     // A model the run set aside is the run's to free: the menu only lets go of it.
@@ -124,10 +124,10 @@ void runDynamicItem() {
     }
     // The switch stays on and goes with the model.
     analysisSettings.dynamic = 1;
-    uint8_t silent = silentSolveFlag;
-    silentSolveFlag = 0;
+    uint8_t silent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 0;
     runGreenhouseAnalysis();
-    silentSolveFlag = silent;
+    solveState.silentSolveFlag = silent;
 }
 
 // Node count x trial modes above which the run shows its progress in the status window.
@@ -135,12 +135,12 @@ constexpr int64_t bucklingWaitCursorLimit = 2000;
 
 bool trialModesFit(int32_t freeDofs) {
     char text[120];
-    if (bucklingTrialModes > freeDofs) {
+    if (analysisSetup.bucklingTrialModes > freeDofs) {
         snprintf(text, sizeof text, "The number of trial modes should be less than or equal to %d.", freeDofs);
         showNotice(text);
         return false;
     }
-    if (bucklingTrialModes <= 0) {
+    if (analysisSetup.bucklingTrialModes <= 0) {
         showNotice("The number of trial modes should be greater than 0.");
         return false;
     }
@@ -158,15 +158,15 @@ void runBucklingItem() {
     bucklingOptionsAnchor = nullptr;
     int32_t freeDofs = countDynamicEquations();
     if (showBucklingOptionsDialog() && trialModesFit(freeDofs)) {
-        uint8_t silent = silentSolveFlag;
-        bool large = (int64_t)bucklingTrialModes * modelTables.nodeCount > bucklingWaitCursorLimit;
+        uint8_t silent = solveState.silentSolveFlag;
+        bool large = (int64_t)analysisSetup.bucklingTrialModes * modelTables.nodeCount > bucklingWaitCursorLimit;
         if (!large) showWaitCursor();
         // A silent run stores nothing, and the modes are always stored here.
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
         coupledRun = 0;
-        reuseDecomposedMatrix = 0;
+        solveState.reuseDecomposedMatrix = 0;
         runSolveCommand();
-        silentSolveFlag = silent;
+        solveState.silentSolveFlag = silent;
         if (!large) showArrowCursor();
         redrawGraphicView(-1, true, false);
     }
@@ -198,7 +198,7 @@ void runGreenhouseAnalysis() {
     // The run writes the model file anew: a stored performance sweep does not survive it.
     performanceResultsPresent = 0;
     // The options steer the run: a reanalysis takes the kept matrix.
-    reuseDecomposedMatrix = analysisSettings.reanalysis;
+    solveState.reuseDecomposedMatrix = analysisSettings.reanalysis;
     runSolveCommand();
 }
 

@@ -3,8 +3,8 @@
 // LEAST: no degree picture; the direction circle's drag in the view is not built.
 #include "greenhouse/model_direction.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/dialog_items.h"

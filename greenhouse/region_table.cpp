@@ -3,7 +3,7 @@
 // radio buttons) that the sunshine panel's "Set Region" runs.
 #include "greenhouse/region_table.h"
 
-#include "graphics/light_sources.h"
+#include "graphics/views/light_sources.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_solve.h"
@@ -14,7 +14,8 @@
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
 #include "platform/notices.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,6 @@ constexpr int16_t windLabelItem = 4, snowLabelItem = 5, windUnitItem = 8, snowUn
                   latitudeLabelItem = 15, latitudeDegreeItem = 17, longitudeLabelItem = 18,
                   longitudeDegreeItem = 20, lastSubzoneItem = regionFirstSubzoneItem + regionSubzoneSlots - 1;
 constexpr int16_t directInputPosition = regionGroupCount;
-constexpr int16_t worksheetCommand = -361;   // the design worksheet's region choice
 // The first time a group had more rows than buttons, once a run.
 bool subzoneLimitNoticeShown = false;
 
@@ -263,7 +263,7 @@ void showLoadsAndPlace(WindowRef window) {
 // Headline and buttons of the region selection commands, or of the load page.
 void setKoreanTexts(WindowRef window) {
     const int16_t command = toolState[wordCurrentCommand];
-    const bool choosing = command == lightSourceCommand || command == worksheetCommand;
+    const bool choosing = command == lightSourceCommand || command == worksheetCommandCode;
     setDialogItemText(window, itemHeadline, choosing ? "지역 설정" : "하중 조건 및 위치");
     if (choosing) {
         setDialogItemText(window, itemOk, "설정");

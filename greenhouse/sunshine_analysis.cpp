@@ -7,10 +7,10 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/sunshine_panel.h"
 
-#include "graphics/greenhouse_scene.h"
-#include "graphics/model_drawing.h"
-#include "graphics/shaded_floor_ratio.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/greenhouse_scene.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/shaded_floor_ratio.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/model_records.h"
 #include "platform/cursors.h"
 #include "platform/dialog_items.h"
@@ -20,7 +20,7 @@
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/tool_tips.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
 
 #include <algorithm>
 #include <cmath>
@@ -517,7 +517,7 @@ void closeSunshineAnalysisDialog() {
     SunshineAnalysisState& a = sunshineAnalysis;
     getWindowRect(w, &a.dialogPlace);
     a.dialogPlaceKept = true;
-    toolState[wordCurrentCommand] = 0;
+    setRunningCommand(commandNone);
     if (activePanel == w) activePanel = nullptr;
     sunshineAnalysisWindow = nullptr;
     killTimer(w, readoutTimer);
@@ -525,8 +525,8 @@ void closeSunshineAnalysisDialog() {
     toolTipsEnabled = keptToolTipSwitch;
     discardOffscreenImage(&a.graphImage);
     releaseImageBitmap(&a.graphImage);
-    toolState[wordCurrentCommand] = 0;
-    toolState[wordLastCommand] = -362;
+    setRunningCommand(commandNone);
+    setLastCommand(commandSunshineAnalysis);
     probePointSet = false;
 }
 

@@ -9,11 +9,12 @@
 #include "greenhouse/sunshine_analysis.h"
 
 #include "geometry/vector_math.h"
-#include "graphics/light_sources.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/shaded_floor_ratio.h"
-#include "graphics/sunshine_globe.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shaded_floor_ratio.h"
+#include "graphics/rendering/sunshine_globe.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -22,8 +23,8 @@
 #include "platform/interface_language.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/sketch_strokes.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 
 #include <GL/gl.h>
 
@@ -267,7 +268,7 @@ void takeRegionCommand(int16_t number) {
     }
     if (!chooseRegion(lightSourcePanel)) return;
     // The site is kept with the model.
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     latitudeFromRegion = chosenRegion() != nullptr;
     showSiteRegion();
     takeRegionLatitude();
@@ -651,9 +652,9 @@ void showSunshinePanel() {
     activePanel = lightSourcePanel;
     syncPeriodCombos();
     syncTimeCombos();
-    toolState[wordCurrentCommand] = 0;
+    setRunningCommand(commandNone);
     if (savedTool != toolState[wordCurrentTool]) selectTool(savedTool);
-    toolState[wordCurrentCommand] = lightSourceCommand;
+    setRunningCommand(lightSourceCommand);
     refreshSunshineViews();
 }
 

@@ -4,17 +4,17 @@
 // the ground box.
 #include "greenhouse/sunshine_probe.h"
 
-#include "graphics/greenhouse_scene.h"
-#include "graphics/model_drawing.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/greenhouse_scene.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
+#include "session/view_requests.h"
 #include "shell/pointer_polling.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>

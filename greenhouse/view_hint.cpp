@@ -5,7 +5,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "platform/product_variants.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 
 uint8_t viewDirectionHintOption = 0;
 

@@ -2,9 +2,9 @@
 // "Apply" turns and scales the model view to them and keeps the dialog open.
 #include "greenhouse/view_transform_dialog.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"

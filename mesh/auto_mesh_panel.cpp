@@ -5,7 +5,7 @@
 // LEAST: the mesh algorithm choice, the size field and the second check box of the
 // panel are still to come.
 #include "mesh/auto_meshing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
@@ -15,8 +15,10 @@
 #include "platform/dialog_templates.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 
 #include <vector>
 
@@ -94,11 +96,12 @@ intptr_t compatibleDivisionProc(WindowRef dialog, uint32_t message, uintptr_t wo
         bool quads = autoMeshElementShape == autoShapeQuadrilaterals;
         const char* first = "curves are not compatible for 8 node quadrilateral elements.";
         const char* second = "";
-        if (autoMeshErrorCode == 1 && !quads) first = "curves are not compatible for 6 node triangular elements.";
-        else if (autoMeshErrorCode != 1 && autoMeshElementOrder == 1)
+        if (autoMeshErrorCode == autoMeshOddCurveDivisions && !quads)
+            first = "curves are not compatible for 6 node triangular elements.";
+        else if (autoMeshErrorCode != autoMeshOddCurveDivisions && autoMeshElementOrder == 1)
             first = "curves are not compatible for 4 node quadrilateral elements.",
             second = "- Total number of divisions for all curves should be even.";
-        else if (autoMeshErrorCode != 1)
+        else if (autoMeshErrorCode != autoMeshOddCurveDivisions)
             second = "- Total number of divisions for all curves should be in multiple of 4.";
         setDialogItemText(dialog, itemFirstReason, first);
         setDialogItemText(dialog, itemSecondReason, second);
@@ -134,7 +137,8 @@ bool generateAutoMesh() {
         reportNotice("No region selected!");
         return false;
     }
-    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> picked(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     autoMeshErrorCode = 0;
     int16_t result = meshPicked(regions);
     if (result == 1) return true;
@@ -203,8 +207,10 @@ void afterPick(WindowRef panel) {
         checkSelectedRegionsForCommand();
         return;
     }
-    bool ready = collectSelectedDividedCurves(autoCurveDivisionOff != 0, false) && pickedCurveCount >= 1 &&
-                 (!autoCurveDivisionOff || curvesFormChains(pickedCurveList, pickedCurveCount, 300));
+    bool ready = collectSelectedDividedCurves(autoCurveDivisionOff != 0, false) &&
+                 selectionState.pickedCurveCount >= 1 &&
+                 (!autoCurveDivisionOff ||
+                  curvesFormChains(selectionState.pickedCurveList, selectionState.pickedCurveCount, 300));
     if (ready) enableDefaultButton(panel);
     else disableDefaultButton(panel);
 }

@@ -9,7 +9,7 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/mesh_check_drawing.h"
+#include "graphics/rendering/mesh_check_drawing.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_regions.h"
@@ -17,12 +17,13 @@
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
 #include "mesh/surface_meshing.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
-#include "shell/document_commands.h"
+#include "session/selection_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ void absorbModelCurveEnd(RegionNode* absorbed, RegionNode* kept) {
             for (int32_t i = 0; i < s->nodeCount; ++i)
                 if (s->nodes[i] == gone) s->nodes[i] = stays;
     if (oldPoint && newPoint && oldPoint != newPoint) replacePointReferences(oldPoint, newPoint);
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
 }
 
 void loadRegionCurves(Curve* const* curves, int32_t count) {
@@ -102,10 +103,11 @@ SurfaceMesh* commitRegionMesh(Curve* const* curves, int32_t count) {
         if (!node) node = addNodeAt(n->coordinates);
         return node;
     };
-    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> picked(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     ensurePickedCurveListCapacity(count);
-    for (int32_t c = 0; c < count; ++c) pickedCurveList[c] = curves[c];
-    pickedCurveCount = static_cast<int16_t>(count);
+    for (int32_t c = 0; c < count; ++c) selectionState.pickedCurveList[c] = curves[c];
+    selectionState.pickedCurveCount = static_cast<int16_t>(count);
     SurfaceMesh* surface = startSurfaceMeshForPickedCurves();
     MeshWorkLists& lists = meshWorkLists;
     const auto& used = regionMeshLists.usedNodes;
@@ -129,8 +131,8 @@ SurfaceMesh* commitRegionMesh(Curve* const* curves, int32_t count) {
     commitGeneratedSurfaceMesh(1);
     collectSurfaceMeshElementTriples(surface);
     for (int32_t c = 0; c < count; ++c) curves[c]->inUse = 1;
-    for (size_t c = 0; c < picked.size(); ++c) pickedCurveList[c] = picked[c];
-    pickedCurveCount = static_cast<int16_t>(picked.size());
+    for (size_t c = 0; c < picked.size(); ++c) selectionState.pickedCurveList[c] = picked[c];
+    selectionState.pickedCurveCount = static_cast<int16_t>(picked.size());
     return surface;
 }
 
@@ -165,7 +167,7 @@ bool explodeUndividedRectangles() {
         for (int32_t c = modelTables.curveCount - 4; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
         exploded = true;
     }
-    if (exploded) modelModifiedFlag = 1;
+    if (exploded) modelFileState.modelModifiedFlag = 1;
     if (fullList) reportRectangleLeftWhole(fullList, "bounds no region");
     return exploded;
 }
@@ -203,7 +205,7 @@ bool autoMeshCurves(Curve* const* curves, int32_t count, bool silent) {
         for (const auto& [absorbed, kept] : linkedCurveEnds) absorbModelCurveEnd(absorbed, kept);
         lastAutoMeshedSurface = commitRegionMesh(curves, count);
         for (int32_t c = 0; c < count; ++c) curves[c]->selected = 0;
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         if (!silent) clearRegionSelection();
     }
     if (!silent && multipleRegionsFlag) reportNotice("Multiple regions cannot be meshed simultaneously.");
@@ -223,7 +225,9 @@ bool makeCompatibleDivisionOfCurves(Curve* const* curves, int32_t count) {
     return divided;
 }
 
-bool autoMeshSelectedRegion(bool silent) { return autoMeshCurves(pickedCurveList, pickedCurveCount, silent); }
+bool autoMeshSelectedRegion(bool silent) {
+    return autoMeshCurves(selectionState.pickedCurveList, selectionState.pickedCurveCount, silent);
+}
 
 bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, int32_t count, int16_t partCode) {
     if (count == 0) {
@@ -245,7 +249,7 @@ bool autoMeshPrimitiveCurves(SurfacePrimitive* primitive, Curve* const* curves, 
             lastAutoMeshedSurface = commitRegionMesh(curves, count);
         }
         for (int32_t c = 0; c < count; ++c) curves[c]->selected = 0;
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
     }
     if (multipleRegionsFlag) reportNotice("Multiple regions cannot be meshed simultaneously.");
     else if (!meshed && !regionMeshAbortFlag) reportNotice("Automatic triangulation failed!");

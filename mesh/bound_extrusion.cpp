@@ -13,7 +13,7 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/defining_line.h"
@@ -30,6 +30,7 @@
 #include "model/stage_object_lists.h"
 #include "model/work_lists.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 
 #include <algorithm>
 #include <array>
@@ -385,18 +386,20 @@ void fillImagePoint(int32_t i, SeedPoint* out, void* context) {
 void setBoundingCurves(Curve* const* curves, int32_t count) { boundCurves.assign(curves, curves + count); }
 
 bool extrudeCurvesToBoundingCurve() {
-    std::vector<Curve*> sources(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> sources(selectionState.pickedCurveList,
+                                selectionState.pickedCurveList + selectionState.pickedCurveCount);
     if (sources.empty() || boundCurves.empty()) {
         boundCurves.clear();
         return false;
     }
     int16_t kept = ElementOrder;
     if (ElementOrder < 1) ElementOrder = 1;
-    CurveNodeChain* chain = buildCurveNodeChain(pickedCurveList, pickedCurveCount);
+    CurveNodeChain* chain = buildCurveNodeChain(selectionState.pickedCurveList, selectionState.pickedCurveCount);
     bool ok = chain->pointCount >= 2 && checkEvenDivisionForShape(chain->nodeCount - 1);
     if (ok) {
         setExtrusionDirections(false);
-        std::vector<std::array<double, 3>> axes = boundingCurveSweepAxes(chain, pickedCurveList, pickedCurveCount);
+        std::vector<std::array<double, 3>> axes =
+            boundingCurveSweepAxes(chain, selectionState.pickedCurveList, selectionState.pickedCurveCount);
         std::vector<std::array<double, 3>> targets((size_t)chain->pointCount);
         for (int32_t i = 0; i < chain->pointCount && ok; i++)
             ok = findBoundingCurveTarget(chain->points[i]->coordinates, axes[(size_t)i].data(), targets[(size_t)i].data());
@@ -410,8 +413,8 @@ bool extrudeCurvesToBoundingCurve() {
             if (ok) {
                 appendCurve(far);
                 if (!isLineElementModel()) setCurveChainDivision(far, curveDivision.weightFirst, curveDivision.weightSecond);
-                ensurePickedCurveListCapacity(pickedCurveCount + 1);
-                pickedCurveList[pickedCurveCount++] = far;
+                ensurePickedCurveListCapacity(selectionState.pickedCurveCount + 1);
+                selectionState.pickedCurveList[selectionState.pickedCurveCount++] = far;
                 ok = generateTwoEdgeSurface();
                 meshGeneratorCode = 1;
             }
@@ -420,8 +423,8 @@ bool extrudeCurvesToBoundingCurve() {
     destroyCurveNodeChain(chain);
     ElementOrder = kept;
     ensurePickedCurveListCapacity((int32_t)sources.size());
-    std::copy(sources.begin(), sources.end(), pickedCurveList);
-    pickedCurveCount = (int16_t)sources.size();
+    std::copy(sources.begin(), sources.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = (int16_t)sources.size();
     boundCurves.clear();
     mergeDuplicateCurves();
     clearCurveMarks();
@@ -455,16 +458,16 @@ bool boundingMeshesWereDeleted() { return deletedBounds; }
 
 bool extrudeSurfacesToBound() {
     deletedBounds = false;
-    if (pickedSurfaceCount < 1 || (!extrudingToPlane && bounds.empty() && boundPrimitives.empty())) {
+    if (selectionState.pickedSurfaceCount < 1 || (!extrudingToPlane && bounds.empty() && boundPrimitives.empty())) {
         reportNotice("No seed or bounding surfaces are selected!");
         bounds.clear();
         boundPrimitives.clear();
         return false;
     }
     // A bound that is also a seed would be met at once.
-    for (int32_t i = 0; i < pickedSurfaceCount; i++)
+    for (int32_t i = 0; i < selectionState.pickedSurfaceCount; i++)
         for (size_t b = 0; b < bounds.size(); b++)
-            if (bounds[b] == pickedSurfaceList[i]) bounds.erase(bounds.begin() + (long)b--);
+            if (bounds[b] == selectionState.pickedSurfaceList[i]) bounds.erase(bounds.begin() + (long)b--);
     bool ok = checkSeedSurfaceElements() && checkEvenDivisionForCompatibleMesh();
     if (ok) {
         meshGeneratorCode = 33;

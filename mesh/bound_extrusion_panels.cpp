@@ -7,8 +7,7 @@
 #include "mesh/bound_extrusion_panels.h"
 
 #include "geometry/division_settings.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/bound_extrusion.h"
 #include "mesh/defining_line.h"
 #include "mesh/extrusion_generators.h"
@@ -21,8 +20,11 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/reporting.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,6 @@
 
 namespace {
 
-constexpr int16_t meshExtrudedToCurve = -239, meshExtrudedToMesh = -240, meshExtrudedToPrimitive = -242,
-                  meshExtrudedToPlane = -2401;
 constexpr int16_t itemNear = 18, itemFar = 19;
 constexpr int16_t itemPickButton = 1, itemTetrahedron = 2, itemDeleteBounding = 18, itemFirstPlane = 18,
                   itemElevationLabel = 21, itemElevation = 22;
@@ -75,18 +75,22 @@ void setNeededSteps(int16_t code) {
 
 void takeSelectedCurves(std::vector<Curve*>& into) {
     collectSelectedDividedCurves(false, false);
-    into.assign(pickedCurveList, pickedCurveList + std::min<size_t>((size_t)pickedCurveCount, mostPicks));
+    into.assign(selectionState.pickedCurveList,
+                selectionState.pickedCurveList + std::min<size_t>((size_t)selectionState.pickedCurveCount, mostPicks));
 }
 
 std::vector<SurfacePrimitive*> selectedPrimitives() {
     collectSelectedPrimitives();
-    return std::vector<SurfacePrimitive*>(pickedPrimitiveList,
-                                          pickedPrimitiveList + std::min<size_t>((size_t)pickedPrimitiveCount, mostPicks));
+    return std::vector<SurfacePrimitive*>(
+        selectionState.pickedPrimitiveList,
+        selectionState.pickedPrimitiveList + std::min<size_t>((size_t)selectionState.pickedPrimitiveCount, mostPicks));
 }
 
 std::vector<SurfaceMesh*> selectedSurfaces() {
     collectSelectedSurfaces();
-    std::vector<SurfaceMesh*> picked(pickedSurfaceList, pickedSurfaceList + std::min<size_t>((size_t)pickedSurfaceCount, mostPicks));
+    std::vector<SurfaceMesh*> picked(
+        selectionState.pickedSurfaceList,
+        selectionState.pickedSurfaceList + std::min<size_t>((size_t)selectionState.pickedSurfaceCount, mostPicks));
     return picked;
 }
 
@@ -165,23 +169,23 @@ void afterPick(WindowRef panel, int16_t code) {
     if (inLineStep(code)) {
         bool taken = takeDefiningLine(directionRefusal);
         enablePickButton(panel, taken);
-        if (taken) redrawGraphicView(0, false, true);
+        if (taken) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         return;
     }
     bool any;
     if (isCurvePanel(code)) {
         // Sources must be divided and form one chain; bounds may be any curves.
         if (panelPickStep == 0)
-            any = collectSelectedDividedCurves(true, false) && pickedCurveCount >= 1 &&
-                  curvesFormChains(pickedCurveList, pickedCurveCount, 0);
+            any = collectSelectedDividedCurves(true, false) && selectionState.pickedCurveCount >= 1 &&
+                  curvesFormChains(selectionState.pickedCurveList, selectionState.pickedCurveCount, 0);
         else
-            any = collectSelectedDividedCurves(false, false) && pickedCurveCount >= 1;
+            any = collectSelectedDividedCurves(false, false) && selectionState.pickedCurveCount >= 1;
     } else if (isPrimitivePanel(code) && panelPickStep == 1) {
         collectSelectedPrimitives();
-        any = pickedPrimitiveCount > 0;
+        any = selectionState.pickedPrimitiveCount > 0;
     } else {
         collectSelectedSurfaces();
-        any = pickedSurfaceCount > 0;
+        any = selectionState.pickedSurfaceCount > 0;
     }
     enablePickButton(panel, any || (panelPickStep > 0 && panelPickStep >= panelPickStepsNeeded));
 }
@@ -256,7 +260,7 @@ void generate(WindowRef panel, int16_t code) {
             seeds = selectedSurfaces();
             saveAndClearSurfaceSelection();
             if (isPrimitivePanel(code)) {
-                pickedSurfaceCount = 0;
+                selectionState.pickedSurfaceCount = 0;
                 selectTool(toolSelectSurface);
             }
         } else if (curves) {
@@ -278,7 +282,7 @@ void generate(WindowRef panel, int16_t code) {
             clearCurveMarks();
             startDefiningLinePick();
         }
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         return;
     }
     if (panelPickStep == 1 && curves) takeSelectedCurves(boundingCurveList);
@@ -297,15 +301,15 @@ void generate(WindowRef panel, int16_t code) {
     if (curves) {
         meshWorkLists.elementShapeCode = curveShape;
         ensurePickedCurveListCapacity((int32_t)sourceCurves.size());
-        std::copy(sourceCurves.begin(), sourceCurves.end(), pickedCurveList);
-        pickedCurveCount = (int16_t)sourceCurves.size();
-        pickedCurveSavedCount = pickedCurveCount;
+        std::copy(sourceCurves.begin(), sourceCurves.end(), selectionState.pickedCurveList);
+        selectionState.pickedCurveCount = (int16_t)sourceCurves.size();
+        selectionState.pickedCurveSavedCount = selectionState.pickedCurveCount;
         setBoundingCurves(boundingCurveList.data(), (int32_t)boundingCurveList.size());
         ok = runMeshGeneration(findMeshCommandPanel(code), extrudeCurvesToBoundingCurve, nullptr);
     } else {
         ensurePickedSurfaceListCapacity((int32_t)seeds.size());
-        std::copy(seeds.begin(), seeds.end(), pickedSurfaceList);
-        pickedSurfaceCount = (int32_t)seeds.size();
+        std::copy(seeds.begin(), seeds.end(), selectionState.pickedSurfaceList);
+        selectionState.pickedSurfaceCount = (int32_t)seeds.size();
         setBoundingSurfaces(boundingMeshes.data(), (int32_t)boundingMeshes.size());
         setBoundingPrimitives(boundingPrimitiveList.data(), (int32_t)boundingPrimitiveList.size());
         ok = runMeshGeneration(findMeshCommandPanel(code), isPlanePanel(code) ? runToPlane : runToMesh, nullptr);
@@ -326,7 +330,7 @@ void generate(WindowRef panel, int16_t code) {
     sourceCurves.clear();
     boundingCurveList.clear();
     backToSources(panel, code);
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 void chooseAxis(WindowRef panel, int16_t code, int16_t kind) {
@@ -347,7 +351,7 @@ void chooseAxis(WindowRef panel, int16_t code, int16_t kind) {
         boundingPlaneCode = kind;
         showBoundingPlane(panel);
     }
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 void chooseLineMode(WindowRef panel, int16_t code, int16_t mode) {
@@ -377,7 +381,7 @@ void chooseLineMode(WindowRef panel, int16_t code, int16_t mode) {
     } else if (panelPickStep == 1 && !isPlanePanel(code)) {
         setDialogItemText(panel, itemPickButton, isPrimitivePanel(code) ? "Set Target Primitive" : "Set Target Surface");
     }
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 // The plane radios turn a direction lying in the new plane to its normal.
@@ -392,7 +396,7 @@ void choosePlane(WindowRef panel, int16_t code, int16_t item) {
         checkDirectionRadio(panel, code);
     }
     showBoundingPlane(panel);
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 void readEdit(WindowRef panel, int16_t code, int16_t item) {

@@ -5,8 +5,8 @@
 
 #include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
@@ -15,6 +15,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,10 +155,10 @@ void clearNodeMeshMarks() {
 
 // Node count of the first element of the first picked surface mesh with elements; 0 when none.
 int32_t firstPickedNodeCount(int32_t* firstSurface) {
-    for (int32_t s = 0; s < pickedSurfaceCount; ++s)
-        if (pickedSurfaceList[s]->elementCount > 0) {
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s)
+        if (selectionState.pickedSurfaceList[s]->elementCount > 0) {
             *firstSurface = s;
-            return pickedSurfaceList[s]->elements[0]->nodeCount;
+            return selectionState.pickedSurfaceList[s]->elements[0]->nodeCount;
         }
     return 0;
 }
@@ -178,9 +179,9 @@ bool classifySelectedSurfaceElements() {
     int32_t first = 0;
     int32_t nodeCount = firstPickedNodeCount(&first);
     if (nodeCount == 0) return true;
-    for (int32_t s = first; s < pickedSurfaceCount; ++s)
-        for (int32_t e = 0; e < pickedSurfaceList[s]->elementCount; ++e)
-            if (pickedSurfaceList[s]->elements[e]->nodeCount != nodeCount) return false;
+    for (int32_t s = first; s < selectionState.pickedSurfaceCount; ++s)
+        for (int32_t e = 0; e < selectionState.pickedSurfaceList[s]->elementCount; ++e)
+            if (selectionState.pickedSurfaceList[s]->elements[e]->nodeCount != nodeCount) return false;
     ClosedSurfaceModel& m = model();
     switch (nodeCount) {
         case 3: m.surfaceCornerCount = 3, m.surfaceIsLinear = 1; break;
@@ -197,9 +198,9 @@ bool checkUniformElementOrder() {
     int32_t nodeCount = firstPickedNodeCount(&first);
     if (nodeCount == 0) return true;
     int16_t order = nodeCount == 3 || nodeCount == 4 ? 1 : 2;
-    for (int32_t s = 0; s < pickedSurfaceCount; ++s)
-        for (int32_t e = 0; e < pickedSurfaceList[s]->elementCount; ++e) {
-            int32_t n = pickedSurfaceList[s]->elements[e]->nodeCount;
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s)
+        for (int32_t e = 0; e < selectionState.pickedSurfaceList[s]->elementCount; ++e) {
+            int32_t n = selectionState.pickedSurfaceList[s]->elements[e]->nodeCount;
             bool linear = n == 3 || n == 4;
             bool quadratic = n == 6 || n == 8;
             if ((order == 1 && quadratic) || (order == 2 && linear)) {
@@ -215,8 +216,8 @@ bool checkUniformElementOrder() {
 
 void buildClosedSurfaceFromSelection() {
     clearNodeMeshMarks();
-    for (int32_t s = 0; s < pickedSurfaceCount; ++s) {
-        const SurfaceMesh* surface = pickedSurfaceList[s];
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s) {
+        const SurfaceMesh* surface = selectionState.pickedSurfaceList[s];
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             const Element* element = surface->elements[e];
             for (int32_t k = 0; k < cornerCountOfNodes(element->nodeCount); ++k) cornerNode(element, k)->meshMark = 1;
@@ -228,8 +229,8 @@ void buildClosedSurfaceFromSelection() {
     PairIndex seen;
     if (model().surfaceIsLinear) {
         // The union of the meshes' edge records, each pair of nodes once.
-        for (int32_t s = 0; s < pickedSurfaceCount; ++s) {
-            const SurfaceMesh* surface = pickedSurfaceList[s];
+        for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s) {
+            const SurfaceMesh* surface = selectionState.pickedSurfaceList[s];
             for (int32_t i = 0; i < surface->edgeCount; ++i) {
                 Node* a = surface->edges[i]->nodes[0];
                 Node* b = surface->edges[i]->nodes[1];
@@ -237,8 +238,8 @@ void buildClosedSurfaceFromSelection() {
             }
         }
     }
-    for (int32_t s = 0; s < pickedSurfaceCount; ++s) {
-        const SurfaceMesh* surface = pickedSurfaceList[s];
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s) {
+        const SurfaceMesh* surface = selectionState.pickedSurfaceList[s];
         for (int32_t e = 0; e < surface->elementCount; ++e) {
             source.elements.push_back(cornersOf(surface->elements[e]));
             if (!model().surfaceIsLinear) appendElementSides(surface->elements[e], source, seen);

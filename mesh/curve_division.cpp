@@ -2,8 +2,8 @@
 // commands, and the automatic mesher's division of undivided boundary curves.
 #include "mesh/curve_division.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/frames_and_projections.h"
@@ -11,8 +11,8 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -25,8 +25,8 @@
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +37,6 @@ int16_t ElementOrder = 1;
 double DivisionPositionTable[divisionTableSize];
 
 namespace {
-
-constexpr int16_t divisionCommand = -121;
 
 double distance(const double* a, const double* b) {
     double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -105,7 +103,7 @@ bool hasShellProperty(const SurfaceMesh* surface) {
     const Element* first = surface->elements[0];
     if (elementTypeOf(first) == elementShell) return true;
     if (!isStagedAnalysis() || !first->stagePropertySets) return false;
-    for (int32_t s = 0; s < stageCount; ++s)
+    for (int32_t s = 0; s < stageTables.stageCount; ++s)
         if (first->stagePropertySets[s] && first->stagePropertySets[s]->elementType == elementShell) return true;
     return false;
 }
@@ -183,8 +181,8 @@ void createCurveSeedNodes(Curve* chain, int32_t n, double chainLength) {
 }
 
 void noteDivisionCommand() {
-    toolState[wordLastCommand] = divisionCommand;
-    modelModifiedFlag = 1;
+    setLastCommand(divisionCommand);
+    modelFileState.modelModifiedFlag = 1;
     resetSolutionState(0);
 }
 
@@ -285,7 +283,7 @@ bool mayRedivide(const Curve* c) { return c->selected && (!c->inUse || isLineEle
 
 void finishDivision(bool divided) {
     if (divided) compactNodeTable();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 // Recorded, the beam interfaces' lists of member elements come back on Undo.
@@ -307,7 +305,7 @@ bool isInElementTable(const Element* element) {
 // lists, or that anchors hold, leave tables the record does not give back: the Divide then
 // ends as a plain edit.
 bool keepsDivisionForUndo(Curve* s) {
-    bool listed = anchorsPresent;
+    bool listed = analysisSetup.anchorsPresent;
     for (int32_t i = 0; i < s->lineElementCount && !listed; ++i) listed = isInElementTable(s->lineElements[i]);
     if (listed) {
         markModelChangeNotUndoable();
@@ -338,10 +336,12 @@ LineElementProperties saveLineElementProperties(const Curve* chain) {
     if (!first) return kept;
     kept.present = true;
     kept.set = first->propertySet;
-    if (!isStagedAnalysis() || stageCount <= 0) return kept;
-    if (first->stagePropertySets) kept.stages.assign(first->stagePropertySets, first->stagePropertySets + stageCount);
+    if (!isStagedAnalysis() || stageTables.stageCount <= 0) return kept;
+    if (first->stagePropertySets)
+        kept.stages.assign(first->stagePropertySets, first->stagePropertySets + stageTables.stageCount);
     if (isCoupledStructuralAnalysis() && first->stageSecondFieldPropertySets)
-        kept.secondFieldStages.assign(first->stageSecondFieldPropertySets, first->stageSecondFieldPropertySets + stageCount);
+        kept.secondFieldStages.assign(first->stageSecondFieldPropertySets,
+                                      first->stageSecondFieldPropertySets + stageTables.stageCount);
     return kept;
 }
 
@@ -365,14 +365,14 @@ void restoreLineElementProperties(Curve* chain, const LineElementProperties& kep
 // The nodes of the new division take the boundary set of their segment, as an assignment
 // to the curve gave its old nodes; a node with a set of its own keeps it.
 void applyCurveBoundarySetToNodes(Curve* chain) {
-    const bool staged = isStagedAnalysis() && stageCount > 0;
+    const bool staged = isStagedAnalysis() && stageTables.stageCount > 0;
     for (Curve* s = chain; s; s = s->next)
         for (int32_t i = 0; i < s->nodeCount; ++i) {
             Node* node = s->nodes[i];
             if (!node->boundarySet && s->boundarySet) setRecorded(node->boundarySet, s->boundarySet);
             if (!staged || !s->stageBoundarySets || node->stageBoundarySets) continue;
-            BoundarySet** copy = allocateArray<BoundarySet*>(stageCount);
-            std::copy(s->stageBoundarySets, s->stageBoundarySets + stageCount, copy);
+            BoundarySet** copy = allocateArray<BoundarySet*>(stageTables.stageCount);
+            std::copy(s->stageBoundarySets, s->stageBoundarySets + stageTables.stageCount, copy);
             replaceArrayRecorded(reinterpret_cast<void**>(&node->stageBoundarySets), copy);
         }
 }
@@ -609,7 +609,7 @@ void reverseSelectedCurveWeights() {
         setCurveChainDivision(c, first, second);
         divided = true;
     }
-    if (divided) modelModifiedFlag = 1;
+    if (divided) modelFileState.modelModifiedFlag = 1;
     finishDivision(divided);
 }
 
@@ -770,8 +770,8 @@ int32_t divideByEndSizes(Curve* chain, int32_t least) {
 bool divideCurveByEndSizes(Curve* chain) { return divideByEndSizes(chain, 1) == 1; }
 
 void divideCurvesSmart() {
-    toolState[wordLastCommand] = divisionCommand;
-    modelModifiedFlag = 1;
+    setLastCommand(divisionCommand);
+    modelFileState.modelModifiedFlag = 1;
     markCurvesInUse();
     bool byButton = isKeyDown(keyRightButton);
     bool anyToDivide = false;

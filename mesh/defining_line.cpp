@@ -4,13 +4,12 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
-#include "graphics/selection.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "platform/reporting.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
 
 int16_t lineInputMode = lineInputDraw;
 double extrusionDirectionPoints[2][3] = {{0, 0, 0}, {0, 0, 1}};

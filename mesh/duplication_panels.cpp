@@ -13,14 +13,13 @@
 // taken back by Undo.
 #include "mesh/duplication_panels.h"
 
-#include "analysis/results_discard.h"
+#include "analysis/options/results_discard.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/views.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/views.h"
 #include "mesh/defining_line.h"
 #include "mesh/duplicate_placement.h"
 #include "mesh/extrusion_generators.h"
@@ -41,9 +40,11 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/reporting.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +53,6 @@
 
 namespace {
 
-constexpr int16_t meshDuplicateMove = -236, meshDuplicateMoveNormal = -238, meshDuplicateRevolve = -237,
-                  meshDuplicateMirror = -241;
 constexpr int16_t itemMirrorInput = 2, itemMirrorLast = 4, itemFirstMirrorPlane = 5, itemMirrorDeleteOriginal = 8;
 constexpr int16_t itemAxisInput = 2, itemAxisLast = 4, itemStepAngle = 5, itemRevolveSteps = 6, itemRevolveReverse = 7,
                   itemRevolveDeleteOriginal = 8;
@@ -144,16 +143,16 @@ void afterPick(WindowRef panel) {
     bool any = false;
     if (pickingCurves()) {
         collectSelectedCurves();
-        any = pickedCurveCount > 0;
+        any = selectionState.pickedCurveCount > 0;
     } else if (pickingVolumes()) {
         collectSelectedVolumes();
-        any = pickedVolumeCount > 0;
+        any = selectionState.pickedVolumeCount > 0;
     } else if (pickingPrimitives()) {
         collectSelectedPrimitives();
-        any = pickedPrimitiveCount > 0;
+        any = selectionState.pickedPrimitiveCount > 0;
     } else if (pickState.highlightKind == highlightSurfaceMeshes) {
         collectSelectedSurfaces();
-        any = pickedSurfaceCount > 0;
+        any = selectionState.pickedSurfaceCount > 0;
     }
     if (any) enableDefaultButton(panel);
     else disableDefaultButton(panel);
@@ -163,19 +162,23 @@ void afterPick(WindowRef panel) {
 void keepObjectsAside(std::vector<SurfaceMesh*>& surfaces) {
     duplicationPickKind = currentCopyKind();
     if (duplicationPickKind == highlightSurfacePrimitives) {
-        keptPrimitives.assign(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+        keptPrimitives.assign(selectionState.pickedPrimitiveList,
+                              selectionState.pickedPrimitiveList + selectionState.pickedPrimitiveCount);
         clearPrimitiveSelection();
-        pickedPrimitiveCount = 0;
+        selectionState.pickedPrimitiveCount = 0;
     } else if (duplicationPickKind == highlightVolumeMeshes) {
-        keptVolumes.assign(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
+        keptVolumes.assign(selectionState.pickedVolumeList,
+                           selectionState.pickedVolumeList + selectionState.pickedVolumeCount);
         saveAndClearVolumeSelection();
-        pickedVolumeCount = 0;
+        selectionState.pickedVolumeCount = 0;
     } else if (duplicationPickKind == highlightCurves) {
-        keptCurves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+        keptCurves.assign(selectionState.pickedCurveList,
+                          selectionState.pickedCurveList + selectionState.pickedCurveCount);
         clearCurveMarks();
-        pickedCurveCount = 0;
+        selectionState.pickedCurveCount = 0;
     } else {
-        surfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        surfaces.assign(selectionState.pickedSurfaceList,
+                        selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
         saveAndClearSurfaceSelection();
     }
 }
@@ -183,24 +186,24 @@ void putObjectsBack(const std::vector<SurfaceMesh*>& surfaces, const std::vector
                     const std::vector<VolumeMesh*>& volumes, const std::vector<SurfacePrimitive*>& primitives) {
     if (duplicationPickKind == highlightSurfacePrimitives) {
         ensurePickedPrimitiveListCapacity((int32_t)primitives.size());
-        std::copy(primitives.begin(), primitives.end(), pickedPrimitiveList);
-        pickedPrimitiveCount = (int32_t)primitives.size();
-        pickedSurfaceCount = 0;
+        std::copy(primitives.begin(), primitives.end(), selectionState.pickedPrimitiveList);
+        selectionState.pickedPrimitiveCount = (int32_t)primitives.size();
+        selectionState.pickedSurfaceCount = 0;
     } else if (duplicationPickKind == highlightVolumeMeshes) {
         ensurePickedVolumeListCapacity((int32_t)volumes.size());
-        std::copy(volumes.begin(), volumes.end(), pickedVolumeList);
-        pickedVolumeCount = (int32_t)volumes.size();
-        pickedSurfaceCount = 0;
+        std::copy(volumes.begin(), volumes.end(), selectionState.pickedVolumeList);
+        selectionState.pickedVolumeCount = (int32_t)volumes.size();
+        selectionState.pickedSurfaceCount = 0;
     } else if (duplicationPickKind == highlightCurves) {
         clearCurveMarks();
         ensurePickedCurveListCapacity((int32_t)curves.size());
-        std::copy(curves.begin(), curves.end(), pickedCurveList);
-        pickedCurveCount = (int16_t)curves.size();
-        pickedSurfaceCount = 0;
+        std::copy(curves.begin(), curves.end(), selectionState.pickedCurveList);
+        selectionState.pickedCurveCount = (int16_t)curves.size();
+        selectionState.pickedSurfaceCount = 0;
     } else {
         ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
-        std::copy(surfaces.begin(), surfaces.end(), pickedSurfaceList);
-        pickedSurfaceCount = (int32_t)surfaces.size();
+        std::copy(surfaces.begin(), surfaces.end(), selectionState.pickedSurfaceList);
+        selectionState.pickedSurfaceCount = (int32_t)surfaces.size();
     }
 }
 
@@ -292,7 +295,8 @@ bool copyVolumeMesh(const VolumeMesh* v, const Placement& placement,
 // mirrored copy. Mirrored solids of a shape that cannot be read the other way round are
 // refused before anything is made.
 bool duplicateVolumes() {
-    std::vector<VolumeMesh*> originals(pickedVolumeList, pickedVolumeList + pickedVolumeCount);
+    std::vector<VolumeMesh*> originals(selectionState.pickedVolumeList,
+                                       selectionState.pickedVolumeList + selectionState.pickedVolumeCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     if (mirroring) {
         for (const VolumeMesh* v : originals)
@@ -320,13 +324,14 @@ bool duplicateVolumes() {
         deleteSelectedVolumeMeshes();
     }
     saveAndClearVolumeSelection();
-    pickedVolumeCount = 0;
+    selectionState.pickedVolumeCount = 0;
     return true;
 }
 
 // The k-th copy of every picked primitive placed by k offsets or k step angles; one mirrored copy.
 bool duplicatePrimitives() {
-    std::vector<SurfacePrimitive*> originals(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+    std::vector<SurfacePrimitive*> originals(selectionState.pickedPrimitiveList,
+                                             selectionState.pickedPrimitiveList + selectionState.pickedPrimitiveCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedPrimitives = originals;
     int16_t steps = mirroring ? 1 : duplicationStepCount;
@@ -340,13 +345,14 @@ bool duplicatePrimitives() {
         deleteSelectedSurfacePrimitives();
     }
     clearPrimitiveSelection();
-    pickedPrimitiveCount = 0;
+    selectionState.pickedPrimitiveCount = 0;
     return true;
 }
 
 // The k-th copy of every picked chain placed by k offsets or k step angles; one mirrored copy.
 bool duplicateCurves() {
-    std::vector<Curve*> originals(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> originals(selectionState.pickedCurveList,
+                                  selectionState.pickedCurveList + selectionState.pickedCurveCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedCurves = originals;
     int16_t steps = mirroring ? 1 : duplicationStepCount;
@@ -365,7 +371,7 @@ bool duplicateCurves() {
                 }
     }
     clearCurveMarks();
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     return true;
 }
 
@@ -382,7 +388,8 @@ bool duplicateByMove() {
     if (duplicationPickKind == highlightCurves) return duplicateCurves();
     if (duplicationPickKind == highlightVolumeMeshes) return duplicateVolumes();
     if (duplicationPickKind == highlightSurfacePrimitives) return duplicatePrimitives();
-    std::vector<SurfaceMesh*> originals(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+    std::vector<SurfaceMesh*> originals(selectionState.pickedSurfaceList,
+                                        selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
     if (originals.empty() || duplicationStepCount < 1) return false;
     lastCollectedSurfaces = originals;
     double length = std::sqrt(duplicationOffset[0] * duplicationOffset[0] + duplicationOffset[1] * duplicationOffset[1] +
@@ -423,7 +430,7 @@ bool duplicateByMove() {
         purgeDeletedSurfaceMeshesFromStages();
     }
     saveAndClearSurfaceSelection();
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     return true;
 }
 
@@ -454,7 +461,7 @@ void afterRun(bool ok) {
         meshUndoStep = MeshUndoStep::none;
         updateEditMenuState();
     }
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
 }
 
 // A click on one of a panel's line radios: the line step starts again in the chosen mode,
@@ -787,7 +794,7 @@ void closeMirrorPanel(int16_t) {
 // "Dup & Move Normal" copies surface meshes only.
 void afterNormalPick(WindowRef panel) {
     collectSelectedSurfaces();
-    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    if (selectionState.pickedSurfaceCount > 0) enableDefaultButton(panel);
     else disableDefaultButton(panel);
 }
 
@@ -827,8 +834,8 @@ void handleNormalControl(WindowRef panel, int16_t item, int16_t notification) {
         setDialogItemReal(panel, itemDistance, normalOffsetDistance);
         std::vector<SurfaceMesh*> again = lastCollectedSurfaces;
         ensurePickedSurfaceListCapacity((int32_t)again.size());
-        std::copy(again.begin(), again.end(), pickedSurfaceList);
-        pickedSurfaceCount = (int32_t)again.size();
+        std::copy(again.begin(), again.end(), selectionState.pickedSurfaceList);
+        selectionState.pickedSurfaceCount = (int32_t)again.size();
         afterRun(runMeshGeneration(findMeshCommandPanel(meshDuplicateMoveNormal), duplicateByMove, nullptr));
         afterNormalPick(panel);
     }

@@ -2,8 +2,7 @@
 // the curves that form the longitudinal edges of the volume.
 #include "mesh/edge_sweep_panel.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/edge_sweeps.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -11,7 +10,10 @@
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,10 +47,10 @@ void afterPick(WindowRef panel) {
     bool any;
     if (panelPickStep == 1) {
         collectSelectedDividedCurves(false, false);
-        any = pickedCurveCount > 0;
+        any = selectionState.pickedCurveCount > 0;
     } else {
         collectSelectedSurfaces();
-        any = pickedSurfaceCount > 0;
+        any = selectionState.pickedSurfaceCount > 0;
     }
     if (any) enableDefaultButton(panel);
     else disableDefaultButton(panel);
@@ -71,8 +73,8 @@ void initPanel(WindowRef panel) {
 
 bool runSweep() {
     ensurePickedSurfaceListCapacity((int32_t)seedSurfaces.size());
-    std::copy(seedSurfaces.begin(), seedSurfaces.end(), pickedSurfaceList);
-    pickedSurfaceCount = (int32_t)seedSurfaces.size();
+    std::copy(seedSurfaces.begin(), seedSurfaces.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)seedSurfaces.size();
     return sweepSurfaceAlongEdges();
 }
 
@@ -84,19 +86,20 @@ void handleControl(WindowRef panel, int16_t item, int16_t notification) {
     }
     if (item != itemPickButton) return;
     if (panelPickStep == 0) {
-        seedSurfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+        seedSurfaces.assign(selectionState.pickedSurfaceList,
+                            selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
         panelPickStep = 1;
         setDialogItemText(panel, itemPickButton, "Set Edges");
         showStepText(panel);
         disableDefaultButton(panel);
         clearCurveMarks();
         selectTool(toolSelectCurve);
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         return;
     }
     if (!confirmSolidConversion()) return;
     bool ok = runMeshGeneration(findMeshCommandPanel(meshSurfaceAndEdges), runSweep, nullptr);
-    if (ok) redrawGraphicView(0, true, true);
+    if (ok) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     seedSurfaces.clear();
     backToSeed(panel);
     afterPick(panel);

@@ -9,8 +9,8 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/curve_selection.h"
-#include "graphics/selection.h"
+#include "graphics/views/curve_selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/layered_volumes.h"
@@ -22,6 +22,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 
 #include <algorithm>
 #include <array>
@@ -358,13 +359,14 @@ Node* edgeSweepLayerNode(int32_t layer, int32_t seedNodeIndex) {
 bool sweepSurfaceAlongEdges() {
     EdgeSweep& w = sweep;
     w = EdgeSweep{};
-    if (pickedSurfaceCount < 1 || pickedCurveCount < 1 || !checkSeedSurfaceElements()) return false;
-    w.seed = pickedSurfaceList[0];
+    if (selectionState.pickedSurfaceCount < 1 || selectionState.pickedCurveCount < 1 || !checkSeedSurfaceElements())
+        return false;
+    w.seed = selectionState.pickedSurfaceList[0];
     w.seedCurves.assign(w.seed->curves, w.seed->curves + w.seed->curveCount);
     for (Curve* c : w.seedCurves) w.seedChains.push_back(chainNodes(c));
     for (size_t i = 0; i < w.seedChains.size(); i++)
         for (size_t j = 0; j < w.seedChains[i].size(); j++) w.onSeedCurve[w.seedChains[i][j]] = {(int)i, (int)j};
-    w.edges.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+    w.edges.assign(selectionState.pickedCurveList, selectionState.pickedCurveList + selectionState.pickedCurveCount);
     int16_t keptDivision = curveDivision.divisionCount;
     bool ok = !w.seedCurves.empty() && validateSweepEdges();
     if (ok) {
@@ -375,7 +377,7 @@ bool sweepSurfaceAlongEdges() {
     if (ok) {
         findSweepTargetCurves();
         meshGeneratorCode = 34;
-        pickedSurfaceCount = 1;
+        selectionState.pickedSurfaceCount = 1;
         int32_t volumes = modelTables.volumeMeshCount;
         ok = buildLayeredVolumesForSelection();
         if (ok && modelTables.volumeMeshCount > volumes) smoothSweptVolumeNodes(modelTables.volumeMeshTable[volumes]);
@@ -385,7 +387,7 @@ bool sweepSurfaceAlongEdges() {
     curveDivision.divisionCount = keptDivision;
     mergeDuplicateCurves();
     saveAndClearSurfaceSelection();
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     w = EdgeSweep{};
     return ok;
 }

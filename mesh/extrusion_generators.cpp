@@ -8,7 +8,7 @@
 #include "geometry/division_settings.h"
 #include "geometry/element_normals.h"
 #include "geometry/vector_math.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/defining_line.h"
@@ -22,6 +22,7 @@
 #include "model/model_tables.h"
 #include "model/project_setup.h"
 #include "platform/memory_blocks.h"
+#include "session/selection_state.h"
 
 #include <array>
 #include <cmath>
@@ -48,8 +49,9 @@ void normalise(double* v) {
 // spread from the first element of each connected part (+1).
 std::unordered_map<const Element*, int> orientPickedSurfaceElements() {
     std::vector<const Element*> elements;
-    for (int32_t s = 0; s < pickedSurfaceCount; s++)
-        for (int32_t e = 0; e < pickedSurfaceList[s]->elementCount; e++) elements.push_back(pickedSurfaceList[s]->elements[e]);
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; s++)
+        for (int32_t e = 0; e < selectionState.pickedSurfaceList[s]->elementCount; e++)
+            elements.push_back(selectionState.pickedSurfaceList[s]->elements[e]);
     std::map<std::pair<const Node*, const Node*>, std::vector<const Element*>> bySide;
     for (const Element* e : elements)
         for (int32_t k = 0; k < e->nodeCount; k++) {
@@ -89,8 +91,8 @@ void setSurfaceNormals() {
     nodeNormals.clear();
     std::unordered_map<const Element*, int> sign = orientPickedSurfaceElements();
     std::unordered_map<const Node*, int> holders;
-    for (int32_t s = 0; s < pickedSurfaceCount; s++) {
-        const SurfaceMesh* surface = pickedSurfaceList[s];
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; s++) {
+        const SurfaceMesh* surface = selectionState.pickedSurfaceList[s];
         for (int32_t n = 0; n < surface->nodeCount; n++) holders[surface->nodes[n]]++;
         for (int32_t e = 0; e < surface->elementCount; e++) {
             const Element* el = surface->elements[e];
@@ -111,8 +113,8 @@ void setSurfaceNormals() {
     for (auto& [point, v] : pointNormals) normalise(v.data());
     for (auto& [node, v] : nodeNormals) normalise(v.data());
     // Where surfaces meet, their points on the shared nodes move alike.
-    for (int32_t s = 0; s < pickedSurfaceCount; s++) {
-        const SurfaceMesh* surface = pickedSurfaceList[s];
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; s++) {
+        const SurfaceMesh* surface = selectionState.pickedSurfaceList[s];
         for (int32_t i = 0; i < surface->facetPointCount; i++) {
             const SeedPoint* p = surface->facetPoints[i];
             if (p->node && holders[p->node] > 1) pointNormals[p] = nodeNormals[p->node];
@@ -183,18 +185,19 @@ void computeCurveChainPlaneNormal(const CurveNodeChain* chain, double n[3]) {
 }  // namespace
 
 bool extrudeCurvesIntoSurface() {
-    if (pickedCurveCount < 1) return false;
+    if (selectionState.pickedCurveCount < 1) return false;
     int16_t kept = ElementOrder;
     if (ElementOrder < 1) ElementOrder = 1;
-    std::vector<Curve*> sources(pickedCurveList, pickedCurveList + pickedCurveCount);
-    CurveNodeChain* chain = buildCurveNodeChain(pickedCurveList, pickedCurveCount);
+    std::vector<Curve*> sources(selectionState.pickedCurveList,
+                                selectionState.pickedCurveList + selectionState.pickedCurveCount);
+    CurveNodeChain* chain = buildCurveNodeChain(selectionState.pickedCurveList, selectionState.pickedCurveCount);
     bool ok = chain->pointCount >= 2 && checkEvenDivisionForShape(chain->nodeCount - 1);
     if (ok) {
         setExtrusionDirections(false);
         // Every chain point keeps its direction as its reference vector.
         if (extrusionDirectionKind == extrudeAlongNormal) {
             // In the plane of the chain, square to it at every point.
-            computeDivisionPointTangents(pickedCurveList, pickedCurveCount);
+            computeDivisionPointTangents(selectionState.pickedCurveList, selectionState.pickedCurveCount);
             double n[3];
             computeCurveChainPlaneNormal(chain, n);
             for (int32_t i = 0; i < chain->pointCount; i++) {
@@ -218,8 +221,8 @@ bool extrudeCurvesIntoSurface() {
         if (ok) {
             appendCurve(far);
             if (!isLineElementModel()) setCurveChainDivision(far, curveDivision.weightFirst, curveDivision.weightSecond);
-            ensurePickedCurveListCapacity(pickedCurveCount + 1);
-            pickedCurveList[pickedCurveCount++] = far;
+            ensurePickedCurveListCapacity(selectionState.pickedCurveCount + 1);
+            selectionState.pickedCurveList[selectionState.pickedCurveCount++] = far;
             ok = generateTwoEdgeSurface();
             meshGeneratorCode = 1;
         }
@@ -228,8 +231,8 @@ bool extrudeCurvesIntoSurface() {
     ElementOrder = kept;
     // The picked list keeps the sources, for Reverse.
     ensurePickedCurveListCapacity((int32_t)sources.size());
-    std::copy(sources.begin(), sources.end(), pickedCurveList);
-    pickedCurveCount = (int16_t)sources.size();
+    std::copy(sources.begin(), sources.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = (int16_t)sources.size();
     mergeDuplicateCurves();
     clearCurveMarks();
     return ok;

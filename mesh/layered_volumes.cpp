@@ -14,7 +14,7 @@
 #include "geometry/division_settings.h"
 #include "geometry/vector_math.h"
 #include "mesh/curve_division.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/edge_sweeps.h"
@@ -22,6 +22,7 @@
 #include "mesh/mapped_grid_nodes.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/bound_extrusion.h"
+#include "mesh/mesh_generator_codes.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/path_sweeps.h"
 #include "mesh/surface_meshing.h"
@@ -35,6 +36,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,20 +282,20 @@ void placeCapPoint(const double* p, const SeedPoint* point, const Node* node, do
         capPlacementOverride(p, out);
         return;
     }
-    if (meshGeneratorCode == 34) {
+    if (meshGeneratorCode == generatorEdgeSweep) {
         placeEdgeSweepCapPoint(p, node, out);
         return;
     }
-    if (meshGeneratorCode == 11) {
+    if (meshGeneratorCode == generatorSurfacePathSweep) {
         // a < 0: the seed carried to the path's start; else the path row a.
         if (a < 0) placeSeedAtPathStart(p, out);
         else placeAlongPath(p, (int32_t)a, out);
         return;
     }
-    if (meshGeneratorCode == 7 || meshGeneratorCode == 33) {
+    if (isExtrusionGenerator(meshGeneratorCode)) {
         double d[3];
         extrusionDirectionAt(point, node, d);
-        if (meshGeneratorCode == 33) {
+        if (meshGeneratorCode == generatorBoundedExtrusion) {
             if (!projectOntoBound(p, d, out)) {
                 capPointMissed = true;
                 for (int k = 0; k < 3; k++) out[k] = p[k];
@@ -617,7 +619,8 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
     MeshWorkLists& l = meshWorkLists;
     int16_t keptArrangement = meshPanelSettings.triangleArrangement, keptShape = l.elementShapeCode;
     int16_t keptCode = meshGeneratorCode;
-    std::vector<Curve*> keptPicked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> keptPicked(selectionState.pickedCurveList,
+                                   selectionState.pickedCurveList + selectionState.pickedCurveCount);
     meshPanelSettings.triangleArrangement = 1;
     l.elementShapeCode = sideShapeOfSolid((int8_t)solidShape);
     bool ok = true;
@@ -625,30 +628,30 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
     alignmentShift = 0;
     for (int16_t i = 0; i < b.bottom->curveCount && ok; i++) {
         ensurePickedCurveListCapacity(2);
-        pickedCurveList[0] = b.bottom->curves[i];
-        pickedCurveCount = 1;
+        selectionState.pickedCurveList[0] = b.bottom->curves[i];
+        selectionState.pickedCurveCount = 1;
         int32_t before = modelTables.surfaceMeshCount;
-        if (keptCode == 7 || keptCode == 33) {
+        if (isExtrusionGenerator(keptCode)) {
             // Lofted between the seed's curve and the cap's.
-            pickedCurveList[1] = b.top->curves[i];
-            pickedCurveCount = 2;
+            selectionState.pickedCurveList[1] = b.top->curves[i];
+            selectionState.pickedCurveCount = 2;
             ok = generateTwoEdgeSurface();
-        } else if (keptCode == 11) {
+        } else if (keptCode == generatorSurfacePathSweep) {
             ok = sweepCurveAlongPath(b.bottom->curves[i]);
-        } else if (keptCode == 34) {
+        } else if (keptCode == generatorEdgeSweep) {
             // A four-edge surface between the seed's curve, the two edges at its ends and the far curve.
             Curve* four[4];
             ok = sideSurfaceCurves(i, four);
             if (ok) {
                 ensurePickedCurveListCapacity(4);
-                std::copy(four, four + 4, pickedCurveList);
-                pickedCurveCount = 4;
+                std::copy(four, four + 4, selectionState.pickedCurveList);
+                selectionState.pickedCurveCount = 4;
                 ok = mapFourEdgeRegion(true) && modelTables.surfaceMeshCount > before;
                 // The mapper is quiet about its refusals; its callers say it.
                 if (!ok) reportNotice("Incompatible curve selection for transfinite mapping!");
             }
             if (ok) recordSideSurface(i, modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]);
-        } else if (keptCode == 10) {
+        } else if (keptCode == generatorSurfaceRevolution) {
             ok = buildSweptCurveSurface(4, sweepSettings.fullRevolution != 0, 0.0);
         } else {
             ok = buildSweptCurveSurface(24, false, sweepSettings.extrusionHeight);
@@ -661,8 +664,8 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
     l.elementShapeCode = keptShape;
     meshGeneratorCode = keptCode;
     ensurePickedCurveListCapacity((int32_t)keptPicked.size());
-    std::copy(keptPicked.begin(), keptPicked.end(), pickedCurveList);
-    pickedCurveCount = (int16_t)keptPicked.size();
+    std::copy(keptPicked.begin(), keptPicked.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = (int16_t)keptPicked.size();
     return ok;
 }
 
@@ -670,8 +673,8 @@ bool buildVolumeSideSurfaces(const LayeredBuild& b, int16_t solidShape) {
 bool buildInterpolatedVolumeLayers(const LayeredBuild& b, std::vector<Node*>& volumeNodes) {
     SurfaceMesh* seed = b.bottom;
     int32_t N = seed->nodeCount, L = b.layers, step = ElementOrder < 1 ? 1 : ElementOrder;
-    bool extruded = meshGeneratorCode == 7 || meshGeneratorCode == 33, alongPath = meshGeneratorCode == 11;
-    bool alongEdges = meshGeneratorCode == 34;
+    bool extruded = isExtrusionGenerator(meshGeneratorCode), alongPath = meshGeneratorCode == generatorSurfacePathSweep;
+    bool alongEdges = meshGeneratorCode == generatorEdgeSweep;
     int32_t angleCount = 0, heightCount = 0;
     const double* angles = sweepAngles(&angleCount);
     const double* heights = sweepHeights(&heightCount);
@@ -807,10 +810,10 @@ void removeEmptyFacesOfVolume(VolumeMesh* volume) {
 bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
     MeshWorkLists& l = meshWorkLists;
     capPointMissed = false;
-    int16_t keptPicked = pickedCurveCount;
-    pickedCurveCount = 0;
+    int16_t keptPicked = selectionState.pickedCurveCount;
+    selectionState.pickedCurveCount = 0;
     startSurfaceMeshForPickedCurves();
-    pickedCurveCount = keptPicked;
+    selectionState.pickedCurveCount = keptPicked;
     GridNodeFinder finder;
     std::unordered_map<Node*, Node*> links;
     l.surfaceNodeCount = l.surfaceNodeCapacity = seed->nodeCount;
@@ -825,7 +828,7 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
                       b, p);
         // The free nodes of an edge sweep's cap are its own: moved by one corner's sweep
         // vector they may fall on a far corner until they are smoothed.
-        bool own = meshGeneratorCode == 34 && !edgeSweepHasFarNode(seed->nodes[k]);
+        bool own = meshGeneratorCode == generatorEdgeSweep && !edgeSweepHasFarNode(seed->nodes[k]);
         Node* node = own ? addNodeAt(p) : finder.take(p);
         links[seed->nodes[k]] = node;
         l.surfaceNodes[k] = node;
@@ -886,17 +889,17 @@ bool buildOffsetCapSurface(SurfaceMesh* seed, double a, double b) {
 }
 
 bool buildLayeredVolume(int16_t index) {
-    if (index < 0 || index >= pickedSurfaceCount) return false;
-    SurfaceMesh* seed = pickedSurfaceList[index];
+    if (index < 0 || index >= selectionState.pickedSurfaceCount) return false;
+    SurfaceMesh* seed = selectionState.pickedSurfaceList[index];
     if (!seed || seed->elementCount == 0) return false;
     int32_t surfaces = modelTables.surfaceMeshCount, volumes = modelTables.volumeMeshCount;
     int32_t curves = modelTables.curveCount;
     int16_t code = meshGeneratorCode;
-    if (code != 7 && code != 10 && code != 23 && code != 11 && code != 33 && code != 34) return false;
-    bool full = code == 10 && sweepSettings.fullRevolution;
+    if (!isLayeredVolumeGenerator(code)) return false;
+    bool full = code == generatorSurfaceRevolution && sweepSettings.fullRevolution;
     LayeredBuild b;
     b.bottom = seed;
-    if (code == 11 && !pathStartsAtBase()) {
+    if (code == generatorSurfacePathSweep && !pathStartsAtBase()) {
         // A seed touching the path inside is first carried to the path's start.
         buildOffsetCapSurface(seed, -1.0, 0.0);
         b.bottom = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
@@ -908,11 +911,11 @@ bool buildLayeredVolume(int16_t index) {
     }
     bool capped = true;
     if (full) b.top = seed;
-    else if (code == 33) capped = buildOffsetCapSurface(seed, 0.0, 0.0);
-    else if (code == 34) capped = buildSweepTargetSurface(seed);
-    else if (code == 11) buildOffsetCapSurface(b.bottom, (double)(pathSweepRowCount() - 1), 0.0);
-    else if (code == 7) buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, 0.0);
-    else if (code == 10) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180);
+    else if (code == generatorBoundedExtrusion) capped = buildOffsetCapSurface(seed, 0.0, 0.0);
+    else if (code == generatorEdgeSweep) capped = buildSweepTargetSurface(seed);
+    else if (code == generatorSurfacePathSweep) buildOffsetCapSurface(b.bottom, (double)(pathSweepRowCount() - 1), 0.0);
+    else if (code == generatorSurfaceExtrusion) buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, 0.0);
+    else if (code == generatorSurfaceRevolution) buildOffsetCapSurface(seed, 0.0, sweepSettings.revolveAngle * piValue / 180);
     else buildOffsetCapSurface(seed, sweepSettings.extrusionHeight, sweepSettings.revolveAngle * piValue / 180);
     if (!full) b.top = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
     if (!capped || b.top->curveCount != seed->curveCount) {
@@ -991,8 +994,8 @@ void rollBackVolumeGeneration(int32_t volumeCount, int32_t surfaceCount, int32_t
 bool buildLayeredVolumesForSelection() {
     int32_t volumes = modelTables.volumeMeshCount, surfaces = modelTables.surfaceMeshCount;
     int32_t curves = modelTables.curveCount;
-    bool ok = pickedSurfaceCount > 0;
-    for (int32_t i = 0; i < pickedSurfaceCount && ok; i++) ok = buildLayeredVolume((int16_t)i);
+    bool ok = selectionState.pickedSurfaceCount > 0;
+    for (int32_t i = 0; i < selectionState.pickedSurfaceCount && ok; i++) ok = buildLayeredVolume((int16_t)i);
     if (!ok) {
         rollBackVolumeGeneration(volumes, surfaces, curves);
         return false;
@@ -1000,6 +1003,6 @@ bool buildLayeredVolumesForSelection() {
     mergeDuplicateNewSurfaceMeshes();
     mergeDuplicateCurves();
     saveAndClearSurfaceSelection();
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     return true;
 }

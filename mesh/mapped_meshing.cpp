@@ -27,6 +27,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 #include "shell/boundary_snapping.h"
 
 #include <algorithm>
@@ -457,9 +458,9 @@ void destroyLoop(std::vector<LoopCurve>& loop) {
 
 std::vector<LoopCurve> pickedLoop() {
     std::vector<LoopCurve> loop;
-    for (int32_t i = 0; i < pickedCurveCount; i++) {
-        CurveNodeChain* chain = chainOfCurve(pickedCurveList[i]);
-        loop.push_back({pickedCurveList[i], chain, chain->nodeCount - 1});
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; i++) {
+        CurveNodeChain* chain = chainOfCurve(selectionState.pickedCurveList[i]);
+        loop.push_back({selectionState.pickedCurveList[i], chain, chain->nodeCount - 1});
     }
     return loop;
 }
@@ -1067,12 +1068,12 @@ bool refuse(const char* text) {
 }
 
 bool buildTwoEdgeSurface() {
-    int32_t n = pickedCurveCount;
+    int32_t n = selectionState.pickedCurveCount;
     if (n < 2) return refuse("Incompatible edge formation.  Only one edge is formed!");
     int32_t totals[2] = {0, 0}, edgeBreak = 0, edgeNumber = 0;
-    ModelPoint* running = pickedCurveList[0]->endPoints[0];
+    ModelPoint* running = selectionState.pickedCurveList[0]->endPoints[0];
     for (int32_t j = 0; j < n; j++) {
-        Curve* c = pickedCurveList[j];
+        Curve* c = selectionState.pickedCurveList[j];
         if (c->endPoints[0] != running) {
             if (edgeNumber >= 1) return refuse("Incompatible edge formation.  More than 2 edges are formed!");
             edgeBreak = j;
@@ -1082,15 +1083,15 @@ bool buildTwoEdgeSurface() {
         totals[edgeNumber] += countCurveChainNodes(c) - 1;
     }
     if (edgeBreak == 0) return refuse("Incompatible edge formation.  Only one edge is formed!");
-    ModelPoint* S1 = pickedCurveList[0]->endPoints[0];
-    ModelPoint* E1 = chainEndPoint(pickedCurveList[edgeBreak - 1]);
-    ModelPoint* S2 = pickedCurveList[edgeBreak]->endPoints[0];
-    ModelPoint* E2 = chainEndPoint(pickedCurveList[n - 1]);
+    ModelPoint* S1 = selectionState.pickedCurveList[0]->endPoints[0];
+    ModelPoint* E1 = chainEndPoint(selectionState.pickedCurveList[edgeBreak - 1]);
+    ModelPoint* S2 = selectionState.pickedCurveList[edgeBreak]->endPoints[0];
+    ModelPoint* E2 = chainEndPoint(selectionState.pickedCurveList[n - 1]);
     bool closed1 = S1 == E1, closed2 = S2 == E2;
     if (closed1 != closed2) return refuse("Incompatible edge formation.  One is open, and the other is closed!");
     if (totals[0] != totals[1]) return refuse("Incompatible edge formation.  The 2 edges do not have equal number of nodes!");
-    CurveNodeChain* c0 = buildCurveNodeChain(pickedCurveList, edgeBreak);
-    CurveNodeChain* c1 = buildCurveNodeChain(pickedCurveList + edgeBreak, n - edgeBreak);
+    CurveNodeChain* c0 = buildCurveNodeChain(selectionState.pickedCurveList, edgeBreak);
+    CurveNodeChain* c1 = buildCurveNodeChain(selectionState.pickedCurveList + edgeBreak, n - edgeBreak);
     if (c0->nodes[0] == c0->nodes[c0->nodeCount - 1]) alignClosedChains(c0, c1, alignmentShift);
     else if (c1->nodes[0] == c1->nodes[c1->nodeCount - 1]) alignClosedChains(c1, c0, alignmentShift);
     else orientChainPair(c0, c1);
@@ -1159,9 +1160,9 @@ bool generateTwoEdgeSurface() {
     FacetOrderScope order;
     meshGeneratorCode = 0;
     warnOddSeedCurveDivisions(meshWorkLists.elementShapeCode);
-    int32_t picked = pickedCurveCount;
+    int32_t picked = selectionState.pickedCurveCount;
     if (!buildTwoEdgeSurface()) return false;
-    pickedCurveCount = (int16_t)picked;
+    selectionState.pickedCurveCount = (int16_t)picked;
     snapBoundaryCurvesToSurfaceNodes(modelTables.surfaceMeshCount - 1);
     compactNodeTable();
     for (int32_t c = 0; c < modelTables.curveCount; c++) modelTables.curveTable[c]->selected = 0;
@@ -1177,8 +1178,8 @@ namespace {
 bool collectCornerToCornerChains(int32_t expected, std::vector<CurveNodeChain*>& chains) {
     std::unordered_map<Node*, int32_t> ends;
     std::vector<CurveNodeChain*> single;
-    for (int32_t i = 0; i < pickedCurveCount; i++) {
-        single.push_back(chainOfCurve(pickedCurveList[i]));
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; i++) {
+        single.push_back(chainOfCurve(selectionState.pickedCurveList[i]));
         if (single.back()->nodeCount < 2) {
             for (CurveNodeChain* c : single) destroyCurveNodeChain(c);
             return false;
@@ -1314,16 +1315,17 @@ bool arrangeBoxEdgeChains(std::vector<CurveNodeChain*>& chains, CurveNodeChain* 
 }
 
 // 0 unequal counts within a group; 2 some odd interval count; 4 even but not all multiples of 4; 1 otherwise.
+constexpr int32_t divisionsUnequal = 0, divisionsFitAll = 1, divisionsSomeOdd = 2, divisionsEvenNotQuartered = 4;
 int32_t classifyDivisions(const std::vector<std::vector<CurveNodeChain*>>& groups) {
     bool odd = false, notFour = false;
     for (const auto& group : groups) {
         for (CurveNodeChain* c : group)
-            if (c->nodeCount != group[0]->nodeCount) return 0;
+            if (c->nodeCount != group[0]->nodeCount) return divisionsUnequal;
         int32_t n = group[0]->nodeCount - 1;
         odd = odd || n % 2 == 1;
         notFour = notFour || n % 4 != 0;
     }
-    return odd ? 2 : notFour ? 4 : 1;
+    return odd ? divisionsSomeOdd : notFour ? divisionsEvenNotQuartered : divisionsFitAll;
 }
 
 int16_t faceShapeFor(int16_t solid, bool triangularFace) {
@@ -1339,16 +1341,16 @@ int16_t faceShapeFor(int16_t solid, bool triangularFace) {
 
 // A face surface of the volume being built, from the chains in slots 0-3 (four-edge) or 0-2.
 SurfaceMesh* buildFaceSurface(bool threeEdge, int16_t shape) {
-    int16_t keptShape = meshWorkLists.elementShapeCode, keptPicked = pickedCurveCount;
+    int16_t keptShape = meshWorkLists.elementShapeCode, keptPicked = selectionState.pickedCurveCount;
     int16_t keptArrangement = meshPanelSettings.triangleArrangement;
     meshPanelSettings.triangleArrangement = 1;
     meshWorkLists.elementShapeCode = shape;
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     startGeneration();
     if (threeEdge) buildThreeEdgeMappedMesh();
     else buildFourEdgeMappedMesh();
     commitGeneratedSurfaceMesh(0);
-    pickedCurveCount = keptPicked;
+    selectionState.pickedCurveCount = keptPicked;
     meshWorkLists.elementShapeCode = keptShape;
     meshPanelSettings.triangleArrangement = keptArrangement;
     // The edges bounding the face stay in use while the volume stands.
@@ -1382,7 +1384,7 @@ void finishVolume(VolumeMesh* volume, std::vector<SurfaceMesh*>& faces) {
     for (size_t f = 0; f < faces.size(); f++) volume->surfaces[f] = faces[f];
     generatedElementCount = elementCursor;
     commitGeneratedVolumeMesh();
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     for (int32_t c = 0; c < modelTables.curveCount; c++) modelTables.curveTable[c]->selected = 0;
 }
 
@@ -1532,7 +1534,8 @@ bool generateBoxVolume() {
         return false;
     }
     int32_t kind = classifyDivisions({{E[0], E[1], E[2], E[3]}, {E[4], E[5], E[6], E[7]}, {E[8], E[9], E[10], E[11]}});
-    bool refused = kind == 0 || (kind == 2 && shape != shapeHexa8) || (kind == 4 && shape == shapeTetra10);
+    bool refused = kind == divisionsUnequal || (kind == divisionsSomeOdd && shape != shapeHexa8) ||
+                   (kind == divisionsEvenNotQuartered && shape == shapeTetra10);
     if (refused) {
         destroyChains(chains);
         return false;
@@ -1737,7 +1740,8 @@ bool generateTetraVolume() {
         return false;
     }
     int32_t kind = classifyDivisions({{E[0], E[1], E[2], E[3], E[4], E[5]}});
-    bool refused = kind == 0 || (kind == 2 && shape != shapeTetra4) || (kind == 4 && shape == shapeHexa20);
+    bool refused = kind == divisionsUnequal || (kind == divisionsSomeOdd && shape != shapeTetra4) ||
+                   (kind == divisionsEvenNotQuartered && shape == shapeHexa20);
     if (refused) {
         destroyChains(chains);
         return false;
@@ -2011,7 +2015,8 @@ bool generatePrismEdgeVolume() {
     }
     int32_t kind = classifyDivisions({{E[0], E[1], E[2]}, {E[3], E[4], E[5], E[6], E[7], E[8]}});
     bool quarters = shape == shapeTetra10 || shape == shapeHexa20;
-    bool refused = kind == 0 || (kind == 2 && shape != shapeWedge6) || (kind == 4 && quarters);
+    bool refused = kind == divisionsUnequal || (kind == divisionsSomeOdd && shape != shapeWedge6) ||
+                   (kind == divisionsEvenNotQuartered && quarters);
     if (refused) {
         destroyChains(chains);
         return false;

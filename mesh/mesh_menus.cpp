@@ -8,12 +8,11 @@
 
 #include "mesh/surface_mesh_intersection.h"
 
-#include "analysis/results_discard.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/options/results_discard.h"
+#include "attributes/records/embedded_bars.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/defining_line.h"
 #include "mesh/edge_sweep_panel.h"
@@ -28,6 +27,7 @@
 #include "model/model_change_record.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/stage_object_lists.h"
@@ -42,10 +42,11 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/reporting.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 
 #include <cmath>
 #include <vector>
@@ -164,7 +165,7 @@ MeshCommandPanel* activePanelRecord() {
 int16_t keptDivisionCount = 0;
 double keptWeights[2] = {1, 1};
 
-void redrawModel() { redrawGraphicView(0, false, true); }
+void redrawModel() { requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true); }
 
 // ---- Shared pieces of the panels ------------------------------------------------------
 
@@ -217,8 +218,8 @@ void readTwoEdgeFields(WindowRef panel) {
 // ---- Surface panels ---------------------------------------------------------------------
 
 void afterSurfacePick(WindowRef panel, int32_t minimum, int32_t extraChains) {
-    bool ok = pickedCurvesAreDivided() && pickedCurveCount >= minimum &&
-              curvesFormChains(pickedCurveList, pickedCurveCount, extraChains);
+    bool ok = pickedCurvesAreDivided() && selectionState.pickedCurveCount >= minimum &&
+              curvesFormChains(selectionState.pickedCurveList, selectionState.pickedCurveCount, extraChains);
     setGenerateEnabled(panel, ok);
 }
 
@@ -331,11 +332,11 @@ void handleSurfaceControl(WindowRef panel, int16_t code, int16_t item, int16_t n
     }
     if (code == meshTwoEdgeSurface && (item == itemShiftLeft || item == itemShiftRight)) {
         alignmentShift = (int16_t)(alignmentShift + (item == itemShiftLeft ? -1 : 1));
-        if (pickedCurveSavedCount == 0) {
+        if (selectionState.pickedCurveSavedCount == 0) {
             reportNotice("The alignment cannot be shifted for this mesh.");
             return;
         }
-        pickedCurveCount = (int16_t)pickedCurveSavedCount;
+        selectionState.pickedCurveCount = (int16_t)selectionState.pickedCurveSavedCount;
         removeLastTwoEdgeResult();
         int16_t kept = alignmentShift;
         if (runMeshGeneration(record, runTwoEdge, nullptr)) alignmentShift = kept;
@@ -371,7 +372,7 @@ void handleThreeEdgeSurfaceControl(WindowRef panel, int16_t item, int16_t n) {
 // ---- Volume panels ----------------------------------------------------------------------
 
 void afterVolumePick(WindowRef panel, int32_t minimum, bool (*formsRegion)()) {
-    bool ok = pickedCurvesAreDivided() && pickedCurveCount >= minimum && formsRegion();
+    bool ok = pickedCurvesAreDivided() && selectionState.pickedCurveCount >= minimum && formsRegion();
     setGenerateEnabled(panel, ok);
 }
 void afterBoxPick(WindowRef panel) { afterVolumePick(panel, 12, boxEdgesFormRegion); }
@@ -458,14 +459,14 @@ intptr_t meshPanelProc(WindowRef window, uint32_t message, uintptr_t word, intpt
     case msgCommand: {
         int16_t item = (int16_t)(word & 0xffff), notification = (int16_t)(word >> 16);
         if (item == itemCancel && lng == 0) {
-            leaveCurrentCommand(0);
+            leaveCurrentCommand(commandNone);
             return 1;
         }
         if (panel->control) panel->control(window, item, notification);
         return 1;
     }
     case msgClose:
-        leaveCurrentCommand(0);
+        leaveCurrentCommand(commandNone);
         return 1;
     default: return 0;
     }
@@ -532,7 +533,7 @@ void openMeshCommandPanel(int16_t code) {
     leaveCurrentCommand(code);
     savedToolMode = toolState[wordCurrentTool];
     if (panel->keepsDivision) saveMeshPanelDivision();
-    toolState[wordCurrentCommand] = code;
+    setRunningCommand(code);
     forgetMeshSteps();
     meshPanelAdjustReady = 0;
     panel->window = createPlacedDialog(panel->templateNumber, panel->caption, &anchorRightOfView, meshPanelProc);
@@ -558,15 +559,15 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
     // Nothing of an earlier intersection or carving is carried into this generation.
     releaseCutWorkLists();
     if (curveDivision.weightFirst > 1e-6) curveDivision.weightRatio = curveDivision.weightSecond / curveDivision.weightFirst;
-    int32_t kept = pickedCurveCount;
+    int32_t kept = selectionState.pickedCurveCount;
     // Undo swaps the stage lists back to these counts, whether or not the command adds to them.
     saveStageListCounts();
     bool ok = generator();
     if (ok) {
         recordMeshUndoStep(panel && panel->volume ? MeshUndoStep::volumeGeneration : MeshUndoStep::surfaceGeneration);
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         analysisSettings.inSituStressApplied = 0;
-        toolState[wordLastCommand] = panel ? panel->code : 0;
+        setLastCommand(panel ? panel->code : 0);
         redrawModel();
         updateEditMenuState();   // the generation can be undone even when no pick enabled Undo
     } else {
@@ -574,21 +575,22 @@ bool runMeshGeneration(MeshCommandPanel* panel, bool (*generator)(), const char*
         removeEmptySurfaceMeshes();
         removeEmptyVolumeMeshes();
         if (failure) reportNotice(failure);
-        pickedCurveCount = (int16_t)kept;
+        selectionState.pickedCurveCount = (int16_t)kept;
     }
     meshWorkLists.firstNewNodeIndex = 0;
     meshCommandFirstNode = 0;
     if (window && panel->afterPick) {
         // A generator that clears the selection leaves the pick handler nothing to collect, but
         // the two-edge shift buttons generate again from the curves this run was given.
-        std::vector<Curve*> given(pickedCurveList, pickedCurveList + pickedCurveCount);
-        int32_t givenCount = pickedCurveSavedCount;
+        std::vector<Curve*> given(selectionState.pickedCurveList,
+                                  selectionState.pickedCurveList + selectionState.pickedCurveCount);
+        int32_t givenCount = selectionState.pickedCurveSavedCount;
         panel->afterPick(window);
-        if (ok && pickedCurveCount == 0 && !given.empty()) {
+        if (ok && selectionState.pickedCurveCount == 0 && !given.empty()) {
             ensurePickedCurveListCapacity((int32_t)given.size());
-            for (size_t i = 0; i < given.size(); i++) pickedCurveList[i] = given[i];
-            pickedCurveCount = (int16_t)given.size();
-            pickedCurveSavedCount = givenCount;
+            for (size_t i = 0; i < given.size(); i++) selectionState.pickedCurveList[i] = given[i];
+            selectionState.pickedCurveCount = (int16_t)given.size();
+            selectionState.pickedCurveSavedCount = givenCount;
         }
     }
     return ok;
@@ -689,20 +691,20 @@ bool redoLastMeshStep() {
     else redoMeshGeneration(redo.volumes, redo.surfaces, redo.curves);
     meshUndoStep = redo.step;
     meshStepStamp = takeEditStepStamp();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     rebuildRegionsOfTool();
     return true;
 }
 
 bool stepRegionToolCleanUp(bool redo) {
     if (!(redo ? redoModelChange() : undoModelChange())) return false;
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     // A line with embedded elements may have come back or gone again: the pieces cut from
     // them are built anew from the live curves when next needed.
     if (embeddedBarCount > 0) discardAllEmbeddedBars();
     // The regions were found among the curves of the other state.
     if (toolState[wordCurrentTool] == toolSelectRegionBoundary) rebuildRegionsOfTool();
-    else forgetPrimitiveRegionPick(), redrawGraphicView(0, false, true);
+    else forgetPrimitiveRegionPick(), requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return true;
 }
 
@@ -737,7 +739,7 @@ void rebuildRegionsOfTool() {
     if (toolState[wordCurrentTool] != toolSelectRegionBoundary) return;
     buildMeshRegions(false);
     checkSelectedRegionsForCommand();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     updateSelectedRegionNumber();
 }
 
@@ -746,7 +748,7 @@ bool deleteSelectedMeshObjects() {
     if (tool == toolSelectRegionBoundary) {
         if (!deleteMeshesOfSelectedRegions()) return false;
         recordMeshUndoStep(MeshUndoStep::surfaceDeletion);
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         return true;
     }
     if (tool == toolSelectSurfaceMesh) {
@@ -792,8 +794,8 @@ bool isDivisionInputInvalid() {
 bool checkSeedSurfaceElements() {
     if (meshPanelSettings.volumeElementKind != 0) return true;
     int32_t nodes = 0;
-    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
-        const SurfaceMesh* s = pickedSurfaceList[i];
+    for (int32_t i = 0; i < selectionState.pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = selectionState.pickedSurfaceList[i];
         for (int32_t e = 0; e < s->elementCount; e++) {
             int32_t n = s->elements[e]->nodeCount;
             if (n != 3 && n != 6) {
@@ -809,8 +811,8 @@ bool checkSeedSurfaceElements() {
     }
     // The prisms' boundary cuts alternate along each curve: its intervals come in pairs
     // (fours for six-node triangles).
-    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
-        const SurfaceMesh* s = pickedSurfaceList[i];
+    for (int32_t i = 0; i < selectionState.pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = selectionState.pickedSurfaceList[i];
         for (int16_t c = 0; c < s->curveCount; c++) {
             int32_t count = countCurveChainNodes(s->curves[c]);
             if (nodes == 3 && count % 2 == 0) {
@@ -828,8 +830,8 @@ bool checkSeedSurfaceElements() {
 
 bool checkEvenDivisionForCompatibleMesh() {
     if (curveDivision.divisionCount % 2 == 0) return true;
-    for (int32_t i = 0; i < pickedSurfaceCount; i++) {
-        const SurfaceMesh* s = pickedSurfaceList[i];
+    for (int32_t i = 0; i < selectionState.pickedSurfaceCount; i++) {
+        const SurfaceMesh* s = selectionState.pickedSurfaceList[i];
         for (int32_t e = 0; e < s->elementCount; e++)
             if (s->elements[e]->nodeCount == 6 || s->elements[e]->nodeCount == 8) {
                 reportNotice("Even number of division is required for compatible mesh generation.");
@@ -850,8 +852,8 @@ bool checkEvenDivisionForShape(int32_t divisions) {
 
 void warnOddSeedCurveDivisions(int16_t shape) {
     if (shape != shapeTriangle6 && shape != shapeQuad8) return;
-    for (int32_t i = 0; i < pickedCurveCount; i++)
-        if (countCurveChainNodes(pickedCurveList[i]) % 2 == 0) {
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; i++)
+        if (countCurveChainNodes(selectionState.pickedCurveList[i]) % 2 == 0) {
             reportNotice("Some of the seed curves have odd number of divisions. This mesh may not be used for future "
                          "3-D volume mesh genertation.");
             return;
@@ -955,3 +957,13 @@ void leaveMeshDeformation(int16_t) { finishCommandExit(); }
 void closeMeshReshapingWindow(int16_t) { finishCommandExit(); }
 void closeMeshCarvingPanel(int16_t) { finishCommandExit(); }
 void closeMeshOperationPanel(int16_t) { finishCommandExit(); }
+
+void registerMeshCommandExits() {
+    registerCommandExitOfCode(meshExtrudedToPlane, meshExtrudedToPlane, closeMeshCommandPanel);
+    registerCommandExit(commandMeshDeformation, commandMeshDeformation, leaveMeshDeformation);
+    registerCommandExitOfCode(meshAutoTerrain, meshAutoTerrain, closeMeshCommandPanel);
+    registerCommandExitOfCode(meshSurfaceAndEdges, meshTwoEdgeSurface, closeMeshCommandPanel);
+    registerCommandExit(commandMeshReshaping, commandMeshReshaping, closeMeshReshapingWindow);
+    registerCommandExit(commandMeshCarving, commandMeshCarving, closeMeshCarvingPanel);
+    registerCommandExit(commandMeshOperation, commandMeshOperation, closeMeshOperationPanel);
+}

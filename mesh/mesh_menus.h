@@ -23,15 +23,6 @@ void closeMeshReshapingWindow(int16_t newCode);
 void closeMeshCarvingPanel(int16_t newCode);
 void closeMeshOperationPanel(int16_t newCode);
 
-// Mesh command codes.
-constexpr int16_t meshTwoEdgeSurface = -221, meshFourEdgeSurface = -222, meshThreeEdgeSurface = -223,
-                  meshExtrudedSurface = -224, meshRevolvedSurface = -225, meshTranslatedSurface = -226,
-                  meshBoxEdges = -228, meshExtrudedVolume = -229, meshRevolvedVolume = -230,
-                  meshTranslatedVolume = -231, meshAutoSurface = -232, meshAutoVolume = -233,
-                  meshTwistedSurface = -234, meshTwistedVolume = -235, meshPrismEdges = -243,
-                  meshTetraEdges = -244, meshAutoPrimitive = -245, meshSurfaceAndEdges = -247,
-                  meshAutoTerrain = -250;
-
 // Settings the panels keep between openings.
 struct MeshPanelSettings {
     int16_t twoEdgeShape, fourEdgeShape, threeEdgeShape;   // surface shape codes 3-6
@@ -121,3 +112,6 @@ bool checkSeedSurfaceElements();
 bool checkEvenDivisionForCompatibleMesh();
 void warnOddSeedCurveDivisions(int16_t shape);
 void enableArrangementForShape(WindowRef panel, int16_t shape);
+
+// Registers the exit routines of the mesh commands with the session; run at start-up.
+void registerMeshCommandExits();

@@ -10,11 +10,10 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/display_filters.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/mapped_meshing.h"
 #include "mesh/mesh_menus.h"
@@ -23,6 +22,7 @@
 #include "mesh/region_nesting.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -31,14 +31,14 @@
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "platform/rubber_bands.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/program_entry.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,7 +334,8 @@ void freeMeshRegions() {
 void buildMeshRegions(bool fromPicked) {
     freeMeshRegions();
     std::vector<Curve*> curves;
-    if (fromPicked) curves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+    if (fromPicked)
+        curves.assign(selectionState.pickedCurveList, selectionState.pickedCurveList + selectionState.pickedCurveCount);
     else curves.assign(modelTables.curveTable, modelTables.curveTable + modelTables.curveCount);
     regionCandidateCurves.clear();
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
@@ -487,14 +488,14 @@ void startRegionTool() {
     // Curves that should meet at a point but hold two coincident points, and a line drawn
     // twice or a curve of no extent, would bound no region or a false one: the model
     // clean-up merges and removes them first, saying what it removed.
-    if (checkCurveConsistency(false)) modelModifiedFlag = 1;
+    if (checkCurveConsistency(false)) modelFileState.modelModifiedFlag = 1;
     endModelChangeRecord();
     releaseCurveReferenceRoom();
     // The tool picks regions only: no other pick stays lit, and no grid under the fills.
     setGridHiddenAndRedraw(1);
     clearAllSelectionFlags();
     buildMeshRegions(false);
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 void leaveRegionTool() {
@@ -673,14 +674,15 @@ std::vector<MeshRegion*> selectedRegions() {
 
 // The mapped meshers take the region's curves, in loop order, as the picked curves.
 bool mapRegionCurves(std::vector<Curve*>& curves, bool silent) {
-    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> picked(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     ensurePickedCurveListCapacity(static_cast<int32_t>(curves.size()));
-    std::copy(curves.begin(), curves.end(), pickedCurveList);
-    pickedCurveCount = static_cast<int16_t>(curves.size());
+    std::copy(curves.begin(), curves.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = static_cast<int16_t>(curves.size());
     bool meshed = toolState[wordCurrentCommand] == meshFourEdgeSurface ? mapFourEdgeRegion(silent) : mapThreeEdgeRegion(silent);
     ensurePickedCurveListCapacity(static_cast<int32_t>(picked.size()));
-    std::copy(picked.begin(), picked.end(), pickedCurveList);
-    pickedCurveCount = static_cast<int16_t>(picked.size());
+    std::copy(picked.begin(), picked.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = static_cast<int16_t>(picked.size());
     return meshed;
 }
 
@@ -696,7 +698,7 @@ int16_t meshOneRegion(MeshRegion* region) {
     if (usable <= 0) return -1;
     if (!meshRegionCurves(region, false)) return 0;
     region->selected = 0;
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return 1;
 }
 
@@ -714,7 +716,7 @@ int16_t meshSeveralRegions(const std::vector<MeshRegion*>& chosen) {
     }
     if (!meshed) return last == -1 ? -1 : 0;
     clearRegionSelection();
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return 1;
 }
 

@@ -5,7 +5,7 @@
 
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/curve_node_chains.h"
 #include "mesh/layered_volumes.h"
@@ -20,6 +20,7 @@
 #include "model/project_setup.h"
 #include "model/work_lists.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 #include "shell/boundary_snapping.h"
 
 #include <cmath>
@@ -229,13 +230,14 @@ bool sweepCurveAlongPath(Curve* curve) {
 }
 
 bool translateCurvesAlongPath() {
-    if (pickedCurveCount < 1) return false;
+    if (selectionState.pickedCurveCount < 1) return false;
     int16_t keptOrder = ElementOrder, keptDivision = curveDivision.divisionCount;
     if (ElementOrder < 1) ElementOrder = 1;
-    std::vector<Curve*> sections(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> sections(selectionState.pickedCurveList,
+                                 selectionState.pickedCurveList + selectionState.pickedCurveCount);
     std::unordered_set<const Node*> sectionNodes;
-    collectNodes(pickedCurveList, pickedCurveCount, sectionNodes);
-    CurveNodeChain* section = buildCurveNodeChain(pickedCurveList, pickedCurveCount);
+    collectNodes(selectionState.pickedCurveList, selectionState.pickedCurveCount, sectionNodes);
+    CurveNodeChain* section = buildCurveNodeChain(selectionState.pickedCurveList, selectionState.pickedCurveCount);
     int16_t shape = meshWorkLists.elementShapeCode;
     bool ok = section->pointCount >= 2 && validateSweepPath(sectionNodes);
     if (ok) {
@@ -254,7 +256,7 @@ bool translateCurvesAlongPath() {
             if (section->points[k]->node == pathBaseNode) sectionBase = k;
         // A section moved to the path's start does not bound the surface.
         bool sectionBounds = pathBaseIndex == 0;
-        if (!sectionBounds) pickedCurveCount = 0;
+        if (!sectionBounds) selectionState.pickedCurveCount = 0;
         int32_t n = section->pointCount, rows = pathChain->pointCount;
         SeedPoint** grid = fillPathGrid(section, true);
         if (!sectionBounds) addSweptBoundaryCurve(grid, n, 1);
@@ -279,18 +281,19 @@ bool translateCurvesAlongPath() {
     ElementOrder = keptOrder;
     curveDivision.divisionCount = keptDivision;
     ensurePickedCurveListCapacity((int32_t)sections.size());
-    std::copy(sections.begin(), sections.end(), pickedCurveList);
-    pickedCurveCount = (int16_t)sections.size();
+    std::copy(sections.begin(), sections.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = (int16_t)sections.size();
     mergeDuplicateCurves();
     clearCurveMarks();
     return ok;
 }
 
 bool translateSurfacesAlongPath() {
-    if (pickedSurfaceCount < 1 || !checkSeedSurfaceElements()) return false;
+    if (selectionState.pickedSurfaceCount < 1 || !checkSeedSurfaceElements()) return false;
     std::unordered_set<const Node*> seedNodes;
-    for (int32_t i = 0; i < pickedSurfaceCount; i++)
-        for (int32_t n = 0; n < pickedSurfaceList[i]->nodeCount; n++) seedNodes.insert(pickedSurfaceList[i]->nodes[n]);
+    for (int32_t i = 0; i < selectionState.pickedSurfaceCount; i++)
+        for (int32_t n = 0; n < selectionState.pickedSurfaceList[i]->nodeCount; n++)
+            seedNodes.insert(selectionState.pickedSurfaceList[i]->nodes[n]);
     if (!validateSweepPath(seedNodes)) return false;
     int16_t keptOrder = ElementOrder, keptDivision = curveDivision.divisionCount;
     if (ElementOrder < 1) ElementOrder = 1;

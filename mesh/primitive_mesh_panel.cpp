@@ -10,9 +10,9 @@
 #include "mesh/auto_meshing.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/primitive_region_preview.h"
-#include "graphics/selection.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/primitive_region_preview.h"
+#include "graphics/views/selection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/primitive_region_mesher.h"
 #include "mesh/primitive_regions.h"
@@ -32,7 +32,9 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/window_wrappers.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +219,7 @@ void afterPick(WindowRef panel) {
     }
     if (toolState[wordCurrentTool] != toolSelectSurface) {
         setDialogItemText(panel, itemGenerate, "Set Boundary Curve");
-        if (collectSelectedDividedCurves(false, false) && pickedCurveCount >= 1) {
+        if (collectSelectedDividedCurves(false, false) && selectionState.pickedCurveCount >= 1) {
             showLines(panel, "", "", "");
             enableDefaultButton(panel);
         } else {
@@ -337,8 +339,9 @@ void handlePrimitivePanelControl(WindowRef panel, int16_t item, int16_t notifica
     } else if (item == itemGenerate) {
         if (toolState[wordCurrentTool] != toolSelectSurface) {
             // The curves are kept and the primitive is picked next.
-            if (!collectSelectedDividedCurves(false, false) || pickedCurveCount < 1) return;
-            boundaryCurves.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+            if (!collectSelectedDividedCurves(false, false) || selectionState.pickedCurveCount < 1) return;
+            boundaryCurves.assign(selectionState.pickedCurveList,
+                                  selectionState.pickedCurveList + selectionState.pickedCurveCount);
             for (Curve* curve : boundaryCurves) curve->selected = 0;
             selectTool(toolSelectSurface);
         } else if (chosenPrimitive && !boundaryCurves.empty()) {

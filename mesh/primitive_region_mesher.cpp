@@ -754,7 +754,7 @@ void tooCoarseForOverlay() {
 // Several chains and the whole rest go over a template; a single loop of a narrow neck
 // is meshed in its own projection, as is a wide one the template could not take.
 bool meshSphereRegionByPart(std::vector<BoundaryChain*>& chains, int16_t partCode) {
-    if (partCode == 2) {
+    if (partCode == primitivePartOutside) {
         if (meshSphereRegionByOverlay(chains, 2) || failed()) return true;
         tooCoarseForOverlay();
         return false;
@@ -806,11 +806,11 @@ bool meshPrimitiveRegion(int16_t partCode) {
     if (isFlatKind(kind)) {
         meshLoopsByPrimitiveKind(chains);
         if (!failed()) commitPrimitiveRegionMesh();
-    } else if (partCode == 1 && (kind == primitiveCylinder || kind == primitiveTorus)) {
+    } else if (partCode == primitivePartInside && (kind == primitiveCylinder || kind == primitiveTorus)) {
         std::vector<BoundaryChain*> loops = formLoopsAndOpenPaths(chains);
         meshed = meshRegionWithWrappingLoops(loops);
         if (meshed && !failed()) commitPrimitiveRegionMesh();
-    } else if (partCode == 2 && kind == primitiveCylinder) {
+    } else if (partCode == primitivePartOutside && kind == primitiveCylinder) {
         std::vector<BoundaryChain*> loops = formClosedLoops(chains);
         std::vector<BoundaryChain*> rest;
         for (BoundaryChain* c : chains)
@@ -826,7 +826,7 @@ bool meshPrimitiveRegion(int16_t partCode) {
             else holes.push_back(loop);
         }
         meshCylinderBands(paths, holes, buildCylinderRimLoops(paths, meanSpacingOf(entries), rimLoops));
-    } else if (partCode == 2 && kind == primitiveTorus) {
+    } else if (partCode == primitivePartOutside && kind == primitiveTorus) {
         meshTorusOutside(chains);
     } else if (kind == primitiveSphere) {
         meshed = meshSphereRegionByPart(chains, partCode);
@@ -944,7 +944,7 @@ bool meshPrimitiveRegionOnClickedSide(int16_t partCode) {
     if (testClickedPointOnNewMesh() == primitivePartToMesh) return true;
     // The loop's inside was taken for the wrong side: the other part, and no third try.
     finishPrimitiveRegionRun();
-    return meshPrimitiveRegion(partCode == 1 ? 2 : 1);
+    return meshPrimitiveRegion(partCode == primitivePartInside ? primitivePartOutside : primitivePartInside);
 }
 
 double primitiveSize(const SurfacePrimitive* primitive) {

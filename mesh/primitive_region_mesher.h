@@ -73,6 +73,7 @@ double primitiveSize(const SurfacePrimitive* primitive);
 // coordinates; false when nothing could be meshed.
 bool meshPrimitiveRegion(int16_t partCode);
 // "Inside" 1, "Outside" 2, "All" 3: the part the user chose in the panel.
+constexpr int16_t primitivePartInside = 1, primitivePartOutside = 2, primitivePartAll = 3;
 extern int16_t primitivePartToMesh;
 // The panel's "Selection of Mesh Objects": 0 "Region on primitive surface", 1 "Primitive
 // surface + boundary curves".

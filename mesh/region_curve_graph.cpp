@@ -5,14 +5,14 @@
 
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/reporting.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <array>

@@ -406,7 +406,7 @@ void computeSideLengths(RegionPolygon* polygon) {
     polygon->sideLengths.resize(std::max<size_t>(polygon->sideLengths.size(), n));
     for (int32_t i = 0; i < n; ++i) {
         bool closing = i == n - 1;
-        polygon->sideLengths[i] = closing && polygon->kind == 1 ? 0.0
+        polygon->sideLengths[i] = closing && polygon->kind == polygonOpen ? 0.0
                                   : computeNodeDistance(polygon->nodes[i], polygon->nodes[(i + 1) % n]);
     }
     periodicDistanceMode = keptMode;
@@ -415,7 +415,7 @@ void computeSideLengths(RegionPolygon* polygon) {
 void computeNodeSpacing(RegionPolygon* polygon, double factor) {
     int32_t n = polygon->nodeCount;
     for (int32_t i = 0; i < n; ++i) {
-        double before = i > 0 ? polygon->sideLengths[i - 1] : polygon->kind == 1 ? polygon->sideLengths[0] : polygon->sideLengths[n - 1];
+        double before = i > 0 ? polygon->sideLengths[i - 1] : polygon->kind == polygonOpen ? polygon->sideLengths[0] : polygon->sideLengths[n - 1];
         polygon->nodes[i]->targetSpacing = factor * (before + polygon->sideLengths[i]);
     }
 }

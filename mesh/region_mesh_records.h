@@ -36,6 +36,8 @@ struct MeshEdge {
     int32_t mark;                   // shared-side flag, removal flag or mid-side node index
 };
 
+constexpr int16_t polygonClosed = 0, polygonOpen = 1;   // kinds of a region polygon
+
 struct RegionPolygon {
     int32_t nodeCount;
     int16_t kind;                   // 0 closed, 1 open sequence
@@ -73,6 +75,12 @@ extern int16_t autoMeshElementShape;     // 1 triangles, 2 quadrilaterals, 3 bot
 extern int16_t autoMeshElementOrder;     // 1 linear, 2 quadratic
 extern int16_t meshSmoothingLevel;       // 1 to 4
 extern int16_t autoMeshErrorCode;        // why the last automatic meshing failed
+// Its values: none; a curve with an odd division count; the total division count does not
+// fit the elements; adjacent corners of quadratic elements; mismatching nodes; the
+// triangulation failed; no region selected.
+constexpr int16_t autoMeshNoError = 0, autoMeshOddCurveDivisions = 1, autoMeshTotalDivisions = 2,
+    autoMeshQuadraticCorners = 3, autoMeshMismatchedNodes = 4, autoMeshTriangulationFailed = 5,
+    autoMeshNoRegionSelected = 6;
 
 // The lists of one run: every node the run knows (the boundary first), the generated
 // elements and edges, the nodes the run made and the boundary corner nodes.

@@ -479,7 +479,7 @@ void redivide(RegionCurve* curve, int32_t added) {
 
 bool makeCompatibleDivision() {
     markDanglingCurves();
-    if (autoMeshErrorCode == 1) {
+    if (autoMeshErrorCode == autoMeshOddCurveDivisions) {
         for (RegionCurve& curve : regionCurves) {
             if (countCurveDivisions(curve) % 2 == 0) continue;
             if (curve.divisionFixed) {

@@ -4,16 +4,16 @@
 #include "mesh/renumbering.h"
 #include "mesh/renumbering_dialogs.h"
 
-#include "analysis/equation_model.h"
-#include "analysis/frontal_solver.h"
-#include "analysis/solution_storage.h"
-#include "attributes/property_kinds.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/property_kinds.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -255,7 +255,9 @@ bool hasNoElements() {
 
 }  // namespace
 
-int16_t renumberingDofPerNode() { return dofLayout.dofPerNode > 0 ? dofLayout.dofPerNode : 1; }
+int16_t renumberingDofPerNode() {
+    return analysisSetup.dofLayout.dofPerNode > 0 ? analysisSetup.dofLayout.dofPerNode : 1;
+}
 
 void measureNodeBandwidth(int32_t* bandwidth) {
     RenumberRun run;
@@ -318,7 +320,7 @@ void optimizeNodeNumbering(bool interactive) {
             modelTables.nodeTable[i] = table[run.order[i]->initialIndex];
             modelTables.nodeTable[i]->index = static_cast<int32_t>(i);
         }
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
     }
     int32_t present = 0;
     measureNodeBandwidth(&present);
@@ -353,7 +355,7 @@ void optimizeElementNumbering(bool interactive) {
     outcome.initial = shownBefore;
     outcome.final = measureElementFront();
     bool accepted = !interactive || askRenumberingAcceptance(false, outcome);
-    if (accepted) modelModifiedFlag = 1;
+    if (accepted) modelFileState.modelModifiedFlag = 1;
     else putOrder(false);
     toolState[wordLastAction] = elementsRenumberedAction;
 }

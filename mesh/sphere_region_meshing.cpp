@@ -961,7 +961,7 @@ void classifyTemplateAgainstBoundary(TemplateClassification& work, std::vector<B
     Classifier classifier(work, chains, loops);
     classifier.labelCutElements();
     classifier.findUncutComponents();
-    classifier.discardComponents(partCode == 1 ? false : true);
+    classifier.discardComponents(partCode == primitivePartInside ? false : true);
     classifier.widenCutBand();
     classifier.adjustBorderLabels();
     classifier.openPinchedBorderNodes();

@@ -8,22 +8,22 @@
 // divided into the parts that the crossing lines separate, each a new surface mesh.
 #include "mesh/surface_mesh_intersection.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/loads.h"
-#include "attributes/property_layer_table.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_layer_table.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/usage_marks.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/mesh_edges.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -32,9 +32,9 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "platform/progress_panel.h"
-#include "shell/document_commands.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <array>
@@ -196,7 +196,7 @@ CutStep cutStep;
 // References from outside the tables that a mesh's removal takes away.
 int64_t meshReferenceCount() {
     int64_t n = attributeSetTables.boundarySetCount + waterTableObjects.surfaceCount;
-    for (int32_t i = 0; i < loadSetCount; ++i) n += loadSetTable[i]->objectCount;
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) n += attributeSetTables.loadSetTable[i]->objectCount;
     for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k)
         n += attributeSetTables.propertyLayerTable[k]->boundaryCount;
     return n;
@@ -919,9 +919,9 @@ bool mayReplaceBoundaryCurve(const Curve* chain, const SurfaceMesh* mesh) {
         if (s->boundarySet || s->stageBoundarySets || s->fieldSetA || s->fieldSetB || s->fieldSetC || s->stageFieldSetsA ||
             s->stageFieldSetsC || s->dynamicMotionSet || s->localAxisSet)
             return false;
-    for (int32_t i = 0; i < loadSetCount; ++i)
-        for (int32_t k = 0; k < loadSetTable[i]->objectCount; ++k)
-            if (loadSetTable[i]->objects[k] == chain) return false;
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i)
+        for (int32_t k = 0; k < attributeSetTables.loadSetTable[i]->objectCount; ++k)
+            if (attributeSetTables.loadSetTable[i]->objects[k] == chain) return false;
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
         const SurfaceMesh* other = modelTables.surfaceMeshTable[m];
         if (other == mesh) continue;
@@ -1015,9 +1015,9 @@ void takeElementSets(const Element* from, Element* to) {
     to->propertySet = from->propertySet;
     to->secondFieldPropertySet = from->secondFieldPropertySet;
     to->localAxisSet = from->localAxisSet;
-    if (from->stagePropertySets && stageCount > 0) {
-        if (!to->stagePropertySets) to->stagePropertySets = allocateArray<PropertySet*>(stageCount);
-        std::copy(from->stagePropertySets, from->stagePropertySets + stageCount, to->stagePropertySets);
+    if (from->stagePropertySets && stageTables.stageCount > 0) {
+        if (!to->stagePropertySets) to->stagePropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
+        std::copy(from->stagePropertySets, from->stagePropertySets + stageTables.stageCount, to->stagePropertySets);
     }
 }
 
@@ -1218,8 +1218,8 @@ bool stepSurfaceMeshIntersection(bool redo) {
     if (!canStepSurfaceMeshIntersection(redo)) return false;
     putTablesImage(redo ? cutStep.after : cutStep.before);
     cutStep.undone = !redo;
-    modelModifiedFlag = 1;
-    redrawGraphicView(0, false, true);
+    modelFileState.modelModifiedFlag = 1;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return true;
 }
 
@@ -1327,10 +1327,11 @@ bool hasOnlyLinearElements(const SurfaceMesh* mesh) {
 SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* elementSizes, int32_t count,
                                        const Element* const* likeElements, Curve* const* curves, int32_t curveCount) {
     if (count <= 0) return nullptr;
-    std::vector<Curve*> picked(pickedCurveList, pickedCurveList + pickedCurveCount);
+    std::vector<Curve*> picked(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     ensurePickedCurveListCapacity(std::max<int32_t>(1, curveCount));
-    for (int32_t c = 0; c < curveCount; ++c) pickedCurveList[c] = curves[c];
-    pickedCurveCount = (int16_t)curveCount;
+    for (int32_t c = 0; c < curveCount; ++c) selectionState.pickedCurveList[c] = curves[c];
+    selectionState.pickedCurveCount = (int16_t)curveCount;
     SurfaceMesh* surface = startSurfaceMeshForPickedCurves();
     MeshWorkLists& lists = meshWorkLists;
     std::vector<Node*> distinct;
@@ -1370,26 +1371,27 @@ SurfaceMesh* makeSurfaceMeshOfElements(Node* const* nodes, const int8_t* element
         collectSurfaceMeshElementTriples(surface);
         // The commit empties the picked list: the bounding curves are handed over again.
         ensurePickedCurveListCapacity(std::max<int32_t>(1, curveCount));
-        for (int32_t c = 0; c < curveCount; ++c) pickedCurveList[c] = curves[c];
-        pickedCurveCount = (int16_t)curveCount;
+        for (int32_t c = 0; c < curveCount; ++c) selectionState.pickedCurveList[c] = curves[c];
+        selectionState.pickedCurveCount = (int16_t)curveCount;
         assignBoundaryCurvesFromPicked(surface);
         for (int32_t e = 0; likeElements && e < count; ++e)
             if (likeElements[e]) takeElementSets(likeElements[e], surface->elements[e]);
         for (int16_t c = 0; c < surface->curveCount; ++c) surface->curves[c]->inUse = 1;
     }
     ensurePickedCurveListCapacity(std::max<int32_t>(1, (int32_t)picked.size()));
-    std::copy(picked.begin(), picked.end(), pickedCurveList);
-    pickedCurveCount = (int16_t)picked.size();
+    std::copy(picked.begin(), picked.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = (int16_t)picked.size();
     return surface;
 }
 
 bool intersectSelectedSurfaceMeshes() {
-    if (stageCount > 1) {
+    if (stageTables.stageCount > 1) {
         showNotice("Surface intersection is not allowed for a model with multiple stages.");
         return false;
     }
     collectSelectedSurfaces();
-    std::vector<SurfaceMesh*> meshes(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
+    std::vector<SurfaceMesh*> meshes(selectionState.pickedSurfaceList,
+                                     selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
     if (meshes.size() < 2) {
         showNotice("No intersecting surface meshes");
         return false;
@@ -1504,8 +1506,8 @@ bool intersectSelectedSurfaceMeshes() {
     }
     work = nullptr;
     if (ownPanel) closeProgressPanel();
-    toolState[wordLastCommand] = -210;
-    modelModifiedFlag = 1;
-    redrawGraphicView(0, false, true);
+    setLastCommand(commandIntersect);
+    modelFileState.modelModifiedFlag = 1;
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return true;
 }

@@ -3,20 +3,19 @@
 // built; the facet points of the automatic meshers are not collected again after the commit.
 #include "mesh/surface_meshing.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/curve_interfaces.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/interface_volumes.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "attributes/slip_bar_generation.h"
-#include "attributes/volume_interfaces.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/curve_interfaces.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/interface_volumes.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "attributes/records/slip_bar_generation.h"
+#include "attributes/records/volume_interfaces.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/usage_marks.h"
-#include "graphics/model_drawing.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
@@ -26,10 +25,12 @@
 #include "model/project_setup.h"
 #include "model/stage_object_lists.h"
 #include "model/work_lists.h"
-#include "analysis/results_discard.h"
+#include "analysis/options/results_discard.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
-#include "shell/tool_state.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/view_menu.h"
 
 #include <vector>
@@ -72,7 +73,7 @@ void closeGap(T** table, int32_t& count, int32_t index) {
     table[--count] = nullptr;
 }
 
-void redrawModel() { redrawGraphicView(0, false, true); }
+void redrawModel() { requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true); }
 
 bool volumeListsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {
     for (int32_t k = 0; k < volume->surfaceCount; k++)
@@ -101,8 +102,8 @@ void assignGeneratedElements(Element** elements, int32_t count, int32_t dimensio
 }
 
 void rebindSurfaceLoadsAndBoundaries(SurfaceMesh* from, SurfaceMesh* to) {
-    for (int32_t i = 0; i < loadSetCount; i++) {
-        LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
         if (set->objectKind != loadObjectSurfaces) continue;
         bool named = false;
         for (int32_t k = 0; k < set->objectCount && !named; k++) named = set->objects[k] == to;
@@ -143,8 +144,8 @@ SurfaceMesh* startSurfaceMeshForPickedCurves() {
     int32_t index = modelTables.surfaceMeshCount;
     // A parked record in the slot is a deletion that can no longer be undone.
     purgeDiscardedSurfaceMeshes();
-    SurfaceMesh* s = createSurfaceMesh(pickedCurveCount, 0, 0, 0, 0);
-    for (int32_t i = 0; i < pickedCurveCount; i++) s->curves[i] = pickedCurveList[i];
+    SurfaceMesh* s = createSurfaceMesh(selectionState.pickedCurveCount, 0, 0, 0, 0);
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; i++) s->curves[i] = selectionState.pickedCurveList[i];
     appendSurfaceMesh(s);
     s->index = (int16_t)index;
     meshWorkLists.currentSurfaceIndex = index;
@@ -154,17 +155,17 @@ SurfaceMesh* startSurfaceMeshForPickedCurves() {
 void assignBoundaryCurvesFromPicked(SurfaceMesh* surface) {
     for (int32_t i = 0; i < surface->elementCount; i++)
         for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 0;
-    for (int32_t i = 0; i < pickedCurveCount; i++)
-        for (const Curve* c = pickedCurveList[i]; c; c = c->next)
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; i++)
+        for (const Curve* c = selectionState.pickedCurveList[i]; c; c = c->next)
             for (int32_t k = 0; k < c->nodeCount; k++) c->nodes[k]->meshMark = 0;
     for (int32_t i = 0; i < surface->elementCount; i++)
         for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 1;
     std::vector<Curve*> bounding;
-    for (int32_t i = 0; i < pickedCurveCount; i++) {
+    for (int32_t i = 0; i < selectionState.pickedCurveCount; i++) {
         bool on = true;
-        for (const Curve* c = pickedCurveList[i]; c && on; c = c->next)
+        for (const Curve* c = selectionState.pickedCurveList[i]; c && on; c = c->next)
             for (int32_t k = 0; k < c->nodeCount && on; k++) on = c->nodes[k]->meshMark == 1;
-        if (on) bounding.push_back(pickedCurveList[i]);
+        if (on) bounding.push_back(selectionState.pickedCurveList[i]);
     }
     for (int32_t i = 0; i < surface->elementCount; i++)
         for (int32_t k = 0; k < surface->elements[i]->nodeCount; k++) surface->elements[i]->nodes[k]->meshMark = 0;
@@ -646,7 +647,7 @@ bool commitGeneratedSurfaceMesh(uint8_t standalone) {
     l.surfaceElements = nullptr;
     l.edges = nullptr;
     l.facetPoints = nullptr;
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     rebuildEmbeddedBarsOfChangedMeshes();
     suspendCursorAidsForLargeModels(true);
     return true;
@@ -677,7 +678,7 @@ bool commitGeneratedVolumeMesh() {
     l.volumeNodes = nullptr;
     l.volumeNodeCount = 0;
     l.boundingSurfaceCount = 0;
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     // A plane model becomes a solid model with its first volume (the panel asked first).
     if (analysisSettings.modelClass == modelPlane) transformModelTo3dSolid(true);
     rebuildEmbeddedBarsOfChangedMeshes();

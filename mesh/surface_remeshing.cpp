@@ -16,7 +16,9 @@
 #include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <array>
@@ -127,9 +129,11 @@ void carryElementSets(const Element* first, Element* element) {
     element->secondFieldPropertySet = first->secondFieldPropertySet;
     element->localAxisSet = first->localAxisSet;
     // A staged model's elements carry their set stage by stage.
-    if (first->stagePropertySets && stageCount > 0) {
-        if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
-        std::copy(first->stagePropertySets, first->stagePropertySets + stageCount, element->stagePropertySets);
+    if (first->stagePropertySets && stageTables.stageCount > 0) {
+        if (!element->stagePropertySets)
+            element->stagePropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
+        std::copy(first->stagePropertySets, first->stagePropertySets + stageTables.stageCount,
+                  element->stagePropertySets);
     }
 }
 
@@ -169,7 +173,8 @@ void takeFreshElements(SurfaceMesh* old, SurfaceMesh* fresh) {
 // What a generation run changes beyond the model: the picks, the command word, the
 // shapes and the generation marks, put back when the re-mesh ends.
 struct GenerationSettingsScope {
-    std::vector<Curve*> picked{pickedCurveList, pickedCurveList + pickedCurveCount};
+    std::vector<Curve*> picked{selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount};
     std::vector<uint8_t> curveSelected;
     int16_t command = toolState[wordCurrentCommand];
     int16_t shape = meshWorkLists.elementShapeCode;
@@ -182,11 +187,11 @@ struct GenerationSettingsScope {
     }
     ~GenerationSettingsScope() {
         ensurePickedCurveListCapacity((int32_t)picked.size());
-        std::copy(picked.begin(), picked.end(), pickedCurveList);
-        pickedCurveCount = (int16_t)picked.size();
+        std::copy(picked.begin(), picked.end(), selectionState.pickedCurveList);
+        selectionState.pickedCurveCount = (int16_t)picked.size();
         for (int32_t c = 0; c < modelTables.curveCount && c < (int32_t)curveSelected.size(); ++c)
             modelTables.curveTable[c]->selected = curveSelected[(size_t)c];
-        toolState[wordCurrentCommand] = command;
+        setRunningCommand(command);
         meshWorkLists.elementShapeCode = shape;
         autoMeshElementShape = autoShape;
         lastAutoMeshedSurface = lastAuto;
@@ -233,8 +238,8 @@ std::vector<Curve*> curvesRoundTheOutline(const SurfaceMesh* surface) {
 SurfaceMesh* generateFreshMesh(const SurfaceMesh* surface, Generator generator) {
     ensurePickedCurveListCapacity(surface->curveCount);
     const std::vector<Curve*> loop = curvesRoundTheOutline(surface);
-    std::copy(loop.begin(), loop.end(), pickedCurveList);
-    pickedCurveCount = surface->curveCount;
+    std::copy(loop.begin(), loop.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = surface->curveCount;
     const int32_t before = modelTables.surfaceMeshCount;
     firstNewSurfaceIndex = before;
     firstNewVolumeIndex = modelTables.volumeMeshCount;

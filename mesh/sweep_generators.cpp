@@ -18,6 +18,7 @@
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
+#include "session/selection_state.h"
 #include "shell/boundary_snapping.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ bool buildSweptCurveSurface(int16_t generatorCode, bool closeSeam, double height
     (void)height;
     int16_t shape = meshWorkLists.elementShapeCode;
     int32_t s = ElementOrder < 1 ? 1 : ElementOrder;
-    CurveNodeChain* source = buildCurveNodeChain(pickedCurveList, pickedCurveCount);
+    CurveNodeChain* source = buildCurveNodeChain(selectionState.pickedCurveList, selectionState.pickedCurveCount);
     int32_t nChain = source->pointCount, nSweep = (int32_t)angleTable.size();
     int32_t nodesAlong = (nChain - 1) / s + 1;
     bool quadratic = shape == shapeTriangle6 || shape == shapeQuad8;

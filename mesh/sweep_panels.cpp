@@ -7,8 +7,7 @@
 
 #include "geometry/curve_lifecycle.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/defining_line.h"
 #include "mesh/extrusion_generators.h"
 #include "mesh/layered_volumes.h"
@@ -25,7 +24,10 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/reporting.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,14 +213,14 @@ int16_t sourceTool(const SweepPanel& p) { return p.volume ? toolSelectSurfaceMes
 
 void usePickedCurves(const std::vector<Curve*>& curves) {
     ensurePickedCurveListCapacity((int32_t)curves.size());
-    std::copy(curves.begin(), curves.end(), pickedCurveList);
-    pickedCurveCount = (int16_t)curves.size();
-    pickedCurveSavedCount = pickedCurveCount;
+    std::copy(curves.begin(), curves.end(), selectionState.pickedCurveList);
+    selectionState.pickedCurveCount = (int16_t)curves.size();
+    selectionState.pickedCurveSavedCount = selectionState.pickedCurveCount;
 }
 void usePickedSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
     ensurePickedSurfaceListCapacity((int32_t)surfaces.size());
-    std::copy(surfaces.begin(), surfaces.end(), pickedSurfaceList);
-    pickedSurfaceCount = (int32_t)surfaces.size();
+    std::copy(surfaces.begin(), surfaces.end(), selectionState.pickedSurfaceList);
+    selectionState.pickedSurfaceCount = (int32_t)surfaces.size();
 }
 
 // In the source step (or with the last axis) the picked curves must be divided and form
@@ -227,17 +229,17 @@ void usePickedSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
 void pickSweepObjectOrAxis(WindowRef panel, const SweepPanel& p) {
     if (!isAxisStep() && p.volume) {
         collectSelectedSurfaces();
-        sourcesPicked = pickedSurfaceCount > 0;
+        sourcesPicked = selectionState.pickedSurfaceCount > 0;
         enablePickButton(panel, sourcesPicked != 0);
     } else if (!isAxisStep()) {
-        sourcesPicked = collectSelectedDividedCurves(true, false) && pickedCurveCount >= 1 &&
-                        curvesFormChains(pickedCurveList, pickedCurveCount, 0);
+        sourcesPicked = collectSelectedDividedCurves(true, false) && selectionState.pickedCurveCount >= 1 &&
+                        curvesFormChains(selectionState.pickedCurveList, selectionState.pickedCurveCount, 0);
         enablePickButton(panel, sourcesPicked != 0);
     } else {
         bool taken = takeDefiningLine(p.extrusion ? directionRefusal : axisRefusal);
         enablePickButton(panel, taken);
         // The axis taken is shown in blue over the view.
-        if (taken) redrawGraphicView(0, false, true);
+        if (taken) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     }
     if (meshPanelAdjustReady) enableDialogItem(panel, p.reverseItem);
     else disableDialogItem(panel, p.reverseItem);
@@ -390,8 +392,12 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         return;
     }
     if (panelPickStep == 0 || lineInputMode == lineInputLast) {
-        if (p.volume) sweepSurfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-        else sweepSources.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+        if (p.volume)
+            sweepSurfaces.assign(selectionState.pickedSurfaceList,
+                                 selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+        else
+            sweepSources.assign(selectionState.pickedCurveList,
+                                selectionState.pickedCurveList + selectionState.pickedCurveCount);
     }
     if (panelPickStep == 0 && needsLineStep(p)) {
         // The picks now give the axis; the sources are kept aside meanwhile.
@@ -399,7 +405,7 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         disableDefaultButton(panel);
         if (p.volume) saveAndClearSurfaceSelection();
         clearCurveMarks();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         startDefiningLinePick();
         return;
     }
@@ -412,7 +418,7 @@ void generateSweep(WindowRef panel, const SweepPanel& p) {
         }
         pickedLineCurve = nullptr;
         if (lineInputMode != lineInputLast) disableDefaultButton(panel);
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         return;
     }
     // The first volume of a plane model makes it solid: asked before anything is made.
@@ -462,7 +468,7 @@ void chooseExtrusionAxis(WindowRef panel, const SweepPanel& p, int16_t kind) {
         selectTool(sourceTool(p));
     }
     enablePickButton(panel, sourcesPicked != 0);
-    redrawGraphicView(0, false, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
 }
 
 void chooseAxisMode(WindowRef panel, const SweepPanel& p, int16_t mode) {
@@ -483,7 +489,7 @@ void chooseAxisMode(WindowRef panel, const SweepPanel& p, int16_t mode) {
         panelPickStep = p.extrusion ? 0 : 1;
         enablePickButton(panel, sourcesPicked != 0);
         selectTool(sourceTool(p));
-        redrawGraphicView(0, false, true);   // the stored axis in blue
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);   // the stored axis in blue
         return;
     }
     if (sourcesPicked && panelPickStep == 1) {

@@ -7,8 +7,7 @@
 #include "geometry/curve_lifecycle.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/curve_division.h"
 #include "mesh/defining_line.h"
 #include "mesh/mapped_meshing.h"
@@ -22,7 +21,10 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/reporting.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,10 +167,10 @@ void afterTranslatePick(WindowRef panel, const TranslatePanel& p) {
     }
     if (p.volume) {
         collectSelectedSurfaces();
-        sourcesPicked = pickedSurfaceCount > 0;
+        sourcesPicked = selectionState.pickedSurfaceCount > 0;
     } else {
-        sourcesPicked = collectSelectedDividedCurves(true, false) && pickedCurveCount >= 1 &&
-                        curvesFormChains(pickedCurveList, pickedCurveCount, 0);
+        sourcesPicked = collectSelectedDividedCurves(true, false) && selectionState.pickedCurveCount >= 1 &&
+                        curvesFormChains(selectionState.pickedCurveList, selectionState.pickedCurveCount, 0);
     }
     enablePickButton(panel, sourcesPicked != 0);
     if (lineInputMode == lineInputLast) applyPathDivision(panel, p, sweepPathCurve);
@@ -207,20 +209,28 @@ bool runVolume() { return translateSurfacesAlongPath(); }
 void generate(WindowRef panel, const TranslatePanel& p) {
     applyPathDivision(panel, p, nullptr);
     if (panelPickStep == 0) {
-        if (p.volume) pathSurfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-        else pathSources.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+        if (p.volume)
+            pathSurfaces.assign(selectionState.pickedSurfaceList,
+                                selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+        else
+            pathSources.assign(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
         // The picks now give the path; the sources are kept aside meanwhile.
         setLabelForPath(panel);
         disableDefaultButton(panel);
         if (p.volume) saveAndClearSurfaceSelection();
         clearCurveMarks();
-        redrawGraphicView(0, false, true);
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
         startPathPick();
         return;
     }
     if (lineInputMode == lineInputLast) {
-        if (p.volume) pathSurfaces.assign(pickedSurfaceList, pickedSurfaceList + pickedSurfaceCount);
-        else pathSources.assign(pickedCurveList, pickedCurveList + pickedCurveCount);
+        if (p.volume)
+            pathSurfaces.assign(selectionState.pickedSurfaceList,
+                                selectionState.pickedSurfaceList + selectionState.pickedSurfaceCount);
+        else
+            pathSources.assign(selectionState.pickedCurveList,
+                               selectionState.pickedCurveList + selectionState.pickedCurveCount);
     }
     if (isDivisionInputInvalid()) return;
     if (p.volume && !confirmSolidConversion()) return;
@@ -228,14 +238,14 @@ void generate(WindowRef panel, const TranslatePanel& p) {
     endDefiningLineStep();
     if (p.volume) {
         ensurePickedSurfaceListCapacity((int32_t)pathSurfaces.size());
-        std::copy(pathSurfaces.begin(), pathSurfaces.end(), pickedSurfaceList);
-        pickedSurfaceCount = (int32_t)pathSurfaces.size();
+        std::copy(pathSurfaces.begin(), pathSurfaces.end(), selectionState.pickedSurfaceList);
+        selectionState.pickedSurfaceCount = (int32_t)pathSurfaces.size();
     } else {
         meshWorkLists.elementShapeCode = p.shape;
         ensurePickedCurveListCapacity((int32_t)pathSources.size());
-        std::copy(pathSources.begin(), pathSources.end(), pickedCurveList);
-        pickedCurveCount = (int16_t)pathSources.size();
-        pickedCurveSavedCount = pickedCurveCount;
+        std::copy(pathSources.begin(), pathSources.end(), selectionState.pickedCurveList);
+        selectionState.pickedCurveCount = (int16_t)pathSources.size();
+        selectionState.pickedCurveSavedCount = selectionState.pickedCurveCount;
     }
     bool last = lineInputMode == lineInputLast;
     if (!last) setLabelForSources(panel, p);
@@ -252,7 +262,7 @@ void generate(WindowRef panel, const TranslatePanel& p) {
     pickedLineCurve = nullptr;
     if (!last) setLabelForSources(panel, p);
     selectTool(sourceTool(p));
-    redrawGraphicView(0, true, true);
+    requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, true, true);
     afterTranslatePick(panel, p);
 }
 

@@ -5,20 +5,22 @@
 // LEAST: no selection aid (items 15-26).
 #include "mesh/volume_mesh_panel.h"
 
-#include "graphics/model_drawing.h"
 #include "mesh/mesh_menus.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/volume_meshing.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
-#include "shell/document_commands.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 
 #include <vector>
 
@@ -113,7 +115,7 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
 // Generate needs at least one picked surface.
 void afterSurfacePick(WindowRef panel) {
     collectSelectedSurfaces();
-    if (pickedSurfaceCount > 0) enableDefaultButton(panel);
+    if (selectionState.pickedSurfaceCount > 0) enableDefaultButton(panel);
     else disableDefaultButton(panel);
 }
 
@@ -160,9 +162,9 @@ bool generateVolumeMesh() {
     collectSelectedSurfaces();
     int32_t result = meshVolumeWithGenerator();
     bool made = result > 0 && modelTables.volumeMeshCount > volumesBefore;
-    if (made) modelModifiedFlag = 1;
+    if (made) modelFileState.modelModifiedFlag = 1;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;
     // A refusal that drew the open edges keeps them on the view until the next redraw.
-    if (result > 0) redrawGraphicView(0, false, true);
+    if (result > 0) requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
     return made;
 }

@@ -5,8 +5,8 @@
 // exactly the picked surfaces; that is checked after every commit.
 #include "mesh/volume_meshing.h"
 
-#include "graphics/mesh_check_drawing.h"
-#include "graphics/selection.h"
+#include "graphics/rendering/mesh_check_drawing.h"
+#include "graphics/views/selection.h"
 #include "mesh/closed_surface.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -21,7 +21,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/reporting.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -72,17 +73,17 @@ void collectPickedSurfacesAndTriangles() {
     GeneratorExchange& x = exchange();
     freeList(x.surfaces, x.surfaceCount);
     freeList(x.triangles, x.triangleCount);
-    x.surfaceCount = pickedSurfaceCount;
-    x.surfaces = allocateArray<SurfaceMesh*>(std::max(pickedSurfaceCount, 1));
+    x.surfaceCount = selectionState.pickedSurfaceCount;
+    x.surfaces = allocateArray<SurfaceMesh*>(std::max(selectionState.pickedSurfaceCount, 1));
     int32_t triangles = 0;
-    for (int32_t s = 0; s < pickedSurfaceCount; ++s) {
-        x.surfaces[s] = pickedSurfaceList[s];
-        triangles += pickedSurfaceList[s]->elementCount;
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s) {
+        x.surfaces[s] = selectionState.pickedSurfaceList[s];
+        triangles += selectionState.pickedSurfaceList[s]->elementCount;
     }
     x.triangles = allocateArray<Element*>(std::max(triangles, 1));
-    for (int32_t s = 0; s < pickedSurfaceCount; ++s)
-        for (int32_t e = 0; e < pickedSurfaceList[s]->elementCount; ++e)
-            x.triangles[x.triangleCount++] = pickedSurfaceList[s]->elements[e];
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s)
+        for (int32_t e = 0; e < selectionState.pickedSurfaceList[s]->elementCount; ++e)
+            x.triangles[x.triangleCount++] = selectionState.pickedSurfaceList[s]->elements[e];
 }
 
 // The corner nodes of the triangles, in node-table order, numbered for the generator.
@@ -157,7 +158,7 @@ void endGeneratorRun() {
     // Tetrahedra still here were never committed.
     for (int32_t t = 0; t < x.tetrahedronCount; ++t) destroyElementRecord(x.tetrahedra[t]);
     freeList(x.tetrahedra, x.tetrahedronCount);
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     meshDiagnosticMode = 0;
 }
 
@@ -325,7 +326,7 @@ int32_t meshVolumeWithGenerator() {
         reportNotice("Some of the generated elements have poor aspect ratio.");
     saveAndClearSurfaceSelection();
     compactNodeTable();
-    toolState[wordLastCommand] = meshAutoVolume;
+    setLastCommand(meshAutoVolume);
     endGeneratorRun();
     return 1;
 }

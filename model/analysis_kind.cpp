@@ -3,14 +3,14 @@
 // the analysis predicates.
 #include "model/analysis_kind.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/destroyed_elements.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_kinds.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/destroyed_elements.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_kinds.h"
 #include "exchange/outside_solvers.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -19,11 +19,12 @@
 #include "platform/product_variants.h"
 
 AnalysisSettings analysisSettings = {1, -1, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-DofLayout dofLayout = {0, 2, 2, 3, 2};
-int16_t maxNodeDofCount = 0;
+AnalysisSetup analysisSetup = {.solverKind = solverSkyline, .sequentialProcessing = {}, .bucklingTrialModes = 10,
+                               .dofLayout = {0, 2, 2, 3, 2}, .maxNodeDofCount = 0, .fluidPressureDofMode = 0,
+                               .CoordinateCount = 3, .solutionState = 1, .coupledSolutionState = 1,
+                               .anchorsPresent = 0};
 int16_t maxElementDofCount = 0;
 int32_t totalDofCount = 0;
-int16_t fluidPressureDofMode = 0;
 uint8_t invalidElementTypeReported = 0;
 
 static int16_t keptDimension = 2;
@@ -94,14 +95,16 @@ void setAnalysisKindParameters(int16_t kind, int16_t* family, int16_t* modelClas
         *family = row.family;
         *modelClass = row.modelClass;
         analysisSettings.analysisDimension = row.dimension;
-        dofLayout.firstTranslation = row.firstTranslation;
-        dofLayout.translationEnd = row.translationEnd;
+        analysisSetup.dofLayout.firstTranslation = row.firstTranslation;
+        analysisSetup.dofLayout.translationEnd = row.translationEnd;
         if (row.firstRotation != keep) {
-            dofLayout.firstRotation = row.firstRotation;
-            dofLayout.rotationEnd = row.rotationEnd;
+            analysisSetup.dofLayout.firstRotation = row.firstRotation;
+            analysisSetup.dofLayout.rotationEnd = row.rotationEnd;
         }
-        if (row.dofPerNode >= 0) dofLayout.dofPerNode = row.dofPerNode;
-        else dofLayout.dofPerNode = (int16_t)(row.dimension + (fluidPressureDofMode == 1 ? 1 : 0));
+        if (row.dofPerNode >= 0) analysisSetup.dofLayout.dofPerNode = row.dofPerNode;
+        else
+            analysisSetup.dofLayout.dofPerNode =
+                (int16_t)(row.dimension + (analysisSetup.fluidPressureDofMode == 1 ? 1 : 0));
         if (isFluidType(kind)) analysisSettings.structuralKind = kind;
     }
     syncPickKindToModelClass(*modelClass);
@@ -179,6 +182,14 @@ void resetAnalysisSettings() {
     resetSettingsWith(elementPlaneStrain);
 }
 
+void resetAnalysisSetup() {
+    AnalysisSetup& a = analysisSetup;
+    a.CoordinateCount = 3;
+    a.maxNodeDofCount = a.fluidPressureDofMode = 0;
+    a.anchorsPresent = 0;
+    a.solutionState = a.coupledSolutionState = 1;
+}
+
 void resetFlowAnalysisSettings() {
     resetSettingsWith(elementVolumeFluid);
 }
@@ -186,10 +197,10 @@ void resetFlowAnalysisSettings() {
 void keepDofLayout(int16_t save) {
     if (save == 1) {
         keptDimension = analysisSettings.analysisDimension;
-        keptLayout = dofLayout;
+        keptLayout = analysisSetup.dofLayout;
     } else if (save == 0) {
         analysisSettings.analysisDimension = keptDimension;
-        dofLayout = keptLayout;
+        analysisSetup.dofLayout = keptLayout;
     }
 }
 
@@ -460,7 +471,7 @@ static void countNodeDofs(bool hostsMarkedFirst) {
         for (int32_t e = 0; e < modelTables.elementCount; e++) {
             Element* element = modelTables.elementTable[e];
             for (int32_t k = 0; k < element->nodeCount; k++) {
-                bool pressureNode = fluidPressureDofMode == 1 && k % 2 == 0;
+                bool pressureNode = analysisSetup.fluidPressureDofMode == 1 && k % 2 == 0;
                 element->nodes[k]->dofCount = (int16_t)(pressureNode ? d + 1 : d);
             }
         }
@@ -488,14 +499,14 @@ void assignNodeDofCounts() {
 
 // Every stage's property sets count: the current stage is set aside meanwhile.
 void assignNodeDofCountsAllStages() {
-    Stage* kept = currentStage;
-    if (analysisSettings.staged) currentStage = nullptr;
+    Stage* kept = stageTables.currentStage;
+    if (analysisSettings.staged) stageTables.currentStage = nullptr;
     countNodeDofs(true);
-    currentStage = kept;
+    stageTables.currentStage = kept;
 }
 
 static void computeMaxima(bool withFluidBranch) {
-    maxNodeDofCount = dofLayout.dofPerNode;
+    analysisSetup.maxNodeDofCount = analysisSetup.dofLayout.dofPerNode;
     maxElementDofCount = 0;
     if (withFluidBranch && analysisSettings.analysisFamily == analysisFluid) {
         for (int32_t e = 0; e < modelTables.elementCount; e++) {
@@ -503,7 +514,7 @@ static void computeMaxima(bool withFluidBranch) {
             int16_t sum = 0;
             for (int32_t k = 0; k < element->nodeCount; k++) {
                 int16_t count = element->nodes[k]->dofCount;
-                if (count > maxNodeDofCount) maxNodeDofCount = count;
+                if (count > analysisSetup.maxNodeDofCount) analysisSetup.maxNodeDofCount = count;
                 sum = (int16_t)(sum + count);
             }
             if (sum > maxElementDofCount) maxElementDofCount = sum;
@@ -516,7 +527,7 @@ static void computeMaxima(bool withFluidBranch) {
         if (!isCountedElement(element)) continue;
         int16_t withPorePressure = 0;
         getElementDofPerNodeExtra(element, &withPorePressure);
-        if (withPorePressure > maxNodeDofCount) maxNodeDofCount = withPorePressure;
+        if (withPorePressure > analysisSetup.maxNodeDofCount) analysisSetup.maxNodeDofCount = withPorePressure;
         int16_t product = (int16_t)(element->nodeCount * withPorePressure);
         if (product > maxElementDofCount) maxElementDofCount = product;
     }
@@ -527,10 +538,10 @@ void computeMaxDofCounts() {
 }
 
 void computeMaxDofCountsAllStages() {
-    Stage* kept = currentStage;
-    if (analysisSettings.staged) currentStage = nullptr;
+    Stage* kept = stageTables.currentStage;
+    if (analysisSettings.staged) stageTables.currentStage = nullptr;
     computeMaxima(false);
-    currentStage = kept;
+    stageTables.currentStage = kept;
 }
 
 // ---- Predicates --------------------------------------------------------------------
@@ -543,8 +554,9 @@ bool isStructuralAnalysis() { return structural(); }
 bool isFluidAnalysis() { return analysisSettings.analysisFamily == analysisFluid; }
 
 void setFluidFormulation(int16_t mode) {
-    fluidPressureDofMode = mode;
-    if (isFluidAnalysis()) dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (mode == 1));
+    analysisSetup.fluidPressureDofMode = mode;
+    if (isFluidAnalysis())
+        analysisSetup.dofLayout.dofPerNode = (int16_t)(analysisSettings.analysisDimension + (mode == 1));
 }
 bool isCoupledStructuralAnalysis() { return structural() && analysisSettings.coupled; }
 bool isMaterialNonlinear() { return analysisSettings.structuralKind != kindNone && analysisSettings.materialNonlinear; }
@@ -559,7 +571,7 @@ bool isDynamicStructural() { return structural() && analysisSettings.dynamic; }
 bool isDynamicSelected() { return analysisSettings.structuralKind != kindNone && analysisSettings.dynamic; }
 bool isNonlinearDynamic() { return structural() && analysisSettings.dynamic && analysisSettings.materialNonlinear; }
 bool isNonlinearLoadCombination() {
-    return structural() && loadCombinationsOn && loadCombinationCount > 0 &&
+    return structural() && attributeSetTables.loadCombinationsOn && attributeSetTables.loadCombinationCount > 0 &&
            (analysisSettings.materialNonlinear || analysisSettings.geometricNonlinear);
 }
 bool isLineElementKind() { return isLineElementKindCode(analysisSettings.structuralKind); }
@@ -575,9 +587,11 @@ bool isCoupledSeepageStructuralPass() {
 bool isCoupledHeatStructuralPass() {
     return analysisSettings.coupled && analysisSettings.coupledPass == structuralPass && isHeatFieldKind();
 }
-bool hasPorePressureCoupling() { return isCoupledSeepageStructuralPass() || (structural() && waterTableDefined); }
+bool hasPorePressureCoupling() {
+    return isCoupledSeepageStructuralPass() || (structural() && waterTable.waterTableDefined);
+}
 bool propertySetCarriesPorePressure(const PropertySet* set) {
-    return (isCoupledSeepageStructuralPass() || waterTableDefined) && set && set->drainageFlag;
+    return (isCoupledSeepageStructuralPass() || waterTable.waterTableDefined) && set && set->drainageFlag;
 }
 static bool isGeotechnicalMode(int16_t mode) {
     return analysisSettings.geotechnical && analysisSettings.geotechnicalMode == mode;

@@ -72,12 +72,43 @@ struct DofLayout {
     int16_t dofPerNode;
 };
 
+// Solver kinds of analysisSetup.solverKind.
+enum SolverKind : int32_t { solverSkyline = 0, solverFrontal = 1, solverSparse = 2 };
+
+enum SequentialOutputMode : int16_t { outputAppend = 1, outputNewFile = 2, outputMultipleFiles = 3 };
+
+// Which stages (steps, combinations) the run processes, counted from 0, where their
+// results go, and the start points the "From" list offers.
+constexpr int16_t restartPointCapacity = 101;
+struct SequentialProcessing {
+    uint8_t continuation = 0;   // "Process in multiple sessions"
+    int16_t startStage = 0, endStage = 0;
+    int16_t outputMode = outputAppend;
+    int16_t stagesPerFile = 1;
+    int16_t restartPoints[restartPointCapacity] = {};
+    int16_t restartPointCount = 1;
+};
+
+// The analysis set-up words beside the settings: one unit, set aside with the model.
+struct AnalysisSetup {
+    int32_t solverKind;                 // SolverKind
+    SequentialProcessing sequentialProcessing;
+    // "Number of buckling modes" (10 in a new model), kept in the model file's analysis options.
+    int16_t bucklingTrialModes;
+    DofLayout dofLayout;
+    int16_t maxNodeDofCount;
+    int16_t fluidPressureDofMode;       // 1: fluid nodes carry a pressure beside the velocities
+    int16_t CoordinateCount;            // number of coordinate components the vector routines use
+    int16_t solutionState;              // 1 none, 2 and 3 solved
+    int16_t coupledSolutionState;       // the same for the field of a coupled run
+    // Set while anchors (element type 20) hang on curves: enables the anchor search of deletions.
+    uint8_t anchorsPresent;
+};
+
 extern AnalysisSettings analysisSettings;
-extern DofLayout dofLayout;
-extern int16_t maxNodeDofCount;
+extern AnalysisSetup analysisSetup;
 extern int16_t maxElementDofCount;
 extern int32_t totalDofCount;
-extern int16_t fluidPressureDofMode;   // 1: fluid nodes carry a pressure beside the velocities
 // The fluid runs' method of formulation: 0 penalty function, 1 velocity-pressure, whose
 // nodes carry the pressure; the DOFs per node of a fluid analysis follow it.
 void setFluidFormulation(int16_t mode);
@@ -88,6 +119,10 @@ extern uint8_t invalidElementTypeReported;
 void resolveAnalysisKind();
 void setAnalysisKindParameters(int16_t kind, int16_t* family, int16_t* modelClass);
 void resetAnalysisSettings();
+// The words a new model starts with: three coordinates, no node DOFs counted, no fluid
+// pressure DOF, no anchors, nothing solved. The solver, the sequential processing and the
+// buckling modes are reset with the run options, the DOF layout with the analysis kind.
+void resetAnalysisSetup();
 void resetFlowAnalysisSettings();
 // 1 sets analysisDimension and dofLayout aside, 0 puts them back.
 void keepDofLayout(int16_t save);

@@ -2,22 +2,22 @@
 // LEAST: the slope-stability records have no state to reset.
 #include "model/analysis_settings_change.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "analysis/seepage_slope.h"
-#include "analysis/solution_storage.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/local_axis_sets.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/local_axis_sets.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "geometry/geometry_editing.h"
 #include "model/element_type_codes.h"
@@ -32,7 +32,6 @@
 #include "platform/product_variants.h"
 #include "results/result_menus.h"
 #include "shell/analysis_menus.h"
-#include "shell/document_commands.h"
 #include "shell/tool_button_states.h"
 
 #include <string>
@@ -76,7 +75,7 @@ void clearSecondFieldProperties() {
     forEachMeshElement([](Element* e) {
         e->secondFieldPropertySet = nullptr;
         if (e->stageSecondFieldPropertySets)
-            for (int32_t s = 0; s < stageCount; s++) e->stageSecondFieldPropertySets[s] = nullptr;
+            for (int32_t s = 0; s < stageTables.stageCount; s++) e->stageSecondFieldPropertySets[s] = nullptr;
     });
 }
 
@@ -189,7 +188,7 @@ static SetupClearing planProjectSetupChanges() {
 }
 
 static bool anyFieldConditionSet() {
-    for (const FieldConditionTable& t : fieldConditionTables)
+    for (const FieldConditionTable& t : attributeSetTables.fieldConditionTables)
         if (t.count > 0) return true;
     return false;
 }
@@ -212,14 +211,16 @@ static std::string describeClearedData(const SetupClearing& c) {
     bool droppedSets = c.takeRemainingPart ? a.propertySetCount > 0 : anySecondFieldProperty();
     if (c.secondField && !c.everything && droppedSets)
         names.push_back(couplingOff ? "property sets of the dropped analysis" : "second-field property sets");
-    if ((structural || c.loadSets) && loadSetCount > 0) names.push_back("load sets");
-    if ((structural || c.combinations) && loadCombinationCount > 0) names.push_back("load combinations");
+    if ((structural || c.loadSets) && attributeSetTables.loadSetCount > 0) names.push_back("load sets");
+    if ((structural || c.combinations) && attributeSetTables.loadCombinationCount > 0)
+        names.push_back("load combinations");
     if (structural && a.boundarySetCount > 0) names.push_back("boundary sets");
-    if (structural && connectivitySetCount > 0) names.push_back("connectivity sets");
-    if ((structural || c.motionSets) && dynamicMotionSetCount > 0) names.push_back("dynamic motion sets");
+    if (structural && attributeSetTables.connectivitySetCount > 0) names.push_back("connectivity sets");
+    if ((structural || c.motionSets) && attributeSetTables.dynamicMotionSetCount > 0)
+        names.push_back("dynamic motion sets");
     if ((c.everything || c.fieldConditions) && anyFieldConditionSet()) names.push_back("field condition sets");
-    if ((c.everything || c.localAxes) && localAxisSetCount > 0) names.push_back("local axis sets");
-    if ((c.everything || c.stages) && stageCount > 0) names.push_back("construction stages");
+    if ((c.everything || c.localAxes) && attributeSetTables.localAxisSetCount > 0) names.push_back("local axis sets");
+    if ((c.everything || c.stages) && stageTables.stageCount > 0) names.push_back("construction stages");
     std::string text;
     for (size_t i = 0; i < names.size(); i++) {
         if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
@@ -240,8 +241,8 @@ void applyProjectSetupChanges() {
     AnalysisSettings& s = analysisSettings;
     // 1. Line models keep their solution in memory; others let it go.
     if (isLineKind(s.structuralKind)) {
-        silentSolveFlag = savedSilentSolveFlag = 1;
-        autoSolveSwitch = 1;
+        solveState.silentSolveFlag = solveState.savedSilentSolveFlag = 1;
+        solveState.autoSolveSwitch = 1;
     } else {
         releaseKeptSolution();
     }
@@ -251,12 +252,12 @@ void applyProjectSetupChanges() {
         if (c.everything) resetEverything();
         if (c.takeRemainingPart) {
             swapCoupledPropertyTables();
-            solutionState = coupledSolutionState;
-            coupledSolutionState = 1;
+            analysisSetup.solutionState = analysisSetup.coupledSolutionState;
+            analysisSetup.coupledSolutionState = 1;
         }
         if (c.secondField) clearSecondFieldProperties();
         if (c.allResults) resetAllSolutionStates();
-        if (c.fieldResults) coupledSolutionState = 1;
+        if (c.fieldResults) analysisSetup.coupledSolutionState = 1;
         if (c.structuralResults) resetSolutionState(0);
         if (c.structuralSets) clearStructuralAttributeSets();
         if (c.fieldConditions) clearFieldBoundaryConditions();
@@ -275,7 +276,7 @@ void applyProjectSetupChanges() {
         s.coupledPass = s.fieldKind != kindNone ? fieldPass : structuralPass;
     } else if (s.coupledPass != fieldPass) {
         swapCoupledPropertyTables();
-        std::swap(solutionState, coupledSolutionState);
+        std::swap(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
         s.coupledPass = fieldPass;
     }
     // 10. Stored steps of kinds that no longer apply.
@@ -287,7 +288,7 @@ void applyProjectSetupChanges() {
     if (!isLinearLoadCombinationMode()) emptyStepList(combinationStepList);
     // 11. Combinations belong to linear static runs.
     if (s.dynamic || s.transient || s.staged) {
-        loadCombinationsOn = 0;
+        attributeSetTables.loadCombinationsOn = 0;
         clearLoadCombinations();
     }
 }
@@ -297,7 +298,8 @@ void applyAnalysisSettings() {
     int16_t classBefore = s.modelClass;
     shellsInSolidModel = 0;
     // 2. Combinations belong to linear static runs.
-    if (s.materialNonlinear || s.geometricNonlinear || s.dynamic || s.staged || s.transient) loadCombinationCount = 0;
+    if (s.materialNonlinear || s.geometricNonlinear || s.dynamic || s.staged || s.transient)
+        attributeSetTables.loadCombinationCount = 0;
     // 7. Switches of a side the analysis no longer has.
     if (s.structuralKind == kindNone) s.geometricNonlinear = s.materialNonlinear = s.dynamic = 0;
     else if (s.fieldKind == kindNone) s.heatNonlinear = s.transient = 0;
@@ -310,7 +312,7 @@ void applyAnalysisSettings() {
     // 4. Plane kinds have gravity along Y.
     if (s.activeAnalysisKind >= elementPlaneStress && s.activeAnalysisKind <= elementAxisymmetric) s.gravityDirection = 1;
     // The in-situ stresses act along the model's gravity: one direction, two names.
-    inSituStressField.verticalDirection = s.gravityDirection;
+    inSituStress.inSituStressField.verticalDirection = s.gravityDirection;
     // 5. The Project command projects what the dimension's models are made of.
     resetProjectionSettings();
     // 6. Instant update: line models without nonlinear, dynamic, transient or staged runs.
@@ -326,14 +328,14 @@ void applyAnalysisSettings() {
     // 8.
     if (!isFlowVariant()) relabelAttributeMenuItems();
     updateBubbleItems();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
 }
 
 void restoreAnalysisSettings() {
     analysisSettings = projectSetup.before;
     currentUnitSystem = projectSetup.unitsBefore;
-    autoSolveSwitch = projectSetup.autoSolveBefore;
-    inSituStressField.verticalDirection = analysisSettings.gravityDirection;
+    solveState.autoSolveSwitch = projectSetup.autoSolveBefore;
+    inSituStress.inSituStressField.verticalDirection = analysisSettings.gravityDirection;
     resolveAnalysisKind();
 }
 
@@ -349,8 +351,9 @@ void transformModelTo3dSolid(bool asked) {
         transformGeotechnicalModelTo3d();
     } else if (dimensionBefore == 2) {
         const AttributeSetTables& a = attributeSetTables;
-        bool anySets = a.propertySetCount > 0 || a.secondFieldPropertySetCount > 0 || a.boundarySetCount > 0 || connectivitySetCount > 0 ||
-                       loadSetCount > 0 || dynamicMotionSetCount > 0;
+        bool anySets = a.propertySetCount > 0 || a.secondFieldPropertySetCount > 0 || a.boundarySetCount > 0 ||
+                       attributeSetTables.connectivitySetCount > 0 || attributeSetTables.loadSetCount > 0 ||
+                       attributeSetTables.dynamicMotionSetCount > 0;
         if (anySets && !asked) showNotice("Model is to be transformed to 3D solid.  All attribute assignments will be cleared!!");
         clearAllPropertySets();
         clearLocalAxisSetsAndLinks();
@@ -399,9 +402,9 @@ void switchToGeotechnicalEdition(bool clearSets) {
     s.coupledPass = structuralPass;
     s.activeAnalysisKind = kind;
     resolveAnalysisKind();
-    inSituStressField.verticalDirection = s.gravityDirection;
+    inSituStress.inSituStressField.verticalDirection = s.gravityDirection;
     if (kind == elementPlaneStrain || kind == elementAxisymmetric || kind == elementSolid) {
-        inSituStressField.tableColumnCapacity = kind == elementSolid ? 11 : 9;
-        inSituStressField.valuesPerRow = kind == elementSolid ? 10 : 8;
+        inSituStress.inSituStressField.tableColumnCapacity = kind == elementSolid ? 11 : 9;
+        inSituStress.inSituStressField.valuesPerRow = kind == elementSolid ? 10 : 8;
     }
 }

@@ -5,14 +5,13 @@
 // the data left before anything is allocated.
 #include "model/attribute_set_sections.h"
 
-#include "attributes/boundary_conditions.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/local_axis_sets.h"
-#include "geometry/geometry_kernel.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/local_axis_sets.h"
 #include "model/analysis_kind.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
@@ -149,11 +148,11 @@ bool writeLoadSet(const LoadSet* set, const TargetPlaces& places) {
 
 bool writeLoadCombination(const LoadCombination* combination) {
     bool sound = writeSetName(combination->name, sizeof combination->name);
-    for (int16_t k = 0; k < loadSetCount && sound; k++) {
+    for (int16_t k = 0; k < attributeSetTables.loadSetCount && sound; k++) {
         bool present = k < combination->columnCount;
         sound = writeShort(present ? combination->loadSetUsed[k] : 0);
     }
-    for (int16_t k = 0; k < loadSetCount && sound; k++) {
+    for (int16_t k = 0; k < attributeSetTables.loadSetCount && sound; k++) {
         double factor = k < combination->columnCount ? combination->loadSetFactors[k] : 1.0;
         sound = writeDoubles(&factor, 1);
     }
@@ -395,19 +394,19 @@ bool readOldLoadRecord(bool* targetsDropped) {
 
 bool readLoadCombination() {
     LoadCombination* combination = allocateArray<LoadCombination>(1);
-    loadCombinations[loadCombinationCount++] = combination;
+    attributeSetTables.loadCombinations[attributeSetTables.loadCombinationCount++] = combination;
     combination->viewFactor = 1.0;
     if (!readSetName(combination->name, sizeof combination->name)) return false;
-    if (loadSetCount > 0) {
-        combination->loadSetUsed = allocateArray<uint8_t>(loadSetCount);
-        combination->loadSetFactors = allocateArray<double>(loadSetCount);
-        combination->columnCount = loadSetCount;
-        for (int16_t k = 0; k < loadSetCount; k++) {
+    if (attributeSetTables.loadSetCount > 0) {
+        combination->loadSetUsed = allocateArray<uint8_t>(attributeSetTables.loadSetCount);
+        combination->loadSetFactors = allocateArray<double>(attributeSetTables.loadSetCount);
+        combination->columnCount = attributeSetTables.loadSetCount;
+        for (int16_t k = 0; k < attributeSetTables.loadSetCount; k++) {
             int16_t used;
             if (!readShorts(&used, 1)) return false;
             combination->loadSetUsed[k] = (uint8_t)used;
         }
-        if (!readReals(combination->loadSetFactors, loadSetCount)) return false;
+        if (!readReals(combination->loadSetFactors, attributeSetTables.loadSetCount)) return false;
     }
     return true;
 }
@@ -417,8 +416,10 @@ bool readLoadCombination() {
 bool writeLoadSetSection() {
     TargetPlaces places = collectTargetPlaces();
     bool sound = true;
-    for (int16_t i = 0; i < loadSetCount && sound; i++) sound = writeLoadSet(loadSetTable[i], places);
-    for (int16_t i = 0; i < loadCombinationCount && sound; i++) sound = writeLoadCombination(loadCombinations[i]);
+    for (int16_t i = 0; i < attributeSetTables.loadSetCount && sound; i++)
+        sound = writeLoadSet(attributeSetTables.loadSetTable[i], places);
+    for (int16_t i = 0; i < attributeSetTables.loadCombinationCount && sound; i++)
+        sound = writeLoadCombination(attributeSetTables.loadCombinations[i]);
     return sound;
 }
 
@@ -437,15 +438,16 @@ bool readLoadSection(int32_t setCount, int32_t combinationCount) {
         if (lost) showNotice("Invalid load object detected and removed.");
         dropped = dropped || lost;
     }
-    currentLoadSet = loadSetCount > 0 ? loadSetTable[0] : nullptr;
+    attributeSetTables.currentLoadSet =
+        attributeSetTables.loadSetCount > 0 ? attributeSetTables.loadSetTable[0] : nullptr;
     for (int32_t i = 0; i < combinationCount; i++)
         if (!readLoadCombination()) return false;
-    currentLoadCombinationIndex = loadCombinationCount > 0 ? 0 : -1;
+    attributeSetTables.currentLoadCombinationIndex = attributeSetTables.loadCombinationCount > 0 ? 0 : -1;
     // Runs that cannot take load combinations open with them switched off.
     if (isDynamicStructural() || isTransientFieldAnalysis() ||
-        (analysisSettings.staged && loadCombinationCount > 1)) {
+        (analysisSettings.staged && attributeSetTables.loadCombinationCount > 1)) {
         clearLoadCombinations();
-        loadCombinationsOn = 0;
+        attributeSetTables.loadCombinationsOn = 0;
     }
     return true;
 }
@@ -455,40 +457,44 @@ bool readLoadSection(int32_t setCount, int32_t combinationCount) {
 int32_t localAxisSetNumber(const LocalAxisSet* set) { return findLocalAxisSetIndex(set); }
 
 LocalAxisSet* localAxisSetAt(int32_t position) {
-    return position >= 0 && position < localAxisSetCount ? localAxisSetTable[position] : nullptr;
+    return position >= 0 && position < attributeSetTables.localAxisSetCount
+               ? attributeSetTables.localAxisSetTable[position]
+               : nullptr;
 }
 
 bool writeLocalAxisSetSection() {
     bool sound = true;
-    for (int16_t k = 0; k < localAxisSetCount && sound; k++) {
-        const LocalAxisSet* set = localAxisSetTable[k];
+    for (int16_t k = 0; k < attributeSetTables.localAxisSetCount && sound; k++) {
+        const LocalAxisSet* set = attributeSetTables.localAxisSetTable[k];
         int16_t words[10];
         packLocalAxisSetWords(set, words);
         sound = writeSetName(set->name, sizeof set->name) && writeShorts(words, 10);
         const double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
-        for (const double* point : points) sound = sound && writeDoubles(point, CoordinateCount);
+        for (const double* point : points) sound = sound && writeDoubles(point, analysisSetup.CoordinateCount);
     }
     return sound;
 }
 
 bool createLocalAxisSetRecords(int32_t count) {
-    if (count > INT16_MAX - 1 || !fitsInModelData(count, leastSetNameBytes() + 20 + 32 * CoordinateCount)) return false;
+    if (count > INT16_MAX - 1 || !fitsInModelData(count, leastSetNameBytes() + 20 + 32 * analysisSetup.CoordinateCount))
+        return false;
     for (int32_t k = 0; k < count; k++) allocateLocalAxisSet();
     return true;
 }
 
 bool readLocalAxisSetSection() {
-    for (int16_t k = 0; k < localAxisSetCount; k++) {
-        LocalAxisSet* set = localAxisSetTable[k];
+    for (int16_t k = 0; k < attributeSetTables.localAxisSetCount; k++) {
+        LocalAxisSet* set = attributeSetTables.localAxisSetTable[k];
         int16_t words[10];
         if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(words, 10)) return false;
         unpackLocalAxisSetWords(set, words);
         double* points[4] = {set->axisA[0], set->axisA[1], set->axisB[0], set->axisB[1]};
         for (double* point : points)
-            if (!readReals(point, CoordinateCount)) return false;
+            if (!readReals(point, analysisSetup.CoordinateCount)) return false;
         set->tableIndex = k;
     }
-    currentLocalAxisSet = localAxisSetCount > 0 ? localAxisSetTable[0] : nullptr;
+    attributeSetTables.currentLocalAxisSet =
+        attributeSetTables.localAxisSetCount > 0 ? attributeSetTables.localAxisSetTable[0] : nullptr;
     return true;
 }
 
@@ -500,10 +506,12 @@ namespace {
 bool longFirstTableForm() { return isGeotechnicalVariant(); }
 bool keepsThirdTable() { return !isGeotechnicalVariant() && !isPreAndPostProcessingVariant(); }
 
-// The pre- and post-processing edition stores kinds 3 and 4 one higher.
+// The pre- and post-processing edition stores kinds 3 and 4 (flux and point source, of
+// heat sets alike) one higher; its stored kind 3 is a head given in pressure.
+constexpr int16_t storedPressureHeadKind = 3, storedFluxKind = 4, storedPointSourceKind = 5;
 int16_t fileKindOfFirstTable(int16_t kind) {
     if (!isPreAndPostProcessingVariant()) return kind;
-    return kind == 3 ? 4 : kind == 4 ? 5 : kind;
+    return kind == seepageFlux ? storedFluxKind : kind == seepagePointSource ? storedPointSourceKind : kind;
 }
 
 bool writeTimeFunction(const FieldConditionSet* set) {
@@ -542,6 +550,7 @@ bool readTimeFunction(FieldConditionSet* set) {
 // and kept removed sets in the table under kind 6.
 constexpr int16_t firstCurrentDistributorKindVersion = 110;
 constexpr int16_t storedRemovedKind = 6;
+constexpr int16_t firstShiftedOldDistributorKind = 4, lastShiftedOldDistributorKind = 5;
 // What a removed set holds until it is taken out: no kind a set can have.
 constexpr int16_t removedOnReadingKind = INT16_MIN;
 
@@ -553,7 +562,7 @@ bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
     if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
     if (table == 0 && takesOldDistributorKinds()) {
         if (set->kind == storedRemovedKind) set->kind = removedOnReadingKind;
-        else if (set->kind == 4 || set->kind == 5) set->kind++;
+        else if (set->kind == firstShiftedOldDistributorKind || set->kind == lastShiftedOldDistributorKind) set->kind++;
     }
     if (table == 1) return readReals(set->values, 2);
     bool longForm = table == 2 || (table == 0 && longFirstTableForm());
@@ -562,8 +571,8 @@ bool readFieldConditionSet(FieldConditionSet* set, int16_t table) {
     if (!readReals(set->values, longForm ? 4 : 2) || !readShorts(&flag, 1)) return false;
     set->headInPressure = flag != 0;
     if (table == 0 && isPreAndPostProcessingVariant()) {
-        if (set->kind == 3) set->kind = 0, set->headInPressure = 1;
-        else if (set->kind == 4 || set->kind == 5) set->kind = (int16_t)(set->kind - 1);
+        if (set->kind == storedPressureHeadKind) set->kind = 0, set->headInPressure = 1;
+        else if (set->kind == storedFluxKind || set->kind == storedPointSourceKind) set->kind = (int16_t)(set->kind - 1);
     }
     return table != 0 || !analysisSettings.transient || readTimeFunction(set);
 }
@@ -572,7 +581,7 @@ template <typename Record>
 void unlinkFirstTableSet(Record* record, const FieldConditionSet* set) {
     if (!record) return;
     if (record->fieldSetA == set) record->fieldSetA = nullptr;
-    for (int32_t s = 0; record->stageFieldSetsA && s < stageCount; s++)
+    for (int32_t s = 0; record->stageFieldSetsA && s < stageTables.stageCount; s++)
         if (record->stageFieldSetsA[s] == set) record->stageFieldSetsA[s] = nullptr;
 }
 
@@ -604,7 +613,7 @@ void unlinkFirstTableSetEverywhere(const FieldConditionSet* set) {
 
 void dropFieldConditionSetsRemovedInTheFile() {
     if (!takesOldDistributorKinds()) return;
-    FieldConditionTable& t = fieldConditionTables[0];
+    FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
     for (int32_t i = t.count - 1; i >= 0; i--) {
         FieldConditionSet* set = t.sets[i];
         if (set->kind != removedOnReadingKind) continue;
@@ -616,18 +625,18 @@ void dropFieldConditionSetsRemovedInTheFile() {
 }
 
 void numberFieldConditionSets() {
-    for (const FieldConditionTable& t : fieldConditionTables)
+    for (const FieldConditionTable& t : attributeSetTables.fieldConditionTables)
         for (int32_t i = 0; i < t.count; i++) t.sets[i]->number = i;
 }
 
 int32_t writtenFieldConditionCount(int16_t table) {
     if (table < 0 || table > 2 || (table == 2 && !keepsThirdTable())) return 0;
-    return fieldConditionTables[table].count;
+    return attributeSetTables.fieldConditionTables[table].count;
 }
 
 int32_t fieldConditionSetNumber(int16_t table, const FieldConditionSet* set) {
     if (!set || set->number < 0 || set->number >= writtenFieldConditionCount(table) ||
-        fieldConditionTables[table].sets[set->number] != set)
+        attributeSetTables.fieldConditionTables[table].sets[set->number] != set)
         return -1;
     return set->number;
 }
@@ -636,7 +645,7 @@ bool writeFieldConditionSetSection() {
     bool sound = true;
     for (int16_t table = 0; table < 3; table++)
         for (int32_t i = 0; i < writtenFieldConditionCount(table) && sound; i++)
-            sound = writeFieldConditionSet(fieldConditionTables[table].sets[i], table);
+            sound = writeFieldConditionSet(attributeSetTables.fieldConditionTables[table].sets[i], table);
     return sound;
 }
 
@@ -651,7 +660,7 @@ bool createFieldConditionSetRecords(const int32_t counts[3]) {
 
 bool readFieldConditionSetSection() {
     for (int16_t table = 0; table < 3; table++) {
-        const FieldConditionTable& t = fieldConditionTables[table];
+        const FieldConditionTable& t = attributeSetTables.fieldConditionTables[table];
         for (int32_t i = 0; i < t.count; i++)
             if (!readFieldConditionSet(t.sets[i], table)) return false;
     }
@@ -677,29 +686,32 @@ bool motionHasDirectionValues(const DynamicMotionSet* set) {
 }  // namespace
 
 void numberConnectivityAndMotionSets() {
-    for (int16_t i = 0; i < connectivitySetCount; i++) connectivitySetTable[i]->number = i;
+    for (int16_t i = 0; i < attributeSetTables.connectivitySetCount; i++)
+        attributeSetTables.connectivitySetTable[i]->number = i;
     motionSetNumbers.clear();
-    for (int16_t i = 0; i < dynamicMotionSetCount; i++) motionSetNumbers.emplace(dynamicMotionSetTable[i], i);
+    for (int16_t i = 0; i < attributeSetTables.dynamicMotionSetCount; i++)
+        motionSetNumbers.emplace(attributeSetTables.dynamicMotionSetTable[i], i);
 }
 
 int32_t connectivitySetNumber(const ConnectivitySet* set) {
-    if (!set || set->number < 0 || set->number >= connectivitySetCount || connectivitySetTable[set->number] != set)
+    if (!set || set->number < 0 || set->number >= attributeSetTables.connectivitySetCount ||
+        attributeSetTables.connectivitySetTable[set->number] != set)
         return -1;
     return set->number;
 }
 
 int32_t dynamicMotionSetNumber(const DynamicMotionSet* set) {
     auto found = set ? motionSetNumbers.find(set) : motionSetNumbers.end();
-    return found != motionSetNumbers.end() && found->second < dynamicMotionSetCount &&
-                   dynamicMotionSetTable[found->second] == set
+    return found != motionSetNumbers.end() && found->second < attributeSetTables.dynamicMotionSetCount &&
+                   attributeSetTables.dynamicMotionSetTable[found->second] == set
                ? found->second
                : -1;
 }
 
 bool writeConnectivitySetSection() {
     bool sound = true;
-    for (int16_t i = 0; i < connectivitySetCount && sound; i++) {
-        const ConnectivitySet* set = connectivitySetTable[i];
+    for (int16_t i = 0; i < attributeSetTables.connectivitySetCount && sound; i++) {
+        const ConnectivitySet* set = attributeSetTables.connectivitySetTable[i];
         uint8_t flags[2] = {set->endRelease[startReleased], set->endRelease[endReleased]};
         sound = writeSetName(set->name, sizeof set->name) && writeBytes(flags, 2);
     }
@@ -708,8 +720,8 @@ bool writeConnectivitySetSection() {
 
 bool writeDynamicMotionSetSection() {
     bool sound = true;
-    for (int16_t i = 0; i < dynamicMotionSetCount && sound; i++) {
-        const DynamicMotionSet* set = dynamicMotionSetTable[i];
+    for (int16_t i = 0; i < attributeSetTables.dynamicMotionSetCount && sound; i++) {
+        const DynamicMotionSet* set = attributeSetTables.dynamicMotionSetTable[i];
         sound = writeSetName(set->name, sizeof set->name) && writeShort(set->kind);
         if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
             sound = sound && writeShort(set->timeFunction);
@@ -740,8 +752,8 @@ bool createConnectivityAndMotionSetRecords(int32_t connectivityCount, int32_t mo
 }
 
 bool readConnectivitySetSection() {
-    for (int16_t i = 0; i < connectivitySetCount; i++) {
-        ConnectivitySet* set = connectivitySetTable[i];
+    for (int16_t i = 0; i < attributeSetTables.connectivitySetCount; i++) {
+        ConnectivitySet* set = attributeSetTables.connectivitySetTable[i];
         uint8_t flags[2];
         if (!readAttributeSetName(set->name, sizeof set->name) || !readRawBytes(flags, 2)) return false;
         set->endRelease[startReleased] = flags[0];
@@ -753,8 +765,8 @@ bool readConnectivitySetSection() {
 bool readDynamicMotionSetSection() {
     // Up to version 51 a motion had six directions; the seventh stays 0.
     const int32_t directions = modelFileState.modelFileVersion <= 51 ? 6 : motionDirectionCount;
-    for (int16_t i = 0; i < dynamicMotionSetCount; i++) {
-        DynamicMotionSet* set = dynamicMotionSetTable[i];
+    for (int16_t i = 0; i < attributeSetTables.dynamicMotionSetCount; i++) {
+        DynamicMotionSet* set = attributeSetTables.dynamicMotionSetTable[i];
         if (!readAttributeSetName(set->name, sizeof set->name) || !readShorts(&set->kind, 1)) return false;
         if (set->kind >= motionDisplacement && set->kind <= motionAcceleration) {
             if (!readShorts(&set->timeFunction, 1)) return false;

@@ -2,7 +2,7 @@
 // pre- and post-processor takes gravity from its outside-solver settings.
 #include "model/edition_model_defaults.h"
 
-#include "attributes/in_situ_stress.h"
+#include "attributes/records/in_situ_stress.h"
 #include "exchange/outside_solvers.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -11,10 +11,10 @@
 void applyVariantDefaultsAfterModelRead() {
     if (productVariant == variantDistributor) {
         analysisSettings.staged = 0;
-        stageCount = 0;
+        stageTables.stageCount = 0;
     } else if (productVariant == variantPreAndPostProcessing) {
         analysisSettings.gravityDirection = outsideSolverGravityDirection;
         // The in-situ stresses act along the same gravity.
-        inSituStressField.verticalDirection = outsideSolverGravityDirection;
+        inSituStress.inSituStressField.verticalDirection = outsideSolverGravityDirection;
     }
 }

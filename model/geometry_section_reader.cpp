@@ -6,17 +6,16 @@
 // outside their tables give none.
 #include "model/geometry_section_reader.h"
 
-#include "attributes/boundary_conditions.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_set_references.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_set_references.h"
 #include "geometry/geometry_editing.h"
-#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/view_aids.h"
+#include "graphics/views/view_aids.h"
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
@@ -94,8 +93,8 @@ bool allocateReadBlock(void** out, int32_t count, int32_t size) {
 
 static bool readCoordinates(double* out) {
     double values[3] = {};
-    if (!readReals(values, CoordinateCount)) return false;
-    for (int i = 0; i < CoordinateCount; i++) out[i] = values[i];
+    if (!readReals(values, analysisSetup.CoordinateCount)) return false;
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) out[i] = values[i];
     return true;
 }
 
@@ -169,8 +168,8 @@ static bool readPropertyBlock(PropertySet** sets, uint8_t* flags) {
 // ---- Elements kept while reading ---------------------------------------------------
 
 static bool isConnectivitySetRecord(const ConnectivitySet* set) {
-    for (int16_t i = 0; set && i < connectivitySetCount; i++)
-        if (connectivitySetTable[i] == set) return true;
+    for (int16_t i = 0; set && i < attributeSetTables.connectivitySetCount; i++)
+        if (attributeSetTables.connectivitySetTable[i] == set) return true;
     return false;
 }
 
@@ -216,7 +215,7 @@ void forgetReadElements() {
 
 bool readNodeSection(int32_t count) {
     int32_t words = modelFileState.nodeRecordVersion;
-    if (!fitsInModelData(count, 2 * words + realBytes() * (CoordinateCount + 1))) return false;
+    if (!fitsInModelData(count, 2 * words + realBytes() * (analysisSetup.CoordinateCount + 1))) return false;
     if (count > 0) ensureNodeTableCapacity(count - 1);
     for (int32_t i = 0; i < count; i++) {
         Node* node = createNodeRecord();
@@ -274,7 +273,8 @@ bool readElementSection(int32_t elementSlots, int32_t analysisCount) {
             if (!readNodePosition(&element->nodes[k])) return false;
         // Before version 203 a set word 8 is followed by an extra point, not kept.
         double extra[3];
-        if (modelFileState.modelFileVersion < 203 && head[8] != 0 && !readReals(extra, CoordinateCount)) return false;
+        if (modelFileState.modelFileVersion < 203 && head[8] != 0 && !readReals(extra, analysisSetup.CoordinateCount))
+            return false;
         double scalars[2] = {0, 0};
         if (elementRealsKept() && !readReals(scalars, 2)) return false;
         element->scalar1 = scalars[0];
@@ -294,7 +294,7 @@ bool readAnchorLinks() {
         link->hosts[0] = elementAt(words[0]);
         link->hosts[1] = elementAt(words[1]);
         element->anchorAttachment = link;
-        anchorsPresent = 1;
+        analysisSetup.anchorsPresent = 1;
     }
     return true;
 }
@@ -382,7 +382,7 @@ bool settleReadElements() {
 // ---- Points ------------------------------------------------------------------------
 
 bool readPointSection(int32_t count) {
-    if (!fitsInModelData(count, realBytes() * CoordinateCount)) return false;
+    if (!fitsInModelData(count, realBytes() * analysisSetup.CoordinateCount)) return false;
     if (count > 0) ensurePointTableCapacity(count - 1);
     for (int32_t i = 0; i < count; i++) {
         ModelPoint* point = createModelPointRecord();
@@ -414,10 +414,11 @@ static bool readSeedPoint(SeedPoint** out) {
 static int32_t curveVectorCount() { return modelFileState.modelFileVersion >= 58 ? 3 : 2; }
 static bool curveWeightsKept() { return modelFileState.modelFileVersion >= 48; }
 static int32_t curveTailBytes() {
-    return 2 * indexBytes() + realBytes() * (curveVectorCount() * CoordinateCount + (curveWeightsKept() ? 5 : 3)) + 2;
+    return 2 * indexBytes() +
+           realBytes() * (curveVectorCount() * analysisSetup.CoordinateCount + (curveWeightsKept() ? 5 : 3)) + 2;
 }
 static int32_t seedPointBytes() {
-    return realBytes() * (CoordinateCount + (modelFileState.modelFileVersion <= 58 ? 2 : 0)) + 4;
+    return realBytes() * (analysisSetup.CoordinateCount + (modelFileState.modelFileVersion <= 58 ? 2 : 0)) + 4;
 }
 
 // The words of an earlier curve or surface-mesh record in their current places: each
@@ -458,7 +459,7 @@ static bool readCurveSegment(Curve* s, int32_t* linkedWord, bool* more) {
         seeds < 0 || seeds > INT16_MAX || attached < -1 || attached > INT8_MAX)
         return false;
     int64_t bytes = 4LL * (nodes + lines + (attached > 0 ? attached : 0)) +
-                    (int64_t)realBytes() * CoordinateCount * controls +
+                    (int64_t)realBytes() * analysisSetup.CoordinateCount * controls +
                     (int64_t)seedPointBytes() * seeds + curveTailBytes();
     if (!fitsInModelData(1, bytes)) return false;
     s->displayFlags[5] = head[0] ? 1 : 0;
@@ -671,7 +672,7 @@ static bool readSurfaceMesh(SurfaceMesh* surface) {
     int32_t elements = head[2], edges = head[3], curves = head[4], nodes = head[9], facets = head[10];
     if (elements < 0 || edges < 0 || curves < 0 || curves > INT16_MAX || nodes < 0 || facets < 0) return false;
     int64_t bytes = 8LL * edges + (int64_t)indexBytes() * curves + 4LL * ((int64_t)elements + nodes) +
-                    (int64_t)(realBytes() * CoordinateCount + 4) * facets + (facets ? 2LL * elements : 0);
+                    (int64_t)(realBytes() * analysisSetup.CoordinateCount + 4) * facets + (facets ? 2LL * elements : 0);
     if (!fitsInModelData(1, bytes)) return false;
     surface->isStandalone = head[0] ? 1 : 0;
     surface->styleWord = (int16_t)head[1];

@@ -4,11 +4,10 @@
 // motions, connectivities) are written as none.
 #include "model/geometry_section_writer.h"
 
-#include "attributes/boundary_conditions.h"
-#include "attributes/property_set_records.h"
-#include "geometry/geometry_kernel.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/view_aids.h"
+#include "graphics/views/view_aids.h"
 #include "model/attribute_set_sections.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -30,8 +29,8 @@ uint8_t corruptTrianglesReported = 0;
 // In a staged model with stages an object's set is the first non-empty entry of its
 // per-stage list; otherwise its own link.
 const void* stageAwareLink(const void* own, const void* const* perStage) {
-    if (analysisSettings.staged && stageCount > 0 && perStage) {
-        for (int32_t i = 0; i < stageCount; i++)
+    if (analysisSettings.staged && stageTables.stageCount > 0 && perStage) {
+        for (int32_t i = 0; i < stageTables.stageCount; i++)
             if (perStage[i]) return perStage[i];
         return nullptr;
     }
@@ -76,7 +75,7 @@ static int32_t nameLength(const char* name, int32_t capacity) {
 }
 
 static bool writeCoordinates(const double* values) {
-    return writeDoubles(values, CoordinateCount);
+    return writeDoubles(values, analysisSetup.CoordinateCount);
 }
 
 // Two groups of set number, flag and three reserved words.

@@ -3,11 +3,11 @@
 // first images in the tables; Redo the reverse.
 #include "model/model_change_record.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_layer_table.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_layer_table.h"
 #include "geometry/geometry_editing.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -93,10 +93,10 @@ uint32_t changeStamp = 0, recordedStamp = 0;
 void addLists(std::vector<const void*>& out) {
     auto add = [&out](const void* p) { out.push_back(p); };
     auto count = [&out](intptr_t n) { out.push_back(reinterpret_cast<const void*>(n)); };
-    add(loadSetTable);
-    count(loadSetCount);
-    for (int32_t i = 0; i < loadSetCount; ++i) {
-        const LoadSet* set = loadSetTable[i];
+    add(attributeSetTables.loadSetTable);
+    count(attributeSetTables.loadSetCount);
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        const LoadSet* set = attributeSetTables.loadSetTable[i];
         add(set), add(set->objects), add(set->objectNumbers), add(set->objectStageStates), add(set->objectAppliedFlags);
         count(set->objectCount), count(set->savedObjectCount), count(set->objectCapacity);
     }
@@ -109,12 +109,13 @@ void addLists(std::vector<const void*>& out) {
         add(attributeSetTables.propertyLayerTable[k]);
         count(attributeSetTables.propertyLayerTable[k]->boundaryCount);
     }
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; ++s) {
-        add(stageTable[s]), add(stageTable[s]->curves);
-        count(stageTable[s]->curveCapacity), count(stageTable[s]->curveCount), count(stageTable[s]->savedCurveCount);
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; ++s) {
+        add(stageTables.stageTable[s]), add(stageTables.stageTable[s]->curves);
+        count(stageTables.stageTable[s]->curveCapacity), count(stageTables.stageTable[s]->curveCount),
+            count(stageTables.stageTable[s]->savedCurveCount);
     }
-    add(waterTableData.waterTables), add(waterTableData.rainfalls);
-    count(waterTableData.waterTableCount), count(waterTableData.rainfallCount);
+    add(waterTable.waterTableData.waterTables), add(waterTable.waterTableData.rainfalls);
+    count(waterTable.waterTableData.waterTableCount), count(waterTable.waterTableData.rainfallCount);
     count(waterTableObjects.curveCount);
     for (int32_t i = 0; i < modelTables.surfacePrimitiveCount; ++i) {
         const SurfacePrimitive* primitive = modelTables.surfacePrimitiveTable[i];

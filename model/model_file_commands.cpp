@@ -4,8 +4,8 @@
 // over it only after every write succeeded.
 #include "model/model_file_commands.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/stage_result_files.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/stage_result_files.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
@@ -24,12 +24,12 @@
 #include "results/deformed_shape.h"
 #include "results/result_reports.h"
 #include "results/sections_isosurfaces.h"
+#include "session/running_command.h"
 #include "shell/document_commands.h"
 #include "shell/file_types.h"
 #include "shell/frame_window.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -126,7 +126,7 @@ bool openModelFromCommandLine(const char* commandLine) {
     }
     updateWindowTitles();
     prepareShellForModel();
-    toolState[wordLastCommand] = -102;
+    setLastCommand(commandOpenModel);
     return true;
 }
 
@@ -152,7 +152,7 @@ bool openModelWithDialog() {
 
 void openModelCommand() {
     if (!confirmCloseModel()) return;
-    if (openModelWithDialog()) modelModifiedFlag = 0;
+    if (openModelWithDialog()) modelFileState.modelModifiedFlag = 0;
 }
 
 
@@ -190,15 +190,15 @@ bool saveModelToPath(const char* path) {
         showNotice("Failure while creating the temporary file!");
         return false;
     }
-    int16_t keptModified = modelModifiedFlag;
-    int16_t keptState = solutionState, keptOtherState = coupledSolutionState;
+    int16_t keptModified = modelFileState.modelModifiedFlag;
+    int16_t keptState = analysisSetup.solutionState, keptOtherState = analysisSetup.coupledSolutionState;
     // Results read from a file of an earlier result layout would be misread behind the
     // sections of a current file: such a model is saved without them, as a changed one is.
     bool olderResults = hasStoredSolution() && modelFileState.modelFileVersion < firstSummaryBlockVersion;
-    if (modelModifiedFlag || olderResults) {
-        modelModifiedFlag = 0;
-        solutionState = 1;
-        if (analysisSettings.coupled) coupledSolutionState = 1;
+    if (modelFileState.modelModifiedFlag || olderResults) {
+        modelFileState.modelModifiedFlag = 0;
+        analysisSetup.solutionState = 1;
+        if (analysisSettings.coupled) analysisSetup.coupledSolutionState = 1;
     }
     // The results stored may be the other session's: a save in either session keeps them.
     bool directorySetAside = !hasStoredSolution();
@@ -224,8 +224,8 @@ bool saveModelToPath(const char* path) {
     // them from it. It is saved as a changed model is, without them.
     const bool resultsLeftBehind = sound && hasStoredSolution() && !carried;
     if (resultsLeftBehind) {
-        solutionState = 1;
-        if (analysisSettings.coupled) coupledSolutionState = 1;
+        analysisSetup.solutionState = 1;
+        if (analysisSettings.coupled) analysisSetup.coupledSolutionState = 1;
         if (!directorySetAside) setAsideResultDirectory();
     }
     // Under a new name the stored runs' own files follow, or its table would name files
@@ -236,9 +236,9 @@ bool saveModelToPath(const char* path) {
     // Only a complete backup, on the disk, takes the model file's place.
     if (sound) sound = replaceWithWorkFile(backup, target);
     if (!sound) {
-        modelModifiedFlag = keptModified;
-        solutionState = keptState;
-        coupledSolutionState = keptOtherState;
+        modelFileState.modelModifiedFlag = keptModified;
+        analysisSetup.solutionState = keptState;
+        analysisSetup.coupledSolutionState = keptOtherState;
         // The old file still holds the results: the model keeps finding them there.
         if (directorySetAside || resultsLeftBehind) restoreResultDirectory();
         showNotice("File error in saving the data!");
@@ -329,11 +329,12 @@ bool saveGreenhouseAsStandardModel() {
     // written as that edition writes it, and without results, which stay in the model's
     // own file with the directory that finds them there.
     const ModelFileState keptFile = modelFileState;
-    const int16_t keptModified = modelModifiedFlag, keptState = solutionState, keptOtherState = coupledSolutionState;
+    const int16_t keptModified = modelFileState.modelModifiedFlag, keptState = analysisSetup.solutionState,
+                  keptOtherState = analysisSetup.coupledSolutionState;
     const ProductVariant keptVariant = productVariant;
     const bool keptOrder = writeOtherByteOrder;
     setAsideResultDirectory();
-    solutionState = coupledSolutionState = 1;
+    analysisSetup.solutionState = analysisSetup.coupledSolutionState = 1;
     productVariant = variantStandard;
     writeOtherByteOrder = false;
     modelFileHandle = file;
@@ -343,7 +344,8 @@ bool saveGreenhouseAsStandardModel() {
     writeOtherByteOrder = keptOrder;
     restoreResultDirectory();
     modelFileState = keptFile;
-    modelModifiedFlag = keptModified, solutionState = keptState, coupledSolutionState = keptOtherState;
+    modelFileState.modelModifiedFlag = keptModified, analysisSetup.solutionState = keptState,
+    analysisSetup.coupledSolutionState = keptOtherState;
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
     if (sound) sound = replaceWithWorkFile(backup, target);
@@ -357,7 +359,7 @@ bool saveGreenhouseAsStandardModel() {
 bool openModelFile(const char* path) {
     destroyTitleWindowQuietly();
     if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     return true;
 }
 
@@ -384,12 +386,12 @@ bool saveModelBeforeAnalysis() {
         showNotice("Failure while creating the temporary file!");
         return false;
     }
-    int16_t keptModified = modelModifiedFlag;
+    int16_t keptModified = modelFileState.modelModifiedFlag;
     modelFileHandle = file;
     bool sound = writeModelFile(true);
     modelFileHandle = nullptr;
     sound = fclose(file) == 0 && sound;
-    modelModifiedFlag = keptModified;
+    modelFileState.modelModifiedFlag = keptModified;
     if (!sound) {
         remove(path.c_str());
         showNotice("File error in saving the data!");
@@ -401,7 +403,8 @@ bool saveModelBeforeAnalysis() {
 
 void commitModelAfterAnalysis(bool solved) {
     if (!analysisResultPath[0]) return;
-    if (solved && replaceWithWorkFile(analysisResultPath, resolveSaveTarget(modelFilePath))) modelModifiedFlag = 0;
+    if (solved && replaceWithWorkFile(analysisResultPath, resolveSaveTarget(modelFilePath)))
+        modelFileState.modelModifiedFlag = 0;
     else remove(analysisResultPath);
     analysisResultPath[0] = 0;
 }

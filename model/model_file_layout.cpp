@@ -37,7 +37,9 @@ void freeStoredAnalysisTables() {
 
 void resetModelFileState() {
     freeStoredAnalysisTables();
+    const int16_t modified = modelFileState.modelModifiedFlag;
     modelFileState = ModelFileState{};
+    modelFileState.modelModifiedFlag = modified;
     ModelSummarySettings& m = modelFileState.modelSummarySettings;
     m.destructiveCriterion = 1;
     m.destructiveMode = 2;

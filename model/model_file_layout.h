@@ -247,6 +247,10 @@ struct ModelFileState {
     StoredAnalysisSettings storedAnalysisSettings;
     // Result output switches: which result items an analysis stores.
     int16_t analysisOptionFlags[30];
+
+    // 1 when the open model changed since it was read or saved. The mark of the open
+    // document: a reset of the file state and a read's set-aside leave it as it is.
+    int16_t modelModifiedFlag = 0;
 };
 extern ModelFileState modelFileState;
 
@@ -277,7 +281,7 @@ int16_t materialCodeFromFile(int16_t code);
 
 // Clears what a new model starts with: versions of the current writer in the machine's
 // byte order, an empty directory, no release stamp, no title and the default settings
-// blocks, and an empty result area.
+// blocks, and an empty result area. The modified mark stays.
 void resetModelFileState();
 // Empties the result area: no directory, no step lists.
 void resetResultArea();

@@ -5,23 +5,19 @@
 // file with the damaged-header message, and the model that was open is put back.
 #include "model/model_file_reader.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solve_command.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/initial_seepage_section.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
-#include "geometry/geometry_kernel.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/initial_seepage_section.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_values.h"
 #include "geometry/tapered_members.h"
 #include "geometry/vector_math.h"
-#include "graphics/light_sources.h"
-#include "graphics/stored_views.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/views/stored_views.h"
 #include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
@@ -331,7 +327,7 @@ bool readModelHeader() {
     default:
         break;
     }
-    loadCombinationsOn = (uint8_t)w[53];
+    attributeSetTables.loadCombinationsOn = (uint8_t)w[53];
     a.geotechnicalMode = (int16_t)w[54];
     // Up to version 203 the mode word alone made a model geotechnical.
     if (modelFileState.modelFileVersion <= 203) {
@@ -339,11 +335,11 @@ bool readModelHeader() {
         else if (a.geotechnical) a.geotechnicalMode = 3;
     }
     a.consolidationSettlement = (int16_t)w[55];
-    inSituStressDefined = w[56] != 0;
+    inSituStress.inSituStressDefined = w[56] != 0;
     // The step section refuses a method out of range: taken here, a save would write it there.
     if (w[57] < gravityLoad || w[57] > depthTable) return false;
-    inSituStressField.method = (int16_t)w[57];
-    maxNodeDofCount = (int16_t)w[58];
+    inSituStress.inSituStressField.method = (int16_t)w[57];
+    analysisSetup.maxNodeDofCount = (int16_t)w[58];
     a.heatNonlinear = (int16_t)w[60];
     // Model reals of this layout are doubles; the word tells how result values are stored.
     modelFileState.realsStoredAsDoubles = true;
@@ -379,19 +375,19 @@ void settleAnalysisPasses() {
     if (secondFamily != analysisFamilyNone) {
         a.coupled = 1;
         if (modelFileState.modelSummarySettings.coupledStructuralOption) {
-            solutionState = coupledSolutionState = state;
+            analysisSetup.solutionState = analysisSetup.coupledSolutionState = state;
             a.coupledPass = fieldFamily ? 1 : 0;
         } else {
-            solutionState = state;
-            coupledSolutionState = 1;
+            analysisSetup.solutionState = state;
+            analysisSetup.coupledSolutionState = 1;
             a.coupledPass = fieldFamily ? 1 : 0;
             // The stored results are the other part's when a joint run stored its
             // structural pass and the file was saved in the field session: they belong
             // to that session, not to the one the file opens in.
             int16_t side = state == 2 ? storedResultsSide() : -1;
             if (side >= 0 && (side == 1) != fieldFamily) {
-                solutionState = 1;
-                coupledSolutionState = state;
+                analysisSetup.solutionState = 1;
+                analysisSetup.coupledSolutionState = state;
             }
         }
         a.structuralKind = fieldFamily ? second : first;
@@ -401,7 +397,7 @@ void settleAnalysisPasses() {
         a.structuralKind = fieldFamily ? -1 : first;
         a.fieldKind = fieldFamily ? first : -1;
         a.coupledPass = fieldFamily ? 1 : 0;
-        solutionState = state;
+        analysisSetup.solutionState = state;
     }
 }
 
@@ -438,14 +434,14 @@ bool readIntegrationScheme() {
 static void readRunOptions(const int16_t* w, const double* r) {
     if (w[29] < runOptionsStoredMark) return;
     AnalysisSettings& a = analysisSettings;
-    if (w[0] >= solverSkyline && w[0] <= solverSparse) solverKind = w[0];
+    if (w[0] >= solverSkyline && w[0] <= solverSparse) analysisSetup.solverKind = w[0];
     // The stages a sequential run processes and where it saves them; the options dialog
     // holds the range within the model's stages as it opens.
-    SequentialProcessing& q = sequentialProcessing;
+    SequentialProcessing& q = analysisSetup.sequentialProcessing;
     if (w[3] >= 0 && w[4] >= w[3]) q.continuation = w[2] != 0, q.startStage = w[3], q.endStage = w[4];
     if (w[5] >= outputAppend && w[5] <= outputMultipleFiles) q.outputMode = w[5];
     if (w[8] >= 1) q.stagesPerFile = w[8];
-    if (w[6] >= 1) bucklingTrialModes = w[6];
+    if (w[6] >= 1) analysisSetup.bucklingTrialModes = w[6];
     a.adaptiveAnalysis = w[10] != 0;
     if (w[12] == 1 || w[12] == 2) a.intermediateModels = (uint8_t)w[12];
     if (w[13] >= 1 && w[13] <= 10) a.adaptiveCycles = w[13];
@@ -491,7 +487,7 @@ bool readAnalysisOptions() {
     // Word 1: the gravity direction + 1, 0 in files that do not keep it (they open along
     // Y). The stage section and the in-situ words, read later, win where they are.
     if (w[1] >= 1 && w[1] <= 3)
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = (int16_t)(w[1] - 1);
+        analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = (int16_t)(w[1] - 1);
     w[1] = 0;
     // As written: the defaults below stand in for words a file left empty.
     readRunOptions(w, r);
@@ -913,7 +909,7 @@ bool readCurrentModelFile() {
         modelFileState.volumeMeshRecordVersion < 7 || modelFileState.volumeMeshRecordVersion > volumeMeshRecordWords)
         return false;
     if (!isDirectorySound()) return false;
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
     if (!beginBufferedRead(modelFileHandle, 0, resultArea.resultAreaStart)) {
         endBufferedTransfer();
@@ -925,7 +921,7 @@ bool readCurrentModelFile() {
     sound = endBufferedTransfer() && sound;
     if (!sound || !elementNodesAreListedByOwners() || !settleReadElements()) return false;
     // The first stage's assignments are the live ones.
-    if (analysisSettings.staged && stageCount > 0) applyStageActivation(1);
+    if (analysisSettings.staged && stageTables.stageCount > 0) applyStageActivation(1);
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();
     // Every curve the file holds stays, the edges of meshes without line elements too: their

@@ -6,19 +6,17 @@
 // Every count, length and index is checked: a file that breaks one is refused.
 #include "model/model_file_reader.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/element_types.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
-#include "geometry/geometry_kernel.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_values.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/stored_views.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/stored_views.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/buffered_file_stream.h"
@@ -26,6 +24,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/object_kinds.h"
 #include "model/property_set_sections.h"
 #include "model/result_area_reader.h"
 #include "model/working_plane_section.h"
@@ -91,13 +90,15 @@ bool boundarySetOf(int32_t position, BoundarySet** out) {
     return setAt(position, attributeSetTables.boundarySetTable, attributeSetTables.boundarySetCount, out);
 }
 bool fieldSetOf(int32_t position, FieldConditionSet** out) {
-    return setAt(position, fieldConditionTables[0].sets, fieldConditionTables[0].count, out);
+    return setAt(position, attributeSetTables.fieldConditionTables[0].sets,
+                 attributeSetTables.fieldConditionTables[0].count, out);
 }
 bool propertySetOf(int32_t position, PropertySet** out) {
     return setAt(position, attributeSetTables.propertySetTable, (int32_t)attributeSetTables.propertySetCount, out);
 }
 bool connectivitySetOf(int32_t position, ConnectivitySet** out) {
-    return setAt(position, connectivitySetTable, (int32_t)connectivitySetCount, out);
+    return setAt(position, attributeSetTables.connectivitySetTable, (int32_t)attributeSetTables.connectivitySetCount,
+                 out);
 }
 
 // ---- Pre-magic header and header section ---------------------------------------------
@@ -128,7 +129,7 @@ bool readLegacyHeader() {
     f.modelReleaseStamp = -1;
     f.realsStoredAsDoubles = true;
     resultArea.resultAreaStart = end;
-    solutionState = coupledSolutionState = 1;
+    analysisSetup.solutionState = analysisSetup.coupledSolutionState = 1;
     forgetStoredResults();
     // The header names the stored result groups: their values lie behind the model data.
     static const struct {
@@ -146,7 +147,7 @@ bool readLegacyHeader() {
     // An offset outside the results names no values: the model opens unsolved.
     if (stored && inside) {
         resultArea.resultDirectorySize = sectionDirectoryCapacity;
-        solutionState = 2;
+        analysisSetup.solutionState = 2;
     } else {
         std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
     }
@@ -229,7 +230,7 @@ bool readOldShortCounts(OldCounts* c) {
     if (!isOldBodyKind(w[0])) return false;
     // Only plane and spatial points: any other value would misplace every real behind it.
     if (w[1] != 2 && w[1] != 3) return false;
-    CoordinateCount = w[1];
+    analysisSetup.CoordinateCount = w[1];
     c->parameterCount = w[4];
     if (c->parameterCount < 1 || c->parameterCount > storedValueListLength) return false;
     int32_t wide[30];
@@ -258,7 +259,7 @@ bool readOldInlineCounts(OldCounts* c) {
     setAnalysisKindParameters(w[0], &family, &modelClass);
     const int32_t tail = modelClass == modelVolume ? 4 : 3;
     if (!readShorts(w + 17, tail)) return false;
-    CoordinateCount = w[1];
+    analysisSetup.CoordinateCount = w[1];
     c->parameterCount = w[4];
     if (c->parameterCount < 1 || c->parameterCount > storedValueListLength) return false;
     int32_t wide[30] = {};
@@ -296,14 +297,14 @@ bool createOldSetRecords(const OldCounts& c) {
 // coordinates.
 bool readOldNodes(int32_t count) {
     const int32_t words = modelFileState.modelFileVersion <= lastShortRecordVersion ? 5 : 4;
-    if (!fitsInModelData(count, 8 + 8 * CoordinateCount)) return false;
+    if (!fitsInModelData(count, 8 + 8 * analysisSetup.CoordinateCount)) return false;
     if (count > 0) ensureNodeTableCapacity(count - 1);
     for (int32_t i = 0; i < count; i++) {
         Node* node = createNodeRecord();
         node->index = i;
         modelTables.nodeTable[modelTables.nodeCount++] = node;
         int16_t head[5];
-        if (!readShorts(head, words) || !readReals(node->coordinates, CoordinateCount)) return false;
+        if (!readShorts(head, words) || !readReals(node->coordinates, analysisSetup.CoordinateCount)) return false;
         node->editMark = head[0];
         node->queryFlag = head[1] != 0;
         if (!boundarySetOf(head[2], &node->boundarySet) || !fieldSetOf(head[3], &node->fieldSetA)) return false;
@@ -315,7 +316,7 @@ bool readOldNodes(int32_t count) {
 // option word, a byte up to 20.
 bool readOldBoundarySets() {
     const int16_t v = modelFileState.modelFileVersion;
-    const int32_t directions = v <= 18 ? dofLayout.dofPerNode : 6;
+    const int32_t directions = v <= 18 ? analysisSetup.dofLayout.dofPerNode : 6;
     if (directions < 1 || directions > 6) return false;
     for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++) {
         BoundarySet* set = attributeSetTables.boundarySetTable[i];
@@ -341,8 +342,8 @@ bool readOldBoundarySets() {
 }
 
 bool readOldFieldConditionSets() {
-    for (int32_t i = 0; i < fieldConditionTables[0].count; i++) {
-        FieldConditionSet* set = fieldConditionTables[0].sets[i];
+    for (int32_t i = 0; i < attributeSetTables.fieldConditionTables[0].count; i++) {
+        FieldConditionSet* set = attributeSetTables.fieldConditionTables[0].sets[i];
         std::strcpy(set->name, "No Label");
         if (!readShort(&set->kind) || !readReals(set->values, 2)) return false;
     }
@@ -350,11 +351,11 @@ bool readOldFieldConditionSets() {
 }
 
 bool readOldConnectivitySets() {
-    for (int16_t i = 0; i < connectivitySetCount; i++) {
+    for (int16_t i = 0; i < attributeSetTables.connectivitySetCount; i++) {
         uint8_t flags[2];
         if (!readRawBytes(flags, 2)) return false;
-        connectivitySetTable[i]->endRelease[startReleased] = flags[0] != 0;
-        connectivitySetTable[i]->endRelease[endReleased] = flags[1] != 0;
+        attributeSetTables.connectivitySetTable[i]->endRelease[startReleased] = flags[0] != 0;
+        attributeSetTables.connectivitySetTable[i]->endRelease[endReleased] = flags[1] != 0;
     }
     return true;
 }
@@ -391,7 +392,7 @@ bool readOldViewBlock() {
     StoredView view = {};
     double frame[9];
     if (!readShorts(&view.gridPitch, 1) || !readReals(&view.gridScale, 1) ||
-        !readReals(frame, CoordinateCount * CoordinateCount) ||
+        !readReals(frame, analysisSetup.CoordinateCount * analysisSetup.CoordinateCount) ||
         !readReals(&view.zoom, 1) || !readReals(view.angles, 3) || !readReals(view.pans, 2))
         return false;
     makeRotationFromAngles(view.angles, view.orientation);
@@ -406,7 +407,7 @@ bool readOldViewBlock() {
 bool readViewBlockOfVersion2() {
     StoredView view = {};
     if (!readShorts(&view.gridPitch, 1) || !readReals(&view.gridScale, 1)) return false;
-    const int32_t n = CoordinateCount;
+    const int32_t n = analysisSetup.CoordinateCount;
     if (view.gridPitch != 0) {
         double frame[9];
         if (!readReals(frame, n * n) || !readReals(&view.zoom, 1) || !readReals(view.angles, 3) ||
@@ -482,7 +483,7 @@ bool readOldCurveSegment(Curve* s, int32_t* partner, int32_t* fieldSet, bool* mo
     }
     const int32_t nodes = head[5], lines = head[6], controls = head[7];
     if (nodes < 0 || lines < 0 || controls < 0 ||
-        !fitsInModelData(1, 4 + 4LL * nodes + 12LL * lines + 8LL * CoordinateCount * (controls + 2) + 26))
+        !fitsInModelData(1, 4 + 4LL * nodes + 12LL * lines + 8LL * analysisSetup.CoordinateCount * (controls + 2) + 26))
         return false;
     s->createdFlag = head[0] != 0;
     s->displayFlags[5] = 1;
@@ -515,9 +516,10 @@ bool readOldCurveSegment(Curve* s, int32_t* partner, int32_t* fieldSet, bool* mo
     s->controlPointCount = (int16_t)controls;
     allocateCurveControlPoints(s);
     for (int32_t i = 0; i < controls; i++)
-        if (!readReals(s->controlPoints[i], CoordinateCount)) return false;
+        if (!readReals(s->controlPoints[i], analysisSetup.CoordinateCount)) return false;
     int16_t continuation;
-    if (!readReals(s->geometry[0], CoordinateCount) || (!noLines && !readReals(s->geometry[2], CoordinateCount)))
+    if (!readReals(s->geometry[0], analysisSetup.CoordinateCount) ||
+        (!noLines && !readReals(s->geometry[2], analysisSetup.CoordinateCount)))
         return false;
     if (noLines) {
         // The three reals of these files stood in the order second, first, third.
@@ -789,11 +791,11 @@ bool readOldVolumeMeshes(int32_t count) {
 Element* ownedElement(int16_t kind, int16_t owner, int32_t place) {
     Element* const* list = nullptr;
     int32_t listCount = 0;
-    if (kind == 1 && owner >= 0 && owner < modelTables.curveCount) {
+    if (kind == objectCurve && owner >= 0 && owner < modelTables.curveCount) {
         list = modelTables.curveTable[owner]->lineElements, listCount = modelTables.curveTable[owner]->lineElementCount;
-    } else if (kind == 2 && owner >= 0 && owner < modelTables.surfaceMeshCount) {
+    } else if (kind == objectSurfaceMesh && owner >= 0 && owner < modelTables.surfaceMeshCount) {
         list = modelTables.surfaceMeshTable[owner]->elements, listCount = modelTables.surfaceMeshTable[owner]->elementCount;
-    } else if (kind == 3 && owner >= 0 && owner < modelTables.volumeMeshCount) {
+    } else if (kind == objectVolumeMesh && owner >= 0 && owner < modelTables.volumeMeshCount) {
         list = modelTables.volumeMeshTable[owner]->elements, listCount = modelTables.volumeMeshTable[owner]->elementCount;
     }
     return list && place >= 0 && place < listCount ? list[place] : nullptr;
@@ -909,7 +911,7 @@ bool readOldBody(const OldCounts& c) {
 
 bool readOldModelVersion() {
     if (!readLegacyHeader()) return false;
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     oldBodyMarkSwap = modelFileState.modelFileByteSwap;
     const bool raw = isRawOldBody();
     const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
@@ -937,7 +939,7 @@ bool readOldModelVersion() {
     modelFileState.modelFileByteSwap = oldBodyMarkSwap;
     sound = endBufferedTransfer() && sound;
     // Plane points of the oldest files are read; the program keeps three coordinates.
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     if (!sound) return false;
     assignNodeDofCountsAllStages();
     computeMaxDofCountsAllStages();

@@ -4,31 +4,27 @@
 // checked, so an incomplete file is never reported as saved.
 #include "model/model_file_writer.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/line_elements.h"
-#include "analysis/member_loads.h"
-#include "analysis/seepage_driver.h"
-#include "analysis/seepage_slope.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solve_command.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/initial_seepage_section.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/local_axis_sets.h"
-#include "attributes/nodal_loads.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
-#include "geometry/geometry_kernel.h"
-#include "graphics/light_sources.h"
-#include "graphics/stored_views.h"
-#include "graphics/working_planes.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/elements/member_loads.h"
+#include "analysis/drivers/seepage_driver.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/initial_seepage_section.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/local_axis_sets.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/views/stored_views.h"
+#include "graphics/views/working_planes.h"
 #include "greenhouse/region_table.h"
 #include "mesh/curve_division.h"
 #include "model/analysis_kind.h"
@@ -243,19 +239,19 @@ static void composeModelSummary(int32_t* w) {
     w[4] = (int32_t)writtenElements.size() - writtenAnalysisElementCount;
     w[5] = attributeSetTables.boundarySetCount;
     w[6] = attributeSetTables.propertySetCount;
-    w[7] = loadSetCount;
+    w[7] = attributeSetTables.loadSetCount;
     w[8] = countLoadedNodes();
-    w[9] = connectivitySetCount;
+    w[9] = attributeSetTables.connectivitySetCount;
     w[10] = writtenFieldConditionCount(0);
-    w[12] = dynamicMotionSetCount;
-    w[13] = loadCombinationCount;
+    w[12] = attributeSetTables.dynamicMotionSetCount;
+    w[13] = attributeSetTables.loadCombinationCount;
     w[14] = modelTables.pointCount;
     w[15] = modelTables.curveCount;
     w[16] = modelTables.surfacePrimitiveCount;
     w[17] = writtenSurfaceMeshCount;
     w[18] = writtenVolumeMeshCount;
     w[19] = writtenEdgeCount;
-    w[20] = workingPlaneCount;
+    w[20] = workingPlanes.workingPlaneCount;
     w[22] = a.materialNonlinear != 0;
     w[23] = a.geometricNonlinear != 0;
     w[24] = a.dynamic != 0;
@@ -284,12 +280,12 @@ static void composeModelSummary(int32_t* w) {
     w[50] = 1;
     w[51] = waterTableSummaryWord();
     w[52] = rainfallSummaryWord();
-    w[53] = loadCombinationsOn;
+    w[53] = attributeSetTables.loadCombinationsOn;
     w[54] = a.geotechnicalMode;
     w[55] = a.consolidationSettlement;
-    w[56] = inSituStressDefined != 0;
-    w[57] = inSituStressField.method;
-    w[58] = maxNodeDofCount;
+    w[56] = inSituStress.inSituStressDefined != 0;
+    w[57] = inSituStress.inSituStressField.method;
+    w[58] = analysisSetup.maxNodeDofCount;
     w[59] = attributeSetTables.propertyLayerCount;
     w[60] = a.heatNonlinear != 0;
     w[61] = m.resultsAsDoubles ? 1 : 0;
@@ -298,8 +294,8 @@ static void composeModelSummary(int32_t* w) {
     w[65] = m.destructiveCriterion;
     w[66] = m.destructiveMode + 10 * m.destructiveChoice + 100 * (m.destructiveThirdOption ? 1 : 0);
     w[67] = m.destructiveStepOption;
-    w[68] = localAxisSetCount;
-    w[69] = !a.staged && inSituStressDefined ? 1 : 0;
+    w[68] = attributeSetTables.localAxisSetCount;
+    w[69] = !a.staged && inSituStress.inSituStressDefined ? 1 : 0;
     w[70] = writtenFieldConditionCount(2);
     w[99] = productVariant;
 }
@@ -412,13 +408,13 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     const AnalysisSettings& a = analysisSettings;
     int16_t* w = stored->optionWords;
     double* r = stored->optionReals;
-    w[0] = (int16_t)solverKind;
-    const SequentialProcessing& q = sequentialProcessing;
+    w[0] = (int16_t)analysisSetup.solverKind;
+    const SequentialProcessing& q = analysisSetup.sequentialProcessing;
     w[2] = q.continuation;
     w[3] = q.startStage;
     w[4] = q.endStage;
     w[5] = q.outputMode;
-    w[6] = bucklingTrialModes;
+    w[6] = analysisSetup.bucklingTrialModes;
     w[8] = q.stagesPerFile;
     w[10] = a.adaptiveAnalysis;
     w[12] = a.intermediateModels;
@@ -453,7 +449,7 @@ static bool writeAnalysisOptions() {
     // it, except lengths and factors never set, which the reader would replace.
     const AnalysisSettings& a = analysisSettings;
     s.optionWords[32] = a.timeSteppingAlgorithm;
-    s.optionWords[33] = fluidPressureDofMode;
+    s.optionWords[33] = analysisSetup.fluidPressureDofMode;
     const double live[3] = {a.initialTimeStepLength, a.timeStepIncrementFactor, a.timeStepStabilityFactor};
     for (int k = 0; k < 3; k++)
         if (live[k] >= 0.000001) s.optionReals[7 + k] = live[k];
@@ -554,7 +550,7 @@ static LoadedNodeList collectLoadedNodes() {
         list.dofs.push_back(node->dofCount);
         // Forces on the first CoordinateCount DOFs, the further components on the rest.
         for (int16_t k = 0; k < node->dofCount; k++) {
-            int16_t slot = k < CoordinateCount ? k : (int16_t)(3 + k - CoordinateCount);
+            int16_t slot = k < analysisSetup.CoordinateCount ? k : (int16_t)(3 + k - analysisSetup.CoordinateCount);
             list.values.push_back(slot < 6 ? node->loadSlots[slot] : 0.0);
         }
     }
@@ -611,22 +607,24 @@ static LoadStepTable* timeTableOf(const LoadSet* set) {
 // a point at exactly that time are active with that point's magnitudes.
 static void computeDynamicLoadSteps() {
     nodalLoadTimes.reserve(1000);
-    for (int16_t s = 0; s < loadSetCount; s++) {
-        const LoadStepTable* table = timeTableOf(loadSetTable[s]);
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; s++) {
+        const LoadStepTable* table = timeTableOf(attributeSetTables.loadSetTable[s]);
         for (int16_t j = 0; table && j < table->stepCount; j++) {
             auto at = std::lower_bound(nodalLoadTimes.begin(), nodalLoadTimes.end(), table->times[j]);
             if (at == nodalLoadTimes.end() || *at != table->times[j]) nodalLoadTimes.insert(at, table->times[j]);
         }
     }
-    std::vector<double> magnitudes((size_t)loadSetCount * 4);
-    std::vector<int16_t> shownSteps((size_t)loadSetCount, 0);
-    for (int16_t s = 0; s < loadSetCount; s++) {
-        std::memcpy(&magnitudes[(size_t)s * 4], loadSetTable[s]->values, sizeof loadSetTable[s]->values);
-        if (loadSetTable[s]->stepTable) shownSteps[(size_t)s] = loadSetTable[s]->stepTable->currentStep;
+    std::vector<double> magnitudes((size_t)attributeSetTables.loadSetCount * 4);
+    std::vector<int16_t> shownSteps((size_t)attributeSetTables.loadSetCount, 0);
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; s++) {
+        std::memcpy(&magnitudes[(size_t)s * 4], attributeSetTables.loadSetTable[s]->values,
+                    sizeof attributeSetTables.loadSetTable[s]->values);
+        if (attributeSetTables.loadSetTable[s]->stepTable)
+            shownSteps[(size_t)s] = attributeSetTables.loadSetTable[s]->stepTable->currentStep;
     }
     for (double t : nodalLoadTimes) {
-        for (int16_t s = 0; s < loadSetCount; s++) {
-            LoadSet* set = loadSetTable[s];
+        for (int16_t s = 0; s < attributeSetTables.loadSetCount; s++) {
+            LoadSet* set = attributeSetTables.loadSetTable[s];
             set->inLoadPass = 0;
             LoadStepTable* table = timeTableOf(set);
             for (int16_t j = 0; table && j < table->stepCount && !set->inLoadPass; j++) {
@@ -642,11 +640,11 @@ static void computeDynamicLoadSteps() {
     }
     // The sets keep the magnitudes and the step their window shows: the load set section
     // is written after this one.
-    for (int16_t s = 0; s < loadSetCount; s++) {
-        LoadSet* set = loadSetTable[s];
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; s++) {
+        LoadSet* set = attributeSetTables.loadSetTable[s];
         std::memcpy(set->values, &magnitudes[(size_t)s * 4], sizeof set->values);
         if (set->stepTable) set->stepTable->currentStep = shownSteps[(size_t)s];
-        set->inLoadPass = set == currentLoadSet ? 1 : 0;
+        set->inLoadPass = set == attributeSetTables.currentLoadSet ? 1 : 0;
     }
 }
 
@@ -692,14 +690,14 @@ static void computeNodalLoadSection(bool collectElements) {
     if (modelFileState.appendedModelIndex != 0 || !writesNodalLoads()) return;
     ConversionState kept = keepConversionState();
     SolveElementList taken;
-    if (collectElements && loadSetCount > 0) taken = takeSolveElementList();
+    if (collectElements && attributeSetTables.loadSetCount > 0) taken = takeSolveElementList();
     if (isDynamicStructural()) {
         computeDynamicLoadSteps();
     } else {
         // Member loads add their fixed-end forces into the line-element result arrays.
         allocateLineElementResultArrays();
         clearNodalLoads();
-        if (loadSetCount > 0) computeNodalLoads(0);
+        if (attributeSetTables.loadSetCount > 0) computeNodalLoads(0);
         nodalLoadLists.push_back(collectLoadedNodes());
     }
     if (!nodalLoadLists.empty()) computedLoadedNodeCount = (int32_t)nodalLoadLists.back().nodes.size();
@@ -734,7 +732,8 @@ static bool writeNodalLoadSection() { return isDynamicStructural() ? writeDynami
 // Per node its flag and head from the first field-condition table; nothing when the table
 // is empty or the model is no seepage model.
 static bool writeSeepageNodeValues() {
-    if (!isSeepageContinuumType(analysisSettings.fieldKind) || fieldConditionTables[0].count <= 0) return true;
+    if (!isSeepageContinuumType(analysisSettings.fieldKind) || attributeSetTables.fieldConditionTables[0].count <= 0)
+        return true;
     std::vector<int16_t> flags((size_t)modelTables.nodeCount);
     std::vector<double> values((size_t)modelTables.nodeCount);
     evaluateFieldConditionsToNodes(flags.data(), values.data());
@@ -793,11 +792,11 @@ bool writeModelSections(bool collectElements) {
     prepareCurvesForWriting();
 
     // Nodes and curves name the model-wide sets: the current stage is set aside.
-    Stage* keptStage = currentStage;
-    currentStage = nullptr;
+    Stage* keptStage = stageTables.currentStage;
+    stageTables.currentStage = nullptr;
     recordSectionOffset(slotNodes);
     sound = sound && writeNodeSection();
-    currentStage = keptStage;
+    stageTables.currentStage = keptStage;
     if (!writtenElements.empty()) {
         recordSectionOffset(slotElements);
         sound = sound && writeElementSection();
@@ -820,7 +819,7 @@ bool writeModelSections(bool collectElements) {
     }
     recordSectionOffset(slotSeepageNodes);
     if (main) sound = sound && writeSeepageNodeValues();
-    if (main && inSituStressesImported) sound = sound && writeInSituSection();
+    if (main && inSituStress.inSituStressesImported) sound = sound && writeInSituSection();
     if (main) {
         recordSectionOffset(slotAnalysisSettings);
         sound = sound && writeIntegrationSchemes() && writeAnalysisOptions();
@@ -833,10 +832,10 @@ bool writeModelSections(bool collectElements) {
     }
     recordSectionOffset(slotPoints);
     sound = sound && writePointSection();
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     recordSectionOffset(slotCurves);
     sound = sound && writeCurveSection();
-    currentStage = keptStage;
+    stageTables.currentStage = keptStage;
     recordSectionOffset(slotSurfacePrimitives);
     sound = sound && writeSurfacePrimitiveSection();
     recordSectionOffset(slotSurfaceMeshes);
@@ -851,7 +850,7 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotFieldSettings);
         sound = sound && writeFieldSettings();
     }
-    if (localAxisSetCount > 0) {
+    if (attributeSetTables.localAxisSetCount > 0) {
         recordSectionOffset(slotLocalAxisSets);
         sound = sound && writeLocalAxisSetSection();
     }
@@ -869,7 +868,7 @@ bool writeModelSections(bool collectElements) {
     if (main && analysisSettings.staged) sound = sound && writeStageSection();
     if (!analysisSettings.staged) {
         recordSectionOffset(slotStepData);
-        if (main && inSituStressDefined) sound = sound && writeStepData();
+        if (main && inSituStress.inSituStressDefined) sound = sound && writeStepData();
     }
     if (main) sound = sound && writeWaterTables() && writeRainfall() && writeInitialSeepageSection();
     return sound;

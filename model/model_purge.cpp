@@ -3,11 +3,11 @@
 // several entries run from the last entry to the first.
 #include "model/model_purge.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/loads.h"
-#include "attributes/property_layer_table.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_layer_table.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/usage_marks.h"
@@ -25,8 +25,6 @@
 #include <set>
 #include <vector>
 
-uint8_t anchorsPresent = 0;
-
 template <typename T, typename C>
 static bool lists(T* const* list, C count, const void* item) {
     for (int32_t i = 0; list && i < (int32_t)count; i++)
@@ -40,15 +38,15 @@ bool isAnchorElement(const Element* element) {
 }
 
 bool recomputeAnchorsPresent() {
-    anchorsPresent = 0;
-    for (int32_t c = 0; c < modelTables.curveCount && !anchorsPresent; c++)
-        for (const Curve* s = modelTables.curveTable[c]; s && !anchorsPresent; s = s->next)
+    analysisSetup.anchorsPresent = 0;
+    for (int32_t c = 0; c < modelTables.curveCount && !analysisSetup.anchorsPresent; c++)
+        for (const Curve* s = modelTables.curveTable[c]; s && !analysisSetup.anchorsPresent; s = s->next)
             for (int32_t i = 0; i < s->lineElementCount; i++)
                 if (isAnchorElement(s->lineElements[i])) {
-                    anchorsPresent = 1;
+                    analysisSetup.anchorsPresent = 1;
                     break;
                 }
-    return anchorsPresent != 0;
+    return analysisSetup.anchorsPresent != 0;
 }
 
 static bool isAnchorAttachedTo(const Element* anchor, const Element* host) {
@@ -188,7 +186,7 @@ void deleteElement(Element* element) {
             break;
         }
     }
-    if (anchorsPresent) {
+    if (analysisSetup.anchorsPresent) {
         bool removed = false;
         for (int32_t i = modelTables.elementCount - 1; i >= 0; i--) {
             Element* anchor = modelTables.elementTable[i];
@@ -208,7 +206,7 @@ void deleteElementList(Element** list, int32_t n, bool onlySelected) {
     for (int32_t k = 0; k < n; k++) {
         if (list[k] && (!onlySelected || list[k]->selected)) list[k]->deleteMark = 1;
     }
-    if (anchorsPresent) {
+    if (analysisSetup.anchorsPresent) {
         for (int32_t i = 0; i < modelTables.elementCount; i++) {
             Element* anchor = modelTables.elementTable[i];
             for (int32_t k = 0; k < n; k++) {
@@ -229,7 +227,7 @@ void deleteElementList(Element** list, int32_t n, bool onlySelected) {
         Element* element = list[k];
         if (!element || !element->deleteMark) continue;
         // Anchors that stay with their curves forget the destroyed host.
-        for (int32_t c = 0; anchorsPresent && c < modelTables.curveCount; c++)
+        for (int32_t c = 0; analysisSetup.anchorsPresent && c < modelTables.curveCount; c++)
             for (Curve* s = modelTables.curveTable[c]; s; s = s->next)
                 for (int32_t i = 0; i < s->lineElementCount; i++)
                     if (isAnchorAttachedTo(s->lineElements[i], element)) detachAnchorFrom(s->lineElements[i], element);
@@ -258,7 +256,7 @@ static void removeBoundarySetsMadeFor(const Curve* curve, const SurfaceMesh* sur
             Node* node = modelTables.nodeTable[i];
             if (node->boundarySet == set) node->boundarySet = nullptr;
             if (curve && analysisSettings.staged && node->stageBoundarySets) {
-                for (int32_t s = 0; s < stageCount; s++)
+                for (int32_t s = 0; s < stageTables.stageCount; s++)
                     if (node->stageBoundarySets[s] == set) node->stageBoundarySets[s] = nullptr;
                 releaseEmptyNodeStageSets(node);
             }
@@ -331,8 +329,8 @@ static bool isGreenhouseLoadCaseSet(const LoadSet* set) {
 
 void redirectLoadSetTargets(int16_t kind, const void* from, void* to) {
     bool greenhouse = isGreenhouseVariant();
-    for (int32_t i = 0; i < loadSetCount; i++) {
-        LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
         if (set->objectKind != kind) continue;
         // A load case set of the greenhouse variant loses no object, as in a removal.
         bool spared = greenhouse && isGreenhouseLoadCaseSet(set);
@@ -346,8 +344,8 @@ void redirectLoadSetTargets(int16_t kind, const void* from, void* to) {
 
 static void removeFromLoadSetsOfKind(int16_t kind, const void* object) {
     bool greenhouse = isGreenhouseVariant();
-    for (int32_t i = 0; i < loadSetCount; i++) {
-        LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
         if (set->objectKind != kind) continue;
         if (greenhouse && isGreenhouseLoadCaseSet(set)) continue;
         removeLoadSetTarget(set, object);
@@ -368,8 +366,8 @@ void removeVolumeFromLoadSets(const VolumeMesh* volume) {
 }
 
 void removeElementFromLoadSets(const Element* element) {
-    for (int32_t i = 0; i < loadSetCount; i++) {
-        LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+        LoadSet* set = attributeSetTables.loadSetTable[i];
         int16_t kind = set->objectKind;
         if (kind == loadObjectLineElements || kind == loadObjectSurfaceElements || kind == loadObjectVolumeElements)
             removeLoadSetTarget(set, element);
@@ -450,8 +448,8 @@ static void removeFromStageCurveList(Stage* stage, const Curve* curve) {
 // A freed mesh must not stay in any stage, where saving or drawing the stage would reach it.
 static void removeFromStageMeshLists(const SurfaceMesh* surface, const VolumeMesh* volume) {
     if (!analysisSettings.staged) return;
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++) {
-        Stage* stage = stageTable[s];
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; s++) {
+        Stage* stage = stageTables.stageTable[s];
         if (surface) removeFromStageList(stage->surfaceMeshes, stage->surfaceMeshCount, stage->savedSurfaceMeshCount,
                                          stage->surfaceMeshCapacity, surface);
         if (volume) removeFromStageList(stage->volumeMeshes, stage->volumeMeshCount, stage->savedVolumeMeshCount,
@@ -469,7 +467,8 @@ static void removeCurveFromSurfaceAndStageLists(const Curve* curve) {
         }
     }
     if (!analysisSettings.staged) return;
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++) removeFromStageCurveList(stageTable[s], curve);
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; s++)
+        removeFromStageCurveList(stageTables.stageTable[s], curve);
 }
 
 static void removeChainElementsFromTable(const Curve* curve, bool wholeChain) {
@@ -530,8 +529,9 @@ static void forgetCurveEverywhere(const Curve* curve) {
 }
 
 static bool isLoadSetTarget(int16_t kind, const void* object) {
-    for (int32_t i = 0; i < loadSetCount; i++)
-        if (loadSetTable[i]->objectKind == kind && lists(loadSetTable[i]->objects, loadSetTable[i]->objectCount, object))
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++)
+        if (attributeSetTables.loadSetTable[i]->objectKind == kind &&
+            lists(attributeSetTables.loadSetTable[i]->objects, attributeSetTables.loadSetTable[i]->objectCount, object))
             return true;
     return false;
 }
@@ -578,16 +578,20 @@ bool isCurveHeldOutsideTables(const Curve* curve) {
     for (int32_t b = 0; b < attributeSetTables.boundarySetCount; b++)
         if (attributeSetTables.boundarySetTable[b]->tangentCurve == curve) return true;
     if (lists(waterTableObjects.curves, waterTableObjects.curveCount, curve)) return true;
-    for (int32_t i = 0; i < waterTableData.waterTableCount; i++)
-        if (lists(waterTableData.waterTables[i].curves, waterTableData.waterTables[i].curveCount, curve)) return true;
-    for (int32_t i = 0; i < waterTableData.rainfallCount; i++)
-        if (lists(waterTableData.rainfalls[i].curves, waterTableData.rainfalls[i].curveCount, curve)) return true;
+    for (int32_t i = 0; i < waterTable.waterTableData.waterTableCount; i++)
+        if (lists(waterTable.waterTableData.waterTables[i].curves, waterTable.waterTableData.waterTables[i].curveCount,
+                  curve))
+            return true;
+    for (int32_t i = 0; i < waterTable.waterTableData.rainfallCount; i++)
+        if (lists(waterTable.waterTableData.rainfalls[i].curves, waterTable.waterTableData.rainfalls[i].curveCount,
+                  curve))
+            return true;
     for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; k++) {
         const PropertyLayer* layer = attributeSetTables.propertyLayerTable[k];
         if (lists(layer->boundaryCurves, layer->boundaryCount, curve)) return true;
     }
-    for (int32_t s = 0; s < stageSlotCount && stageTable[s]; s++)
-        if (lists(stageTable[s]->curves, stageTable[s]->curveCapacity, curve)) return true;
+    for (int32_t s = 0; s < stageSlotCount && stageTables.stageTable[s]; s++)
+        if (lists(stageTables.stageTable[s]->curves, stageTables.stageTable[s]->curveCapacity, curve)) return true;
     return false;
 }
 

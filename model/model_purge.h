@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/analysis_kind.h"
+
 struct Node;
 struct Element;
 struct Curve;
@@ -12,8 +14,6 @@ struct SurfaceMesh;
 struct VolumeMesh;
 struct LoadSet;
 
-// Set while anchors (element type 20) hang on curves: enables the anchor search of deletions.
-extern uint8_t anchorsPresent;
 // True when any line element of any curve segment is an anchor.
 bool recomputeAnchorsPresent();
 bool isAnchorElement(const Element* element);

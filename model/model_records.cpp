@@ -2,11 +2,11 @@
 // the arrays it owns; the records it only refers to belong to their tables.
 #include "model/model_records.h"
 
-#include "analysis/line_elements.h"
-#include "attributes/property_set_records.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/view_aids.h"
+#include "graphics/views/view_aids.h"
 #include "model/element_shapes.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"

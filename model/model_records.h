@@ -323,6 +323,9 @@ struct SurfaceMesh {
     ObjectLayer* effectiveLayer;        // the layer the display filters test; null: its own
 };
 
+// The kind code of the volume meshes that hold interface elements between two surfaces.
+constexpr int16_t interfaceVolumeCode = 902;
+
 struct VolumeMesh {
     char name[objectNameLength];
     int16_t index;

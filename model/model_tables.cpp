@@ -3,17 +3,16 @@
 // the start-up, reset and clearing of the whole table set.
 #include "model/model_tables.h"
 
-#include "analysis/line_elements.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
-#include "attributes/property_layer_table.h"
-#include "attributes/property_set_records.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_layer_table.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"
-#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "mesh/mapped_meshing.h"
@@ -26,23 +25,13 @@
 #include "platform/memory_blocks.h"
 #include "results/contours_animation.h"
 #include "results/sections_isosurfaces.h"
+#include "session/selection_state.h"
 
 #include <cstring>
 #include <vector>
 
 ModelTables modelTables = {};
 
-Curve** pickedCurveList = nullptr;
-int16_t pickedCurveCount = 0;
-int32_t pickedCurveCapacity = 0;
-SurfaceMesh** pickedSurfaceList = nullptr;
-int32_t pickedSurfaceCount = 0, pickedSurfaceCapacity = 0;
-SurfacePrimitive** pickedPrimitiveList = nullptr;
-int32_t pickedPrimitiveCount = 0, pickedPrimitiveCapacity = 0;
-VolumeMesh** pickedVolumeList = nullptr;
-int32_t pickedVolumeCount = 0, pickedVolumeCapacity = 0;
-int32_t pickedCurveSavedCount = 0, pickedSurfaceSavedCount = 0, pickedPrimitiveSavedCount = 0,
-        pickedVolumeSavedCount = 0;
 void** sliceWorkList = nullptr;
 int32_t sliceWorkCount = 0;
 
@@ -110,16 +99,20 @@ void ensureSurfacePrimitiveTableCapacity(int32_t index) {
                          surfacePrimitiveTableStep);
 }
 void ensurePickedCurveListCapacity(int32_t index) {
-    growTableKeepingTail(pickedCurveList, pickedCurveCapacity, index, pickedCurveListStep);
+    growTableKeepingTail(selectionState.pickedCurveList, selectionState.pickedCurveCapacity, index,
+                         pickedCurveListStep);
 }
 void ensurePickedSurfaceListCapacity(int32_t index) {
-    growTableKeepingTail(pickedSurfaceList, pickedSurfaceCapacity, index, pickedSurfaceListStep);
+    growTableKeepingTail(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCapacity, index,
+                         pickedSurfaceListStep);
 }
 void ensurePickedVolumeListCapacity(int32_t index) {
-    growTableKeepingTail(pickedVolumeList, pickedVolumeCapacity, index, pickedVolumeListStart);
+    growTableKeepingTail(selectionState.pickedVolumeList, selectionState.pickedVolumeCapacity, index,
+                         pickedVolumeListStart);
 }
 void ensurePickedPrimitiveListCapacity(int32_t index) {
-    growTableKeepingTail(pickedPrimitiveList, pickedPrimitiveCapacity, index, pickedPrimitiveListStart);
+    growTableKeepingTail(selectionState.pickedPrimitiveList, selectionState.pickedPrimitiveCapacity, index,
+                         pickedPrimitiveListStart);
 }
 
 template <typename T>
@@ -224,21 +217,21 @@ void initialiseModelObjects() {
     // The frame's start-up calls this again after a fresh model has made the tables and
     // lists: they are kept, not made over the old ones.
     if (!modelTables.nodeTable) resetModelTables();
-    if (!pickedCurveList) {
-        pickedCurveCapacity = pickedCurveListStart;
-        pickedCurveList = allocateArray<Curve*>(pickedCurveCapacity);
+    if (!selectionState.pickedCurveList) {
+        selectionState.pickedCurveCapacity = pickedCurveListStart;
+        selectionState.pickedCurveList = allocateArray<Curve*>(selectionState.pickedCurveCapacity);
     }
-    if (!pickedSurfaceList) {
-        pickedSurfaceCapacity = pickedSurfaceListStart;
-        pickedSurfaceList = allocateArray<SurfaceMesh*>(pickedSurfaceCapacity);
+    if (!selectionState.pickedSurfaceList) {
+        selectionState.pickedSurfaceCapacity = pickedSurfaceListStart;
+        selectionState.pickedSurfaceList = allocateArray<SurfaceMesh*>(selectionState.pickedSurfaceCapacity);
     }
-    if (!pickedPrimitiveList) {
-        pickedPrimitiveCapacity = pickedPrimitiveListStart;
-        pickedPrimitiveList = allocateArray<SurfacePrimitive*>(pickedPrimitiveCapacity);
+    if (!selectionState.pickedPrimitiveList) {
+        selectionState.pickedPrimitiveCapacity = pickedPrimitiveListStart;
+        selectionState.pickedPrimitiveList = allocateArray<SurfacePrimitive*>(selectionState.pickedPrimitiveCapacity);
     }
-    if (!pickedVolumeList) {
-        pickedVolumeCapacity = pickedVolumeListStart;
-        pickedVolumeList = allocateArray<VolumeMesh*>(pickedVolumeCapacity);
+    if (!selectionState.pickedVolumeList) {
+        selectionState.pickedVolumeCapacity = pickedVolumeListStart;
+        selectionState.pickedVolumeList = allocateArray<VolumeMesh*>(selectionState.pickedVolumeCapacity);
     }
     if (!sliceWorkList) sliceWorkList = allocateArray<void*>(sliceWorkListStart);
     initialisePropertySetTemplates();
@@ -295,7 +288,7 @@ int32_t findCoincidentPoint(const ModelPoint* point) {
 }
 
 ModelPoint* findOrAddPoint(const double* coordinates) {
-    for (int i = 0; i < CoordinateCount; i++) scratchPoint->coordinates[i] = coordinates[i];
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) scratchPoint->coordinates[i] = coordinates[i];
     int32_t found = findCoincidentPoint(scratchPoint);
     if (found < modelTables.pointCount) return modelTables.pointTable[found];
     ModelPoint* point = scratchPoint;
@@ -315,7 +308,7 @@ Curve* appendStraightLine(const double* a, const double* b) {
 }
 
 void setCurveEndPointCoordinates(Curve* curve, const double* six) {
-    for (int i = 0; i < CoordinateCount; i++) {
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) {
         if (curve->endPoints[0]) curve->endPoints[0]->coordinates[i] = six[i];
         if (curve->endPoints[1]) curve->endPoints[1]->coordinates[i] = six[3 + i];
     }
@@ -350,7 +343,7 @@ Node* commitScratchNode() {
 }
 
 static void copyIntoScratchNode(const double* coordinates) {
-    for (int i = 0; i < CoordinateCount; i++) scratchNode->coordinates[i] = coordinates[i];
+    for (int i = 0; i < analysisSetup.CoordinateCount; i++) scratchNode->coordinates[i] = coordinates[i];
 }
 
 Node* addNodeAt(const double* coordinates) {
@@ -562,15 +555,15 @@ void clearModelTables() {
         attributeSetTables.propertySetCount = attributeSetTables.secondFieldPropertySetCount = 0;
         attributeSetTables.boundarySetCount = 0;
         attributeSetTables.propertyLayerCount = 0;
-        loadSetCount = 0;
-        loadCombinationCount = 0;
+        attributeSetTables.loadSetCount = 0;
+        attributeSetTables.loadCombinationCount = 0;
         copiedCurveCount = 0;
         movingLoadPathCount = 0;
     } else {
         // Load sets and embedded members go first, so that destroying the elements
         // does not search them element by element.
         clearAllLoadSets();
-        loadCombinationCount = 0;
+        attributeSetTables.loadCombinationCount = 0;
         discardAllEmbeddedMembers();
         destroyLiveAndParked(modelTables.volumeMeshTable, modelTables.volumeMeshCount, modelTables.volumeMeshCapacity,
                              destroyVolumeMeshRecord);

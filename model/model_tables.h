@@ -23,10 +23,6 @@ constexpr int32_t curveTableStart = 500, curveTableStep = 200;
 constexpr int32_t surfaceMeshTableStart = 500, surfaceMeshTableStep = 200;
 constexpr int32_t volumeMeshTableStart = 1000, volumeMeshTableStep = 1000;
 constexpr int32_t surfacePrimitiveTableStart = 200, surfacePrimitiveTableStep = 200;
-constexpr int32_t pickedCurveListStart = 300, pickedCurveListStep = 200;
-constexpr int32_t pickedSurfaceListStart = 500, pickedSurfaceListStep = 200;
-constexpr int32_t pickedPrimitiveListStart = 100;
-constexpr int32_t pickedVolumeListStart = 400;
 constexpr int32_t sliceWorkListStart = 50;
 constexpr int32_t mergeCandidateStep = 100;
 
@@ -51,18 +47,6 @@ struct ModelTables {
 };
 extern ModelTables modelTables;
 
-// Picked-object lists of the selection tools.
-extern Curve** pickedCurveList;
-extern int16_t pickedCurveCount;
-extern int32_t pickedCurveCapacity;
-extern SurfaceMesh** pickedSurfaceList;
-extern int32_t pickedSurfaceCount, pickedSurfaceCapacity;
-extern SurfacePrimitive** pickedPrimitiveList;
-extern int32_t pickedPrimitiveCount, pickedPrimitiveCapacity;
-extern VolumeMesh** pickedVolumeList;
-extern int32_t pickedVolumeCount, pickedVolumeCapacity;
-// The saved copies of the counts, taken when a list is filled.
-extern int32_t pickedCurveSavedCount, pickedSurfaceSavedCount, pickedPrimitiveSavedCount, pickedVolumeSavedCount;
 extern void** sliceWorkList;
 extern int32_t sliceWorkCount;
 
@@ -84,6 +68,7 @@ void ensureCurveTableCapacity(int32_t index);
 void ensureSurfaceMeshTableCapacity(int32_t index);
 void ensureVolumeMeshTableCapacity(int32_t index);
 void ensureSurfacePrimitiveTableCapacity(int32_t index);
+// The picked lists of the session's selection record (session/selection_state.h).
 void ensurePickedCurveListCapacity(int32_t index);
 void ensurePickedSurfaceListCapacity(int32_t index);
 // The volume and primitive lists grow too, so no selection overruns them.

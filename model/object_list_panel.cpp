@@ -2,10 +2,9 @@
 // list order; a line index is turned into an object by counting the listed entries.
 #include "model/object_list_panel.h"
 
-#include "graphics/display_filters.h"
-#include "graphics/selection.h"
-#include "graphics/selection_tools.h"
-#include "graphics/views.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_view_marks.h"
@@ -14,9 +13,9 @@
 #include "platform/keys_and_time.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
-#include "shell/command_dispatch.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
 #include "shell/object_list_window.h"
-#include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,9 +87,9 @@ T** copyTable(T** table, int32_t count, T** old) {
 template <typename Visit>
 void forEachEntry(int16_t kind, Visit visit) {
     ObjectListState& p = objectListPanel;
-    if (kind == 1)
+    if (kind == highlightCurves)
         for (int32_t i = 0; i < p.curveCount; i++) visit(entryOf(p.curves[i]));
-    else if (kind == 2)
+    else if (kind == highlightSurfaceMeshes)
         for (int32_t i = 0; i < p.surfaceCount; i++) visit(entryOf(p.surfaces[i]));
     else
         for (int32_t i = 0; i < p.volumeCount; i++) visit(entryOf(p.volumes[i]));
@@ -98,7 +97,7 @@ void forEachEntry(int16_t kind, Visit visit) {
 
 int32_t entryCount(int16_t kind) {
     const ObjectListState& p = objectListPanel;
-    return kind == 1 ? p.curveCount : kind == 2 ? p.surfaceCount : p.volumeCount;
+    return kind == highlightCurves ? p.curveCount : kind == highlightSurfaceMeshes ? p.surfaceCount : p.volumeCount;
 }
 
 bool listedEntryAt(int32_t line, Entry* found) {
@@ -119,8 +118,8 @@ void clearSelectionOfKind(int16_t kind) {
 }
 
 void redrawKindHighlight(int16_t kind) {
-    if (kind == 1) redrawSelectedCurvesHighlight(1);
-    else if (kind == 2) redrawSelectedSurfacesHighlight(1);
+    if (kind == highlightCurves) redrawSelectedCurvesHighlight(1);
+    else if (kind == highlightSurfaceMeshes) redrawSelectedSurfacesHighlight(1);
     else redrawSelectedVolumesHighlight(1);
 }
 
@@ -251,14 +250,13 @@ void searchObjectListFromField(WindowRef owner, int16_t item) {
 }
 
 bool keepsObjectListOpen(int16_t code) {
-    if ((code >= 10 && code <= 12) || (code >= 14 && code <= 18)) return true;
-    if (code == 314 || code == 317 || (code >= 501 && code <= 507) || (code >= 509 && code <= 511)) return true;
-    if (code == 610 || code == 615 || code == -329 || code == -316 || code == -315 || code == -311) return true;
-    return code == -273 || code == -272 || code == commandStageWindow || (code >= -255 && code <= -251);
+    return isObjectSelectionTool(code) || isResultDisplayBesideLists(code) || code == commandRainfallMode ||
+           code == commandWaterTableWindow || code == commandStageWindow ||
+           (code >= commandFieldInitialWindow && code <= commandBoundaryWindow);
 }
 
 void selectObjectListKind(int16_t kind) {
-    selectTool(kind == 1 ? toolSelectCurve : kind == 2 ? toolSelectSurfaceMesh : toolSelectVolumeMesh);
+    selectTool(kind == highlightCurves ? toolSelectCurve : kind == highlightSurfaceMeshes ? toolSelectSurfaceMesh : toolSelectVolumeMesh);
     pickState.highlightKind = kind;
 }
 

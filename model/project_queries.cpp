@@ -1,7 +1,7 @@
 // Project-setting queries over the analysis settings record.
 #include "model/project_queries.h"
 
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/project_setup.h"
 

@@ -4,7 +4,7 @@
 // LEAST: "Method" (destructive modelling options) waits for its dialog and says so.
 #include "model/project_setup_dialog.h"
 
-#include "analysis/solution_storage.h"
+#include "analysis/solvers/solution_storage.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
@@ -14,9 +14,9 @@
 #include "platform/dialog_templates.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 #include "shell/units_setting_dialog.h"
 
 #include <cstdio>
@@ -210,7 +210,7 @@ void chooseStructuralKind(WindowRef dialog, int16_t id) {
         projectSetup.lastStructuralKind = kind;
         s.fieldKind = kindNone;
     } else {
-        if (projectSetup.lastStructuralKind != -1) projectSetup.lastStructuralKind = kind;
+        if (projectSetup.lastStructuralKind != kindNone) projectSetup.lastStructuralKind = kind;
         bool heat = isHeatFieldCode(s.fieldKind);
         if (kind == elementPlaneStrain) s.fieldKind = heat ? elementPlaneHeat : elementPlaneSeepage;
         else if (kind == elementAxisymmetric) s.fieldKind = heat ? elementAxisymmetricHeat : elementAxisymmetricSeepage;
@@ -317,7 +317,7 @@ void toggleCoupled(WindowRef dialog) {
             }
         }
     } else {
-        if (projectSetup.lastStructuralKind == -1) {
+        if (projectSetup.lastStructuralKind == kindNone) {
             s.structuralKind = kindNone;
             s.geotechnical = 0;
             enableItems(dialog, {setupMaterialNonlinear, setupGeometricNonlinear, setupDynamic, setupGeotechnical}, false);
@@ -362,7 +362,7 @@ void changeUnits(WindowRef dialog, int32_t labelItem, bool withPrefix) {
 void takeBeforeCopy() {
     projectSetup.before = analysisSettings;
     projectSetup.unitsBefore = currentUnitSystem;
-    projectSetup.autoSolveBefore = autoSolveSwitch;
+    projectSetup.autoSolveBefore = solveState.autoSolveSwitch;
 }
 
 intptr_t projectSetupDialogProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {

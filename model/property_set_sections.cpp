@@ -5,16 +5,15 @@
 // the reader each map the record's fields to the words themselves.
 #include "model/property_set_sections.h"
 
-#include "attributes/attribute_set_tables.h"
-#include "attributes/element_types.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_layer_table.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_set_references.h"
-#include "attributes/property_values.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_layer_table.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_set_references.h"
+#include "attributes/records/property_values.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_editing.h"
-#include "geometry/geometry_kernel.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
@@ -67,7 +66,7 @@ bool freeformCurvesWide() { return modelFileState.modelFileVersion >= 213; }
 // A section point (z, y) as a point of the model's coordinates.
 bool writeSectionPoint(const double* zy) {
     const double point[3] = {zy[0], zy[1], 0.0};
-    return writeDoubles(point, CoordinateCount);
+    return writeDoubles(point, analysisSetup.CoordinateCount);
 }
 
 // Loops that came without curves go back as they came: no curves, the loop count, per
@@ -98,7 +97,7 @@ bool writeFreeformSection(const PropertySet* set) {
         const int16_t words[4] = {curvePolyline, (int16_t)(n + 1), k, k};
         sound = writeShorts(words, 4);
         for (int16_t i = 0; i <= n && sound; i++) sound = writeSectionPoint(ring + 2 * (i % n));
-        for (int v = 0; v < 3 && sound; v++) sound = writeDoubles(none, CoordinateCount);
+        for (int v = 0; v < 3 && sound; v++) sound = writeDoubles(none, analysisSetup.CoordinateCount);
         if (sound) sound = writeDoubles(none, 2) && writeDoubles(none, 3);
     }
     // Two reals of the section close the curves.
@@ -223,11 +222,11 @@ bool readValueName(char** slot) {
 
 // Reads n points of the model's coordinates, keeping their (z, y).
 bool readSectionPoints(std::vector<double>& zy, int32_t n) {
-    if (n < 0 || !fitsInModelData(n, 8 * CoordinateCount)) return false;
+    if (n < 0 || !fitsInModelData(n, 8 * analysisSetup.CoordinateCount)) return false;
     zy.resize(2 * (size_t)n);
     for (int32_t i = 0; i < n; i++) {
         double point[3];
-        if (!readReals(point, CoordinateCount)) return false;
+        if (!readReals(point, analysisSetup.CoordinateCount)) return false;
         zy[2 * i] = point[0], zy[2 * i + 1] = point[1];
     }
     return true;
@@ -377,7 +376,7 @@ bool readFreeformSection(PropertySet* set) {
         SectionCurveRecord& r = records[c];
         int16_t words[4];   // kind, control points, first and last point
         bool sound = readShorts(words, 4) && readSectionPoints(r.controls, words[1]);
-        for (int v = 0; v < 3 && sound; v++) sound = readReals(r.vectors[v], CoordinateCount);
+        for (int v = 0; v < 3 && sound; v++) sound = readReals(r.vectors[v], analysisSetup.CoordinateCount);
         if (!sound || !readReals(r.weights, 2) || !readReals(r.reals, 3)) return false;
         if (words[2] < 0 || words[2] >= pointCount || words[3] < 0 || words[3] >= pointCount) return false;
         r.kind = words[0], r.firstPoint = words[2], r.lastPoint = words[3];
@@ -402,7 +401,7 @@ bool skipOldPointPair() {
     double point[3];
     if (!readShorts(words, modelFileState.modelFileVersion >= 202 ? 2 : 1)) return false;
     for (int p = 0; p < 4; p++)
-        if (!readReals(point, CoordinateCount)) return false;
+        if (!readReals(point, analysisSetup.CoordinateCount)) return false;
     return true;
 }
 

@@ -5,9 +5,8 @@
 #include "model/result_area_reader.h"
 #include "results/result_items.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/node_vectors.h"
-#include "analysis/post_solution.h"
+#include "analysis/recovery/node_vectors.h"
+#include "analysis/recovery/post_solution.h"
 #include "model/analysis_kind.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
@@ -211,7 +210,7 @@ static bool readStageRunBackup(FILE* file, StageRunEntry* entries, int16_t* coun
 }
 
 bool readStageRunTables(FILE* file) {
-    StageRunTable& t = stageRunTable;
+    StageRunTable& t = stageTables.stageRunTable;
     bool sound = readStageRunBackup(file, t.structuralStageRunBackup, &t.structuralBackupCount) &&
                  readStageRunBackup(file, t.fieldStageRunBackup, &t.fieldBackupCount);
     if (sound) saveOrRestoreStageTable(isFieldStageFamily() ? 1 : 0, true);
@@ -222,7 +221,7 @@ bool readStageRunTables(FILE* file) {
 // directory: a stage result file when that run has one, else the model file at hand.
 static FILE* openFirstStepFile(FILE* modelFile, int32_t* position) {
     *position = -1;
-    const StageRunEntry& first = stageRunTable.entries[0];
+    const StageRunEntry& first = stageTables.stageRunTable.entries[0];
     int16_t kind = selectResultStepCatalogue();
     if (!first.ownFile || first.lastStage < 0 || kind < 0) return modelFile;
     const ResultStepList& steps = resultArea.resultStepCatalogue[kind];
@@ -338,7 +337,7 @@ static bool readLegacyStepResultHeader(FILE* file, int32_t position, int32_t* he
     currentResultStep = 0;
     resetStageTable();
     int32_t stages = words[18];
-    if (version < firstStoredStageCountVersion && stages == 0) stages = stageCount;
+    if (version < firstStoredStageCountVersion && stages == 0) stages = stageTables.stageCount;
     const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
     const struct {
         int16_t list;
@@ -544,7 +543,7 @@ bool openModelFileForStep(int32_t step, FILE** outHandle) {
     *outHandle = nullptr;
     int32_t run = findStageOfStep(step);
     if (run == -999 || !modelFilePath[0]) return false;
-    if (run >= 0 && stageRunTable.entries[run].ownFile) {
+    if (run >= 0 && stageTables.stageRunTable.entries[run].ownFile) {
         char path[1400];
         makeStageResultFilePath(run, path, sizeof path);
         *outHandle = openFileStream(path, "rb");
@@ -600,7 +599,7 @@ FILE* openSourceStepFile(const char* path, FILE* modelFile, const SourceStep& st
                   : steps->stepNumbers                           ? findStageRunOfStep(steps->stepNumbers[index])
                                                                  : -1;
     if (run == -999) return nullptr;
-    if (run < 0 || !stageRunTable.entries[run].ownFile) return modelFile;
+    if (run < 0 || !stageTables.stageRunTable.entries[run].ownFile) return modelFile;
     for (const char* format : {".f%d", ".s%d"}) {
         std::string beside = stageResultFileBeside(path, format, run);
         if (FILE* file = openFileStream(beside.c_str(), "rb")) return file;
@@ -660,7 +659,7 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     keptArea = a;
     std::memset(a.resultStepCatalogue, 0, sizeof a.resultStepCatalogue);
     static StageRunTable keptRuns;
-    keptRuns = stageRunTable;
+    keptRuns = stageTables.stageRunTable;
     resetStageTable();
     int32_t keptCounts[6];
     std::memcpy(keptCounts, storedResultItemCounts, sizeof keptCounts);
@@ -689,7 +688,7 @@ bool readOtherModelFile(const char* path, bool seepageOfSameMesh, bool* solved, 
     for (ResultStepList& list : a.resultStepCatalogue) resizeResultStepList(&list, 0);
     a = keptArea;
     resetStageTable();
-    stageRunTable = keptRuns;
+    stageTables.stageRunTable = keptRuns;
     modelFileState = keptState;
     setModelFileSize(keptSize);
     std::memcpy(storedResultItemCounts, keptCounts, sizeof keptCounts);

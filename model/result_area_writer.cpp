@@ -5,7 +5,7 @@
 
 #include "model/buffered_file_stream.h"
 #include "model/model_file_layout.h"
-#include "model/stage_run_table.h"
+#include "model/stage_table.h"
 #include "model/work_lists.h"
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
@@ -205,7 +205,7 @@ static bool writeStageRunBackup(FILE* file, const StageRunEntry* entries, int16_
 
 bool writeStageRunTables(FILE* file) {
     saveOrRestoreStageTable(isFieldStageFamily() ? 1 : 0, false);
-    const StageRunTable& t = stageRunTable;
+    const StageRunTable& t = stageTables.stageRunTable;
     return writeStageRunBackup(file, t.structuralStageRunBackup, t.structuralBackupCount) &&
            writeStageRunBackup(file, t.fieldStageRunBackup, t.fieldBackupCount);
 }

@@ -2,8 +2,7 @@
 // from a file is checked before it is used; a refused file changes nothing.
 #include "model/stage_files.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
@@ -13,10 +12,11 @@
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
 #include "platform/notices.h"
-#include "shell/document_commands.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/file_types.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 
 #include <cctype>
 #include <cerrno>
@@ -99,8 +99,9 @@ void initRelaxationDialog() {
     fillRelaxationList();
     showRelaxationRowFields();
     StageControlsFilling filling;
-    checkRadioButton(relaxationDialog, byStageRadio, byTimeRadio,
-                     currentStage && currentStage->applyByStage == 1 ? byStageRadio : byTimeRadio);
+    checkRadioButton(
+        relaxationDialog, byStageRadio, byTimeRadio,
+        stageTables.currentStage && stageTables.currentStage->applyByStage == 1 ? byStageRadio : byTimeRadio);
 }
 
 FileSpec fileDialogRecord(int16_t type) {
@@ -199,7 +200,7 @@ intptr_t relaxationDialogProc(WindowRef dialog, uint32_t message, uintptr_t word
     }
     case byStageRadio:
     case byTimeRadio:
-        if (currentStage) currentStage->applyByStage = id == byStageRadio ? 1 : 0;
+        if (stageTables.currentStage) stageTables.currentStage->applyByStage = id == byStageRadio ? 1 : 0;
         return 1;
     case addButton: addRelaxationRow(); return 1;
     case deleteButton: deleteRelaxationRow(); return 1;
@@ -264,17 +265,17 @@ void deleteRelaxationRow() {
 }
 
 bool editStressRelaxationRates() {
-    if (!currentStage) return false;
-    relaxationEditRowCount = currentStage->relaxationRowCount;
+    if (!stageTables.currentStage) return false;
+    relaxationEditRowCount = stageTables.currentStage->relaxationRowCount;
     if (relaxationEditRowCount < 0 || relaxationEditRowCount > relaxationRowLimit) relaxationEditRowCount = 0;
-    memcpy(relaxationEditRows, currentStage->relaxationRows, sizeof relaxationEditRows);
+    memcpy(relaxationEditRows, stageTables.currentStage->relaxationRows, sizeof relaxationEditRows);
     relaxationEditColumnCount = 3;
     relaxationEditSelectedRow = relaxationEditRowCount > 0 ? 0 : -1;
     intptr_t answer = runModalDialog(relaxationDialogTemplate, mainFrameWindow, relaxationDialogProc);
     relaxationDialog = nullptr;
     if (answer != 1) return false;
-    currentStage->relaxationRowCount = relaxationEditRowCount;
-    memcpy(currentStage->relaxationRows, relaxationEditRows, sizeof relaxationEditRows);
+    stageTables.currentStage->relaxationRowCount = relaxationEditRowCount;
+    memcpy(stageTables.currentStage->relaxationRows, relaxationEditRows, sizeof relaxationEditRows);
     return true;
 }
 
@@ -347,7 +348,7 @@ std::string formatStageObjects(const Stage* stage) {
 }
 
 void applyStageObjectText(const std::string& text) {
-    Stage* stage = currentStage;
+    Stage* stage = stageTables.currentStage;
     if (!stage) return;
     for (int32_t i = 0; i < modelTables.volumeMeshCount; i++) modelTables.volumeMeshTable[i]->selected = 0;
     for (int32_t i = 0; i < modelTables.surfaceMeshCount; i++) modelTables.surfaceMeshTable[i]->selected = 0;
@@ -390,10 +391,10 @@ void applyStageObjectText(const std::string& text) {
         includeSelectedCurves(stage, true);
     }
     markObjectsShownForStageView();
-    redrawGraphicView(-1, false, false);
+    requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false);
     refreshStageWindow();
-    undoAvailable = 1;
-    modelModifiedFlag = 1;
+    selectionState.undoAvailable = 1;
+    modelFileState.modelModifiedFlag = 1;
     toolState[wordLastAction] = objectsIncludedAction;
 }
 
@@ -428,14 +429,15 @@ void importRelaxationRows() {
 }
 
 void writeStageObjectFile() {
-    if (!currentStage) return;
+    if (!stageTables.currentStage) return;
     std::string path = chooseFile(stageObjectFileType, true);
     if (path.empty()) return;
-    if (!writeTextFileSafely(path.c_str(), formatStageObjects(currentStage))) showNotice("File creation error!");
+    if (!writeTextFileSafely(path.c_str(), formatStageObjects(stageTables.currentStage)))
+        showNotice("File creation error!");
 }
 
 void readStageObjectFile() {
-    if (!currentStage) return;
+    if (!stageTables.currentStage) return;
     std::string path = chooseFile(stageObjectFileType, false), text;
     if (path.empty()) return;
     if (!readTextFile(path, &text)) {

@@ -2,15 +2,17 @@
 // pictures; the help is a picture.
 #include "model/stage_list_window.h"
 
-#include "analysis/results_discard.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_set_records.h"
-#include "graphics/selection.h"
-#include "graphics/views.h"
+#include "analysis/options/results_discard.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/object_kinds.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_pictures.h"
 #include "model/stage_slots.h"
@@ -25,8 +27,9 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -210,10 +213,8 @@ void onPropertyField(int16_t row) {
 }
 
 bool keepsStageList(int16_t code) {
-    if ((code >= 10 && code <= 12) || (code >= 14 && code <= 18)) return true;
-    if (code == 314 || code == 317 || (code >= 501 && code <= 507) || (code >= 509 && code <= 511)) return true;
-    if (code == 610 || code == 615) return true;
-    return code == -329 || code == -316 || code == -315 || code == -311 || code == -260 || code == -253 || code == -252;
+    return isObjectSelectionTool(code) || isResultDisplayBesideLists(code) || code == commandLoadCombinationWindow ||
+           code == commandLoadWindow || code == commandPropertySetWindow;
 }
 
 intptr_t stageListProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
@@ -248,7 +249,7 @@ int16_t propertySetFitsSelection(int32_t index) {
 }
 
 int16_t getElementStageProperty(PropertySet* const* slots, int16_t stage) {
-    if (!slots || stage < 0 || stage >= stageCount || !slots[stage]) return stagePropertyNone;
+    if (!slots || stage < 0 || stage >= stageTables.stageCount || !slots[stage]) return stagePropertyNone;
     int16_t index = indexOfPropertySet(slots[stage]);
     return index < 0 ? stagePropertyNone : index;
 }
@@ -276,13 +277,13 @@ int16_t getVolumePropertyIndex(const VolumeMesh* volume, int16_t stage) {
 }
 
 int16_t computeStageInclusion(int16_t stage) {
-    if (stage < 0 || stage >= stageCount) return stageNoAnswer;
-    const Stage* s = stageTable[stage];
+    if (stage < 0 || stage >= stageTables.stageCount) return stageNoAnswer;
+    const Stage* s = stageTables.stageTable[stage];
     int16_t kind = selectionKind();
     bool someIn = false, someOut = false;
     forEachSelected([&](void* object) {
-        bool in = kind == 1   ? stageHoldsCurve(s, (Curve*)object)
-                  : kind == 2 ? stageHoldsSurfaceMesh(s, (SurfaceMesh*)object)
+        bool in = kind == objectCurve   ? stageHoldsCurve(s, (Curve*)object)
+                  : kind == objectSurfaceMesh ? stageHoldsSurfaceMesh(s, (SurfaceMesh*)object)
                               : stageHoldsVolumeMesh(s, (VolumeMesh*)object);
         (in ? someIn : someOut) = true;
     });
@@ -295,11 +296,11 @@ int16_t computeStageProperty(int16_t stage) {
     int16_t kind = selectionKind();
     int16_t result = stageNoAnswer;
     forEachSelected([&](void* object) {
-        int16_t answer = kind == 1   ? getCurvePropertyIndex((Curve*)object, stage)
-                         : kind == 2 ? getSurfacePropertyIndex((SurfaceMesh*)object, stage)
+        int16_t answer = kind == objectCurve   ? getCurvePropertyIndex((Curve*)object, stage)
+                         : kind == objectSurfaceMesh ? getSurfacePropertyIndex((SurfaceMesh*)object, stage)
                                      : getVolumePropertyIndex((VolumeMesh*)object, stage);
         // A curve chain without elements takes no part.
-        if (kind == 1 && answer == stageNoAnswer) return;
+        if (kind == objectCurve && answer == stageNoAnswer) return;
         foldAnswer(result, answer);
     });
     return result;
@@ -324,17 +325,18 @@ void selectToolForStageList() {
 }
 
 void layoutStageList(bool keepCurrentVisible) {
-    stageListRowCount = (int16_t)std::min<int32_t>(stageCount, stageListRowLimit);
-    if (stageListFirstRow + stageListRowCount > stageCount) stageListFirstRow = (int16_t)(stageCount - stageListRowCount);
+    stageListRowCount = (int16_t)std::min<int32_t>(stageTables.stageCount, stageListRowLimit);
+    if (stageListFirstRow + stageListRowCount > stageTables.stageCount)
+        stageListFirstRow = (int16_t)(stageTables.stageCount - stageListRowCount);
     if (stageListFirstRow < 0) stageListFirstRow = 0;
-    if (keepCurrentVisible && currentStage && currentStageIndex >= 0) {
-        if (currentStageIndex < stageListFirstRow) stageListFirstRow = currentStageIndex;
-        else if (currentStageIndex >= stageListFirstRow + stageListRowCount)
-            stageListFirstRow = (int16_t)(currentStageIndex - stageListRowCount + 1);
+    if (keepCurrentVisible && stageTables.currentStage && stageTables.currentStageIndex >= 0) {
+        if (stageTables.currentStageIndex < stageListFirstRow) stageListFirstRow = stageTables.currentStageIndex;
+        else if (stageTables.currentStageIndex >= stageListFirstRow + stageListRowCount)
+            stageListFirstRow = (int16_t)(stageTables.currentStageIndex - stageListRowCount + 1);
     }
     if (!stageListWindow) return;
     for (int16_t item : {stageListScrollUp, stageListScrollDown}) {
-        if (stageCount > stageListRowLimit) showDialogItem(stageListWindow, item);
+        if (stageTables.stageCount > stageListRowLimit) showDialogItem(stageListWindow, item);
         else hideDialogItem(stageListWindow, item);
     }
     fitWindowHeight();
@@ -343,7 +345,7 @@ void layoutStageList(bool keepCurrentVisible) {
 void scrollStageList(bool up) {
     if (up) {
         if (stageListFirstRow > 0) stageListFirstRow--;
-    } else if (stageListFirstRow + stageListRowCount < stageCount) {
+    } else if (stageListFirstRow + stageListRowCount < stageTables.stageCount) {
         stageListFirstRow++;
     }
     fillStageListRows();
@@ -351,8 +353,8 @@ void scrollStageList(bool up) {
 
 void refreshStageList() {
     if (!stageListWindow) return;
-    if (stageListRowCount != std::min<int32_t>(stageCount, stageListRowLimit)) layoutStageList(true);
-    for (int16_t s = 0; s < stageCount; s++) {
+    if (stageListRowCount != std::min<int32_t>(stageTables.stageCount, stageListRowLimit)) layoutStageList(true);
+    for (int16_t s = 0; s < stageTables.stageCount; s++) {
         typedNumberRefused[s] = false;
         stageInclusionBefore[s] = stageInclusionEdit[s] = computeStageInclusion(s);
         stagePropertyBefore[s] = stagePropertyEdit[s] = computeStageProperty(s);
@@ -401,13 +403,13 @@ void fillStageListRows() {
             setButtonState(w, box, 0);
         }
         char caption[stageNameLength + 8];
-        snprintf(caption, sizeof caption, s + 1 <= 100 ? "%2d.%s" : "%3d.%s", s + 1, stageTable[s]->name);
+        snprintf(caption, sizeof caption, s + 1 <= 100 ? "%2d.%s" : "%3d.%s", s + 1, stageTables.stageTable[s]->name);
         caption[10] = 0;
         setDialogItemText(w, box, caption);
         if (selection) enableDialogItem(w, box);
         else disableDialogItem(w, box);
     }
-    markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
+    markCurrentStageRow(stageTables.currentStage ? stageTables.currentStageIndex : (int16_t)-1);
 }
 
 void markCurrentStageRow(int16_t stageIndex) {
@@ -419,7 +421,7 @@ void markCurrentStageRow(int16_t stageIndex) {
 }
 
 void openStageListWindow() {
-    if (stageCount == 0) {
+    if (stageTables.stageCount == 0) {
         showNotice("No sequential stages are defined!");
         return;
     }
@@ -427,7 +429,7 @@ void openStageListWindow() {
         raiseWindow(stageListWindow);
         return;
     }
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     WindowRef above = activePanel ? activePanel : stageWindow;
     stageListWindow = createPlacedDialog(stageListTemplate, "Stage List", &anchorRightOfView, stageListProc);
     if (!stageListWindow) return;
@@ -443,11 +445,11 @@ void openStageListWindow() {
     setStaticItemBitmap(stageListWindow, stageListScrollDown, listPictures[3]);
     stageViewMode = stageViewCurrent;
     stageListFirstRow = 0;
-    if (!currentStage) currentStageIndex = -1;
+    if (!stageTables.currentStage) stageTables.currentStageIndex = -1;
     layoutStageList(true);
     selectToolForStageList();
     refreshStageList();
-    markCurrentStageRow(currentStageIndex);
+    markCurrentStageRow(stageTables.currentStageIndex);
     redrawSelectionHighlight();
 }
 
@@ -462,7 +464,7 @@ void closeStageListUnlessKept(int16_t command) {
         deleteGdiObject(picture);
         picture = nullptr;
     }
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     clearAllSelections();
 }
 
@@ -470,11 +472,11 @@ void assignElementStageProperty(Element* element, int32_t index, int16_t stage) 
     PropertySet* set = index >= 0 && index < attributeSetTables.propertySetCount && index != stagePropertyNone
                            ? attributeSetTables.propertySetTable[index]
                            : nullptr;
-    if (stage < 0 || stage >= stageCount) return;
+    if (stage < 0 || stage >= stageTables.stageCount) return;
     if (set && !element->stagePropertySets) {
-        element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+        element->stagePropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
         if (analysisSettings.coupled && !element->stageSecondFieldPropertySets)
-            element->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageCount);
+            element->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
     }
     if (!element->stagePropertySets) return;
     element->stagePropertySets[stage] = set;
@@ -482,7 +484,7 @@ void assignElementStageProperty(Element* element, int32_t index, int16_t stage) 
 
 bool applyStageListChanges() {
     int16_t failing = 0;
-    for (int16_t s = 0; s < stageCount; s++) {
+    for (int16_t s = 0; s < stageTables.stageCount; s++) {
         // Objects without elements (plain curves) have no set to check.
         bool noElements = stagePropertyEdit[s] == stageNoAnswer && !typedNumberRefused[s];
         if (!noElements && propertySetFitsSelection(stagePropertyEdit[s]) < 1) failing++;
@@ -497,28 +499,28 @@ bool applyStageListChanges() {
     }
     // The live attributes go into the current stage's slots first and come back from them
     // after, so the current stage sees what was written.
-    if (currentStage) applyStageActivation(0);
+    if (stageTables.currentStage) applyStageActivation(0);
     int16_t kind = selectionKind();
-    for (int16_t s = 0; s < stageCount; s++) {
+    for (int16_t s = 0; s < stageTables.stageCount; s++) {
         if (stageInclusionEdit[s] == stageInclusionBefore[s]) continue;
-        Stage* stage = stageTable[s];
+        Stage* stage = stageTables.stageTable[s];
         bool include = stageInclusionEdit[s] == stageInclusionAll;
-        if (kind == 1) include ? includeSelectedCurves(stage, false) : excludeSelectedCurves(stage, false);
-        else if (kind == 2) include ? includeSelectedSurfaceMeshes(stage, false) : excludeSelectedSurfaceMeshes(stage, false);
+        if (kind == objectCurve) include ? includeSelectedCurves(stage, false) : excludeSelectedCurves(stage, false);
+        else if (kind == objectSurfaceMesh) include ? includeSelectedSurfaceMeshes(stage, false) : excludeSelectedSurfaceMeshes(stage, false);
         else include ? includeSelectedVolumeMeshes(stage, false) : excludeSelectedVolumeMeshes(stage, false);
     }
     forEachSelected([](void* object) {
-        for (int16_t s = 0; s < stageCount; s++) {
+        for (int16_t s = 0; s < stageTables.stageCount; s++) {
             if (stagePropertyEdit[s] == stagePropertyBefore[s]) continue;
             forEachElementOf(object, [s](Element* e) { assignElementStageProperty(e, stagePropertyEdit[s], s); });
         }
     });
-    if (currentStage) applyStageActivation(1);
-    for (int16_t s = 0; s < stageCount; s++) {
+    if (stageTables.currentStage) applyStageActivation(1);
+    for (int16_t s = 0; s < stageTables.stageCount; s++) {
         stageInclusionBefore[s] = stageInclusionEdit[s];
         stagePropertyBefore[s] = stagePropertyEdit[s];
     }
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     markObjectsShownForStageView();
     refreshStageWindow();
     return true;
@@ -527,23 +529,23 @@ bool applyStageListChanges() {
 void handleStageListCommand(int16_t id) {
     if (!stageListWindow) return;
     if (id >= stageListFirstMarker && id < stageListFirstMarker + stageListRowLimit) {
-        undoAvailable = 0;
+        selectionState.undoAvailable = 0;
         int16_t s = (int16_t)(stageListFirstRow + id - stageListFirstMarker);
-        if (s >= stageCount) return;
-        goToStage(currentStage && s == currentStageIndex ? (int16_t)-1 : s);
-        markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
-        if (!currentStage && stageWindow) closeStageWindowUnlessKept(0);
+        if (s >= stageTables.stageCount) return;
+        goToStage(stageTables.currentStage && s == stageTables.currentStageIndex ? (int16_t)-1 : s);
+        markCurrentStageRow(stageTables.currentStage ? stageTables.currentStageIndex : (int16_t)-1);
+        if (!stageTables.currentStage && stageWindow) closeStageWindowUnlessKept(0);
         return;
     }
     if (id >= stageListFirstBox && id < stageListFirstBox + stageListRowLimit) {
-        undoAvailable = 0;
+        selectionState.undoAvailable = 0;
         int16_t row = (int16_t)(id - stageListFirstBox), s = (int16_t)(stageListFirstRow + row);
         stageInclusionEdit[s] = stageInclusionEdit[s] == stageInclusionAll ? stageInclusionNone : stageInclusionAll;
         setButtonState(stageListWindow, id, stageInclusionEdit[s] == stageInclusionAll ? 1 : 0);
         return;
     }
     if (id >= stageListFirstField && id < stageListFirstField + stageListRowLimit) {
-        undoAvailable = 0;
+        selectionState.undoAvailable = 0;
         onPropertyField((int16_t)(id - stageListFirstField));
         return;
     }
@@ -552,7 +554,7 @@ void handleStageListCommand(int16_t id) {
         if (!confirmDiscardResults(0, "Modifying assignment of sequential stages", 0)) return;
         if (!applyStageListChanges()) return;
         redrawSelectionHighlight();
-        undoAvailable = 0;
+        selectionState.undoAvailable = 0;
         return;
     case stageListReset:
         std::copy(stageInclusionBefore, stageInclusionBefore + stageSlotCount, stageInclusionEdit);

@@ -2,12 +2,11 @@
 // capacity, saved count), so the list steps are written once over a view of one list.
 #include "model/stage_object_lists.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/interface_volumes.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/views.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/interface_volumes.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -16,8 +15,9 @@
 #include "model/stage_window.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <unordered_set>
 #include <utility>
@@ -71,8 +71,8 @@ void park(StageList<T> list, int32_t index) {
 template <typename Visit>
 void forEachStage(Visit visit) {
     if (!analysisSettings.staged) return;
-    for (int32_t s = 0; s < stageCount; s++)
-        if (stageTable[s]) visit(stageTable[s]);
+    for (int32_t s = 0; s < stageTables.stageCount; s++)
+        if (stageTables.stageTable[s]) visit(stageTables.stageTable[s]);
 }
 
 template <typename T>
@@ -93,14 +93,14 @@ bool inAnySurfaceOf(const Curve* curve, SurfaceMesh* const* surfaces, int32_t co
 }
 
 bool isStageOpenForNewObjects() {
-    return stageWindowPresent && currentStage;
+    return stageWindowPresent && stageTables.currentStage;
 }
 
 void followUpListChange(int16_t action) {
-    redrawGraphicView(-1, false, false);
+    requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false);
     refreshStageWindow();
     refreshStageList();
-    undoAvailable = 1;
+    selectionState.undoAvailable = 1;
     toolState[wordLastAction] = action;
 }
 
@@ -335,7 +335,7 @@ void includeSelectedObjects(Stage* stage, bool followUp) {
     default: break;
     }
     markObjectsShownForStageView();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     if (followUp) followUpListChange(objectsIncludedAction);
 }
 
@@ -349,7 +349,7 @@ void excludeSelectedObjects(Stage* stage, bool followUp) {
     default: break;
     }
     markObjectsShownForStageView();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     if (followUp) followUpListChange(objectsExcludedAction);
 }
 
@@ -360,7 +360,7 @@ void addNewCurvesToStages(int32_t firstNew) {
         for (int32_t c = firstNew; c < modelTables.curveCount; c++)
             if (!stageHoldsCurve(stage, modelTables.curveTable[c])) append(curvesOf(stage), modelTables.curveTable[c]);
     };
-    if (isStageOpenForNewObjects()) add(currentStage);
+    if (isStageOpenForNewObjects()) add(stageTables.currentStage);
     else forEachStage(add);
 }
 
@@ -373,7 +373,7 @@ void addNewSurfaceMeshesToStages(int32_t firstNew) {
                 append(surfacesOf(stage), modelTables.surfaceMeshTable[m]);
         includeCurvesOfStageSurfaceMeshes(stage);
     };
-    if (isStageOpenForNewObjects()) add(currentStage);
+    if (isStageOpenForNewObjects()) add(stageTables.currentStage);
     else forEachStage(add);
 }
 
@@ -460,9 +460,9 @@ void replaceSurfaceMeshInStages(const SurfaceMesh* from, SurfaceMesh* to) {
 }
 
 void rebuildStageCurveLists() {
-    if (!analysisSettings.staged || stageCount <= 0) return;
-    for (int16_t j = 0; j < stageCount; j++) {
-        Stage* stage = stageTable[j];
+    if (!analysisSettings.staged || stageTables.stageCount <= 0) return;
+    for (int16_t j = 0; j < stageTables.stageCount; j++) {
+        Stage* stage = stageTables.stageTable[j];
         std::unordered_set<const Curve*> marked(stage->curves, stage->curves + stage->curveCount);
         auto hasPropertyInStage = [j](const Curve* curve) {
             for (const Curve* segment = curve; segment; segment = segment->next)

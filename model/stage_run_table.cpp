@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-StageRunTable stageRunTable;
-
 void clearStageRunEntry(StageRunEntry* entry) {
     entry->ownFile = 0;
     entry->firstStage = 0;
@@ -23,7 +21,7 @@ void clearStageRunEntry(StageRunEntry* entry) {
 }
 
 void resetStageTable() {
-    StageRunTable& t = stageRunTable;
+    StageRunTable& t = stageTables.stageRunTable;
     for (int16_t i = 0; i < stageRunCapacity; ++i) {
         clearStageRunEntry(&t.entries[i]);
         clearStageRunEntry(&t.structuralStageRunBackup[i]);
@@ -40,7 +38,7 @@ bool isFieldStageFamily() {
 }
 
 void saveOrRestoreStageTable(int16_t familyFlag, bool restore) {
-    StageRunTable& t = stageRunTable;
+    StageRunTable& t = stageTables.stageRunTable;
     if (restore) {
         const StageRunEntry* from = familyFlag ? t.fieldStageRunBackup : t.structuralStageRunBackup;
         std::memcpy(t.entries, from, sizeof t.entries);
@@ -60,15 +58,16 @@ void saveOrRestoreStageTable(int16_t familyFlag, bool restore) {
 
 bool isStageRunEntryValid(const StageRunEntry& entry) {
     if (!analysisSettings.staged) return true;
-    if (entry.firstStage < 0 || entry.lastStage < 0 || entry.firstStage >= stageCount || entry.lastStage >= stageCount)
+    if (entry.firstStage < 0 || entry.lastStage < 0 || entry.firstStage >= stageTables.stageCount ||
+        entry.lastStage >= stageTables.stageCount)
         return false;
-    const Stage* first = stageTable[entry.firstStage];
-    const Stage* last = stageTable[entry.lastStage];
+    const Stage* first = stageTables.stageTable[entry.firstStage];
+    const Stage* last = stageTables.stageTable[entry.lastStage];
     return first && last && first->serialNumber == entry.firstStageId && last->serialNumber == entry.lastStageId;
 }
 
 int32_t findStageRunOfStep(int32_t step) {
-    const StageRunTable& t = stageRunTable;
+    const StageRunTable& t = stageTables.stageRunTable;
     for (int16_t i = 0; i < t.stageRunCount && i < stageRunCapacity; ++i) {
         const StageRunEntry& e = t.entries[i];
         if (e.lastStage < 0) break;
@@ -121,7 +120,7 @@ bool copyWholeFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 bool copyStageResultFiles(const char* fromModelPath, const char* toModelPath) {
-    const StageRunTable& t = stageRunTable;
+    const StageRunTable& t = stageTables.stageRunTable;
     bool used[stageRunCapacity] = {};
     auto mark = [&](const StageRunEntry* entries, int16_t count) {
         for (int16_t i = 0; i < count && i < stageRunCapacity; ++i)
@@ -182,7 +181,7 @@ void makeStageResultFilePath(int32_t n, char* out, size_t capacity) {
 
 FILE* openStageResultFile(int32_t n) {
     if (!modelFilePath[0]) return nullptr;
-    const StageRunTable& t = stageRunTable;
+    const StageRunTable& t = stageTables.stageRunTable;
     bool modelFile = n < 0 || (n == 0 && !t.entries[0].ownFile);
     char path[1400];
     makeStageResultFilePath(modelFile ? -1 : n, path, sizeof path);

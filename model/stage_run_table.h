@@ -30,7 +30,6 @@ struct StageRunTable {
     StageRunEntry fieldStageRunBackup[stageRunCapacity];
     int16_t fieldBackupCount;
 };
-extern StageRunTable stageRunTable;
 
 // Words of an entry in the stored form.
 constexpr int32_t stageRunEntryWords = 10;

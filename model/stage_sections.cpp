@@ -4,13 +4,12 @@
 // the table it names before anything is allocated.
 #include "model/stage_sections.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/field_time_stepping.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_set_references.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_set_references.h"
 #include "model/analysis_kind.h"
 #include "model/attribute_set_sections.h"
 #include "model/geometry_section_reader.h"
@@ -30,13 +29,15 @@ bool stageRangeExport = false;
 int16_t exportFromStage = 0, exportToStage = 0;
 
 int32_t firstWrittenStage() {
-    if (!stageRangeExport || stageCount == 0) return 0;
-    return exportFromStage < 0 ? 0 : exportFromStage >= stageCount ? stageCount - 1 : exportFromStage;
+    if (!stageRangeExport || stageTables.stageCount == 0) return 0;
+    return exportFromStage < 0                         ? 0
+           : exportFromStage >= stageTables.stageCount ? stageTables.stageCount - 1
+                                                       : exportFromStage;
 }
 
 int32_t writtenStageCount() {
-    if (!stageRangeExport || stageCount == 0) return stageCount;
-    int32_t last = exportToStage >= stageCount ? stageCount - 1 : exportToStage;
+    if (!stageRangeExport || stageTables.stageCount == 0) return stageTables.stageCount;
+    int32_t last = exportToStage >= stageTables.stageCount ? stageTables.stageCount - 1 : exportToStage;
     int32_t first = firstWrittenStage();
     return last < first ? 1 : last - first + 1;
 }
@@ -93,14 +94,14 @@ void cleanStageLists(Stage* stage) {
 
 // The four reals behind a head: G, the two horizontal factors and the datum level.
 bool writeInSituReals() {
-    const InSituStressField& f = inSituStressField;
+    const InSituStressField& f = inSituStress.inSituStressField;
     const double reals[stepParameterCount] = {f.gravityAcceleration, f.horizontalFactor1, f.horizontalFactor2,
                                               f.datumLevel};
     return writeDoubles(reals, stepParameterCount);
 }
 
 bool writeInSituRows() {
-    const InSituStressField& f = inSituStressField;
+    const InSituStressField& f = inSituStress.inSituStressField;
     bool sound = true;
     for (int32_t r = 0; r < f.rowCount && sound; r++) sound = writeDoubles(f.stressTable[r], f.valuesPerRow);
     return sound;
@@ -108,7 +109,7 @@ bool writeInSituRows() {
 
 // The geotechnical variant stores a table mode: 0 none, 1 the stress table.
 bool writeGeotechnicalInSituTable() {
-    int16_t mode = inSituStressField.rowCount > 0 ? 1 : 0;
+    int16_t mode = inSituStress.inSituStressField.rowCount > 0 ? 1 : 0;
     return writeShort(mode) && (mode == 0 || writeInSituRows());
 }
 
@@ -119,10 +120,10 @@ bool writeStageHead(const Stage* stage) {
     w[2] = stage->assumedInSituStress;
     w[3] = stage->stepwiseRelaxation;
     w[4] = stage->clearStressIfPropertyChanged;
-    w[5] = inSituStressField.method;
+    w[5] = inSituStress.inSituStressField.method;
     w[6] = stage->stepCount;
     w[7] = stage->outputInterval;
-    w[8] = inSituStressField.addElementDepth ? 1 : 0;
+    w[8] = inSituStress.inSituStressField.addElementDepth ? 1 : 0;
     w[10] = stage->curveCount;
     w[11] = stage->surfaceMeshCount;
     w[12] = stage->volumeMeshCount;
@@ -207,17 +208,17 @@ bool writeStageOptionTables() {
     int32_t first = firstWrittenStage(), written = writtenStageCount();
     if (nonlinearTablesKept())
         for (int k = 0; k < 2 && sound; k++) {
-            for (int32_t s = 0; s < written; s++) shorts[s] = stageTable[first + s]->nonlinearOptions[k];
+            for (int32_t s = 0; s < written; s++) shorts[s] = stageTables.stageTable[first + s]->nonlinearOptions[k];
             sound = writeShorts(shorts, written);
         }
     if (transientTablesKept() && sound) {
-        for (int32_t s = 0; s < written; s++) shorts[s] = stageTable[first + s]->stepCount;
+        for (int32_t s = 0; s < written; s++) shorts[s] = stageTables.stageTable[first + s]->stepCount;
         sound = writeShorts(shorts, written);
-        for (int32_t s = 0; s < written; s++) shorts[s] = stageTable[first + s]->outputInterval;
+        for (int32_t s = 0; s < written; s++) shorts[s] = stageTables.stageTable[first + s]->outputInterval;
         sound = sound && writeShorts(shorts, written);
-        for (int32_t s = 0; s < written; s++) reals[s] = stageTable[first + s]->initialTimeStep;
+        for (int32_t s = 0; s < written; s++) reals[s] = stageTables.stageTable[first + s]->initialTimeStep;
         sound = sound && writeDoubles(reals, written);
-        for (int32_t s = 0; s < written; s++) reals[s] = stageTable[first + s]->timeStepFactor;
+        for (int32_t s = 0; s < written; s++) reals[s] = stageTables.stageTable[first + s]->timeStepFactor;
         if (modelFileState.modelFileVersion >= 209) sound = sound && writeDoubles(reals, written);
     }
     return sound;
@@ -227,7 +228,7 @@ bool writeGeotechnicalStages() {
     bool sound = writeShort(5);
     int32_t first = firstWrittenStage(), k = writtenStageCount();
     for (int32_t s = first; s < first + k && sound; s++) {
-        const Stage* stage = stageTable[s];
+        const Stage* stage = stageTables.stageTable[s];
         int16_t v[5] = {stage->stepCount, stage->outputChoicesGiven, stage->nonuniformIncrements, stage->gravityFactorOn,
                         1};
         sound = writeShorts(v, 5);
@@ -257,7 +258,7 @@ bool checkedInSituShape(int32_t rows, int32_t values) {
 
 bool readInSituRows(int32_t rows, int32_t values) {
     if (!checkedInSituShape(rows, values)) return false;
-    InSituStressField& f = inSituStressField;
+    InSituStressField& f = inSituStress.inSituStressField;
     int32_t kept = values < inSituValueLimit ? values : inSituValueLimit;
     double row[storedValueLimit];
     f.rowCount = 0;
@@ -270,7 +271,7 @@ bool readInSituRows(int32_t rows, int32_t values) {
 }
 
 void takeValuesPerRow(int32_t values) {
-    inSituStressField.valuesPerRow = (int16_t)(values < inSituValueLimit ? values : inSituValueLimit);
+    inSituStress.inSituStressField.valuesPerRow = (int16_t)(values < inSituValueLimit ? values : inSituValueLimit);
 }
 
 bool readGeotechnicalInSituTable(int32_t rows, int32_t values) {
@@ -341,11 +342,11 @@ bool readStage(Stage* stage) {
 template <typename T, typename Lookup>
 bool readSlotRow(T**& slots, Lookup lookup) {
     int32_t row[stageSlotCount];
-    if (!readLongs(row, stageCount)) return false;
+    if (!readLongs(row, stageTables.stageCount)) return false;
     freeBlock(slots);
     slots = nullptr;
-    if (!allocateReadArray(&slots, stageCount)) return false;
-    for (int32_t s = 0; s < stageCount; s++) slots[s] = lookup(row[s]);
+    if (!allocateReadArray(&slots, stageTables.stageCount)) return false;
+    for (int32_t s = 0; s < stageTables.stageCount; s++) slots[s] = lookup(row[s]);
     return true;
 }
 
@@ -375,8 +376,8 @@ bool fillSlotRow(T* own, T**& slots) {
     if (!own) return true;
     freeBlock(slots);
     slots = nullptr;
-    if (!allocateReadArray(&slots, stageCount)) return false;
-    for (int32_t s = 0; s < stageCount; s++) slots[s] = own;
+    if (!allocateReadArray(&slots, stageTables.stageCount)) return false;
+    for (int32_t s = 0; s < stageTables.stageCount; s++) slots[s] = own;
     return true;
 }
 
@@ -386,7 +387,7 @@ bool readStageSlotRows() {
     if (modelFileState.modelFileVersion <= 37) {
         for (int32_t i = 0; i < readElementCount; i++)
             if (!fillSlotRow(readElementList[i]->propertySet, readElementList[i]->stagePropertySets)) return false;
-    } else if (!fitsInModelData(readElementCount, 4LL * stageCount)) {
+    } else if (!fitsInModelData(readElementCount, 4LL * stageTables.stageCount)) {
         return false;
     }
     for (int32_t i = 0; i < readElementCount && modelFileState.modelFileVersion > 37; i++)
@@ -439,20 +440,21 @@ bool readStageOptionTables() {
     double reals[stageSlotCount];
     if (nonlinearTablesKept())
         for (int k = 0; k < 2; k++) {
-            if (!readShorts(shorts, stageCount)) return false;
-            for (int32_t s = 0; s < stageCount; s++) stageTable[s]->nonlinearOptions[k] = shorts[s];
+            if (!readShorts(shorts, stageTables.stageCount)) return false;
+            for (int32_t s = 0; s < stageTables.stageCount; s++)
+                stageTables.stageTable[s]->nonlinearOptions[k] = shorts[s];
         }
     if (transientTablesKept()) {
-        if (!readShorts(shorts, stageCount)) return false;
-        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->stepCount = shorts[s];
-        if (!readShorts(shorts, stageCount)) return false;
-        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->outputInterval = shorts[s];
-        if (!readReals(reals, stageCount)) return false;
-        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->initialTimeStep = reals[s];
+        if (!readShorts(shorts, stageTables.stageCount)) return false;
+        for (int32_t s = 0; s < stageTables.stageCount; s++) stageTables.stageTable[s]->stepCount = shorts[s];
+        if (!readShorts(shorts, stageTables.stageCount)) return false;
+        for (int32_t s = 0; s < stageTables.stageCount; s++) stageTables.stageTable[s]->outputInterval = shorts[s];
+        if (!readReals(reals, stageTables.stageCount)) return false;
+        for (int32_t s = 0; s < stageTables.stageCount; s++) stageTables.stageTable[s]->initialTimeStep = reals[s];
         // Per-stage factors came with version 209; before, every stage takes the model's.
-        for (int32_t s = 0; s < stageCount; s++) reals[s] = timeIncrementFactor;
-        if (modelFileState.modelFileVersion >= 209 && !readReals(reals, stageCount)) return false;
-        for (int32_t s = 0; s < stageCount; s++) stageTable[s]->timeStepFactor = reals[s];
+        for (int32_t s = 0; s < stageTables.stageCount; s++) reals[s] = timeIncrementFactor;
+        if (modelFileState.modelFileVersion >= 209 && !readReals(reals, stageTables.stageCount)) return false;
+        for (int32_t s = 0; s < stageTables.stageCount; s++) stageTables.stageTable[s]->timeStepFactor = reals[s];
     }
     return true;
 }
@@ -460,8 +462,8 @@ bool readStageOptionTables() {
 bool readGeotechnicalStages(int32_t rows, int32_t columns) {
     int16_t m;
     if (!readShorts(&m, 1) || m < 4 || m > 30) return false;
-    for (int32_t s = 0; s < stageCount; s++) {
-        Stage* stage = stageTable[s];
+    for (int32_t s = 0; s < stageTables.stageCount; s++) {
+        Stage* stage = stageTables.stageTable[s];
         int16_t v[30] = {};
         if (!readShorts(v, m) || v[0] < 0) return false;
         stage->stepCount = v[0];
@@ -492,7 +494,7 @@ bool validMethod(int32_t code) { return code >= gravityLoad && code <= depthTabl
 bool validDirection(int32_t code) { return code >= 0 && code <= 2; }
 
 void takeVerticalDirection(int32_t direction) {
-    inSituStressField.verticalDirection = (int16_t)direction;
+    inSituStress.inSituStressField.verticalDirection = (int16_t)direction;
     analysisSettings.gravityDirection = (int16_t)direction;
 }
 
@@ -500,7 +502,7 @@ bool readInSituReals(int32_t n) {
     if (n < 0 || n > 30) return false;
     double values[30];
     if (!readReals(values, n)) return false;
-    InSituStressField& f = inSituStressField;
+    InSituStressField& f = inSituStress.inSituStressField;
     double* targets[stepParameterCount] = {&f.gravityAcceleration, &f.horizontalFactor1, &f.horizontalFactor2,
                                            &f.datumLevel};
     for (int32_t i = 0; i < n && i < stepParameterCount; i++) *targets[i] = values[i];
@@ -512,15 +514,15 @@ bool readInSituReals(int32_t n) {
 // ---- Section entry points ----------------------------------------------------------
 
 bool writeStageSection() {
-    for (int32_t s = 0; s < stageCount; s++) cleanStageLists(stageTable[s]);
+    for (int32_t s = 0; s < stageTables.stageCount; s++) cleanStageLists(stageTables.stageTable[s]);
     // The cleaning numbered the tables again: the set numbers stay as the save set them.
     numberModelRecords();
     int32_t h[headWords] = {};
     int32_t first = firstWrittenStage(), k = writtenStageCount();
     h[0] = k;
-    const InSituStressField& f = inSituStressField;
+    const InSituStressField& f = inSituStress.inSituStressField;
     h[1] = analysisSettings.gravityDirection;
-    h[2] = nextStageSerial;
+    h[2] = stageTables.nextStageSerial;
     h[3] = f.rowCount;
     h[4] = f.tableEdited ? 1 : 0;
     h[5] = f.method;
@@ -530,7 +532,7 @@ bool writeStageSection() {
     h[29] = stepParameterCount;
     bool geotechnical = isGeotechnicalVariant();
     bool sound = writeLongs(h, headWords) && writeInSituReals() && (geotechnical || writeInSituRows());
-    for (int32_t s = first; s < first + k && sound; s++) sound = writeStage(stageTable[s]);
+    for (int32_t s = first; s < first + k && sound; s++) sound = writeStage(stageTables.stageTable[s]);
     if (k > 0) sound = sound && writeStageSlotRows();
     sound = sound && writeStageOptionTables();
     if (geotechnical) sound = sound && writeGeotechnicalStages();
@@ -538,7 +540,7 @@ bool writeStageSection() {
 }
 
 bool writeStepData() {
-    const InSituStressField& f = inSituStressField;
+    const InSituStressField& f = inSituStress.inSituStressField;
     int32_t h[headWords] = {};
     h[0] = analysisSettings.gravityDirection;
     h[1] = f.rowCount;
@@ -559,7 +561,7 @@ static bool readStageSectionHead(int32_t* h) {
     if (h[0] < 0 || h[0] > stageSlotCount || !validDirection(h[1]) || !validMethod(h[5])) return false;
     int32_t rows = h[3], values = h[7];
     if (!checkedInSituShape(rows, values)) return false;
-    InSituStressField& f = inSituStressField;
+    InSituStressField& f = inSituStress.inSituStressField;
     // Saves of earlier builds held no in-situ words here and wrote 0 for the next stage
     // serial, which a save of stages never writes now: their 0 is no choice of X.
     bool earlierHead = h[0] > 0 && h[2] == 0;
@@ -591,21 +593,22 @@ bool readStageSection() {
     const int32_t rows = h[3], values = h[7];
     bool geotechnical = isGeotechnicalVariant();
     if (!fitsInModelData(h[0], leastSetNameBytes() + 4 * headWords)) return false;
-    nextStageSerial = h[2] > 0 && h[2] <= INT16_MAX ? (int16_t)h[2] : 0;
+    stageTables.nextStageSerial = h[2] > 0 && h[2] <= INT16_MAX ? (int16_t)h[2] : 0;
     for (int32_t s = 0; s < h[0]; s++) {
         Stage* stage = allocateStage();
-        stageTable[s] = stage;
-        stageCount = (int16_t)(s + 1);
+        stageTables.stageTable[s] = stage;
+        stageTables.stageCount = (int16_t)(s + 1);
         if (!readStage(stage)) return false;
-        if (stage->serialNumber >= nextStageSerial) nextStageSerial = (int16_t)(stage->serialNumber + 1);
+        if (stage->serialNumber >= stageTables.nextStageSerial)
+            stageTables.nextStageSerial = (int16_t)(stage->serialNumber + 1);
     }
-    if (stageCount > 0 && !readStageSlotRows()) return false;
+    if (stageTables.stageCount > 0 && !readStageSlotRows()) return false;
     clearLineElementPropertiesOutsideStage();
     if (!readStageOptionTables()) return false;
     if (geotechnical && !readGeotechnicalStages(rows, values)) return false;
-    if (stageCount > 0) {
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+    if (stageTables.stageCount > 0) {
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
     }
     return true;
 }
@@ -615,7 +618,7 @@ bool readStepData() {
     if (!readLongs(h, headWords)) return false;
     int32_t rows = h[1], values = h[4];
     if (!validDirection(h[0]) || !validMethod(h[2]) || !checkedInSituShape(rows, values)) return false;
-    InSituStressField& f = inSituStressField;
+    InSituStressField& f = inSituStress.inSituStressField;
     takeVerticalDirection(h[0]);
     f.method = (int16_t)h[2];
     f.referenceIsGroundSurface = (h[3] & 0xff) != 0;

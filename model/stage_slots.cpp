@@ -3,7 +3,7 @@
 // and each operation is applied to the pairs in turn.
 #include "model/stage_slots.h"
 
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -28,17 +28,17 @@ template <typename T>
 void applyToPair(const Operation& op, T*& live, T**& slots) {
     switch (op.kind) {
     case storeOperation:
-        if (slots) slots[currentStageIndex] = live;
+        if (slots) slots[stageTables.currentStageIndex] = live;
         break;
     case loadOperation:
-        if (slots) live = slots[currentStageIndex];
+        if (slots) live = slots[stageTables.currentStageIndex];
         break;
     case growOperation:
         if (slots) {
-            slots = reallocateArray(slots, stageCount);
-            slots[stageCount - 1] = nullptr;
+            slots = reallocateArray(slots, stageTables.stageCount);
+            slots[stageTables.stageCount - 1] = nullptr;
         } else if (live || op.alwaysHasSlots) {
-            slots = allocateArray<T*>(stageCount);
+            slots = allocateArray<T*>(stageTables.stageCount);
         }
         break;
     case moveOperation:
@@ -51,8 +51,8 @@ void applyToPair(const Operation& op, T*& live, T**& slots) {
     case rotateOperation:
         if (slots) {
             T* taken = slots[op.from];
-            for (int32_t i = op.from; i < stageCount - 1; i++) slots[i] = slots[i + 1];
-            slots[stageCount - 1] = taken;
+            for (int32_t i = op.from; i < stageTables.stageCount - 1; i++) slots[i] = slots[i + 1];
+            slots[stageTables.stageCount - 1] = taken;
         }
         break;
     case freeOperation:
@@ -138,16 +138,16 @@ void applyToDefinitions(const Operation& op, T*& array, int32_t& count, T& live,
                         void (*clear)(T&)) {
     switch (op.kind) {
     case storeOperation:
-        if (array && currentStageIndex < count) copy(array[currentStageIndex], live);
+        if (array && stageTables.currentStageIndex < count) copy(array[stageTables.currentStageIndex], live);
         break;
     case loadOperation:
-        if (array && currentStageIndex < count) copy(live, array[currentStageIndex]);
+        if (array && stageTables.currentStageIndex < count) copy(live, array[stageTables.currentStageIndex]);
         break;
     case growOperation:
-        if (count < stageCount) {
-            array = reallocateArray(array, stageCount);
-            for (int32_t i = count; i < stageCount; i++) array[i] = T{};
-            count = stageCount;
+        if (count < stageTables.stageCount) {
+            array = reallocateArray(array, stageTables.stageCount);
+            for (int32_t i = count; i < stageTables.stageCount; i++) array[i] = T{};
+            count = stageTables.stageCount;
         }
         break;
     case moveOperation:
@@ -158,10 +158,10 @@ void applyToDefinitions(const Operation& op, T*& array, int32_t& count, T& live,
         }
         break;
     case rotateOperation:
-        if (array && stageCount <= count) {
+        if (array && stageTables.stageCount <= count) {
             T taken = array[op.from];
-            for (int32_t i = op.from; i < stageCount - 1; i++) array[i] = array[i + 1];
-            array[stageCount - 1] = taken;
+            for (int32_t i = op.from; i < stageTables.stageCount - 1; i++) array[i] = array[i + 1];
+            array[stageTables.stageCount - 1] = taken;
         }
         break;
     case freeOperation:
@@ -173,19 +173,19 @@ void applyToDefinitions(const Operation& op, T*& array, int32_t& count, T& live,
 }
 
 void applyToWaterTables(const Operation& op) {
-    if (!analysisSettings.staged || !waterTableDefined) return;
-    applyToDefinitions(op, waterTableData.waterTables, waterTableData.waterTableCount, liveWaterTable,
-                       copyWaterTableDefinition, clearWaterTableDefinition);
+    if (!analysisSettings.staged || !waterTable.waterTableDefined) return;
+    applyToDefinitions(op, waterTable.waterTableData.waterTables, waterTable.waterTableData.waterTableCount,
+                       liveWaterTable, copyWaterTableDefinition, clearWaterTableDefinition);
 }
 
 void applyToRainfalls(const Operation& op) {
-    if (!analysisSettings.staged || !waterTableData.rainfallOn) return;
-    applyToDefinitions(op, waterTableData.rainfalls, waterTableData.rainfallCount, liveRainfall, copyRainfallDefinition,
-                       clearRainfallDefinition);
+    if (!analysisSettings.staged || !waterTable.waterTableData.rainfallOn) return;
+    applyToDefinitions(op, waterTable.waterTableData.rainfalls, waterTable.waterTableData.rainfallCount, liveRainfall,
+                       copyRainfallDefinition, clearRainfallDefinition);
 }
 
 bool elementFamiliesActive() {
-    return analysisSettings.staged && currentStageIndex >= 0 && stageCount > 0;
+    return analysisSettings.staged && stageTables.currentStageIndex >= 0 && stageTables.stageCount > 0;
 }
 
 // Every family in the fixed order, the second-field properties only in coupled models.
@@ -210,7 +210,9 @@ bool curveInStage(const Stage* stage, const Curve* curve) {
 }  // namespace
 
 void applyStageActivation(int16_t mode) {
-    if (!analysisSettings.staged || currentStageIndex < 0 || currentStageIndex >= stageCount) return;
+    if (!analysisSettings.staged || stageTables.currentStageIndex < 0 ||
+        stageTables.currentStageIndex >= stageTables.stageCount)
+        return;
     Operation op = {mode == 0 ? storeOperation : loadOperation, 0, 0, false};
     applyToFamily(boundaryFamily, op);
     if (elementFamiliesActive()) {
@@ -224,12 +226,12 @@ void applyStageActivation(int16_t mode) {
 }
 
 void applyStageActivationToElements(int16_t mode) {
-    if (!elementFamiliesActive() || currentStageIndex >= stageCount) return;
+    if (!elementFamiliesActive() || stageTables.currentStageIndex >= stageTables.stageCount) return;
     applyToFamily(propertyFamily, Operation{mode == 0 ? storeOperation : loadOperation, 0, 0, true});
 }
 
 void growStageSlots() {
-    if (stageCount <= 0) return;
+    if (stageTables.stageCount <= 0) return;
     applyToAllFamilies(Operation{growOperation, 0, 0, false});
 }
 
@@ -255,22 +257,23 @@ void freeStageSlots() {
 }
 
 void growOneElementPropertySlots(Element* element) {
-    if (!analysisSettings.staged || stageCount <= 0) return;
+    if (!analysisSettings.staged || stageTables.stageCount <= 0) return;
     Operation op = {growOperation, 0, 0, true};
     applyToPair(op, element->propertySet, element->stagePropertySets);
     if (analysisSettings.coupled) applyToPair(op, element->secondFieldPropertySet, element->stageSecondFieldPropertySets);
 }
 
 void clearElementPropertySlots(Element* element) {
-    for (int32_t i = 0; element->stagePropertySets && i < stageCount; i++) element->stagePropertySets[i] = nullptr;
-    for (int32_t i = 0; element->stageSecondFieldPropertySets && i < stageCount; i++)
+    for (int32_t i = 0; element->stagePropertySets && i < stageTables.stageCount; i++)
+        element->stagePropertySets[i] = nullptr;
+    for (int32_t i = 0; element->stageSecondFieldPropertySets && i < stageTables.stageCount; i++)
         element->stageSecondFieldPropertySets[i] = nullptr;
 }
 
 void clearLineElementPropertiesOutsideStage() {
-    for (int16_t stage = 0; stage < stageCount; stage++) {
+    for (int16_t stage = 0; stage < stageTables.stageCount; stage++) {
         for (int32_t c = 0; c < modelTables.curveCount; c++) {
-            if (curveInStage(stageTable[stage], modelTables.curveTable[c])) continue;
+            if (curveInStage(stageTables.stageTable[stage], modelTables.curveTable[c])) continue;
             for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
                 for (int32_t i = 0; i < segment->lineElementCount; i++) {
                     Element* e = segment->lineElements[i];
@@ -283,14 +286,14 @@ void clearLineElementPropertiesOutsideStage() {
 }
 
 void allocateElementPropertySlots() {
-    if (stageCount <= 0) return;
+    if (stageTables.stageCount <= 0) return;
     forEachMeshElement([](Element* e) {
         freeBlock(e->stageSecondFieldPropertySets);
-        e->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageCount);
+        e->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
     });
 }
 
 void swapElementPropertyFields() {
-    if (stageCount <= 0) return;
+    if (stageTables.stageCount <= 0) return;
     forEachMeshElement([](Element* e) { std::swap(e->stagePropertySets, e->stageSecondFieldPropertySets); });
 }

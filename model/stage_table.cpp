@@ -3,30 +3,26 @@
 // creation, deletion or clear frees it, so that a deletion can be undone.
 #include "model/stage_table.h"
 
-#include "attributes/boundary_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
 #include "exchange/sibling_solvers.h"
-#include "graphics/model_drawing.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_slots.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <cstdio>
 #include <cstring>
 
-Stage* stageTable[stageSlotCount];
-int16_t stageCount = 0;
-int16_t nextStageSerial = 0;
-Stage* currentStage = nullptr;
-int16_t currentStageIndex = -1;
+StageTables stageTables;
 int16_t stageViewMode = 14;
 uint8_t stageWindowPresent = 0;
 uint8_t stageWindowExpanded = 1;
@@ -120,121 +116,123 @@ void initialiseStageFrom(const Stage* source, Stage* stage) {
 }
 
 void freeParkedStages() {
-    for (int32_t i = stageCount; i < stageSlotCount && stageTable[i]; i++) {
-        freeStage(stageTable[i]);
-        stageTable[i] = nullptr;
+    for (int32_t i = stageTables.stageCount; i < stageSlotCount && stageTables.stageTable[i]; i++) {
+        freeStage(stageTables.stageTable[i]);
+        stageTables.stageTable[i] = nullptr;
     }
 }
 
 static void redrawAfterStageChange() {
-    redrawGraphicView(-1, false, false);
+    requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false);
 }
 
 bool createStage() {
     freeParkedStages();
-    if (stageCount >= stageSlotCount) {
+    if (stageTables.stageCount >= stageSlotCount) {
         showNoticeFormat("No more than %d stages can be defined.", stageSlotCount);
         return false;
     }
     Stage* stage = allocateStage();
     stage->createdFlag = 1;
-    stage->serialNumber = nextStageSerial++;
-    if (currentStage) {
+    stage->serialNumber = stageTables.nextStageSerial++;
+    if (stageTables.currentStage) {
         stage->assumedInSituStress = 0;
         stage->clearDisplacements = 0;
     } else {
-        stage->assumedInSituStress = inSituStressDefined ? 1 : 0;
+        stage->assumedInSituStress = inSituStress.inSituStressDefined ? 1 : 0;
         stage->clearDisplacements = 1;
     }
     stage->stepwiseRelaxation = analysisSettings.analysisDimension == 2 ? 1 : 0;
     stage->clearStressIfPropertyChanged = 0;
-    initialiseStageFrom(currentStage, stage);
+    initialiseStageFrom(stageTables.currentStage, stage);
 
-    int16_t index = currentStage ? (int16_t)(currentStageIndex + 1) : 0;
-    for (int32_t i = stageCount; i > index; i--) stageTable[i] = stageTable[i - 1];
-    stageTable[index] = stage;
-    stageCount++;
-    currentStage = stage;
-    currentStageIndex = index;
+    int16_t index = stageTables.currentStage ? (int16_t)(stageTables.currentStageIndex + 1) : 0;
+    for (int32_t i = stageTables.stageCount; i > index; i--) stageTables.stageTable[i] = stageTables.stageTable[i - 1];
+    stageTables.stageTable[index] = stage;
+    stageTables.stageCount++;
+    stageTables.currentStage = stage;
+    stageTables.currentStageIndex = index;
     assignUniqueStageName(stage, isGeotechnicalVariant() ? index : index + 1);
 
     growStageSlots();
-    moveStageSlots((int16_t)(stageCount - 1), index);
+    moveStageSlots((int16_t)(stageTables.stageCount - 1), index);
     applyStageActivation(0);
     return true;
 }
 
 void removeStageAt(int16_t index) {
-    if (stageCount == 0 || index < 0 || index >= stageCount) return;
+    if (stageTables.stageCount == 0 || index < 0 || index >= stageTables.stageCount) return;
     freeParkedStages();
-    for (int16_t i = 0; i < stageCount; i++) stageTable[i]->tablePosition = i;
+    for (int16_t i = 0; i < stageTables.stageCount; i++) stageTables.stageTable[i]->tablePosition = i;
     rotateStageSlots(index);
-    Stage* removed = stageTable[index];
-    for (int32_t i = index; i < stageCount - 1; i++) stageTable[i] = stageTable[i + 1];
-    stageCount--;
-    stageTable[stageCount] = removed;
+    Stage* removed = stageTables.stageTable[index];
+    for (int32_t i = index; i < stageTables.stageCount - 1; i++)
+        stageTables.stageTable[i] = stageTables.stageTable[i + 1];
+    stageTables.stageCount--;
+    stageTables.stageTable[stageTables.stageCount] = removed;
 }
 
 void deleteCurrentStage() {
-    if (stageCount < 2 || !currentStage) return;
+    if (stageTables.stageCount < 2 || !stageTables.currentStage) return;
     applyStageActivation(0);
-    int16_t oldIndex = currentStageIndex;
+    int16_t oldIndex = stageTables.currentStageIndex;
     removeStageAt(oldIndex);
-    currentStage = stageTable[oldIndex < stageCount ? oldIndex : stageCount - 1];
-    currentStageIndex = (int16_t)findStageIndex(currentStage);
+    stageTables.currentStage =
+        stageTables.stageTable[oldIndex < stageTables.stageCount ? oldIndex : stageTables.stageCount - 1];
+    stageTables.currentStageIndex = (int16_t)findStageIndex(stageTables.currentStage);
     applyStageActivation(1);
     toolState[wordLastAction] = stageDeletedAction;
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     redrawAfterStageChange();
 }
 
 void restoreStageOrder() {
-    int16_t oldCount = stageCount;
+    int16_t oldCount = stageTables.stageCount;
     int16_t restored = 0;
-    while (restored < stageSlotCount && stageTable[restored]) restored++;
-    stageCount = restored;
-    for (int16_t j = 0; j < stageCount; j++) {
+    while (restored < stageSlotCount && stageTables.stageTable[restored]) restored++;
+    stageTables.stageCount = restored;
+    for (int16_t j = 0; j < stageTables.stageCount; j++) {
         int16_t found = -1;
-        for (int16_t i = j; i < stageCount; i++) {
-            if (stageTable[i]->tablePosition == j) {
+        for (int16_t i = j; i < stageTables.stageCount; i++) {
+            if (stageTables.stageTable[i]->tablePosition == j) {
                 found = i;
                 break;
             }
         }
         // A position no stage carries leaves the order as it stands.
         if (found <= j) continue;
-        Stage* moved = stageTable[found];
-        for (int16_t i = found; i > j; i--) stageTable[i] = stageTable[i - 1];
-        stageTable[j] = moved;
+        Stage* moved = stageTables.stageTable[found];
+        for (int16_t i = found; i > j; i--) stageTables.stageTable[i] = stageTables.stageTable[i - 1];
+        stageTables.stageTable[j] = moved;
         moveStageSlots(found, j);
     }
-    if (stageCount == oldCount) return;
+    if (stageTables.stageCount == oldCount) return;
     // Store the live attributes under the current stage's new index, then make the
     // last stage current.
-    if (currentStage) {
-        currentStageIndex = findStageIndex(currentStage);
+    if (stageTables.currentStage) {
+        stageTables.currentStageIndex = findStageIndex(stageTables.currentStage);
         applyStageActivation(0);
     }
-    currentStageIndex = (int16_t)(stageCount - 1);
-    currentStage = stageTable[currentStageIndex];
+    stageTables.currentStageIndex = (int16_t)(stageTables.stageCount - 1);
+    stageTables.currentStage = stageTables.stageTable[stageTables.currentStageIndex];
     applyStageActivation(1);
     redrawAfterStageChange();
 }
 
 void clearStageTable() {
-    nextStageSerial = 0;
-    stageCount = 0;
+    stageTables.nextStageSerial = 0;
+    stageTables.stageCount = 0;
     freeParkedStages();
     freeStageSlots();
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
 }
 
 void resetStageModule() {
     stageWindowPresent = 0;
-    for (int32_t i = stageCount; i < stageSlotCount; i++) stageTable[i] = nullptr;
+    for (int32_t i = stageTables.stageCount; i < stageSlotCount; i++) stageTables.stageTable[i] = nullptr;
     stageViewMode = 14;
-    currentStageIndex = 0;
-    currentStage = nullptr;
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = nullptr;
     stageWindowExpanded = 1;
     // The model's gravity and the unit conversion do not exist yet, so G takes the
     // unconverted factor.
@@ -245,21 +243,27 @@ void resetStages() {
     resetStageModule();
 }
 
+void resetStageTables() {
+    for (Stage*& stage : stageTables.stageTable) freeStage(stage);
+    stageTables = StageTables{};
+    resetStageTable();
+}
+
 void selectFirstStageAfterLoad() {
-    if (analysisSettings.staged && stageCount > 0) currentStageIndex = 0;
+    if (analysisSettings.staged && stageTables.stageCount > 0) stageTables.currentStageIndex = 0;
 }
 
 int16_t findStageIndex(const Stage* stage) {
     if (!stage) return -1;
-    for (int16_t i = 0; i < stageCount; i++) {
-        if (stageTable[i] == stage) return i;
+    for (int16_t i = 0; i < stageTables.stageCount; i++) {
+        if (stageTables.stageTable[i] == stage) return i;
     }
     return -1;
 }
 
 void stampLoadSetStage(LoadSet* set) {
     if (!analysisSettings.staged) return;
-    set->stageIndex = stageWindowPresent && currentStage ? currentStageIndex : 0;
+    set->stageIndex = stageWindowPresent && stageTables.currentStage ? stageTables.currentStageIndex : 0;
 }
 
 void assignUniqueStageName(Stage* stage, int32_t number) {
@@ -271,8 +275,9 @@ void assignUniqueStageName(Stage* stage, int32_t number) {
             snprintf(candidate, sizeof candidate, "Sq%d%c", (int)number, 'A' + letter - 1);
         size_t length = strlen(candidate);
         bool taken = false;
-        for (int32_t i = 0; i < stageCount && !taken; i++) {
-            if (stageTable[i] && stageTable[i] != stage && strncmp(stageTable[i]->name, candidate, length) == 0)
+        for (int32_t i = 0; i < stageTables.stageCount && !taken; i++) {
+            if (stageTables.stageTable[i] && stageTables.stageTable[i] != stage &&
+                strncmp(stageTables.stageTable[i]->name, candidate, length) == 0)
                 taken = true;
         }
         if (!taken) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/stage_run_table.h"
+
 struct Node;
 struct Element;
 struct Curve;
@@ -60,11 +62,17 @@ struct Stage {
     double relaxationRows[relaxationRowLimit][3];
 };
 
-extern Stage* stageTable[stageSlotCount];
-extern int16_t stageCount;
-extern int16_t nextStageSerial;
-extern Stage* currentStage;             // null when no stage is current
-extern int16_t currentStageIndex;       // -1 none yet; kept while currentStage is null
+// The stages of the model with the table of its stored runs: one unit, set aside, reset
+// and restored with the model.
+struct StageTables {
+    Stage* stageTable[stageSlotCount];
+    int16_t stageCount;
+    int16_t nextStageSerial;
+    Stage* currentStage;                // null when no stage is current
+    int16_t currentStageIndex = -1;     // -1 none yet; kept while currentStage is null
+    StageRunTable stageRunTable;
+};
+extern StageTables stageTables;
 extern int16_t stageViewMode;           // 14: all objects
 extern uint8_t stageWindowPresent;
 extern uint8_t stageWindowExpanded;
@@ -90,3 +98,6 @@ void assignUniqueStageName(Stage* stage, int32_t number);
 void freeStage(Stage* stage);
 // Start-of-model reset kept under the start-up sequence's name.
 void resetStages();
+// The stage tables of a new model: every stage record freed, none current, and the run
+// table as resetStageTable leaves it.
+void resetStageTables();

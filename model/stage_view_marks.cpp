@@ -2,7 +2,7 @@
 // drawing of staged models reads.
 #include "model/stage_view_marks.h"
 
-#include "graphics/display_filters.h"
+#include "graphics/views/display_filters.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -51,9 +51,9 @@ void showEverything() {
 }
 
 const Stage* neighbourStage(int16_t step) {
-    int32_t index = currentStageIndex + step;
-    if (index < 0 || index >= stageCount) return currentStage;
-    return stageTable[index];
+    int32_t index = stageTables.currentStageIndex + step;
+    if (index < 0 || index >= stageTables.stageCount) return stageTables.currentStage;
+    return stageTables.stageTable[index];
 }
 
 }  // namespace
@@ -129,11 +129,11 @@ void markAllObjectsShown() {
 }
 
 void markObjectsShownForStageView() {
-    if (!currentStage) {
+    if (!stageTables.currentStage) {
         markAllObjectsShown();
         return;
     }
-    bool first = currentStageIndex <= 0;
+    bool first = stageTables.currentStageIndex <= 0;
     switch (stageViewMode) {
     case stageViewAll:
         markAllObjectsShown();
@@ -142,14 +142,14 @@ void markObjectsShownForStageView() {
     case stageViewPrevious:
     case stageViewNext:
         clearShownMarks();
-        markStageObjectsShown(stageViewMode == stageViewCurrent ? currentStage
+        markStageObjectsShown(stageViewMode == stageViewCurrent ? stageTables.currentStage
                               : stageViewMode == stageViewPrevious ? neighbourStage(-1)
                                                                     : neighbourStage(1),
                               true);
         break;
     case stageViewIncluded:
         clearShownMarks();
-        markStageObjectsShown(currentStage, true);
+        markStageObjectsShown(stageTables.currentStage, true);
         if (!first) markStageObjectsShown(neighbourStage(-1), false);
         propagateShownMarks();
         break;
@@ -157,11 +157,11 @@ void markObjectsShownForStageView() {
     case stageViewExcluded:
         if (stageViewMode == stageViewReverse || first) {
             showEverything();
-            markStageObjectsShown(currentStage, false);
+            markStageObjectsShown(stageTables.currentStage, false);
         } else {
             clearShownMarks();
             markStageObjectsShown(neighbourStage(-1), true);
-            markStageObjectsShown(currentStage, false);
+            markStageObjectsShown(stageTables.currentStage, false);
         }
         propagateShownMarks();
         break;
@@ -173,9 +173,10 @@ void markObjectsShownForStageView() {
 void markStageObjectsForLoads(int16_t mode) {
     clearShownMarks();
     if (mode == stageViewCurrent) {
-        markStageObjectsShown(currentStage, true);
+        markStageObjectsShown(stageTables.currentStage, true);
     } else if (mode == stageViewIncluded) {
-        markStageObjectsShown(currentStage, true);
-        if (currentStageIndex > 0) markStageObjectsShown(stageTable[currentStageIndex - 1], false);
+        markStageObjectsShown(stageTables.currentStage, true);
+        if (stageTables.currentStageIndex > 0)
+            markStageObjectsShown(stageTables.stageTable[stageTables.currentStageIndex - 1], false);
     }
 }

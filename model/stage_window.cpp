@@ -4,13 +4,12 @@
 // LEAST: the in-situ stress dialog behind "Edit" is not built.
 #include "model/stage_window.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/results_discard.h"
-#include "attributes/attribute_windows.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/view_aids.h"
-#include "graphics/views.h"
+#include "analysis/options/results_discard.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/views.h"
+#include "model/model_file_layout.h"
 #include "results/result_windows.h"
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
@@ -32,12 +31,13 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
 #include "shell/object_list_window.h"
-#include "shell/tool_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -171,7 +171,7 @@ bool ask(const char* action) {
     return confirmDiscardResults(0, action, 0);
 }
 
-void setModified() { modelModifiedFlag = 1; }
+void setModified() { modelFileState.modelModifiedFlag = 1; }
 
 bool startingTimeShown() {
     const AnalysisSettings& s = analysisSettings;
@@ -184,12 +184,12 @@ void fillStageSelector() {
     WindowRef combo = getDialogItem(stageWindow, stageSelector);
     clearControlStrings(combo);
     int first = isGeotechnicalVariant() ? 0 : 1;
-    for (int16_t i = 0; i < stageCount; i++) {
+    for (int16_t i = 0; i < stageTables.stageCount; i++) {
         char text[16];
         snprintf(text, sizeof text, "%d", i + first);
         addControlString(combo, text);
     }
-    setControlSelection(combo, currentStageIndex);
+    setControlSelection(combo, stageTables.currentStageIndex);
 }
 
 void fillListKindCombo() {
@@ -203,7 +203,7 @@ void fillListKindCombo() {
 }
 
 bool isStageTouchedBySelection(bool inside) {
-    const Stage* stage = currentStage;
+    const Stage* stage = stageTables.currentStage;
     switch (objectListPanelKind()) {
     case 1:
         for (int32_t i = 0; i < modelTables.curveCount; i++) {
@@ -241,14 +241,14 @@ void showListPanel() {
     initialiseObjectListPanel(stageWindow, objectListBox);
 }
 
-void redrawViews() { redrawGraphicView(-1, false, false); }
+void redrawViews() { requestRedraw(viewRedrawGraphic, redrawKindCurrentDisplay, false, false); }
 
 void setStageName() {
     char text[256] = {};
     getDialogItemText(stageWindow, nameField, text);
     text[stageNameLength - 1] = 0;
-    if (strcmp(currentStage->name, text) == 0) return;
-    snprintf(currentStage->name, stageNameLength, "%s", text);
+    if (strcmp(stageTables.currentStage->name, text) == 0) return;
+    snprintf(stageTables.currentStage->name, stageNameLength, "%s", text);
     setModified();
 }
 
@@ -319,26 +319,26 @@ void updateStageWindowLayout(bool mayMove) {
 }
 
 void refreshStageWindow() {
-    if (!stageWindow || currentStageIndex < 0 || !currentStage) return;
+    if (!stageWindow || stageTables.currentStageIndex < 0 || !stageTables.currentStage) return;
     StageControlsFilling filling;
     WindowRef w = stageWindow;
-    if (currentStageIndex > 0) enableDialogItem(w, 15);
+    if (stageTables.currentStageIndex > 0) enableDialogItem(w, 15);
     else disableDialogItem(w, 15);
-    if (currentStageIndex < stageCount - 1) enableDialogItem(w, 16);
+    if (stageTables.currentStageIndex < stageTables.stageCount - 1) enableDialogItem(w, 16);
     else disableDialogItem(w, 16);
-    setDialogItemText(w, nameField, currentStage->name);
-    setControlSelection(getDialogItem(w, stageSelector), currentStageIndex);
+    setDialogItemText(w, nameField, stageTables.currentStage->name);
+    setControlSelection(getDialogItem(w, stageSelector), stageTables.currentStageIndex);
     updateIncludeExcludeButtons();
-    setDialogItemReal(w, startingTimeField, currentStage->startTime);
+    setDialogItemReal(w, startingTimeField, stageTables.currentStage->startTime);
     checkRadioButton(w, firstViewRadio, lastViewRadio, stageViewMode);
-    setCheckBox(w, clearStressBox, currentStage->clearStressIfPropertyChanged != 0);
-    setCheckBox(w, clearDisplacementBox, currentStage->clearDisplacements != 0);
-    setCheckBox(w, inSituBox, currentStage->assumedInSituStress != 0);
-    setCheckBox(w, relaxationBox, currentStage->stepwiseRelaxation != 0);
+    setCheckBox(w, clearStressBox, stageTables.currentStage->clearStressIfPropertyChanged != 0);
+    setCheckBox(w, clearDisplacementBox, stageTables.currentStage->clearDisplacements != 0);
+    setCheckBox(w, inSituBox, stageTables.currentStage->assumedInSituStress != 0);
+    setCheckBox(w, relaxationBox, stageTables.currentStage->stepwiseRelaxation != 0);
     if (!isPreAndPostProcessingVariant()) {
-        if (currentStage->assumedInSituStress) enableDialogItem(w, inSituEdit);
+        if (stageTables.currentStage->assumedInSituStress) enableDialogItem(w, inSituEdit);
         else disableDialogItem(w, inSituEdit);
-        if (currentStage->stepwiseRelaxation) enableDialogItem(w, relaxationEdit);
+        if (stageTables.currentStage->stepwiseRelaxation) enableDialogItem(w, relaxationEdit);
         else disableDialogItem(w, relaxationEdit);
     }
     if (isGeotechnicalVariant()) refreshProcessingStatus();
@@ -353,19 +353,19 @@ void enableItem(int16_t item, bool on) {
 
 // The gravity factor field shows the factor only while the switch is on.
 void showGravityFactor(bool enabled) {
-    bool on = enabled && currentStage->gravityFactorOn;
+    bool on = enabled && stageTables.currentStage->gravityFactorOn;
     enableItem(gravityField, on);
-    setDialogItemReal(stageWindow, gravityField, on ? currentStage->gravityFactor : 0.0);
+    setDialogItemReal(stageWindow, gravityField, on ? stageTables.currentStage->gravityFactor : 0.0);
 }
 
 }  // namespace
 
 void refreshProcessingStatus() {
-    if (!stageWindow || !currentStage || !isGeotechnicalVariant()) return;
+    if (!stageWindow || !stageTables.currentStage || !isGeotechnicalVariant()) return;
     StageControlsFilling filling;
     WindowRef w = stageWindow;
-    Stage* stage = currentStage;
-    bool first = currentStageIndex == 0;
+    Stage* stage = stageTables.currentStage;
+    bool first = stageTables.currentStageIndex == 0;
     setCheckBox(w, nonuniformBox, stage->nonuniformIncrements != 0);
     enableItem(incrementRatioEdit, stage->nonuniformIncrements != 0);
     setDialogItemInt(w, incrementCountField, first ? 0 : stage->stepCount);
@@ -404,7 +404,8 @@ namespace {
 double* ratiosKept = nullptr;
 
 int16_t ratioRowsShown() {
-    int16_t n = currentStage && currentStage->incrementRatios ? currentStage->stepCount : 0;
+    int16_t n =
+        stageTables.currentStage && stageTables.currentStage->incrementRatios ? stageTables.currentStage->stepCount : 0;
     return n < ratioRowLimit ? n : ratioRowLimit;
 }
 
@@ -415,7 +416,7 @@ intptr_t incrementRatioProc(WindowRef dialog, uint32_t message, uintptr_t word, 
         int16_t rows = ratioRowsShown();
         for (int16_t r = 0; r < ratioRowLimit; r++) {
             if (r < rows) {
-                setDialogItemReal(dialog, firstRatioField + r, currentStage->incrementRatios[r]);
+                setDialogItemReal(dialog, firstRatioField + r, stageTables.currentStage->incrementRatios[r]);
                 continue;
             }
             hideDialogItem(dialog, firstRatioLabel + r);
@@ -434,7 +435,7 @@ intptr_t incrementRatioProc(WindowRef dialog, uint32_t message, uintptr_t word, 
     if (id >= firstRatioField && id < firstRatioField + ratioRowsShown()) {
         double value;
         if (highWordSigned((intptr_t)word) == notifyEditChange && getDialogItemReal(dialog, id, &value))
-            currentStage->incrementRatios[id - firstRatioField] = value;
+            stageTables.currentStage->incrementRatios[id - firstRatioField] = value;
         return 1;
     }
     if (id == itemOk || id == itemCancel) {
@@ -447,12 +448,14 @@ intptr_t incrementRatioProc(WindowRef dialog, uint32_t message, uintptr_t word, 
 }  // namespace
 
 bool showIncrementRatioDialog() {
-    if (!currentStage || !currentStage->incrementRatios || currentStage->stepCount <= 0) return false;
-    int16_t n = currentStage->stepCount;
+    if (!stageTables.currentStage || !stageTables.currentStage->incrementRatios ||
+        stageTables.currentStage->stepCount <= 0)
+        return false;
+    int16_t n = stageTables.currentStage->stepCount;
     ratiosKept = allocateArray<double>(n);
-    memcpy(ratiosKept, currentStage->incrementRatios, n * sizeof(double));
+    memcpy(ratiosKept, stageTables.currentStage->incrementRatios, n * sizeof(double));
     intptr_t answer = runModalDialog(incrementRatioTemplate, mainFrameWindow, incrementRatioProc);
-    if (answer != 1) memcpy(currentStage->incrementRatios, ratiosKept, n * sizeof(double));
+    if (answer != 1) memcpy(stageTables.currentStage->incrementRatios, ratiosKept, n * sizeof(double));
     else setModified();
     ratiosKept = static_cast<double*>(releaseBlock(ratiosKept));
     return answer == 1;
@@ -465,7 +468,7 @@ void showStartingTimeHelp() {
 }
 
 void updateIncludeExcludeButtons() {
-    if (!stageWindow || !analysisSettings.staged || !currentStage) return;
+    if (!stageWindow || !analysisSettings.staged || !stageTables.currentStage) return;
     if (isStageTouchedBySelection(false)) enableDialogItem(stageWindow, includeButton);
     else disableDialogItem(stageWindow, includeButton);
     if (isStageTouchedBySelection(true)) enableDialogItem(stageWindow, excludeButton);
@@ -475,33 +478,34 @@ void updateIncludeExcludeButtons() {
 void goToStage(int16_t index) {
     if (!analysisSettings.staged) return;
     applyStageActivation(0);
-    currentStageIndex = index;
-    currentStage = index >= 0 && index < stageCount ? stageTable[index] : nullptr;
+    stageTables.currentStageIndex = index;
+    stageTables.currentStage = index >= 0 && index < stageTables.stageCount ? stageTables.stageTable[index] : nullptr;
     // The live attributes become the new stage's before anything else: the next switch
     // stores them into this stage's slots, results shown or not.
     applyStageActivation(1);
     refreshStageWindow();
     markObjectsShownForStageView();
     // A solved model shows the results of the stage's end.
-    if (currentStage && (solutionState == 2 || solutionState == 3) && loadStageStepResults(currentStageIndex))
-        refreshResultDisplay();
+    if (stageTables.currentStage && (analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3) &&
+        loadStageStepResults(stageTables.currentStageIndex))
+        requestRedraw(viewRedrawResults);
     else
         redrawViews();
-    markCurrentStageRow(currentStage ? currentStageIndex : (int16_t)-1);
+    markCurrentStageRow(stageTables.currentStage ? stageTables.currentStageIndex : (int16_t)-1);
 }
 
 void stepStage(int16_t direction) {
-    int16_t target = (int16_t)(currentStageIndex + direction);
-    if (target < 0 || target >= stageCount) return;
+    int16_t target = (int16_t)(stageTables.currentStageIndex + direction);
+    if (target < 0 || target >= stageTables.stageCount) return;
     goToStage(target);
     refreshListPanel();
 }
 
 void initialiseStageWindow() {
     WindowRef w = stageWindow;
-    if (isPreAndPostProcessingVariant() && currentStage) {
-        currentStage->clearDisplacements = 0;
-        currentStage->stepwiseRelaxation = 0;
+    if (isPreAndPostProcessingVariant() && stageTables.currentStage) {
+        stageTables.currentStage->clearDisplacements = 0;
+        stageTables.currentStage->stepwiseRelaxation = 0;
         for (int16_t item : {clearDisplacementBox, relaxationBox, inSituEdit, relaxationEdit, startingTimeField,
                              clearStressBox})
             disableDialogItem(w, item);
@@ -532,16 +536,17 @@ void openStageWindow() {
         return;
     }
     leaveCurrentCommand(commandStageWindow);
-    toolState[wordCurrentCommand] = commandStageWindow;
+    setRunningCommand(commandStageWindow);
     // The drawing grid would lie over the objects picked for the stages.
     gridPlanes.gridShown = 0;
-    if (stageCount == 0) {
-        currentStageIndex = -1;
-        currentStage = nullptr;
+    if (stageTables.stageCount == 0) {
+        stageTables.currentStageIndex = -1;
+        stageTables.currentStage = nullptr;
         if (!createStage()) return;
     }
-    if (currentStageIndex < 0 || currentStageIndex >= stageCount) currentStageIndex = (int16_t)(stageCount - 1);
-    currentStage = stageTable[currentStageIndex];
+    if (stageTables.currentStageIndex < 0 || stageTables.currentStageIndex >= stageTables.stageCount)
+        stageTables.currentStageIndex = (int16_t)(stageTables.stageCount - 1);
+    stageTables.currentStage = stageTables.stageTable[stageTables.currentStageIndex];
     applyStageActivation(1);
     stageWindowPresent = 1;
     uint16_t form = isGeotechnicalVariant() ? geotechnicalStageWindowTemplate : stageWindowTemplate;
@@ -553,7 +558,7 @@ void openStageWindow() {
     if (activeAttributeWindow) placeWindowUnder(stageWindow, activeAttributeWindow);
     stageViewMode = stageViewCurrent;
     clearAllSelections();
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     initialiseStageWindow();
     refreshStageWindow();
     markObjectsShownForStageView();
@@ -582,12 +587,12 @@ void closeStageWindowUnlessKept(int16_t newCode) {
         deleteGdiObject(picture);
         picture = nullptr;
     }
-    if (toolState[wordCurrentCommand] == commandStageWindow) toolState[wordCurrentCommand] = 0;
+    endRunningCommand(commandStageWindow);
     toolState[wordLastAction] = commandStageWindow;
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     clearAllSelections();
     applyStageActivation(0);
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     markAllObjectsShown();
     rebuildStageCurveLists();
     if (stageListPanelShown) {
@@ -615,14 +620,14 @@ void showStageListPanelButton() {
 bool stepStageListChange(bool redo) {
     int16_t action = toolState[wordLastAction];
     if (action != objectsIncludedAction && action != objectsExcludedAction) return false;
-    if (redo ? (undoAvailable || !stageListRedoPending) : !undoAvailable) return false;
+    if (redo ? (selectionState.undoAvailable || !stageListRedoPending) : !selectionState.undoAvailable) return false;
     swapStageListBackups();
     stageListRedoPending = !redo;
-    undoAvailable = redo ? 1 : 0;
+    selectionState.undoAvailable = redo ? 1 : 0;
     if (redo) {
-        if (redoStepCount > 0) redoStepCount--;
+        if (selectionState.redoStepCount > 0) selectionState.redoStepCount--;
     } else {
-        redoStepCount++;
+        selectionState.redoStepCount++;
     }
     markObjectsShownForStageView();
     refreshStageWindow();
@@ -632,11 +637,11 @@ bool stepStageListChange(bool redo) {
 }
 
 void handleStageWindowCommand(int16_t control, int16_t notification) {
-    if (!stageWindow || !currentStage) return;
+    if (!stageWindow || !stageTables.currentStage) return;
     WindowRef w = stageWindow;
     if ((control == newButton || control == startingTimeField || (control >= 12 && control <= 24)) &&
         notification == notifyClicked)
-        undoAvailable = 0;
+        selectionState.undoAvailable = 0;
     switch (control) {
     case newButton:
         if (!ask("Creating a new sequetial stage")) return;
@@ -648,7 +653,7 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         setModified();
         return;
     case deleteButton:
-        if (stageCount < 2 || !ask("Deleting a sequential stage")) return;
+        if (stageTables.stageCount < 2 || !ask("Deleting a sequential stage")) return;
         setModified();
         deleteCurrentStage();
         fillStageSelector();
@@ -659,7 +664,8 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
     case stageSelector: {
         if (notification != notifySelectionChange) return;
         int32_t chosen = getControlSelection(getDialogItem(w, stageSelector));
-        if (chosen >= 0 && chosen < stageCount && chosen != currentStageIndex) goToStage((int16_t)chosen);
+        if (chosen >= 0 && chosen < stageTables.stageCount && chosen != stageTables.currentStageIndex)
+            goToStage((int16_t)chosen);
         return;
     }
     case nameField:
@@ -670,8 +676,8 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
     case startingTimeField: {
         if (notification != notifyEditChange || isKeyDown(keyReturn)) return;
         double value;
-        if (getDialogItemReal(w, startingTimeField, &value) && value != currentStage->startTime) {
-            currentStage->startTime = value;
+        if (getDialogItemReal(w, startingTimeField, &value) && value != stageTables.currentStage->startTime) {
+            stageTables.currentStage->startTime = value;
             setModified();
         }
         return;
@@ -684,35 +690,35 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         return;
     case includeButton:
         if (!ask("Adding an object to the current stage")) return;
-        includeSelectedObjects(currentStage, true);
+        includeSelectedObjects(stageTables.currentStage, true);
         disableDialogItem(w, includeButton);
         setModified();
         refreshListPanel();
         return;
     case excludeButton:
         if (!ask("Deleting an object from the current stage")) return;
-        excludeSelectedObjects(currentStage, true);
+        excludeSelectedObjects(stageTables.currentStage, true);
         disableDialogItem(w, excludeButton);
         setModified();
         refreshListPanel();
         return;
     case inSituBox:
         if (!ask("Defining stress field of the current stage")) return;
-        toggleOption(currentStage->assumedInSituStress, inSituBox);
+        toggleOption(stageTables.currentStage->assumedInSituStress, inSituBox);
         refreshStageWindow();
         return;
     case relaxationBox:
         if (!ask("Setting the stress release rates")) return;
-        toggleOption(currentStage->stepwiseRelaxation, relaxationBox);
+        toggleOption(stageTables.currentStage->stepwiseRelaxation, relaxationBox);
         refreshStageWindow();
         return;
     case clearStressBox:
         if (!ask("Clearing stresses from the current stage")) return;
-        toggleOption(currentStage->clearStressIfPropertyChanged, clearStressBox);
+        toggleOption(stageTables.currentStage->clearStressIfPropertyChanged, clearStressBox);
         return;
     case clearDisplacementBox:
         if (!ask("Clearing displacements from the current stage")) return;
-        toggleOption(currentStage->clearDisplacements, clearDisplacementBox);
+        toggleOption(stageTables.currentStage->clearDisplacements, clearDisplacementBox);
         return;
     case relaxationEdit:
         warnResultsDiscarded("Editing the load relaxation rates", 0);
@@ -759,14 +765,14 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         return;
     case startingTimeHelp: showStartingTimeHelp(); return;
     case nonuniformBox:
-        toggleOption(currentStage->nonuniformIncrements, nonuniformBox);
-        enableItem(incrementRatioEdit, currentStage->nonuniformIncrements != 0);
+        toggleOption(stageTables.currentStage->nonuniformIncrements, nonuniformBox);
+        enableItem(incrementRatioEdit, stageTables.currentStage->nonuniformIncrements != 0);
         return;
     case incrementCountField: {
         int32_t count;
         if (notification != notifyEditChange || !getDialogItemInt(w, incrementCountField, &count)) return;
-        if (count <= 0 || count > INT16_MAX || count == currentStage->stepCount) return;
-        setIncrementCount(currentStage, (int16_t)count);
+        if (count <= 0 || count > INT16_MAX || count == stageTables.currentStage->stepCount) return;
+        setIncrementCount(stageTables.currentStage, (int16_t)count);
         setModified();
         return;
     }
@@ -776,28 +782,32 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         showWindow(w, showNoActivate);
         return;
     case gravityBox:
-        toggleOption(currentStage->gravityFactorOn, gravityBox);
+        toggleOption(stageTables.currentStage->gravityFactorOn, gravityBox);
         showGravityFactor(true);
         return;
     case gravityField:
     case timeIncrementField: {
         double value;
         if (notification != notifyEditChange || !getDialogItemReal(w, control, &value)) return;
-        (control == gravityField ? currentStage->gravityFactor : currentStage->timeIncrement) = value;
+        (control == gravityField ? stageTables.currentStage->gravityFactor : stageTables.currentStage->timeIncrement) =
+            value;
         setModified();
         return;
     }
     case newtonOffBox:
-        toggleOption(currentStage->applyByStage, newtonOffBox);
+        toggleOption(stageTables.currentStage->applyByStage, newtonOffBox);
         {
             StageControlsFilling filling;
-            setCheckBox(w, newtonOffBox, currentStage->applyByStage == 0);
+            setCheckBox(w, newtonOffBox, stageTables.currentStage->applyByStage == 0);
         }
         return;
-    case clearDisplacementBox2: toggleOption(currentStage->clearDisplacements, clearDisplacementBox2); return;
+    case clearDisplacementBox2:
+        toggleOption(stageTables.currentStage->clearDisplacements, clearDisplacementBox2);
+        return;
     case applyToPreviousButton:
-        for (int16_t i = 0; i < currentStageIndex; i++) stageTable[i]->clearDisplacements = currentStage->clearDisplacements;
-        if (currentStageIndex > 0) setModified();
+        for (int16_t i = 0; i < stageTables.currentStageIndex; i++)
+            stageTables.stageTable[i]->clearDisplacements = stageTables.currentStage->clearDisplacements;
+        if (stageTables.currentStageIndex > 0) setModified();
         return;
     case searchField:
         if (notification != notifyEditChange) return;
@@ -818,4 +828,18 @@ void handleStageWindowCommand(int16_t control, int16_t notification) {
         redrawViews();
         setModified();
     }
+}
+
+namespace {
+
+void closeStageWindowsForCommand(int16_t newCode) {
+    if (stageWindow) closeStageWindowUnlessKept(newCode);
+    if (stageListWindow) closeStageListUnlessKept(newCode);
+}
+
+}  // namespace
+
+void registerStageCommandExits() {
+    registerCommandExit(commandStageWindow, commandStageWindow, closeStageWindowUnlessKept);
+    registerCommandLeaveFollower(closeStageWindowsForCommand);
 }

@@ -42,6 +42,10 @@ void showStageListPanelButton();
 // Edit > Undo (redo false) and Redo of the last Include or Exclude; false when the last
 // action was none of them or there is no such step to take.
 bool stepStageListChange(bool redo);
+// Registers the stage window's exit routine with the session, and the closing of the
+// stage window and stage list that follows every leave of the running command; run at
+// start-up.
+void registerStageCommandExits();
 
 // While one lives the program fills the stage dialogs' controls itself: the
 // notifications that causes are not the user's.

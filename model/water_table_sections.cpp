@@ -2,7 +2,7 @@
 // read back through the tables; counts and sizes beyond their lists refuse the file.
 #include "model/water_table_sections.h"
 
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/geometry_section_reader.h"
 #include "model/geometry_section_writer.h"
@@ -17,10 +17,10 @@
 namespace {
 
 bool keptPerStage() {
-    return analysisSettings.staged && stageCount > 0;
+    return analysisSettings.staged && stageTables.stageCount > 0;
 }
 int32_t recordCount() {
-    return keptPerStage() ? stageCount : 1;
+    return keptPerStage() ? stageTables.stageCount : 1;
 }
 // The rows of the point list: one per spatial axis of the analysis.
 int32_t pointAxes() {
@@ -99,13 +99,13 @@ bool readOldWaterTableRecord(WaterTableDefinition& w) {
     if (!readShorts(head, 2)) return false;
     w.flagA = (uint8_t)head[0];
     w.kind = head[1];
-    if (w.kind == 2) {
+    if (w.kind == waterTableByLevel) {
         int16_t flag;
         if (!readShorts(&flag, 1) || !readReals(&w.level, 1)) return false;
         w.flagB = (uint8_t)flag;
         return true;
     }
-    if (w.kind != 0 && w.kind != 1) return true;
+    if (w.kind != waterTableBySelectedObjects && w.kind != waterTableByNewCurves) return true;
     int16_t counts[2];
     if (!readShorts(counts, 2)) return false;
     if (counts[0] < 0 || counts[0] > waterTableListLimit || counts[1] < 0 || counts[1] > waterTableListLimit)
@@ -192,41 +192,43 @@ bool announcedRecords(int32_t word, int32_t* count) {
 }  // namespace
 
 int32_t waterTableSummaryWord() {
-    return (waterTableDefined ? 1 : 0) + (keptPerStage() ? 10 : 0);
+    return (waterTable.waterTableDefined ? 1 : 0) + (keptPerStage() ? 10 : 0);
 }
 int32_t rainfallSummaryWord() {
-    return (waterTableData.rainfallOn ? 1 : 0) + (keptPerStage() ? 10 : 0);
+    return (waterTable.waterTableData.rainfallOn ? 1 : 0) + (keptPerStage() ? 10 : 0);
 }
 
 bool writeWaterTables() {
-    if (!waterTableDefined) return true;
+    if (!waterTable.waterTableDefined) return true;
     WaterTableDefinition empty = {};
     bool sound = true;
     // One record per written stage, or the one record of a model without stages.
     int32_t first = keptPerStage() ? firstWrittenStage() : 0, n = keptPerStage() ? writtenStageCount() : 1;
     for (int32_t i = first; i < first + n && sound; i++)
-        sound = writeWaterTableRecord(i < waterTableData.waterTableCount ? waterTableData.waterTables[i] : empty);
+        sound = writeWaterTableRecord(
+            i < waterTable.waterTableData.waterTableCount ? waterTable.waterTableData.waterTables[i] : empty);
     return sound;
 }
 
 bool writeRainfall() {
-    if (!waterTableData.rainfallOn) return true;
+    if (!waterTable.waterTableData.rainfallOn) return true;
     RainfallDefinition empty = {};
     bool sound = true;
     int32_t first = keptPerStage() ? firstWrittenStage() : 0, n = keptPerStage() ? writtenStageCount() : 1;
     for (int32_t i = first; i < first + n && sound; i++)
-        sound = writeRainfallRecord(i < waterTableData.rainfallCount ? waterTableData.rainfalls[i] : empty);
+        sound = writeRainfallRecord(i < waterTable.waterTableData.rainfallCount ? waterTable.waterTableData.rainfalls[i]
+                                                                                : empty);
     return sound;
 }
 
 bool readWaterTableSection(int32_t waterTableWord) {
     int32_t n;
     if (!announcedRecords(waterTableWord, &n)) return false;
-    waterTableDefined = n > 0;
+    waterTable.waterTableDefined = n > 0;
     if (n == 0) return true;
-    if (!sizeWaterTableData(n, waterTableData.rainfallCount)) return false;
+    if (!sizeWaterTableData(n, waterTable.waterTableData.rainfallCount)) return false;
     for (int32_t i = 0; i < n; i++)
-        if (!readWaterTableRecord(waterTableData.waterTables[i])) return false;
+        if (!readWaterTableRecord(waterTable.waterTableData.waterTables[i])) return false;
     return true;
 }
 
@@ -234,17 +236,17 @@ bool readRainfallSection(int32_t rainfallWord) {
     int32_t n;
     if (!announcedRecords(rainfallWord, &n)) return false;
     if (modelFileState.modelFileVersion <= 107) {
-        waterTableData.rainfallOn = 0;
+        waterTable.waterTableData.rainfallOn = 0;
         return n == 0 || skipOldRainfall();
     }
-    waterTableData.rainfallOn = n > 0;
+    waterTable.waterTableData.rainfallOn = n > 0;
     if (n == 0) return true;
     RainfallDefinition* records = static_cast<RainfallDefinition*>(tryAllocateZeroedBlock(n, sizeof(RainfallDefinition)));
     if (!records) return false;
-    freeBlock(waterTableData.rainfalls);
-    waterTableData.rainfalls = records;
-    waterTableData.rainfallCount = n;
+    freeBlock(waterTable.waterTableData.rainfalls);
+    waterTable.waterTableData.rainfalls = records;
+    waterTable.waterTableData.rainfallCount = n;
     for (int32_t i = 0; i < n; i++)
-        if (!readRainfallRecord(waterTableData.rainfalls[i])) return false;
+        if (!readRainfallRecord(waterTable.waterTableData.rainfalls[i])) return false;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "model/working_plane_section.h"
 
-#include "graphics/working_planes.h"
+#include "graphics/views/working_planes.h"
 #include "model/geometry_section_reader.h"
 #include "model/model_file_writer.h"
 #include "model/project_queries.h"
@@ -10,8 +10,8 @@
 
 bool writeWorkingPlaneSection() {
     int32_t rows = getModelDimension() < 3 ? 2 : 3;
-    for (int16_t i = 0; i < workingPlaneCount; ++i) {
-        const WorkingPlane* plane = WorkingPlaneTable[i];
+    for (int16_t i = 0; i < workingPlanes.workingPlaneCount; ++i) {
+        const WorkingPlane* plane = workingPlanes.WorkingPlaneTable[i];
         int32_t length = (int32_t)strnlen(plane->name, sizeof plane->name - 1) + 1;
         char name[sizeof plane->name] = {};
         std::memcpy(name, plane->name, (size_t)length - 1);
@@ -44,13 +44,13 @@ bool readWorkingPlaneSection(int32_t count) {
         for (WorkingPlane* plane : read) std::free(plane);
         return false;
     }
-    for (WorkingPlane*& slot : WorkingPlaneTable) {
+    for (WorkingPlane*& slot : workingPlanes.WorkingPlaneTable) {
         std::free(slot);
         slot = nullptr;
     }
-    for (int32_t i = 0; i < count; ++i) WorkingPlaneTable[i] = read[i];
-    workingPlaneCount = (int16_t)count;
-    currentWorkingPlane = nullptr;
+    for (int32_t i = 0; i < count; ++i) workingPlanes.WorkingPlaneTable[i] = read[i];
+    workingPlanes.workingPlaneCount = (int16_t)count;
+    workingPlanes.currentWorkingPlane = nullptr;
     if (count > 0) rebuildPlaneMenu();
     return true;
 }

@@ -43,7 +43,7 @@ void sendFont(WindowRef window, FontRef font) {
 }  // namespace
 
 FontRef createFontByWeight(const char* face, int32_t height, int16_t weightCode) {
-    return createFontObject(face, height, weightCode == 2 ? 700 : 400, false);
+    return createFontObject(face, height, weightCode == fontWeightBold ? 700 : 400, false);
 }
 
 void createFontCache() {
@@ -104,7 +104,7 @@ FontRef selectFontBySizeClass(int16_t sizeClass, bool bold, bool small) {
 }
 
 void selectPrinterFont(int16_t fontKind, double size) {
-    if (fontKind != 1 && fontKind != 4 && fontKind != 6) return;
+    if (!isPrinterFontMakingKind(fontKind)) return;
     FontRef font = createFontByWeight("arial", (int32_t)(size * 1.5), 1);
     if (!font) return;
     selectFont(font);

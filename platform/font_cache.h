@@ -26,6 +26,7 @@ const char* dialogFontFace(int16_t language);
 const char* headlineFontFace(int16_t language);
 
 // Weight code 1 normal, 2 bold.
+constexpr int16_t fontWeightNormal = 1, fontWeightBold = 2;
 FontRef createFontByWeight(const char* face, int32_t height, int16_t weightCode);
 void createFontCache();
 void createDialogFonts();
@@ -56,6 +57,12 @@ FontRef selectSymbolFont14();
 // Size classes 9 to 12; any other class selects nothing and returns null.
 FontRef selectFontBySizeClass(int16_t sizeClass, bool bold, bool small);
 // Kinds 1, 4 and 6: an "arial" font of 1.5 times the size, replacing the printer font made before.
+constexpr int16_t arialPrinterFontKinds[] = {1, 4, 6};
+constexpr bool isPrinterFontMakingKind(int16_t kind) {
+    for (int16_t k : arialPrinterFontKinds)
+        if (k == kind) return true;
+    return false;
+}
 void selectPrinterFont(int16_t fontKind, double size);
 
 void applyDialogFont(WindowRef window);

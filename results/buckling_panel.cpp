@@ -9,19 +9,20 @@
 // the mode, in the shaded view.
 #include "results/buckling_panel.h"
 
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/buckling_run.h"
-#include "analysis/dynamic_drivers.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/eigen_result_blocks.h"
-#include "analysis/solve_command.h"
-#include "analysis/solution_storage.h"
-#include "analysis/line_elements.h"
-#include "analysis/solve_menu_commands.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/scene_rendering.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/drivers/buckling_run.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/scene_rendering.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -31,9 +32,8 @@
 #include "results/diagram_menus.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,14 +132,14 @@ void showFinishedRun() { showBucklingRun(false); }
 // The run without the options dialog; a run that stores nothing is solved silently, so
 // that neither the model nor its file changes.
 void runBucklingFromPanel(bool store) {
-    uint8_t silent = silentSolveFlag;
-    silentSolveFlag = store ? 0 : 1;
+    uint8_t silent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = store ? 0 : 1;
     if (checkModelBeforeSolve()) {
         coupledRun = 0;
-        reuseDecomposedMatrix = 0;
+        solveState.reuseDecomposedMatrix = 0;
         runSolveCommand();
     }
-    silentSolveFlag = silent;
+    solveState.silentSolveFlag = silent;
     modesOnlyInMemory = !store && bucklingModesAvailable;
     if (modesOnlyInMemory) enableDialogItem(bucklingPanel, bucklingSave);
     else disableDialogItem(bucklingPanel, bucklingSave);
@@ -154,10 +154,10 @@ void computeBucklingModes() {
     int32_t n = countDynamicEquations();
     const char* refused = nullptr;
     char text[120];
-    if (bucklingTrialModes > n) {
+    if (analysisSetup.bucklingTrialModes > n) {
         snprintf(text, sizeof text, "The number of trial modes should be less than or equal to %d.", n);
         refused = text;
-    } else if (bucklingTrialModes <= 0) {
+    } else if (analysisSetup.bucklingTrialModes <= 0) {
         refused = "The number of trial modes should be greater than 0.";
     }
     if (refused) {
@@ -211,7 +211,7 @@ void takeStoredModes() {
     bucklingModesAvailable = 0;
     bucklingModeCount = 0;
     modesOnlyInMemory = false;
-    if (modelModifiedFlag || !modelFilePath[0]) return;
+    if (modelFileState.modelModifiedFlag || !modelFilePath[0]) return;
     std::vector<double> values(1000);
     int32_t count = 0;
     if (!readEigenValues(modelFilePath, values.data(), (int32_t)values.size(), &count) || count <= 0) return;
@@ -292,7 +292,7 @@ void openBucklingPanel() {
         return;
     }
     leaveCurrentCommand(bucklingPanelCommand);
-    toolState[wordCurrentCommand] = bucklingPanelCommand;
+    setRunningCommand(bucklingPanelCommand);
     bucklingPanel = createPlacedDialog(bucklingPanelDialog, "Buckling Load", &anchorParentTopRight, bucklingPanelProc);
     if (!bucklingPanel) {
         finishCommandExit();
@@ -306,8 +306,8 @@ void openBucklingPanel() {
     bucklingRunFinishedHook = showFinishedRun;
     straightMembersAtOpening = diagramDisplayOptions.ignoreLocalVariation;
     diagramDisplayOptions.ignoreLocalVariation = 1;
-    if (bucklingTrialModes <= 0 || bucklingTrialModes > countDynamicEquations())
-        bucklingTrialModes = (int16_t)countDynamicEquations();
+    if (analysisSetup.bucklingTrialModes <= 0 || analysisSetup.bucklingTrialModes > countDynamicEquations())
+        analysisSetup.bucklingTrialModes = (int16_t)countDynamicEquations();
     undeformedAtOpening = showUndeformedShape;
     showUndeformedShape = bucklingOverlayUndeformed;
     setButtonCheckState(getDialogItem(bucklingPanel, bucklingOverlayItem), bucklingOverlayUndeformed);

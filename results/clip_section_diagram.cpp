@@ -3,9 +3,9 @@
 // junctions and value jumps, and the values drawn as offsets along the points' directions.
 #include "results/clip_section_diagram.h"
 
-#include "graphics/contour_rendering.h"
-#include "graphics/display_filters.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
@@ -17,9 +17,9 @@
 #include "platform/modeless_dialogs.h"
 #include "results/clipping_plane.h"
 #include "results/contours_animation.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/dialog_procedures.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +35,7 @@ int32_t diagramOrigin[2] = {0, 0};
 namespace {
 
 constexpr uint16_t sectionDiagramTemplate = 680;
-constexpr int16_t sectionDiagramCommand = 314, diagramCanvas = 100;
+constexpr int16_t diagramCanvas = 100;
 constexpr const char* sectionDiagramTitle = "Clipping Plane Section Diagram";
 constexpr const char* noModelPartText = "No model part for cut plane plotting.";
 
@@ -105,7 +105,7 @@ bool prepareSectionDiagramModel() {
     std::unordered_map<const SurfaceMesh*, const VolumeMesh*> owners;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!volume || volume->kindCode == 902 || !isVolumeMeshDisplayed(volume)) continue;
+        if (!volume || volume->kindCode == interfaceVolumeCode || !isVolumeMeshDisplayed(volume)) continue;
         for (int16_t s = 0; s < volume->surfaceCount; ++s) {
             ++uses[volume->surfaces[s]];
             owners[volume->surfaces[s]] = volume;
@@ -395,7 +395,7 @@ void openClipSectionDiagram() {
     // The plane's tool before the command is set: starting a tool leaves the running command.
     toolBeforeDiagram = toolState[wordCurrentTool];
     if (toolBeforeDiagram != toolClippingPlane) selectTool(toolClippingPlane);
-    toolState[wordCurrentCommand] = sectionDiagramCommand;
+    setRunningCommand(sectionDiagramCommand);
     computeClipSectionDiagram();
 }
 

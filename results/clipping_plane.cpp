@@ -4,12 +4,12 @@
 // choice of how OpenGL shows the cut.
 #include "results/clipping_plane.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/gl_pen_colours.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_box.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_box.h"
+#include "graphics/views/view_projection.h"
 #include "geometry/frames_and_projections.h"
 #include "geometry/point_in_shape.h"
 #include "geometry/screen_picking.h"
@@ -23,25 +23,24 @@
 #include "platform/drawing_primitives.h"
 #include "platform/menu_primitives.h"
 #include "platform/notices.h"
-#include "shell/command_dispatch.h"
 #include "platform/drawing_targets.h"
 #include "results/clip_section_diagram.h"
 #include "results/cross_planes.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "results/volume_slicing.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <GL/gl.h>
 
@@ -541,7 +540,7 @@ bool ensureSectionSelection() {
         any = any || modelTables.surfaceMeshTable[s]->selected;
     if (!any) {
         // In a staged model the objects of the current stage only.
-        const Stage* stage = analysisSettings.staged ? currentStage : nullptr;
+        const Stage* stage = analysisSettings.staged ? stageTables.currentStage : nullptr;
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* volume = modelTables.volumeMeshTable[v];
             if (!stage || stageHoldsVolumeMesh(stage, volume)) volume->selected = 1;
@@ -588,7 +587,7 @@ void startClipPlaneTool() {
         checkClipPlaneMenuItems(menu);
         redrawMenuBar();
     }
-    toolState[wordLastCommand] = toolClippingPlane;
+    setLastCommand(toolClippingPlane);
     updateClipObjectMenuItem();
     // The view shows the cut at once, with the box and the outline over it.
     redrawOrPresent();

@@ -28,7 +28,9 @@ constexpr int wordClipPlaneEdges = 0;
 extern double clipPlaneCorners[4][3];
 extern int32_t clipScreenCorners[4][2];
 // The contour display's drawing of the model outside the section: 0 none, 1 mesh,
-// 2 shading, 3 transparency, 4 contour, 11 outline.
+// 2 shading, 3 transparency, 4 contour, 11 outline; 6 is drawn as the mesh.
+constexpr int16_t clipBoundaryNone = 0, clipBoundaryMesh = 1, clipBoundaryShading = 2, clipBoundaryTransparency = 3,
+    clipBoundaryContour = 4, clipBoundaryDrawnAsMesh = 6, clipBoundaryOutline = 11;
 extern int16_t clipBoundaryKind;
 // The three points of "Custom Plane..." and the copy put back by Cancel.
 extern double customPlanePoints[9], customPlaneBackup[9];

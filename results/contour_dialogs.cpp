@@ -1,28 +1,28 @@
 // The contour display and contour scale dialogs.
 #include "results/contour_dialogs.h"
 
-#include "graphics/parallel_plane_set.h"
+#include "graphics/views/parallel_plane_set.h"
 #include "results/contour_option_file.h"
 
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
-#include "graphics/colour_maps.h"
-#include "graphics/face_rasteriser.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/render_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/file_references.h"
 #include "platform/notices.h"
-#include "graphics/result_overlay_masks.h"
+#include "graphics/rendering/result_overlay_masks.h"
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
 #include "results/result_items.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -1127,7 +1127,7 @@ bool saveContourScaleFile(const char* path) {
         std::remove(temporary.c_str());
         return false;
     }
-    bool sound = std::fprintf(file, "%d\n%d\n", 9, scaleListCount) > 0;
+    bool sound = std::fprintf(file, "%d\n%d\n", contourScaleFileCode, scaleListCount) > 0;
     for (int16_t i = 0; i < scaleListCount && sound; ++i) sound = std::fprintf(file, "%f\n", scaleList[i]) > 0;
     sound = std::fclose(file) == 0 && sound;
     if (sound) sound = std::rename(temporary.c_str(), path) == 0;
@@ -1143,8 +1143,8 @@ bool readContourScaleFile(const char* path) {
     }
     int code = 0, count = 0;
     double values[101];
-    bool sound = std::fscanf(file, "%d", &code) == 1 && code == 9 && std::fscanf(file, "%d", &count) == 1 &&
-                 count >= 2 && count <= 101;
+    bool sound = std::fscanf(file, "%d", &code) == 1 && code == contourScaleFileCode &&
+                 std::fscanf(file, "%d", &count) == 1 && count >= 2 && count <= 101;
     for (int i = 0; sound && i < count; ++i) sound = std::fscanf(file, "%lf", &values[i]) == 1 && values[i] > -1e29 && values[i] < 1e29;
     std::fclose(file);
     if (!sound) {

@@ -32,5 +32,6 @@ void swapIsoSurfaceScaleOptions(bool toIsoSurface);
 void resetIsoSurfaceScaleOptions();
 // The scale file: the type code 9, the count, then the values top first. Reading
 // refuses a file that is not whole and leaves the list as it was.
+constexpr int contourScaleFileCode = 9;
 bool saveContourScaleFile(const char* path);
 bool readContourScaleFile(const char* path);

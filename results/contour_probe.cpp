@@ -1,14 +1,14 @@
 #include "results/contour_probe.h"
 
-#include "graphics/contour_rendering.h"
-#include "graphics/data_info_window.h"
-#include "graphics/element_picking.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/marker_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/tool_overlays.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/views/element_picking.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/rendering/tool_overlays.h"
+#include "graphics/views/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/keys_and_time.h"
@@ -18,13 +18,13 @@
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 
 #include <cmath>
 
@@ -34,8 +34,6 @@ PixelPoint probePoint = {-10000, -10000};
 ContourLineLabelsRecord ContourLineLabels = {0, {noLabelToRestore}, {}, -1, 0, {0, 0, 0}};
 
 namespace {
-
-constexpr int16_t firstInfoWindowCommand = 501;
 
 // The model point of the last reading on the model, for the Data Info window.
 bool probeOnModel = false;
@@ -308,7 +306,7 @@ void probeContourWithMouse() {
     // A double click opens the Data Info window on the point, unless another information
     // window is the current command's.
     int16_t command = toolState[wordCurrentCommand];
-    bool otherInfoWindow = command >= firstInfoWindowCommand && command < dataInfoCommand;
+    bool otherInfoWindow = command >= nodeInfoCommand && command < dataInfoCommand;
     if (doubleClick && !otherInfoWindow)
         openDataInfoWindow(probeOnModel && probeValue != noProbeValue ? probeModelPoint : nullptr, probeValue);
 }

@@ -5,20 +5,20 @@
 // object (all or selected elements) only.
 #include "results/contours_animation.h"
 
-#include "graphics/tool_overlays.h"
+#include "graphics/rendering/tool_overlays.h"
 #include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/parallel_planes.h"
 
-#include "attributes/load_combinations.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
-#include "graphics/stock_pens.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/display_filters.h"
-#include "graphics/render_switches.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -36,8 +36,8 @@
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/main_view_image.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -494,23 +494,24 @@ namespace {
 // Linear load combinations: each active case's values times its factor, summed.
 bool sumLoadCaseValues(int32_t* count) {
     ResultStepList& cases = resultArea.resultStepCatalogue[combinationStepList];
-    int16_t n = loadCombinationCount;
+    int16_t n = attributeSetTables.loadCombinationCount;
     bool anyActive = false;
     for (int16_t c = 0; c < n; ++c)
-        if (loadCombinations[c] && loadCombinations[c]->shownInView) {
+        if (attributeSetTables.loadCombinations[c] && attributeSetTables.loadCombinations[c]->shownInView) {
             anyActive = true;
-            if (std::fabs(loadCombinations[c]->viewFactor) < 1e-5) anyActive = false;
+            if (std::fabs(attributeSetTables.loadCombinations[c]->viewFactor) < 1e-5) anyActive = false;
             break;
         }
-    if (!anyActive && n > 0 && loadCombinations[0]) {
+    if (!anyActive && n > 0 && attributeSetTables.loadCombinations[0]) {
         for (int16_t c = 0; c < n; ++c)
-            if (loadCombinations[c]) loadCombinations[c]->shownInView = 0;
-        loadCombinations[0]->shownInView = 1;
-        if (std::fabs(loadCombinations[0]->viewFactor) < 1e-5) loadCombinations[0]->viewFactor = 1.0;
+            if (attributeSetTables.loadCombinations[c]) attributeSetTables.loadCombinations[c]->shownInView = 0;
+        attributeSetTables.loadCombinations[0]->shownInView = 1;
+        if (std::fabs(attributeSetTables.loadCombinations[0]->viewFactor) < 1e-5)
+            attributeSetTables.loadCombinations[0]->viewFactor = 1.0;
     }
     std::vector<double> sum;
     for (int16_t c = 0; c < n && c < cases.count; ++c) {
-        const LoadCombination* lc = loadCombinations[c];
+        const LoadCombination* lc = attributeSetTables.loadCombinations[c];
         if (!lc || !lc->shownInView) continue;
         if (!loadResultStep(combinationStepList, c)) return false;
         int32_t k = 0;
@@ -621,7 +622,7 @@ void loadStepPlasticFlag() {
 void showContourDisplay() {
     loadStepPlasticFlag();
     if (!valuesPrepared && !prepareContourValues()) return;
-    leaveCurrentCommand(-311);
+    leaveCurrentCommand(contourDisplayCommand);
     showContourScaleIfEnabled();
     drawContourView(true);
 }

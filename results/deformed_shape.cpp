@@ -3,32 +3,32 @@
 // and the line-model scale are still to come.
 #include "results/deformed_shape.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/bar_anchor_elements.h"
-#include "analysis/node_vectors.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
-#include "graphics/curve_drawing.h"
-#include "graphics/display_filters.h"
-#include "graphics/element_drawing.h"
-#include "graphics/face_rasteriser.h"
-#include "graphics/face_shading.h"
-#include "graphics/lit_colours.h"
-#include "graphics/colour_maps.h"
-#include "graphics/gl_frame.h"
-#include "graphics/gl_hidden_lines.h"
-#include "graphics/gl_model_redraw.h"
-#include "graphics/model_line_redraws.h"
-#include "graphics/scene_rendering.h"
-#include "graphics/stereo_pairs.h"
-#include "graphics/model_drawing.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/bar_anchor_elements.h"
+#include "analysis/recovery/node_vectors.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/gl_hidden_lines.h"
+#include "graphics/rendering/gl_model_redraw.h"
+#include "graphics/rendering/model_line_redraws.h"
+#include "graphics/rendering/scene_rendering.h"
+#include "graphics/rendering/stereo_pairs.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -55,10 +55,9 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/sections_isosurfaces.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
-#include "shell/main_view_image.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +83,7 @@ std::vector<double> nodeDisplacements;    // three per node of the table
 int16_t savedDisplayMode = displayWireframe;
 
 int translationCount() {
-    int n = dofLayout.translationEnd - dofLayout.firstTranslation;
+    int n = analysisSetup.dofLayout.translationEnd - analysisSetup.dofLayout.firstTranslation;
     return n < 1 ? 0 : n > 3 ? 3 : n;
 }
 
@@ -101,7 +100,7 @@ bool addStoredDisplacements(double factor) {
         int16_t n = node->dofCount < 16 ? node->dofCount : (int16_t)16;
         getStoredNodeValuesInGlobalAxes(node, node->firstDof, count, n, u);
         for (int k = 0; k < t; ++k) {
-            int32_t at = dofLayout.firstTranslation + k;
+            int32_t at = analysisSetup.dofLayout.firstTranslation + k;
             if (at < n) nodeDisplacements[(size_t)i * 3 + k] += factor * u[at];
         }
     }
@@ -145,8 +144,8 @@ bool computeNodalDisplacements(int16_t) {
     const ResultStepList& cases = resultArea.resultStepCatalogue[combinationStepList];
     int32_t kept = currentResultStep;
     bool sound = true;
-    for (int16_t c = 0; c < loadCombinationCount && c < cases.count && sound; ++c) {
-        const LoadCombination* lc = loadCombinations[c];
+    for (int16_t c = 0; c < attributeSetTables.loadCombinationCount && c < cases.count && sound; ++c) {
+        const LoadCombination* lc = attributeSetTables.loadCombinations[c];
         if (!lc || !lc->shownInView) continue;
         sound = loadResultStep(combinationStepList, c) && addStoredDisplacements(lc->viewFactor);
     }
@@ -172,7 +171,7 @@ void takeDofVectorDisplacements(const double* values, int32_t count, double fact
         if (isStructuralAnalysis()) turnNodeValuesToGlobalAxes(node, stored, n, u);
         else std::copy(stored, stored + n, u);
         for (int k = 0; k < t; ++k) {
-            int32_t at = dofLayout.firstTranslation + k;
+            int32_t at = analysisSetup.dofLayout.firstTranslation + k;
             if (at < n) nodeDisplacements[(size_t)i * 3 + k] = factor * u[at];
         }
     }
@@ -261,7 +260,7 @@ struct MovedAnchorEnd {
 // element's nodes by the element's shape functions there, taken before any node moves.
 std::vector<MovedAnchorEnd> hostedAnchorEndDisplacements() {
     std::vector<MovedAnchorEnd> ends;
-    if (!anchorsPresent) return ends;
+    if (!analysisSetup.anchorsPresent) return ends;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
         if (curve->lineElementCount != 1 || curve->nodeCount < 2 || !isAnchorElement(curve->lineElements[0])) continue;
@@ -1120,7 +1119,7 @@ int16_t storedStageBrowseKind() {
     int16_t kind = currentStepBrowseKind();
     if (kind != browseStages && kind != browseStageSteps) return browseNothing;
     setStepBrowseRange(kind);
-    return StepBrowseRange.end > StepBrowseRange.first ? kind : browseNothing;
+    return StepBrowseRange.end > StepBrowseRange.first ? kind : (int16_t)browseNothing;
 }
 
 // The stored stages, numbered from 1, with the current one chosen; false when the run
@@ -1130,7 +1129,7 @@ bool fillDeformedStageCombo(WindowRef dialog) {
     const StepBrowseRangeRecord& b = StepBrowseRange;
     int32_t stage = std::clamp<int32_t>(CurrentResultStep.stage, b.first, b.end - 1);
     // The stage chosen is the one whose displacements are read and whose objects are shown.
-    if (stage != CurrentResultStep.stage || stage != currentStageIndex) {
+    if (stage != CurrentResultStep.stage || stage != stageTables.currentStageIndex) {
         CurrentResultStep.stage = -1;
         showResultStep(stage, false);
     }
@@ -1326,8 +1325,6 @@ const DialogTemplate deformedTemplate[] = {
     {deformedShapeDialog, "Deformed Shape Animation", 362, 228, deformedItems,
      (int32_t)(sizeof deformedItems / sizeof deformedItems[0]), nullptr}};
 DialogTemplateTable deformedTemplates(deformedTemplate, 1);
-
-constexpr int16_t deformedScaleCommand = -330;
 
 // A run of several steps or load cases gets the window that browses them, which holds the
 // scale controls too; any other run gets the scale panel.

@@ -10,19 +10,19 @@
 // built.
 #include "results/diagram_menus.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "analysis/results_discard.h"
-#include "analysis/solve_command.h"
-#include "analysis/solution_storage.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/multi_load_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/multi_load_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -42,18 +42,18 @@
 #include "results/nodal_value_window.h"
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 
 int16_t frameModelDisplayChoice = 1;
 uint8_t showPlasticHinges = 1;
 
 namespace {
-
-constexpr int16_t diagramScaleCommand = -327;
 
 // Item positions of one result menu; 0 where the menu has no such item.
 struct FrameResultMenu {
@@ -164,7 +164,7 @@ void drawUnstableStructureNote() {
 }  // namespace
 
 bool solveForDiagrams() {
-    reuseDecomposedMatrix = 0;
+    solveState.reuseDecomposedMatrix = 0;
     // Shell models and continua with members are solved by the Solve command; their
     // diagrams read its results.
     if (currentFrameResultMenuId() == 619 || !isLineElementModel()) {
@@ -172,10 +172,10 @@ bool solveForDiagrams() {
             readAxisymmetricShellResults();
         if (isSolutionAvailable() && !lineElementResults.allocated) readLineElementResults();
         if (needsAutoSolve()) {
-            uint8_t silent = silentSolveFlag;
-            silentSolveFlag = 1;
+            uint8_t silent = solveState.silentSolveFlag;
+            solveState.silentSolveFlag = 1;
             runSolveCommand();
-            silentSolveFlag = silent;
+            solveState.silentSolveFlag = silent;
         }
         return isSolutionAvailable();
     }
@@ -332,7 +332,7 @@ void handleFrameModelDisplayMenu(int16_t position) {
 void closeDiagramScalePanel(int16_t) { closeDiagramScalePanelWindow(); }
 void closeFrameSectionPanel(int16_t newCode) {
     // The load-combination window and the dynamic step view open beside the panel.
-    if (frameSectionPanel && (newCode == -260 || newCode == 620)) return;
+    if (frameSectionPanel && (newCode == commandLoadCombinationWindow || newCode == dynamicStepViewCommand)) return;
     if (frameSectionPanel) {
         WindowRef panel = frameSectionPanel;
         frameSectionPanel = nullptr;

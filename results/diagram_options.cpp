@@ -6,8 +6,8 @@
 // drawings that will read them.
 #include "results/diagram_options.h"
 
-#include "analysis/solution_storage.h"
-#include "graphics/model_drawing.h"
+#include "analysis/solvers/solution_storage.h"
+#include "graphics/rendering/model_drawing.h"
 #include "platform/dialog_templates.h"
 #include "results/member_diagrams.h"
 #include "platform/program_hooks.h"
@@ -97,7 +97,7 @@ void initDiagramDisplayOptionsDialog(WindowRef dialog) {
     kept = diagramDisplayOptions;
     const DiagramDisplayOptions& o = diagramDisplayOptions;
     // Instant update re-solves after a change: only offered while solving is automatic.
-    bool automatic = autoSolveSwitch != 0;
+    bool automatic = solveState.autoSolveSwitch != 0;
     setItem(dialog, radioInstantUpdate, automatic && o.instantUpdate, automatic);
     setItem(dialog, radioUpdateAfterSolution, !automatic || !o.instantUpdate, automatic);
     setItem(dialog, radioLineDrawing, !o.areaFilled);

@@ -4,8 +4,8 @@
 // modes 10 and 19 and the member diagrams pick factors.
 #include "results/diagram_scale.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/project_setup.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -14,8 +14,7 @@
 #include "results/mode_shape_control.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +45,6 @@ namespace {
 constexpr uint16_t diagramScaleDialog = 541;
 constexpr int16_t panelTrackbar = 1, panelRuler = 2, panelCombo = 3, panelExpander = 4, panelUndeformed = 5,
                   panelDisplayScale = 6, panelDisplayScaleLabel = 7, panelTrackbarPlace = 97;
-constexpr int16_t diagramScaleCommand = -327;
 constexpr int16_t notifyComboSelection = 1;
 const char* const scaleStepTexts[scaleStepCount] = {"1 / 128", "1 / 64", "1 / 32", "1 / 16", "1 / 8",
                                                     "1 / 4",   "1 / 2",  "1",      "2",      "4",
@@ -234,7 +232,7 @@ void openDiagramScalePanel(int16_t commandCode) {
         return;
     }
     leaveCurrentCommand(commandCode);
-    toolState[wordCurrentCommand] = commandCode;
+    setRunningCommand(commandCode);
     diagramScalePanel = createPlacedDialog(diagramScaleDialog, "Diagram Scale", &anchorParentTopRight,
                                            diagramScalePanelProc);
     if (!diagramScalePanel) {

@@ -3,7 +3,7 @@
 // codes are not marked yet; only whole member areas are.
 #include "results/diagram_tint.h"
 
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "results/member_diagrams.h"

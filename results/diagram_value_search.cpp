@@ -8,7 +8,7 @@
 #include "platform/notices.h"
 #include "platform/program_hooks.h"
 #include "results/member_diagrams.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
 
 #include <cstdio>
 

@@ -3,23 +3,23 @@
 // with arrows and values over the model.
 #include "results/flow_discharge.h"
 
-#include "analysis/destroyed_elements.h"
-#include "analysis/shape_functions.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
-#include "attributes/soil_functions.h"
+#include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/shape_functions.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/soil_functions.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/point_location.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "graphics/element_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
@@ -38,11 +38,11 @@
 #include "results/section_mesh.h"
 #include "results/result_menus.h"
 #include "results/phreatic_surface.h"
-#include "shell/command_dispatch.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
-#include "shell/main_view_image.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <array>
@@ -63,7 +63,6 @@ std::vector<double> surfaceDischarge;
 
 namespace {
 
-constexpr int16_t dischargeCommand = -318;
 constexpr uint16_t dischargePlanarDialog = 848, dischargeVolumeDialog = 847;
 enum : int16_t {
     itemDisplay = 1, itemClear = 2, itemSelect = 3, itemInput = 4, itemModify = 5, itemInstant = 6, itemOnScreen = 7,
@@ -853,7 +852,7 @@ void startFlowDischargeTool() {
     }
     returnToolCode = (int16_t)toolState[wordCurrentTool];
     leaveCurrentCommand(dischargeCommand);
-    toolState[wordCurrentCommand] = dischargeCommand;
+    setRunningCommand(dischargeCommand);
     toolCurveCount = modelTables.curveCount;
     const bool volume = isVolumeDischargeModel();
     // A volume model has no "Modify curve".
@@ -861,7 +860,7 @@ void startFlowDischargeTool() {
     dischargePanel = createPlacedModelessDialog(volume ? dischargeVolumeDialog : dischargePlanarDialog, "Flow Discharge",
                                                 &anchorToolPanel);
     if (!dischargePanel) {
-        toolState[wordCurrentCommand] = 0;
+        setRunningCommand(commandNone);
         return;
     }
     currentDischargeSection = -1;
@@ -888,7 +887,7 @@ void startFlowDischargeTool() {
     if (isTransientFieldAnalysis()) {
         // The browser's own command gives way to the tool's, which stays current.
         openStepBrowserForAnalysis();
-        toolState[wordCurrentCommand] = dischargeCommand;
+        setRunningCommand(dischargeCommand);
         placeUnderStepBrowser(dischargePanel);
     }
     selectPanelTool();
@@ -1018,7 +1017,7 @@ void drawDischargeOverlay() {
 
 void exitFlowDischargeTool(int16_t code) {
     // The tools of its own modes starting are no leave: the panel's radio follows them.
-    if (code == 620 || code == 621 || code == dischargeCommand || isDischargeModeTool(code)) return;
+    if (code == dynamicStepViewCommand || code == multiStepViewCommand || code == dischargeCommand || isDischargeModeTool(code)) return;
     // The cutting plane only held instant display off: the user's setting is the kept one.
     if (isVolumeDischargeModel() && dischargeMode == 1) dischargeInstantDisplay = dischargeInstantDisplaySaved;
     if (dischargePanel) destroyWindow(dischargePanel);

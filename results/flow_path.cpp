@@ -9,12 +9,12 @@
 #include "results/flow_path.h"
 
 #include "geometry/vector_math.h"
-#include "graphics/element_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
@@ -29,12 +29,12 @@
 #include "results/flow_discharge.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
-#include "shell/command_dispatch.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
-#include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,6 @@ double flowVelocity[3] = {};
 
 namespace {
 
-constexpr int16_t flowPathCommand = -319;
 constexpr uint16_t flowPathDialog = 849;
 enum : int16_t { itemClear = 1, itemClearTrace = 2, itemLeaveTrace = 3, itemLastOnly = 4, itemVx = 5, itemVy = 6, itemV = 7 };
 
@@ -436,10 +435,10 @@ void startFlowPathTool() {
     }
     returnToolCode = (int16_t)toolState[wordCurrentTool];
     leaveCurrentCommand(flowPathCommand);
-    toolState[wordCurrentCommand] = flowPathCommand;
+    setRunningCommand(flowPathCommand);
     flowPathPanel = createPlacedModelessDialog(flowPathDialog, "Flow Path", &anchorToolPanel);
     if (!flowPathPanel) {
-        toolState[wordCurrentCommand] = 0;
+        setRunningCommand(commandNone);
         return;
     }
     currentFlowPath.clear();
@@ -449,7 +448,7 @@ void startFlowPathTool() {
     snapshotMainViewImage(false);
     if (isTransientFieldAnalysis()) {
         openStepBrowserForAnalysis();
-        toolState[wordCurrentCommand] = flowPathCommand;
+        setRunningCommand(flowPathCommand);
         placeUnderStepBrowser(flowPathPanel);
     }
     DisplayMode = displayFlowPath;
@@ -550,7 +549,7 @@ void resetFlowPathModule() {
 
 void exitFlowPathTool(int16_t code) {
     // Its own probe tool starting is no leave.
-    if (code == 620 || code == 621 || code == flowPathCommand || code == toolMarkContour) return;
+    if (code == dynamicStepViewCommand || code == multiStepViewCommand || code == flowPathCommand || code == toolMarkContour) return;
     if (flowPathPanel) destroyWindow(flowPathPanel);
     flowPathPanel = nullptr;
     closeStepBrowser(code);

@@ -1,9 +1,9 @@
 // The "Frame Section" panel (dialog 681).
 #include "results/frame_section_panel.h"
 
-#include "graphics/contour_rendering.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_records.h"
 #include "model/stage_window.h"
 #include "platform/cursors.h"
@@ -21,10 +21,9 @@
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "shell/dialog_procedures.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +46,7 @@ PixelRect frameSectionTipRect = {-1000, -1000, -1000, -1000};
 namespace {
 
 constexpr uint16_t frameSectionTemplate = 681;
-constexpr int16_t frameSectionCommand = -329, maxText = 5, minText = 6;
+constexpr int16_t maxText = 5, minText = 6;
 constexpr double unbarredShade = 0.8, barShade = 0.4;
 OffscreenImage frameSectionImage = {nullptr, nullptr, nullptr};
 WindowRef toolbar = nullptr;
@@ -300,7 +299,7 @@ int handleFrameSectionCommand(int16_t id) {
 void openFrameSectionPanel(const Element* element, double position) {
     if (!frameSectionPanel) {
         leaveCurrentCommand(frameSectionCommand);
-        toolState[wordCurrentCommand] = frameSectionCommand;
+        setRunningCommand(frameSectionCommand);
         toolbar = nullptr;
         if (WindowRef steps = openStepWindow()) {
             // Right-aligned with the step window, 2 pixels below it; later panels go below.
@@ -319,7 +318,7 @@ void openFrameSectionPanel(const Element* element, double position) {
             frameSectionPanel = createPlacedModelessDialog(frameSectionTemplate, "Frame Section", &anchorToolPanel);
         }
         if (!frameSectionPanel) {
-            toolState[wordCurrentCommand] = 0;
+            setRunningCommand(commandNone);
             return;
         }
         createFrameSectionToolbar();

@@ -11,23 +11,23 @@
 #include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/element_axes.h"
-#include "analysis/embedded_members.h"
-#include "analysis/line_elements.h"
-#include "analysis/member_loads.h"
-#include "analysis/slip_bar_forces.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/load_combinations.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/element_axes.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/elements/member_loads.h"
+#include "analysis/recovery/slip_bar_forces.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -54,9 +54,9 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
+#include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 
 #include <algorithm>
@@ -922,14 +922,17 @@ DiagramDescription describeDiagramKind(int16_t menu, int16_t kind) {
                                                {"Circumferential Moment Diagram", diagramShellMoment, 1},
                                                {"Displacement Diagram", diagramDisplacement, -1}};
     if (kind < 0) return DiagramDescription{nullptr, diagramNone, -1};
+    // The bonded menus put the bond stress before the displacement, the plain list's last.
+    auto bonded = [&](const DiagramDescription* plain, int16_t displacement) {
+        return kind < displacement ? plain[kind] : kind == displacement ? bondStress : plain[displacement];
+    };
     switch (menu) {
     case 613: if (kind < 4) return truss[kind]; break;
     case 614: if (kind < 5) return plane[kind]; break;
     case 615: if (kind < 8) return space[kind]; break;
-    // The bonded menus put the bond stress before the displacement.
-    case 616: if (kind < 5) return kind < 3 ? truss[kind] : kind == 3 ? bondStress : truss[3]; break;
-    case 617: if (kind < 6) return kind < 4 ? plane[kind] : kind == 4 ? bondStress : plane[4]; break;
-    case 618: if (kind < 9) return kind < 7 ? space[kind] : kind == 7 ? bondStress : space[7]; break;
+    case 616: if (kind < 5) return bonded(truss, 3); break;
+    case 617: if (kind < 6) return bonded(plane, 4); break;
+    case 618: if (kind < 9) return bonded(space, 7); break;
     case 619: if (kind < 5) return shell[kind]; break;
     default: break;
     }
@@ -1163,11 +1166,11 @@ void loadMemberForcesForStep() {
     if (!r.allocated || r.caseCount <= 0 || !isLinearLoadCombinationMode()) return;
     shownCaseWeights.assign((size_t)r.caseCount, 0.0);
     bool marked = false;
-    for (int16_t c = 0; c < r.caseCount && c < loadCombinationCount; ++c)
-        if (loadCombinations[c] && loadCombinations[c]->shownInView)
-            shownCaseWeights[c] = loadCombinations[c]->viewFactor, marked = true;
+    for (int16_t c = 0; c < r.caseCount && c < attributeSetTables.loadCombinationCount; ++c)
+        if (attributeSetTables.loadCombinations[c] && attributeSetTables.loadCombinations[c]->shownInView)
+            shownCaseWeights[c] = attributeSetTables.loadCombinations[c]->viewFactor, marked = true;
     if (!marked) {
-        int16_t c = currentLoadCombinationIndex;
+        int16_t c = attributeSetTables.currentLoadCombinationIndex;
         shownCaseWeights[c >= 0 && c < r.caseCount ? c : 0] = 1.0;
     }
     auto combine = [&](double* to, double* const* cases, int32_t length) {
@@ -1802,7 +1805,8 @@ void drawExtremeValueCaptions(const ResultUnit* unit) {
     FontRef before = selectScaledLabelFont();
     int32_t left = f.captionX;
     char prefix[32] = "";
-    if (analysisSettings.staged) std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentStageIndex + 1);
+    if (analysisSettings.staged)
+        std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)stageTables.currentStageIndex + 1);
     std::snprintf(extremeCaptionLines[0], sizeof extremeCaptionLines[0], "%s%s", prefix, extremeCaptionText);
     // Values never found (the sentinels) read 0.
     char value[32];

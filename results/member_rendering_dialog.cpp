@@ -1,8 +1,8 @@
 // "Truss-Frame Rendering Options" (dialog 612) and "Embedded Bar Rendering Options" (dialog 615).
 #include "results/member_rendering_dialog.h"
 
-#include "graphics/face_rasteriser.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/project_setup.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"

@@ -1,20 +1,20 @@
 #include "results/member_section_results.h"
 
-#include "analysis/line_elements.h"
-#include "analysis/solution_storage.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
-#include "attributes/section_library.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/data_info_window.h"
-#include "graphics/display_filters.h"
-#include "graphics/model_drawing.h"
-#include "graphics/picking.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/section_library.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/picking.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "geometry/tapered_members.h"
-#include "attributes/property_kinds.h"
+#include "attributes/records/property_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -36,12 +36,12 @@
 #include "results/section_cut_in_view.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <array>
@@ -690,7 +690,7 @@ bool openSectionContourCommand() {
     // A refused component keeps the last one, which is shown again.
     if (memberComponentChoice != chosen) showMemberSectionContours();
     saveContourOptions();
-    toolState[wordLastCommand] = -311;
+    setLastCommand(contourDisplayCommand);
     // Small models get the hint once per model; the program waits for the click that
     // answers it, so the hint is not buried under the next command.
     if (!sectionContourHintShown && countModelElements() < 100) {

@@ -3,16 +3,16 @@
 // is shown the stations follow the members' deflected lines at the display scale.
 #include "results/member_shading.h"
 
-#include "analysis/line_elements.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
-#include "attributes/section_constants.h"
-#include "attributes/section_library.h"
-#include "graphics/display_filters.h"
-#include "graphics/gl_view.h"
-#include "graphics/render_switches.h"
-#include "graphics/render_faces.h"
-#include "graphics/view_projection.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/section_constants.h"
+#include "attributes/records/section_library.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -1088,7 +1088,7 @@ void buildMemberSolids(bool colourField) {
             SectionOutline outline;
             int16_t kind = element && isSectionRenderedMember(element) ? buildSectionOutline(element->propertySet, &outline) : 0;
             if (kind == 0) continue;
-            buildStandardSectionSolid(element, outline, kind == 2,
+            buildStandardSectionSolid(element, outline, kind == outlineRound,
                                       deformed && element->lineElementNumber >= 0 &&
                                           element->lineElementNumber < lineElementCount,
                                       colourField);

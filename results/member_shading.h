@@ -36,6 +36,7 @@ extern int16_t sectionShapeMode;
 void computeSectionReferenceOffset(const PropertySet* set, double offset[2]);
 // 0 no outline (an unknown shape, or no area to substitute), 1 polygonal, 2 round; the
 // reinforced section's reference offset taken off, then its orientation applied.
+constexpr int16_t outlineNone = 0, outlinePolygonal = 1, outlineRound = 2;
 int16_t buildSectionOutline(const PropertySet* set, SectionOutline* outline);
 // The shear factors of a freeform section: entries 0 and 1 the first moment of the part
 // beyond the centroidal axis along z, then y, over the section's width on that axis

@@ -3,11 +3,11 @@
 // redraw are not built; members of line models are drawn straight between their nodes.
 #include "results/mode_shape_control.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/eigen_result_blocks.h"
-#include "attributes/attribute_windows.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
@@ -21,10 +21,10 @@
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "results/result_views.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,6 @@ namespace {
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
 
 constexpr uint16_t modeShapeDialog = 842;
-constexpr int16_t modeShapeCommand = 615;
 constexpr int16_t scaleLabel = 98, speedLabel = 97, modeLabel = 96;
 
 const DialogItemTemplate modeShapeItems[] = {
@@ -268,7 +267,7 @@ void openModeShapeControl() {
         return;
     }
     leaveCurrentCommand(modeShapeCommand);
-    toolState[wordCurrentCommand] = modeShapeCommand;
+    setRunningCommand(modeShapeCommand);
     sourceBeforeOpening = deformedShapeSource;
     deformedShapeSource = 2;
     modeShapeWindow = createPlacedDialog(modeShapeDialog, "Mode Shape Control", &anchorParentTopRight, modeShapeProc);
@@ -400,6 +399,6 @@ void closeModeShapeControl(int16_t newCode) {
     modeShapePlaying = animationRunning = 0;
     dynamicDisplayMode = 0;
     if (current) finishCommandExit();
-    toolState[wordLastCommand] = modeShapeCommand;
+    setLastCommand(modeShapeCommand);
     resetCoordinateBar();
 }

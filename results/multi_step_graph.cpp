@@ -4,9 +4,9 @@
 // leaving the current step loaded again.
 #include "results/multi_step_graph.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "geometry/geometry_kernel.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -47,6 +47,7 @@ bool isNonlinearStatic() {
 }
 
 // 0 load factor, 1 time, 2 load combination, 3 step number.
+constexpr int16_t axisLoadFactor = 0, axisTime = 1, axisLoadCombination = 2, axisStepNumber = 3;
 int16_t axisKind() {
     const ResultStepList* list = stepListOfKind(currentStepBrowseKind());
     if (isNonlinearStatic() && list && list->position > 1) return 0;
@@ -106,7 +107,7 @@ bool storeRow(size_t row, bool contour, int16_t component) {
             rowValues[r] = u[component];
         } else {
             double sum = 0.0;
-            for (int k = 0; k < CoordinateCount && k < 3; ++k) sum += u[k] * u[k];
+            for (int k = 0; k < analysisSetup.CoordinateCount && k < 3; ++k) sum += u[k] * u[k];
             rowValues[r] = std::sqrt(sum);
         }
     }
@@ -167,12 +168,12 @@ void writeText(int32_t x, int32_t y, const char* text) { drawTextAt(x, y, text);
 // The step axis of each position in 0..1; entry i + 1 belongs to position i.
 std::vector<double> stepAxis(int16_t kind, int32_t positions) {
     std::vector<double> x((size_t)positions + 1, 0.0);
-    if (kind == 0 && positions > 0 && std::fabs(rowFactors[(size_t)positions - 1]) > 1e-30) {
+    if (kind == axisLoadFactor && positions > 0 && std::fabs(rowFactors[(size_t)positions - 1]) > 1e-30) {
         float last = (float)rowFactors[(size_t)positions - 1];
         for (int32_t i = 0; i < positions; ++i) x[(size_t)i + 1] = rowFactors[(size_t)i] / last;
         return x;
     }
-    if (kind == 1) {
+    if (kind == axisTime) {
         const ResultStepList* list = stepListOfKind(currentStepBrowseKind());
         double last = list && list->stepValues && positions > 0 ? list->stepValues[StepBrowseRange.first + positions - 1] : 0;
         bool roots = MultiStepOptions.timeAxisMode == 2;
@@ -194,7 +195,7 @@ void drawStepLabels(const GraphFrame& g, int16_t kind, const std::vector<double>
     int32_t extent = g.vertical ? g.bottom - g.top : g.right - g.left;
     for (int32_t t = 0; t <= positions; ++t) {
         if (t % stride != 0 && t != positions) continue;
-        if (t == 0 && kind == 2) continue;
+        if (t == 0 && kind == axisLoadCombination) continue;
         int32_t at = (int32_t)std::lround(axis[(size_t)t] * extent);
         if (t != positions && (at - last < 20 || extent - at < 20)) continue;
         last = at;
@@ -202,7 +203,7 @@ void drawStepLabels(const GraphFrame& g, int16_t kind, const std::vector<double>
         int32_t shift = 5;
         if (MultiStepOptions.useStepNumberAxis || kind >= 2) {
             std::snprintf(text, sizeof text, g.vertical ? "%4d" : "%d", (int)t);
-        } else if (kind == 0) {
+        } else if (kind == axisLoadFactor) {
             std::snprintf(text, sizeof text, "%5.3g", t == 0 ? 0.0 : rowFactors[(size_t)t - 1]);
             shift = 15;
         } else {
@@ -218,10 +219,11 @@ void drawStepLabels(const GraphFrame& g, int16_t kind, const std::vector<double>
 
 void drawAxisTitle(const GraphFrame& g, int16_t kind) {
     if (!g.vertical) {
-        const char* title = kind == 2 ? "Load Combination"
-                            : MultiStepOptions.useStepNumberAxis || kind == 3 ? "Step Number"
-                            : kind == 0 ? "Load Factor" : "Time";
-        int32_t x = (int32_t)((g.left + g.right) * 0.5 - 20) - (kind == 1 && !MultiStepOptions.useStepNumberAxis ? 50 : 0);
+        const char* title = kind == axisLoadCombination ? "Load Combination"
+                            : MultiStepOptions.useStepNumberAxis || kind == axisStepNumber ? "Step Number"
+                            : kind == axisLoadFactor ? "Load Factor" : "Time";
+        int32_t x = (int32_t)((g.left + g.right) * 0.5 - 20) -
+                    (kind == axisTime && !MultiStepOptions.useStepNumberAxis ? 50 : 0);
         writeText(x, g.bottom + 20, title);
         return;
     }
@@ -229,10 +231,10 @@ void drawAxisTitle(const GraphFrame& g, int16_t kind) {
         const char *first, *second;
         int32_t start, spacing, secondStart;
     };
-    Upright u = MultiStepOptions.useStepNumberAxis || kind == 3 ? Upright{"STEP", "NUMBER", 100, 10, 155}
-                : kind == 1                                      ? Upright{"TIME", "", 120, 20, 0}
-                : kind == 2                                      ? Upright{"LOAD", "COMBINATION", 80, 10, 130}
-                                                                 : Upright{"LOAD", "FACTOR", 100, 10, 155};
+    Upright u = MultiStepOptions.useStepNumberAxis || kind == axisStepNumber ? Upright{"STEP", "NUMBER", 100, 10, 155}
+                : kind == axisTime            ? Upright{"TIME", "", 120, 20, 0}
+                : kind == axisLoadCombination ? Upright{"LOAD", "COMBINATION", 80, 10, 130}
+                                              : Upright{"LOAD", "FACTOR", 100, 10, 155};
     for (int32_t i = 0; u.first[i]; ++i) drawCharAt(10, u.start + i * u.spacing, u.first[i]);
     for (int32_t i = 0; u.second[i]; ++i) drawCharAt(10, u.secondStart + i * u.spacing, u.second[i]);
 }
@@ -430,7 +432,7 @@ bool drawMultiStepGraph(OffscreenImage* image, WindowRef area) {
     const char* refusal = nullptr;
     if (b.positionCount < 2) {
         drawRefusal("Not applicable for single step data.", nullptr, 35);
-    } else if (kind == 1) {
+    } else if (kind == axisTime) {
         drawRefusal("Solver option of \"Keep intermediate results\" should be on", "to view multi-step value.", 35);
     } else if (!MultiStepOptions.consistentScale) {
         drawRefusal("Consistent scale option should be on", "to view multi-step value.", 35);

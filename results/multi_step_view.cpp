@@ -6,12 +6,12 @@
 // the recording of the animation are not built.
 #include "results/multi_step_view.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/dynamic_drivers.h"
-#include "analysis/dynamic_settings.h"
-#include "attributes/attribute_windows.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
@@ -32,9 +32,9 @@
 #include "results/result_views.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +44,6 @@ namespace {
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
 
 constexpr uint16_t stepViewDialog = 844, stageStepViewDialog = 845;
-constexpr int16_t multiStepViewCommand = 621;
 // The arrows of the two number fields send the commands that step back and on.
 constexpr int16_t scaleTrackbarItem = 1, numberField = 3, stepCombo = 4, numberSpin = 5, consistentScaleBox = 7,
                   instantUpdateBox = 8, ofLabel = 9, graphToggle = 10, textButton = 11, listingNameField = 12,
@@ -95,7 +94,6 @@ const DialogItemTemplate stageStepViewItems[] = {
 
 // The dynamic form: a player bar over the step number, the scale and speed trackbars.
 constexpr uint16_t dynamicStepViewDialog = 843;
-constexpr int16_t dynamicStepViewCommand = 620;
 constexpr int16_t speedTrackbarItem = 3, dynamicConsistentBox = 13, dynamicInstantBox = 14, dynamicNumberField = 15,
                   dynamicRangeLabel = 16, dynamicGraphToggle = 17, dynamicTextButton = 26,
                   dynamicListingNameField = 27, offsetRigidBodyBox = 32;
@@ -632,7 +630,7 @@ void openMultiStepView(bool refresh) {
         return;
     }
     leaveCurrentCommand(multiStepViewCommand);
-    toolState[wordCurrentCommand] = multiStepViewCommand;
+    setRunningCommand(multiStepViewCommand);
     MultiStepOptions.multiStepGraphShown = 0;
     MultiStepOptions.reversedScale = MultiStepOptions.verticalScale = 0;
     bool stages = stageStepsKept();
@@ -746,7 +744,7 @@ void closeStepBrowser(int16_t newCode) {
     multiStepViewWindow = nullptr;
     if (toolState[wordCurrentCommand] == multiStepViewCommand) {
         finishCommandExit();
-        toolState[wordLastCommand] = multiStepViewCommand;
+        setLastCommand(multiStepViewCommand);
     }
 }
 
@@ -761,7 +759,7 @@ void openDynamicMultiStepView(bool refresh) {
         return;
     }
     leaveCurrentCommand(dynamicStepViewCommand);
-    toolState[wordCurrentCommand] = dynamicStepViewCommand;
+    setRunningCommand(dynamicStepViewCommand);
     MultiStepOptions.multiStepGraphShown = 0;
     setStepBrowseRange(browseDynamicSteps);
     multiStepViewWindowB = createPlacedDialog(dynamicStepViewDialog, "Multi-step View", &anchorParentTopRight,
@@ -857,7 +855,7 @@ void closeDynamicMultiStepView(int16_t newCode) {
     playerBar = nullptr;
     if (toolState[wordCurrentCommand] == dynamicStepViewCommand) {
         finishCommandExit();
-        toolState[wordLastCommand] = dynamicStepViewCommand;
+        setLastCommand(dynamicStepViewCommand);
     }
 }
 

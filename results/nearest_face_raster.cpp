@@ -1,7 +1,7 @@
 #include "results/nearest_face_raster.h"
 
 #include "geometry/point_in_shape.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "platform/drawing_primitives.h"
 
 #include <algorithm>

@@ -4,14 +4,15 @@
 // recomputed from the node's elements.
 #include "results/nodal_value_window.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "attributes/attribute_windows.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/selection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/selection.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -30,9 +31,11 @@
 #include "results/nodal_reaction_computation.h"
 #include "results/multi_step_view.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
+#include "session/command_codes.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/file_types.h"
-#include "shell/tool_state.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,7 +54,6 @@ namespace {
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
 
 constexpr uint16_t nodalValueDialog = 312;
-constexpr int16_t nodalValueCommand = 510;
 constexpr int16_t textFileType = 44;
 constexpr int16_t valueLabels = 6;
 
@@ -86,7 +88,7 @@ int16_t modeOfEntry[4] = {0, 1, 2, 3};
 int16_t toolBeforeOpening = toolNone;
 MenuRef popup = nullptr;
 
-bool isStructuralKind(int16_t kind) { return (kind >= 0 && kind <= 9) || kind == 22; }
+bool isStructuralKind(int16_t kind) { return isStructuralKindCode(kind); }
 bool isFieldKind(int16_t kind) { return kind >= 10 && kind <= 15; }
 
 // The names of the lines, each followed by its value; the plate's first force has two
@@ -192,7 +194,7 @@ bool collectValues(int16_t target, std::vector<std::string>* names, std::vector<
             }
         }
         for (size_t d = 0; d < forces.size(); ++d) {
-            names->push_back(kind == 3 && d == 0 && target != 0 ? "Fz = " : kindNames.forces[d]);
+            names->push_back(kind == elementPlate && d == 0 && target != 0 ? "Fz = " : kindNames.forces[d]);
             values->push_back(forces[d]);
         }
         return !values->empty();
@@ -337,18 +339,18 @@ void openNodalValueWindow() {
         return;
     }
     updateSelectedNodeNumber();
-    int32_t number = (int32_t)selectedNumber;
+    int32_t number = (int32_t)selectionState.selectedNumber;
     pickedNode = number >= 1 && number <= modelTables.nodeCount ? modelTables.nodeTable[number - 1] : nullptr;
-    if (toolState[wordCurrentCommand] != nodalValueCommand) {
-        leaveCurrentCommand(nodalValueCommand);
-        toolState[wordCurrentCommand] = nodalValueCommand;
+    if (toolState[wordCurrentCommand] != commandNodalValueWindow) {
+        leaveCurrentCommand(commandNodalValueWindow);
+        setRunningCommand(commandNodalValueWindow);
     }
     if (nodalValueWindow) {
         raiseWindow(nodalValueWindow);
         return;
     }
     openStepBrowserForAnalysis();
-    toolState[wordCurrentCommand] = nodalValueCommand;
+    setRunningCommand(commandNodalValueWindow);
     nodalValueWindow = createPlacedDialog(nodalValueDialog, "Nodal Value", &anchorParentTopRight, nodalValueProc);
     if (!nodalValueWindow) {
         finishCommandExit();
@@ -372,16 +374,16 @@ void openNodalValueWindow() {
 }
 
 void closeNodalValueWindow(int16_t newCode) {
-    if (newCode == nodalValueCommand || newCode == toolSelectNode) return;
+    if (newCode == commandNodalValueWindow || newCode == toolSelectNode) return;
     // The step windows opened with it leave it open; so do their own commands.
-    if (nodalValueWindow && (newCode == 620 || newCode == 621)) return;
-    bool current = toolState[wordCurrentCommand] == nodalValueCommand;
+    if (nodalValueWindow && (newCode == dynamicStepViewCommand || newCode == multiStepViewCommand)) return;
+    bool current = toolState[wordCurrentCommand] == commandNodalValueWindow;
     if (!nodalValueWindow && !current) return;
     closeWindowQuietly(nodalValueWindow);
     nodalValueWindow = nullptr;
     nodalValueComponent = -1;
     if (current) finishCommandExit();
-    toolState[wordLastCommand] = nodalValueCommand;
+    setLastCommand(commandNodalValueWindow);
 }
 
 void refreshNodalValueWindow(bool writeNumber) {
@@ -402,7 +404,7 @@ void refreshNodalValueWindow(bool writeNumber) {
 void takeNodalValuePick() {
     if (!nodalValueWindow) return;
     updateSelectedNodeNumber();
-    int32_t number = (int32_t)selectedNumber;
+    int32_t number = (int32_t)selectionState.selectedNumber;
     pickedNode = number >= 1 && number <= modelTables.nodeCount ? modelTables.nodeTable[number - 1] : nullptr;
     refreshNodalValueWindow(true);
 }

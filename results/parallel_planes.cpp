@@ -1,14 +1,14 @@
 // The parallel-plane tool: its menu, its two dialogs, the plane outlines over the view and
-// their drag. The set itself and its rules are in graphics/parallel_plane_set.
+// their drag. The set itself and its rules are in graphics/views/parallel_plane_set.
 #include "results/parallel_planes.h"
 
 #include "geometry/point_in_shape.h"
-#include "graphics/gl_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/parallel_plane_set.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/parallel_plane_set.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -18,16 +18,15 @@
 #include "platform/notices.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cmath>

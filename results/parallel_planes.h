@@ -1,7 +1,7 @@
 // The "Parallel planes" tool: the plane set's options menu ("Parallel" in the menu bar
 // while the tool is current), the "Setting Num. of Planes" and "Custom Parallel Plane
 // Setting" dialogs, the planes drawn as red rectangles over the view and dragged along
-// their axis; the contour display cuts the solids by them (graphics/parallel_plane_set).
+// their axis; the contour display cuts the solids by them (graphics/views/parallel_plane_set).
 #pragma once
 
 #include <cstdint>

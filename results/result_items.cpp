@@ -3,9 +3,9 @@
 // LEAST: the pre/post and outside-solver variants get the default lists.
 #include "results/result_items.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/material_presence.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/constitutive/material_presence.h"
 #include "exchange/sibling_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -458,14 +458,14 @@ void buildGeotechnicalResultItemCatalogue(int16_t) {
     beginList(0);
     const SelectedComponentList& list = GeotechnicalOutputItems;
     int16_t count = list.count < selectedComponentRoom ? list.count : selectedComponentRoom;
-    bool three = dofLayout.translationEnd - dofLayout.firstTranslation == 3;
+    bool three = analysisSetup.dofLayout.translationEnd - analysisSetup.dofLayout.firstTranslation == 3;
     for (int16_t i = 0; i < count; ++i) {
         int16_t kind = getGeotechnicalItemKind(list.codes[i]);
-        if (kind == 1) {
+        if (kind == siblingDisplacements) {
             add("Displacement X", i, 0, 0), add("Displacement Y", i, 0, 1);
             if (three) add("Displacement Z", i, 0, 2);
             add("Displacement Norm", i, 0, evaluateMagnitude);
-        } else if (kind >= 2 && kind <= 5) {
+        } else if (kind >= firstSiblingValueKind && kind <= lastSiblingValueKind) {
             add(list.names[i], i, 0, evaluateStoredComponent);
         }
     }

@@ -3,17 +3,18 @@
 // LEAST: of the post-processing menu only the contour, surface plot, deformed shape, step
 // window, mode shape and scale items and Save As Text run; the other result views say plainly that they are not there.
 #include "results/result_menus.h"
+#include "model/element_type_codes.h"
 #include "results/sections_isosurfaces.h"
 #include "results/contour_option_file.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/dynamic_settings.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
 #include "geometry/element_normals.h"
-#include "graphics/display_filters.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "mesh/surface_planarity.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -35,7 +36,7 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 
@@ -245,10 +246,10 @@ void updateResultMenus() {
         setItems(post, {14}, isDynamicStructural());
         if (isDynamicStructural()) setGroundMotionItems(false);
     } else {
-        bool continuum = kind == 0 || kind == 1 || kind == 2 || kind == 5;
+        bool continuum = isContinuumType(kind);
         setItems(post, {10}, continuum);
         setItems(post, {11}, continuum && isMaterialNonlinearStatic());
-        if ((kind >= 0 && kind <= 9) || kind == 22) {
+        if (isStructuralKindCode(kind)) {
             setSolvedStructuralItems(post);
         } else if (isHeatKindCode(kind)) {
             setItems(post, {1, 2, 3, 4, 5, 6}, true);
@@ -319,3 +320,22 @@ void closeFrameAnimationPanel(int16_t) { finishCommandExit(); }
 void closeFlowPathWindow(int16_t) { finishCommandExit(); }
 void closeYieldSurfaceWindow(int16_t) { finishCommandExit(); }
 void closeNodalReactionWindow(int16_t) { finishCommandExit(); }
+
+void registerResultCommandExits() {
+    registerCommandExit(commandInfluenceLinePanel, commandInfluenceLinePanel, closeInfluenceLinePanel);
+    registerCommandExit(commandFrameAnimationPanel, commandFrameAnimationPanel, closeFrameAnimationPanel);
+    registerCommandExit(deformedScaleCommand, deformedScaleCommand, closeDiagramScalePanel);
+    registerCommandExit(diagramScaleCommand, diagramScaleCommand, closeDiagramScalePanel);
+    registerCommandExit(frameSectionCommand, frameSectionCommand, closeFrameSectionPanel);
+    registerCommandExit(commandYieldSurfaceWindow, commandYieldSurfaceWindow, closeYieldSurfaceWindow);
+    registerCommandExit(commandMohrCircleWindow, commandMohrCircleWindow, closeMohrCircleWindow);
+    registerCommandExit(commandFlowPathWindow, commandFlowPathWindow, closeFlowPathWindow);
+    registerCommandExit(sectionDiagramCommand, sectionDiagramCommand, closeClipSectionDiagram, contourDisplayCommand);
+    registerCommandExit(pierceLineCommand, pierceLineCommand, closeCurvePlot);
+    registerCommandExit(commandNodalReactionWindow, commandNodalReactionWindow, closeNodalReactionWindow);
+    registerCommandExit(commandNodalValueWindow, commandNodalValueWindow, closeNodalValueWindow);
+    registerCommandExit(commandDynamicResponseWindow, commandDynamicResponseWindow, closeDynamicResponseWindow);
+    registerCommandExit(modeShapeCommand, modeShapeCommand, closeModeShapeControl);
+    registerCommandExit(dynamicStepViewCommand, dynamicStepViewCommand, closeDynamicMultiStepView);
+    registerCommandExit(multiStepViewCommand, multiStepViewCommand, closeStepBrowser);
+}

@@ -3,14 +3,14 @@
 // rows are still to come.
 #include "results/result_reports.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/embedded_members.h"
-#include "analysis/line_elements.h"
-#include "analysis/skew_supports.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/elements/skew_supports.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -23,7 +23,7 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "model/work_lists.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/member_diagrams.h"
@@ -129,7 +129,7 @@ bool isElementReported(const Element* e) {
 void markObjectsOfCurrentStage() {
     stageNodeMarks.assign((size_t)modelTables.nodeCount, 0);
     stageElementMarks.assign((size_t)modelTables.elementCount, 0);
-    const Stage* stage = currentStage;
+    const Stage* stage = stageTables.currentStage;
     if (!stage) return;
     auto mark = [](Element* e) {
         if (!e || e->index < 0 || e->index >= modelTables.elementCount || modelTables.elementTable[e->index] != e) return;
@@ -269,6 +269,7 @@ void writeReportTitleBlock() {
 
 void writeElementResultHeading(int16_t item, int16_t kind) {
     if (ReportOptions.reportNoHeading) return;
+    constexpr int16_t anyKind = -1;
     struct Row {
         int16_t item, kind;   // kind -1: any; 0 stands for 0 to 2
         const char* title;
@@ -323,7 +324,7 @@ void writeElementResultHeading(int16_t item, int16_t kind) {
         {9, 9, 9, 6, 6, 6, 9, 9}};
     const bool variantShells = item == 2 && k == 4 && isPreAndPostProcessingVariant();
     for (const Row& listed : rows) {
-        if (listed.item != item || (listed.kind != -1 && listed.kind != k)) continue;
+        if (listed.item != item || (listed.kind != anyKind && listed.kind != k)) continue;
         const Row& r = variantShells ? variantShellForces : listed;
         writeReportText(r.columns);
         if (r.units.size() > 0) {
@@ -416,16 +417,17 @@ void writePrincipalDirectionTable(const char* title, int16_t directionCount) {
         writeReportText("           \t\t\t *-Principal 1-*   *-Principal 2-*\n");
         writeReportText(" Elem No.   Node No.      Ux      Uy        Ux      Uy\n");
         writeReportText(" --------   --------    ------  ------    ------  ------\n");
-    } else if (kind == 4 || (kind == 5 && shellsInSolidModel)) {
-        writeReportText(kind == 4 ? "             \t\t\t  *---- Membrane 1 ----*    *---- Membrane 2 ----*    *---- Membrane 3 ----*"
-                                    "    *---- Bending  1 ----*    *---- Bending  2 ----*\n"
-                                  : "           \t\t\t  *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*"
-                                    "    *---- Bending  1 ----*    *---- Bending  2 ----*\n");
+    } else if (kind == elementShell || (kind == elementSolid && shellsInSolidModel)) {
+        writeReportText(kind == elementShell
+                            ? "             \t\t\t  *---- Membrane 1 ----*    *---- Membrane 2 ----*    *---- Membrane 3 ----*"
+                              "    *---- Bending  1 ----*    *---- Bending  2 ----*\n"
+                            : "           \t\t\t  *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*"
+                              "    *---- Bending  1 ----*    *---- Bending  2 ----*\n");
         writeReportText(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz"
                         "        Ux      Uy      Uz        Ux      Uy      Uz\n");
         writeReportText(" --------   --------    ------  ------  ------    ------  ------  ------    ------  ------  ------"
                         "    ------  ------  ------    ------  ------  ------\n");
-    } else if (kind == 5) {
+    } else if (kind == elementSolid) {
         writeReportText("          \t\t\t *--- Principal  1 ---*    *--- Principal  2 ---*    *--- Principal  3 ---*\n");
         writeReportText(" Elem No.   Node No.      Ux      Uy      Uz        Ux      Uy      Uz        Ux      Uy      Uz\n");
         writeReportText(" --------   --------    ------  ------  ------    ------  ------  ------    ------  ------  ------ \n");
@@ -472,7 +474,7 @@ NodalColumns nodalColumns() {
     int16_t kind = analysisSettings.activeAnalysisKind;
     switch (kind) {
     case 0: case 1: case 2:
-        if (lineMemberType == (kind == 2 ? elementAxisymmetricShell : elementFrame2d)) return planeRotating;
+        if (lineMemberType == (kind == elementAxisymmetric ? elementAxisymmetricShell : elementFrame2d)) return planeRotating;
         [[fallthrough]];
     case 6:
         return {2, 0, "        Rx            Ry\n", "        U             V\n", "        Vx            Vy\n", "        ax            ay\n"};
@@ -541,7 +543,7 @@ void nodalHeading(const char* title, const char* columns, int16_t translationUni
         writeReportText("\n");
     }
     writeReportText(" --------");
-    for (int16_t k = 0; k < maxNodeDofCount; ++k) writeReportText("     ---------");
+    for (int16_t k = 0; k < analysisSetup.maxNodeDofCount; ++k) writeReportText("     ---------");
     if (endDashes) writeReportText("\n");
 }
 
@@ -820,10 +822,6 @@ namespace {
 int16_t memberTypeOf(const Element* e) {
     const PropertySet* set = getPropertySetOfObject(e);
     return set ? set->elementType : (int16_t)-1;
-}
-
-bool isReportedMemberType(int16_t type) {
-    return isLineElementKindCode(type);
 }
 
 void forceUnitLine(int16_t blanks, std::initializer_list<std::pair<int16_t, int16_t>> columns) {
@@ -1125,10 +1123,10 @@ bool writeResultsTextReport(const char* path) {
     } else if (list == stageStepList) {
         // Each stage at its end, listing only what the stage holds; the stage shown before
         // is shown again after.
-        const Stage* keptStage = currentStage;
-        const int16_t keptIndex = currentStageIndex, keptStep = (int16_t)CurrentResultStep.stageStep;
-        std::vector<int32_t> steps((size_t)std::max<int32_t>(stageCount, 1));
-        int32_t n = collectReportSteps(stageCount, steps.data(), (int32_t)steps.size());
+        const Stage* keptStage = stageTables.currentStage;
+        const int16_t keptIndex = stageTables.currentStageIndex, keptStep = (int16_t)CurrentResultStep.stageStep;
+        std::vector<int32_t> steps((size_t)std::max<int32_t>(stageTables.stageCount, 1));
+        int32_t n = collectReportSteps(stageTables.stageCount, steps.data(), (int32_t)steps.size());
         reportingStages = true;
         for (int32_t k = 0; k < n; ++k) {
             const int16_t stage = (int16_t)steps[(size_t)k];
@@ -1140,12 +1138,12 @@ bool writeResultsTextReport(const char* path) {
         reportingStages = false;
         stageNodeMarks.clear();
         stageElementMarks.clear();
-        if (keptStage && keptIndex >= 0 && keptIndex < stageCount) {
+        if (keptStage && keptIndex >= 0 && keptIndex < stageTables.stageCount) {
             if (!loadStageStepResults(keptIndex, keptStep)) loadStageStepResults(keptIndex, -1);
         } else if (!keptStage) {
             applyStageActivation(0);
-            currentStage = nullptr;
-            currentStageIndex = keptIndex;
+            stageTables.currentStage = nullptr;
+            stageTables.currentStageIndex = keptIndex;
         }
     } else {
         int16_t* field = combination ? &CurrentResultStep.loadCombination

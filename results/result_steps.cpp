@@ -4,11 +4,11 @@
 // choice (no menu reaches it), are still to come.
 #include "results/result_steps.h"
 
-#include "analysis/dynamic_drivers.h"
-#include "analysis/eigen_result_blocks.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/recovery/eigen_result_blocks.h"
 #include "model/model_file_reader.h"
-#include "attributes/load_combinations.h"
-#include "graphics/model_drawing.h"
+#include "attributes/records/load_combinations.h"
+#include "graphics/rendering/model_drawing.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
@@ -26,12 +26,10 @@
 #include "platform/product_variants.h"
 #include "results/nodal_value_window.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/view_windows.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/system_equations_views.h"
 
@@ -357,10 +355,12 @@ void formatStepEntry(int32_t record, char* text, size_t capacity) {
     int16_t kind = currentStepBrowseKind();
     int32_t number = shownStepNumber(kind, record);
     const char* name = nullptr;
-    if ((kind == browseStages || kind == browseStageSteps) && record >= 0 && record < stageCount && stageTable[record])
-        name = stageTable[record]->name;
-    if (kind == browseCombinations && record >= 0 && record < loadCombinationCount && loadCombinations[record])
-        name = loadCombinations[record]->name;
+    if ((kind == browseStages || kind == browseStageSteps) && record >= 0 && record < stageTables.stageCount &&
+        stageTables.stageTable[record])
+        name = stageTables.stageTable[record]->name;
+    if (kind == browseCombinations && record >= 0 && record < attributeSetTables.loadCombinationCount &&
+        attributeSetTables.loadCombinations[record])
+        name = attributeSetTables.loadCombinations[record]->name;
     if (kind == browseStages || kind == browseStageSteps || kind == browseCombinations)
         std::snprintf(text, capacity, "%3d : %.15s", (int)number, name ? name : "");
     else
@@ -389,8 +389,8 @@ bool loadStageStepResults(int16_t stage, int16_t step) {
     const int32_t entry = stageCatalogueEntry(stage);
     if (entry < 0) return false;
     applyStageActivation(0);
-    currentStageIndex = stage;
-    currentStage = stage < stageCount ? stageTable[stage] : nullptr;
+    stageTables.currentStageIndex = stage;
+    stageTables.currentStage = stage < stageTables.stageCount ? stageTables.stageTable[stage] : nullptr;
     applyStageActivation(1);
     r.notConverged = 0;
     if (step < 0) {

@@ -3,16 +3,15 @@
 // LEAST: the result windows and the frame-section image arrive with the result views.
 #include "results/result_windows.h"
 
-#include "graphics/model_line_redraws.h"
+#include "graphics/rendering/model_line_redraws.h"
 #include "platform/product_variants.h"
-#include "shell/tool_state.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/result_overlay_masks.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "analysis/solve_command.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/result_overlay_masks.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
@@ -30,6 +29,7 @@
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/unit_system.h"
+#include "session/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +155,7 @@ bool isOnContourScale(int32_t x, int32_t y) {
 void buildResultCaptionLine(char* text, size_t capacity) {
     char prefix[32] = "";
     if (analysisSettings.staged)
-        std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentStageIndex + 1);
+        std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)stageTables.currentStageIndex + 1);
     else if (isTransientFieldAnalysis())
         std::snprintf(prefix, sizeof prefix, "<Step %d>", (int)currentResultStep + 1);
     const char* displacement = DeformedShapeSettings.showIncrement ? "Displacement Increment: " : "Displacement: ";

@@ -1,9 +1,9 @@
 #include "results/result_zone_masks.h"
 
-#include "analysis/open_head_boundary.h"
-#include "attributes/property_kinds.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/result_overlay_masks.h"
+#include "analysis/drivers/open_head_boundary.h"
+#include "attributes/records/property_kinds.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/result_overlay_masks.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"

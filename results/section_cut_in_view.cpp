@@ -1,17 +1,17 @@
 // The section's cut line and slice in the model view.
 #include "results/section_cut_in_view.h"
 
-#include "analysis/line_elements.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
-#include "attributes/section_library.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/section_library.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -21,7 +21,7 @@
 #include "results/member_rendering_dialog.h"
 #include "results/member_section_results.h"
 #include "results/member_shading.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <cmath>

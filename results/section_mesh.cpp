@@ -6,7 +6,7 @@
 
 #include "geometry/frames_and_projections.h"
 #include "geometry/vector_math.h"
-#include "graphics/render_faces.h"
+#include "graphics/rendering/render_faces.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
@@ -552,11 +552,11 @@ int32_t cutVolumeElementsByClipPlane(SurfaceMesh* surface, SectionElementFilter 
         if (modelTables.nodeTable[i]) modelTables.nodeTable[i]->index = i;
     bool anySelected = false;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) anySelected = anySelected || modelTables.volumeMeshTable[v]->selected;
-    const Stage* stage = analysisSettings.staged ? currentStage : nullptr;
+    const Stage* stage = analysisSettings.staged ? stageTables.currentStage : nullptr;
     int32_t added = 0;
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
         const VolumeMesh* volume = modelTables.volumeMeshTable[v];
-        if (!volume || volume->kindCode == 902 || (anySelected && !volume->selected)) continue;
+        if (!volume || volume->kindCode == interfaceVolumeCode || (anySelected && !volume->selected)) continue;
         if (stage && !stageHoldsVolumeMesh(stage, volume)) continue;
         for (int32_t e = 0; e < volume->elementCount; ++e) {
             const Element* element = volume->elements[e];

@@ -4,24 +4,25 @@
 // iso-surfaces are lit only while the contour shading is on.
 #include "results/sections_isosurfaces.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/solution_status_window.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
-#include "graphics/colour_maps.h"
-#include "graphics/colour_tables.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/display_filters.h"
-#include "graphics/element_drawing.h"
-#include "graphics/face_rasteriser.h"
-#include "graphics/face_shading.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/lit_colours.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/solution_status_window.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/shading_codes.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -51,10 +52,9 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
-#include "shell/command_dispatch.h"
-#include "shell/main_view_image.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <array>
@@ -91,9 +91,6 @@ void takeIsoSurfaceColoursFromColourMap() { isoColoursFromColourMap = true; }
 namespace {
 
 constexpr uint16_t isoSurfaceDialog = 653;
-constexpr int16_t isoSurfaceCommand = -315;
-// The commands of the two forms of the Multi-step View.
-constexpr int16_t stepViewCommand = 621, dynamicStepViewCommand = 620;
 constexpr int16_t countChoices[6] = {1, 2, 3, 4, 5, 10};
 constexpr int16_t contourChoices[5] = {5, 10, 20, 30, 100};
 // Rendering radios 19 to 24 and their codes.
@@ -162,8 +159,8 @@ std::vector<double> nodeIsoValues, nodeResultValues;
 std::vector<uint8_t> nodeShown;
 
 bool volumeTakesPart(const VolumeMesh* volume) {
-    if (!volume || volume->kindCode == 902 || !isVolumeMeshDisplayed(volume)) return false;
-    const Stage* stage = analysisSettings.staged ? currentStage : nullptr;
+    if (!volume || volume->kindCode == interfaceVolumeCode || !isVolumeMeshDisplayed(volume)) return false;
+    const Stage* stage = analysisSettings.staged ? stageTables.currentStage : nullptr;
     return !stage || stageHoldsVolumeMesh(stage, volume);
 }
 
@@ -518,10 +515,10 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
             // the colouring item's band of the value.
             const SurfaceMesh* own = face->surface;
             int16_t code = own ? own->shadingCode : 0;
-            const bool recorded = code == 32760 || code == 32762 || code == 32763;
-            if (!recorded) code = coloured ? 32763 : 32760;
+            const bool recorded = code == shadingModelColour || code == shadingResultFull || code == shadingResultNeverClipped;
+            if (!recorded) code = coloured ? shadingResultNeverClipped : shadingModelColour;
             const uint8_t* plain;
-            if (code == 32760) {
+            if (code == shadingModelColour) {
                 const int16_t k = recorded && own->styleWord > 0 ? (int16_t)(own->styleWord - 1) : surface;
                 plain = recorded && isoColoursFromColourMap
                             ? ColorTable[std::clamp<int32_t>(own->styleWord, 0, colorTableSize - 1)]
@@ -532,7 +529,7 @@ void paintIsoSurfaceScene(int16_t rendering, RenderFace** faces, int32_t modelCo
                 const int16_t band = recorded ? (int16_t)v : contourBandOfValue(v, ContourLevels.levels, bands);
                 plain = colours[(size_t)std::clamp<int16_t>(band, 0, (int16_t)(bands - 1))].data();
             }
-            if (!lit || code == 32762) {
+            if (!lit || code == shadingResultFull) {
                 picture.set(px.x, px.y, plain);
                 continue;
             }
@@ -971,10 +968,11 @@ void runIsoSurfaceDisplay() {
     buildAndDrawIsoSurfaces();
     // An open step window stays the current command, so that the next command closes it.
     const int16_t current = toolState[wordCurrentCommand];
-    if ((current == stepViewCommand && multiStepViewWindow) || (current == dynamicStepViewCommand && multiStepViewWindowB))
-        toolState[wordLastCommand] = isoSurfaceCommand;
+    if ((current == multiStepViewCommand && multiStepViewWindow) ||
+        (current == dynamicStepViewCommand && multiStepViewWindowB))
+        setLastCommand(isoSurfaceCommand);
     else
-        toolState[wordCurrentCommand] = isoSurfaceCommand;
+        setRunningCommand(isoSurfaceCommand);
     showArrowCursor();
 }
 

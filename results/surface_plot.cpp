@@ -8,19 +8,19 @@
 // LEAST: plane models only (a volume model's section plot says it is not there).
 #include "results/surface_plot.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/multi_load_view.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/element_picking.h"
-#include "graphics/face_shading.h"
-#include "graphics/gl_lights.h"
-#include "graphics/model_drawing.h"
-#include "graphics/model_line_redraws.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
-#include "graphics/tool_overlays.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/windows/multi_load_view.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/element_picking.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/model_line_redraws.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
+#include "graphics/rendering/tool_overlays.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -41,10 +41,8 @@
 #include "results/result_items.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
-#include "shell/main_view_image.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 
 #include <algorithm>
 #include <array>
@@ -60,7 +58,6 @@ int16_t plotLiftSign = 1;
 namespace {
 
 constexpr uint16_t surfacePlottingDialog = 654;
-constexpr int16_t surfacePlotCommand = -316;
 constexpr int16_t plotBandCount = 100;
 enum : int16_t {
     itemItems = 4, itemPlottedFirst = 5, itemPlottedLast = 8, itemSourceFirst = 9, itemSourceLast = 12,
@@ -607,7 +604,7 @@ bool prepareSurfacePlotValues() {
 void showSurfacePlot() {
     DisplayMode = displaySurfacePlot;
     leaveCurrentCommand(surfacePlotCommand);
-    toolState[wordCurrentCommand] = surfacePlotCommand;
+    setRunningCommand(surfacePlotCommand);
     showWaitCursor();
     // A run of several steps or load cases: the plot follows the one chosen in these.
     openStepBrowserForAnalysis();

@@ -3,8 +3,8 @@
 // every conversion.
 #include "results/unit_system.h"
 
-#include "attributes/unit_factors.h"
-#include "graphics/stock_pens.h"
+#include "attributes/records/unit_factors.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"

@@ -2,11 +2,11 @@
 // boundary surfaces split to match and a new surface on the plane that both parts share.
 #include "results/volume_slicing.h"
 
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/key_sorts.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
@@ -526,8 +526,8 @@ VolumeMesh* newPart(const VolumeMesh* volume, const std::vector<Element*>& eleme
 // Every stage that held the volume holds both its parts instead.
 void replaceVolumeInStages(const VolumeMesh* volume, VolumeMesh* above, VolumeMesh* below) {
     if (!analysisSettings.staged) return;
-    for (int16_t k = 0; k < stageCount; ++k) {
-        Stage* stage = stageTable[k];
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        Stage* stage = stageTables.stageTable[k];
         if (!stage || !stage->volumeMeshes) continue;
         bool held = false;
         for (int32_t i = 0; i < stage->volumeMeshCapacity; ++i) {
@@ -822,8 +822,8 @@ void sliceVolumesByClipPlane() {
         removeReplacedSurfaces(replaced);
         if (analysisSettings.staged) {
             purgeDeletedSurfaceMeshesFromStages();
-            for (int16_t k = 0; k < stageCount; ++k)
-                if (stageTable[k]) includeSurfaceMeshesOfStageVolumes(stageTable[k]);
+            for (int16_t k = 0; k < stageTables.stageCount; ++k)
+                if (stageTables.stageTable[k]) includeSurfaceMeshesOfStageVolumes(stageTables.stageTable[k]);
             // Undo of the stage lists would bring back records the cut freed.
             saveStageListCounts();
         }

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Checks the layering of the program folders: platform/ includes only itself
-# and the libraries; an include that runs up the folder order is listed in the
-# reviewed allow-list, and every line of the allow-list is still true; the
-# folder order names every program folder and the developer map shows each.
+# Checks the layering of the program folders: platform/ includes only itself and the
+# libraries; an include that runs up the folder order is listed in the reviewed
+# allow-list, every line of the allow-list is still true, and their count stands at the
+# ceiling at the top of the list, which may only fall; the windowless sub-folders
+# include no window header; the folder order names every program folder and the
+# developer map shows each folder and sub-folder.
 # Usage: check_layering.sh [source folder]. Exit status 1 on any failure.
 set -eu
 cd "${1:-$(dirname "$0")/..}"
@@ -21,38 +23,69 @@ fail() {
 # The folder order, bottom first, from the "layers:" line of the allow-list.
 layers=$(sed -n 's/^layers:[[:space:]]*//p' "$ALLOW")
 [ -n "$layers" ] || { echo "layering: $ALLOW has no 'layers:' line"; exit 1; }
+windowless=$(sed -n 's/^windowless:[[:space:]]*//p' "$ALLOW")
+ceiling=$(sed -n 's/^ceiling:[[:space:]]*\([0-9][0-9]*\).*/\1/p' "$ALLOW" | head -n 1)
+[ -n "$ceiling" ] || { echo "layering: $ALLOW has no 'ceiling:' line"; exit 1; }
 
-# Every program folder (one that builds with quadrivel_folder) stands in the order and in the map.
+# Every program folder (one that builds with quadrivel_folder) stands in the order and in
+# the map, and so does every sub-folder of one.
 folders=$(grep -l '^quadrivel_folder(' */CMakeLists.txt | sed 's|/CMakeLists.txt||')
 for folder in $folders; do
     case " $layers " in *" $folder "*) ;; *) fail "folder $folder/ is missing from the order in $ALLOW" ;; esac
     grep -q "\`$folder/\`" "$MAP" || fail "folder $folder/ is missing from $MAP"
+    for sub in "$folder"/*/; do
+        [ -d "$sub" ] || continue
+        sub=${sub%/}
+        grep -q "\`$sub/\`" "$MAP" || fail "sub-folder $sub/ is missing from $MAP"
+    done
 done
 for layer in $layers; do
     [ -f "$layer/CMakeLists.txt" ] || fail "the order in $ALLOW names $layer/, which is no program folder"
 done
+for sub in $windowless; do
+    [ -d "$sub" ] || fail "the windowless line of $ALLOW names $sub/, which is no sub-folder"
+done
 
-# Every include of a program folder's header: "file -> header" when it runs up the order.
+program_files() {
+    # shellcheck disable=SC2086
+    find $layers \( -name '*.cpp' -o -name '*.h' \) -print | sort
+}
+
+# Every include of a program folder's header, as "file -> header".
+includes=$(mktemp)
 found=$(mktemp)
 allowed=$(mktemp)
-trap 'rm -f "$found" "$allowed"' EXIT
-for layer in $layers; do
-    [ -d "$layer" ] || continue
-    grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "$layer"/*.cpp "$layer"/*.h 2>/dev/null |
-        sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1 -> \2/'
-done | awk -v layers="$layers" '
+trap 'rm -f "$includes" "$found" "$allowed" "$found.toolkit"' EXIT
+program_files | xargs grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' 2>/dev/null |
+    sed -E 's/^([^:]*):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1 -> \2/' > "$includes" || true
+
+# "file -> header" when it runs up the order; PLATFORM when platform/ reaches above itself.
+awk -v layers="$layers" '
     BEGIN { n = split(layers, order, " "); for (i = 1; i <= n; i++) rank[order[i]] = i }
     {
         split($1, from, "/"); split($3, to, "/")
         if (!(to[1] in rank)) next                  # a library or tests/ header
         if (from[1] == "platform" && to[1] != "platform") print "PLATFORM " $0
         else if (rank[to[1]] > rank[from[1]]) print $0
-    }' | sort -u > "$found"
+    }' "$includes" | sort -u > "$found"
 
 grep -E '^PLATFORM ' "$found" | sed 's/^PLATFORM //' | while IFS= read -r line; do
     echo "layering: platform/ includes a higher folder: $line"
 done
 grep -q '^PLATFORM ' "$found" && failed=1
+
+# The windowless sub-folders (the element kernels, point models, solvers and recovery)
+# include no window: no dialog, menu, notice or window header of platform/, nothing of
+# the options sub-folder and nothing of shell/.
+window_headers='^(platform/(window_system|dialog_[a-z_]+|modeless_dialogs|menus|menu_primitives|notices|property_sheets|tool_bar_controls|tool_tips|list_view_rows|progress_panel|colour_dialog|printing|window_wrappers)\.h|analysis/options/.*|shell/.*)$'
+for sub in $windowless; do
+    awk -v sub_="$sub/" -v pattern="$window_headers" 'index($1, sub_) == 1 && $3 ~ pattern {
+        print "layering: " $1 " includes the window header " $3 " (" sub_ " is windowless)" }' "$includes"
+done > "$found.toolkit"
+if [ -s "$found.toolkit" ]; then
+    failed=1
+    cat "$found.toolkit"
+fi
 
 grep -E '^[a-z_]+/[^ ]+ -> [a-z_]+/[^ ]+$' "$ALLOW" | sort -u > "$allowed"
 grep -v '^PLATFORM ' "$found" > "$found.up" || true
@@ -99,8 +132,14 @@ if [ -s "$found.toolkit" ]; then
     failed=1
     cat "$found.toolkit"
 fi
-rm -f "$found.toolkit"
 
+# The ratchet: the count stands at the ceiling. Above it, the ceiling is raised only
+# with the reason on its line; below it, the ceiling comes down to the count.
 count=$(wc -l < "$found" | tr -d ' ')
+if [ "$count" -gt "$ceiling" ]; then
+    fail "$count upward includes, above the ceiling of $ceiling in $ALLOW (raise it only with the reason beside it)"
+elif [ "$count" -lt "$ceiling" ]; then
+    fail "$count upward includes, below the ceiling of $ceiling: lower the ceiling in $ALLOW to $count"
+fi
 if [ "$failed" -ne 0 ]; then exit 1; fi
-echo "layering: platform/ includes only itself; $count upward includes, each in $ALLOW; window-system headers only in platform/"
+echo "layering: platform/ includes only itself; $count upward includes (ceiling $ceiling), each in $ALLOW; window-system headers only in platform/"

@@ -5,11 +5,11 @@
 // and diagram menus keep the items of the start-up bar.
 #include "shell/analysis_menus.h"
 
-#include "analysis/connectivity_checks.h"
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/results_discard.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/connectivity_checks.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/options/results_discard.h"
+#include "attributes/records/property_set_records.h"
 #include "mesh/boundary_node_order.h"
 #include "mesh/renumbering.h"
 #include "model/model_records.h"
@@ -19,29 +19,28 @@
 #include "results/buckling_panel.h"
 #include "results/member_diagrams.h"
 #include "results/phreatic_surface.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
-#include "analysis/shape_functions.h"
+#include "analysis/elements/shape_functions.h"
 #include "model/project_setup.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
-#include "analysis/solve_menu_commands.h"
+#include "analysis/options/solve_menu_commands.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/modeless_dialogs.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_table.h"
 #include "shell/object_numbers.h"
 #include "shell/solver_switch.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "teaching/system_equations.h"
 #include "teaching/teaching_menus.h"
 
@@ -77,7 +76,7 @@ void updateSolveMenuState() {
     } else {
         setMenuItemText(solve, solveItemAutoSolve, "Auto Solve");
         setMenuItemText(solve, solveItemSolve, "Solve");
-        checkMenuItemAt(solve, solveItemAutoSolve, autoSolveSwitch != 0);
+        checkMenuItemAt(solve, solveItemAutoSolve, solveState.autoSolveSwitch != 0);
     }
     bool ready = hasModelForAnalysisKind();
     if (!ready) {
@@ -90,7 +89,7 @@ void updateSolveMenuState() {
             bool steppedRun = isDynamicStructural() || isMaterialNonlinearStatic() || isGeometricNonlinear() ||
                               isStagedAnalysis();
             enableItem(solve, solveItemAutoSolve, !steppedRun);
-            enableItem(solve, solveItemSolve, !autoSolveSwitch && isReadyOrViewless());
+            enableItem(solve, solveItemSolve, !solveState.autoSolveSwitch && isReadyOrViewless());
         } else {
             enableItem(solve, solveItemSolve, isReadyOrViewless());
             disableMenuItemAt(solve, solveItemAutoSolve);
@@ -222,9 +221,9 @@ int16_t postprocessingMenuFor(int16_t family, bool hasType4Elements) {
 }
 
 int16_t diagramMenuForKind(int16_t kind) {
-    if (kind == 6 || kind == 7) return menuTrussDiagram;
-    if (kind == 8) return (int16_t)(menuTrussDiagram + 1);
-    if (kind == 9) return (int16_t)(menuTrussDiagram + 2);
+    if (isTrussType(kind)) return menuTrussDiagram;
+    if (kind == elementFrame2d) return (int16_t)(menuTrussDiagram + 1);
+    if (kind == elementFrame3d) return (int16_t)(menuTrussDiagram + 2);
     return 0;
 }
 
@@ -291,25 +290,25 @@ void chooseDiagramMenu() {
                 PropertySet* set = seg->lineElements[k]->propertySet;
                 if (!set) continue;
                 int16_t type = set->elementType;
-                if (type == 19) state = 19;
-                else if (type == 18 && state != 19) {
-                    state = 18;
+                if (type == elementEmbeddedFrame) state = elementEmbeddedFrame;
+                else if (type == elementEmbeddedBar && state != elementEmbeddedFrame) {
+                    state = elementEmbeddedBar;
                     embeddedBars = true;
-                } else if (type == 20 && state < 0) state = 20;
+                } else if (type == elementAnchor && state < 0) state = elementAnchor;
                 if (isGeotechnicalVariant()) {
-                    if (type == 9 || (type == 7 && state != 9)) state = type;
-                } else if (type == 8 || type == 9 || type == 22) {
+                    if (type == elementFrame3d || (type == elementTruss3d && state != elementFrame3d)) state = type;
+                } else if (isFrameType(type) || type == elementAxisymmetricShell) {
                     state = type;
                     sawFrame = true;
-                } else if ((type == 6 || type == 7) && state != 8 && state != 9) {
+                } else if (isTrussType(type) && !isFrameType(state)) {
                     state = type;
                     sawFrame = true;
-                } else if ((type == 17 || type == 34) && isMaterialNonlinearStatic()) {
+                } else if (isSlipType(type) && isMaterialNonlinearStatic()) {
                     slipBars = true;
                     if (!sawFrame) state = type;
                 }
             }
-    lineElementInSolid = embeddedBars && state != 18 ? 1 : 0;
+    lineElementInSolid = embeddedBars && state != elementEmbeddedBar ? 1 : 0;
     int16_t menu = diagramMenuForState(state, isGeotechnicalVariant(), analysisSettings.analysisDimension,
                                        slipBars && isMaterialNonlinearStatic());
     if (!menu) return;
@@ -349,7 +348,7 @@ void updateDiagramMenuState() {
     const DiagramMenuLayout* layout = layoutOf(currentDiagramMenuId);
     MenuRef menu = getMenuById(currentDiagramMenuId);
     if (!layout || !menu) return;
-    bool usable = (autoSolveSwitch && hasModelForAnalysisKind()) || isSolutionAvailable();
+    bool usable = (solveState.autoSolveSwitch && hasModelForAnalysisKind()) || isSolutionAvailable();
     for (int16_t p = 1; p <= layout->lastKind; ++p) enableItem(menu, p, usable);
 }
 
@@ -372,8 +371,8 @@ static void redrawRenumberedLabels(bool nodes) {
 }
 
 static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
-    uint8_t keep = silentSolveFlag;
-    silentSolveFlag = 0;
+    uint8_t keep = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 0;
     if (confirmDiscardResults(0, action, 0)) {
         collectAnalysisElements();
         uint8_t reanalysis = analysisSettings.reanalysis;
@@ -384,7 +383,7 @@ static void runRenumberingCommand(const char* action, void (*renumber)(bool)) {
         if (systemEquationsView) rebuildMatrixView();
         redrawRenumberedLabels(renumber != optimizeElementNumbering);
     }
-    silentSolveFlag = keep;
+    solveState.silentSolveFlag = keep;
 }
 
 // With Alt held, "Optimize Node No." puts the boundary nodes first. It goes through the
@@ -460,23 +459,23 @@ void leaveRainfallMode(int16_t) { finishCommandExit(); }
 
 void setAutoSolve(bool on) {
     if (isGreenhouseVariant()) return;
-    autoSolveSwitch = on ? 1 : 0;
+    solveState.autoSolveSwitch = on ? 1 : 0;
     MenuRef solve = menuHandleById(menuSolve);
     checkMenuItemAt(solve, solveItemAutoSolve, on);
     // A silent solve runs on every change while auto-solve is on; Solve itself then waits.
     if (on) {
-        silentSolveFlag = savedSilentSolveFlag;
+        solveState.silentSolveFlag = solveState.savedSilentSolveFlag;
         disableMenuItemAt(solve, solveItemSolve);
     } else {
-        savedSilentSolveFlag = silentSolveFlag;
-        silentSolveFlag = 0;
+        solveState.savedSilentSolveFlag = solveState.silentSolveFlag;
+        solveState.silentSolveFlag = 0;
         enableMenuItemAt(solve, solveItemSolve);
     }
 }
 
 void switchAutoSolveOn() {
     if (isGreenhouseVariant()) {
-        autoSolveSwitch = 1;
+        solveState.autoSolveSwitch = 1;
         return;
     }
     setAutoSolve(true);
@@ -487,4 +486,14 @@ void switchAutoSolveOff() {
     if (isGreenhouseVariant()) return;
     setAutoSolve(false);
     disableMenuItemAt(menuHandleById(menuSolve), solveItemAutoSolve);
+}
+
+void registerAnalysisCommandExits() {
+    registerCommandExit(commandTravelingLoadDiagram, commandTravelingLoadDiagram, closeTravelingLoadDiagramPanel);
+    registerCommandExit(commandTravelingLoadPanel, commandTravelingLoadPanel, closeTravelingLoadPanel);
+    registerCommandExit(bucklingPanelCommand, bucklingPanelCommand, closeBucklingView);
+    registerCommandExit(commandSafetyFactorMode, commandSafetyFactorMode, leaveSafetyFactorMode);
+    registerCommandExit(flowPathCommand, flowPathCommand, closeSeepageFlowPathWindow);
+    registerCommandExit(dischargeCommand, dischargeCommand, closeFlowDischargeWindow);
+    registerCommandExit(commandRainfallMode, commandRainfallMode, leaveRainfallMode);
 }

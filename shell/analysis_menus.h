@@ -60,7 +60,10 @@ void closeFlowDischargeWindow(int16_t newCode);
 void leaveRainfallMode(int16_t newCode);
 
 // Auto-solve of line-element models: the Solve menu turns the switches of
-// analysis/solution_storage.h (silentSolveFlag, autoSolveSwitch) on and off.
+// analysis/solvers/solution_storage.h (silentSolveFlag, autoSolveSwitch) on and off.
 void switchAutoSolveOn();
 void switchAutoSolveOff();
 void setAutoSolve(bool on);
+
+// Registers the exit routines of the analysis menus' commands with the session; run at start-up.
+void registerAnalysisCommandExits();

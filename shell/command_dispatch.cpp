@@ -1,32 +1,31 @@
-// The command dispatcher: menu id to handler, the exit routines of the running
-// command, the menu refresh on every popup, the sub-mode selectors of the tool
-// palettes and the nodal-value commands.
+// The command dispatcher: menu id to handler, the report of items not built yet,
+// the menu refresh on every popup, the sub-mode selectors of the tool palettes and
+// the nodal-value commands.
 #include "shell/command_dispatch.h"
 
-#include "graphics/camera_view.h"
-#include "graphics/data_info_window.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/selection.h"
-#include "graphics/selection_tools.h"
-#include "graphics/view_navigation.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/view_navigation.h"
 
 #include "geometry/geometry_kinds.h"
-#include "graphics/colour_tables.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/stock_pens.h"
 
-#include "analysis/seepage_slope.h"
-#include "attributes/water_table_window.h"
-#include "attributes/attribute_menus.h"
-#include "attributes/multi_load_view.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/property_window.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/windows/water_table_window.h"
+#include "attributes/windows/attribute_menus.h"
+#include "attributes/windows/multi_load_view.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/property_window.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_menus.h"
 #include "geometry/primitive_tools.h"
-#include "graphics/graphics_menus.h"
-#include "graphics/marker_drawing.h"
-#include "graphics/model_drawing.h"
+#include "graphics/views/graphics_menus.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/model_drawing.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "mesh/duplication_panels.h"
@@ -54,6 +53,10 @@
 #include "results/mode_shape_control.h"
 #include "results/nodal_value_window.h"
 #include "results/result_menus.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/custom_views.h"
 #include "shell/file_menu.h"
@@ -63,8 +66,8 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/tool_button_states.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_aids.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_aids.h"
 #include "platform/dialog_items.h"
 #include "platform/font_cache.h"
 #include "platform/keys_and_time.h"
@@ -76,9 +79,7 @@
 #include "shell/object_list_window.h"
 #include "shell/preferences_sheet.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 #include "teaching/teaching_menus.h"
 
 #include <cstdio>
@@ -88,16 +89,9 @@
 
 int16_t dispatchedMenuId = 0;
 MenuDispatchObserver menuDispatchObserver = nullptr;
-CommandExitObserver commandExitObserver = nullptr;
 
 // ---------------------------------------------------------------------------
 // Reporting what is not built yet
-
-void reportCommandNotAvailable(const char* what) {
-    char text[400];
-    snprintf(text, sizeof text, "%s is not available in this version of the program yet.", what);
-    showNotice(text);
-}
 
 // The item's text as the user reads it: without & marks and trailing dots.
 static void readableItemText(const char* text, char* out, size_t capacity) {
@@ -111,7 +105,7 @@ static void readableItemText(const char* text, char* out, size_t capacity) {
     out[n] = 0;
 }
 
-void reportChosenItemNotAvailable(int16_t position) {
+static void reportChosenMenuItem(int16_t position) {
     MenuRef menu = menuHandleById(dispatchedMenuId);
     int32_t command = getMenuEntryCommand(menu, position - 1);
     // An item that opens a submenu is reached by its table number (accelerators).
@@ -134,13 +128,7 @@ void reportChosenItemNotAvailable(int16_t position) {
     reportCommandNotAvailable(what);
 }
 
-// ---------------------------------------------------------------------------
-// Command exit
-
-void finishCommandExit() {
-    if (toolState[wordCurrentCommand] != commandNone) toolState[wordLastCommand] = toolState[wordCurrentCommand];
-    toolState[wordCurrentCommand] = commandNone;
-}
+void registerChosenItemReportOfMenus() { registerChosenItemReport(reportChosenMenuItem); }
 
 namespace {
 
@@ -171,12 +159,12 @@ void handleEditMenuOfTools(int16_t position) {
     }
     // With the Node Info window open, Undo and Redo take back the node's edit.
     if (tool == toolSelectNode && position == editUndoPosition && undoNodeInfoEdit()) {
-        ++redoStepCount;
+        ++selectionState.redoStepCount;
         updateEditMenuState();
         return;
     }
     if (tool == toolSelectNode && position == editRedoPosition && redoNodeInfoEdit()) {
-        if (redoStepCount > 0) --redoStepCount;
+        if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         updateEditMenuState();
         return;
     }
@@ -190,10 +178,10 @@ void handleEditMenuOfTools(int16_t position) {
     bool attributeStep = false;
     if (position == editUndoPosition && undoAttributeAction()) {
         // Redo takes the attribute window's step back again.
-        ++redoStepCount;
+        ++selectionState.redoStepCount;
         attributeStep = true;
     } else if (position == editRedoPosition && redoAttributeAction()) {
-        if (redoStepCount > 0) --redoStepCount;
+        if (selectionState.redoStepCount > 0) --selectionState.redoStepCount;
         attributeStep = true;
     }
     if (!attributeStep && position == editClearPosition && activeAttributeWindow) {
@@ -224,12 +212,12 @@ void handleEditMenuOfTools(int16_t position) {
     if (position == editSelectAllPosition) {
         selectAllForCurrentTool();
     } else if (position == editUndoPosition && !isUndoAvailable() && undoSelectionOfCurrentTool()) {
-        ++redoStepCount;
-        undoAvailable = 0;
-    } else if (position == editRedoPosition && hasSelectionUndo(tool) && redoStepCount > 0) {
+        ++selectionState.redoStepCount;
+        selectionState.undoAvailable = 0;
+    } else if (position == editRedoPosition && hasSelectionUndo(tool) && selectionState.redoStepCount > 0) {
         if (redoSelectionOfCurrentTool()) {
-            --redoStepCount;
-            undoAvailable = 1;
+            --selectionState.redoStepCount;
+            selectionState.undoAvailable = 1;
         }
     } else {
         handleEditMenu(position);
@@ -238,105 +226,6 @@ void handleEditMenuOfTools(int16_t position) {
 }
 
 }  // namespace
-
-namespace {
-
-void noExit(int16_t) {}
-
-struct CommandExit {
-    int16_t first, last;                       // codes of the running command
-    void (*routine)(int16_t newCode);
-    void (*routineOfCode)(int16_t code, int16_t newCode);
-    int16_t keptFor;                           // a new code that leaves the window open (0: none)
-};
-
-const CommandExit commandExits[] = {
-    {-2401, -2401, nullptr, closeMeshCommandPanel, 0},
-    {-2171, -2171, leaveMeshDeformation, nullptr, 0},
-    {-363, -363, closeClampStatusWindow, nullptr, 0},
-    {-362, -362, closeSunshineAnalysis, nullptr, 0},
-    {-360, -360, closePerformanceCurveWindow, nullptr, 0},
-    {-352, -352, closeTravelingLoadDiagramPanel, nullptr, 0},
-    {-351, -351, closeTravelingLoadPanel, nullptr, 0},
-    {-342, -342, closeFrameDiagramWindow, nullptr, 0},
-    {-341, -341, closeBucklingView, nullptr, 0},
-    {-340, -340, closeInfluenceLinePanel, nullptr, 0},
-    {-333, -333, closeFrameAnimationPanel, nullptr, 0},
-    {-330, -330, closeDiagramScalePanel, nullptr, 0},
-    {-327, -327, closeDiagramScalePanel, nullptr, 0},
-    {-329, -329, closeFrameSectionPanel, nullptr, 0},
-    {-323, -323, closeYieldSurfaceWindow, nullptr, 0},
-    {-322, -322, closeMohrCircleWindow, nullptr, 0},
-    {-321, -321, closeFlowPathWindow, nullptr, 0},
-    {-320, -320, leaveSafetyFactorMode, nullptr, 0},
-    {-319, -319, closeSeepageFlowPathWindow, nullptr, 0},
-    {-318, -318, closeFlowDischargeWindow, nullptr, 0},
-    {-305, -305, closeCameraView, nullptr, 145},
-    {-289, -289, closeRecoveryView, nullptr, 0},
-    {-288, -288, closeShapeFunctionView, nullptr, 0},
-    {-287, -287, closeElementStiffnessView, nullptr, -285},
-    {-286, -286, closeElementEigenView, nullptr, 0},
-    {-285, -285, closeSystemEquationsView, nullptr, -251},
-    {-274, -274, closePropertyLayerWindow, nullptr, 0},
-    {-273, -273, leaveRainfallMode, nullptr, 0},
-    {-272, -272, leaveWaterTableMode, nullptr, 0},
-    {-271, -271, closeMultiLoadView, nullptr, 0},
-    {-260, -260, closeLoadCombinationWindow, nullptr, 0},
-    {commandStageWindow, commandStageWindow, closeStageWindowUnlessKept, nullptr, 0},
-    {-258, -258, closeDynamicMotionWindow, nullptr, 0},
-    {-257, -257, closeMemberJointWindow, nullptr, 0},
-    {-256, -256, closeLocalAxisWindow, nullptr, 0},
-    {-255, -254, closeFieldConditionWindow, nullptr, 0},
-    {-253, -253, closeLoadConditionWindow, nullptr, 0},
-    {commandPropertySetWindow, commandPropertySetWindow, closePropertySetWindow, nullptr, 0},
-    {-251, -251, closeBoundaryConditionWindow, nullptr, 0},
-    {-250, -250, nullptr, closeMeshCommandPanel, 0},
-    {-247, -221, nullptr, closeMeshCommandPanel, 0},
-    {-220, -220, closeMeshReshapingWindow, nullptr, 0},
-    {-218, -218, closeMeshCarvingPanel, nullptr, 0},
-    {-217, -217, closeMeshOperationPanel, nullptr, 0},
-    {-216, -216, closeEdgeToCurvePanel, nullptr, 0},
-    {-211, -211, closeFilletPanel, nullptr, 0},
-    {-210, -210, closeIntersectionPanel, nullptr, 0},
-    {-205, -204, noExit, nullptr, 0},
-    {-203, -203, finishObjectSeparation, nullptr, 0},
-    {constructPlaneCommand, constructPlaneCommand, closeConstructPlanePanel, nullptr, toolPlanePointPick},
-    {145, 145, closeLightSourcePanel, nullptr, -305},
-    {191, 192, noExit, nullptr, 0},
-    {314, 314, closeClipSectionDiagram, nullptr, -311},
-    {317, 317, closeCurvePlot, nullptr, 0},
-    {501, 507, nullptr, closeInfoWindow, 0},
-    {commandNodalReactionWindow, commandNodalReactionWindow, closeNodalReactionWindow, nullptr, 0},
-    {commandNodalValueWindow, commandNodalValueWindow, closeNodalValueWindow, nullptr, 0},
-    {511, 511, nullptr, closeInfoWindow, 0},
-    {610, 610, closeDynamicResponseWindow, nullptr, 0},
-    {615, 615, closeModeShapeControl, nullptr, 0},
-    {620, 620, closeDynamicMultiStepView, nullptr, 0},
-    {621, 621, closeStepBrowser, nullptr, 0},
-};
-
-const CommandExit* findCommandExit(int16_t code) {
-    for (const CommandExit& e : commandExits)
-        if (code >= e.first && code <= e.last) return &e;
-    return nullptr;
-}
-
-}  // namespace
-
-void leaveCurrentCommand(int16_t code) {
-    int16_t current = toolState[wordCurrentCommand];
-    if (code == current) return;
-    // keptFor 0 names no command: leaving for 0 (none) closes the window too.
-    if (const CommandExit* exit = findCommandExit(current); exit && (exit->keptFor == 0 || code != exit->keptFor)) {
-        if (commandExitObserver) commandExitObserver(current, code);
-        if (exit->routine)
-            exit->routine(code);
-        else
-            exit->routineOfCode(current, code);
-    }
-    if (stageWindow) closeStageWindowUnlessKept(code);
-    if (stageListWindow) closeStageListUnlessKept(code);
-}
 
 // ---------------------------------------------------------------------------
 // Dispatch
@@ -678,15 +567,15 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
     case toolTrackball: selectTool(c); break;
     case toolZoomDial: pressZoomToolButton(); break;
     case 57:
-        leaveCurrentCommand(-101);
+        leaveCurrentCommand(commandNewModel);
         dispatchMenuCommand(menuFile, 1, 1);
         break;
     case 58:
-        leaveCurrentCommand(-102);
+        leaveCurrentCommand(commandOpenModel);
         dispatchMenuCommand(menuFile, 2, 1);
         break;
     case 59:
-        leaveCurrentCommand(-105);
+        leaveCurrentCommand(commandSaveModel);
         dispatchMenuCommand(menuFile, 7, 1);
         break;
     default:

@@ -1,6 +1,6 @@
 // The command dispatcher: every menu command reaches the handler of the menu
-// that holds it, the running command is left through its exit routine before
-// another one starts, and the menus are refreshed whenever a popup opens.
+// that holds it, and the menus are refreshed whenever a popup opens. The running
+// command and its exit routines are the session's (session/running_command.h).
 #pragma once
 
 #include <cstdint>
@@ -23,40 +23,15 @@ extern int16_t typedFieldIndex;        // the value field (0 to 2) in which Retu
 // The two lines that tell how to show the clipping box.
 void drawSectionPlaneHint();
 
-// Codes of the running command (toolState word 15): negated command numbers for modeless
-// panels and tool modes, positive codes for display windows. Each code's exit routine is in
-// the dispatcher's table; the codes that other code uses are named here.
-constexpr int16_t commandNone = 0;
-constexpr int16_t commandQuit = -115, commandCloseModel = -114, commandProjectSetup = -109;
-constexpr int16_t commandAppendSolvedData = -104, commandExportModel = -107;
-constexpr int16_t commandNewModel = -101, commandOpenModel = -102, commandSaveModel = -105, commandSaveModelAs = -106;
-constexpr int16_t commandPropertySetWindow = -252, commandStageWindow = -259;
-constexpr int16_t commandDeleteObjects = -203;   // Edit > Clear on what a selection tool picked
-constexpr int16_t commandCopyObjects = -204;     // Edit > Copy
-constexpr int16_t commandNodalReactionWindow = 509, commandNodalValueWindow = 510;
-
-// Leaves the running command (toolState word 15) for the one of the given code:
-// its exit routine runs with that code, and the stage window is asked to close
-// as well. Nothing happens when the code is the running command's own.
-void leaveCurrentCommand(int16_t code);
-// What an exit routine does once its window is gone: the running command ends
-// (word 15 cleared) and is remembered as the one left last (word 16).
-void finishCommandExit();
-
 // The menu id of the command being dispatched; 0 outside a dispatch.
 extern int16_t dispatchedMenuId;
-// Tells the user plainly that a command has not been built yet.
-void reportCommandNotAvailable(const char* what);
-// The handler of a menu whose commands are not built yet: leaves the running
-// command for the chosen item's and says that the item is not available.
-void reportChosenItemNotAvailable(int16_t position);
+// Registers the dispatcher's report of a chosen item that is not built yet
+// (reportChosenItemNotAvailable of session/running_command.h).
+void registerChosenItemReportOfMenus();
 
-// Tests follow the dispatcher through these: every dispatched (menu id, position),
-// and every exit routine called (the code left, the code replacing it).
+// Tests follow the dispatcher through this: every dispatched (menu id, position).
 typedef void (*MenuDispatchObserver)(int16_t menuId, int16_t position);
 extern MenuDispatchObserver menuDispatchObserver;
-typedef void (*CommandExitObserver)(int16_t leftCode, int16_t newCode);
-extern CommandExitObserver commandExitObserver;
 
 // Sub-mode selectors of the tool-palette popups: each takes the chosen item's
 // position. The check-mark routines clear the popup's marks and check the item

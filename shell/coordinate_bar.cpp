@@ -3,9 +3,9 @@
 #include "shell/coordinate_bar.h"
 
 #include "geometry/curve_drawing_feedback.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/working_planes.h"
 #include "model/project_queries.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
@@ -13,12 +13,13 @@
 #include "platform/dialog_items.h"
 #include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_input.h"
 #include "shell/object_numbers.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 
 #include <cstdio>
 

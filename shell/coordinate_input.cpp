@@ -4,14 +4,14 @@
 // applying the point and the items of those tools say so plainly.
 #include "shell/coordinate_input.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
 #include "geometry/primitive_tools.h"
-#include "graphics/pick_candidates.h"
-#include "graphics/render_switches.h"
+#include "graphics/views/pick_candidates.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/project_queries.h"
 #include "results/contour_probe.h"
 #include "results/clipping_plane.h"
@@ -24,15 +24,16 @@
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/working_planes.h"
 #include "shell/coordinate_bar.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
 #include "shell/object_numbers.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <cstdio>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/stored_views.h"
+#include "graphics/views/stored_views.h"
 
 void handleSetCustomViewMenu(int16_t position);
 void handleGetCustomViewMenu(int16_t position);

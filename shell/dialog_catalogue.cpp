@@ -4,9 +4,9 @@
 // plainly that it is not available yet.
 #include "shell/dialog_catalogue.h"
 
-#include "shell/command_dispatch.h"
 
 #include <cstdio>
+#include "session/running_command.h"
 
 namespace {
 

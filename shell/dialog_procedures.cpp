@@ -10,12 +10,13 @@
 #include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/tool_bar_controls.h"
-#include "graphics/camera_view.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/views/working_planes.h"
 #include "results/clip_section_diagram.h"
 #include "results/frame_section_panel.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
+#include "session/tool_state.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
@@ -24,8 +25,6 @@
 #include "shell/preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,17 +1,17 @@
 // The save question, the closing of a model and Update File Status.
 #include "shell/document_commands.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/embedded_members.h"
-#include "analysis/line_elements.h"
-#include "analysis/slip_bar_forces.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/recovery/slip_bar_forces.h"
 #include "geometry/divide_menu.h"
-#include "graphics/aerial_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/stored_views.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/aerial_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/stored_views.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
@@ -25,27 +25,25 @@
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
 #include "results/result_menus.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "platform/window_system.h"
-#include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
-int16_t modelModifiedFlag = 0;
-
 bool askSaveChanges() {
-    if (!currentViewWindow || !modelModifiedFlag) return true;
+    if (!currentViewWindow || !modelFileState.modelModifiedFlag) return true;
     char text[300];
     snprintf(text, sizeof text, "Save changes to the %s?", currentModelName[0] ? currentModelName : "untitled");
     for (;;) {
@@ -73,8 +71,8 @@ void closeAllForQuit() {
     startFreshModel();
     resetToEmptyModel();
     closeViewWindow();
-    if (modelModifiedFlag) resetSolutionState(1);
-    modelModifiedFlag = 0;
+    if (modelFileState.modelModifiedFlag) resetSolutionState(1);
+    modelFileState.modelModifiedFlag = 0;
     if (isGreenhouseVariant()) {
         enableGreenhouseMenusForModel(false);
         closeRealtimeInspection();
@@ -108,7 +106,7 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
     refreshCurveDisplayMenu();
     redrawGraphicView(-1, true, true);
     warnIfObjectsHidden();
-    toolState[wordLastCommand] = commandOpenModel;
+    setLastCommand(commandOpenModel);
     // The model's folder becomes the current folder, as for every later file of the model.
     std::string folder = path ? path : "";
     size_t cut = folder.find_last_of('/');
@@ -121,7 +119,7 @@ void prepareShellForOpenedModel(const char* path, const char* name) {
 void updateFileStatus() {
     if (!currentViewWindow || !modelFilePath[0]) return;
     // An edited model no longer has the nodes and elements the stored results name.
-    if (modelModifiedFlag) {
+    if (modelFileState.modelModifiedFlag) {
         showNotice("The model has changed since it was saved: the results in its file are not this model's.");
         return;
     }
@@ -148,12 +146,12 @@ void updateFileStatus() {
     int16_t side = state == 2 ? storedResultsSide() : -1;
     bool fieldSession = analysisSettings.coupledPass == 1;
     if (analysisSettings.coupled && side >= 0 && (side == 1) != fieldSession) {
-        coupledSolutionState = state;
-        solutionState = 1;
+        analysisSetup.coupledSolutionState = state;
+        analysisSetup.solutionState = 1;
     } else if (analysisSettings.coupled && state != 2) {
-        solutionState = coupledSolutionState = 1;
+        analysisSetup.solutionState = analysisSetup.coupledSolutionState = 1;
     } else {
-        solutionState = state;
+        analysisSetup.solutionState = state;
     }
     // A model read before its solve holds no analysis elements, so its nodes have no DOF
     // numbers: the stored values are found through the numbering the run made.

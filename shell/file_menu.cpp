@@ -6,17 +6,19 @@
 #include "exchange/append_solved_data.h"
 #include "exchange/staged_model_export.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/coupled_drivers.h"
-#include "attributes/boundary_conditions.h"
-#include "graphics/model_drawing.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "attributes/records/boundary_conditions.h"
+#include "graphics/rendering/model_drawing.h"
 #include "results/result_menus.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_ids.h"
 #include "shell/print_command.h"
 #include "exchange/solver_progress.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -30,16 +32,14 @@
 #include "model/project_setup_dialog.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
-#include "attributes/in_situ_stress.h"
+#include "attributes/records/in_situ_stress.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
-#include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
-#include "shell/view_windows.h"
 
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/module_selection.h"
@@ -101,7 +101,7 @@ void newModelByMenu() {
     AnalysisSettings chosen = analysisSettings;
     UnitSystem units = currentUnitSystem;
     GeotechnicalProjectSettingRecord setting = GeotechnicalProjectSetting;
-    const InSituStressField inSitu = inSituStressField;
+    const InSituStressField inSitu = inSituStress.inSituStressField;
     productVariant = running;
     closeAllForQuit();
     if (isGreenhouseVariant()) resetGreenhouseSite();
@@ -118,9 +118,9 @@ void newModelByMenu() {
         analysisSettings.activeAnalysisKind = chosen.activeAnalysisKind;
         GeotechnicalProjectSetting = setting;
         // The in-situ table sized for the chosen dimension.
-        inSituStressField.verticalDirection = inSitu.verticalDirection;
-        inSituStressField.tableColumnCapacity = inSitu.tableColumnCapacity;
-        inSituStressField.valuesPerRow = inSitu.valuesPerRow;
+        inSituStress.inSituStressField.verticalDirection = inSitu.verticalDirection;
+        inSituStress.inSituStressField.tableColumnCapacity = inSitu.tableColumnCapacity;
+        inSituStress.inSituStressField.valuesPerRow = inSitu.valuesPerRow;
         applyGeotechnicalProjectSetting();
     } else {
         analysisSettings = chosen;
@@ -138,7 +138,7 @@ void newModelByMenu() {
     resetView();
     enableMenusForModel(true);
     resetAllSolutionStates();
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 void projectSetupByMenu() {
@@ -173,7 +173,7 @@ bool openModelByMenu() {
     leaveCurrentCommand(commandOpenModel);
     if (!confirmCloseModel()) return false;
     if (!openModelWithDialog()) return false;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     addRecentFile(modelFilePath);
     rebuildRecentFileMenu();
     return true;
@@ -184,7 +184,7 @@ namespace {
 void saveByMenu() {
     leaveCurrentCommand(commandSaveModel);
     if (!saveOrSaveAsModel()) return;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     showModelUnderItsFile();
 }
 
@@ -193,7 +193,7 @@ void saveAsByMenu() {
     // A new version gets a new release stamp from the writer.
     if (saveAsNewVersionFlag) modelFileState.modelReleaseStamp = -1;
     if (!saveModelAs()) return;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     showModelUnderItsFile();
 }
 
@@ -213,7 +213,7 @@ void appendSolvedDataByMenu() {
 }
 
 void exportByMenu() {
-    leaveCurrentCommand(0);
+    leaveCurrentCommand(commandNone);
     exportStagedModel();
 }
 
@@ -275,7 +275,7 @@ void handleSwitchSessionMenu(int16_t position) {
         reportChosenItemNotAvailable(position);
         return;
     }
-    leaveCurrentCommand(0);
+    leaveCurrentCommand(commandNone);
     if (switchSession(position == 1 ? fieldPass : structuralPass)) {
         installAnalysisMenus();
         updateResultMenus();
@@ -317,8 +317,8 @@ void updateFileMenuState() {
     saveAsNewVersionFlag = isKeyDown(keyEitherAlt) ? 1 : 0;
     setMenuItemText(file, 8, saveAsNewVersionFlag ? "Save As New Version..." : "Save As...");
     // A changed model can be saved; only an unchanged one takes solved data.
-    enableItems(file, {7}, modelModifiedFlag != 0);
-    enableItems(file, {5}, modelModifiedFlag == 0);
+    enableItems(file, {7}, modelFileState.modelModifiedFlag != 0);
+    enableItems(file, {5}, modelFileState.modelModifiedFlag == 0);
     bool modelOpen = currentViewWindow != nullptr;
     enableItems(file, {4, 21, 8, 9, 16, 15, 19}, modelOpen);
     if (!modelOpen) disableMenuItemAt(file, 14);
@@ -342,7 +342,7 @@ void updateSwitchSessionItem() {
 
 void updateGreenhouseFileMenuState() {
     MenuRef file = menuHandles.file;
-    enableItems(file, {2}, modelModifiedFlag == 0);
-    enableItems(file, {5}, modelModifiedFlag != 0);
+    enableItems(file, {2}, modelFileState.modelModifiedFlag == 0);
+    enableItems(file, {5}, modelFileState.modelModifiedFlag != 0);
     enableItems(file, {6, 7, 8, 11, 12, 14, 15, 17}, currentViewWindow != nullptr);
 }

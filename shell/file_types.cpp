@@ -10,7 +10,7 @@
 #include "platform/file_primitives.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 
 int16_t savedFileKind = 0;
 
@@ -87,14 +87,14 @@ const FileTypeRow* findRow(int16_t code) {
 
 bool usesAlternateFilter(const FileTypeRow& row) {
     if (!row.alternateFilter) return false;
-    if (row.code == 81 || row.code == 82) return shadeEdition != 0;
+    if (row.code == fileTypeGreenhouseModel || row.code == fileTypeGreenhouseData) return shadeEdition != 0;
     return isPreAndPostProcessingVariant();
 }
 
 int16_t followUpDialogOf(const FileTypeRow& row) {
     if (row.followUp != followUpByKind) return row.followUp;
-    if (savedFileKind == 2) return followUpTextOutput;
-    if (savedFileKind == 30) return stagedModelExportDialog;
+    if (savedFileKind == savedTextOutput) return followUpTextOutput;
+    if (savedFileKind == savedExportModel) return stagedModelExportDialog;
     return followUpNone;
 }
 
@@ -151,7 +151,7 @@ bool chooseSaveFileByType(int16_t code, const char* initialName, FileSpec* out) 
         releaseFileSpecBuffers(&local);
         return false;
     }
-    if (code == 30) savedFileKind = local.filterIndex == 2 ? 2 : 30;
+    if (code == fileTypeExportModel) savedFileKind = local.filterIndex == 2 ? savedTextOutput : savedExportModel;
     else if (entry.savedKind) savedFileKind = entry.savedKind;
 
     if (!runFollowUpDialog(followUpDialogOf(*row))) {

@@ -17,10 +17,15 @@ struct FileTypeEntry {
 
 // The kind of file the save dialog chose: 1 model, 2 text output, 30 export
 // model, 33 mesh text, 81 greenhouse model.
+constexpr int16_t savedModelFile = 1, savedTextOutput = 2, savedExportModel = 30, savedMeshText = 33,
+    savedGreenhouseModel = 81;
 extern int16_t savedFileKind;
 
 // The codes of the file types run from 1 to this.
 constexpr int16_t fileTypeCodeCount = 82;
+// File types that the dialog treats apart: the export model (a model or a text report),
+// and the greenhouse data, whose second code leaves no saved kind.
+constexpr int16_t fileTypeExportModel = 30, fileTypeGreenhouseModel = 81, fileTypeGreenhouseData = 82;
 // Fills the row of a file-type code for the running edition; false for the
 // codes that offer no dialog (and every code outside 1 to 82).
 bool getFileTypeEntry(int16_t code, FileTypeEntry* entry);

@@ -1,45 +1,43 @@
 // A new model across every subsystem that keeps state of the open model.
 #include "shell/fresh_model.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/field_time_stepping.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/field_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/integration_scheme.h"
-#include "attributes/load_combinations.h"
-#include "attributes/local_axis_sets.h"
-#include "geometry/geometry_kernel.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/integration_scheme.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/curve_division.h"
-#include "graphics/render_faces.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/views/working_planes.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_tables.h"
-#include "model/stage_run_table.h"
+#include "model/stage_table.h"
 
 void startFreshModel() {
     if (!modelTables.nodeTable) initialiseModelObjects();
     // The face list points into the model tables: it goes first.
     releaseRenderFaceList();
     clearModelTables();
-    clearAllLocalAxisSets();
-    clearLoadCombinations();
+    resetAttributeSetLists();
     clearUserLoadSets();
-    clearFieldConditionTables();
     resetTimeSteppingDefaults();
     resetModelFileState();
-    resetStageTable();
+    resetStageTables();
     resetAnalysisSettings();
     resetAllSolutionStates();
+    resetSolveState();
     setDefaultIntegrationScheme();
     resetAnalysisOptions();
-    CoordinateCount = 3;
+    resetAnalysisSetup();
     ElementOrder = 1;
-    maxNodeDofCount = fluidPressureDofMode = 0;
-    anchorsPresent = loadCombinationsOn = 0;
     resetInSituStressField();
     resetInSituStageFields(modelFileState.gravityAcceleration, 1.0);
+    freeWorkingPlanes();
 }

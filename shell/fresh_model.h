@@ -3,7 +3,8 @@
 #pragma once
 
 // Frees the open model's records and leaves the model tables, the attribute set tables,
-// the model file state, the result area, the analysis settings and options, the
-// integration scheme and the model's switches as a new model has them. The first call
-// also makes the work records of the model tables.
+// the model file state, the result area, the stage tables, the analysis settings, set-up
+// and options, the integration scheme, the in-situ stress, the water table and the
+// working planes as a new model has them. The first call also makes the work records of
+// the model tables.
 void startFreshModel();

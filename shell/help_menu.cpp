@@ -14,13 +14,13 @@
 #include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
 #include "shell/preferences_sheet.h"
 #include "shell/recent_files.h"
 #include "shell/tool_button_states.h"
-#include "shell/view_windows.h"
 
 void handleHelpMenu(int16_t position) {
     if (position == 3) return;         // the separator

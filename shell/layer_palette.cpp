@@ -2,18 +2,18 @@
 // itself and act on their own press; the rows are small windows holding their command.
 #include "shell/layer_palette.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/model_layers.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/model_layers.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
 #include "platform/tool_bar_controls.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/pointer_polling.h"
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
-#include "shell/view_windows.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // system instead of spinning.
 #include "shell/main_loop.h"
 
-#include "graphics/view_aids.h"
+#include "graphics/views/view_aids.h"
 #include "greenhouse/greenhouse_views.h"
 #include "mesh/mesh_regions.h"
 #include "platform/keys_and_time.h"
@@ -12,10 +12,10 @@
 #include "results/member_diagrams.h"
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/system_equations_views.h"
 

@@ -3,15 +3,15 @@
 // the canvas after a pan or zoom without drawing the model again.
 #include "shell/main_view_image.h"
 
-#include "graphics/hover_feedback.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/view_hint.h"
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
+#include "session/view_requests.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 
 #include <cmath>
 
@@ -42,9 +42,8 @@ void recordSnapshotViewState() {
     snapshotViewScale = ViewState.zoom;
 }
 
-}  // namespace
-
-bool presentMainViewImage() {
+// ViewCanvas copied into the main view; false when there is no canvas.
+bool presentCanvasInMainView() {
     bool allocated = isImageAllocated(&ViewCanvas);
     if (!allocated || !currentViewWindow || skipsGdiCopies()) return allocated;
     refreshHoverAfterRedraw();
@@ -60,23 +59,19 @@ bool presentMainViewImage() {
     return allocated;
 }
 
-void refreshMainView() {
+void refreshMainViewByRenderer() {
     if (isOpenGlRenderedMode()) redrawGraphicView(-1, false, false);
-    else if (OutputTarget == outputToCanvas) presentMainViewImage();
+    else if (OutputTarget == outputToCanvas) presentCanvasInMainView();
 }
 
-void copyDcToMainViewWindow(DcRef source) {
+void copyDcToMainView(DcRef source) {
     if (skipsGdiCopies() || !currentViewWindow) return;
     copyDcToWindow(source, currentViewWindow);
     refreshHoverAfterRedraw();
     showPrimitivePickMarkerAgain();
 }
 
-void refreshHoverIfDrawable() {
-    if (!skipsGdiCopies()) refreshHoverAfterRedraw();
-}
-
-bool snapshotMainViewImage(bool discard) {
+bool takeMainViewSnapshot(bool discard) {
     if (skipsGdiCopies()) return true;
     if (isImageAllocated(&viewSnapshotImage)) {
         if (!discard) {
@@ -94,7 +89,7 @@ bool snapshotMainViewImage(bool discard) {
     return true;
 }
 
-void drawMainViewFromSnapshot() {
+void drawCanvasFromSnapshot() {
     if (isPrinting() || openGlViewFlag || !isImageAllocated(&ViewCanvas) || !isImageAllocated(&viewSnapshotImage))
         return;
     const double origin[3] = {0, 0, 0};
@@ -123,9 +118,36 @@ void drawMainViewFromSnapshot() {
                width, height);
     currentDrawingDc.dc = saved;
     redrawResultOverlay();
-    presentMainViewImage();
+    presentCanvasInMainView();
 }
 
-void discardViewSnapshot() {
+void deleteViewSnapshot() {
     if (!isPrinting()) deleteOffscreenImage(&viewSnapshotImage);
+}
+
+void answerRedrawRequest(ViewRedraw what, int16_t kind, bool updateScrollRange, bool rebuild) {
+    switch (what) {
+    case viewRedrawGraphic: redrawGraphicView(kind, updateScrollRange, rebuild); break;
+    case viewRedrawModel: redrawModelView(); break;
+    case viewRedrawResults: refreshResultDisplay(); break;
+    case viewRedrawLoadCases: refreshLoadCaseDisplay(); break;
+    }
+}
+
+}  // namespace
+
+void refreshHoverIfDrawable() {
+    if (!skipsGdiCopies()) refreshHoverAfterRedraw();
+}
+
+void installMainViewHandlers() {
+    installViewRequestHandlers(ViewRequestHandlers{
+        .redraw = answerRedrawRequest,
+        .presentMainViewImage = presentCanvasInMainView,
+        .refreshMainView = refreshMainViewByRenderer,
+        .copyDcToMainViewWindow = copyDcToMainView,
+        .snapshotMainViewImage = takeMainViewSnapshot,
+        .drawMainViewFromSnapshot = drawCanvasFromSnapshot,
+        .discardViewSnapshot = deleteViewSnapshot,
+    });
 }

@@ -1,5 +1,6 @@
 // The main view's image on the screen and its snapshot: ViewCanvas presented in
-// the main view window, and rebuilt from the snapshot after a pan or zoom.
+// the main view window, and rebuilt from the snapshot after a pan or zoom. The
+// entry points are the view requests of session/view_requests.h.
 #pragma once
 
 #include "platform/drawing_targets.h"
@@ -8,11 +9,7 @@ extern OffscreenImage viewSnapshotImage;     // a copy of ViewCanvas with the vi
 extern PixelPoint snapshotOriginPoint;       // window position of the model origin at the snapshot
 extern double snapshotViewScale;             // zoom scale at the snapshot
 
-// Copies ViewCanvas into the main view; false when there is no canvas.
-bool presentMainViewImage();
-void refreshMainView();
-void copyDcToMainViewWindow(DcRef source);
 void refreshHoverIfDrawable();
-bool snapshotMainViewImage(bool discard);
-void drawMainViewFromSnapshot();
-void discardViewSnapshot();
+// Installs the shell's answers to the view requests of session/view_requests.h: the
+// main view image above and the graphic view's redraws.
+void installMainViewHandlers();

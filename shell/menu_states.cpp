@@ -1,6 +1,9 @@
 // The menu bar of each product variant, the slots that name its menus, whole
 // menus following the model, the Edit and Mesh item states, and the end of
 // every menu at exit.
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_catalogue.h"
 #include "shell/menu_states.h"
 #include "results/contour_probe.h"
@@ -8,19 +11,19 @@
 #include "model/model_change_record.h"
 #include "model/model_tables.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/loads.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/loads.h"
 #include "exchange/flac3d_export.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/geometry_menus.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/graphics_menus.h"
-#include "graphics/render_menu.h"
-#include "graphics/selection.h"
-#include "graphics/view_aids.h"
-#include "graphics/views.h"
-#include "graphics/render_switches.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/graphics_menus.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/views.h"
+#include "graphics/rendering/render_switches.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_solve.h"
@@ -42,9 +45,7 @@
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 #include "results/member_diagrams.h"
 
 #include <initializer_list>
@@ -267,7 +268,8 @@ void buildGreenhouseMenuBar() {
     buildMenusFromTable();
 
     bindGreenhouseMenus(korean);
-    bool framesAnalysed = greenhouseRunKind == greenhouseRunDone && (solutionState == 2 || solutionState == 3);
+    bool framesAnalysed = greenhouseRunKind == greenhouseRunDone &&
+                          (analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3);
     if (!framesAnalysed) disableMenuItemAt(menuHandles.currentPost, 0);
 
     checkFrameModelDisplayMenu();
@@ -299,7 +301,7 @@ void installGreenhouseMenus() {
 
     constexpr int16_t clippingDisplayItem = 8;
     checkMenuItemAt(menuHandles.currentPost, clippingDisplayItem, false);
-    if (groundSupportKind == groundSolidModel && (solutionState == 2 || solutionState == 3))
+    if (groundSupportKind == groundSolidModel && (analysisSetup.solutionState == 2 || analysisSetup.solutionState == 3))
         enableMenuItemAt(menuHandles.currentPost, 0);
     else
         disableMenuItemAt(menuHandles.currentPost, 0);
@@ -411,12 +413,12 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
-    if (isUndoAvailable() || undoAvailable || meshUndoStep != MeshUndoStep::none || isPlaneDeletionUndoable() ||
-        canUndoModelChange())
+    if (isUndoAvailable() || selectionState.undoAvailable || meshUndoStep != MeshUndoStep::none ||
+        isPlaneDeletionUndoable() || canUndoModelChange())
         enableMenuItemAt(edit, 1);
     else
         disableMenuItemAt(edit, 1);
-    if (redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep())
+    if (selectionState.redoStepCount > 0 || canRedoModelChange() || canRedoMeshStep())
         enableMenuItemAt(edit, 2);
     else
         disableMenuItemAt(edit, 2);

@@ -1,20 +1,21 @@
-// initRecordSizes, initAllModules, resetToEmptyModel and prepareShellForModel:
-// plain ordered lists of calls into every subsystem.
+// initRecordSizes, registerSessionRoutines, initAllModules, resetToEmptyModel and
+// prepareShellForModel: plain ordered lists of calls into every subsystem.
 #include "shell/module_init.h"
 
-#include "analysis/field_time_stepping.h"
-#include "analysis/analysis_control.h"
-#include "analysis/element_library.h"
-#include "analysis/line_elements.h"
-#include "analysis/seepage_slope.h"
-#include "analysis/solution_storage.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/integration_scheme.h"
-#include "attributes/loads.h"
-#include "attributes/property_model.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_sets.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/element_library.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/integration_scheme.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_model.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_sets.h"
+#include "attributes/windows/attribute_menus.h"
 #include "exchange/append_solved_data.h"
 #include "exchange/import_export.h"
 #include "exchange/outside_solvers.h"
@@ -23,17 +24,20 @@
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/aerial_view.h"
-#include "graphics/face_rasteriser.h"
-#include "graphics/gl_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_menu.h"
-#include "graphics/scene_rendering.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "geometry/geometry_menus.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/aerial_view.h"
+#include "graphics/views/graphics_menus.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/rendering/scene_rendering.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "greenhouse/greenhouse_frames.h"
+#include "greenhouse/greenhouse_menus.h"
 #include "greenhouse/greenhouse_model.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/defining_line.h"
@@ -48,6 +52,7 @@
 #include "model/project_setup.h"
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/dialog_validators.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"
@@ -60,17 +65,22 @@
 #include "results/member_diagrams.h"
 #include "results/member_rendering_dialog.h"
 #include "results/phreatic_surface.h"
+#include "results/result_menus.h"
 #include "results/result_reports.h"
 #include "results/unit_system.h"
 #include "results/result_views.h"
 #include "results/sections_isosurfaces.h"
-#include "graphics/parallel_plane_set.h"
+#include "graphics/views/parallel_plane_set.h"
 #include "results/yield_plots.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/custom_views.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/layer_palette.h"
 #include "shell/analysis_menus.h"
+#include "shell/command_dispatch.h"
+#include "shell/main_view_image.h"
 #include "shell/menu_states.h"
 #include "shell/pointer_polling.h"
 #include "shell/preferences.h"
@@ -81,6 +91,7 @@
 #include "shell/window_utilities.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/system_equations_views.h"
+#include "teaching/teaching_menus.h"
 
 RecordSizeTable recordSizes;
 ModuleStepObserver moduleStepObserver = nullptr;
@@ -130,7 +141,7 @@ void setVariantProjectDefaults() {
 
 // Phase 1: the plain switches of the shell.
 void initPlainSwitches() {
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     currentViewWindow = nullptr;
     activePanel = nullptr;
     toolState[wordCurrentTool] = toolNone;
@@ -162,6 +173,22 @@ void initRecordSizes() {
     recordSizes.propertySetSize = (int32_t)sizeof(PropertySet);
     recordSizes.loadSetSize = (int32_t)sizeof(LoadSet);
     recordSizes.triangleGroupSize = (int32_t)(3 * sizeof(void*));
+}
+
+void registerSessionRoutines() {
+    registerShellToolRoutines();
+    installMainViewHandlers();
+    registerChosenItemReportOfMenus();
+    registerGeometryCommandExits();
+    registerStageCommandExits();
+    registerAttributeCommandExits();
+    registerMeshCommandExits();
+    registerGraphicsCommandExits();
+    registerResultCommandExits();
+    registerTeachingCommandExits();
+    registerGreenhouseCommandExits();
+    registerAnalysisCommandExits();
+    registerCommandExit(firstPlainDisplayCommand, lastPlainDisplayCommand, nullptr);
 }
 
 void initAllModules() {
@@ -245,8 +272,8 @@ void initAllModules() {
 
 void resetToEmptyModel() {
     toolState[wordCurrentTool] = toolNone;
-    toolState[wordCurrentCommand] = 0;
-    toolState[wordLastCommand] = 0;
+    setRunningCommand(commandNone);
+    setLastCommand(commandNone);
     toolState[wordModelResetMark] = 1;
     RUN(resetAllSolutionStates());
     currentModelName[0] = 0;
@@ -277,7 +304,8 @@ void resetToEmptyModel() {
 
     RUN(resetModelTableCounts());
 
-    inSituStressField.tableColumnCapacity = inSituStressField.valuesPerRow = isGeotechnicalVariant() ? 11 : 9;
+    inSituStress.inSituStressField.tableColumnCapacity = inSituStress.inSituStressField.valuesPerRow =
+        isGeotechnicalVariant() ? 11 : 9;
 
     RUN(closeNodeInfoWindow());
     RUN(closeCurveInfoWindow());
@@ -391,14 +419,14 @@ void prepareShellForModel() {
     bool nonlinearOrStaged = isDynamicStructural() || isMaterialNonlinearStatic() || isGeometricNonlinear() ||
                              isStagedAnalysis();
     if (lineElementModel && !nonlinearOrStaged) {
-        silentSolveFlag = savedSilentSolveFlag = 1;
+        solveState.silentSolveFlag = solveState.savedSilentSolveFlag = 1;
         RUN(switchAutoSolveOn());
     } else if (lineElementModel) {
-        silentSolveFlag = savedSilentSolveFlag = 0;
+        solveState.silentSolveFlag = solveState.savedSilentSolveFlag = 0;
         RUN(switchAutoSolveOff());
         RUN(setAutoSolve(false));
     } else {
-        silentSolveFlag = savedSilentSolveFlag = 0;
+        solveState.silentSolveFlag = solveState.savedSilentSolveFlag = 0;
     }
 
     RUN(resetBoundaryWindow());

@@ -14,6 +14,9 @@ struct RecordSizeTable {
 extern RecordSizeTable recordSizes;
 
 void initRecordSizes();
+// Every subsystem registers its routines with the session: the shell's tool routines,
+// the views' answers to the view requests and each owner's command exit routines.
+void registerSessionRoutines();
 void initAllModules();
 void resetToEmptyModel();
 void prepareShellForModel();

@@ -6,11 +6,11 @@
 
 #include "model/companion_files.h"
 
-#include "graphics/display_filters.h"
-#include "graphics/model_drawing.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/selection_tools.h"
-#include "graphics/views.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -21,13 +21,12 @@
 #include "platform/file_references.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/dialog_procedures.h"
 #include "shell/file_types.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,10 +91,10 @@ struct TableObject {
 std::vector<TableObject> allObjects() {
     std::vector<TableObject> all;
     int16_t kind = objectListPanelKind();
-    if (kind == 1)
+    if (kind == highlightCurves)
         for (int32_t i = 0; i < modelTables.curveCount; ++i)
             all.push_back({i, &modelTables.curveTable[i]->selected, &modelTables.curveTable[i]->reserved});
-    else if (kind == 2)
+    else if (kind == highlightSurfaceMeshes)
         for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
             all.push_back({i, &modelTables.surfaceMeshTable[i]->selected, &modelTables.surfaceMeshTable[i]->reserved});
     else
@@ -106,12 +105,12 @@ std::vector<TableObject> allObjects() {
 
 void redrawKindHighlight() {
     int16_t kind = objectListPanelKind();
-    if (kind == 1) redrawSelectedCurvesHighlight(1);
-    else if (kind == 2) redrawSelectedSurfacesHighlight(1);
+    if (kind == highlightCurves) redrawSelectedCurvesHighlight(1);
+    else if (kind == highlightSurfaceMeshes) redrawSelectedSurfacesHighlight(1);
     else redrawSelectedVolumesHighlight(1);
 }
 
-int16_t toolOfKind(int16_t kind) { return kind == 1 ? toolSelectCurve : kind == 2 ? toolSelectSurfaceMesh : toolSelectVolumeMesh; }
+int16_t toolOfKind(int16_t kind) { return kind == highlightCurves ? toolSelectCurve : kind == highlightSurfaceMeshes ? toolSelectSurfaceMesh : toolSelectVolumeMesh; }
 
 int16_t kindOfTool(int16_t tool) {
     if (tool == toolSelectCurve) return highlightCurves;
@@ -172,7 +171,7 @@ void openObjectListView() {
         return;
     }
     leaveCurrentCommand(commandStageWindow);
-    toolState[wordCurrentCommand] = commandStageWindow;
+    setRunningCommand(commandStageWindow);
     int16_t kind = kindOfTool(toolState[wordCurrentTool]);
     if (kind) pickState.highlightKind = kind;
     objectListWindow = createPlacedModelessDialog(objectListTemplate, "Object List View", &anchorToolPanel);
@@ -204,7 +203,7 @@ void closeObjectListWindow(int16_t code) {
     closeWindowQuietly(closing);
     if (objectListPanel.listBox && !stageWindow) freeObjectListArrays();
     objectListPanel.listBox = nullptr;
-    if (toolState[wordCurrentCommand] == commandStageWindow && !stageWindow) toolState[wordCurrentCommand] = 0;
+    if (!stageWindow) endRunningCommand(commandStageWindow);
     showStageListPanelButton();
     redrawGraphicView(0, false, true);
 }

@@ -1,28 +1,29 @@
 // Dispatch of repaint, press and close to the owner of a window.
 #include "shell/pane_repaint.h"
 
-#include "attributes/boundary_window.h"
+#include "attributes/windows/boundary_window.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_reshape.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/camera_view.h"
-#include "graphics/data_info_window.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/orientation_cube.h"
-#include "graphics/pick_candidates.h"
-#include "graphics/selection_tools.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/views/pick_candidates.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
+#include "graphics/views/working_planes.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_probe.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_input.h"
 #include "shell/document_commands.h"
-#include "shell/main_view_image.h"
 #include "shell/object_list_window.h"
 #include "shell/tool_button_states.h"
 #include "platform/modeless_dialogs.h"
@@ -35,8 +36,6 @@
 #include "results/section_cut_in_view.h"
 #include "results/result_windows.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 
 namespace {
 
@@ -141,9 +140,10 @@ void closeWindowByRole(WindowRef window) {
     }
     if (window == objectListWindow) closeObjectListWindow(0);
     else if (window == dataInfoWindow || window == constructPlanePanel || window == cameraViewWindow)
-        leaveCurrentCommand(0);
+        leaveCurrentCommand(commandNone);
     else if (window == coordinateInputBox) closeCoordinateInputBox();
-    else if (window == frameSectionPanel || (window && window == sectionDiagramWindow)) leaveCurrentCommand(0);
+    else if (window == frameSectionPanel || (window && window == sectionDiagramWindow))
+        leaveCurrentCommand(commandNone);
     else {
         closeWindowQuietly(window);
         if (window == activePanel) activePanel = nullptr;

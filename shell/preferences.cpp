@@ -4,16 +4,16 @@
 // is the views' DisplayOptions itself.
 #include "shell/preferences.h"
 
+#include "session/tool_state.h"
 #include "shell/preference_file.h"
-#include "shell/tool_state.h"
 
-#include "analysis/skew_supports.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/face_shading.h"
-#include "graphics/views.h"
-#include "graphics/gl_lights.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
+#include "analysis/elements/skew_supports.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/views/views.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
 #include "geometry/geometry_kernel.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -253,7 +253,7 @@ void applyLiveCopies() {
     for (int i = 0; i < 3; i++) {
         kept.on[i] = b.light.on[i];
         kept.intensity[i] = b.light.intensity[i];
-        for (int k = 0; k < CoordinateCount && k < 3; k++) kept.direction[i][k] = b.light.direction[i][k];
+        for (int k = 0; k < analysisSetup.CoordinateCount && k < 3; k++) kept.direction[i][k] = b.light.direction[i][k];
     }
     kept.relativeToView = b.light.relativeToView;
     applyPreferenceLightSettings();

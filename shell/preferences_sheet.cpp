@@ -1,32 +1,32 @@
 #include "shell/preferences_sheet.h"
 
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
 
-#include "attributes/attribute_windows.h"
-#include "attributes/loads.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/loads.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/face_shading.h"
-#include "graphics/views.h"
-#include "graphics/gl_lights.h"
-#include "graphics/light_sources.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_menu.h"
-#include "graphics/view_aids.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/views/views.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/views/view_aids.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/dialog_validators.h"
 #include "platform/notices.h"
 #include "platform/property_sheets.h"
-#include "graphics/lit_colours.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
+#include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
 #include "platform/product_variants.h"
 #include "shell/solver_switch.h"
-#include "shell/tool_state.h"
 #include "shell/units_setting_dialog.h"
 #include "shell/view_menu.h"
 #include "results/result_steps.h"
@@ -345,7 +345,7 @@ void storedBlockIntoLights(const LightPreferences& l) {
     for (int i = 0; i < 3; i++) {
         kept.on[i] = l.on[i];
         kept.intensity[i] = l.intensity[i];
-        for (int k = 0; k < CoordinateCount && k < 3; k++) kept.direction[i][k] = l.direction[i][k];
+        for (int k = 0; k < analysisSetup.CoordinateCount && k < 3; k++) kept.direction[i][k] = l.direction[i][k];
     }
     kept.relativeToView = l.relativeToView;
     applyPreferenceLightSettings();
@@ -356,7 +356,7 @@ void liveLightsIntoBlock(LightPreferences* l) {
     for (int i = 0; i < 3; i++) {
         l->on[i] = live.on[i];
         l->intensity[i] = live.intensity[i];
-        for (int k = 0; k < CoordinateCount && k < 3; k++) l->direction[i][k] = live.direction[i][k];
+        for (int k = 0; k < analysisSetup.CoordinateCount && k < 3; k++) l->direction[i][k] = live.direction[i][k];
     }
     l->relativeToView = live.relativeToView;
     copyLightSettings(LightSourceTable, preferenceLightSettings);

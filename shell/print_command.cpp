@@ -10,8 +10,8 @@
 #include "platform/notices.h"
 #include "platform/printing.h"
 #include "results/member_diagrams.h"
+#include "session/running_command.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/strain_recovery.h"
 #include "teaching/system_equations.h"
@@ -20,13 +20,13 @@ void printCommand() {
     BitmapRef page = nullptr;
     bool drawnForPage = false;
     // Both teaching windows may be open: the one opened first holds the command.
-    if (toolState[wordCurrentCommand] == -285 && systemEquationsView) {
+    if (isRunningCommand(commandSystemEquationsView) && systemEquationsView) {
         page = drawSystemEquationsPage();
         drawnForPage = page != nullptr;
-    } else if (toolState[wordCurrentCommand] == -287 && elementStiffnessView) {
+    } else if (isRunningCommand(commandElementStiffnessView) && elementStiffnessView) {
         page = drawElementStiffnessPage();
         drawnForPage = page != nullptr;
-    } else if (toolState[wordCurrentCommand] == -289 && recoveryView) {
+    } else if (isRunningCommand(recoveryCommand) && recoveryView) {
         page = drawStrainRecoveryPage();
         drawnForPage = page != nullptr;
     } else if ((page = drawMemberDiagramPage()) != nullptr) {

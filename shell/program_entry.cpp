@@ -2,9 +2,9 @@
 // command-line model, main loop, and the ordered shut-down.
 #include "shell/program_entry.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "exchange/outside_solvers.h"
-#include "graphics/model_drawing.h"
+#include "graphics/rendering/model_drawing.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_frames.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -19,13 +19,14 @@
 #include "platform/product_variants.h"
 #include "platform/settings_folder.h"
 #include "results/member_diagrams.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
 #include "shell/program_hooks.h"
-#include "shell/tool_state.h"
 #include "shell/variant_start_up.h"
 #include "shell/view_windows.h"
 

@@ -1,23 +1,26 @@
 // The program's answers to the window layer: its frame and main view, where the
 // picture of each window with a strip of controls starts, the views' background
-// and banner, and what is closed before a fatal end.
+// and banner, and what is closed before a fatal end; and the routines every
+// subsystem registers with the session.
 #include "shell/program_hooks.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/section_editor_window.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/solution_status_window.h"
+#include "attributes/windows/section_editor_window.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/program_hooks.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
+#include "shell/module_init.h"
 #include "shell/program_entry.h"
 #include "shell/report_handler.h"
 #include "shell/screen_preferences.h"
-#include "shell/view_windows.h"
 #include "teaching/adaptive_process.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/system_equations_views.h"
@@ -85,4 +88,6 @@ void installProgramHooks() {
         .memoryExhausted = memoryExhausted,
     };
     installReportHandler(&programReportHandler);
+    registerSessionRoutines();
+    installSolutionStatusHooks();
 }

@@ -3,8 +3,8 @@
 // bar, phase progress and Pause/Stop of the Solution Status window.
 #include "shell/report_handler.h"
 
-#include "analysis/element_assembly.h"
-#include "analysis/solution_status_window.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/options/solution_status_window.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/progress_panel.h"

@@ -1,10 +1,10 @@
 #include "shell/solver_switch.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_settings_change.h"
 #include "platform/menu_primitives.h"
@@ -37,7 +37,8 @@ void switchSolver(ProductVariant variant, const char* titlePrefix) {
 // "property sets and field-condition sets", as far as the model holds them; empty for none.
 std::string describeGeotechnicalSets() {
     bool properties = attributeSetTables.propertySetCount > 0, conditions = false;
-    for (const FieldConditionTable& table : fieldConditionTables) conditions = conditions || table.count > 0;
+    for (const FieldConditionTable& table : attributeSetTables.fieldConditionTables)
+        conditions = conditions || table.count > 0;
     if (properties && conditions) return "property sets and field-condition sets";
     return properties ? "property sets" : conditions ? "field-condition sets" : "";
 }

@@ -5,16 +5,18 @@
 // the selection tools never apply.
 #include "shell/tool_button_states.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/solution_storage.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "graphics/render_switches.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/view_aids.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/view_aids.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/project_setup.h"
 #include "model/stage_window.h"
 #include "platform/keys_and_time.h"
@@ -24,11 +26,11 @@
 #include "results/flow_path.h"
 #include "results/member_diagrams.h"
 #include "results/result_windows.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "teaching/adaptive_process.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/system_equations_views.h"
@@ -82,13 +84,15 @@ bool isTeachingOrAnimationWindowOpen() {
 }
 
 int16_t propertySetTypeBeingAssigned() { return currentPropertySet ? currentPropertySet->elementType : -1; }
-int16_t currentLoadKind() { return currentLoadSet ? currentLoadSet->loadKind : -1; }
+int16_t currentLoadKind() {
+    return attributeSetTables.currentLoadSet ? attributeSetTables.currentLoadSet->loadKind : -1;
+}
 
 void applyBoundaryWindowRules() {
     disable({12, 13, 15, 16, 17, 18});
     enable({10});
     int16_t kind = analysisSettings.activeAnalysisKind;
-    if (kind == 5 || kind == 12 || kind == 15) enable({11, 14});
+    if (isVolumeElementType(kind)) enable({11, 14});
     else if (kind >= 16 && kind <= 20) {
     } else if (kind <= 22) {
         enable({11});
@@ -104,7 +108,7 @@ void applyPropertyWindowRules() {
             if (c == type) return true;
         return false;
     };
-    if (oneOf({0, 1, 2, 3, 4, 10, 11, 13, 14}) || (type == 29 && analysisSettings.analysisDimension == 2)) {
+    if (oneOf({0, 1, 2, 3, 4, 10, 11, 13, 14}) || (type == elementImpermeable && analysisSettings.analysisDimension == 2)) {
         disable({10, 11, 12});
         enable({14});
         disable({15, 18});
@@ -115,13 +119,13 @@ void applyPropertyWindowRules() {
         disable({10, 11, 12});
         enable({14});
         disable({15, 16, 17, 18});
-    } else if (type == 24) {
+    } else if (type == elementCutoff) {
         disable({10});
         enable({11});
         disable({12, 14, 15, 18, 16, 17});
     } else if (oneOf({27, 37})) {
         disable({12, 15, 16, 17, 18});
-    } else if (type == 28) {
+    } else if (type == elementCutoff3d) {
         disable({10, 11, 12});
         enable({14});
         disable({15, 18, 16, 17});
@@ -268,12 +272,12 @@ void updateToolButtonStates() {
     for (int16_t b = 1; b <= toolButtonCount; ++b) setToolButtonState(b, barEnabled);
     int16_t tool = toolState[wordCurrentTool];
     if (DisplayMode != 4 && DisplayMode != 7 && DisplayMode != 8 && tool == toolMarkContour && !flowPathPanel &&
-        toolState[wordCurrentCommand] != -322 && toolState[wordCurrentCommand] != -323) {
+        !isRunningCommand(commandMohrCircleWindow) && !isRunningCommand(commandYieldSurfaceWindow)) {
         selectTool(toolSelectCurve);
         return;
     }
     bool lineModel = analysisSettings.modelClass == modelLineElements;
-    if (isSolutionAvailable() || (lineModel && autoSolveSwitch && hasModelForAnalysisKind()))
+    if (isSolutionAvailable() || (lineModel && solveState.autoSolveSwitch && hasModelForAnalysisKind()))
         setToolButtonState(toolMarkContour, barEnabled);
     else
         setToolButtonState(toolMarkContour, barDisabled);
@@ -297,7 +301,8 @@ void updateToolButtonStates() {
     for (int16_t i = 0; i < 3; ++i)
         setToolButtonState((int16_t)(31 + i), gridPlanes.planeShown[i] ? barPressed : barEnabled);
     pressToolButtonByCommand(tool);
-    if (isPreAndPostProcessingVariant()) setToolButtonState(59, modelModifiedFlag ? barEnabled : barDisabled);
+    if (isPreAndPostProcessingVariant())
+        setToolButtonState(59, modelFileState.modelModifiedFlag ? barEnabled : barDisabled);
     syncToolButtonImages();
 }
 
@@ -315,7 +320,7 @@ bool isToolAllowedInOpenWindow(int16_t code) {
     bool refused = false;
     switch (code) {
     case toolSelectNode:
-        refused = (activePanel == elementPropertyWindow && type != 27 && type != 37) ||
+        refused = (activePanel == elementPropertyWindow && !isSpringType(type)) ||
                   (loadWindow && !loadIs({0, 8, 11}));
         break;
     case toolSelectCurve:
@@ -340,8 +345,8 @@ bool isToolAllowedInOpenWindow(int16_t code) {
             if (code != toolSelectLineElement) refused = true;
             else if (loadIs({0, 8})) refused = true;
             else if (loadIs({3, 4}) && !lineModel) refused = true;
-            else if (kind == 5 && !loadIs({2, 5, 11, 12, 13, 14, 17})) refused = true;
-            else if (kind != 5 && load == 11 && !lineModel) refused = true;
+            else if (kind == elementSolid && !loadIs({2, 5, 11, 12, 13, 14, 17})) refused = true;
+            else if (kind != elementSolid && load == 11 && !lineModel) refused = true;
         }
         break;
     default: break;

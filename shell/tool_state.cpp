@@ -1,5 +1,6 @@
-// Tool state and tool switching. The tools themselves belong to the subsystems
-// that own them; the start, press and exit routines are reached from here.
+// Tool switching: the routines behind the tool entry points of session/tool_state.h.
+// The tools themselves belong to the subsystems that own them; the start, press and
+// exit routines are reached from here.
 // LEAST: of the tools, the curve drawing tools (1 to 5), the selection tools (10 to
 // 18, 91) and the zoom dial's rubber-band zoom act; the surface, reshape, contour, mesh,
 // section-plane, grid-plane, trackball and greenhouse tools become current and
@@ -7,21 +8,23 @@
 // is not available yet.
 #include "shell/tool_state.h"
 
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/menu_states.h"
 
-#include "analysis/results_discard.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "geometry/curve_drawing_tools.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/curve_reshape.h"
 #include "geometry/primitive_tools.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/selection_tools.h"
-#include "graphics/orientation_cube.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_box.h"
-#include "graphics/view_navigation.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_box.h"
+#include "graphics/views/view_navigation.h"
 #include "mesh/mesh_regions.h"
 #include "results/clipping_plane.h"
 #include "results/cross_planes.h"
@@ -32,7 +35,6 @@
 #include "results/multi_step_view.h"
 #include "results/nodal_value_window.h"
 #include "results/result_menus.h"
-#include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
 #include "shell/object_list_window.h"
@@ -40,13 +42,6 @@
 #include "shell/tool_button_states.h"
 
 #include <cstdio>
-
-int16_t toolState[toolStateWordCount];
-int16_t elementSelectKind = 1;
-int16_t pickedObjectKind = 0;
-int16_t sectionPlaneKind = 0;
-int16_t navigationMode = 1;
-uint8_t relativeLinePanelOpen = 0;
 
 namespace {
 
@@ -78,14 +73,7 @@ void startTool(int16_t code) {
     } else if (!startCurveDrawingTool(code)) startSelectionTool(code);
 }
 
-}  // namespace
-
-bool isGeometryTool(int16_t code) {
-    return (code >= toolStraightLine && code <= toolTorus) || code == toolReshapeCurve ||
-           code == toolReshapeSurface || code == toolPlanePointPick;
-}
-
-bool mayStartTool(int16_t code) {
+bool mayStartShellTool(int16_t code) {
     if (!isGeometryTool(code)) return true;
     if (safetyFactorWindow) return true;
     // The discharge panel draws and reshapes section lines of its own, gone with it.
@@ -93,25 +81,23 @@ bool mayStartTool(int16_t code) {
     return confirmDiscardResults(1, "Editing the model geometry", 1);
 }
 
-namespace {
-
 // Tool 21 is the contour probe unless a command lends it to a curve plot, the object
 // probe, the seepage probe or the flow path.
 bool contourProbeOwnsTool() {
     int16_t command = toolState[wordCurrentCommand];
-    return command != 317 && command != 507 && command != -319 && command != -321;
+    return command != pierceLineCommand && command != dataInfoCommand && command != flowPathCommand &&
+           command != commandFlowPathWindow;
 }
 
 // The object probe presses as the contour probe does; the Mohr circle and yield surface
 // probes have their own presses.
 bool pressProbesContour() {
     int16_t command = toolState[wordCurrentCommand];
-    return command == 507 || (contourProbeOwnsTool() && command != -322 && command != -323);
+    return command == dataInfoCommand ||
+           (contourProbeOwnsTool() && command != commandMohrCircleWindow && command != commandYieldSurfaceWindow);
 }
 
-}  // namespace
-
-void leaveCurrentTool() {
+void leaveShellTool() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolSelectRegionBoundary) {
         leaveRegionTool();
@@ -135,7 +121,7 @@ void leaveCurrentTool() {
         toolState[wordCurrentTool] = toolNone;
         leaveCurveReshapeTool();
     } else if (leavePrimitiveTool(tool) || leaveCurveDrawingTool(tool)) {
-    } else if (!(tool == toolMarkContour && toolState[wordCurrentCommand] == -319)) {
+    } else if (!(tool == toolMarkContour && isRunningCommand(flowPathCommand))) {
         if (tool == toolMarkContour && contourProbeOwnsTool()) leaveMarkContourTool();
         leaveSelectionTool(tool);
     }
@@ -144,13 +130,13 @@ void leaveCurrentTool() {
     toolState[wordCurrentTool] = toolNone;
 }
 
-bool selectTool(int16_t code) {
+bool selectShellTool(int16_t code) {
     if (toolState[wordCurrentTool] == toolBaseCurvePick && relativeLinePanelOpen)
         toolState[wordCurrentTool] = toolStraightLine;
     if (code == toolState[wordCurrentTool]) return false;
-    if (!mayStartTool(code)) return false;
+    if (!mayStartShellTool(code)) return false;
     leaveCurrentCommand(code);
-    leaveCurrentTool();
+    leaveShellTool();
     toolState[wordCurrentTool] = code;
     pickedObjectKind = 0;
     if (objectListWindow) closeObjectListWindow(code);
@@ -166,7 +152,7 @@ bool selectTool(int16_t code) {
     return true;
 }
 
-void pressCurrentTool() {
+void pressShellTool() {
     int16_t tool = toolState[wordCurrentTool];
     showToolInCoordinateBar(tool);
     if (tool == toolSelectRegionBoundary) {
@@ -234,4 +220,15 @@ void pressCurrentTool() {
         dragInputPointWithSnap();
         if (!shown) updateToolButtonStates();
     }
+}
+
+}  // namespace
+
+void registerShellToolRoutines() {
+    registerToolRoutines(ToolRoutines{
+        .selectTool = selectShellTool,
+        .leaveCurrentTool = leaveShellTool,
+        .pressCurrentTool = pressShellTool,
+        .mayStartTool = mayStartShellTool,
+    });
 }

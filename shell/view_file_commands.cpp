@@ -3,8 +3,8 @@
 // file, and written to a view file of its own.
 #include "shell/view_file_commands.h"
 
-#include "graphics/model_drawing.h"
-#include "graphics/stored_views.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/stored_views.h"
 #include "model/buffered_file_stream.h"
 #include "model/companion_files.h"
 #include "model/model_file_layout.h"
@@ -12,8 +12,8 @@
 #include "platform/file_primitives.h"
 #include "platform/file_references.h"
 #include "platform/notices.h"
+#include "session/running_command.h"
 #include "shell/file_types.h"
-#include "shell/tool_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +26,6 @@ constexpr int16_t viewFileType = 6;
 // length never changes.
 constexpr int32_t fixedViewBytes = 2 + 8 + 9 * 8 + 8 + 3 * 8 + 2 * 8 + 2 * 2;
 constexpr int32_t viewCountWords = 30;
-constexpr int16_t commandReloadView = -167, commandLoadViewFile = -168, commandSaveViewFile = -169;
 const char* const noViewMessage = "The file holds no view that can be read.";
 
 // The offset of a model file's view section, with its byte order and version; 0 when it
@@ -130,7 +129,7 @@ void reloadViewFromModelFile() {
         showNotice(noViewMessage);
         return;
     }
-    toolState[wordLastCommand] = commandReloadView;
+    setLastCommand(commandReloadView);
     redrawGraphicView(-1, true, true);
 }
 
@@ -161,7 +160,7 @@ void importViewFile() {
         showNotice(noViewMessage);
         return;
     }
-    toolState[wordLastCommand] = commandLoadViewFile;
+    setLastCommand(commandLoadViewFile);
     redrawGraphicView(-1, true, true);
 }
 
@@ -185,5 +184,5 @@ void exportViewFile() {
     std::free(bytes);
     std::free(toggles);
     if (!sound) showNotice("File error in saving the data!");
-    toolState[wordLastCommand] = commandSaveViewFile;
+    setLastCommand(commandSaveViewFile);
 }

@@ -1,24 +1,26 @@
 // View window procedures, the keyboard hook and the title window. The views
 // hand painting, presses and closing to the pane dispatchers.
 #include "shell/view_windows.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "teaching/system_equations_views.h"
 
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_analysis.h"
 #include "greenhouse/sunshine_panel.h"
 
-#include "attributes/function_key_counts.h"
-#include "graphics/aerial_view.h"
-#include "graphics/pick_candidates.h"
+#include "attributes/windows/function_key_counts.h"
+#include "graphics/views/aerial_view.h"
+#include "graphics/views/pick_candidates.h"
 
 #include "geometry/curve_drawing_tools.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/gl_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/views.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/views.h"
 #include "greenhouse/sunshine_panel.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_box.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_box.h"
 #include "platform/drawing_primitives.h"
 #include "platform/dialog_default_button.h"
 #include "platform/dialog_templates.h"
@@ -38,7 +40,6 @@
 #include "shell/object_numbers.h"
 #include "shell/tool_bars.h"
 #include "shell/view_menu.h"
-#include "shell/tool_state.h"
 #include "shell/pane_repaint.h"
 #include "shell/pointer_polling.h"
 #include "shell/program_entry.h"
@@ -48,7 +49,6 @@
 #define QUADRIVEL_VERSION "0"
 #endif
 
-WindowRef currentViewWindow = nullptr;
 uint8_t viewReadyForPresses = 0;
 uint8_t aerialResizePending = 0;
 TitleWindowState titleWindowState = {0, 0, 0, 0};

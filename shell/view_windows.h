@@ -6,7 +6,6 @@
 
 #include "platform/window_system.h"
 
-extern WindowRef currentViewWindow;     // the main view window, null while no model is open
 extern uint8_t viewReadyForPresses;
 extern uint8_t aerialResizePending;
 

@@ -2,7 +2,7 @@
 // components and the raw file reads of the shell.
 #include "shell/window_utilities.h"
 
-#include "graphics/colour_tables.h"
+#include "graphics/rendering/colour_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 

@@ -4,10 +4,10 @@
 // the animation are not built.
 #include "teaching/element_eigen_view.h"
 
-#include "analysis/eigen_result_blocks.h"
-#include "graphics/element_drawing.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
@@ -17,8 +17,8 @@
 #include "platform/drawing_targets.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/system_equations_views.h"
 #include "teaching/teaching_drawing.h"
@@ -36,7 +36,6 @@ namespace {
 #define COUNT(a) (int32_t)(sizeof(a) / sizeof((a)[0]))
 
 constexpr uint16_t eigenPanelTemplate = 688;
-constexpr int16_t eigenCommand = -286;
 constexpr int16_t drawingScaleLabel = 97, deformationScaleLabel = 98;
 
 const DialogItemTemplate eigenPanelItems[] = {
@@ -270,7 +269,7 @@ bool startStructureEigenModeView(int16_t mode) {
     computeModeShapes();
     layoutModeImageCells();
     leaveCurrentCommand(eigenCommand);
-    toolState[wordCurrentCommand] = eigenCommand;
+    setRunningCommand(eigenCommand);
     savedTool = toolState[wordCurrentTool];
     elementEigenView = createPlacedDialog(eigenPanelTemplate, "Eigen Modes", &anchorParentTopRight, eigenPanelProc);
     if (!elementEigenView) {
@@ -305,7 +304,7 @@ void closeElementEigenView(int16_t newCode) {
     eigenView.modeCount = 0;
     updateTeachingMenus();
     if (current) finishCommandExit();
-    toolState[wordLastCommand] = eigenCommand;
+    setLastCommand(eigenCommand);
 }
 
 void redrawElementEigenView() {

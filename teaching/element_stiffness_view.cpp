@@ -3,14 +3,14 @@
 // teaching record while it computes the element.
 #include "teaching/element_stiffness_view.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/constitutive_elastic.h"
-#include "analysis/element_matrices.h"
-#include "analysis/element_preparation.h"
-#include "analysis/library_element.h"
-#include "analysis/line_elements.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stock_pens.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/elements/line_elements.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -22,10 +22,10 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "teaching/system_equations.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
@@ -481,9 +481,9 @@ void openElementStiffnessView() {
     }
     S.currentElement = nullptr;
     S.savedTool = toolState[wordCurrentTool];
-    if (toolState[wordCurrentCommand] != -285) {
-        leaveCurrentCommand(-287);
-        toolState[wordCurrentCommand] = -287;
+    if (!isRunningCommand(commandSystemEquationsView)) {
+        leaveCurrentCommand(commandElementStiffnessView);
+        setRunningCommand(commandElementStiffnessView);
     }
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
     findSingleSelectedElement();
@@ -507,12 +507,12 @@ void closeElementStiffnessView(int16_t newCode) {
     updateTeachingMenus();
     freeTeachingRecord();
     freeTableOutline();
-    toolState[wordLastCommand] = -287;
+    setLastCommand(commandElementStiffnessView);
     if (systemEquationsView) {
-        toolState[wordCurrentCommand] = -285;
+        setRunningCommand(commandSystemEquationsView);
         return;
     }
-    if (toolState[wordCurrentCommand] == -287) toolState[wordCurrentCommand] = commandNone;
+    endRunningCommand(commandElementStiffnessView);
     toolState[wordCurrentTool] = S.savedTool;
 }
 

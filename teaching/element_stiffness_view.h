@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "analysis/element_teaching_record.h"
+#include "analysis/elements/element_teaching_record.h"
 #include "platform/device_contexts.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/table_outline.h"

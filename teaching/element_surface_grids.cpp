@@ -3,7 +3,7 @@
 // first and second derivatives into Cartesian ones in the element's plane axes.
 #include "teaching/element_surface_grids.h"
 
-#include "analysis/shape_functions.h"
+#include "analysis/elements/shape_functions.h"
 #include "geometry/dense_linear_algebra.h"
 #include "geometry/vector_math.h"
 #include "model/model_records.h"

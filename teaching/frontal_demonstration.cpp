@@ -4,11 +4,11 @@
 // runs that step, play, replay and finish the demonstration.
 #include "teaching/frontal_demonstration.h"
 
-#include "analysis/equation_model.h"
-#include "analysis/frontal_solver.h"
-#include "analysis/load_vector.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/drivers/load_vector.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
 #include "platform/keys_and_time.h"
 #include "platform/reporting.h"
 #include "teaching/system_equations.h"
@@ -39,11 +39,11 @@ int32_t elementFrontDofTotal(int32_t e) {
 
 // The DOF index (over all the element's node DOFs) of the last DOF the element eliminates; -1 none.
 int32_t lastEliminatedDof(int32_t e) {
-    if (!nodeLastElementFlags || !isElementAssembled(e)) return -1;
+    if (!solveState.nodeLastElementFlags || !isElementAssembled(e)) return -1;
     int32_t j = 0, last = -1;
     for (int32_t a = 0; a < getElementNodeCount(e); ++a) {
         int16_t count = getNodeDofCount(nodesOf(e)[a]);
-        if (nodeLastElementFlags[equationModel.elementNodeStart[e] + a] && count > 0) last = j + count - 1;
+        if (solveState.nodeLastElementFlags[equationModel.elementNodeStart[e] + a] && count > 0) last = j + count - 1;
         j += count;
     }
     return last;
@@ -119,9 +119,9 @@ bool isFree(int32_t q) { return q >= 0 && q < V.n && V.equationFree[q]; }
 
 // The view's refresh between steps; played runs also wait so that each step is seen.
 void showStep(int16_t kind) {
-    if (kind != 1 && kind != 3) return;
+    if (kind != frontalRunPlay && kind != frontalRunSingleStep) return;
     refreshSystemEquationsView();
-    if (kind == 1) waitAnimationDelay(60 / std::max<int16_t>(V.animationSpeed, 1));
+    if (kind == frontalRunPlay) waitAnimationDelay(60 / std::max<int16_t>(V.animationSpeed, 1));
 }
 
 // A tool-bar command that came during a played run: 61 to 63 take over and end the run,
@@ -147,9 +147,9 @@ bool takePendingCommand() {
 void loadFrontForces() {
     buildLoadVector(loadModeStatic, 0.0);
     for (int32_t q = 0; q < V.n; ++q) {
-        V.workForce[q] = loadVector ? loadVector[q] : 0.0;
+        V.workForce[q] = solveState.loadVector ? solveState.loadVector[q] : 0.0;
         V.workForceFilled[q] = 1;
-        D.prescribedValues[q] = !V.equationFree[q] && displacementVector ? displacementVector[q] : 0.0;
+        D.prescribedValues[q] = !V.equationFree[q] && solveState.displacementVector ? solveState.displacementVector[q] : 0.0;
     }
 }
 
@@ -354,7 +354,7 @@ RunEnd eliminateElementDofs(int32_t l, int32_t from, int32_t to, int16_t kind, b
     for (int32_t a = 0; a < getElementNodeCount(l); ++a) {
         int32_t node = nodesOf(l)[a];
         int16_t count = getNodeDofCount(node);
-        if (!nodeLastElementFlags[equationModel.elementNodeStart[l] + a]) {
+        if (!solveState.nodeLastElementFlags[equationModel.elementNodeStart[l] + a]) {
             j += count;
             continue;
         }
@@ -383,12 +383,12 @@ RunEnd eliminateElementDofs(int32_t l, int32_t from, int32_t to, int16_t kind, b
                 } else {
                     *done = true;
                     D.currentStep = code;
-                    if (p >= 0 && (kind == 1 || kind == 3)) animateStoreEliminatedRow(p, q);
+                    if (p >= 0 && (kind == frontalRunPlay || kind == frontalRunSingleStep)) animateStoreEliminatedRow(p, q);
                     else if (p >= 0) storeEliminatedRow(p, q);
                     showStep(kind);
                 }
                 if (isRunStopped()) return runTakenOver;
-                if (kind == 1 && takePendingCommand()) return runTakenOver;
+                if (kind == frontalRunPlay && takePendingCommand()) return runTakenOver;
                 if (isRunStopped()) return runTakenOver;
             }
         }
@@ -532,10 +532,10 @@ bool runFrontalSteps(int32_t from, int32_t to, int16_t kind) {
     }
     V.stiffnessComplete = 0;
     V.solved = 0;
-    V.assemblyRunning = kind == 1 ? 1 : 0;
+    V.assemblyRunning = kind == frontalRunPlay ? 1 : 0;
     RunEnd end = runGoesOn;
     for (int32_t l = 0; l < elementCount() && end == runGoesOn; ++l) {
-        if (kind == 1) V.pendingCommand = 0;
+        if (kind == frontalRunPlay) V.pendingCommand = 0;
         int32_t code = makeFrontalStepCode(l, 0, 0);
         if (code > to) {
             end = runEnds;
@@ -545,7 +545,7 @@ bool runFrontalSteps(int32_t from, int32_t to, int16_t kind) {
             done = true;
             D.currentStep = code;
             // Played with flights, the element flies across the model view into the front.
-            if (kind == 1 && V.flightStepPixels > 0 && runWindowed) {
+            if (kind == frontalRunPlay && V.flightStepPixels > 0 && runWindowed) {
                 animateElementFlight(l);
                 if (isRunStopped()) return done;
             }
@@ -553,11 +553,11 @@ bool runFrontalSteps(int32_t from, int32_t to, int16_t kind) {
                 end = runIllConditioned;
                 break;
             }
-            if (kind == 1 || kind == 3) {
+            if (kind == frontalRunPlay || kind == frontalRunSingleStep) {
                 markElements(l);
                 showStep(kind);
                 if (isRunStopped()) return done;
-                if (kind == 1 && takePendingCommand()) return true;
+                if (kind == frontalRunPlay && takePendingCommand()) return true;
                 if (isRunStopped()) return done;
             }
         }

@@ -39,6 +39,7 @@ int32_t previousFrontalStepCode(int32_t code);
 int32_t lastFrontalStepCode();
 
 // Kinds of run: 1 play, 2 silent replay, 3 single step, 4 silent run to the end.
+constexpr int16_t frontalRunPlay = 1, frontalRunReplay = 2, frontalRunSingleStep = 3, frontalRunToEnd = 4;
 bool runFrontalSteps(int32_t from, int32_t to, int16_t kind);
 void resetFrontalDemonstration();
 void initialiseFrontSize();
@@ -61,4 +62,5 @@ struct ValueFlight;
 std::vector<ValueFlight> planFrontMatrixFlight(int32_t element);
 // Mark code of a work cell (0 none, 1 first half, 2 second half marked) and its two
 // natural equations; -1 when the cell stands for nothing.
+constexpr int16_t frontCellUnmarked = 0, frontCellFirstHalf = 1, frontCellSecondHalf = 2, frontCellNothing = -1;
 int16_t decodeFrontCell(int32_t row, int32_t column, int32_t* first, int32_t* second);

@@ -6,18 +6,18 @@
 // function plots and value table of the panel are not drawn yet.
 #include "teaching/shape_function_view.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/plate_hermite_functions.h"
-#include "graphics/display_filters.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stock_pens.h"
-#include "attributes/property_set_records.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_faces.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/plate_hermite_functions.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stock_pens.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -32,8 +32,8 @@
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
 
@@ -49,7 +49,6 @@ namespace {
 
 ShapeFunctionViewState& F = shapeFunctions;
 constexpr uint16_t shapeFunctionTemplate = 687;
-constexpr int16_t shapeCommand = -288;
 enum : int16_t {
     itemDrawingScale = 1, itemDeformationScale = 3, itemNodalData = 5, itemLines = 6, itemFirstFunction = 7,
     itemFirstStyle = 13, itemBasePlane = 17, itemElementEdges = 18, itemNodeLegs = 19, itemPoints = 20,
@@ -120,16 +119,17 @@ void showState() {
     setCheck(itemPoints, F.showIntegrationPoints);
     setCheck(itemFromMinusOne, F.quadCoordinatesFromMinusOne);
     setCheck(itemFromZero, !F.quadCoordinatesFromMinusOne);
-    setCheck(itemFunctionScale, F.scaleKind == 0);
-    setCheck(itemModelScale, F.scaleKind == 1);
+    setCheck(itemFunctionScale, F.scaleKind == scaleOfFunctionValues);
+    setCheck(itemModelScale, F.scaleKind == scaleOfModelImage);
     bool derivatives = F.nodalDataKind == nodalVertical;
     for (int16_t r = 1; r < 6; ++r)
         if (WindowRef control = item(itemFirstFunction + r)) enableWindow(control, derivatives);
     // The deformation trackbar shows the scale kept for the function and scale kind in use,
     // so that moving it starts from that scale.
     if (WindowRef bar = item(itemDeformationScale))
-        setTrackbarPosition(bar, scaleToTrackbarPosition(
-                                     (F.scaleKind == 1 ? F.modelImageScale : F.functionValueScale)[F.displayedFunction]));
+        setTrackbarPosition(
+            bar, scaleToTrackbarPosition(
+                     (F.scaleKind == scaleOfModelImage ? F.modelImageScale : F.functionValueScale)[F.displayedFunction]));
 }
 
 void fillCombos() {
@@ -480,7 +480,7 @@ void onTrackbar(WindowRef bar) {
     if (!bar) return;
     double scale = trackbarPositionToScale(getTrackbarPosition(bar));
     if (bar == item(itemDeformationScale)) {
-        (F.scaleKind == 1 ? F.modelImageScale : F.functionValueScale)[F.displayedFunction] = scale;
+        (F.scaleKind == scaleOfModelImage ? F.modelImageScale : F.functionValueScale)[F.displayedFunction] = scale;
         redrawShapeFunctionView();
     }
 }
@@ -643,7 +643,8 @@ void openShapeFunctionView() {
         return;
     }
     int16_t kind = analysisSettings.activeAnalysisKind;
-    if ((kind >= 5 && kind <= 9) || kind == 12 || kind == 15 || kind == 22) {
+    if ((kind >= elementSolid && kind <= elementFrame3d) || kind == elementVolumeHeat || kind == elementVolumeSeepage ||
+        kind == elementAxisymmetricShell) {
         reportNotice("This function is applicable only for plane elasticity, plate or shell!");
         return;
     }
@@ -663,7 +664,7 @@ void openShapeFunctionView() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->index = i;
     clearNodalData();
     leaveCurrentCommand(shapeCommand);
-    toolState[wordCurrentCommand] = shapeCommand;
+    setRunningCommand(shapeCommand);
     F.savedTool = toolState[wordCurrentTool];
     F.savedBandCount = ContourSettings.bandCount;
     // The drawing grid would lie over the surfaces.
@@ -693,8 +694,8 @@ void closeShapeFunctionView(int16_t) {
         closeWindowQuietly(panel);
     }
     updateTeachingMenus();
-    if (toolState[wordCurrentCommand] == shapeCommand) toolState[wordCurrentCommand] = commandNone;
-    toolState[wordLastCommand] = shapeCommand;
+    endRunningCommand(shapeCommand);
+    setLastCommand(shapeCommand);
     toolState[wordCurrentTool] = F.savedTool;
     redrawGraphicView(-1, false, false);
 }

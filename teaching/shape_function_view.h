@@ -11,6 +11,8 @@
 
 enum NodalDataKind : int16_t { nodalVertical = 1, nodalPlanar = 2, nodalSolved = 3 };
 enum ShapeRenderStyle : int16_t { shapeWireframe = 0, shapeOutline = 1, shapeShading = 2, shapeContour = 3 };
+// The deformation scale in use: of the function values or of the model image.
+enum ShapeScaleKind : int16_t { scaleOfFunctionValues = 0, scaleOfModelImage = 1 };
 
 struct ShapeFunctionViewState {
     int16_t displayedFunction, renderStyle, nodalDataKind, wireframeLineCount, scaleKind;

@@ -4,11 +4,11 @@
 // height factor, the symmetric contour levels and the caption.
 #include "teaching/strain_recovery.h"
 
-#include "analysis/constitutive_elastic.h"
-#include "analysis/integration_points.h"
-#include "analysis/nodal_extrapolation.h"
-#include "attributes/integration_scheme.h"
-#include "attributes/property_set_records.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/elements/integration_points.h"
+#include "analysis/recovery/nodal_extrapolation.h"
+#include "attributes/records/integration_scheme.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "platform/reporting.h"

@@ -1,13 +1,15 @@
 // The "Recovery & Smoothing" window: start and close of the strain recovery view, the
 // solved displacements it reads, the "Recovery" menu and its popups, and the picture
 // of the grids (wireframe, shading or contour bands) with its caption.
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "teaching/strain_recovery.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/angle_weights.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stock_pens.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/angle_weights.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -23,11 +25,9 @@
 #include "platform/reporting.h"
 #include "results/contours_animation.h"
 #include "results/result_windows.h"
-#include "shell/command_dispatch.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/teaching_drawing.h"
 #include "teaching/teaching_menus.h"
@@ -40,7 +40,6 @@ namespace {
 StrainRecoveryState& R = strainRecovery;
 OffscreenImage recoveryImage = {nullptr, nullptr, nullptr};
 constexpr uint16_t recoveryTemplate = 5982;
-constexpr int16_t recoveryCommand = -289;
 
 intptr_t recoveryProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 const DialogTemplate recoveryTemplates[] = {
@@ -323,7 +322,7 @@ void startStrainRecoveryView() {
     recoveryMethod = 7;
     contourNumberFormat = 7;
     leaveCurrentCommand(recoveryCommand);
-    toolState[wordCurrentCommand] = recoveryCommand;
+    setRunningCommand(recoveryCommand);
     R.savedTool = toolState[wordCurrentTool];
     loadSolvedDisplacements();
     for (int32_t e = 0; e < modelTables.elementCount; ++e) modelTables.elementTable[e]->selected = 0;
@@ -363,8 +362,8 @@ void closeRecoveryView(int16_t) {
         recoveryMethod = R.savedSmoothingMethod;
         contourNumberFormat = R.savedNumberFormat;
     }
-    if (toolState[wordCurrentCommand] == recoveryCommand) toolState[wordCurrentCommand] = commandNone;
-    toolState[wordLastCommand] = recoveryCommand;
+    endRunningCommand(recoveryCommand);
+    setLastCommand(recoveryCommand);
     toolState[wordCurrentTool] = R.savedTool;
 }
 

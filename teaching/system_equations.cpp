@@ -3,11 +3,11 @@
 // LDLT reduction of the skyline forms, back substitution and the tool bar commands.
 #include "teaching/system_equations.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/equation_model.h"
-#include "analysis/load_vector.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/drivers/load_vector.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -87,8 +87,8 @@ void addSupports() {
 void addLoads() {
     buildLoadVector(loadModeStatic, 0.0);
     for (int32_t q = 0; q < V.n; ++q) {
-        V.workForce[q] = V.equationFree[q] ? (loadVector ? loadVector[q] : 0.0)
-                                           : (displacementVector ? displacementVector[q] : 0.0);
+        V.workForce[q] = V.equationFree[q] ? (solveState.loadVector ? solveState.loadVector[q] : 0.0)
+                                           : (solveState.displacementVector ? solveState.displacementVector[q] : 0.0);
         V.workForceFilled[q] = 1;
     }
     V.settlementsMoved = 0;
@@ -144,7 +144,7 @@ void moveSettlementsToForce() {
     V.settlementsMoved = 1;
     int32_t m = V.freeEquationCount;
     for (int32_t c = m; c < V.n; ++c) {
-        double u = displacementVector ? displacementVector[V.equationOrder[c]] : 0.0;
+        double u = solveState.displacementVector ? solveState.displacementVector[V.equationOrder[c]] : 0.0;
         if (u == 0.0) continue;
         for (int32_t r = 0; r < m; ++r) F(r) -= K(r, c) * u;
     }
@@ -152,7 +152,7 @@ void moveSettlementsToForce() {
 
 void writePrescribedValuesIntoSolution() {
     for (int32_t q = 0; q < V.n; ++q)
-        if (!V.equationFree[q]) V.workForce[q] = displacementVector ? displacementVector[q] : 0.0;
+        if (!V.equationFree[q]) V.workForce[q] = solveState.displacementVector ? solveState.displacementVector[q] : 0.0;
 }
 
 bool isSquareForm(int16_t form) { return form >= formSquare && form <= formBand; }
@@ -296,7 +296,7 @@ void orderEquations() {
     for (int32_t q = 0; q < V.n; ++q) {
         int32_t node = V.equationNode[q];
         int16_t k = V.equationDof[q];
-        if (k < dofTableComponentCount && node < dofTableNodeCount && dofTable[k]) dofTable[k][node] = V.positionOf[q];
+        if (k < solveState.dofTableComponentCount && node < solveState.dofTableNodeCount && solveState.dofTable[k]) solveState.dofTable[k][node] = V.positionOf[q];
     }
 }
 

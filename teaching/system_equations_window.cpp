@@ -1,17 +1,20 @@
 // The "System Equations" window: opening and closing the view with the solver
 // storage it borrows, the strip of option boxes and command buttons, the matrix
 // picture drawn off screen and copied below the strip, and the automatic run.
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "teaching/system_equations.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/equation_model.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
-#include "attributes/property_set_records.h"
-#include "graphics/element_drawing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -25,10 +28,7 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/program_hooks.h"
 #include "platform/reporting.h"
-#include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "teaching/frontal_demonstration.h"
 #include "teaching/teaching_drawing.h"
@@ -217,8 +217,8 @@ void drawFrontalPicture() {
             int32_t first, second;
             int16_t code = decodeFrontCell(r, c, &first, &second);
             bool restrained = (first >= 0 && !V.equationFree[first]) || (second >= 0 && !V.equationFree[second]);
-            if (code == 0) restrained ? selectSilverPenBrushAndText() : selectBlackPenBrushAndText();
-            else if (code == 1) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
+            if (code == frontCellUnmarked) restrained ? selectSilverPenBrushAndText() : selectBlackPenBrushAndText();
+            else if (code == frontCellFirstHalf) restrained ? selectSalmonPenBrushAndText() : selectRedPenBrushAndText();
             else restrained ? selectLightBluePenBrushAndText() : selectBluePenBrushAndText();
             drawCellValue(cell, c, frontal.cells[at], V.matrixZeroThreshold);
         }
@@ -720,7 +720,7 @@ bool prepareSystemEquations() {
     assignNodeDofCounts();
     computeMaxDofCounts();
     buildSolveModelView();
-    V.n = systemVectorLength;
+    V.n = solveState.systemVectorLength;
     PixelRect frame = {0, 0, 1024, 768};
     if (WindowRef window = programFrameWindow()) getClientRect(window, &frame);
     if (V.n > frame.bottom - frame.top - 60) {
@@ -871,16 +871,16 @@ void openSystemEquationsView() {
     if (systemEquationsView) return;
     int16_t running = toolState[wordCurrentCommand];
     if (!prepareSystemEquations()) return;
-    if (running != -287) {
-        leaveCurrentCommand(-285);
-        toolState[wordCurrentCommand] = -285;
+    if (running != commandElementStiffnessView) {
+        leaveCurrentCommand(commandSystemEquationsView);
+        setRunningCommand(commandSystemEquationsView);
     }
     showSupportsAndLoads();
     if (!redrawWrapper) redrawWrapper = redrawModelWithAssemblyMarks;
     createSystemEquationsWindow();
     updateTeachingMenus();
     refreshAll();
-    if (running != -287) {
+    if (running != commandElementStiffnessView) {
         V.savedTool = toolState[wordCurrentTool];
         toolState[wordCurrentTool] = equationModel.lineElementModel ? toolSelectLineElement : toolSelectSurfaceElement;
     }
@@ -899,10 +899,10 @@ void closeSystemEquationsView(int16_t) {
     if (marked) redrawWrapper = nullptr;
     if (wasOpen) restoreSupportAndLoadSwitches();
     if (marked) redrawGraphicView(-1, false, false);   // the marks go with the window
-    if (toolState[wordCurrentCommand] == -285) toolState[wordCurrentCommand] = commandNone;
+    endRunningCommand(commandSystemEquationsView);
     updateTeachingMenus();
-    if (toolState[wordCurrentCommand] != -287) {
-        toolState[wordLastCommand] = -285;
+    if (!isRunningCommand(commandElementStiffnessView)) {
+        setLastCommand(commandSystemEquationsView);
         toolState[wordCurrentTool] = V.savedTool;
     }
 }

@@ -3,7 +3,7 @@
 // expand, collapse and symbol-mode rules.
 #include "teaching/table_outline.h"
 
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 

@@ -3,9 +3,9 @@
 // built yet: their items say so plainly.
 #include "teaching/teaching_menus.h"
 
-#include "graphics/selection_tools.h"
+#include "graphics/views/selection_tools.h"
 #include "platform/menu_primitives.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "teaching/element_matrix_views.h"
@@ -54,3 +54,14 @@ void updateTeachingMenus() {
     }
 }
 
+void registerTeachingCommandExits() {
+    registerCommandExit(recoveryCommand, recoveryCommand, closeRecoveryView);
+    registerCommandExit(shapeCommand, shapeCommand, closeShapeFunctionView);
+    // The element stiffness view stays open beside the system equations, and those
+    // beside the boundary conditions window.
+    registerCommandExit(commandElementStiffnessView, commandElementStiffnessView, closeElementStiffnessView,
+                        commandSystemEquationsView);
+    registerCommandExit(eigenCommand, eigenCommand, closeElementEigenView);
+    registerCommandExit(commandSystemEquationsView, commandSystemEquationsView, closeSystemEquationsView,
+                        commandBoundaryWindow);
+}

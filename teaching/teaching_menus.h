@@ -23,3 +23,6 @@ void closeShapeFunctionView(int16_t newCode);
 void closeElementStiffnessView(int16_t newCode);
 void closeElementEigenView(int16_t newCode);
 void closeSystemEquationsView(int16_t newCode);
+
+// Registers the exit routines of the teaching commands with the session; run at start-up.
+void registerTeachingCommandExits();

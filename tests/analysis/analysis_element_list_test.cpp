@@ -2,10 +2,10 @@
 // part, in which order, and that no default record outlives a solve.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/angle_weights.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/angle_weights.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -108,7 +108,7 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
-        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(analysisSetup.solutionState, 1);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(AnalysisElementList, AMaterialModelWithoutItsPointIsRefusedOnTheFirstSolv
     analysisSettings.materialNonlinear = 0;
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
 }
 
 }  // namespace

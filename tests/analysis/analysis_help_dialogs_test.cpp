@@ -7,13 +7,13 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_help_dialogs.h"
-#include "analysis/analysis_options.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solve_menu_commands.h"
-#include "analysis/solver_status.h"
-#include "analysis/step_table_dialogs.h"
+#include "analysis/options/analysis_help_dialogs.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/options/step_table_dialogs.h"
 #include "model/element_type_codes.h"
 #include "model/stage_table.h"
 #include "platform/dialog_bridge.h"
@@ -216,7 +216,7 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTh
                              getButtonCheckState(getDialogItem(dialog, coupledVariableSteps)) == 1;
         click(dialog, itemCancel);
     };
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, helpCouplingInterval,
@@ -231,7 +231,7 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTh
     EXPECT_TRUE(backAfterHelp);
     EXPECT_TRUE(tableHidesConstant);
     EXPECT_FALSE(isVariableStepProcessing());
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_TRUE(boxes.boxes().empty());
 
     dialogScript = [&](WindowRef dialog, uint16_t number) {
@@ -243,15 +243,15 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsShowTheCouplingIntervalHelpFromTh
     };
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
-    for (int16_t k = 0; k < stageCount; ++k) {
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(stageTable[k]->stepCount, 7);
-        EXPECT_EQ(stageTable[k]->outputInterval, 2);
-        EXPECT_EQ(stageTable[k]->initialTimeStep, 0.5);
+        EXPECT_EQ(stageTables.stageTable[k]->stepCount, 7);
+        EXPECT_EQ(stageTables.stageTable[k]->outputInterval, 2);
+        EXPECT_EQ(stageTables.stageTable[k]->initialTimeStep, 0.5);
     }
     // The staged consolidation runs with them.
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
 }
 
 // The staged consolidation options count the result files of "Save to multiple files"
@@ -264,9 +264,9 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsRoundTheResultFileCountUp) {
     analysisSettings.geotechnicalMode = geotechnicalConsolidation;
     analysisSettings.staged = 1;
     for (int k = 0; k < 195; ++k) ASSERT_TRUE(createStage()) << k;
-    ASSERT_EQ(stageCount, 195);
+    ASSERT_EQ(stageTables.stageCount, 195);
     setVariableStepProcessing(false);
-    const int16_t lastStageSteps = stageTable[194]->stepCount;
+    const int16_t lastStageSteps = stageTables.stageTable[194]->stepCount;
     ASSERT_NE(lastStageSteps, 4);
     saveModel();
     AnsweredMessageBoxes boxes(answerOk);
@@ -285,20 +285,20 @@ TEST_F(AnalysisHelp, StagedConsolidationOptionsRoundTheResultFileCountUp) {
         type(dialog, fieldEndStep, "194");
         click(dialog, itemOk);
     };
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
     EXPECT_EQ(through, "195");
     EXPECT_EQ(afterFirstOk, (std::vector<std::string>{"Too many files for output data!"}));
-    EXPECT_EQ(sequentialProcessing.startStage, 0);
-    EXPECT_EQ(sequentialProcessing.endStage, 193);
-    for (int16_t k = 0; k < stageCount; ++k) {
+    EXPECT_EQ(analysisSetup.sequentialProcessing.startStage, 0);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, 193);
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(stageTable[k]->stepCount, k < 194 ? 4 : lastStageSteps);
+        EXPECT_EQ(stageTables.stageTable[k]->stepCount, k < 194 ? 4 : lastStageSteps);
     }
     EXPECT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
 }
 
 // Every help dialog has its picture, and nothing else draws one.

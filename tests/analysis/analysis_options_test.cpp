@@ -4,27 +4,27 @@
 // divisions, the output items and the checks before a run.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/model_snapshot.h"
-#include "analysis/dynamic_analysis_options.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/solution_storage.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/load_combinations.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/model_snapshot.h"
+#include "analysis/options/dynamic_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/load_combinations.h"
 #include "model/analysis_kind.h"
-#include "analysis/output_items_dialog.h"
-#include "analysis/solve_command.h"
-#include "analysis/solve_menu_commands.h"
-#include "analysis/static_analysis_options.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/step_table_dialogs.h"
-#include "analysis/field_time_stepping.h"
+#include "analysis/options/output_items_dialog.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "analysis/options/static_analysis_options.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "analysis/drivers/field_time_stepping.h"
 #include "platform/input_simulation.h"
 #include "platform/list_view_rows.h"
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -55,7 +55,7 @@ protected:
         saved = analysisSettings;
         openedDialogs.clear();
         setModalDialogObserver(answerDialog);
-        solverKind = solverSkyline;
+        analysisSetup.solverKind = solverSkyline;
         scratchFileStamp = 0;
         coupledRun = 0;
         fieldAnalysis = 0;
@@ -110,8 +110,9 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
          transientSeepageOptions, "Transient Seepage Analysis Options"},
         {"steady seepage", [](AnalysisSettings& s) { heatField(s, elementPlaneSeepage); }, seepageOptions,
          "Seepage Analysis Options"},
-        {"steady linear heat, adaptive", [](AnalysisSettings& s) { heatField(s, elementPlaneHeat), s.adaptiveAnalysis = 1; },
-         adaptiveOptions, "Analysis Options"},
+        {"steady linear heat, adaptive",
+         [](AnalysisSettings& s) { heatField(s, elementPlaneHeat), s.adaptiveAnalysis = 1; }, adaptiveOptions,
+         "Analysis Options"},
         {"steady linear heat", [](AnalysisSettings& s) { heatField(s, elementPlaneHeat); }, staticOptions,
          "Analysis Options"},
         {"geotechnical consolidation",
@@ -120,7 +121,8 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         {"geotechnical consolidation, staged",
          [](AnalysisSettings& s) { s.geotechnical = 1, s.geotechnicalMode = geotechnicalConsolidation, s.staged = 1; },
          stagedSeepageStressOptions, "Seepage-Stress Coupled Analysis Options"},
-        {"buckling", [](AnalysisSettings&) { bucklingAnalysisActive = 1; }, bucklingOptions, "Buckling Analysis Options"},
+        {"buckling", [](AnalysisSettings&) { bucklingAnalysisActive = 1; }, bucklingOptions,
+         "Buckling Analysis Options"},
         {"fluid", [](AnalysisSettings& s) { s.analysisFamily = analysisFluid; }, fluidOptions, "Fluid Analysis Option"},
         {"structural pass, transient field, elasto-plastic",
          [](AnalysisSettings& s) { transientCoupling(s), s.materialNonlinear = 1; }, coupledNonlinearOptions,
@@ -131,7 +133,10 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
          staticOptions, "Analysis Options"},
         {"dynamic", [](AnalysisSettings& s) { s.dynamic = 1; }, dynamicOptions, "Dynamic Analysis Options"},
         {"nonlinear load combinations",
-         [](AnalysisSettings& s) { s.materialNonlinear = 1, loadCombinationsOn = 1, loadCombinationCount = 2; },
+         [](AnalysisSettings& s) {
+             s.materialNonlinear = 1, attributeSetTables.loadCombinationsOn = 1,
+             attributeSetTables.loadCombinationCount = 2;
+         },
          nonlinearCombinationOptions, "Nonlinear Load Combination Analysis Options"},
         {"staged nonlinear", [](AnalysisSettings& s) { s.materialNonlinear = 1, s.staged = 1; },
          sequentialNonlinearOptions, "Sequential Nonlinear Analysis Options"},
@@ -151,8 +156,8 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
         analysisSettings.adaptiveAnalysis = 0;
         coupledRun = 0;
         fieldAnalysis = 0;
-        loadCombinationsOn = 0;
-        loadCombinationCount = 0;
+        attributeSetTables.loadCombinationsOn = 0;
+        attributeSetTables.loadCombinationCount = 0;
         bucklingAnalysisActive = 0;
         c.set(analysisSettings);
         EXPECT_EQ(chooseAnalysisOptionsTemplate(), c.number);
@@ -168,8 +173,8 @@ TEST_F(AnalysisOptions, EachAnalysisGetsItsTemplateAndHeadline) {
     analysisSettings = saved;
     coupledRun = 0;
     fieldAnalysis = 0;
-    loadCombinationsOn = 0;
-    loadCombinationCount = 0;
+    attributeSetTables.loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationCount = 0;
     // Every template exists as data and opens with the shared controls, O.K. and Cancel.
     for (uint16_t number = seepageStressOptions; number <= fluidOptions; ++number) {
         SCOPED_TRACE(number);
@@ -214,7 +219,7 @@ protected:
         corner->dynamicMotionSet = nullptr;
         resetDynamicSettings();
         newmarkAlpha = 0.25, newmarkDelta = 0.5, wilsonTheta = 1.4;
-        sequentialProcessing = SequentialProcessing{};
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
         AnalysisOptions::TearDown();
     }
     static bool isShown(WindowRef dialog, int16_t item) { return isWindowVisible(getDialogItem(dialog, item)); }
@@ -310,8 +315,8 @@ TEST_F(DynamicOptions, TheMethodChoosesTheControlsAndOutOfRangeEntriesAreRefused
 // steps are refused at O.K.; Cancel puts back what was set before; O.K. keeps the choice.
 TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
     REQUIRE_WINDOW_SYSTEM();
-    sequentialProcessing.outputMode = outputNewFile;
-    sequentialProcessing.stagesPerFile = 4;
+    analysisSetup.sequentialProcessing.outputMode = outputNewFile;
+    analysisSetup.sequentialProcessing.stagesPerFile = 4;
     AnsweredMessageBoxes boxes(answerOk);
     auto refusedOk = [](WindowRef dialog) {
         click(dialog, itemOk);
@@ -331,9 +336,9 @@ TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
     EXPECT_FALSE(showAnalysisOptionsDialog());
     EXPECT_EQ(texts(boxes), (std::vector<std::string>{"The number of stages in a file should be greater than 0!",
                                                       "Too many files for output data!"}));
-    EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
-    EXPECT_EQ(sequentialProcessing.stagesPerFile, 4);
-    EXPECT_EQ(sequentialProcessing.continuation, 0);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, outputNewFile);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.stagesPerFile, 4);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 0);
 
     dialogScript = [&](WindowRef dialog, uint16_t) {
         type(dialog, dynamicStepsPerFile, "2");
@@ -344,10 +349,10 @@ TEST_F(DynamicOptions, TheResultFilesOfTheStepsAreCheckedAtOK) {
     };
     EXPECT_TRUE(showAnalysisOptionsDialog());
     EXPECT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(sequentialProcessing.outputMode, outputMultipleFiles);
-    EXPECT_EQ(sequentialProcessing.stagesPerFile, 2);
-    EXPECT_EQ(sequentialProcessing.continuation, 1);
-    EXPECT_EQ(sequentialProcessing.endStage, 99);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, outputMultipleFiles);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.stagesPerFile, 2);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 1);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, 99);
 }
 
 TEST_F(DynamicOptions, ADashpotKeepsDirectIntegrationAndCancelLeavesTheModel) {
@@ -451,12 +456,12 @@ TEST_F(AnalysisOptions, LargeModelsWithoutSolutionOpenWithTheSparseSolver) {
         SCOPED_TRACE(testing::Message() << c.nodes << " nodes, state " << c.state);
         clearModelTables();
         for (int32_t n = 0; n < c.nodes; ++n) node(n, 0);
-        solutionState = c.state;
-        solverKind = solverFrontal;
+        analysisSetup.solutionState = c.state;
+        analysisSetup.solverKind = solverFrontal;
         prepareAnalysisOptions();
-        EXPECT_EQ(solverKind, c.expected);
+        EXPECT_EQ(analysisSetup.solverKind, c.expected);
     }
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
 }
 
 TEST_F(AnalysisOptions, AdaptiveReopensItsTemplateAndCancelRestoresTheFirstOpening) {
@@ -488,7 +493,7 @@ TEST_F(AnalysisOptions, AdaptiveReopensItsTemplateAndCancelRestoresTheFirstOpeni
     int16_t cycles = analysisSettings.adaptiveCycles;
     EXPECT_FALSE(showAnalysisOptionsDialog());
     EXPECT_EQ(turn, 3);
-    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
     EXPECT_EQ(analysisSettings.adaptiveCycles, cycles);
     EXPECT_EQ(analysisSettings.adaptiveAnalysis, 0);
     ASSERT_EQ(boxes.boxes().size(), 2u);
@@ -697,7 +702,7 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
         openedDialogs.clear();
         c.set();
         AnsweredMessageBoxes boxes(c.answer);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         // A model some command set aside: a solve that goes ahead lets go of it, unfreed.
         ModelSnapshot aside{};
         setAsideModel = &aside;
@@ -708,7 +713,7 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
         EXPECT_EQ(openedDialogs.empty(), !c.runs);
         EXPECT_EQ(setAsideModel, c.runs ? nullptr : &aside);
         setAsideModel = nullptr;
-        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(analysisSetup.solutionState, 1);
     }
     analysisSettings.activeAnalysisKind = kind;
     EXPECT_TRUE(highlightedUnassignedElements.empty());
@@ -733,19 +738,20 @@ TEST_F(AnalysisOptions, IncompleteStageIsMadeCurrentAndNamed) {
     for (int k = 0; k < 3; ++k) first->stagePropertySets[k] = perStage[k];
     SurfaceMesh** ownLists[3];
     for (int k = 0; k < 3; ++k) {
-        Stage* stage = stageTable[k];
+        Stage* stage = stageTables.stageTable[k];
         ownLists[k] = stage->surfaceMeshes;
         stage->surfaceMeshes = &surface;
         stage->surfaceMeshCount = 1;
     }
-    currentStageIndex = 0;
+    stageTables.currentStageIndex = 0;
     AnsweredMessageBoxes boxes(answerOk);
     EXPECT_FALSE(checkModelBeforeSolve());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "The highlighted elements are not completely assigned in step 3!");
-    EXPECT_EQ(currentStageIndex, 2);
+    EXPECT_EQ(stageTables.currentStageIndex, 2);
     EXPECT_EQ(highlightedUnassignedElements, std::vector<Element*>{first});
-    for (int k = 0; k < 3; ++k) stageTable[k]->surfaceMeshes = ownLists[k], stageTable[k]->surfaceMeshCount = 0;
+    for (int k = 0; k < 3; ++k)
+        stageTables.stageTable[k]->surfaceMeshes = ownLists[k], stageTables.stageTable[k]->surfaceMeshCount = 0;
     analysisSettings.staged = 0;
 }
 
@@ -796,14 +802,14 @@ TEST_F(AnalysisOptions, StageStepTablesEditEachStagesSteps) {
         setVariableStepIteration(false);
         setVariableStepProcessing(false);
         for (int k = 0; k < 3; ++k) {
-            Stage* stage = stageTable[k];
+            Stage* stage = stageTables.stageTable[k];
             stage->nonlinearOptions[0] = stage->nonlinearOptions[1] = 0;
             stage->stepCount = stage->outputInterval = 0;
             stage->initialTimeStep = stage->timeStepFactor = 0.0;
         }
-        stageTable[1]->nonlinearOptions[0] = 20, stageTable[1]->nonlinearOptions[1] = 5;
-        stageTable[1]->stepCount = 40, stageTable[1]->outputInterval = 4;
-        stageTable[1]->initialTimeStep = 2.0, stageTable[1]->timeStepFactor = 1.5;
+        stageTables.stageTable[1]->nonlinearOptions[0] = 20, stageTables.stageTable[1]->nonlinearOptions[1] = 5;
+        stageTables.stageTable[1]->stepCount = 40, stageTables.stageTable[1]->outputInterval = 4;
+        stageTables.stageTable[1]->initialTimeStep = 2.0, stageTables.stageTable[1]->timeStepFactor = 1.5;
         openedDialogs.clear();
         AnsweredMessageBoxes boxes(answerOk);
         std::vector<std::vector<std::string>> shown;
@@ -861,14 +867,14 @@ TEST_F(AnalysisOptions, StageStepTablesEditEachStagesSteps) {
                                                                     {"2", "40", "4", "2.000000", "1.500000"},
                                                                     {"3", "40", "4", "2.000000", "1.500000"}}));
         }
-        const Stage* third = stageTable[2];
+        const Stage* third = stageTables.stageTable[2];
         if (c.endWith == itemCancel) {
             EXPECT_FALSE(isVariableStepIteration());
             EXPECT_EQ(third->nonlinearOptions[0], 0);
-            EXPECT_EQ(stageTable[0]->nonlinearOptions[0], 0);
+            EXPECT_EQ(stageTables.stageTable[0]->nonlinearOptions[0], 0);
         } else if (c.columns == 3) {
             EXPECT_TRUE(isVariableStepIteration());
-            EXPECT_EQ(stageTable[0]->nonlinearOptions[0], 8);
+            EXPECT_EQ(stageTables.stageTable[0]->nonlinearOptions[0], 8);
             EXPECT_EQ(third->nonlinearOptions[0], 0);
             EXPECT_EQ(third->nonlinearOptions[1], 7);
         } else {
@@ -896,14 +902,14 @@ TEST_F(AnalysisOptions, SolveMenuItemsWithoutARun) {
     } cases[] = {{modelLineElements, 1}, {modelPlane, 0}};
     for (const Case& c : cases) {
         analysisSettings.modelClass = c.modelClass;
-        autoSolveSwitch = 0;
+        solveState.autoSolveSwitch = 0;
         EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
-        EXPECT_EQ(autoSolveSwitch, c.after);
+        EXPECT_EQ(solveState.autoSolveSwitch, c.after);
     }
     analysisSettings.modelClass = modelLineElements;
     EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
     EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
-    EXPECT_EQ(autoSolveSwitch, 0);
+    EXPECT_EQ(solveState.autoSolveSwitch, 0);
 
 }
 
@@ -931,7 +937,7 @@ TEST_F(AnalysisOptions, CoupledModelsWaitForTheFieldAndAutoSolveRunsBothPasses) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice ? c.notice : "field solved");
         analysisSettings.fieldKind = c.fieldKind;
-        coupledSolutionState = c.fieldState;
+        analysisSetup.coupledSolutionState = c.fieldState;
         openedDialogs.clear();
         AnsweredMessageBoxes boxes(answerOk);
         dispatchMenuCommand(menuGeotechnicalSolve, geotechnicalSolve, 0);
@@ -941,7 +947,7 @@ TEST_F(AnalysisOptions, CoupledModelsWaitForTheFieldAndAutoSolveRunsBothPasses) 
         EXPECT_EQ(openedDialogs.size(), c.notice ? 0u : 1u);
     }
     productVariant = variant;
-    coupledSolutionState = 1;
+    analysisSetup.coupledSolutionState = 1;
     analysisSettings.fieldKind = elementPlaneHeat;
     openedDialogs.clear();
     EXPECT_TRUE(runSolveMenuPosition(solveAutoSolve));
@@ -953,7 +959,7 @@ TEST_F(AnalysisOptions, CoupledModelsWaitForTheFieldAndAutoSolveRunsBothPasses) 
     EXPECT_EQ(coupledRun, 0);
     ASSERT_EQ(openedDialogs.size(), 1u);
     EXPECT_NE(openedDialogs[0], heatStressOptions);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     analysisSettings.coupled = 0;
 }
 
@@ -974,7 +980,7 @@ TEST_F(AnalysisOptions, GeotechnicalSolveMenuChecksAndOpensTheOptions) {
     dispatchMenuCommand(menuGeotechnicalSolve, geotechnicalOutputItems, 0);
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{staticOptions, outputItemsDialog}));
     productVariant = variant;
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
 }
 
 // The time stepping of the visco-plastic options: chosen in the dialog, kept by the model
@@ -1056,7 +1062,7 @@ TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
     const AnalysisSettings chosen = analysisSettings;
     ASSERT_EQ(chosen.loadIncrementCount, 20);
     ASSERT_EQ(chosen.iterationsPerStep, 0);
-    ASSERT_EQ(solverKind, solverFrontal);
+    ASSERT_EQ(analysisSetup.solverKind, solverFrontal);
 
     auto fileBytes = [&] {
         std::ifstream in(path(), std::ios::binary);
@@ -1069,13 +1075,13 @@ TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
         analysisSettings.iterationsPerStep = 10;
         analysisSettings.stiffnessUpdate = 3;
         analysisSettings.convergenceTolerance = 1.0;
-        solverKind = solverSkyline;
+        analysisSetup.solverKind = solverSkyline;
         return readModelFile(path().c_str());
     };
     for (bool otherOrder : {false, true}) {
         SCOPED_TRACE(otherOrder ? "other byte order" : "this byte order");
         modelFileState.modelFileByteSwap = otherOrder;   // a save keeps the file's byte order
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         saveModel();
         // Read by hand: the options follow the 30 words of the integration schemes.
         const std::string bytes = fileBytes();
@@ -1110,7 +1116,7 @@ TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
 
         ASSERT_TRUE(reopen());
         const AnalysisSettings& s = analysisSettings;
-        EXPECT_EQ(solverKind, solverFrontal);
+        EXPECT_EQ(analysisSetup.solverKind, solverFrontal);
         EXPECT_EQ(s.loadIncrementCount, 20);
         EXPECT_EQ(s.iterationsPerStep, 0);
         EXPECT_EQ(s.convergenceTolerance, 0.5);
@@ -1134,7 +1140,7 @@ TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
 
     // A file saved before the run options were kept: the mark is gone, the defaults stay.
     modelFileState.modelFileByteSwap = false;
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     saveModel();
     std::string bytes = fileBytes();
     int64_t slot = 0;
@@ -1145,7 +1151,7 @@ TEST_F(AnalysisOptions, RunOptionsAreKeptByTheModelFile) {
         out << bytes;
     }
     ASSERT_TRUE(reopen());
-    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 1);
     EXPECT_EQ(analysisSettings.iterationsPerStep, 10);
     EXPECT_EQ(analysisSettings.convergenceTolerance, 1.0);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/angle_weights.h"
+#include "analysis/elements/angle_weights.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"

@@ -9,14 +9,14 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/embedded_members.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/property_kinds.h"
-#include "attributes/spring_generation.h"
-#include "analysis/spring_elements.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/spring_generation.h"
+#include "analysis/elements/spring_elements.h"
 #include "model/model_file_commands.h"
 #include "model/analysis_kind.h"
 
@@ -59,7 +59,7 @@ TEST_F(BarsAndSprings, ANodeOnSpringsAndAnAnchorMovesByTheLoadOverTheirStiffness
         n->boundarySet = support(2);
         load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {n});
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double k = k1 + (springs == 2 ? k2 : 0.0) + E * A / L;
         EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], P / k, 1e-12 * P / k);
     }
@@ -75,7 +75,7 @@ TEST_F(BarsAndSprings, TwoAnchorsCarryAJointLoadAsATruss) {
     left->boundarySet = right->boundarySet = support(3);
     load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {top});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // Each bar of length sqrt 2 at 45 degrees: vertical stiffness E A / L, compression P / sqrt 2.
     double L = std::sqrt(2.0);
     std::vector<double> u = nodeValues(resultNodalValues, top, 2);
@@ -107,7 +107,7 @@ TEST_F(BarsAndSprings, AnEmbeddedBarStiffensItsBlockAndItsForceIsReadBackAfterRe
     top[0]->boundarySet = held;
     load(loadUniform, loadDirectionX, P / h * t, loadObjectCurves, {edge({bottom[cells], top[cells]})});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double u = P * L / (Eh * h * t + (Eb - Eh) * Ab), force = Eb * Ab * u / L;
     EXPECT_NEAR(nodeValues(resultNodalValues, bottom[cells], 2)[0], u, 1e-9 * u);
     EXPECT_NEAR(nodeValues(resultNodalValues, top[cells], 2)[0], u, 1e-9 * u);
@@ -166,7 +166,7 @@ TEST_F(BarsAndSprings, SpringsGeneratedPerLengthBedABlockAlsoAfterReopening) {
             resetSpringStates();
         }
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             const Node* n = modelTables.nodeTable[i];
             if (n->coordinates[1] < 0.0) continue;   // the springs' far nodes
@@ -228,7 +228,7 @@ TEST_F(BarsAndSprings, SpringsInSeriesOrBesideAYieldingStripCarryTheirForce) {
         load(loadUniform, loadDirectionX, P / A, loadObjectCurves, {edge({bottom[cells], top[cells]})});
         solve();
         analysisSettings.materialNonlinear = 0;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(nodeValues(resultNodalValues, top[cells], 2)[0], c.u, 0.002 * c.u);
     }
 }

@@ -6,13 +6,14 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/solve_command.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/drivers/solve_command.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "shell/main_loop.h"
@@ -40,7 +41,7 @@ protected:
         dialogScript = nullptr;
         bucklingAnalysisActive = 0;
         resetBucklingOptions();
-        solverKind = solverSkyline;
+        analysisSetup.solverKind = solverSkyline;
         InRunningFrame<SolvedModel>::TearDown();
     }
     void solveFromTheMenu() {
@@ -85,9 +86,9 @@ TEST_F(BucklingOptions, TheModesAreCheckedAgainstTheFreeEquationsAndKeptWithTheM
                                    "The number of buckling modes should be less than or equal to free d.o.f.: 10!",
                                    "This analysis is not available in this version of the program yet."}));
     EXPECT_FALSE(isSolutionAvailable());
-    EXPECT_EQ(bucklingTrialModes, 10);
+    EXPECT_EQ(analysisSetup.bucklingTrialModes, 10);
     EXPECT_EQ(dynamicSettings.massKind, consistentMass);
-    EXPECT_EQ(solverKind, solverSparse);
+    EXPECT_EQ(analysisSetup.solverKind, solverSparse);
 
     dialogScript = [&](WindowRef dialog, uint16_t number) {
         if (number != bucklingOptions) return;
@@ -102,16 +103,16 @@ TEST_F(BucklingOptions, TheModesAreCheckedAgainstTheFreeEquationsAndKeptWithTheM
     };
     solveFromTheMenu();
     ASSERT_EQ(opened, 2);
-    EXPECT_EQ(bucklingTrialModes, 10);
+    EXPECT_EQ(analysisSetup.bucklingTrialModes, 10);
     EXPECT_EQ(dynamicSettings.massKind, consistentMass);
-    EXPECT_EQ(solverKind, solverSparse);
+    EXPECT_EQ(analysisSetup.solverKind, solverSparse);
 
-    bucklingTrialModes = 7;
-    modelModifiedFlag = 1;
+    analysisSetup.bucklingTrialModes = 7;
+    modelFileState.modelModifiedFlag = 1;
     saveModel();
     resetBucklingOptions();
     ASSERT_TRUE(readModelFile(path().c_str()));
-    EXPECT_EQ(bucklingTrialModes, 7);
+    EXPECT_EQ(analysisSetup.bucklingTrialModes, 7);
 }
 
 }  // namespace

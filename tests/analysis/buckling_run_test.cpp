@@ -6,13 +6,13 @@
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
 
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/buckling_run.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/eigen_result_blocks.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/drivers/buckling_run.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
 
 #include <cmath>
 #include <vector>
@@ -28,7 +28,7 @@ protected:
         FrameModel::SetUp();
         useKind(elementFrame2d);
         bucklingAnalysisActive = 1;
-        bucklingTrialModes = 3;
+        analysisSetup.bucklingTrialModes = 3;
         dynamicSettings.massKind = consistentMass;
     }
     void TearDown() override {
@@ -72,7 +72,7 @@ TEST_F(BucklingRun, TheLoadFactorsOfColumnsAreEulersLoads) {
         }
         std::vector<Node*> nodes = column(12, c.cantilever);
         solve(c.solver);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(bucklingModeCount, 3);
         EXPECT_NEAR(bucklingLoadFactor, c.first, 0.01 * c.first);
         EXPECT_NEAR(bucklingLoadFactors[1], c.second, 0.02 * c.second);
@@ -130,7 +130,7 @@ TEST_F(BucklingRun, AColumnInTensionDoesNotBuckle) {
     column(6, true, +1.0);
     ReportRecorder reports;
     solve();
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(bucklingModeCount, 0);
     EXPECT_FALSE(bucklingModesAvailable);
     ASSERT_FALSE(reports.notices().empty());
@@ -153,7 +153,7 @@ TEST_F(BucklingRun, AMemberInTensionBesideACompressedColumn) {
     load(loadNodalForce, loadDirectionX, 0.01, loadObjectNodes, {end});
     ReportRecorder reports;
     solve();
-    ASSERT_EQ(solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices().back());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices().back());
     EXPECT_NEAR(bucklingLoadFactor, eulerLoad, 0.01 * eulerLoad);
 }
 
@@ -174,7 +174,7 @@ TEST_F(BucklingRun, ASpaceFrameColumnBucklesAboutItsWeakAxisFirst) {
     nodes.back()->boundarySet = support(2 | 4);
     load(loadNodalForce, loadDirectionX, -1.0, loadObjectNodes, {nodes.back()});
     solve(solverSparse);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(bucklingLoadFactors[0], eulerLoad, 0.01 * eulerLoad);
     EXPECT_NEAR(bucklingLoadFactors[1], 2 * eulerLoad, 0.01 * 2 * eulerLoad);
 }
@@ -196,10 +196,10 @@ TEST_F(BucklingRun, APortalFrameWhoseBeamCarriesNoForceSways) {
     g->boundarySet = support(7);
     load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {c});
     load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {e});
-    bucklingTrialModes = 10;
+    analysisSetup.bucklingTrialModes = 10;
     ReportRecorder reports;
     solve();
-    ASSERT_EQ(solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices().back());
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (reports.notices().empty() ? "" : reports.notices().back());
     const double swayLoad = 2.71646 * 2.71646 * E * I / (L * L);
     EXPECT_NEAR(bucklingLoadFactor, swayLoad, 0.01 * swayLoad);
 }

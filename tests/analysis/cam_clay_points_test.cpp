@@ -2,10 +2,10 @@
 // point's tangent and state, against their closed-form ends on q = M p'.
 #include <gtest/gtest.h>
 
-#include "analysis/cam_clay_points.h"
-#include "analysis/solution_storage.h"
-#include "attributes/element_types.h"
-#include "attributes/property_set_records.h"
+#include "analysis/constitutive/cam_clay_points.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "tests/support/report_recorder.h"
 

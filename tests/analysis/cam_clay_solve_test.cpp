@@ -3,12 +3,12 @@
 // a surcharge, against the closed-form settlement of the e - ln p' line.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/material_presence.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/in_situ_stress.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/constitutive/material_presence.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/in_situ_stress.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -68,16 +68,16 @@ protected:
         setUniformLoadSteps(50);
         // The field defined as the ground's weight, the unit weights being weights (" G=" 1).
         analysisSettings.inSituStressDefined = 1;
-        inSituStressField.method = gravityLoad;
-        inSituStressField.gravityAcceleration = 1.0;
+        inSituStress.inSituStressField.method = gravityLoad;
+        inSituStress.inSituStressField.gravityAcceleration = 1.0;
     }
     void TearDown() override {
         analysisSettings.materialNonlinear = 0;
         analysisSettings.geotechnical = 0;
         analysisSettings.inSituStressDefined = analysisSettings.inSituStressApplied = 0;
-        inSituStressField.camClayVariables = false;
-        inSituStressField.rowCount = 0;
-        inSituStressField.method = gravityLoad;
+        inSituStress.inSituStressField.camClayVariables = false;
+        inSituStress.inSituStressField.rowCount = 0;
+        inSituStress.inSituStressField.method = gravityLoad;
         SolvedModel::TearDown();
     }
 
@@ -128,7 +128,7 @@ TEST_F(CamClaySolve, ANormallyConsolidatedLayerSettlesAlongItsCompressionLine) {
     Node* top = oedometer();
     ReportRecorder recorder;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 4000);
     double expected = expectedSettlement();
     std::printf("oedometer: settlement %.6f, closed form %.6f\n", settlement(top), expected);
@@ -172,7 +172,7 @@ TEST_F(CamClaySolveMenu, AnOedometerSolvedFromTheMenuSettlesAsItsCompressionLine
     setModalDialogObserver(nullptr);
     EXPECT_EQ(insituDialogSeen, elastoPlasticOptions);
     EXPECT_TRUE(analysisSettings.inSituStressApplied);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     bool completed = false;
     for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";
     EXPECT_TRUE(completed);
@@ -244,7 +244,7 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
         for (Node* n : m.column(2)) n->boundarySet = sides;
         for (Node* n : m.row(0)) n->boundarySet = base;
         load(loadUniform, loadDirectionY, -0.5 * s0, loadObjectCurves, {edge(m.row(2 * m.ny), 3)});
-        InSituStressField& f = inSituStressField;
+        InSituStressField& f = inSituStress.inSituStressField;
         f.method = elevationTable;
         f.camClayVariables = true;
         f.referenceIsGroundSurface = false;
@@ -261,7 +261,7 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(200);
         setModalDialogObserver(nullptr);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double settled = settlement(m.at(1, 2 * m.ny));
         if (c.expected > 0.0) EXPECT_NEAR(settled, c.expected, 1e-6 * c.expected);
         else EXPECT_GT(settled, 1.5 * swelling(2.0));

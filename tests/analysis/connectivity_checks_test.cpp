@@ -5,13 +5,13 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/connectivity_checks.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/options/connectivity_checks.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
-#include "shell/document_commands.h"
 #include "model/element_type_codes.h"
 #include "platform/menus.h"
 #include "shell/menu_ids.h"
@@ -274,7 +274,7 @@ TEST_F(ElementConnectivityMenu, TheNodeCheckShowsOrDeletesWhatNoElementUses) {
     EXPECT_EQ(modelTables.curveCount, 0);
     EXPECT_EQ(modelTables.nodeCount, 18);
     for (int32_t n = 0; n < modelTables.nodeCount; ++n) EXPECT_LE(modelTables.nodeTable[n]->coordinates[0], 3.0);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     setModalDialogObserver(nullptr);
 
     MessageBoxClick ok("OK");

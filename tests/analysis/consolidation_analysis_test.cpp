@@ -4,12 +4,12 @@
 // final settlement against the series solution.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/embedded_members.h"
-#include "analysis/plastic_points.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solve_command.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/embedded_bars.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
 #include "tests/analysis/field_models.h"
@@ -119,7 +119,7 @@ TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
     Grid g = column(40, 0.1);
     startTerzaghiSteps();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTerzaghiColumn(g, 40);
 }
 
@@ -136,8 +136,8 @@ TEST_F(Consolidation, CoupledSolveConsolidatesTheColumnUnderItsSteadySeepagePres
     startTerzaghiSteps();
     coupledRun = 1;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
     expectTerzaghiColumn(g, 40);
 }
@@ -155,7 +155,7 @@ TEST_F(Consolidation, AnEmbeddedBarStiffensTheSkeletonOfAConsolidatingColumn) {
     timeIncrementFactor = 1.5;
     timeStepCount = 21;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(embeddedBarCount, 1);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 21);
@@ -183,7 +183,7 @@ TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) 
         Grid g = column(20, 0.1);
         startTerzaghiSteps();
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         for (int32_t k = 0; k < list.count; ++k) {
             ASSERT_TRUE(selectTransientStep(k));
@@ -216,7 +216,7 @@ TEST_F(Consolidation, PlasticSkeletonConsolidatesToItsDrainedPlasticSettlement) 
         analysisSettings.stiffnessUpdate = c.stiffnessUpdate;
         startTerzaghiSteps();
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         ASSERT_EQ(list.count, 21);
         const double cv = permeability * modulus / fluidWeight;
@@ -255,7 +255,7 @@ TEST_F(Consolidation, PlasticPointsBelowTheWaterTakeTheSetsOwnValues) {
     analysisSettings.convergenceTolerance = 1e-3;
     startTerzaghiSteps();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 21);
     ASSERT_TRUE(selectTransientStep(list.count - 1));
@@ -280,7 +280,7 @@ TEST_F(Consolidation, CoupledSolveConsolidatesAPlasticSkeletonAsTheUncoupledRunD
     {
         Grid g = plasticColumn();
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int32_t k = 0; k < 21; ++k) {
             ASSERT_TRUE(selectTransientStep(k));
             uncoupled.push_back(-nodeValues(resultNodalValues, g.node(0, 40), 3)[1]);
@@ -296,8 +296,8 @@ TEST_F(Consolidation, CoupledSolveConsolidatesAPlasticSkeletonAsTheUncoupledRunD
     edgeWith(g.side(2), appendFieldConditionSet(0, seepageConfinedHead, 0.0));
     coupledRun = 1;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 21);
     for (int32_t k = 0; k < list.count; ++k) {
@@ -318,23 +318,23 @@ TEST_F(Consolidation, ASessionWhoseStoredEndFitsNoLongerIsRefused) {
     Grid g = column(10, 0.1);
     startTerzaghiSteps();
     timeStepCount = 5;
-    SequentialProcessing& q = sequentialProcessing;
+    SequentialProcessing& q = analysisSetup.sequentialProcessing;
     q.continuation = 1;
     q.startStage = 0;
     q.outputMode = outputAppend;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(stageRunTable.entries[0].lastStage, 4);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(stageTables.stageRunTable.entries[0].lastStage, 4);
     g.elements[0]->propertySet->drainageFlag = 0;
     timeStepCount = 10;
     q.startStage = 5;
     ReportRecorder recorder;
     runSolveCommand();
     q = SequentialProcessing{};
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improper output in the last processing."}));
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 4);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 4);
 }
 
 // A linear skeleton's stored end keeps no point states: the skeleton made von Mises
@@ -343,13 +343,13 @@ TEST_F(Consolidation, APlasticSessionRefusesTheStoredEndOfALinearSkeleton) {
     Grid g = column(10, 0.1);
     startTerzaghiSteps();
     timeStepCount = 5;
-    SequentialProcessing& q = sequentialProcessing;
+    SequentialProcessing& q = analysisSetup.sequentialProcessing;
     q.continuation = 1;
     q.startStage = 0;
     q.outputMode = outputAppend;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(stageRunTable.entries[0].lastStage, 4);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(stageTables.stageRunTable.entries[0].lastStage, 4);
     makeSkeletonVonMises(g, 5.0);
     startTerzaghiSteps();
     timeStepCount = 10;
@@ -359,10 +359,10 @@ TEST_F(Consolidation, APlasticSessionRefusesTheStoredEndOfALinearSkeleton) {
     ReportRecorder recorder;
     runSolveCommand();
     q = SequentialProcessing{};
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improper output in the last processing."}));
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 5);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 4);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 4);
 }
 
 TEST_F(Consolidation, APlasticStepWithoutBalanceIsStoredAsFailedAndEndsTheRun) {
@@ -374,7 +374,7 @@ TEST_F(Consolidation, APlasticStepWithoutBalanceIsStoredAsFailedAndEndsTheRun) {
     startTerzaghiSteps();
     ReportRecorder recorder;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.stepFlags[0], 2);

@@ -5,23 +5,24 @@
 // run stores a structural step at every output step of the heat steps.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/line_elements.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/plastic_points.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/property_relation_editor.h"
-#include "attributes/property_set_records.h"
-#include "attributes/assignment_panels.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/windows/property_relation_editor.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/assignment_panels.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -110,8 +111,8 @@ TEST_F(CoupledHeatStress, UnrestrainedBodyExpandsWithoutStress) {
     g.node(0, 0)->boundarySet = support(3);
     g.node(0, 2)->boundarySet = support(1);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     for (Node* n : g.at) {
         if (!n) continue;
         std::vector<double> u = nodeValues(resultNodalValues, n, 2);
@@ -128,7 +129,7 @@ TEST_F(CoupledHeatStress, BarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     for (Node* n : g.side(1)) n->boundarySet = ends;
     g.node(0, 0)->boundarySet = support(3);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
@@ -197,8 +198,8 @@ TEST_F(CoupledHeatStress, AShellPlateExpandsFreelyOrCarriesTheBiaxialStressWhenH
         referenceTemperature = reference;
         coupledRun = 1;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(coupledSolutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
         for (Node* n : grid) {
             std::vector<double> u = nodeValues(resultNodalValues, n, 3);
             for (int d = 0; d < 2; ++d)
@@ -245,8 +246,8 @@ TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsCarriesItsYieldStressPastYie
         analysisSettings.loadIncrementCount = 8;
         setUniformLoadSteps(8);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(coupledSolutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
         EXPECT_EQ(incrementFailed, 0);
         EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0) << "solved in increments";
         std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
@@ -276,7 +277,7 @@ TEST_F(CoupledHeatStress, PlasticSteelFollowingTheTemperatureIsRefused) {
     solve();
     analysisSettings.heatNonlinear = 0;
     analysisSettings.materialNonlinear = 0;
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
     std::vector<std::string> notices = recorder.notices();
     EXPECT_NE(std::find(notices.begin(), notices.end(), "This analysis is not available in this version of the program yet."),
               notices.end());
@@ -298,8 +299,8 @@ TEST_F(CoupledHeatStress, PlasticSteelHeldAtBothEndsReachesItsYieldStressInTime)
     analysisSettings.loadIncrementCount = 8;
     setUniformLoadSteps(8);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 4);
     EXPECT_NEAR(list.stepValues[3], 11.1, 1e-12);
@@ -349,7 +350,7 @@ TEST_F(CoupledHeatStress, ASetFollowingTheTemperatureTakesItsModulusAndExpansion
             analysisSettings.heatNonlinear = c.heatNonlinear;
             solve();
             analysisSettings.heatNonlinear = 0;
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             const double free = expansion * c.a * rise;
             if (layout == heldStrip) {
                 for (double sx : component(resultStresses, 0))
@@ -420,7 +421,7 @@ TEST_F(CoupledHeatStress, TrussBarsOnTheStripAreHeatedByTheHeatPassAndKeepTheirV
         solve();
         analysisSettings.heatNonlinear = 0;
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const double strain = (stripStiffness * c.f * c.a * freeStrain + 2 * barStiffness * 2 * freeStrain) /
                               (stripStiffness * c.f + 2 * barStiffness);
         const double force = barStiffness * (strain - 2 * freeStrain);
@@ -447,8 +448,8 @@ TEST_F(CoupledHeatStress, HeldBarSolvedFromTheHeatSession) {
     resolveAnalysisKind();
     ASSERT_EQ(g.elements[0]->propertySet->elementType, elementPlaneHeat);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     std::vector<double> sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
@@ -478,7 +479,7 @@ TEST_F(CoupledHeatStress, ModelSavedInTheHeatSessionReopensInIt) {
     referenceTemperature = reference;
     coupledRun = 1;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
@@ -491,8 +492,8 @@ TEST_F(CoupledHeatStress, SwitchSessionExchangesTheTwoParts) {
     Element* e = g.elements[0];
     PropertySet* steel = e->propertySet;
     PropertySet* heat = e->secondFieldPropertySet;
-    solutionState = statusSolved;
-    coupledSolutionState = 1;
+    analysisSetup.solutionState = statusSolved;
+    analysisSetup.coupledSolutionState = 1;
     EXPECT_FALSE(switchSession(structuralPass));
     EXPECT_EQ(e->propertySet, steel);
 
@@ -503,13 +504,13 @@ TEST_F(CoupledHeatStress, SwitchSessionExchangesTheTwoParts) {
     EXPECT_EQ(e->secondFieldPropertySet, steel);
     EXPECT_EQ(attributeSetTables.propertySetTable[0], heat);
     EXPECT_EQ(attributeSetTables.secondFieldPropertySetTable[0], steel);
-    EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
 
     ASSERT_TRUE(switchSession(structuralPass));
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
     EXPECT_EQ(e->propertySet, steel);
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
 
     analysisSettings.fieldKind = kindNone;
     resolveAnalysisKind();
@@ -523,22 +524,22 @@ TEST_F(CoupledHeatStress, SwitchSessionExchangesTheTwoParts) {
 TEST_F(CoupledHeatStress, JointRunResultsStayWithTheStructuralSession) {
     heldBar();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     {
         ReportRecorder recorder;
         ASSERT_TRUE(switchSession(fieldPass));
-        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(analysisSetup.solutionState, 1);
         EXPECT_EQ(recorder.notices(), std::vector<std::string>{"No heat conduction results are stored with this model."});
     }
     ASSERT_TRUE(switchSession(structuralPass));
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
     expectHeldBarStress();
 
     ASSERT_TRUE(switchSession(fieldPass));
     saveModel();
     ASSERT_TRUE(openModelFile(path().c_str()));
     EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_TRUE(isCoupledFieldSolved());
     ASSERT_TRUE(switchSession(structuralPass));
     EXPECT_TRUE(isSolutionAvailable());
@@ -556,8 +557,8 @@ TEST_F(CoupledHeatStress, FailedHeatPassEndsTheRunWithItsStatus) {
     }
     AnsweredMessageBoxes boxes(answerOk);
     solve();
-    EXPECT_NE(coupledSolutionState, statusSolved);
-    EXPECT_EQ(solutionState, coupledSolutionState);
+    EXPECT_NE(analysisSetup.coupledSolutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
 }
 
@@ -580,8 +581,8 @@ TEST_F(CoupledHeatStress, TransientRunStoresTheRestrainedStripsStressAtEveryOutp
     for (Node* n : g.at)
         if (n) n->boundarySet = n->coordinates[0] < 1e-9 || n->coordinates[0] > L - 1e-9 ? ends : sideways;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     // Steps 0, 50, 100, 150 and the last, 200.
     ASSERT_EQ(list.count, 5);
@@ -627,8 +628,8 @@ TEST_F(CoupledHeatStress, TransientRunWithoutStepsIsRefusedForBothPasses) {
     g.node(0, 0)->boundarySet = support(3);
     ReportRecorder recorder;
     solve();
-    EXPECT_EQ(solutionState, statusRunRefused);
-    EXPECT_EQ(coupledSolutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusRunRefused);
     std::vector<std::string> notices = recorder.notices();
     EXPECT_NE(std::find(notices.begin(), notices.end(), "Number of transient steps should be greater than 1."),
               notices.end());
@@ -650,8 +651,8 @@ TEST_F(CoupledHeatStress, FailedHeatStepEndsTheTransientRunWithItsStatus) {
     }
     AnsweredMessageBoxes boxes(answerOk);
     solve();
-    EXPECT_NE(coupledSolutionState, statusSolved);
-    EXPECT_EQ(solutionState, coupledSolutionState);
+    EXPECT_NE(analysisSetup.coupledSolutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
 }
@@ -709,7 +710,7 @@ protected:
     static void coupledSolveFromMenu() {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000);
     }
 };
 
@@ -720,7 +721,7 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     heldBar();
     openSavedModelInView();
     coupledSolveFromMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectHeldBarStress();
 
     EXPECT_EQ(chooseSession("Heat Conduction"),
@@ -729,7 +730,7 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
     EXPECT_FALSE(isSolutionAvailable());
     saveScreenshot(mainFrameWindow, "switch-session-heat-without-results");
     EXPECT_TRUE(chooseSession("Structure").empty());
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
     expectHeldBarStress();
 
     chooseSession("Heat Conduction");
@@ -856,7 +857,7 @@ TEST_F(CoupledSessionsInFrame, RelationsTypedInTheEditorMakeTheSteelFollowTheTem
     saveScreenshot(elementPropertyWindow, "property-window-thermal-nonlinearity");
     const double stress = -modulus * modulusFactor * expansion * expansionFactor * rise;
     coupledSolveFromMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));
@@ -872,7 +873,7 @@ TEST_F(CoupledSessionsInFrame, RelationsTypedInTheEditorMakeTheSteelFollowTheTem
     EXPECT_EQ(reopened->relationCurves[0].points[1][1], 0.5);
     EXPECT_EQ(reopened->relationCurves[1].points[1][1], 2.0);
     coupledSolveFromMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     sx = component(resultStresses, 0);
     ASSERT_FALSE(sx.empty());
     for (double s : sx) EXPECT_NEAR(s, stress, 1e-6 * std::fabs(stress));

@@ -5,15 +5,15 @@
 // pressure is gamma_w (h - y) at every element node; a failed seepage pass ends the run.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -87,8 +87,8 @@ TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGr
     waterLevel.kind = waterLevelConstant;
     waterLevel.level = 100.0;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     // The run ends in the structural pass, whose results it stores.
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     std::vector<double> reactions = baseReactions(g);
@@ -150,7 +150,7 @@ TEST_F(CoupledSeepageStress, EffectiveStressRunsWeighTheWetSoilByItsBuoyantUnitW
         load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {g.mesh});
         solve();
         analysisSettings.effectiveStressAnalysis = 0;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const double row = L * H / 3;
         double weight = 0.0;
         for (double w : c.rowWeights) weight += w * row;
@@ -187,8 +187,8 @@ TEST_F(CoupledSeepageStress, FailedSeepagePassEndsTheRunWithItsStatus) {
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         for (const RecordedBox& box : boxes.boxes())
             EXPECT_NE(box.text, "This analysis is not available in this version of the program yet.");
-        EXPECT_NE(coupledSolutionState, statusSolved);
-        EXPECT_EQ(solutionState, coupledSolutionState);
+        EXPECT_NE(analysisSetup.coupledSolutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
         EXPECT_TRUE(component(resultReactions, 0).empty()) << "no structural pass on heads never found";
         EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 0);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
@@ -209,8 +209,8 @@ TEST_F(CoupledSeepageStress, TransientRunStoresTheSkeletonStateAtEveryOutputStep
     initialTimeStep = dt;
     timeIncrementFactor = 1.0;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 30);
     auto series = [&](double x, double t) {
@@ -252,7 +252,7 @@ TEST_F(CoupledSeepageStress, AStartingStateThatCannotBeSolvedIsReported) {
     AnsweredMessageBoxes boxes(answerOk);
     ReportRecorder reports;
     solve();
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     std::vector<std::string> shown = reports.notices();
     for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
     ASSERT_EQ(shown.size(), (size_t)1);
@@ -272,7 +272,7 @@ TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingSt
     {
         Grid g = layer();
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         elastic = nodeValues(resultNodalValues, g.node(8, 6), 2)[0];
         ASSERT_GT(elastic, 0.0);
     }
@@ -292,8 +292,8 @@ TEST_F(CoupledSeepageStress, ElastoPlasticSkeletonCarriesThePushUpToItsSlidingSt
         ReportRecorder recorder;
         AnsweredMessageBoxes boxes(answerOk);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(coupledSolutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
         std::vector<std::string> notices = recorder.notices();
         bool refused = std::find(notices.begin(), notices.end(), "The applied load exceeds the resisting capacity!") !=
@@ -334,7 +334,7 @@ TEST_F(CoupledSeepageStress, APlasticSkeletonWithoutLoadIncrementsEndsTheRun) {
         g.elements[0]->propertySet->materialModel = materialVonMises;
         ReportRecorder recorder;
         solve();
-        EXPECT_EQ(solutionState, statusRunRefused);
+        EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
         std::vector<std::string> notices = recorder.notices();
         EXPECT_NE(std::find(notices.begin(), notices.end(), "The number of load increments should be greater than 0!"),
                   notices.end());
@@ -375,7 +375,7 @@ TEST_F(CoupledSeepageStress, PlasticSkeletonIsNotSolvedAsALinearOneFromTheFieldS
     for (int v = 0; v < 2; ++v) soil->parameters.yieldStress[v] = soil->parameters.tensileStrength[v] = 1e20;
     ASSERT_TRUE(switchSession(fieldPass));
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // The increments of the elasto-plastic road were stored, not one linear step.
     EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
 }
@@ -402,7 +402,7 @@ TEST_F(CoupledSeepageStress, TransientRunTakesTheSeepageForcesOnAPlasticSkeleton
     {
         Grid g = transientLayer();
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int32_t k = 0; k < 6; ++k) {
             ASSERT_TRUE(selectTransientStep(k));
             elastic.push_back(nodeValues(resultNodalValues, g.node(16, 4), 2)[0]);
@@ -419,8 +419,8 @@ TEST_F(CoupledSeepageStress, TransientRunTakesTheSeepageForcesOnAPlasticSkeleton
         analysisSettings.loadIncrementCount = 4;
         setUniformLoadSteps(4);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(coupledSolutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         ASSERT_EQ(list.count, 6);
         double time = 0.0;

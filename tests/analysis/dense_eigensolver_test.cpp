@@ -2,7 +2,7 @@
 // on random matrices of every size up to the largest order, and against closed forms.
 #include <gtest/gtest.h>
 
-#include "analysis/dense_eigensolver.h"
+#include "analysis/solvers/dense_eigensolver.h"
 
 #include <cmath>
 #include <cstdio>

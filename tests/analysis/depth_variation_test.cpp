@@ -2,9 +2,9 @@
 // of a point below and above the outer boundary of a plane model.
 #include <gtest/gtest.h>
 
-#include "analysis/depth_variation.h"
-#include "analysis/yield_functions.h"
-#include "attributes/element_types.h"
+#include "analysis/constitutive/depth_variation.h"
+#include "analysis/constitutive/yield_functions.h"
+#include "attributes/records/element_types.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include <cmath>

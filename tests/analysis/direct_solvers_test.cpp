@@ -2,15 +2,15 @@
 // and closed-form values, their status codes, the kept factor and the frontal question.
 #include <gtest/gtest.h>
 
-#include "analysis/destroyed_elements.h"
-#include "analysis/equation_model.h"
-#include "analysis/frontal_solver.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solution_status_window.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/sparse_direct_kit.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/elements/destroyed_elements.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_direct_kit.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "bench/brick_cube_model.h"
 #include "model/analysis_kind.h"
 #include "shell/analysis_menus.h"
@@ -34,10 +34,10 @@ int16_t solveBy(SolverKind kind) {
 }
 
 void resetSolverRun() {
-    silentSolveFlag = savedSilentSolveFlag = autoSolveSwitch = 0;
-    reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
-    multiLoadCaseCount = 0;
-    reactionOutput = 0;
+    solveState.silentSolveFlag = solveState.savedSilentSolveFlag = solveState.autoSolveSwitch = 0;
+    solveState.reuseDecomposedMatrix = solveState.saveDecomposedMatrix = solveState.quietSolve = 0;
+    solveState.multiLoadCaseCount = 0;
+    solveState.reactionOutput = 0;
     analysisSettings.destructive = 0;
     releaseSparseSolverFactor();
     freeSparseSolverIndexArrays();
@@ -47,10 +47,10 @@ void resetSolverRun() {
 // Puts the loads (by DOF position) into the system vectors and solves.
 int16_t solveWith(SolverKind kind, TestSystem& system, const std::vector<std::vector<double>>& loadCases) {
     system.install();
-    multiLoadCaseCount = loadCases.size() > 1 ? (int32_t)loadCases.size() : 0;
+    solveState.multiLoadCaseCount = loadCases.size() > 1 ? (int32_t)loadCases.size() : 0;
     allocateLoadAndSolutionVectors();
     for (size_t c = 0; c < loadCases.size(); ++c) {
-        double* v = multiLoadCaseCount ? loadCaseVectors[c] : loadVector;
+        double* v = solveState.multiLoadCaseCount ? solveState.loadCaseVectors[c] : solveState.loadVector;
         std::copy(loadCases[c].begin(), loadCases[c].end(), v);
     }
     applyPrescribedDisplacements(1.0);
@@ -192,7 +192,7 @@ TEST_P(DirectSolvers, SolutionsAgreeWithDenseReference) {
         SCOPED_TRACE(c.name);
         std::vector<double> reference = c.system.denseSolution(c.loads);
         ASSERT_EQ(solveWith(GetParam(), c.system, c.loads), statusSolved);
-        EXPECT_LT(relativeDifference(loadVector, reference), 1e-10);
+        EXPECT_LT(relativeDifference(solveState.loadVector, reference), 1e-10);
         freeSparseSolverIndexArrays();
     }
 }
@@ -204,7 +204,7 @@ TEST_P(DirectSolvers, EveryLoadCaseGetsItsOwnSolution) {
     ASSERT_EQ(solveWith(GetParam(), truss, loads), statusSolved);
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_LT(relativeDifference(loadCaseVectors[c], truss.denseSolution(loads[c])), 1e-10);
+        EXPECT_LT(relativeDifference(solveState.loadCaseVectors[c], truss.denseSolution(loads[c])), 1e-10);
     }
 }
 
@@ -224,8 +224,8 @@ TEST_P(DirectSolvers, TwoBarTrussDeflectsAsInTheTextbook) {
     f[3] = -P;
     ASSERT_EQ(solveWith(GetParam(), s, f), statusSolved);
     double L = std::hypot(a, h), sine = h / L;
-    EXPECT_NEAR(loadVector[3], -P * L / (2 * EA * sine * sine), 1e-12);
-    EXPECT_NEAR(loadVector[2], 0.0, 1e-12);
+    EXPECT_NEAR(solveState.loadVector[3], -P * L / (2 * EA * sine * sine), 1e-12);
+    EXPECT_NEAR(solveState.loadVector[2], 0.0, 1e-12);
 }
 
 TEST_P(DirectSolvers, BrickColumnUnderPressureMatchesClosedForm) {
@@ -243,23 +243,23 @@ TEST_P(DirectSolvers, BrickColumnUnderPressureMatchesClosedForm) {
                 if (mask) block.restrain(block.nodeIndex(i, j, k), mask);
             }
     block.install();
-    multiLoadCaseCount = 0;
+    solveState.multiLoadCaseCount = 0;
     assignNodeDofPositions();
     allocateLoadAndSolutionVectors();
-    std::fill(loadVector, loadVector + systemVectorLength, 0.0);
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 2; ++i)
             for (int c = 0; c < 4; ++c) {
                 int32_t node = block.nodeIndex(i + c % 2, j + c / 2, 3);
-                loadVector[3 * node + 2] -= p * block.hx * block.hy / 4;
+                solveState.loadVector[3 * node + 2] -= p * block.hx * block.hy / 4;
             }
     applyPrescribedDisplacements(1.0);
     ASSERT_EQ(solveBy(GetParam()), statusSolved);
     double H = 3.0, Lx = 1.0, Ly = 1.5, E = 1000.0, nu = 0.3;
     for (int j = 0; j <= 2; ++j)
-        for (int i = 0; i <= 2; ++i) EXPECT_NEAR(loadVector[3 * block.nodeIndex(i, j, 3) + 2], -p * H / E, 1e-12);
-    EXPECT_NEAR(loadVector[3 * block.nodeIndex(2, 1, 2)], nu * p * Lx / E, 1e-12);
-    EXPECT_NEAR(loadVector[3 * block.nodeIndex(1, 2, 1) + 1], nu * p * Ly / E, 1e-12);
+        for (int i = 0; i <= 2; ++i) EXPECT_NEAR(solveState.loadVector[3 * block.nodeIndex(i, j, 3) + 2], -p * H / E, 1e-12);
+    EXPECT_NEAR(solveState.loadVector[3 * block.nodeIndex(2, 1, 2)], nu * p * Lx / E, 1e-12);
+    EXPECT_NEAR(solveState.loadVector[3 * block.nodeIndex(1, 2, 1) + 1], nu * p * Ly / E, 1e-12);
 }
 
 TEST_P(DirectSolvers, SkewedSupportImposesItsValueAlongItsAxis) {
@@ -286,7 +286,7 @@ TEST_P(DirectSolvers, SkewedSupportImposesItsValueAlongItsAxis) {
     std::vector<double> f = {0, 0, ft * t[0], ft * t[1]};
     ASSERT_EQ(solveWith(GetParam(), s, f), statusSolved);
     double a = (ft / (k * t[0]) - d * n[0]) / t[0];
-    for (int c = 0; c < 2; ++c) EXPECT_NEAR(loadVector[2 + c], d * n[c] + a * t[c], 1e-5 * std::fabs(a)) << c;
+    for (int c = 0; c < 2; ++c) EXPECT_NEAR(solveState.loadVector[2 + c], d * n[c] + a * t[c], 1e-5 * std::fabs(a)) << c;
 }
 
 TEST_P(DirectSolvers, MechanismIsReportedAsIllConditioned) {
@@ -301,11 +301,11 @@ TEST_P(DirectSolvers, MechanismIsReportedAsIllConditioned) {
     std::vector<double> f(4, 0.0);
     f[2] = 1.0;
     ReportRecorder reports;
-    failedDofPosition = -1;
+    solverRunStatus.failedDofPosition = -1;
     EXPECT_EQ(solveWith(GetParam(), s, f), statusIllConditioned);
     if (GetParam() != sparse) {
-        EXPECT_EQ(failedDofPosition, 2);
-        EXPECT_LE(failedPivotValue, 0.0);
+        EXPECT_EQ(solverRunStatus.failedDofPosition, 2);
+        EXPECT_LE(solverRunStatus.failedPivotValue, 0.0);
     } else {
         EXPECT_TRUE(reports.texts(RecordedReport::question).empty());
         ASSERT_EQ(reports.notices().size(), 1u);
@@ -327,12 +327,12 @@ TEST_P(DirectSolvers, FullyRestrainedModelHoldsOnlyImposedValues) {
     std::vector<double> f = {3.0, 4.0, 5.0, 6.0};
     // Loads at restrained DOFs never stand in for their displacements, quiet solves included.
     for (uint8_t quiet : {0, 1}) {
-        quietSolve = quiet;
+        solveState.quietSolve = quiet;
         EXPECT_EQ(solveWith(GetParam(), s, f), statusSolved);
-        EXPECT_EQ(equationCount, 0);
+        EXPECT_EQ(solveState.equationCount, 0);
         EXPECT_EQ(sparseSolverHandle[0], nullptr);
         const double expected[4] = {0.0, 0.0, 0.25, -0.5};
-        for (int p = 0; p < 4; ++p) EXPECT_EQ(loadVector[p], expected[p]) << (int)quiet;
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(solveState.loadVector[p], expected[p]) << (int)quiet;
     }
 }
 
@@ -340,22 +340,22 @@ TEST_P(DirectSolvers, KeptFactorSolvesTheNextLoadWithoutAssembly) {
     // The frontal solver keeps nothing in memory: its rows come back from ".fro".
     if (GetParam() == frontal) return;
     TestSystem truss = warrenTruss();
-    silentSolveFlag = 1;
+    solveState.silentSolveFlag = 1;
     ASSERT_EQ(solveWith(GetParam(), truss, trussLoads(truss, 1.0)), statusSolved);
     if (GetParam() == sparse) {
         EXPECT_TRUE(isSparseKitFactorized(sparseSolverHandle));
     }
-    const double* keptMatrix = matrixEntries;
-    reuseDecomposedMatrix = 1;
+    const double* keptMatrix = solveState.matrixEntries;
+    solveState.reuseDecomposedMatrix = 1;
     std::vector<double> second = trussLoads(truss, -1.5);
-    std::copy(second.begin(), second.end(), loadVector);
+    std::copy(second.begin(), second.end(), solveState.loadVector);
     applyPrescribedDisplacements(1.0);
     ASSERT_EQ(solveBy(GetParam()), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(second)), 1e-10);
-    EXPECT_EQ(matrixEntries, keptMatrix);
+    EXPECT_LT(relativeDifference(solveState.loadVector, truss.denseSolution(second)), 1e-10);
+    EXPECT_EQ(solveState.matrixEntries, keptMatrix);
     releaseKeptSolution();
-    EXPECT_EQ(silentSolveFlag, 0);
-    EXPECT_EQ(matrixEntries, nullptr);
+    EXPECT_EQ(solveState.silentSolveFlag, 0);
+    EXPECT_EQ(solveState.matrixEntries, nullptr);
     EXPECT_EQ(sparseSolverHandle[0], nullptr);
 }
 
@@ -363,17 +363,17 @@ TEST_P(DirectSolvers, FactorSavedToScratchFileServesALaterSolve) {
     setSolverScratchFileBase((testSettingsFolder() + "/reuse-model").c_str());
     ASSERT_TRUE(createSolverScratchFiles());
     TestSystem truss = warrenTruss();
-    saveDecomposedMatrix = 1;
+    solveState.saveDecomposedMatrix = 1;
     ASSERT_EQ(solveWith(GetParam(), truss, trussLoads(truss, 1.0)), statusSolved);
-    saveDecomposedMatrix = 0;
-    reuseDecomposedMatrix = 1;
+    solveState.saveDecomposedMatrix = 0;
+    solveState.reuseDecomposedMatrix = 1;
     std::vector<double> second = trussLoads(truss, 2.0);
     ASSERT_EQ(solveWith(GetParam(), truss, second), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(second)), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, truss.denseSolution(second)), 1e-10);
     deleteSolverScratchFiles();
-    reuseDecomposedMatrix = 0;
+    solveState.reuseDecomposedMatrix = 0;
     EXPECT_EQ(solveWith(GetParam(), truss, second), statusSolved);
-    reuseDecomposedMatrix = 1;
+    solveState.reuseDecomposedMatrix = 1;
     EXPECT_EQ(solveWith(GetParam(), truss, second), statusMatrixFilesMissing);
 }
 
@@ -385,11 +385,11 @@ TEST_P(DirectSolvers, DestroyedElementCountsOnlyWhileDestructionIsOn) {
     TestSystem intact = truss;
     intact.destroyed[4] = 0;
     ASSERT_EQ(solveWith(GetParam(), truss, loads), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, intact.denseSolution(loads)), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, intact.denseSolution(loads)), 1e-10);
     freeSparseSolverIndexArrays();
     analysisSettings.destructive = 1;
     ASSERT_EQ(solveWith(GetParam(), truss, loads), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, truss.denseSolution(loads)), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, truss.denseSolution(loads)), 1e-10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DirectSolvers, testing::Values(skyline, sparse, frontal),
@@ -440,8 +440,8 @@ TEST(DirectSolverMemory, LayoutBeyondReachAsksForTheFrontalSolver) {
         TestSystem star = springStar(leaves, c.centreFirst);
         ASSERT_EQ(solveWith(c.kind, star, f), statusSolved);
         int32_t centreNode = c.centreFirst ? 0 : leaves, leaf = c.centreFirst ? leaves : 0;
-        EXPECT_NEAR(loadVector[centreNode], centre, 1e-8 * centre);
-        EXPECT_NEAR(loadVector[leaf], centre + 0.5, 1e-8 * centre);
+        EXPECT_NEAR(solveState.loadVector[centreNode], centre, 1e-8 * centre);
+        EXPECT_NEAR(solveState.loadVector[leaf], centre + 0.5, 1e-8 * centre);
     }
     for (bool first : {true, false}) {
         freeSparseSolverIndexArrays();
@@ -449,7 +449,7 @@ TEST(DirectSolverMemory, LayoutBeyondReachAsksForTheFrontalSolver) {
         star.install();
         numberEquations();
         ASSERT_TRUE(buildEquationToDofMap() && buildSparseMatrixMap());
-        EXPECT_EQ(matrixEntryCount, 2 * leaves + 1);
+        EXPECT_EQ(solveState.matrixEntryCount, 2 * leaves + 1);
     }
     fflush(log);
     rewind(log);
@@ -493,11 +493,11 @@ TEST(EquationNumbering, RestraintsGiveTheirTableValues) {
         analysisSettings.destructive = c.orphanedWithSwitch;
         s.install();
         numberEquations();
-        EXPECT_EQ(dofTable[0][0], c.expected);
-        EXPECT_EQ(dofTable[0][1], c.expected == 0 ? 1 : 0);
+        EXPECT_EQ(solveState.dofTable[0][0], c.expected);
+        EXPECT_EQ(solveState.dofTable[0][1], c.expected == 0 ? 1 : 0);
         analysisSettings.destructive = 0;
         numberEquations();
-        EXPECT_EQ(dofTable[0][0], c.orphanedWithSwitch ? 0 : c.expected);   // flags left over count for nothing
+        EXPECT_EQ(solveState.dofTable[0][0], c.orphanedWithSwitch ? 0 : c.expected);   // flags left over count for nothing
     }
 }
 
@@ -515,8 +515,8 @@ TEST(SkylineProfile, ColumnsReachTheirLowestCoupledRow) {
     ASSERT_TRUE(_Allocate_free_dof());
     computeSkylineProfile();
     const int32_t expected[6] = {0, 1, 3, 5, 9, 10};   // heights 1, 2, 2, 4, 1
-    for (int k = 0; k <= 5; ++k) EXPECT_EQ(skylineColumnPointers[k], expected[k]) << k;
-    EXPECT_EQ(matrixEntryCount, 10);
+    for (int k = 0; k <= 5; ++k) EXPECT_EQ(solveState.skylineColumnPointers[k], expected[k]) << k;
+    EXPECT_EQ(solveState.matrixEntryCount, 10);
 }
 
 }  // namespace

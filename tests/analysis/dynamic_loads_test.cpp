@@ -4,8 +4,8 @@
 // part load) are never scaled, and next to a zero row they are the loaded row's.
 #include <gtest/gtest.h>
 
-#include "analysis/dynamic_loads.h"
-#include "attributes/loads.h"
+#include "analysis/drivers/dynamic_loads.h"
+#include "attributes/records/loads.h"
 #include "tests/analysis/solved_model_fixture.h"
 
 #include <array>

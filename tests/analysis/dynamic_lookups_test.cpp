@@ -1,8 +1,8 @@
 // The names of the analysis types and the lookups of stored result steps.
 #include <gtest/gtest.h>
 
-#include "analysis/dynamic_drivers.h"
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/drivers/analysis_control.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"

@@ -4,11 +4,11 @@
 // excited oscillator, m u'' + k (u - u_g(t)) = 0 from rest.
 #include <gtest/gtest.h>
 
-#include "analysis/dynamic_loads.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/post_solution.h"
-#include "analysis/solver_status.h"
-#include "attributes/dynamic_motion_sets.h"
+#include "analysis/drivers/dynamic_loads.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/dynamic_motion_sets.h"
 #include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/report_recorder.h"
@@ -134,7 +134,7 @@ TEST_F(MovingSupport, TheMassFollowsTheBaseExcitedOscillator) {
         ReportRecorder reports;
         solve(c.solver);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_EQ(list.count, 121);   // step 1 and every fifth step to 600
         // The stretch of the bar is what the oscillator answers; its peak sets the scale.
@@ -179,7 +179,7 @@ TEST_F(MovingSupport, TheBarsOwnMassAndDampingCarryTheBaseMotionToTheTip) {
         ReportRecorder reports;
         solve(c.solver);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_EQ(list.count, 121);
         double peak = 0.0;
@@ -219,7 +219,7 @@ TEST_F(MovingSupport, APrescribedSupportDisplacementIsAddedToTheModalResponse) {
         ReportRecorder reports;
         solve(solverSkyline);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_EQ(list.count, 121);
         for (int32_t k = 0; k < list.count; ++k) {

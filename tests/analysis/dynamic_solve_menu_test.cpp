@@ -11,25 +11,26 @@
 
 #include "tests/support/user_input.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/dynamic_analysis_options.h"
-#include "analysis/dynamic_settings.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/dynamic_analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_templates.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/eigen_result_blocks.h"
-#include "analysis/skew_supports.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/load_window.h"
-#include "attributes/loads.h"
-#include "attributes/series_dialogs.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/elements/skew_supports.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/windows/load_window.h"
+#include "attributes/records/loads.h"
+#include "attributes/windows/series_dialogs.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
-#include "graphics/model_drawing.h"
+#include "graphics/rendering/model_drawing.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
@@ -42,6 +43,8 @@
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "platform/settings_folder.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "platform/window_wrappers.h"
@@ -51,7 +54,6 @@
 #include "shell/menu_table.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/base_motion_closed_form.h"
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/support/test_support.h"
@@ -252,9 +254,9 @@ protected:
     // box is a fault, unless the caller collects the notices.
     void chooseSolve(bool withoutLoads = false, std::vector<std::string>* notices = nullptr) {
         AnsweredMessageBoxes boxes(answerYes);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         size_t first = 0;
         if (withoutLoads) {
             ASSERT_FALSE(boxes.boxes().empty());
@@ -277,7 +279,7 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     storeDynamicSettingsInModel();
     saveModel();
     chooseSolve(true);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double values[4];
     int32_t count = 0;
     ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
@@ -305,10 +307,10 @@ TEST_F(DynamicSolveMenu, ModesAndATimeHistoryFromTheSolveMenu) {
     dynamicSettings.saveEvery = 1;
     dynamicSettings.saveInterval = 100;
     storeDynamicSettingsInModel();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     saveModel();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 4);
     EXPECT_EQ(steps.stepNumbers[3], 299);
@@ -398,7 +400,7 @@ TEST_F(DynamicSolveMenu, ThePlayerStepsTheSwingingMassThroughItsKeptStepsAndStop
     storeDynamicSettingsInModel();
     saveModel();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 21);
     auto swing = [&](double t) { return F / k * (1 - std::cos(w * t)); };
@@ -548,7 +550,7 @@ TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
         click(dialog, itemOk);
     };
     chooseSolve(true);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double values[4];
     int32_t count = 0;
     ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
@@ -565,7 +567,7 @@ TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
     // The same strip under a tip load applied at once: Newmark steps with heavy
     // Rayleigh damping, every 100th step kept; it settles at P L^3 / 3 EI.
     applyAtOnce(load(loadNodalForce, loadDirectionY, 1.0, loadObjectNodes, {tip}));
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     saveModel();
     optionsScript = [](WindowRef dialog) {
         EXPECT_EQ(getButtonCheckState(getDialogItem(dialog, dynamicModal)), 1);
@@ -582,7 +584,7 @@ TEST_F(DynamicSolveMenu, TheOptionsDialogChoosesModesAndThenATimeHistory) {
         click(dialog, itemOk);
     };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 4);
     EXPECT_EQ(steps.stepNumbers[3], 299);
@@ -607,7 +609,7 @@ TEST_F(DynamicSolveMenu, AShakenSupportStepsWithTheOptionsChosenInTheDialog) {
     saveModel();
     stepThreePeriodsOfTheMassOnBar("dynamic-options-shaken-support");
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTheMassToFollowTheShakenBase(base, tip);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("shaken-support-solved-from-menu.png").c_str()));
 }
@@ -631,7 +633,7 @@ TEST_F(DynamicSolveMenu, AShakenSupportInLocalAxesIsRefusedUnderThePenaltyMethod
     stepThreePeriodsOfTheMassOnBar(nullptr);
     std::vector<std::string> notices;
     chooseSolve(false, &notices);
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(notices, std::vector<std::string>{
                            "Node 1: a dynamic motion cannot move a support whose directions are local axes."});
     EXPECT_EQ(resultArea.resultStepCatalogue[dynamicStepList].count, 0);
@@ -642,7 +644,7 @@ TEST_F(DynamicSolveMenu, AShakenSupportInLocalAxesIsRefusedUnderThePenaltyMethod
     solverPreferences.constraintMethod = constraintStaticCondensation;
     optionsScript = [](WindowRef dialog) { click(dialog, itemOk); };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTheMassToFollowTheShakenBase(base, tip, -1.0);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("local-axes-shaken-support-condensed.png").c_str()));
 }
@@ -678,7 +680,7 @@ TEST_F(DynamicSolveMenu, AnAcceleratedBaseMovesABarWithItsOwnMassAndRayleighDamp
         click(dialog, itemOk);
     };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(dynamicSettings.massKind, consistentMass);
     EXPECT_EQ(dynamicSettings.dampingOption, dampingRayleigh);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
@@ -711,7 +713,7 @@ TEST_F(DynamicSolveMenu, ABodyForceWeighsANodalMassOnABar) {
     saveModel();
     stepThreePeriodsOfTheMassOnBar(nullptr);
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 7);
     const double statics = 2.0 / 800.0;
@@ -765,7 +767,7 @@ TEST_F(DynamicSolveMenu, ASoilLayerOfStrainDependentMaterialShearsWithItsModulus
     storeDynamicSettingsInModel();
     saveModel();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double values[4];
     int32_t count = 0;
     ASSERT_TRUE(readEigenValues(path().c_str(), values, 4, &count));
@@ -779,7 +781,7 @@ TEST_F(DynamicSolveMenu, ASoilLayerOfStrainDependentMaterialShearsWithItsModulus
     applyAtOnce(load(loadNodalForce, loadDirectionX, 5.0, loadObjectNodes, {top, top2}), 5.0);
     resetDynamicSettings();
     storeDynamicSettingsInModel();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     saveModel();
     setModalDialogObserver(answerOptions);
     static char step[32];
@@ -796,7 +798,7 @@ TEST_F(DynamicSolveMenu, ASoilLayerOfStrainDependentMaterialShearsWithItsModulus
         click(dialog, itemOk);
     };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 31);
     const double statics = 10.0 / k, xi = beta * d * omega / 2, wd = omega * std::sqrt(1 - xi * xi);
@@ -851,7 +853,7 @@ TEST_F(DynamicSolveMenu, ASofteningLayerSettlesWhereItsModulusCurveAtTheSettledS
     for (int16_t kind : {(int16_t)optionSkyline, (int16_t)optionSparse}) {
         SCOPED_TRACE(kind == optionSkyline ? "skyline" : "sparse");
         solver = kind;
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         saveModel();
         optionsScript = [](WindowRef dialog) {
             click(dialog, dynamicDirect);
@@ -869,8 +871,8 @@ TEST_F(DynamicSolveMenu, ASofteningLayerSettlesWhereItsModulusCurveAtTheSettledS
             click(dialog, itemOk);
         };
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(solverKind, kind == optionSkyline ? solverSkyline : solverSparse);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solverKind, kind == optionSkyline ? solverSkyline : solverSparse);
         const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_GE(steps.count, 2);
         EXPECT_NEAR(steps.stepValues[steps.count - 1], 5.0, 1e-9);
@@ -903,7 +905,7 @@ TEST_F(DynamicSolveMenu, ARampLoadTypedInTheLoadTimeSeriesDialogDrivesTheMass) {
     pumpFor(200);
     WindowRef window = loadConditionPanel;
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(currentLoadSet->dynamicState, loadTransient);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->dynamicState, loadTransient);
     setModalDialogObserver(answerOptions);
     seriesScript = [](WindowRef dialog) {
         type(dialog, seriesFirstField + 1, "0");
@@ -917,8 +919,8 @@ TEST_F(DynamicSolveMenu, ARampLoadTypedInTheLoadTimeSeriesDialogDrivesTheMass) {
     };
     ASSERT_TRUE(clickDialogItem(window, loadEditSteps));
     pumpFor(200);
-    ASSERT_NE(currentLoadSet->stepTable, nullptr);
-    ASSERT_EQ(currentLoadSet->stepTable->stepCount, 3);
+    ASSERT_NE(attributeSetTables.currentLoadSet->stepTable, nullptr);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->stepTable->stepCount, 3);
 
     // The view zoomed out until the tip stands clear of the window at its right.
     PixelRect panel;
@@ -936,13 +938,13 @@ TEST_F(DynamicSolveMenu, ARampLoadTypedInTheLoadTimeSeriesDialogDrivesTheMass) {
     ASSERT_EQ(tip->selected, 1);
     ASSERT_TRUE(clickDialogItem(window, attributeAssign));
     pumpFor(200);
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
-    ASSERT_EQ(currentLoadSet->objects[0], tip);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objects[0], tip);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("ramp-load-defined-in-the-window.png").c_str()));
 
     stepThreePeriodsOfTheMassOnBar(nullptr);
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 7);
     const double F = 1.0, k = 800.0, w = 20.0, tr = 0.5;
@@ -987,7 +989,7 @@ TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDial
         click(dialog, itemOk);
     };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 2);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 300);
@@ -1009,13 +1011,13 @@ TEST_F(DynamicSolveMenu, AYieldingBarStepsWithTheNonlinearOptionsChosenInTheDial
         click(dialog, itemOk);
     };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(steps.count, 300);
-    ASSERT_EQ(stageRunTable.stageRunCount, 3);
+    ASSERT_EQ(stageTables.stageRunTable.stageRunCount, 3);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(stageRunTable.entries[n].ownFile, 1) << n;
-        EXPECT_EQ(stageRunTable.entries[n].firstStage, 100 * n) << n;
-        EXPECT_EQ(stageRunTable.entries[n].lastStage, 100 * n + 99) << n;
+        EXPECT_EQ(stageTables.stageRunTable.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(stageTables.stageRunTable.entries[n].firstStage, 100 * n) << n;
+        EXPECT_EQ(stageTables.stageRunTable.entries[n].lastStage, 100 * n + 99) << n;
     }
     for (int32_t k = 0; k < steps.count; k += 37) {
         ASSERT_TRUE(loadResultStep(dynamicStepList, k)) << k;
@@ -1033,7 +1035,7 @@ TEST_F(DynamicSolveMenu, AnOverloadedBarsStepIsStoredAtTheLoadFactorItCarries) {
     analysisSettings.stiffnessUpdate = stiffnessConstant;
     resetDynamicSettings();
     storeDynamicSettingsInModel();
-    loadSetTable[loadSetCount - 1]->stepTable->times[0] = 100 * barPeriod;
+    attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1]->stepTable->times[0] = 100 * barPeriod;
     saveModel();
     setModalDialogObserver(answerOptions);
     optionsScript = [](WindowRef dialog) {
@@ -1049,7 +1051,7 @@ TEST_F(DynamicSolveMenu, AnOverloadedBarsStepIsStoredAtTheLoadFactorItCarries) {
     };
     std::vector<std::string> notices;
     chooseSolve(false, &notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(notices, std::vector<std::string>{"The applied load exceeds the resisting capacity!"});
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_EQ(steps.count, 3);
@@ -1084,7 +1086,7 @@ TEST_F(DynamicSolveMenu, AnAcceleratedHeldEndYieldsTheBarWithTheOptionsChosenInT
         click(dialog, itemOk);
     };
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[dynamicStepList].count, 300);
     std::vector<double> times, u, base, stretch;
     readHistory(&times, &u, &base);
@@ -1147,12 +1149,12 @@ TEST_F(DynamicSolveMenu, ModesThatDoNotSettleInThePassLimitAreNamedAndKept) {
         dynamicSettings.modeCount = (int16_t)c.modes;
         dynamicSettings.massKind = lumpedMass;
         storeDynamicSettingsInModel();
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         saveModel();
         std::vector<std::string> notices;
         chooseSolve(false, &notices);
         // The modes found stand either way.
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double values[64];
         int32_t count = 0;
         ASSERT_TRUE(readEigenValues(path().c_str(), values, 64, &count));
@@ -1213,12 +1215,12 @@ TEST_F(DynamicSolveMenu, NearlyEqualFrequenciesOfASquarishCantileverBothSettleIn
         dynamicSettings.modeCount = 4;
         dynamicSettings.massKind = consistentMass;
         storeDynamicSettingsInModel();
-        solverKind = solver;
-        modelModifiedFlag = 1;
+        analysisSetup.solverKind = solver;
+        modelFileState.modelModifiedFlag = 1;
         saveModel();
         std::vector<std::string> notices;
         chooseSolve(true, &notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_TRUE(notices.empty()) << notices[0];
         EXPECT_EQ(subspaceConverged, 1);
         EXPECT_LE(subspacePassCount, 16);
@@ -1243,7 +1245,7 @@ TEST_F(DynamicSolveMenu, NearlyEqualFrequenciesOfASquarishCantileverBothSettleIn
             EXPECT_GT(acrossZ ? z : y, 1e3 * (acrossZ ? y : z)) << k;
         }
     }
-    solverKind = solverSkyline;
+    analysisSetup.solverKind = solverSkyline;
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("modes-of-a-squarish-cantilever.png").c_str()));
 }
 
@@ -1262,7 +1264,7 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
     auto& offered = sessions.offered;
     lastStep = "600", fromStep = nullptr, shot = nullptr, multiple = false;
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<int32_t> wholeSteps;
     std::vector<double> whole = keptSteps(&wholeSteps);
     ASSERT_EQ(wholeSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
@@ -1278,22 +1280,22 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
         outputItem = 0;
         lastStep = "300", fromStep = nullptr, multiple = true, shot = nullptr;
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<int32_t> firstSteps;
         std::vector<double> first = keptSteps(&firstSteps);
         ASSERT_EQ(firstSteps, (std::vector<int32_t>{0, 100, 200, 299}));
-        EXPECT_EQ(stageRunTable.stageRunCount, 1);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+        EXPECT_EQ(stageTables.stageRunTable.stageRunCount, 1);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 299);
 
         // The stored run is checked against its file and its end offered in "From".
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 299);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 299);
         outputItem = mode;
         lastStep = "600", fromStep = "301", multiple = false;
         shot = mode == dynamicNewFile ? "dynamic-options-second-session-new-file" : "dynamic-options-second-session";
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(offered, (std::vector<std::string>{"1", "301"}));
         std::vector<int32_t> bothSteps;
         std::vector<double> both = keptSteps(&bothSteps);
@@ -1308,7 +1310,7 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
             }
         }
         // Appended, the stored run goes on to step 600; as a new file, a second run follows it.
-        const StageRunTable& t = stageRunTable;
+        const StageRunTable& t = stageTables.stageRunTable;
         if (mode == dynamicAppendOutput) {
             EXPECT_EQ(t.stageRunCount, 1);
             EXPECT_EQ(t.entries[0].lastStage, 599);
@@ -1337,11 +1339,11 @@ TEST_F(DynamicSolveMenu, ASecondSessionFromTheFirstSessionsEndGoesOnAsOneWholeRu
         EXPECT_EQ(boxes.boxes()[0].text, "The file  \"model.s1\". has been re-initialized.");
     }
     enableMenusForModel(true);
-    EXPECT_EQ(stageRunTable.stageRunCount, 1);
-    EXPECT_EQ(stageRunTable.entries[1].lastStage, -1);
+    EXPECT_EQ(stageTables.stageRunTable.stageRunCount, 1);
+    EXPECT_EQ(stageTables.stageRunTable.entries[1].lastStage, -1);
 
     // A start whose end record is gone is refused with the notice.
-    stageRunTable.entries[0].recordOffset = 0;
+    stageTables.stageRunTable.entries[0].recordOffset = 0;
     std::vector<std::string> notices;
     outputItem = 0;
     lastStep = "600", fromStep = "301", shot = nullptr;
@@ -1361,17 +1363,17 @@ TEST_F(DynamicSolveMenu, ModalAndExplicitSessionsGoOnFromTheStoredEndAndAChanged
         sessions = SessionChoices{};
         sessions.method = c.method, sessions.integration = c.integration;
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<int32_t> wholeSteps, bothSteps;
         std::vector<double> whole = keptTipSteps(tipIndex, &wholeSteps);
         double scale = *std::max_element(whole.begin(), whole.end());
         ASSERT_GT(scale, 0.0);
         sessions.lastStep = "300", sessions.multiple = true;
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "301"}));
         std::vector<double> both = keptTipSteps(tipIndex, &bothSteps);
         ASSERT_EQ(bothSteps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599})) << c.method;
@@ -1385,17 +1387,17 @@ TEST_F(DynamicSolveMenu, ModalAndExplicitSessionsGoOnFromTheStoredEndAndAChanged
     // The stored run stepped by central difference; Wilson theta from its end asks first.
     sessions.lastStep = "300", sessions.multiple = true, sessions.fromStep = nullptr;
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     sessions.integration = dynamicWilson, sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
     std::vector<std::string> boxes;
     chooseSolve(false, &boxes);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Incompatible integration method.  Processing should start from step 1."}));
     std::vector<int32_t> steps;
     keptTipSteps(tipIndex, &steps);
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
-    EXPECT_EQ(stageRunTable.entries[0].firstStage, 0);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 599);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].firstStage, 0);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 599);
 }
 
 namespace {
@@ -1423,7 +1425,7 @@ TEST_F(DynamicSolveMenu, OutputToMultipleFilesSplitsTheRunIntoFilesOfItsSteps) {
         sessions = SessionChoices{};
         sessions.method = c.method, sessions.integration = c.integration;
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<int32_t> wholeSteps, splitSteps, againSteps;
         std::vector<double> whole = keptTipSteps(tipIndex, &wholeSteps);
         ASSERT_EQ(wholeSteps, (std::vector<int32_t>{0, 100, 200, 300, 400, 500, 599}));
@@ -1434,8 +1436,8 @@ TEST_F(DynamicSolveMenu, OutputToMultipleFilesSplitsTheRunIntoFilesOfItsSteps) {
         sessions.shot = c.method == dynamicDirect && c.integration == dynamicNewmark ? "dynamic-options-multiple-files"
                                                                                        : nullptr;
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
-        const StageRunTable& t = stageRunTable;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        const StageRunTable& t = stageTables.stageRunTable;
         ASSERT_EQ(t.stageRunCount, 3) << c.method << " " << c.integration;
         for (int n = 0; n < 3; ++n) {
             EXPECT_EQ(t.entries[n].ownFile, 1) << n;
@@ -1471,7 +1473,7 @@ TEST_F(DynamicSolveMenu, OutputToMultipleFilesSplitsTheRunIntoFilesOfItsSteps) {
         sessions.multiple = false, sessions.outputItem = dynamicNewFile, sessions.perFile = nullptr;
         sessions.fromStep = "401", sessions.shot = nullptr;
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "201", "401", "601"}));
         ASSERT_EQ(t.stageRunCount, 3);
         EXPECT_EQ(t.entries[2].firstStage, 400);
@@ -1535,7 +1537,7 @@ TEST_F(DynamicSolveMenu, LoadStepsAreSavedOnePerLoadTimeAndTheReopenedModelSwing
     };
     // Solved first: the solve gives the nodes the DOF counts that the section's rows hold.
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTheSwing();
 
     const std::string copy = folder + "/steps.mtr";
@@ -1544,10 +1546,10 @@ TEST_F(DynamicSolveMenu, LoadStepsAreSavedOnePerLoadTimeAndTheReopenedModelSwing
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
         ASSERT_TRUE(pumpProgramUntil([] { return std::strcmp(modelFileName, "steps.mtr") == 0; }, 20000));
     }
-    ASSERT_EQ(loadSetCount, 3);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
     for (int16_t s = 0; s < 2; ++s) {
-        EXPECT_EQ(loadSetTable[s]->stepTable->currentStep, 0) << s;
-        EXPECT_EQ(loadSetTable[s]->values[0], s == 0 ? F : 3.0) << s;
+        EXPECT_EQ(attributeSetTables.loadSetTable[s]->stepTable->currentStep, 0) << s;
+        EXPECT_EQ(attributeSetTables.loadSetTable[s]->values[0], s == 0 ? F : 3.0) << s;
     }
     std::ifstream in(copy, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1589,18 +1591,18 @@ TEST_F(DynamicSolveMenu, LoadStepsAreSavedOnePerLoadTimeAndTheReopenedModelSwing
         pumpProgramUntil([] { return false; }, 300);
         ASSERT_TRUE(typing.typed());
     }
-    ASSERT_EQ(loadSetCount, 3);
-    ASSERT_NE(loadSetTable[0]->stepTable, nullptr);
-    ASSERT_EQ(loadSetTable[0]->stepTable->stepCount, 2);
-    EXPECT_EQ(loadSetTable[0]->stepTable->times[1], 0.5);
-    EXPECT_EQ(loadSetTable[0]->stepTable->rows[1][0], F);
-    ASSERT_NE(loadSetTable[1]->stepTable, nullptr);
-    EXPECT_EQ(loadSetTable[1]->stepTable->times[0], 0.5);
-    EXPECT_EQ(loadSetTable[2]->dynamicState, loadStatic);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
+    ASSERT_NE(attributeSetTables.loadSetTable[0]->stepTable, nullptr);
+    ASSERT_EQ(attributeSetTables.loadSetTable[0]->stepTable->stepCount, 2);
+    EXPECT_EQ(attributeSetTables.loadSetTable[0]->stepTable->times[1], 0.5);
+    EXPECT_EQ(attributeSetTables.loadSetTable[0]->stepTable->rows[1][0], F);
+    ASSERT_NE(attributeSetTables.loadSetTable[1]->stepTable, nullptr);
+    EXPECT_EQ(attributeSetTables.loadSetTable[1]->stepTable->times[0], 0.5);
+    EXPECT_EQ(attributeSetTables.loadSetTable[2]->dynamicState, loadStatic);
     saveScreenshot(mainFrameWindow, "dynamic-load-steps-reopened");
 
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTheSwing();
 }
 
@@ -1609,11 +1611,11 @@ TEST_F(DynamicSolveMenu, ASavedAsModelKeepsItsStoredRunsAndTheirFiles) {
     openSavedModelInView();
     sessions.lastStep = "300", sessions.multiple = true, sessions.outputItem = dynamicNewFile;
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     sessions.lastStep = "600", sessions.multiple = false, sessions.fromStep = "301";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(stageRunTable.stageRunCount, 2);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(stageTables.stageRunTable.stageRunCount, 2);
     std::vector<int32_t> steps, copiedSteps;
     std::vector<double> before = keptTipSteps(tipIndex, &steps);
     ASSERT_EQ(steps, (std::vector<int32_t>{0, 100, 200, 299, 300, 400, 500, 599}));
@@ -1641,7 +1643,7 @@ TEST_F(DynamicSolveMenu, ASavedAsModelKeepsItsStoredRunsAndTheirFiles) {
         EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
     }
     enableMenusForModel(true);
-    ASSERT_EQ(stageRunTable.stageRunCount, 2);
+    ASSERT_EQ(stageTables.stageRunTable.stageRunCount, 2);
     std::vector<double> after = keptTipSteps(tipIndex, &copiedSteps);
     EXPECT_EQ(copiedSteps, steps);
     EXPECT_EQ(after, before);
@@ -1649,11 +1651,11 @@ TEST_F(DynamicSolveMenu, ASavedAsModelKeepsItsStoredRunsAndTheirFiles) {
 
     sessions.lastStep = "900", sessions.fromStep = "601";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(sessions.offered, (std::vector<std::string>{"1", "301", "601"}));
-    ASSERT_EQ(stageRunTable.stageRunCount, 3);
-    EXPECT_EQ(stageRunTable.entries[2].firstStage, 600);
-    EXPECT_EQ(stageRunTable.entries[2].lastStage, 899);
+    ASSERT_EQ(stageTables.stageRunTable.stageRunCount, 3);
+    EXPECT_EQ(stageTables.stageRunTable.entries[2].firstStage, 600);
+    EXPECT_EQ(stageTables.stageRunTable.entries[2].lastStage, 899);
     EXPECT_TRUE(fileExists(stageFileBesideModel(copy, 2)));
     EXPECT_FALSE(fileExists(stageFileBesideModel(path(), 2)));
 }

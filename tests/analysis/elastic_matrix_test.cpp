@@ -1,10 +1,10 @@
 // Elastic matrices checked by what they do to textbook strain states, and the damping data.
 #include <gtest/gtest.h>
 
-#include "analysis/constitutive_elastic.h"
-#include "analysis/element_damping.h"
-#include "analysis/element_preparation.h"
-#include "attributes/property_relations.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/elements/element_damping.h"
+#include "analysis/elements/element_preparation.h"
+#include "attributes/records/property_relations.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

@@ -2,10 +2,10 @@
 // by the solve command in load increments, against closed-form limit loads.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/running_frame.h"
@@ -81,7 +81,7 @@ TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
         PropertySet* set = plastic(elementAxisymmetric, materialLinearElastic, E, nu, 0.0);
         QuadraticMesh ring = cylinder(set, p);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         bore[run] = radialDisplacement(ring.at(0, 1));
     }
     // Lame, plane strain: u(a) = (1 + nu) p a / (E (b^2 - a^2)) ((1 - 2 nu) a^2 + b^2).
@@ -113,7 +113,7 @@ TEST_F(Elastoplastic, ThickCylinderCollapsesAtItsLimitPressure) {
         cylinder(set, pressure);
         ReportRecorder recorder;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(loadFactor * pressure, c.limit * yield, 0.02 * c.limit * yield) << recorder.convergenceText();
     }
 }
@@ -125,7 +125,7 @@ TEST_F(Elastoplastic, AnOverloadedCylinderFailsOnceAndStoresItsFailedIncrements)
     cylinder(set, pressure);
     ReportRecorder recorder;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     int capacity = 0;
     for (const std::string& text : recorder.notices())
         if (text == "The applied load exceeds the resisting capacity!") ++capacity;
@@ -142,8 +142,8 @@ TEST_F(Elastoplastic, AnOverloadedCylinderFailsOnceAndStoresItsFailedIncrements)
     EXPECT_EQ(steps.stepFlags[9], 2);
     EXPECT_NEAR(steps.stepValues[9], 1.0, 1e-12);
     // The end of the run is the plastic-failure report, not a plain completion.
-    EXPECT_LT(solutionProgressContext.storedIncrementCount, solutionProgressContext.loadIncrementCount);
-    EXPECT_EQ(solutionProgressContext.plasticFailureStep, 7);
+    EXPECT_LT(solverRunStatus.solutionProgressContext.storedIncrementCount, solverRunStatus.solutionProgressContext.loadIncrementCount);
+    EXPECT_EQ(solverRunStatus.solutionProgressContext.plasticFailureStep, 7);
 }
 
 // The constant stiffness is decomposed once for the whole run and reaches the same
@@ -164,7 +164,7 @@ TEST_F(Elastoplastic, ConstantStiffnessDecomposesOnceAndReachesTheSameState) {
         PropertySet* set = plastic(elementAxisymmetric, materialVonMises, 1000.0, 0.3, 1.0);
         QuadraticMesh ring = cylinder(set, 0.9 * 2.0 / std::sqrt(3.0) * std::log(2.0));
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_FALSE(incrementFailed);
         bore[run] = radialDisplacement(ring.at(0, 1));
         decompositions[run] = stiffnessDecompositionCount;
@@ -199,7 +199,7 @@ TEST_F(Elastoplastic, ViscoplasticMethodReachesTheElastoplasticDisplacements) {
         ReportRecorder recorder;
         solve();
         analysisSettings.viscoPlastic = 0;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
         bore[method] = radialDisplacement(ring.at(0, 1));
         if (method) {
@@ -249,7 +249,7 @@ TEST_F(Elastoplastic, HomogeneousSlopeHasTheBishopFactorOfSafety) {
     analysisSettings.factorPrecision = 0.005;
     ReportRecorder recorder;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     RecordProperty("safety_factor", std::to_string(searchedSafetyFactor));
     EXPECT_NEAR(searchedSafetyFactor, 1.4, 0.05 * 1.4) << recorder.convergenceText().substr(0, 4000);
 }
@@ -265,7 +265,7 @@ TEST_F(Elastoplastic, AStrengthSearchWithoutLimitEndsAt128) {
     cylinder(set, 0.001);
     ReportRecorder recorder;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(searchedSafetyFactor, 128.0);
     EXPECT_TRUE(safetyFactorAboveLimit);
     int above = 0;
@@ -314,7 +314,7 @@ TEST_F(Elastoplastic, StripFootingCollapsesAtThePrandtlPressure) {
         analysisSettings.failureFactorAnalysis = 1;
         analysisSettings.factorMethod = 1;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         collapse[refine] = loadFactor * applied;
         std::printf("strip footing, %d x %d elements: collapse pressure %.4f c (Prandtl %.4f c)\n", nx, ny,
                     collapse[refine] / c, prandtl / c);
@@ -357,7 +357,7 @@ TEST_F(Elastoplastic, ACohesionThatVariesWithDepthFailsTheWeakestRowFirst) {
         analysisSettings.failureFactorAnalysis = 1;
         analysisSettings.factorMethod = 1;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double expected = 2.0 * c0 * (1.0 + (c.minus ? -1.0 : 1.0) * c.b * c.governingDepth);
         std::printf("collapse %.5f expected %.5f\n", loadFactor * applied, expected);
         EXPECT_NEAR(loadFactor * applied, expected, 0.02 * expected);
@@ -389,7 +389,7 @@ TEST_F(ElastoplasticSolveMenu, AnOverloadedCylinderSolvedFromTheMenuEndsInPlasti
     pumpProgramFor(200);
     setModalDialogObserver(nullptr);
     EXPECT_EQ(optionsDialogSeen, elastoPlasticOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     int capacity = 0, failureReports = 0, plainCompletions = 0;
     for (const RecordedBox& box : boxes.boxes()) {
         if (box.text == "The applied load exceeds the resisting capacity!") ++capacity;
@@ -433,7 +433,7 @@ TEST_F(ElastoplasticSolveMenu, AViscoplasticCylinderSolvedFromTheMenuCompletes) 
     setModalDialogObserver(nullptr);
     analysisSettings.viscoPlastic = 0;
     EXPECT_EQ(viscoplasticDialogSeen, viscoPlasticOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_FALSE(incrementFailed);
     bool completed = false;
     for (const RecordedBox& box : boxes.boxes()) completed = completed || box.text == "Processing completed successfully.";

@@ -4,13 +4,13 @@
 // springs, and the turning of constitutive matrices into other axes.
 #include <gtest/gtest.h>
 
-#include "analysis/element_axes.h"
-#include "analysis/element_preparation.h"
-#include "analysis/field_elements.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_storage.h"
-#include "analysis/spring_elements.h"
-#include "attributes/integration_scheme.h"
+#include "analysis/elements/element_axes.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/field_elements.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/elements/spring_elements.h"
+#include "attributes/records/integration_scheme.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -91,7 +91,7 @@ TEST_F(ElementHandValues, HeatBarsWithFixedEndTemperaturesAreLinear) {
         ASSERT_EQ(solveBySkyline(1), statusSolved);
         for (int station = 1; station < cells; ++station)
             for (int k = 0; k < c.section; ++k)
-                EXPECT_NEAR(loadVector[nodeFirstDofPositions[id(station, k)]],
+                EXPECT_NEAR(solveState.loadVector[solveState.nodeFirstDofPositions[id(station, k)]],
                             Tleft + (Tright - Tleft) * station / cells, 1e-9 * Tright);
         freeLoadAndSolutionVectors();
         freeNodeDofTables();

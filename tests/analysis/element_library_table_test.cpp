@@ -4,13 +4,13 @@
 // the one formed from the geometry. Beside it the hand values of single elements.
 #include <gtest/gtest.h>
 
-#include "analysis/element_preparation.h"
-#include "analysis/element_record_buffer.h"
-#include "analysis/field_elements.h"
-#include "analysis/spring_elements.h"
-#include "analysis/surface_frames.h"
-#include "analysis/solver_scratch_files.h"
-#include "attributes/integration_scheme.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/element_record_buffer.h"
+#include "analysis/elements/field_elements.h"
+#include "analysis/elements/spring_elements.h"
+#include "analysis/elements/surface_frames.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "attributes/records/integration_scheme.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"

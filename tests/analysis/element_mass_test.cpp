@@ -3,7 +3,7 @@
 // never negative, and the frame's consistent terms are the textbook ones.
 #include <gtest/gtest.h>
 
-#include "analysis/element_mass.h"
+#include "analysis/elements/element_mass.h"
 #include "model/element_type_codes.h"
 #include "results/unit_system.h"
 #include "tests/analysis/element_test_support.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "analysis/constitutive_elastic.h"
-#include "analysis/element_preparation.h"
-#include "analysis/elastic_supports.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/elastic_supports.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
@@ -51,7 +51,7 @@ TEST_F(ElementMatrices, ReusedFactorRecomputesOnlyElementsWhoseMatricesAreNeeded
     for (int k = 0; k < 4; ++k) e.nodes[k].firstDof = 2 * k;
     e.nodes[0].restrainedMask = 0x3;
     std::vector<double> displacements(8, 0.0);
-    reuseDecomposedMatrix = 1;
+    solveState.reuseDecomposedMatrix = 1;
     storeElementRecords = 1;
     struct Case {
         const char* what;

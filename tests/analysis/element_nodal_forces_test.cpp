@@ -4,7 +4,7 @@
 // turned into other axes.
 #include <gtest/gtest.h>
 
-#include "analysis/element_nodal_forces.h"
+#include "analysis/elements/element_nodal_forces.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

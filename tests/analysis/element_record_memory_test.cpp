@@ -3,9 +3,9 @@
 // formed, for plane, solid, plate and shell elements.
 #include <gtest/gtest.h>
 
-#include "analysis/element_matrix_file.h"
-#include "analysis/element_record_buffer.h"
-#include "analysis/solver_scratch_files.h"
+#include "analysis/solvers/element_matrix_file.h"
+#include "analysis/elements/element_record_buffer.h"
+#include "analysis/solvers/solver_scratch_files.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 #include "tests/support/test_support.h"

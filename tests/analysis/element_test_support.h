@@ -1,15 +1,15 @@
 // Small elements, materials and dense-matrix checks shared by the element library tests.
 #pragma once
 
-#include "analysis/constitutive_elastic.h"
-#include "analysis/element_library.h"
-#include "analysis/element_matrices.h"
-#include "analysis/integration_points.h"
-#include "analysis/library_element.h"
-#include "analysis/skew_supports.h"
-#include "attributes/integration_scheme.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/elements/element_library.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/integration_points.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/elements/skew_supports.h"
+#include "attributes/records/integration_scheme.h"
 #include "model/model_records.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
 #include "model/stage_table.h"
@@ -27,8 +27,8 @@ inline void resetElementLibraryState() {
     productVariant = variantStandard;
     setStructuralProjectDefaults();
     analysisSettings.staged = 0;
-    stageCount = 0;
-    currentStageIndex = -1;
+    stageTables.stageCount = 0;
+    stageTables.currentStageIndex = -1;
     setDefaultIntegrationScheme();
     initElementStiffnessDispatch();
     nodalConstraintMethod = constraintStaticCondensation;

@@ -4,17 +4,17 @@
 // alone; and a host-shear bond takes its capacity from the host's shear along the bar.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/analysis_options.h"
-#include "analysis/embedded_members.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/solution_status_window.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
-#include "analysis/solver_status.h"
-#include "attributes/anchor_generation.h"
-#include "attributes/element_types.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/anchor_generation.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/embedded_bars.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_purge.h"
@@ -116,7 +116,7 @@ TEST_F(EmbeddedBarNonlinear, AnElasticRunMeetsTheLinearClosedFormAndStoresTheBar
         increments(c.incrementCount);
         block(materialVonMises, 1e20, c.barModel);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double u = reinforcedStretch(P);
         EXPECT_NEAR(endStretch(), u, 1e-6 * u);
         ASSERT_TRUE(readEmbeddedBarResults());
@@ -135,7 +135,7 @@ TEST_F(EmbeddedBarNonlinear, ABarReachingItsYieldForceIsSwitchedOffAndTheHostCar
     double elasticForce = Eb * Ab * reinforcedStretch(P) / L, yieldForce = elasticForce / 1.6;
     bar->parameters.yieldStress[0] = yieldForce / Ab;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(endStretch(), hostStretch(P), 1e-6 * hostStretch(P));
     ASSERT_EQ(embeddedBarCount, 1);
     for (int s = 0; s < record().pieceCount; ++s) EXPECT_EQ(record().boundaryFlags[s], 0) << s;
@@ -157,7 +157,7 @@ TEST_F(EmbeddedBarNonlinear, HostsThatYieldSwitchTheBarOffAndTheHostCarriesAlone
         block(materialVonMises, hostYield, strengthBond, 100 * Eh);
         looseIterations();
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(embeddedBarCount, 1);
         for (int s = 0; s < record().pieceCount; ++s) EXPECT_EQ(record().boundaryFlags[s], 0) << s;
         double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / (100 * Eh));
@@ -203,7 +203,7 @@ TEST_F(EmbeddedBarNonlinear, AnAnchorCarriesOnlyOnTheSideItsMaterialAllows) {
         n->boundarySet = support(2);
         load(loadNodalForce, loadDirectionX, c.push, loadObjectNodes, {n});
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double u = (c.push + c.second) / EAL;
         EXPECT_NEAR(nodeValues(resultNodalValues, n, 2)[0], u, 1e-6 * std::fabs(u));
         ASSERT_TRUE(readAnchorForces());
@@ -239,12 +239,12 @@ TEST_F(EmbeddedBarNonlinear, AnAnchorEndingInsideAnElementCarriesThePullInBothRu
         set->parameters.yieldStress[0] = 1.0e6;
         anchor->lineElements[0]->propertySet = set;
         buildAnchorElement(anchor);
-        anchorsPresent = 1;
+        analysisSetup.anchorsPresent = 1;
         const Element* host = anchor->lineElements[0]->anchorAttachment->hosts[0];
         ASSERT_EQ(host, block.elements[0]);
         load(loadNodalForce, loadDirectionX, -pull, loadObjectNodes, {free});
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_TRUE(readAnchorForces());
         ASSERT_EQ(anchorForceCount, 1);
         EXPECT_NEAR(anchorForces[0], pull, 1e-6 * pull);
@@ -369,7 +369,7 @@ TEST_F(EmbeddedBarNonlinearMenu, ARunFromTheSolveMenuSwitchesTheBarOffWhereItsHo
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     pumpProgramFor(200);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const RecordedBox& box : boxes.boxes())
         EXPECT_NE(box.text, "The applied load exceeds the resisting capacity!");
     ASSERT_EQ(embeddedBarCount, 1);

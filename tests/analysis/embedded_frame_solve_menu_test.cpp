@@ -8,10 +8,12 @@
 
 #include "tests/support/user_input.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/result_groups.h"
 #include "platform/menus.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
@@ -33,8 +35,8 @@ TEST_F(EmbeddedFrameSolveMenu, ChoosingSolveSolvesACantileverWithAnEmbeddedFrame
     saveModel();
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    ASSERT_EQ(solutionState, statusSolved);
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     double expected = beamTipDeflection(hostBendingStiffness() + (frameModulus - cantileverModulus) * frameInertia);
     double w = nodeValues(resultNodalValues, tip, 2)[1];
@@ -46,10 +48,10 @@ TEST_F(EmbeddedFrameSolveMenu, ChoosingSolveSolvesACantileverWithAnEmbeddedFrame
 // Solve > Solve, as the user chooses it; the run's boxes answered O.K.
 void solveByMenu() {
     AnsweredMessageBoxes boxes(answerOk);
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    ASSERT_EQ(solutionState, statusSolved);
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
 }
 
@@ -69,7 +71,7 @@ TEST_F(EmbeddedFrameSolveMenu, TheEmbeddedFrameSurvivesCloseAndOpen) {
     openSavedModelInView();
     solveByMenu();
     double before = nodeValues(resultNodalValues, tip, 2)[1];
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
     pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     ASSERT_EQ(currentViewWindow, nullptr);

@@ -8,12 +8,12 @@
 
 #include "tests/analysis/embedded_frame_models.h"
 
-#include "analysis/embedded_members.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
-#include "analysis/solver_status.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/embedded_bars.h"
 #include "model/analysis_kind.h"
 #include "model/result_groups.h"
 
@@ -28,7 +28,7 @@ class EmbeddedFrameSolve : public EmbeddedFrameModel {};
 TEST_F(EmbeddedFrameSolve, TheHostAloneIsExactUnderAnEndMoment) {
     Node* tip = buildCantilever(4, false);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double expected = beamTipDeflection(hostBendingStiffness());
     EXPECT_NEAR(nodeValues(resultNodalValues, tip, 2)[1], expected, 1e-6 * expected);
 }
@@ -36,7 +36,7 @@ TEST_F(EmbeddedFrameSolve, TheHostAloneIsExactUnderAnEndMoment) {
 TEST_F(EmbeddedFrameSolve, AFrameAlongTheAxisStiffensTheCantileverTowardTheBeamValue) {
     Node* tip = buildCantilever(5, true);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double w = nodeValues(resultNodalValues, tip, 2)[1];
     double beam = beamTipDeflection(hostBendingStiffness() + (frameModulus - cantileverModulus) * frameInertia);
     EXPECT_GT(w, beam);
@@ -56,7 +56,7 @@ protected:
     std::vector<double> displacements;
 
     void TearDown() override {
-        loadVector = nullptr;
+        solveState.loadVector = nullptr;
         releaseSolveModelView();
         detachSolveDefaultsFromNodes();
         EmbeddedFrameSolve::TearDown();
@@ -69,23 +69,23 @@ protected:
         buildSolveModelView();
         int32_t size = 0;
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-            if (modelTables.nodeTable[i]->dofCount > 0) size = std::max(size, nodeFirstDofPositions[i] + 2);
+            if (modelTables.nodeTable[i]->dofCount > 0) size = std::max(size, solveState.nodeFirstDofPositions[i] + 2);
         displacements.assign(size, 0.0);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             const Node* n = modelTables.nodeTable[i];
             if (n->dofCount <= 0) continue;
             double x = n->coordinates[0], y = n->coordinates[1];
-            displacements[nodeFirstDofPositions[i]] = -k * x * (y - cantileverDepth / 2);
-            displacements[nodeFirstDofPositions[i] + 1] = 0.5 * k * x * x;
+            displacements[solveState.nodeFirstDofPositions[i]] = -k * x * (y - cantileverDepth / 2);
+            displacements[solveState.nodeFirstDofPositions[i] + 1] = 0.5 * k * x * x;
         }
-        loadVector = displacements.data();
+        solveState.loadVector = displacements.data();
     }
 };
 
 TEST_F(BentFrame, TheSolveStoresTheAxialForceOfItsCurvature) {
     buildCantilever(4, true, cantileverDepth / 2 + e, cantileverModulus);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(readEmbeddedBarResults());
     ASSERT_EQ(embeddedBarCount, 1);
     for (int j = 0; j <= embeddedBars[0]->pieceCount; ++j)

@@ -6,9 +6,9 @@
 
 #include "tests/analysis/element_test_support.h"
 
-#include "analysis/embedded_members.h"
-#include "analysis/point_jacobians.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/elements/point_jacobians.h"
+#include "attributes/records/embedded_bars.h"
 #include "model/element_type_codes.h"
 
 #include <algorithm>

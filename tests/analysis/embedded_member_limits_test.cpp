@@ -5,9 +5,9 @@
 
 #include "tests/analysis/element_test_support.h"
 
-#include "analysis/embedded_members.h"
-#include "analysis/solve_command.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/embedded_bars.h"
 #include "model/element_type_codes.h"
 
 namespace {

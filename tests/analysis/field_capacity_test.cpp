@@ -3,8 +3,8 @@
 // sums of the consistent matrix are zero or negative at the corners.
 #include <gtest/gtest.h>
 
-#include "analysis/field_elements.h"
-#include "analysis/field_time_stepping.h"
+#include "analysis/elements/field_elements.h"
+#include "analysis/drivers/field_time_stepping.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

@@ -3,19 +3,19 @@
 // read back from the stored results.
 #pragma once
 
-#include "analysis/analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/pore_pressures.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "platform/memory_blocks.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/element_types.h"
-#include "attributes/field_conditions.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/field_conditions.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 
 #include <cmath>
 #include <cstdio>
@@ -174,8 +174,8 @@ protected:
     // values and per-element gradients asked for.
     static WaterTableDefinition& waterTableRecord(int16_t kind, int32_t values = 0, int32_t gradients = 0) {
         EXPECT_TRUE(sizeWaterTableData(1, 1));
-        waterTableDefined = 1;
-        WaterTableDefinition& w = waterTableData.waterTables[0];
+        waterTable.waterTableDefined = 1;
+        WaterTableDefinition& w = waterTable.waterTableData.waterTables[0];
         w.kind = kind;
         w.realCount = values;
         if (values > 0) w.reals = allocateArray<double>(values);

@@ -3,36 +3,36 @@
 // from the dialog, chosen from the Solve menu of the running program.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/element_assembly.h"
-#include "analysis/element_matrices.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/solution_status_window.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/element_types.h"
-#include "attributes/property_set_records.h"
-#include "analysis/solve_command.h"
-#include "analysis/solve_menu_commands.h"
-#include "analysis/stress_recovery.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/options/solution_status_window.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "analysis/recovery/stress_recovery.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
 #include "results/result_windows.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
-#include "shell/document_commands.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "shell/view_windows.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/running_frame.h"
@@ -329,11 +329,11 @@ protected:
             click(dialog, itemOk);
         };
         chooseSolveWith(answer, solveAutoSolve);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         *whole = keptSteps(values);
         end = "2", multiple = true;
         chooseSolveWith(answer, solveAutoSolve);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(keptSteps(values).steps, (std::vector<int32_t>{0, 1}));
         if (reopen) {
             ASSERT_TRUE(openModelFile(path().c_str()));
@@ -341,11 +341,11 @@ protected:
         }
         end = "4", from = "3", multiple = false;
         chooseSolveWith(answer, solveAutoSolve);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(offered, (std::vector<std::string>{"1", "3"}));
         // Continued, the stored run's steps moved out of the model into a file of their own.
-        EXPECT_EQ(stageRunTable.entries[0].ownFile, 1);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].ownFile, 1);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 3);
         *both = keptSteps(values);
     }
     static std::vector<std::string> comboEntries(WindowRef dialog, int16_t item) {
@@ -373,9 +373,9 @@ protected:
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
         // Pumped until the run is solved: the last run's state would end the wait at once.
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), entry - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         if (noticed) *noticed = boxTexts(boxes);
         else
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
@@ -398,7 +398,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientHeatRunsTheStepsTypedInTheDialog) 
         click(dialog, itemOk);
     });
     EXPECT_EQ(opened, transientHeatOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 3);
     // Step 0 is the initial state; steps 1 and 2 are 0.5 x 2 and 0.5 x 4 long.
@@ -474,7 +474,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
     };
 
     chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
     Kept whole = keptSteps(temperatures);
     ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
@@ -483,18 +483,18 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         SCOPED_TRACE(output);
         session = {"100", nullptr, true, 0};
         chooseSolveWith(answer);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(keptSteps(temperatures).steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99}));
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 99);
 
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 99);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 99);
         // An end before the chosen start is refused, and the dialog waits for another.
         session = {"200", "101", false, output, "50"};
         std::vector<std::string> notices;
         chooseSolveWith(answer, solveSolve, &notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(notices,
                   (std::vector<std::string>{"The ending stage number should be greater than or equal to the starting "
                                             "stage number!"}));
@@ -502,7 +502,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondTransientHeatSessionGoesOnFromTheSto
         Kept both = keptSteps(temperatures);
         ASSERT_EQ(both.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 99, 100, 120, 140, 160, 180, 199}));
         // Appended, the stored run goes on to step 200; as a new file, a second run follows it.
-        const StageRunTable& t = stageRunTable;
+        const StageRunTable& t = stageTables.stageRunTable;
         if (output == sequentialAppendOutput) {
             EXPECT_EQ(t.stageRunCount, 1);
             EXPECT_EQ(t.entries[0].lastStage, 199);
@@ -583,14 +583,14 @@ TEST_F(FieldOptionsFromTheSolveMenu, ATransientHeatRunSavedToMultipleFilesSplits
         return values;
     };
     chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     Kept whole = keptSteps(temperatures);
     ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 199}));
 
     session = {nullptr, true, sequentialMultipleFiles, "100"};
     chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
-    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const StageRunTable& t = stageTables.stageRunTable;
     ASSERT_EQ(t.stageRunCount, 2);
     for (int n = 0; n < 2; ++n) {
         EXPECT_EQ(t.entries[n].ownFile, 1) << n;
@@ -607,7 +607,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ATransientHeatRunSavedToMultipleFilesSplits
     ASSERT_EQ(t.stageRunCount, 2);
     session = {"101", false, sequentialNewFile, nullptr};
     chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(offered, (std::vector<std::string>{"1", "101", "201"}));
     EXPECT_EQ(t.stageRunCount, 2);
     EXPECT_EQ(t.entries[1].firstStage, 100);
@@ -661,8 +661,8 @@ TEST_P(ResultFileCount, IsCheckedAgainstTheLimitAtOK) {
         c.coupled ? solveAutoSolve : solveSolve, &noticed);
     EXPECT_EQ(opened, c.options);
     EXPECT_EQ(noticed, c.notices);
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(sequentialProcessing.endStage, c.steps - 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, c.steps - 1);
     EXPECT_EQ(timeStepCount, c.steps);
     EXPECT_EQ(resultArea.resultStepCatalogue[transientStepList].count, c.steps);
 }
@@ -685,9 +685,9 @@ TEST_F(FieldOptionsFromTheSolveMenu, TheFluidOptionsTakeTheSparseSolverAndKeepTh
     fluid->materialModel = 1;
     fluid->choiceFlag = 1;
     grid(fluid, 2, 2, 0.0, 1.0, 0.0, 1.0);
-    solverKind = solverSkyline;
-    ASSERT_EQ(fluidPressureDofMode, 0);
-    ASSERT_EQ(dofLayout.dofPerNode, 2);
+    analysisSetup.solverKind = solverSkyline;
+    ASSERT_EQ(analysisSetup.fluidPressureDofMode, 0);
+    ASSERT_EQ(analysisSetup.dofLayout.dofPerNode, 2);
     struct Seen {
         uint16_t number = 0;
         std::string headline;
@@ -721,22 +721,22 @@ TEST_F(FieldOptionsFromTheSolveMenu, TheFluidOptionsTakeTheSparseSolverAndKeepTh
     EXPECT_TRUE(seen.penalty);
     EXPECT_TRUE(seen.stepping);
     EXPECT_TRUE(notices.empty());
-    EXPECT_EQ(fluidPressureDofMode, 0);
-    EXPECT_EQ(dofLayout.dofPerNode, 2);
-    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSetup.fluidPressureDofMode, 0);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 2);
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
 
     cancel = false;
     solveWith(answer, solveSolve, &notices);
     EXPECT_EQ(notices, (std::vector<std::string>{"This analysis is not available in this version of the program yet."}));
-    EXPECT_EQ(fluidPressureDofMode, 1);
-    EXPECT_EQ(dofLayout.dofPerNode, 3);
-    EXPECT_EQ(solverKind, solverSparse);
+    EXPECT_EQ(analysisSetup.fluidPressureDofMode, 1);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 3);
+    EXPECT_EQ(analysisSetup.solverKind, solverSparse);
     EXPECT_EQ(timeStepCount, 5);
     saveModel();
     setFluidFormulation(0);
     ASSERT_TRUE(openModelFile(path().c_str()));
-    EXPECT_EQ(fluidPressureDofMode, 1);
-    EXPECT_EQ(dofLayout.dofPerNode, 3);
+    EXPECT_EQ(analysisSetup.fluidPressureDofMode, 1);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 3);
 }
 
 // The time steps and seepage settings typed in "Transient Seepage Analysis Options" are
@@ -760,7 +760,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientSettingsTypedInTheDialogAreKeptWit
         type(dialog, fieldTolerance, "0.05");
         click(dialog, itemOk);
     });
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     auto expectTheTypedSteps = [] {
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         ASSERT_EQ(list.count, 3);
@@ -777,10 +777,10 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientSettingsTypedInTheDialogAreKeptWit
         EXPECT_TRUE(typing.typed());
     };
     // The solved model, as the run left its file, opened in the window.
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     choose("Open...", path());
     ASSERT_NE(currentViewWindow, nullptr);
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     choose("Save As...", copy);
     ASSERT_TRUE(std::filesystem::exists(copy));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
@@ -813,7 +813,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, TransientSettingsTypedInTheDialogAreKeptWit
     EXPECT_EQ(std::stod(shown[3]), 10.0);
     EXPECT_EQ(shown[4], "40");
     EXPECT_EQ(std::stod(shown[5]), 0.05);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTheTypedSteps();
     saveScreenshot(mainFrameWindow, "transient-settings-kept-with-the-model");
 }
@@ -835,7 +835,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, VelocityHeadTickedInTheDialogReachesTheOpen
     for (bool ticked : {false, true}) {
         SCOPED_TRACE(ticked);
         considerVelocityHead = 0;
-        solutionState = 0;
+        analysisSetup.solutionState = 0;
         std::vector<std::string> noticed;
         bool tickedInDialog = false;
         solveWith(
@@ -853,7 +853,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, VelocityHeadTickedInTheDialogReachesTheOpen
             },
             solveSolve, &noticed);
         EXPECT_EQ(tickedInDialog, ticked);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         if (!ticked) {
             EXPECT_TRUE(noticed.empty());
             continue;
@@ -885,7 +885,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
     });
     EXPECT_EQ(headline, "Seepage-Stress Coupled Analysis Options");
     EXPECT_EQ(factor, "1.5");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 21);
     EXPECT_NEAR(list.stepValues[2] - list.stepValues[1], 0.001 * 1.5 * 1.5, 1e-12);
@@ -927,7 +927,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, TheUndrainedBoxOfThePropertyWindowGivesTheS
         type(dialog, fieldIncrementFactor, "1.5");
         click(dialog, itemOk);
     });
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(totalDofCount, 126);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     Node* top = g.node(0, 40);
@@ -959,7 +959,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenu
             }
             click(dialog, itemOk);
         });
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     };
     struct Steps {
         std::vector<double> times, settlements;
@@ -993,10 +993,10 @@ TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationColumnReopenedFromTheFileMenu
         EXPECT_TRUE(typing.typed());
     };
     const std::string copy = folder + "/column-copy.mtr";
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     choose("Open...", path());
     ASSERT_NE(currentViewWindow, nullptr);
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     choose("Save As...", copy);
     ASSERT_TRUE(std::filesystem::exists(copy));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
@@ -1070,7 +1070,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondConsolidationSessionGoesOnFromTheSto
         return out;
     };
     chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(offered, (std::vector<std::string>{"1"}));
     const Kept whole = keptSteps(values);
     ASSERT_EQ(whole.steps.size(), 21u);
@@ -1079,16 +1079,16 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondConsolidationSessionGoesOnFromTheSto
         SCOPED_TRACE(output);
         session = {"10", nullptr, true, 0};
         chooseSolveWith(answer);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(keptSteps(values).steps.size(), 10u);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 9);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 9);
         session = {"21", "11", false, output};
         chooseSolveWith(answer);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(offered, (std::vector<std::string>{"1", "11"}));
-        const StageRunTable& t = stageRunTable;
+        const StageRunTable& t = stageTables.stageRunTable;
         EXPECT_EQ(t.stageRunCount, output == sequentialAppendOutput ? 1 : 2);
         EXPECT_EQ(t.entries[t.stageRunCount - 1].lastStage, 20);
         const Kept both = keptSteps(values);
@@ -1191,7 +1191,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationOfAPlasticSkeletonSettlesToIts
         click(dialog, itemOk);
     });
     EXPECT_TRUE(nonlinearItems);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(analysisSettings.iterationsPerStep, 60);
     EXPECT_EQ(analysisSettings.stiffnessUpdate, 2);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
@@ -1249,7 +1249,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondSessionOfAPlasticConsolidationGoesOn
         return out;
     };
     chooseSolveWith(answer);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const Kept whole = keptSteps(values);
     ASSERT_EQ(whole.steps.size(), 21u);
     ASSERT_FALSE(stresses.empty());
@@ -1261,14 +1261,14 @@ TEST_F(FieldOptionsFromTheSolveMenu, ASecondSessionOfAPlasticConsolidationGoesOn
         session = {"10", nullptr, true, 0};
         std::vector<std::string> noticed;
         chooseSolveWith(answer, solveSolve, &noticed);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 9);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 9);
         session = {"21", "11", false, output};
         chooseSolveWith(answer, solveSolve, &noticed);
         EXPECT_EQ(noticed, std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(offered, (std::vector<std::string>{"1", "11"}));
         const Kept both = keptSteps(values);
         // Stresses are of the order of q, displacements of q H / E.
@@ -1308,7 +1308,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveConsolidatesTheColumnWithTheSte
         },
         solveAutoSolve);
     EXPECT_EQ(opened, seepageStressOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 21);
     Node* top = g.node(0, 40);
@@ -1350,7 +1350,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientHeatStressSteps
         },
         solveAutoSolve);
     EXPECT_EQ(opened, heatStressOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(referenceTemperature, 20.0);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 4);
@@ -1455,7 +1455,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveLeavesAHeldPlasticBarHeatedPast
         solveAutoSolve);
     EXPECT_EQ(opened, heatStressOptions);
     EXPECT_TRUE(incrementsOffered);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 8);
     EXPECT_EQ(incrementFailed, 0);
     EXPECT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
@@ -1484,7 +1484,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheSteadySeepageStressModel
         },
         solveAutoSolve);
     EXPECT_EQ(opened, seepageStressOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> reactions = component(resultReactions, 0);
     ASSERT_FALSE(reactions.empty());
     double sum[2] = {0.0, 0.0};
@@ -1522,7 +1522,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveWithEffectiveStressWeighsTheWet
         },
         solveAutoSolve);
     EXPECT_TRUE(checked);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> reactions = component(resultReactions, 0);
     ASSERT_FALSE(reactions.empty());
     double sum[2] = {0.0, 0.0};
@@ -1557,7 +1557,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveRunsTheTransientSeepageStressSt
         },
         solveAutoSolve);
     EXPECT_EQ(opened, seepageStressOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 3);
     const double times[3] = {0.5, 1.5, 3.5}, push = 10.0 * (h1 - h2) * H;
@@ -1584,12 +1584,12 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
     coupledRun = 1;
     saveModel();
     runSolveCommand();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double elastic = nodeValues(resultNodalValues, g.node(16, 6), 2)[0];
     ASSERT_GT(elastic, 0.0);
     coupledRun = 0;
     // The menu run below is awaited until it has solved.
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
 
     makeSkeletonVonMises(g, 2.0 * std::sqrt(3.0) * baseShear);
     uint16_t opened = 0;
@@ -1604,10 +1604,10 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
         },
         solveAutoSolve);
     EXPECT_EQ(opened, seepageStressOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 5);
     EXPECT_EQ(incrementFailed, 0);
-    EXPECT_EQ(solutionProgressContext.storedIncrementCount, 5);
+    EXPECT_EQ(solverRunStatus.solutionProgressContext.storedIncrementCount, 5);
     EXPECT_NEAR(reachedLoadFactor, 1.0, 1e-12);
     EXPECT_NEAR(nodeValues(resultNodalValues, g.node(16, 6), 2)[0], elastic, 1e-3 * elastic);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
@@ -1631,14 +1631,14 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
     coupledRun = 1;
     saveModel();
     runSolveCommand();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> elastic;
     for (int32_t k = 0; k < 3; ++k) {
         ASSERT_TRUE(selectTransientStep(k));
         elastic.push_back(nodeValues(resultNodalValues, g.node(16, 6), 2)[0]);
     }
     coupledRun = 0;
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
 
     makeSkeletonVonMises(g, 50.0 * std::sqrt(3.0) * baseShear);
     solveWith(
@@ -1651,7 +1651,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledSolveTakesTheSeepageForcesOnAPlastic
             click(dialog, itemOk);
         },
         solveAutoSolve);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
     EXPECT_EQ(incrementFailed, 0);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
@@ -1750,7 +1750,7 @@ TEST_F(FieldOptionsFromTheSolveMenu, CoupledAndConsolidationRunsStoreTheSameBits
                 c.settings(dialog);
                 click(dialog, itemOk);
             }, c.entry);
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             EXPECT_EQ(elementMatricesFormedOnThreads, road == 0);
             EXPECT_EQ(stressesRecoveredOnThreads, road == 0);
             // A result the run left out would come up as a box.

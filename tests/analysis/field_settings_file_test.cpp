@@ -3,8 +3,8 @@
 // byte order, and read back; files from before they were kept leave a new model's.
 #include <gtest/gtest.h>
 
-#include "analysis/coupled_drivers.h"
-#include "analysis/field_time_stepping.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/drivers/field_time_stepping.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"

@@ -5,16 +5,17 @@
 
 #include "tests/support/running_frame.h"
 
-#include "attributes/assignment_panels.h"
-#include "attributes/property_relation_editor.h"
-#include "attributes/element_types.h"
-#include "attributes/local_axis_sets.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/property_relation_editor.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/local_axis_sets.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
-#include "shell/view_windows.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -40,7 +41,7 @@ protected:
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     void chooseWithTypedPath(const char* item, const std::string& file) {
@@ -57,7 +58,7 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesAHeatModel) {
     edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, 50.0));
     edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (Node* n : g.at) {
         if (!n) continue;
         EXPECT_NEAR(value(n), 50.0 - 20.0 * n->coordinates[0], 1e-9);
@@ -69,7 +70,7 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesAHeatModel) {
 TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
     Grid g = transientSeepageStrip();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 3);
     ASSERT_TRUE(selectTransientStep(2));
     for (Node* n : g.at) {
@@ -99,7 +100,7 @@ TEST_F(FieldSolveMenu, AVolumeModelUnderAWaterTableSurfaceStartsFromItsHeight) {
     table->fieldSetB = appendFieldConditionSet(1, seepageWaterTable, 0.0);
     chooseSolve();
     verticalAxis = savedAxis;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[transientStepList].count, 2);
     for (int32_t step = 0; step < 2; ++step) {
         ASSERT_TRUE(selectTransientStep(step));
@@ -127,13 +128,13 @@ TEST_F(FieldSolveMenu, ImportedPorePressuresOfTheWrongCountStopTheSolveUntilThey
         for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Miss matching imported porepressure data")), 1);
     }
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     freeWaterTableData();
     WaterTableDefinition& w = waterTableRecord(waterTableImported, elements * 8, elements);
     for (int32_t e = 0; e < elements; ++e) w.points[0][e] = 0.0, w.points[1][e] = i;
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double oedometric = columnModulus * (1 - columnPoisson) / ((1 + columnPoisson) * (1 - 2 * columnPoisson));
     EXPECT_NEAR(nodeValues(resultNodalValues, g.node(2, 8), 2)[1], -(q + gammaW * i / 2) / oedometric, 1e-9);
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("imported-pore-pressures-solved.png").c_str()));
@@ -157,9 +158,9 @@ TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
     saveModel();
     chooseWithTypedPath("Open...", path());
     ASSERT_NE(currentViewWindow, nullptr);
-    EXPECT_EQ(fieldConditionTables[0].count, 2);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
     const std::string copy = folder + "/heat-copy.mtr";
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     chooseWithTypedPath("Save As...", copy);
     ASSERT_TRUE(std::filesystem::exists(copy));
     {
@@ -168,22 +169,22 @@ TEST_F(FieldSolveMenu, AHeatModelSavedAsAndReopenedSolvesWithItsConditions) {
         pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
         EXPECT_FALSE(none.answered());
     }
-    EXPECT_EQ(fieldConditionTables[0].count, 0);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 0);
     chooseWithTypedPath("Open...", copy);
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(fieldConditionTables[0].count, 2);
-    EXPECT_STREQ(fieldConditionTables[0].sets[0]->name, "Hot side");
-    EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Cold side");
-    ASSERT_EQ(localAxisSetCount, 1);
-    EXPECT_STREQ(localAxisSetTable[0]->name, "Along the strip");
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+    EXPECT_STREQ(attributeSetTables.fieldConditionTables[0].sets[0]->name, "Hot side");
+    EXPECT_STREQ(attributeSetTables.fieldConditionTables[0].sets[1]->name, "Cold side");
+    ASSERT_EQ(attributeSetTables.localAxisSetCount, 1);
+    EXPECT_STREQ(attributeSetTables.localAxisSetTable[0]->name, "Along the strip");
     enableMenusForModel(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(modelTables.nodeCount, 15);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* n = modelTables.nodeTable[i];
@@ -236,7 +237,7 @@ TEST_F(FieldSolveMenu, ACheckedNonlinearityMakesTheConductivityFollowTheTemperat
     EXPECT_EQ(set->drainageFlag, 1);
     saveScreenshot(elementPropertyWindow, "property-window-nonlinear-conductivity");
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (Node* n : g.at) {
         if (!n) continue;
         double theta = 171.0 - 160.0 * n->coordinates[0] / 2.0;
@@ -308,7 +309,7 @@ TEST_F(FieldSolveMenu, DryValuesTypedOnTheDryPageHeatTheSoilAboveTheWater) {
     EXPECT_EQ(text(expansionEdit), "1.2e-05");
     EXPECT_EQ(text(modulusEdit), "200000");
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (auto [g, alpha, y0] : {std::tuple{&below, wet, 0.0}, std::tuple{&above, dry, 2.0}})
         for (Node* n : g->at) {
             if (!n) continue;

@@ -4,9 +4,9 @@
 
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/line_elements.h"
-#include "attributes/load_combinations.h"
-#include "attributes/property_kinds.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/property_kinds.h"
 #include "model/element_type_codes.h"
 
 class FrameModel : public SolvedModel {
@@ -50,7 +50,7 @@ protected:
         (*b)->boundarySet = support(2);
         load(loadUniform, loadDirectionY, -w, loadObjectCurves, {*beam});
         pointLoad(-P, 0.5, loadObjectCurves, *beam);
-        loadCombinationsOn = 1;
+        attributeSetTables.loadCombinationsOn = 1;
         for (int c = 0; c < 2; ++c) {
             LoadCombination* combination = addLoadCombination();
             ASSERT_NE(combination, nullptr);

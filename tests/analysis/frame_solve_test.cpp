@@ -10,11 +10,11 @@
 #include "tests/support/user_input.h"
 
 
-#include "analysis/dynamic_settings.h"
-#include "analysis/solver_status.h"
-#include "attributes/property_values.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/property_values.h"
 #include "model/element_type_codes.h"
-#include "attributes/dynamic_motion_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 
@@ -56,7 +56,7 @@ TEST_F(FrameSolve, SimplySupportedBeamUnderUniformLoadMatchesTheClosedForms) {
     b->boundarySet = support(2);
     load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[1], -5 * w * L * L * L * L / (384 * E * I), 1e-10);
     EXPECT_NEAR(reaction(a)[1], w * L / 2, near(w * L));
     EXPECT_NEAR(reaction(b)[1], w * L / 2, near(w * L));
@@ -75,7 +75,7 @@ TEST_F(FrameSolve, MidSpanPointLoadGivesQuarterSpanMomentAndItsDeflection) {
     b->boundarySet = support(2);
     pointLoad(-P, 0.5, loadObjectCurves, beam);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(nodeValues(resultNodalValues, m, 3)[1], -P * L * L * L / (48 * E * I), 1e-10);
     EXPECT_NEAR(ends(memberOf(beam, 0))[8], P * L / 4, near(P * L));
     // The load lands on the second member at its start: its fixed-end forces carry it.
@@ -93,7 +93,7 @@ TEST_F(FrameSolve, PointLoadInsideOneMemberEntersAsFixedEndForces) {
     b->boundarySet = support(2);
     pointLoad(-P, 0.5, loadObjectLineElements, memberOf(beam));
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(fixedEndForcesOf(0)[1], P / 2, near(P));
     EXPECT_NEAR(fixedEndForcesOf(0)[2], P * L / 8, near(P * L));
     EXPECT_NEAR(fixedEndForcesOf(0)[8], -P * L / 8, near(P * L));
@@ -115,7 +115,7 @@ TEST_F(FrameSolve, ProppedCantileverUnderUniformAndPointLoads) {
         if (point) pointLoad(-P, 0.5, loadObjectCurves, beam);
         else load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         if (point) {
             EXPECT_NEAR(reaction(a)[2], 3 * P * L / 16, near(P * L));
             EXPECT_NEAR(reaction(b)[1], 5 * P / 16, near(P));
@@ -135,7 +135,7 @@ TEST_F(FrameSolve, ContinuousBeamMiddleMomentFollowsTheThreeMomentEquation) {
     b->boundarySet = c->boundarySet = support(2);
     load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double MB = w * (L1 * L1 * L1 + L2 * L2 * L2) / (8 * (L1 + L2));   // hogging
     EXPECT_NEAR(ends(memberOf(beam, 0))[8], -MB, near(MB));
     double RA = w * L1 / 2 - MB / L1, RC = w * L2 / 2 - MB / L2;
@@ -156,7 +156,7 @@ TEST_F(FrameSolve, PortalFrameEndMomentsFollowSlopeDeflection) {
     a->boundarySet = d->boundarySet = support(7);
     load(loadNodalForce, loadDirectionX, H, loadObjectNodes, {b});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // Unknowns theta B, theta C, sway; rows: joint B, joint C, storey shear.
     double kc = 2 * EI / h, kb = 2 * EI / span, s = 3.0 / h;
     double K[3][4] = {{2 * kc + 2 * kb, kb, kc * s, 0.0},
@@ -214,7 +214,7 @@ TEST_F(FrameSolve, PrattTrussMemberForcesMatchTheMethodOfJoints) {
         low[4]->boundarySet = support(2);
         for (int i = 0; i < 3; ++i) load(loadNodalForce, loadDirectionY, -P[i], loadObjectNodes, {low[i + 1]});
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
         // The method of joints: at every joint the bar forces (tension positive) and the
         // reactions balance the loads; 16 equations, 13 bars and 3 reactions.
@@ -259,10 +259,10 @@ TEST_F(FrameSolve, QuickRunAndSolveCommandGiveTheSameEndForces) {
     Curve* frame = pitchedFrame(a, c);
     load(loadLinear, loadDirectionX, 1.0, loadObjectCurves, {frame})->values[1] = 3.0;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> command(memberEndForcesOf(0), memberEndForcesOf(0) + 24);
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int k = 0; k < 24; ++k) EXPECT_DOUBLE_EQ(memberEndForcesOf(0)[k], command[k]) << k;
     // Equilibrium: reactions balance the applied loads.
     double Lm = std::hypot(L, 1.0);
@@ -276,15 +276,15 @@ TEST_F(FrameSolve, AReusedFactorisationGivesIdenticalEndForces) {
     Node *a, *c;
     pitchedFrame(a, c);
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(reuseDecomposedMatrix, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(solveState.reuseDecomposedMatrix, 1);
     std::vector<double> first(memberEndForcesOf(0), memberEndForcesOf(0) + 24);
     std::fill(memberEndForcesOf(0), memberEndForcesOf(0) + 24, 0.0);
-    uint8_t silent = silentSolveFlag;
-    silentSolveFlag = 1;
+    uint8_t silent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 1;
     runSolveCommand();
-    silentSolveFlag = silent;
-    ASSERT_EQ(solutionState, statusSolved);
+    solveState.silentSolveFlag = silent;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int k = 0; k < 24; ++k) EXPECT_EQ(memberEndForcesOf(0)[k], first[k]) << k;
 }
 
@@ -320,7 +320,7 @@ TEST_F(FrameSolve, PartialLoadsOnAClampedMemberGiveTheFixedEndForces) {
         set->values[1] = -r.values[1], set->values[2] = r.values[2], set->values[3] = r.values[3];
         set->locationMode = r.locationMode;
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(reaction(a)[1], r.RA, near(w * L));
         EXPECT_NEAR(reaction(a)[2], r.MA, near(w * L * L));
         EXPECT_NEAR(reaction(b)[1], r.RB, near(w * L));
@@ -356,7 +356,7 @@ TEST_F(FrameSolve, EveryStepOfATimeHistoryCarriesTheStaticMemberLoad) {
         n->dynamicMotionSet = mass;
     }
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& steps = resultArea.resultStepCatalogue[dynamicStepList];
     ASSERT_GE(steps.count, 2);
     for (int32_t k = 0; k < steps.count; ++k) {
@@ -380,7 +380,7 @@ TEST_F(FrameSolve, AModelWithoutSupportsIsNotSolved) {
     Curve* beam = members({a, b}, section(E, A, I));
     load(loadUniform, loadDirectionY, -1.0, loadObjectCurves, {beam});
     solveLineElementModel();
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
 }
 
 // A thermal load of dT on a member's curve: held at both ends it carries -E A alpha dT
@@ -409,7 +409,7 @@ TEST_F(FrameSolve, AUniformRiseOnAMemberIsHeldByMinusEAAlphaDeltaTOrLengthensIt)
         b->boundarySet = c.bothEnds ? support(c.fixedMask) : c.type == elementTruss2d ? support(2) : nullptr;
         load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const double* f = ends(memberOf(bar));
         double axial = c.bothEnds ? held : 0.0;
         EXPECT_NEAR(f[6], axial, 1e-10);
@@ -479,7 +479,7 @@ TEST_F(FrameSolve, AJointAtACantileversTipAddsItsSpringsAlongTheMemberInSeries) 
         foot->boundarySet = support(7);
         load(loadNodalForce, c.direction, P, loadObjectNodes, {loaded});
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(nodeValues(resultNodalValues, loaded, 3)[c.component], c.expected, 1e-10);
         EXPECT_NEAR(nodeValues(resultNodalValues, loaded, 3)[1 - c.component], 0.0, 1e-10);
     }

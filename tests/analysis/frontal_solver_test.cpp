@@ -3,15 +3,15 @@
 // budget while the front does.
 #include <gtest/gtest.h>
 
-#include "analysis/equation_model.h"
-#include "analysis/frontal_solver.h"
-#include "analysis/linear_static_driver.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_status_window.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/drivers/linear_static_driver.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
@@ -38,8 +38,8 @@ protected:
         resetRun();
     }
     static void resetRun() {
-        silentSolveFlag = reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
-        multiLoadCaseCount = 0;
+        solveState.silentSolveFlag = solveState.reuseDecomposedMatrix = solveState.saveDecomposedMatrix = solveState.quietSolve = 0;
+        solveState.multiLoadCaseCount = 0;
         freeSparseSolverIndexArrays();
         closeSolverScratchFiles();
     }
@@ -52,7 +52,7 @@ protected:
 int16_t solveFrontal(TestSystem& system, const std::vector<double>& loads) {
     system.install();
     allocateLoadAndSolutionVectors();
-    std::copy(loads.begin(), loads.end(), loadVector);
+    std::copy(loads.begin(), loads.end(), solveState.loadVector);
     applyPrescribedDisplacements(1.0);
     return solveByFrontal(1);
 }
@@ -138,18 +138,18 @@ TEST_F(FrontalSolver, ElementOrderChangesTheFrontButNotTheSolution) {
     std::vector<double> loads = gridLoads(forward);
     std::vector<double> reference = forward.denseSolution(loads);
     ASSERT_EQ(solveFrontal(forward, loads), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, reference), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, reference), 1e-10);
     int32_t forwardWidth = frontWidth;
     int64_t forwardBytes = getDecomposedMatrixFileBytes();
 
     TestSystem backward = reversedOrder(forward);
     ASSERT_EQ(solveFrontal(backward, loads), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, reference), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, reference), 1e-10);
     EXPECT_EQ(frontWidth, forwardWidth);
 
     TestSystem interleaved = interleavedOrder(forward);
     ASSERT_EQ(solveFrontal(interleaved, loads), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, reference), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, reference), 1e-10);
     EXPECT_GT(frontWidth, forwardWidth);
     EXPECT_GT(getDecomposedMatrixFileBytes(), forwardBytes);
     // The file holds one row of the front per DOF position, behind the stamp and header.
@@ -221,14 +221,14 @@ TEST_F(FrontalSolver, PivotTestsAndStopEndTheSolve) {
         s.addElement({0, 1}, 1, 1, {c.stiffness, 0.0, 0.0, 1.0});
         ReportRecorder reports;
         reports.stopAtPoll(c.stopAt);
-        failedDofPosition = -1;
+        solverRunStatus.failedDofPosition = -1;
         EXPECT_EQ(solveFrontal(s, {1.0, 2.0}), c.status);
         if (c.status == statusIllConditioned) {
-            EXPECT_EQ(failedDofPosition, 0);
-            EXPECT_EQ(failedPivotValue, c.stiffness);
+            EXPECT_EQ(solverRunStatus.failedDofPosition, 0);
+            EXPECT_EQ(solverRunStatus.failedPivotValue, c.stiffness);
         } else if (c.status == statusSolved) {
-            EXPECT_NEAR(loadVector[0] * c.stiffness, 1.0, 1e-12);
-            EXPECT_NEAR(loadVector[1], 2.0, 1e-12);
+            EXPECT_NEAR(solveState.loadVector[0] * c.stiffness, 1.0, 1e-12);
+            EXPECT_NEAR(solveState.loadVector[1], 2.0, 1e-12);
         }
     }
 }
@@ -252,9 +252,9 @@ TEST_F(FrontalSolver, ReusedRowsSolveANewLoadOnlyForTheRunThatWroteThem) {
     std::vector<double> second = gridLoads(grid);
     for (double& v : second) v *= -0.5;
     second[grid.firstPosition(7)] = 9.0;
-    reuseDecomposedMatrix = 1;
+    solveState.reuseDecomposedMatrix = 1;
     ASSERT_EQ(solveFrontal(grid, second), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, grid.denseSolution(second)), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, grid.denseSolution(second)), 1e-10);
 
     // Rows of another element order, numbering or set of restraints are refused.
     struct Case {
@@ -270,13 +270,13 @@ TEST_F(FrontalSolver, ReusedRowsSolveANewLoadOnlyForTheRunThatWroteThem) {
         EXPECT_EQ(solveFrontal(c.system, second), statusMatrixFilesMissing);
     }
     // A run stopped half way leaves no reusable rows behind.
-    reuseDecomposedMatrix = 0;
+    solveState.reuseDecomposedMatrix = 0;
     {
         ReportRecorder reports;
         reports.stopAtPoll(3);
         ASSERT_EQ(solveFrontal(grid, second), statusStopped);
     }
-    reuseDecomposedMatrix = 1;
+    solveState.reuseDecomposedMatrix = 1;
     EXPECT_EQ(solveFrontal(grid, second), statusMatrixFilesMissing);
 }
 
@@ -286,14 +286,14 @@ TEST_F(FrontalSolver, EveryLoadCaseIsReducedAndSubstituted) {
     for (double& v : loads[1]) v *= 3.0;
     loads[2][grid.firstPosition(6) + 1] = 20.0;
     grid.install();
-    multiLoadCaseCount = 3;
+    solveState.multiLoadCaseCount = 3;
     allocateLoadAndSolutionVectors();
-    for (int c = 0; c < 3; ++c) std::copy(loads[c].begin(), loads[c].end(), loadCaseVectors[c]);
+    for (int c = 0; c < 3; ++c) std::copy(loads[c].begin(), loads[c].end(), solveState.loadCaseVectors[c]);
     applyPrescribedDisplacements(1.0);
     ASSERT_EQ(solveByFrontal(1), statusSolved);
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_LT(relativeDifference(loadCaseVectors[c], grid.denseSolution(loads[c])), 1e-10);
+        EXPECT_LT(relativeDifference(solveState.loadCaseVectors[c], grid.denseSolution(loads[c])), 1e-10);
     }
 }
 
@@ -333,9 +333,9 @@ BudgetOutcome solveUnderBudget(TestSystem& system, const std::vector<double>& lo
         reports.answerQuestions(true);
         system.install();
         allocateLoadAndSolutionVectors();
-        std::copy(loads.begin(), loads.end(), loadVector);
+        std::copy(loads.begin(), loads.end(), solveState.loadVector);
         applyPrescribedDisplacements(1.0);
-        solverKind = solverSkyline;
+        analysisSetup.solverKind = solverSkyline;
         // Blocks above 64 kB are mapped afresh, so that the budget counts them.
         mallopt(M_MMAP_THRESHOLD, 64 * 1024);
         malloc_trim(0);
@@ -343,8 +343,8 @@ BudgetOutcome solveUnderBudget(TestSystem& system, const std::vector<double>& lo
         limit.rlim_cur = limit.rlim_max = (rlim_t)(virtualMemoryBytes() + budget);
         setrlimit(RLIMIT_AS, &limit);
         outcome.status = runEquationSolver(1);
-        outcome.solverKindAfter = solverKind;
-        outcome.difference = reference.empty() ? 0.0 : relativeDifference(loadVector, reference);
+        outcome.solverKindAfter = analysisSetup.solverKind;
+        outcome.difference = reference.empty() ? 0.0 : relativeDifference(solveState.loadVector, reference);
         std::vector<std::string> asked = reports.texts(RecordedReport::question);
         outcome.questionCount = (int32_t)asked.size();
         for (size_t q = 0; q < asked.size() && q < 2; ++q)
@@ -420,11 +420,11 @@ TEST_F(FrontalSolver, ProfileBeyondTheMemoryBudgetIsSolvedByTheFrontalSolver) {
     // Without the budget the same chain is solved, as the skyline solver solves it.
     chain.install();
     allocateLoadAndSolutionVectors();
-    std::copy(ones.begin(), ones.end(), loadVector);
+    std::copy(ones.begin(), ones.end(), solveState.loadVector);
     ASSERT_EQ(solveBySkyline(1), statusSolved);
-    std::vector<double> skyline(loadVector, loadVector + systemVectorLength);
+    std::vector<double> skyline(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
     ASSERT_EQ(solveFrontal(chain, ones), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, skyline), 1e-10);
+    EXPECT_LT(relativeDifference(solveState.loadVector, skyline), 1e-10);
 }
 
 }  // namespace

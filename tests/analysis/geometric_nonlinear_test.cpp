@@ -2,11 +2,11 @@
 // and the large-displacement static road against the elastica of a tip-loaded cantilever.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/large_displacement_points.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/constitutive/large_displacement_points.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_templates.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -146,7 +146,7 @@ TEST_F(GeometricNonlinear, TipLoadedCantileverFollowsTheElastica) {
         QuadraticMesh beam = cantilever(c.k);
         ReportRecorder recorder;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
         std::vector<double> u = nodeValues(resultNodalValues, tip(beam), 2);
         std::printf("elastica PL^2/EI = %g: tip %.4f L down, %.4f L inwards (%.4f, %.4f)\n", c.k, -u[1] / L, -u[0] / L,
@@ -184,7 +184,7 @@ TEST_F(GeometricNonlinearSolveMenu, CantileverSolvedFromTheMenuStoresEachIncreme
     pumpProgramFor(200);
     setModalDialogObserver(nullptr);
     EXPECT_EQ(optionsSeen, elastoPlasticOptions);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const RecordedBox& box : boxes.boxes())
         EXPECT_EQ(box.text.find("exceeds the resisting capacity"), std::string::npos) << box.text;
     const ResultStepList& steps = resultArea.resultStepCatalogue[nonlinearStepList];

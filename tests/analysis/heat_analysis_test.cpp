@@ -2,9 +2,10 @@
 // stored results, against closed-form temperatures and fluxes.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/field_elements.h"
-#include "attributes/element_types.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/field_elements.h"
+#include "attributes/records/element_types.h"
+#include "model/model_file_layout.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -30,7 +31,7 @@ TEST_F(HeatAnalysis, PlaneWallIsLinearWithUniformFlux) {
         edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T1), per);
         edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, T2), per);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (Node* n : g.at) {
             if (!n) continue;
             EXPECT_NEAR(value(n), T1 + (T2 - T1) * n->coordinates[0] / L, 1e-10);
@@ -74,7 +75,7 @@ TEST_F(HeatAnalysis, AWallOfQuadrilateralsAndTrianglesCarriesTheUniformFluxInEac
         edgeWith({low[0], high[0]}, appendFieldConditionSet(0, heatTemperature, T1));
         edgeWith({low[3], high[3]}, appendFieldConditionSet(0, heatTemperature, T2));
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (Node* n : low) EXPECT_NEAR(value(n), T1 + (T2 - T1) * n->coordinates[0] / L, 1e-10);
         std::vector<double> qx = component(resultFluxes, 0), qy = component(resultFluxes, 1);
         ASSERT_EQ(qx.size(), (size_t)(4 + 4 + 3 + 3));
@@ -92,7 +93,7 @@ TEST_F(HeatAnalysis, OnlyTheBlocksTheOutputItemsAskForAreWritten) {
     modelFileState.analysisOptionFlags[outputFieldGradientNorm] = 0;
     modelFileState.analysisOptionFlags[outputFieldFluxDirection] = 0;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_FALSE(component(resultGradients, 0).empty());
     EXPECT_TRUE(component(resultGradientNorm, 0).empty());
     EXPECT_FALSE(component(resultFluxes, 0).empty());
@@ -108,7 +109,7 @@ TEST_F(HeatAnalysis, CylinderWallFollowsTheLogarithm) {
     edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T1), 3);
     edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, T2), 3);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (Node* n : g.at) {
         if (!n) continue;
         double r = n->coordinates[0];
@@ -134,7 +135,7 @@ TEST_F(HeatAnalysis, FinWithInsulatedTipFollowsTheHyperbolicCosine) {
     edgeWith(g.side(0), air);
     edgeWith(g.side(2), air);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double m = std::sqrt(2.0 * h / (k * t));
     for (Node* n : g.side(0)) {
         double x = n->coordinates[0];
@@ -153,7 +154,7 @@ TEST_F(HeatAnalysis, BodyUnderConvectionOnlyStaysAtTheAmbientTemperature) {
         FieldConditionSet* air = appendFieldConditionSet(0, heatConvection, 4.0, Ta);
         for (int side = 0; side < 4; ++side) edgeWith(g.side(side), air, nodes == 8 ? 3 : 2);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (Node* n : g.at) {
             if (!n) continue;
             EXPECT_NEAR(value(n), Ta, 1e-9);
@@ -178,7 +179,7 @@ TEST_F(HeatAnalysis, WallUnderConvectionOnOneFaceFollowsTheSeriesResistance) {
         edgeWith(g.side(3), appendFieldConditionSet(0, heatTemperature, T0), per);
         edgeWith(g.side(1), appendFieldConditionSet(0, heatConvection, h, Ta), per);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const double q = (T0 - Ta) / (L / conductivity + 1.0 / h);
         // The element rules carry seven-digit abscissae: 1e-6 of T0, far below the
         // tenths a side loaded at its ends only is off by.
@@ -236,7 +237,7 @@ TEST_F(HeatAnalysis, LongBarHeatedAtItsEndFollowsTheErrorFunction) {
     timeStepCount = 201;
     outputStepInterval = 40;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_GE(list.count, 6);
     // Step 0, the initial state at time 0, is stored whole like every later one.
@@ -345,7 +346,7 @@ TEST_F(HeatAnalysis, ATemperatureDependentConductivityGivesTheKirchhoffProfile) 
                 if (n) nodes.push_back(n);
         }
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (Node* n : nodes) {
             double x = n->coordinates[0];
             double expected = c.nonlinear ? exact(x) : T1 + (T2 - T1) * x / L;
@@ -374,7 +375,7 @@ TEST_F(HeatAnalysis, ANonlinearHeatStepOutOfPassesIsReportedNotAcceptedSilently)
         edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, 10.0));
         ReportRecorder recorder;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         bool reported = recorder.logText().find("Heat iterations did not converge") != std::string::npos;
         EXPECT_EQ(reported, limit == 2);
     }
@@ -405,7 +406,7 @@ TEST_F(HeatAnalysis, ASpecificHeatFollowingTheTemperatureSlowsAHeatedBody) {
         timeStepCount = 201;
         outputStepInterval = 50;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         ASSERT_GE(list.count, 4);
         for (int32_t k = 1; k < list.count; ++k) {
@@ -429,7 +430,7 @@ TEST_F(HeatAnalysis, TransientRunWithoutStepsIsRefused) {
     timeStepCount = 0;
     ReportRecorder recorder;
     solve();
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     std::vector<std::string> notices = recorder.notices();
     EXPECT_NE(std::find(notices.begin(), notices.end(), "Number of transient steps should be greater than 1."),
               notices.end());
@@ -472,7 +473,7 @@ TEST_F(VolumeHeat, WallBetweenTwoFacesIsLinear) {
     endFace(0, appendFieldConditionSet(0, heatTemperature, 60.0));
     endFace(n, appendFieldConditionSet(0, heatTemperature, 20.0));
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (Node* p : nodes) EXPECT_NEAR(value(p), 60.0 - 40.0 * p->coordinates[0] / L, 1e-9);
     for (double q : component(resultFluxes, 0)) EXPECT_NEAR(q, conductivity * 40.0 / L, 1e-9);
 }
@@ -485,7 +486,7 @@ TEST_F(VolumeHeat, ConvectionOnAFaceBringsTheWallToTheSeriesTemperature) {
     endFace(0, appendFieldConditionSet(0, heatTemperature, T0));
     endFace(n, appendFieldConditionSet(0, heatConvection, h, Ta));
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double q = (T0 - Ta) / (L / conductivity + 1.0 / h);
     for (Node* p : nodes) EXPECT_NEAR(value(p), T0 - q * p->coordinates[0] / conductivity, 1e-9);
 }

@@ -5,8 +5,8 @@
 // host's nodes together -F x.
 #include <gtest/gtest.h>
 
-#include "analysis/bar_anchor_elements.h"
-#include "analysis/destroyed_elements.h"
+#include "analysis/elements/bar_anchor_elements.h"
+#include "analysis/elements/destroyed_elements.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "tests/analysis/element_test_support.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/integration_points.h"
+#include "analysis/elements/integration_points.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

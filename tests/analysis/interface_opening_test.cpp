@@ -11,17 +11,17 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
-#include "analysis/dynamic_analysis_options.h"
-#include "analysis/equation_model.h"
-#include "analysis/interface_elements.h"
-#include "analysis/library_element.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
-#include "analysis/solver_status.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/element_matrices.h"
-#include "analysis/embedded_members.h"
-#include "analysis/skyline_solver.h"
+#include "analysis/options/dynamic_analysis_options.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/elements/interface_elements.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/solvers/skyline_solver.h"
 #include "tests/support/report_recorder.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -195,7 +195,7 @@ TEST_F(InterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTheRest
         buildHeldBlock(c.P, c.model, c.strength);
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(lift(), c.lift, 1e-7 * std::fabs(c.lift));
         // Both anchors shortened by the lift: each carries ka v.
         ASSERT_TRUE(readAnchorForces());
@@ -260,7 +260,7 @@ TEST_F(InterfaceOpening, ABlockPulledOffANoTensionInterfaceLeavesItAndAPushedOne
         ReportRecorder reports;
         solve(c.solver);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         // The interface opens at the end of the first step whose stress P (1 - cos w t) / L
         // passes the strength: a pull on a strength of 0 after the first step, on 0.99 P/L
         // after step 50 of 200 (a quarter period).
@@ -284,10 +284,10 @@ TEST_F(InterfaceOpening, AnOpeningInterfaceReleasesNearlyAllItsForcesAndAClosing
     // The feet lifted by 1e-3, the top by 2e-3: an opening of 1e-3, stress 10 * 0.1 = 1.
     // Moved back by h / L of the lift, the faces keep no shear strain, so the interface's
     // force is its normal force alone.
-    std::vector<double> u(systemVectorLength, 0.0), release(systemVectorLength, 1.0);
+    std::vector<double> u(solveState.systemVectorLength, 0.0), release(solveState.systemVectorLength, 1.0);
     for (Node* n : {foot[0], foot[1], top[0], top[1]}) {
-        u[nodeFirstDofPositions[n->index]] = -gap * 1e-3;
-        u[nodeFirstDofPositions[n->index] + 1] = n == top[0] || n == top[1] ? 2e-3 : 1e-3;
+        u[solveState.nodeFirstDofPositions[n->index]] = -gap * 1e-3;
+        u[solveState.nodeFirstDofPositions[n->index] + 1] = n == top[0] || n == top[1] ? 2e-3 : 1e-3;
     }
     LibraryElement* layer = nullptr;
     int32_t layerIndex = -1;
@@ -302,8 +302,8 @@ TEST_F(InterfaceOpening, AnOpeningInterfaceReleasesNearlyAllItsForcesAndAClosing
     // face; the held nodes have no equations and get nothing.
     for (Node* n : {held[0], held[1], foot[0], foot[1], top[0], top[1]}) {
         bool onFoot = n == foot[0] || n == foot[1];
-        EXPECT_NEAR(release[nodeFirstDofPositions[n->index] + 1], onFoot ? 0.9995 * stiffness * 1e-3 / 2 : 0.0, 1e-9);
-        EXPECT_NEAR(release[nodeFirstDofPositions[n->index]], 0.0, 1e-9);
+        EXPECT_NEAR(release[solveState.nodeFirstDofPositions[n->index] + 1], onFoot ? 0.9995 * stiffness * 1e-3 / 2 : 0.0, 1e-9);
+        EXPECT_NEAR(release[solveState.nodeFirstDofPositions[n->index]], 0.0, 1e-9);
     }
     // Unchanged, nothing flips; pressed together, it closes and releases nothing.
     EXPECT_FALSE(updateInterfaceOpenings(u.data(), release.data()));
@@ -355,11 +355,11 @@ TEST_F(InterfaceOpeningMenu, ABlockPulledPastTheInterfaceStrengthLeavesItFromThe
         clickDialogButton(getDialogItem(dialog, itemOk));
     };
     AnsweredMessageBoxes boxes(answerYes);
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-    for (int turn = 0; turn < 200 && solutionState != statusSolved; ++turn) pumpOneMessage();
+    for (int turn = 0; turn < 200 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const auto& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     // The top nodes of the opened model: the nodes at y = 1.
     top[0] = top[1] = nullptr;
@@ -381,13 +381,13 @@ TEST_F(StaticInterfaceMenu, ABlockPulledPastItsInterfaceStrengthHangsOnItsAnchor
     openSavedModelInView();
     {
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 200 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 200 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const auto& box : boxes.boxes())
             EXPECT_EQ(box.text, "Processing completed successfully.") << "unexpected box";
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // The top nodes of the opened model: the two free nodes at y = 1.
     int found = 0;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)

@@ -8,8 +8,8 @@
 #include "tests/analysis/solution_window_presser.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/solver_status.h"
-#include "analysis/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/solvers/solution_storage.h"
 #include "geometry/vector_math.h"
 
 #include <cmath>
@@ -79,7 +79,7 @@ TEST_F(LinearStatic, DistortedPlanePatchCarriesConstantStressExactly) {
         p.corner[0]->boundarySet = support(3);
         p.corner[1]->boundarySet = support(2);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
         double strain[3];
         planeStrains(type, E, nu, stress, strain);
@@ -110,7 +110,7 @@ TEST_F(LinearStatic, DistortedAxisymmetricPatchCarriesConstantStressExactly) {
     patch.corner[0]->boundarySet = patch.corner[1]->boundarySet = bottom;
     patch.corner[2]->boundarySet = patch.corner[3]->boundarySet = top;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     // u_r = a r, u_z = b z: equal radial and hoop stresses p, axial stress from both.
     double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
@@ -161,7 +161,7 @@ TEST_F(LinearStatic, DistortedSolidPatchCarriesConstantStressExactly) {
     c[1]->boundarySet = support(6);
     c[3]->boundarySet = support(4);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     const double stress[6] = {sx, sy, sz, txy, 0, 0};
     for (int k = 0; k < 6; ++k) {
@@ -190,7 +190,7 @@ TEST_F(LinearStatic, QuadraticCantileverBendsAsABeamWithShear) {
     // The end load as a uniform shear over the tip cross-section.
     load(loadUniform, loadDirectionY, -P / h, loadObjectCurves, {edge(beam.column(40), 3)});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     // Timoshenko beam: bending plus shear deflection with the rectangle's factor 5/6.
     double I = t * h * h * h / 12, G = E / (2 * (1 + nu)), A = t * h;
@@ -218,7 +218,7 @@ TEST_F(LinearStatic, ThickCylinderUnderInternalPressureFollowsLame) {
     // The pressure pushes the bore outwards: against the outward normal of the mesh.
     load(loadUniform, loadNormalToCurve, -p, loadObjectCurves, {edge(ring.column(0), 3)});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     double A = p * a * a / (b * b - a * a), B = p * a * a * b * b / (b * b - a * a);
     std::vector<double> radial = component(resultStresses, 0), hoop = component(resultStresses, 3);
@@ -320,7 +320,7 @@ TEST_F(Equilibrium, ReactionsBalanceTheLoadsAndGravityTotalsTheWeight) {
         load(loadNodalForce, loadDirectionX, fx, loadObjectNodes, {loaded});
         load(loadNodalForce, loadDirectionY, fy, loadObjectNodes, {loaded});
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
         // Axisymmetric nodal forces are given per unit length of the ring; radial forces
         // on a ring balance themselves, so only the axial direction is summed there.
@@ -343,7 +343,7 @@ TEST_F(Equilibrium, SkylineAndSparseSolversGiveTheSameResults) {
     std::vector<std::vector<double>> results[2];
     for (int32_t kind : {solverSkyline, solverSparse}) {
         solve(kind);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         auto& r = results[kind == solverSkyline ? 0 : 1];
         r.push_back(component(resultNodalValues, 0));
         for (int c = 0; c < 6; ++c) r.push_back(component(resultStresses, c));
@@ -381,16 +381,16 @@ TEST_F(LinearStatic, LoadCombinationsAreStoredAndReadBackStepByStep) {
         second->loadSetUsed[s] = 1;
         second->loadSetFactors[s] = factors[1][s / 2];
     }
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     // The model file read anew holds both steps behind the model.
     clearModelTables();
     for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     ASSERT_TRUE(readModelFile(path().c_str()));
-    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
     const ResultStepList& steps = resultArea.resultStepCatalogue[combinationStepList];
     ASSERT_EQ(steps.count, 2);
     EXPECT_LT(steps.offsets[0], steps.offsets[1]);
@@ -429,7 +429,7 @@ TEST_F(LinearStatic, FreeThermalExpansionLeavesNoStress) {
         p.corner[0]->boundarySet = support(3);
         p.corner[1]->boundarySet = support(2);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double free = c.strainPerDegree * alpha * change;
         for (int k = 0; k < 2; ++k)
             for (double v : component(resultStrains, k)) EXPECT_NEAR(v, free, 1e-6 * free);
@@ -448,11 +448,11 @@ TEST_F(LinearStatic, AnIllConditionedModelIsNotSolvedAndStoresNothing) {
     load(loadUniform, loadDirectionX, 5.0, loadObjectCurves, {p.sides[1]});
     AnsweredMessageBoxes boxes;
     solve();   // nothing holds the patch
-    EXPECT_EQ(solutionState, statusIllConditioned);
+    EXPECT_EQ(analysisSetup.solutionState, statusIllConditioned);
     EXPECT_FALSE(isSolutionAvailable());
     clearModelTables();
     ASSERT_TRUE(readModelFile(path().c_str()));
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_EQ(resultArea.resultDirectorySize, 0);
 }
 
@@ -476,13 +476,13 @@ TEST_F(LinearStatic, StopAtTheDiskCheckOfTheResultWritersEndsWithStatusSix) {
     freeDiskSpaceReader = savedReader;
     solverPreferences.checkDiskSpace = 0;
     EXPECT_EQ(presser.done, 1u);
-    EXPECT_EQ(solutionState, statusDiskFull);
+    EXPECT_EQ(analysisSetup.solutionState, statusDiskFull);
     bool told = false;
     for (const RecordedBox& box : boxes.boxes()) told = told || box.text == "Insufficient disk space!";
     EXPECT_TRUE(told);
     clearModelTables();
     ASSERT_TRUE(readModelFile(path().c_str()));
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "tests/analysis/frame_models.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 
 #include <cmath>
 
@@ -32,7 +32,7 @@ TEST_F(MemberPointLoads, FixedEndForcesOfAPointForceAlongTheMember) {
         b->boundarySet = support(2);
         pointLoad(-P, ratio / 2, loadObjectCurves, beam);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double x = ratio * L, y = L - x;
         const double* F = fixedEndForcesOf(memberOf(beam, 0)->lineElementNumber);
         double tol = 1e-10 * P * L;

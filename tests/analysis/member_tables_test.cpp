@@ -4,8 +4,8 @@
 // released loads.
 #include <gtest/gtest.h>
 
-#include "analysis/line_elements.h"
-#include "analysis/member_loads.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/elements/member_loads.h"
 #include "model/element_type_codes.h"
 
 #include <cmath>

@@ -5,15 +5,16 @@
 // integration and a mode superposition run of the same strip.
 #include <gtest/gtest.h>
 
-#include "analysis/dynamic_drivers.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/eigen_result_blocks.h"
-#include "analysis/mode_superposition.h"
-#include "analysis/post_solution.h"
-#include "analysis/solver_status.h"
+#include "analysis/drivers/dynamic_drivers.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/drivers/mode_superposition.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/element_type_codes.h"
-#include "analysis/element_mass.h"
+#include "analysis/elements/element_mass.h"
+#include "model/model_file_layout.h"
 #include "tests/analysis/element_test_support.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -110,7 +111,7 @@ TEST_F(ModalStrip, CantileverBendingModesWithBothSolverTwins) {
         useModes(3, consistentMass, 1);
         ReportRecorder reports;
         solve(kind);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_TRUE(reports.notices().empty()) << reports.notices()[0];
         // The Sturm check finds exactly the eigenvalues the iteration converged to.
         EXPECT_EQ(sturmNegativePivots, sturmExpectedCount);
@@ -131,7 +132,7 @@ TEST_F(ModalStrip, SimplySupportedBeamAndAxialBar) {
     buildStrip(Holding::simplySupported);
     useModes(3, consistentMass);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> beam = eigenvalues();
     ASSERT_EQ(beam.size(), 3u);
     for (int n = 1; n <= 3; ++n)
@@ -142,7 +143,7 @@ TEST_F(ModalStrip, SimplySupportedBeamAndAxialBar) {
         buildStrip(Holding::axialBar);
         useModes(3, mass);
         solve(solverSparse);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> bar = eigenvalues();
         ASSERT_EQ(bar.size(), 3u);
         for (int n = 1; n <= 3; ++n) {
@@ -160,7 +161,7 @@ TEST_F(ModalStrip, EigenBlocksReadBackInBothPrecisionsWithZerosAtRestraints) {
         useModes(2, lumpedMass);
         resultPrecisionOption = precision;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> values(4000);
         int32_t count = 0;
         ASSERT_TRUE(readModeShape(path().c_str(), 1, values.data(), 4000, &count));
@@ -191,7 +192,7 @@ TEST_F(ModalStrip, StoredModesAreMassOrthonormalEigenpairsOfTheElementMatrices) 
         useModes(modes, consistentMass);
         resultPrecisionOption = 0;
         solve(kind);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> lambda = eigenvalues();
         ASSERT_EQ(lambda.size(), (size_t)modes);
         std::vector<std::vector<double>> phi(modes);
@@ -253,7 +254,7 @@ TEST_F(ModalStrip, NoModesAskedIsRefused) {
     useModes(0, lumpedMass);
     ReportRecorder reports;
     solve();
-    EXPECT_EQ(solutionState, statusIllConditioned);
+    EXPECT_EQ(analysisSetup.solutionState, statusIllConditioned);
     ASSERT_FALSE(reports.notices().empty());
     EXPECT_EQ(reports.notices()[0], "Number of dynamic modes should be greater than 0.");
 }
@@ -264,9 +265,9 @@ TEST_F(ModalStrip, SteppingWithoutATimeStepIsRefused) {
     dynamicSettings.timeStep = 0.0;
     storeDynamicSettingsInModel();
     ReportRecorder reports;
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     solve();
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     ASSERT_FALSE(reports.notices().empty());
     EXPECT_EQ(reports.notices()[0], "The time step should be greater than 0!");
 }
@@ -277,7 +278,7 @@ TEST_F(ModalStrip, TooFewLumpedMassesEndTheRunAsIllConditioned) {
     useModes(2, lumpedMass);
     ReportRecorder reports;
     solve();
-    EXPECT_EQ(solutionState, statusIllConditioned);
+    EXPECT_EQ(analysisSetup.solutionState, statusIllConditioned);
     ASSERT_FALSE(reports.notices().empty());
     EXPECT_EQ(reports.notices()[0], "NC is larger than the number of mass d.o.f.");
 }
@@ -308,7 +309,7 @@ TEST_F(ModalStrip, EffectiveModalMassesSumToTheTotalMassInEachDirection) {
     ReportRecorder reports;
     solve();
     for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(modalParticipation.modeCount, 12);
     for (int d = 0; d < 2; ++d) {
         double sum = 0.0;
@@ -400,7 +401,7 @@ TEST_F(DynamicBlock, DirectIntegrationAndModeSuperpositionAgreeThroughTheSolveCo
             ReportRecorder reports;
             solve(run == 0 ? solverSkyline : solverSparse);
             for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             runs[run++] = storedSteps(corner);
         }
         // Steps 1, 10, 20, 30 and 40 are stored.

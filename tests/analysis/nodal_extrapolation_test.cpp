@@ -3,10 +3,10 @@
 // counts that have no table.
 #include <gtest/gtest.h>
 
-#include "analysis/angle_weights.h"
-#include "analysis/integration_points.h"
-#include "analysis/nodal_extrapolation.h"
-#include "attributes/property_set_records.h"
+#include "analysis/elements/angle_weights.h"
+#include "analysis/elements/integration_points.h"
+#include "analysis/recovery/nodal_extrapolation.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 // Nodal reactions of solved systems and the hand-over to recovery.
 #include <gtest/gtest.h>
 
-#include "analysis/nodal_reactions.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_storage.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/recovery/nodal_reactions.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "shell/analysis_menus.h"
 #include "tests/analysis/solver_test_systems.h"
 
@@ -27,12 +27,12 @@ TestSystem bracedFrame() {
 }
 
 void solveWithReactions(const std::vector<double>& loads, bool sparse) {
-    reactionOutput = 1;
-    multiLoadCaseCount = 0;
-    silentSolveFlag = reuseDecomposedMatrix = 0;
+    solveState.reactionOutput = 1;
+    solveState.multiLoadCaseCount = 0;
+    solveState.silentSolveFlag = solveState.reuseDecomposedMatrix = 0;
     allocateLoadAndSolutionVectors();
     allocateReactionVectors();
-    std::copy(loads.begin(), loads.end(), loadVector);
+    std::copy(loads.begin(), loads.end(), solveState.loadVector);
     applyPrescribedDisplacements(1.0);
     ASSERT_EQ(sparse ? solveBySparse(1) : solveBySkyline(1), statusSolved);
     freeSparseSolverIndexArrays();
@@ -48,14 +48,14 @@ TEST(NodalReactions, ReactionsBalanceTheAppliedLoads) {
         f[2 * 3] = 12.0, f[2 * 3 + 1] = -30.0, f[2 * 4 + 1] = -18.0, f[2 * 1] = -4.0;
         solveWithReactions(f, sparse);
         // Free DOFs, the spring one included, carry exactly their load.
-        for (int p : {2, 3, 4, 6, 7, 8, 9}) EXPECT_NEAR(reactionVector[p], f[p], 1e-9) << p;
+        for (int p : {2, 3, 4, 6, 7, 8, 9}) EXPECT_NEAR(solveState.reactionVector[p], f[p], 1e-9) << p;
         // The supports balance the loads less what the spring carries.
-        double springForce = 250.0 * loadVector[6];
-        double sumX = reactionVector[0], sumY = reactionVector[1] + reactionVector[5];
+        double springForce = 250.0 * solveState.loadVector[6];
+        double sumX = solveState.reactionVector[0], sumY = solveState.reactionVector[1] + solveState.reactionVector[5];
         EXPECT_NEAR(sumX, -(12.0 - 4.0) + springForce, 1e-9);
         EXPECT_NEAR(sumY, 30.0 + 18.0, 1e-9);
         // Moments about node 0 of the support reactions and loads vanish as well.
-        double moment = 4.0 * reactionVector[5] + 1.0 * f[7] + 3.0 * f[9] - 1.5 * (f[6] - springForce);
+        double moment = 4.0 * solveState.reactionVector[5] + 1.0 * f[7] + 3.0 * f[9] - 1.5 * (f[6] - springForce);
         EXPECT_NEAR(moment, 0.0, 1e-9);
     }
 }
@@ -66,11 +66,11 @@ TEST(NodalReactions, NothingChangesWithoutReactionOutput) {
     std::vector<double> f(10, 0.0);
     f[7] = -10.0;
     solveWithReactions(f, false);
-    std::vector<double> before(reactionVector, reactionVector + 10);
-    reactionOutput = 0;
+    std::vector<double> before(solveState.reactionVector, solveState.reactionVector + 10);
+    solveState.reactionOutput = 0;
     computeNodalReactions();
-    EXPECT_EQ(std::vector<double>(reactionVector, reactionVector + 10), before);
-    reactionOutput = 1;
+    EXPECT_EQ(std::vector<double>(solveState.reactionVector, solveState.reactionVector + 10), before);
+    solveState.reactionOutput = 1;
 }
 
 TEST(NodalReactions, ExtraDofsReceiveNoReaction) {
@@ -84,11 +84,11 @@ TEST(NodalReactions, ExtraDofsReceiveNoReaction) {
     s.install();
     std::vector<double> f = {0, 0.5, 2.0, -0.5};
     solveWithReactions(f, false);
-    EXPECT_EQ(reactionVector[1], 0.0);
-    EXPECT_EQ(reactionVector[3], 0.0);
+    EXPECT_EQ(solveState.reactionVector[1], 0.0);
+    EXPECT_EQ(solveState.reactionVector[3], 0.0);
     // The displacement rows see the displacements only: 3 u1 at node 1, -3 u1 at node 0.
-    EXPECT_NEAR(reactionVector[2], 3.0 * loadVector[2], 1e-12);
-    EXPECT_NEAR(reactionVector[0], -3.0 * loadVector[2], 1e-12);
+    EXPECT_NEAR(solveState.reactionVector[2], 3.0 * solveState.loadVector[2], 1e-12);
+    EXPECT_NEAR(solveState.reactionVector[0], -3.0 * solveState.loadVector[2], 1e-12);
 }
 
 int calls[3];

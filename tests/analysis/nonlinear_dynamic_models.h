@@ -4,13 +4,13 @@
 // along it at the free end, applied at once and kept.
 #pragma once
 
-#include "analysis/analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/plastic_points.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"

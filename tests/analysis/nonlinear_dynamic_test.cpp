@@ -6,14 +6,14 @@
 // swings elastically by 2 (Ry - F) / k below that.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/nonlinear_dynamic_driver.h"
-#include "analysis/plastic_points.h"
-#include "analysis/solver_status.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/nonlinear_dynamic_driver.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/base_motion_closed_form.h"
@@ -57,7 +57,7 @@ TEST_F(NonlinearDynamic, AnElasticBarSwingsAsTheClosedFormAndAsTheLinearRun) {
             ReportRecorder reports;
             solve(c.solver);
             for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             readHistory(&times, pass == 0 ? &nonlinear : &linear);
         }
         ASSERT_EQ(nonlinear.size(), 121u);   // step 1 and every fifth to 600
@@ -95,7 +95,7 @@ TEST_F(NonlinearDynamic, ABarTiedByAnchorsSwingsAsTheClosedFormAndAsTheLinearRun
         ReportRecorder reports;
         solve(solverSkyline);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         readHistory(&times, pass == 0 ? &nonlinear : &linear);
     }
     ASSERT_EQ(linear.size(), nonlinear.size());
@@ -129,7 +129,7 @@ TEST_F(NonlinearDynamic, AnElasticBarWithConsistentMassAndDampingStepsAsTheLinea
             ReportRecorder reports;
             solve(solverSparse);
             for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             readHistory(&times, pass == 0 ? &nonlinear : &linear);
         }
         ASSERT_EQ(linear.size(), nonlinear.size());
@@ -152,7 +152,7 @@ TEST_F(NonlinearDynamic, AYieldingBarOvershootsToItsEnergyBalanceAndSwingsBelowI
         ReportRecorder reports;
         solve(c.solver);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> times, u;
         readHistory(&times, &u);
         ASSERT_EQ(u.size(), 600u);
@@ -192,7 +192,7 @@ TEST_F(NonlinearDynamic, AStepOutOfBalanceIsToldOnceMarkedAndTheRunGoesOn) {
     analysisSettings.iterationsPerStep = 1;
     ReportRecorder reports;
     solve(solverSkyline);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(reports.notices().size(), 1u);
     EXPECT_EQ(reports.notices()[0], "The applied load exceeds the resisting capacity!");
     const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
@@ -227,14 +227,15 @@ TEST_F(NonlinearDynamic, AFactorSearchFindsTheShareOfAStepsLoadTheBarCarries) {
         setSteps(integrateNewmark, 2, 1);
         dynamicSettings.timeStep = 100 * barPeriod;
         storeDynamicSettingsInModel();
-        loadSetTable[loadSetCount - 1]->stepTable->times[0] = dynamicSettings.timeStep;
+        attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1]->stepTable->times[0] =
+            dynamicSettings.timeStep;
         analysisSettings.stiffnessUpdate = stiffnessConstant;
         analysisSettings.iterationsPerStep = 10;
         analysisSettings.failureFactorAnalysis = c.failureFactor;
         analysisSettings.safetyFactorAnalysis = c.safetyFactor;
         ReportRecorder reports;
         solve(solverSkyline);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(reports.notices().size(), c.notices);
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_EQ(list.count, 3);
@@ -268,7 +269,7 @@ TEST_F(NonlinearDynamic, AShakenHeldEndSwingsTheElasticBarAsTheClosedFormAndAsTh
             ReportRecorder reports;
             solve(c.solver);
             for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             readHistory(&times, pass == 0 ? &nonlinear : &linear, pass == 0 ? &base : nullptr);
         }
         ASSERT_EQ(nonlinear.size(), 121u);
@@ -311,7 +312,7 @@ TEST_F(NonlinearDynamic, AnAcceleratedHeldEndDrivesABarWithItsOwnMassAndDampingA
             ReportRecorder reports;
             solve(c.solver);
             for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             readHistory(&times, pass == 0 ? &nonlinear : &linear, pass == 0 ? &base : nullptr);
         }
         ASSERT_EQ(nonlinear.size(), 121u);
@@ -343,7 +344,7 @@ TEST_F(NonlinearDynamic, AnAcceleratedHeldEndYieldsTheBarAsTheEnergyBalanceSays)
         ReportRecorder reports;
         solve(c.solver);
         for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> times, u, base, stretch;
         readHistory(&times, &u, &base);
         ASSERT_EQ(u.size(), 600u);
@@ -373,7 +374,7 @@ TEST_F(NonlinearDynamic, StaticLoadsStandBalancedFromTheStart) {
     ReportRecorder reports;
     solve(solverSkyline);
     for (const std::string& text : reports.notices()) ADD_FAILURE() << text;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> times, u;
     readHistory(&times, &u);
     for (size_t k = 0; k < times.size(); ++k) {
@@ -405,10 +406,10 @@ TEST_F(NonlinearDynamic, RefusesWhatItCannotStep) {
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         if (c.displacedSupport) baseNode->boundarySet->dofValue[0] = 0.01;
         ReportRecorder reports;
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         solve(solverSkyline);
         analysisSettings.viscoPlastic = 0;
-        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(analysisSetup.solutionState, 1);
         ASSERT_EQ(reports.notices().size(), 1u);
         EXPECT_EQ(reports.notices()[0], "This analysis is not available in this version of the program yet.");
     }

@@ -3,11 +3,11 @@
 // textbook stress states and finite differences.
 #include <gtest/gtest.h>
 
-#include "analysis/plastic_points.h"
-#include "analysis/solve_command.h"
-#include "analysis/yield_functions.h"
-#include "attributes/element_types.h"
-#include "attributes/property_set_records.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/constitutive/yield_functions.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"

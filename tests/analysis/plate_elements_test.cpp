@@ -3,12 +3,12 @@
 // condensation.
 #include <gtest/gtest.h>
 
-#include "analysis/element_axes.h"
-#include "analysis/element_preparation.h"
-#include "analysis/element_record_buffer.h"
-#include "analysis/plate_elements.h"
-#include "analysis/plate_hermite_functions.h"
-#include "analysis/point_recovery.h"
+#include "analysis/elements/element_axes.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/element_record_buffer.h"
+#include "analysis/elements/plate_elements.h"
+#include "analysis/elements/plate_hermite_functions.h"
+#include "analysis/recovery/point_recovery.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

@@ -6,7 +6,7 @@
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 
 #include <cmath>
 #include <string>
@@ -111,7 +111,7 @@ protected:
         clearModelTables();
         Node* centre = buildPlate(s);
         solve();
-        EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
         return nodeValues(resultNodalValues, centre, 3)[0];
     }
 };

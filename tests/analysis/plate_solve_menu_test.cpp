@@ -4,7 +4,7 @@
 // stored moments: the centre's bending moment and the corner's twisting moment.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
+#include "analysis/options/analysis_options.h"
 #include "model/result_groups.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -53,8 +53,8 @@ TEST_F(PlateSolveMenu, ChoosingSolveSolvesAPlateModel) {
     saveModel();
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    ASSERT_EQ(solutionState, statusSolved);
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
     EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], expected, 0.01 * expected);

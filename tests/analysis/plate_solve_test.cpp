@@ -8,7 +8,7 @@
 #include "model/result_groups.h"
 #include "tests/analysis/plate_models.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 
 #include <array>
 #include <cmath>
@@ -109,7 +109,7 @@ TEST_F(PlateSolve, ATurnedOrthotropicPlateHeldAtTheFieldOfAUniaxialMomentCarries
             }
         ASSERT_EQ(inner.size(), 5u);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const Node* n : inner) {
             const std::vector<double> u = nodeValues(resultNodalValues, n, 3);
             const std::array<double, 3> exact = dofs(n);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "analysis/point_jacobians.h"
-#include "analysis/surface_frames.h"
-#include "attributes/local_axis_sets.h"
+#include "analysis/elements/point_jacobians.h"
+#include "analysis/elements/surface_frames.h"
+#include "attributes/records/local_axis_sets.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

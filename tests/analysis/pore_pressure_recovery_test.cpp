@@ -3,10 +3,10 @@
 // node), the excess part of a consolidation run or of undrained loading, and their sum.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/pore_pressures.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -47,7 +47,7 @@ protected:
 TEST_F(PorePressureRecovery, DrainedBlockUnderAWaterTableCarriesTheHydrostaticPressure) {
     useKind(elementPlaneStrain);
     unitWeightOfFluid = gammaW;
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     constantWaterLevel(level);
     PropertySet* soil = material(elementPlaneStrain, 1000.0, 0.3);
     Grid g = grid(soil, 2, 4, 0.0, 1.0, -1.0, 0.0);
@@ -55,7 +55,7 @@ TEST_F(PorePressureRecovery, DrainedBlockUnderAWaterTableCarriesTheHydrostaticPr
         if (n) n->boundarySet = support(n->coordinates[1] < -1.0 + 1e-9 ? 3 : 1);
     SolvedModel::load(loadUniform, loadDirectionY, -5.0, loadObjectCurves, {edge(g.side(2))});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
     ASSERT_FALSE(total.empty());
     forEachSlot(g, [&](int32_t slot, double y) {
@@ -85,7 +85,7 @@ TEST_F(PorePressureRecovery, UndrainedBlockUnderASurchargeFollowsSkempton) {
                  {1.0 / 3.0, 1, -1.0, 0.0}};
     useKind(elementPlaneStrain);
     unitWeightOfFluid = gammaW;
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     constantWaterLevel(1.0);
     // One block per case, side by side, each with its own set.
     std::vector<Grid> blocks;
@@ -95,7 +95,7 @@ TEST_F(PorePressureRecovery, UndrainedBlockUnderASurchargeFollowsSkempton) {
         blocks.push_back(confinedBlock(soil, c.load * q, 2.0 * (double)blocks.size()));
     }
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
     ASSERT_FALSE(total.empty());
     int32_t first = 0;
@@ -118,11 +118,11 @@ TEST_F(PorePressureRecovery, UndrainedExcessFadesThroughTheCapillaryZone) {
     const double q = 9.0, capillaryHead = 0.25, limit = -gammaW * capillaryHead;
     useKind(elementPlaneStrain);
     unitWeightOfFluid = gammaW;
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     constantWaterLevel(level);
     Grid g = confinedBlock(undrainedSoil(1.0 / 3.0, capillaryHead), q);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
     ASSERT_FALSE(total.empty());
     forEachSlot(g, [&](int32_t slot, double y) {
@@ -144,7 +144,7 @@ TEST_F(PorePressureRecovery, ConsolidatingColumnCarriesNoExcessAboveTheWaterLeve
     timeIncrementFactor = 1.0;
     timeStepCount = 2;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(selectTransientStep(1));
     std::vector<double> total = component(resultPorePressures, 0), excess = component(resultPorePressures, 1);
     ASSERT_FALSE(total.empty());
@@ -184,7 +184,7 @@ TEST_F(PorePressureRecovery, ImportedPressuresAreStoredAndTheirGradientsSettleAC
     const double i = 0.3;
     for (int32_t e = 0; e < elements; ++e) w.points[0][e] = 0.0, w.points[1][e] = i;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double oedometric = columnModulus * (1 - columnPoisson) / ((1 + columnPoisson) * (1 - 2 * columnPoisson));
     for (int c = 0; c <= 4; ++c) {
         std::vector<double> u = nodeValues(resultNodalValues, g.node(c, 8), 2);
@@ -214,7 +214,7 @@ TEST_F(PorePressureRecovery, ImportedPressuresMissingOrOfTheWrongCountEndTheRun)
         waterTableRecord(waterTableImported, c.values);
         ReportRecorder recorder;
         solve();
-        EXPECT_EQ(solutionState, statusRunRefused);
+        EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
         std::vector<std::string> notices = recorder.notices();
         EXPECT_EQ(std::count(notices.begin(), notices.end(), std::string(c.notice)), 1);
         freeWaterTableData();
@@ -256,7 +256,7 @@ TEST_F(PorePressureRecovery, TheStoredPressuresFollowTheRecordsLevelOverTheModel
     waterTableRecord(waterTableByLevel).level = level;
     SolvedModel::load(loadUniform, loadDirectionY, -5.0, loadObjectCurves, {edge(g.side(2))});
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> total = component(resultPorePressures, 0);
     ASSERT_FALSE(total.empty());
     forEachSlot(g, [&](int32_t slot, double y) { EXPECT_NEAR(total[(size_t)slot], gammaW * (level - y), 1e-9) << "y = " << y; });

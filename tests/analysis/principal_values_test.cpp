@@ -2,9 +2,9 @@
 // the eigen decomposition of the tensor and closed-form states.
 #include <gtest/gtest.h>
 
-#include "analysis/principal_values.h"
-#include "analysis/stress_recovery.h"
-#include "attributes/property_set_records.h"
+#include "analysis/recovery/principal_values.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"

@@ -8,16 +8,18 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/line_elements.h"
-#include "attributes/local_axis_sets.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/local_axis_sets.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "results/deformed_shape.h"
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/model_file_writer.h"
 #include "platform/memory_blocks.h"
 #include "platform/menus.h"
 #include "results/result_menus.h"
+#include "session/view_requests.h"
 #include "shell/menu_table.h"
 
 #include <cstring>
@@ -54,24 +56,24 @@ protected:
 TEST_F(SavedLoads, ASolveASaveAndAReopeningKeepEverySet) {
     Node* end = buildBar();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double u = (P1 + P2) * L / (E * A);
     EXPECT_NEAR(nodeValues(resultNodalValues, end, 1)[0], u, 1e-12 * u);
 
     clearModelTables();
     clearLoadCombinations();
     ASSERT_TRUE(readModelFile(path().c_str()));
-    ASSERT_EQ(loadSetCount, 2);
-    ASSERT_EQ(loadCombinationCount, 1);
-    EXPECT_EQ(loadSetTable[0]->values[0], P1);
-    EXPECT_EQ(loadSetTable[1]->values[0], P2);
-    ASSERT_EQ(loadSetTable[1]->objectCount, 1);
-    Node* reopenedEnd = static_cast<Node*>(loadSetTable[1]->objects[0]);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 2);
+    ASSERT_EQ(attributeSetTables.loadCombinationCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetTable[0]->values[0], P1);
+    EXPECT_EQ(attributeSetTables.loadSetTable[1]->values[0], P2);
+    ASSERT_EQ(attributeSetTables.loadSetTable[1]->objectCount, 1);
+    Node* reopenedEnd = static_cast<Node*>(attributeSetTables.loadSetTable[1]->objects[0]);
     EXPECT_EQ(reopenedEnd->coordinates[0], L);
 
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(nodeValues(resultNodalValues, reopenedEnd, 1)[0], u, 1e-12 * u);
 }
 
@@ -81,7 +83,7 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
     const std::string before = bytesOf(path());
     movingLoadPathElements = allocateArray<Element*>(1);
     movingLoadPathCount = 1;
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     const std::string message =
         "The model holds moving loads, which this version of the program cannot save yet. The model file is left as "
         "it was.";
@@ -91,14 +93,14 @@ TEST_F(SavedLoads, DataTheWriterCannotStoreKeepsTheFileAsItWas) {
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, message);
     }
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_EQ(bytesOf(path()), before);
     // The solve command saves first: it stops there and the file stays.
     AnsweredMessageBoxes boxes;
     runSolveCommand();
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(bytesOf(path()), before);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     movingLoadPathElements = static_cast<Element**>(releaseBlock(movingLoadPathElements));
     movingLoadPathCount = 0;
 }
@@ -141,7 +143,7 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     saveModel();
     const std::string unsolved = bytesOf(path());
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::string solved = bytesOf(path());
     ASSERT_GT(solved.size(), unsolved.size());
     writeFile(path(), unsolved);
@@ -179,13 +181,13 @@ TEST_F(ResultsOfAnotherRun, UpdateFileStatusTakesTheResultsStoredInTheFile) {
     EXPECT_FALSE(isSolutionAvailable());
 
     writeFile(path(), solved);
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     MessageBoxClick ok("OK");
     updateFileStatusByMenu();
     pumpProgramUntil([] { return false; }, 300);
     EXPECT_EQ(ok.text(), "The model has changed since it was saved: the results in its file are not this model's.");
     EXPECT_FALSE(isSolutionAvailable());
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 
     // The solved file opened from the menu shows the same displaced end.
     openByMenu([] { return isSolutionAvailable(); });
@@ -260,7 +262,7 @@ protected:
         for (int k = 0; k < truss->lineElementCount; ++k) truss->lineElements[k]->propertySet = rod;
         for (int k = 0; k < truss->nodeCount; ++k) truss->nodes[k]->boundarySet = k ? guide : support(7);
         load(loadUniform, loadDirectionX, ql, loadObjectLineElements, {truss->lineElements[0], truss->lineElements[1]});
-        carried = loadSetCount;
+        carried = attributeSetTables.loadSetCount;
 
         // Out of the solved combination.
         load(loadBodyForce, loadDirectionY, -7.5, loadObjectVolumes, {volume});
@@ -305,7 +307,7 @@ protected:
             solved->loadSetUsed[k] = k < carried;
             solved->loadSetFactors[k] = k == 0 ? 2.0 : 1.0;
         }
-        loadCombinationsOn = 1;
+        attributeSetTables.loadCombinationsOn = 1;
 
         LocalAxisSet* tilted = allocateLocalAxisSet();
         std::snprintf(tilted->name, sizeof tilted->name, "Tilted");
@@ -373,14 +375,14 @@ TEST_F(EveryLoadTargetBar, SolvedBeforeSaveAsAndAfterOpenInEitherByteOrderMovesA
         clearAllLocalAxisSets();
         buildBar();
         modelFileState.modelFileByteSwap = false;
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         openSavedModelInView();
         solveFromTheSolveMenu();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const std::vector<double> before = expectClosedForm();
         const double end = P() * L / (E * a * a);
 
-        if (otherOrder) modelFileState.modelFileByteSwap = true, modelModifiedFlag = 1;
+        if (otherOrder) modelFileState.modelFileByteSwap = true, modelFileState.modelModifiedFlag = 1;
         const std::string name = otherOrder ? "bar-other-order.mtr" : "bar-machine-order.mtr";
         const std::string copy = folder + "/" + name;
         {
@@ -404,13 +406,13 @@ TEST_F(EveryLoadTargetBar, SolvedBeforeSaveAsAndAfterOpenInEitherByteOrderMovesA
             for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
         }
         EXPECT_EQ(modelFileState.modelFileByteSwap, otherOrder);
-        ASSERT_EQ(loadSetCount, 11);
-        ASSERT_EQ(loadCombinationCount, 1);
-        for (int k = 0; k < loadSetCount; ++k) {
-            EXPECT_EQ(loadCombinations[0]->loadSetUsed[k], k < carried) << k;
-            EXPECT_EQ(loadCombinations[0]->loadSetFactors[k], k == 0 ? 2.0 : 1.0) << k;
+        ASSERT_EQ(attributeSetTables.loadSetCount, 11);
+        ASSERT_EQ(attributeSetTables.loadCombinationCount, 1);
+        for (int k = 0; k < attributeSetTables.loadSetCount; ++k) {
+            EXPECT_EQ(attributeSetTables.loadCombinations[0]->loadSetUsed[k], k < carried) << k;
+            EXPECT_EQ(attributeSetTables.loadCombinations[0]->loadSetFactors[k], k == 0 ? 2.0 : 1.0) << k;
         }
-        EXPECT_EQ(localAxisSetCount, 2);
+        EXPECT_EQ(attributeSetTables.localAxisSetCount, 2);
         EXPECT_EQ(attributeSetTables.propertySetCount, 3);
         EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
         if (!otherOrder) {
@@ -419,10 +421,10 @@ TEST_F(EveryLoadTargetBar, SolvedBeforeSaveAsAndAfterOpenInEitherByteOrderMovesA
         } else {
             EXPECT_FALSE(isSolutionAvailable());
         }
-        solutionState = 1;
-        modelModifiedFlag = 1;
+        analysisSetup.solutionState = 1;
+        modelFileState.modelModifiedFlag = 1;
         solveFromTheSolveMenu();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const std::vector<double> after = expectClosedForm();
         ASSERT_EQ(after.size(), before.size());
         for (size_t k = 0; k < after.size(); ++k) EXPECT_NEAR(after[k], before[k], 1e-12 * end) << k;

@@ -3,8 +3,8 @@
 // and again after it is reopened.
 #include "tests/analysis/frame_models.h"
 
-#include "analysis/solver_status.h"
-#include "attributes/connectivity_sets.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/connectivity_sets.h"
 #include "model/model_file_reader.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST_F(SavedMemberReleases, APinnedEndSolvesTheSameAfterReopening) {
     pointLoad(-P, 0.5, loadObjectCurves, beam);
     // Propped cantilever under a mid-span load: M at the clamp 3PL/16, the prop 5P/16.
     auto expectProppedCantilever = [&](const Node* clamp, const Node* prop) {
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(reaction(clamp)[2], 3 * P * L / 16, 1e-9 * P * L);
         EXPECT_NEAR(reaction(prop)[1], 5 * P / 16, 1e-9 * P);
         EXPECT_NEAR(reaction(prop)[2], 0.0, 1e-9 * P * L);
@@ -41,10 +41,10 @@ TEST_F(SavedMemberReleases, APinnedEndSolvesTheSameAfterReopening) {
     expectProppedCantilever(a, b);
 
     ASSERT_TRUE(readModelFile(path().c_str()));
-    ASSERT_EQ(connectivitySetCount, 1);
-    EXPECT_STREQ(connectivitySetTable[0]->name, "Pinned end");
+    ASSERT_EQ(attributeSetTables.connectivitySetCount, 1);
+    EXPECT_STREQ(attributeSetTables.connectivitySetTable[0]->name, "Pinned end");
     ASSERT_EQ(modelTables.curveCount, 1);
-    EXPECT_EQ(modelTables.curveTable[0]->lineElements[0]->connectivitySet, connectivitySetTable[0]);
+    EXPECT_EQ(modelTables.curveTable[0]->lineElements[0]->connectivitySet, attributeSetTables.connectivitySetTable[0]);
     solveLineElementModel();
     expectProppedCantilever(modelTables.nodeTable[0], modelTables.nodeTable[1]);
 }

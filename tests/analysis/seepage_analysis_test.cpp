@@ -3,18 +3,18 @@
 // through a rectangular dam against Dupuit's discharge and parabola.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/open_head_boundary.h"
-#include "analysis/pore_pressures.h"
-#include "analysis/seepage_driver.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/open_head_boundary.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/seepage_driver.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_model_view.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solve_model_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@ TEST_F(SeepageAnalysis, LayerBetweenTwoHeadsHasAUniformGradient) {
     edgeWith(g.side(3), appendFieldConditionSet(0, seepageConfinedHead, h1));
     edgeWith(g.side(1), appendFieldConditionSet(0, seepageConfinedHead, h2));
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (Node* n : g.at) {
         if (!n) continue;
         EXPECT_NEAR(value(n), h1 + (h2 - h1) * n->coordinates[0] / L, 1e-10);
@@ -67,7 +67,7 @@ TEST_F(SeepageAnalysis, HeadUnderAnImperviousBaseFollowsTheArcCosine) {
     edgeWith(upstream, appendFieldConditionSet(0, seepageConfinedHead, H));
     edgeWith(downstream, appendFieldConditionSet(0, seepageConfinedHead, 0.0));
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (Node* n : top) {
         double x = n->coordinates[0];
         if (std::fabs(x) > b) continue;
@@ -130,7 +130,7 @@ TEST_F(DamSeepage, DischargeIsDupuitsAndTheFreeSurfaceLiesAboveHisParabola) {
         build(criterion);
         ReportRecorder recorder;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(seepagePassLimitReached, 0) << recorder.logText();
         double expected = permeability * (h1 * h1 - h2 * h2) / (2 * L);
         for (int column : {20, 40, 60}) EXPECT_NEAR(dischargeAt(column), expected, 0.02 * expected) << column;
@@ -151,7 +151,7 @@ TEST_F(DamSeepage, PassLimitReachedIsReportedNotAcceptedSilently) {
     seepageIterationLimit = 2;
     ReportRecorder recorder;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(seepagePassLimitReached, 1);
     EXPECT_NE(recorder.logText().find("no convergence in 2 passes"), std::string::npos);
 }
@@ -164,7 +164,7 @@ TEST_F(SeepageAnalysis, StillWaterGivesEveryPointTheUnitWeightTimesItsDepth) {
     edgeWith(g.side(3), water);
     edgeWith(g.side(1), water);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> p = component(resultSeepagePorePressures, 0);
     ASSERT_FALSE(p.empty());
     int32_t slot = 0;
@@ -197,7 +197,7 @@ TEST_F(SeepageAnalysis, ImportedPorePressuresOfTheWrongCountAreRefused) {
     solve();
     initialPorePressuresImported = 0;
     setImportedPorePressures(nullptr, 0);
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     std::vector<std::string> notices = recorder.notices();
     EXPECT_NE(std::find(notices.begin(), notices.end(), "Miss matching imported porepressure data"), notices.end());
 }
@@ -236,15 +236,15 @@ TEST_F(SeepageAnalysis, AnInitialSetHeldByOneElementIsAnInitialCondition) {
 // stays.
 TEST_F(SeepageAnalysis, ASilentRunStartsAnUnsetReferenceLevelAtTheLowestNode) {
     grid(fieldMaterial(elementPlaneSeepage, permeability), 2, 1, 0.0, 2.0, -1.5, 0.5);
-    const uint8_t keptSilent = silentSolveFlag;
-    silentSolveFlag = 1;
+    const uint8_t keptSilent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 1;
     zeroHeadReferenceLevel = -1e29;
     EXPECT_TRUE(showAnalysisOptionsDialog());
     EXPECT_EQ(zeroHeadReferenceLevel, -1.5);
     zeroHeadReferenceLevel = 0.25;
     EXPECT_TRUE(showAnalysisOptionsDialog());
     EXPECT_EQ(zeroHeadReferenceLevel, 0.25);
-    silentSolveFlag = keptSilent;
+    solveState.silentSolveFlag = keptSilent;
 }
 
 // Step 0 without initial conditions is steady; the later steps keep it when nothing changes.
@@ -258,7 +258,7 @@ TEST_F(SeepageAnalysis, TransientRunWithConstantHeadsStaysSteady) {
     initialTimeStep = 10.0;
     timeIncrementFactor = 1.5;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, 4);
     EXPECT_NEAR(list.stepValues[3], 10.0 * 1.5 + 10.0 * 2.25 + 10.0 * 3.375, 1e-9);

@@ -6,17 +6,18 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/solve_command.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "analysis/step_table_dialogs.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/load_combinations.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/load_combinations.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/stage_table.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -67,9 +68,9 @@ protected:
         setModalDialogObserver(nullptr);
         script = nullptr;
         clearLoadCombinations();
-        loadCombinationsOn = 0;
+        attributeSetTables.loadCombinationsOn = 0;
         analysisSettings = saved;
-        sequentialProcessing = SequentialProcessing{};
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
         InRunningFrame<SolvedModel>::TearDown();
     }
     AnalysisSettings saved;
@@ -87,12 +88,12 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     analysisSettings.loadIncrementCount = 4;
     clearLoadCombinations();
     for (int k = 0; k < 3; ++k) ASSERT_NE(addLoadCombination(), nullptr);
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     saveModel();
     setModalDialogObserver(answer);
-    sequentialProcessing.continuation = 1;
-    sequentialProcessing.endStage = 1;
-    sequentialProcessing.outputMode = outputNewFile;
+    analysisSetup.sequentialProcessing.continuation = 1;
+    analysisSetup.sequentialProcessing.endStage = 1;
+    analysisSetup.sequentialProcessing.outputMode = outputNewFile;
 
     std::vector<std::string> notices;
     int opened = 0;
@@ -128,10 +129,10 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
                                                  "The number of stages in a file should be greater than 0!",
                                                  "The number of iterations should be greater than 0!"}));
     // As before the dialog, whose opening starts from a single session of all three.
-    EXPECT_EQ(sequentialProcessing.continuation, 1);
-    EXPECT_EQ(sequentialProcessing.endStage, 1);
-    EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
-    EXPECT_EQ(sequentialProcessing.stagesPerFile, 1);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 1);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, 1);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, outputNewFile);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.stagesPerFile, 1);
     EXPECT_EQ(analysisSettings.loadIncrementCount, 4);
     EXPECT_EQ(analysisSettings.iterationsPerStep, 12);
 
@@ -149,20 +150,20 @@ TEST_F(SequentialOptions, ACombinationRunsRangeIsCheckedAndCancelPutsItBack) {
     for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     ASSERT_EQ(opened, 2);
     auto expectChosen = [] {
-        EXPECT_EQ(sequentialProcessing.continuation, 1);
-        EXPECT_EQ(sequentialProcessing.startStage, 0);
-        EXPECT_EQ(sequentialProcessing.endStage, 1);
-        EXPECT_EQ(sequentialProcessing.outputMode, outputNewFile);
-        EXPECT_EQ(sequentialProcessing.stagesPerFile, 2);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 1);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.startStage, 0);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, 1);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, outputNewFile);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.stagesPerFile, 2);
     };
     expectChosen();
     EXPECT_EQ(analysisSettings.loadIncrementCount, 9);
 
     // The model file keeps the range and the saving; the dialog opens with the kept
     // stages per file.
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     saveModel();
-    sequentialProcessing = SequentialProcessing{};
+    analysisSetup.sequentialProcessing = SequentialProcessing{};
     ASSERT_TRUE(readModelFile(path().c_str()));
     expectChosen();
     script = [&](WindowRef dialog, uint16_t number) {
@@ -226,16 +227,16 @@ TEST_F(SequentialOptions, AStagedModelsEndingStageStaysWithinItsStages) {
         setModalDialogObserver(answer);
         ASSERT_TRUE(showAnalysisOptionsDialog());
         EXPECT_EQ(notices, std::vector<std::string>{"The ending stage number is out of range!"});
-        EXPECT_EQ(sequentialProcessing.continuation, 1);
-        EXPECT_EQ(sequentialProcessing.endStage, 4);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 1);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, 4);
 
         script = [&](WindowRef dialog, uint16_t number) {
             if (number == c.options) click(dialog, itemOk);
         };
         ASSERT_TRUE(showAnalysisOptionsDialog());
-        EXPECT_EQ(sequentialProcessing.continuation, 0);
-        EXPECT_EQ(sequentialProcessing.startStage, 0);
-        EXPECT_EQ(sequentialProcessing.endStage, 4);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 0);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.startStage, 0);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.endStage, 4);
     }
     analysisSettings.staged = 0;
 }
@@ -263,22 +264,26 @@ TEST_F(SequentialOptions, RemainingStepsAreWhatTheRunHasLeftToProcess) {
         {"consolidation",
          [](AnalysisSettings& s) { s.geotechnical = 1, s.geotechnicalMode = geotechnicalConsolidation; }, 1, 5, 15},
         {"nonlinear combinations",
-         [](AnalysisSettings& s) { s.materialNonlinear = 1, loadCombinationsOn = 1, loadCombinationCount = 3; }, 0, 0, 3},
+         [](AnalysisSettings& s) {
+             s.materialNonlinear = 1, attributeSetTables.loadCombinationsOn = 1,
+             attributeSetTables.loadCombinationCount = 3;
+         },
+         0, 0, 3},
         {"one static run", [](AnalysisSettings&) {}, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         analysisSettings = saved;
-        loadCombinationsOn = 0;
-        loadCombinationCount = 0;
+        attributeSetTables.loadCombinationsOn = 0;
+        attributeSetTables.loadCombinationCount = 0;
         c.set(analysisSettings);
-        sequentialProcessing.continuation = c.continuation;
-        sequentialProcessing.startStage = c.firstStage;
+        analysisSetup.sequentialProcessing.continuation = c.continuation;
+        analysisSetup.sequentialProcessing.startStage = c.firstStage;
         EXPECT_EQ(countRemainingSteps(), c.remaining);
     }
-    loadCombinationsOn = 0;
-    loadCombinationCount = 0;
-    sequentialProcessing = SequentialProcessing{};
+    attributeSetTables.loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationCount = 0;
+    analysisSetup.sequentialProcessing = SequentialProcessing{};
 
     // A heat-stress coupled run of 20 steps: its dialog makes one file of all 20.
     analysisSettings = saved;
@@ -290,7 +295,7 @@ TEST_F(SequentialOptions, RemainingStepsAreWhatTheRunHasLeftToProcess) {
     script = [&](WindowRef dialog, uint16_t number) {
         if (number != heatStressOptions) return;
         ++opened;
-        EXPECT_EQ(sequentialProcessing.stagesPerFile, 20);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.stagesPerFile, 20);
         click(dialog, itemCancel);
     };
     setModalDialogObserver(answer);

@@ -2,7 +2,7 @@
 // started at "from" when given (both counted from 1), then O.K.
 #pragma once
 
-#include "analysis/sequential_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "shell/main_loop.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/shape_functions.h"
+#include "analysis/elements/shape_functions.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/element_test_support.h"
 

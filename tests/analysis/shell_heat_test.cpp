@@ -6,22 +6,22 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_control.h"
-#include "attributes/field_condition_window.h"
-#include "attributes/attribute_windows.h"
-#include "graphics/model_drawing.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/windows/field_condition_window.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/rendering/model_drawing.h"
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "results/nodal_value_window.h"
+#include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -171,7 +171,7 @@ TEST_F(ShellHeat, AStripBetweenTwoTemperaturesConductsLinearlyWhicheverWayItLies
         edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T1));
         edgeWith(st.end(st.columns() - 1), appendFieldConditionSet(0, heatTemperature, T2));
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         Vec unit{k.run[0] / L, k.run[1] / L, k.run[2] / L};
         for (Node* p : st.nodes) EXPECT_NEAR(value(p), T1 + (T2 - T1) * along(p, origin, unit) / L, 1e-9);
         for (int d = 0; d < 3; ++d) {
@@ -185,7 +185,7 @@ TEST_F(ShellHeat, AStripBetweenTwoTemperaturesConductsLinearlyWhicheverWayItLies
 TEST_F(ShellHeat, AFinOnAHeldBlockSharesItsTemperatureAndConductsAcrossItsHeight) {
     buildBlockWithFin(4);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectBlockAndFinSolved(4);
 }
 
@@ -200,7 +200,7 @@ TEST_F(ShellHeat, AnUprightFinUnderConvectionFromItsFaceFollowsTheHyperbolicCosi
     edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T0));
     modelTables.surfaceMeshTable[0]->fieldSetA = appendFieldConditionSet(0, heatConvection, h, Ta);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double m = std::sqrt(h / conductivity);
     for (Node* p : st.nodes) {
         double z = p->coordinates[2];
@@ -236,7 +236,7 @@ TEST_F(ShellHeat, AFinUnderConvectionAtItsTipEdgeLosesWhatItConducts) {
             edgeWith(st.end(0), appendFieldConditionSet(0, heatTemperature, T0), st.perSegment());
             edgeWith(st.end(st.columns() - 1), appendFieldConditionSet(0, heatConvection, h, Ta), st.perSegment());
             solve();
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             Vec unit{k.run[0] / L, k.run[1] / L, k.run[2] / L};
             for (Node* p : st.nodes) {
                 if (!p) continue;
@@ -263,7 +263,7 @@ TEST_F(ShellHeat, AThinFinUnderConvectionAlongItsEdgesFollowsTheFinEquation) {
         edgeWith(st.side(0), air, st.perSegment());
         edgeWith(st.side(st.rows() - 1), air, st.perSegment());
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (Node* p : st.nodes) {
             if (!p) continue;
             double x = p->coordinates[2] * std::sqrt(2.0);
@@ -283,10 +283,10 @@ TEST_F(ShellHeatMenu, SolveFromTheMenuHeatsTheFinFromTheBlock) {
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 30000);
+        pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved; }, 30000);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     saveScreenshot(mainFrameWindow, "shell-heat-fin-solved");
     expectBlockAndFinSolved(4);
 }
@@ -352,10 +352,10 @@ TEST_F(ShellHeatMenu, ConvectionAssignedToTheTipEdgeInTheWindowCoolsTheFin) {
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramUntil([] { return solutionState == statusSolved; }, 30000);
+        pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved; }, 30000);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     acceptRunOptionsAsTheyOpen(false);
     installAnalysisMenus();

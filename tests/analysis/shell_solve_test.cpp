@@ -8,9 +8,9 @@
 #include "model/result_groups.h"
 #include "tests/analysis/shell_models.h"
 
-#include "analysis/line_elements.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/model_file_commands.h"
 
 #include <cmath>
@@ -36,7 +36,7 @@ protected:
         restrain(p, 2 | 8 | 32, [](int, int j) { return j == 0; });             // crown symmetry
         load(loadBodyForce, loadDirectionZ, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
         solve();
-        EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
         return -nodeValues(resultNodalValues, p.at(0, last), 3)[2];
     }
 
@@ -47,7 +47,7 @@ protected:
         clearModelTables();
         Panel p = buildPressurisedCylinder(model, nodes, axial, round);
         solve();
-        EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
         // The membrane stresses in the element's own axes sum to the hoop stress p R / t:
         // the open ends carry no axial stress.
         std::vector<double> sx = component(resultStresses, 0), sy = component(resultStresses, 1);
@@ -110,7 +110,7 @@ TEST_F(ShellSolve, AxisymmetricShellCylinderExpandsByPRSquaredOverEt) {
     }
     meridian[0]->boundarySet = support(2);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int k = 2; k <= segments - 2; ++k)
         EXPECT_NEAR(nodeValues(resultNodalValues, meridian[k], 3)[0], membraneExpansion(), 0.01 * membraneExpansion())
             << "node " << k;

@@ -7,8 +7,8 @@
 #include "tests/analysis/nonlinear_dynamic_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/slip_bar_forces.h"
-#include "analysis/solver_status.h"
+#include "analysis/recovery/slip_bar_forces.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 
@@ -94,7 +94,7 @@ TEST_F(SlipBarBond, APulledBarCarriesTheBondStressesOfItsEquilibrium) {
         setUniformLoadSteps(c.increments);
         SlipBarModel::addPull(model.bar[2]);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(elementScalarResultCount, 2);
         EXPECT_NEAR(elementScalarResults[0], c.near, 1e-6 * c.far);
         EXPECT_NEAR(elementScalarResults[1], c.far, 1e-6 * c.far);
@@ -150,7 +150,7 @@ TEST_F(SlipBarBond, EachKeptIncrementStoresItsBondStresses) {
     setUniformLoadSteps(4);
     SlipBarModel::addPull(model.bar[2]);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
     ASSERT_EQ(list.count, 4);
     for (int32_t k = 0; k < list.count; ++k) {
@@ -187,7 +187,7 @@ TEST_F(SlipBarDynamic, APulledBarOnItsBondsSwingsAsTheLinearRun) {
         applyAtOnce(load(loadNodalForce, loadDirectionX, SlipBarModel::P, loadObjectNodes, {model.bar[2]}), SlipBarModel::P);
         setSteps(integrateNewmark, 399, 5);
         solve(solverSkyline);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[dynamicStepList];
         for (int32_t k = 0; k < list.count; ++k) {
             FILE* file = fopen(path().c_str(), "rb");

@@ -15,10 +15,10 @@
 // and z, so the axial equations and the bond stresses are those above.
 #pragma once
 
-#include "analysis/analysis_options.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"

@@ -20,9 +20,9 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
-#include "analysis/interface_elements.h"
-#include "analysis/solver_status.h"
-#include "analysis/embedded_members.h"
+#include "analysis/elements/interface_elements.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/elements/embedded_members.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -165,7 +165,7 @@ TEST_F(SolidInterfaceInStaticRun, ThePointKeepsToItsMaterialAndTheAnchorsCarryTh
         buildBlock(c.P, c.S, c.type, c.model, c.strength, c.friction, c.cohesion, f.m);
         analysisSettings.viscoPlastic = c.viscoplastic ? 1 : 0;
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         bool capped = c.model == noTension && f.elasticNormal(c.P) > c.strength;
         double normal = capped ? c.strength : f.elasticNormal(c.P);
         double lift = capped ? (c.P - c.strength * f.A) / (f.m * ka) : f.elasticLift(c.P);
@@ -207,13 +207,13 @@ TEST_F(SolidInterfaceMenu, ABlockPulledPastItsInterfaceStrengthHangsOnItsAnchors
     openSavedModelInView();
     {
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 200 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 200 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const auto& box : boxes.boxes())
             EXPECT_EQ(box.text, "Processing completed successfully.") << "unexpected box";
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     findTops();
     const double expected = (1.0 - 0.05 * square.A) / (4 * ka);
     EXPECT_NEAR(topMove(2), expected, 1e-7 * expected);

@@ -2,16 +2,16 @@
 // they will be, and forgetting them only once the edit goes on.
 #include <gtest/gtest.h>
 
-#include "analysis/solution_storage.h"
-#include "analysis/analysis_control.h"
-#include "analysis/results_discard.h"
-#include "analysis/solve_command.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "shell/analysis_menus.h"
-#include "shell/document_commands.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -36,16 +36,16 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setModalDialogObserver(pressButton);
         askedTemplate = 0;
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
         keepResultsWhileReshaping = 0;
         analysisSettings.coupled = 0;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         resultsDiscardPending = 0;
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
         closePassingNotice();
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
         analysisSettings.coupled = 0;
         resetAllSolutionStates();
     }
@@ -69,11 +69,11 @@ TEST_F(SolutionState, AnEditOfASolvedModelAsksOrTellsAndThenForgetsTheResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        solutionState = c.state;
+        analysisSetup.solutionState = c.state;
         confirmResultDiscardOnGeometry = c.ask;
         buttonToPress = c.press;
         askedTemplate = 0;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         closePassingNotice();
         EXPECT_EQ(confirmDiscardResults(1, "Move nodes", 0), c.goesOn);
         uint16_t shown = askedTemplate ? askedTemplate : (passingNoticeWindow ? 396 : 0);
@@ -81,52 +81,52 @@ TEST_F(SolutionState, AnEditOfASolvedModelAsksOrTellsAndThenForgetsTheResults) {
         if (c.shown == 397) {
             EXPECT_EQ(askedAction, "Action : Move nodes");
         }
-        EXPECT_EQ(solutionState, c.stateAfter);
-        EXPECT_EQ(modelModifiedFlag, c.stateAfter != c.state ? 1 : 0);
+        EXPECT_EQ(analysisSetup.solutionState, c.stateAfter);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, c.stateAfter != c.state ? 1 : 0);
         EXPECT_EQ(resultsDiscardPending, 0);
     }
 }
 
 TEST_F(SolutionState, SilentResolvesAskNothingAndKeepTheStateOnlyWhileReshaping) {
-    silentSolveFlag = 1;
+    solveState.silentSolveFlag = 1;
     scratchFileStamp = 1234;
     keepResultsWhileReshaping = 1;
-    solutionState = 3;
+    analysisSetup.solutionState = 3;
     EXPECT_TRUE(confirmDiscardResults(0, "Reshape", 0));
-    EXPECT_EQ(solutionState, 3);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
     EXPECT_EQ(scratchFileStamp, 1234);
     keepResultsWhileReshaping = 0;
     EXPECT_TRUE(confirmDiscardResults(0, "Reshape", 0));
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_EQ(scratchFileStamp, 0);
     EXPECT_EQ(askedTemplate, 0);
 }
 
 TEST_F(SolutionState, TheFieldSideOfACoupledProjectHasItsOwnState) {
     analysisSettings.coupled = 1;
-    solutionState = 3;
-    coupledSolutionState = 1;
+    analysisSetup.solutionState = 3;
+    analysisSetup.coupledSolutionState = 1;
     // No field solution: nothing to ask about on that side.
     EXPECT_TRUE(confirmDiscardResults(0, "Heat source", 1));
     EXPECT_EQ(askedTemplate, 0);
-    coupledSolutionState = 3;
+    analysisSetup.coupledSolutionState = 3;
     confirmResultDiscardOnAttributes = 1;
     buttonToPress = 1;
     EXPECT_TRUE(confirmDiscardResults(0, "Heat source", 1));
     EXPECT_EQ(askedTemplate, 397);
-    EXPECT_EQ(coupledSolutionState, 1);
-    EXPECT_EQ(solutionState, 3);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
     confirmResultDiscardOnAttributes = 0;
 }
 
 TEST_F(SolutionState, AWarnedChangeDiscardsWhenTheCallerIsDone) {
-    solutionState = 3;
+    analysisSetup.solutionState = 3;
     warnResultsDiscarded("Delete curves", 0);
     EXPECT_NE(passingNoticeWindow, nullptr);
     EXPECT_EQ(resultsDiscardPending, 1);
-    EXPECT_EQ(solutionState, 3);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
     discardPendingResults(0);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_EQ(resultsDiscardPending, 0);
     closePassingNotice();
     // Without results nothing is told and nothing is pending.

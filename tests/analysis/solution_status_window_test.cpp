@@ -2,13 +2,13 @@
 // solvers see them, the disk-space wait and the dialogs that end a run.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/frontal_solver.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_status_window.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "platform/progress_panel.h"
 #include "shell/analysis_menus.h"
 #include "shell/preferences.h"
@@ -25,11 +25,11 @@ class SolutionStatusWindow : public testing::Test {
 protected:
     void SetUp() override {
         setDefaultSolverPreferences();
-        solutionProgressContext = SolutionProgressContext{};
-        solutionProgressContext.elementCount = 100;
-        silentSolveFlag = quietSolve = reuseDecomposedMatrix = 0;
+        solverRunStatus.solutionProgressContext = SolutionProgressContext{};
+        solverRunStatus.solutionProgressContext.elementCount = 100;
+        solveState.silentSolveFlag = solveState.quietSolve = solveState.reuseDecomposedMatrix = 0;
         failureReportedFlag = 0;
-        multiLoadCaseCount = 0;
+        solveState.multiLoadCaseCount = 0;
         closeSolutionStatusWindow();
     }
     void TearDown() override {
@@ -69,8 +69,8 @@ TEST_F(SolutionStatusWindow, StatusLineCarriesTheRunCounters) {
     openSolutionStatusWindow();
     ASSERT_EQ(getSolutionWindowTemplate(), statusDialog);
     for (const Case& c : cases) {
-        solutionProgressContext = SolutionProgressContext{};
-        c.set(solutionProgressContext);
+        solverRunStatus.solutionProgressContext = SolutionProgressContext{};
+        c.set(solverRunStatus.solutionProgressContext);
         showSolutionProgress("Solving.", c.increment, c.iteration);
         EXPECT_STREQ(getSolutionStatusItemText(3), c.line) << c.name;
     }
@@ -80,7 +80,7 @@ TEST_F(SolutionStatusWindow, StatusLineCarriesTheRunCounters) {
 
 TEST_F(SolutionStatusWindow, FactorLineTellsLoadFromSafety) {
     REQUIRE_WINDOW_SYSTEM();
-    solutionProgressContext.safetyFactorAnalysis = 1;
+    solverRunStatus.solutionProgressContext.safetyFactorAnalysis = 1;
     openSolutionStatusWindow();
     ASSERT_EQ(getSolutionWindowTemplate(), statusDialogTwoLines);
     strcpy(statusDetailText, "Iteration 3, error 0.2 %");
@@ -101,7 +101,7 @@ TEST_F(SolutionStatusWindow, WithoutProgressMessagesTheRunIsSilent) {
     EXPECT_STREQ(getSolutionStatusItemText(3), "");
     EXPECT_FALSE(pollSolutionPauseStop());
     solverPreferences.progressMessages = 1;
-    silentSolveFlag = 1;
+    solveState.silentSolveFlag = 1;
     openSolutionStatusWindow();
     EXPECT_EQ(progressPanel.window, nullptr);
 }
@@ -133,15 +133,15 @@ TEST_F(SolutionStatusWindow, PausedSolveGoesOnAfterResume) {
     s.restrain(0, 0);
     s.install();
     allocateLoadAndSolutionVectors();
-    std::fill(loadVector, loadVector + 3, 0.0);
-    loadVector[2] = 2.0;
+    std::fill(solveState.loadVector, solveState.loadVector + 3, 0.0);
+    solveState.loadVector[2] = 2.0;
     openSolutionStatusWindow();
     WindowRef helper = startPresser({{pauseDialog, 1}});
     postMessage(progressPanel.window, msgCommand, 1, 0);
     EXPECT_EQ(solveBySkyline(1), statusSolved);
     EXPECT_EQ(presser.done, 1u);
     EXPECT_EQ(getSolutionWindowTemplate(), statusDialog);   // the status window is back
-    EXPECT_DOUBLE_EQ(loadVector[2], 1.0);
+    EXPECT_DOUBLE_EQ(solveState.loadVector[2], 1.0);
     destroyWindow(helper);
 }
 
@@ -154,7 +154,7 @@ TEST_F(SolutionStatusWindow, DiskCheckWaitsUntilSpaceSufficesOrTheUserStops) {
 
     freeBytes = 1201.0;
     EXPECT_TRUE(ensureDiskSpaceForSolution(1000));
-    EXPECT_EQ(diskWriteAllowed, 1);
+    EXPECT_EQ(solverRunStatus.diskWriteAllowed, 1);
     EXPECT_EQ(getSolutionWindowTemplate(), statusDialog);
 
     // Exactly 1.2 times is not enough; resuming with too little space asks again.
@@ -162,16 +162,16 @@ TEST_F(SolutionStatusWindow, DiskCheckWaitsUntilSpaceSufficesOrTheUserStops) {
     WindowRef helper = startPresser({{diskSpaceDialog, 1}, {diskSpaceDialog, 2}});
     EXPECT_FALSE(ensureDiskSpaceForSolution(1000));
     EXPECT_EQ(presser.done, 2u);
-    EXPECT_EQ(diskWriteAllowed, 0);
+    EXPECT_EQ(solverRunStatus.diskWriteAllowed, 0);
     destroyWindow(helper);
     closeSolutionStatusWindow();
 
     // Unreadable free space refuses even an empty write; a kept solution never waits.
     freeBytes = 0.0;
-    silentSolveFlag = 1;
+    solveState.silentSolveFlag = 1;
     EXPECT_FALSE(ensureDiskSpaceForSolution(0));
     EXPECT_EQ(progressPanel.window, nullptr);
-    silentSolveFlag = 0;
+    solveState.silentSolveFlag = 0;
 }
 
 TEST_F(SolutionStatusWindow, StopAtTheDiskDialogEndsTheAssemblyWithStatusSix) {
@@ -200,7 +200,7 @@ TEST_F(SolutionStatusWindow, StopAtTheDiskDialogEndsTheAssemblyWithStatusSix) {
 
 TEST_F(SolutionStatusWindow, EndAndReportDialogsShowTheRunsFigures) {
     AnsweredMessageBoxes boxes;
-    SolutionProgressContext& run = solutionProgressContext;
+    SolutionProgressContext& run = solverRunStatus.solutionProgressContext;
     run.materialNonlinearStatic = 1;
     run.loadIncrementCount = 10;
     run.storedIncrementCount = 6;
@@ -210,8 +210,8 @@ TEST_F(SolutionStatusWindow, EndAndReportDialogsShowTheRunsFigures) {
     showSolutionEndDialog();
     run.storedIncrementCount = 10;
     showSolutionEndDialog();
-    failedDofPosition = 7;
-    failedPivotValue = -1.5e-12;
+    solverRunStatus.failedDofPosition = 7;
+    solverRunStatus.failedPivotValue = -1.5e-12;
     showSolutionStateMessage(5);
     showSolutionStateMessage(1);
     showSolutionStateMessage(7);
@@ -232,7 +232,7 @@ TEST_F(SolutionStatusWindow, StatisticsGiveMemoryInKilobytesAndTimesInTicks) {
     const double memory[4] = {8.0e8, 7.5e8, 6.0e8, 2.0e8};
     for (int k = 0; k < 4; ++k) availableMemoryRecord[k] = memory[k];
     const int32_t ticks[4] = {100, 100 + 60 * 5, 100 + 60 * 5 + 3600 * 2 + 7, 100 + 216000 + 3600 * 2 + 60 * 3 + 4};
-    std::copy(ticks, ticks + 4, analysisTickStamps);
+    std::copy(ticks, ticks + 4, solverRunStatus.analysisTickStamps);
     showSolutionStateMessage(3);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     const std::string& text = boxes.boxes()[0].text;
@@ -247,9 +247,9 @@ TEST_F(SolutionStatusWindow, QuietSolvesMoveTheBarByPhase) {
     REQUIRE_WINDOW_SYSTEM();
     openSolutionStatusWindow();
     setProgressRange(1000);   // a bar long enough for the third stage's positions
-    quietSolve = 1;
-    equationCount = 10000;
-    solutionProgressContext.stageCounter = 2;
+    solveState.quietSolve = 1;
+    solveState.equationCount = 10000;
+    solverRunStatus.solutionProgressContext.stageCounter = 2;
     const struct {
         int16_t phase;
         int32_t count;
@@ -262,7 +262,7 @@ TEST_F(SolutionStatusWindow, QuietSolvesMoveTheBarByPhase) {
     progressPanel.barPosition = 0;
     reportPhaseProgress(5, 2500);   // only every 1000th count
     EXPECT_EQ(progressPanel.barPosition, 0);
-    quietSolve = 0;
+    solveState.quietSolve = 0;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // solution, soft failures of the matrix, state blocks and the dynamic load steps.
 #include <gtest/gtest.h>
 
-#include "analysis/solution_storage.h"
+#include "analysis/solvers/solution_storage.h"
 #include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
@@ -26,8 +26,8 @@ TEST(PackedSymmetricIndex, AddressesTheUpperTriangleColumnByColumn) {
 class SolutionStorage : public testing::Test {
 protected:
     void SetUp() override {
-        silentSolveFlag = savedSilentSolveFlag = autoSolveSwitch = 0;
-        multiLoadCaseCount = 0;
+        solveState.silentSolveFlag = solveState.savedSilentSolveFlag = solveState.autoSolveSwitch = 0;
+        solveState.multiLoadCaseCount = 0;
         releaseSolverStorage();
         freeMassMatrix();
     }
@@ -35,68 +35,68 @@ protected:
 };
 
 TEST_F(SolutionStorage, SameSizesKeepTheirBlocks) {
-    equationCount = 40;
+    solveState.equationCount = 40;
     ASSERT_TRUE(_Allocate_free_dof());
     ASSERT_TRUE(Allocate_gsm(500));
-    int32_t* map = equationToDofMap;
-    double* matrix = matrixEntries;
+    int32_t* map = solveState.equationToDofMap;
+    double* matrix = solveState.matrixEntries;
     matrix[10] = 3.0;
     ASSERT_TRUE(_Allocate_free_dof());
     ASSERT_TRUE(Allocate_gsm(500));
-    EXPECT_EQ(equationToDofMap, map);
-    EXPECT_EQ(matrixEntries, matrix);
-    EXPECT_EQ(matrixEntries[10], 3.0);   // the assembly zeroes, not the allocator
+    EXPECT_EQ(solveState.equationToDofMap, map);
+    EXPECT_EQ(solveState.matrixEntries, matrix);
+    EXPECT_EQ(solveState.matrixEntries[10], 3.0);   // the assembly zeroes, not the allocator
     ASSERT_TRUE(Allocate_gsm(600));
-    for (int k = 0; k < 600; ++k) ASSERT_EQ(matrixEntries[k], 0.0);
-    EXPECT_EQ(matrixEntryCount, 600);
+    for (int k = 0; k < 600; ++k) ASSERT_EQ(solveState.matrixEntries[k], 0.0);
+    EXPECT_EQ(solveState.matrixEntryCount, 600);
     ASSERT_TRUE(allocateMassMatrix(600));
-    double* mass = massMatrixEntries;
+    double* mass = solveState.massMatrixEntries;
     EXPECT_TRUE(allocateMassMatrix(600));
-    EXPECT_EQ(massMatrixEntries, mass);
+    EXPECT_EQ(solveState.massMatrixEntries, mass);
 }
 
 TEST_F(SolutionStorage, LoadCaseCountChangeReallocatesEveryVector) {
-    systemVectorLength = 12;
-    multiLoadCaseCount = 2;
+    solveState.systemVectorLength = 12;
+    solveState.multiLoadCaseCount = 2;
     allocateLoadAndSolutionVectors();
-    ASSERT_NE(loadCaseVectors, nullptr);
-    loadVector[0] = 1.0;
-    loadCaseVectors[1][11] = 2.0;
+    ASSERT_NE(solveState.loadCaseVectors, nullptr);
+    solveState.loadVector[0] = 1.0;
+    solveState.loadCaseVectors[1][11] = 2.0;
     allocateLoadAndSolutionVectors();
-    EXPECT_EQ(loadVector[0], 1.0);
-    multiLoadCaseCount = 3;
+    EXPECT_EQ(solveState.loadVector[0], 1.0);
+    solveState.multiLoadCaseCount = 3;
     allocateLoadAndSolutionVectors();
     for (int c = 0; c < 3; ++c)
-        for (int p = 0; p < 12; ++p) ASSERT_EQ(loadCaseVectors[c][p], 0.0);
-    EXPECT_EQ(loadVector[0], 0.0);
-    autoSolveSwitch = 1;
+        for (int p = 0; p < 12; ++p) ASSERT_EQ(solveState.loadCaseVectors[c][p], 0.0);
+    EXPECT_EQ(solveState.loadVector[0], 0.0);
+    solveState.autoSolveSwitch = 1;
     freeLoadAndSolutionVectors();
-    EXPECT_NE(loadVector, nullptr);   // auto-solve keeps them between solves
-    autoSolveSwitch = 0;
+    EXPECT_NE(solveState.loadVector, nullptr);   // auto-solve keeps them between solves
+    solveState.autoSolveSwitch = 0;
     freeLoadAndSolutionVectors();
-    EXPECT_EQ(loadVector, nullptr);
+    EXPECT_EQ(solveState.loadVector, nullptr);
 }
 
 TEST_F(SolutionStorage, KeptSolutionDisarmsTheFreersUntilReleased) {
-    equationCount = 8;
+    solveState.equationCount = 8;
     allocateDofTables(3, 4);
     ASSERT_TRUE(_Allocate_free_dof());
     ASSERT_TRUE(Allocate_gsm(20));
-    silentSolveFlag = savedSilentSolveFlag = 1;
+    solveState.silentSolveFlag = solveState.savedSilentSolveFlag = 1;
     releaseSolverStorage();
-    EXPECT_NE(dofTable[0], nullptr);
-    EXPECT_NE(skylineColumnPointers, nullptr);
-    EXPECT_NE(matrixEntries, nullptr);
+    EXPECT_NE(solveState.dofTable[0], nullptr);
+    EXPECT_NE(solveState.skylineColumnPointers, nullptr);
+    EXPECT_NE(solveState.matrixEntries, nullptr);
     releaseKeptSolution();
-    EXPECT_EQ(silentSolveFlag, 0);
-    EXPECT_EQ(savedSilentSolveFlag, 0);
-    EXPECT_EQ(dofTable[0], nullptr);
-    EXPECT_EQ(skylineColumnPointers, nullptr);
-    EXPECT_EQ(matrixEntries, nullptr);
+    EXPECT_EQ(solveState.silentSolveFlag, 0);
+    EXPECT_EQ(solveState.savedSilentSolveFlag, 0);
+    EXPECT_EQ(solveState.dofTable[0], nullptr);
+    EXPECT_EQ(solveState.skylineColumnPointers, nullptr);
+    EXPECT_EQ(solveState.matrixEntries, nullptr);
     // Without a kept solution the release does nothing.
     ASSERT_TRUE(Allocate_gsm(20));
     releaseKeptSolution();
-    EXPECT_NE(matrixEntries, nullptr);
+    EXPECT_NE(solveState.matrixEntries, nullptr);
 }
 
 TEST_F(SolutionStorage, MatrixThatCannotBeHadFailsSoftlyWithItsLogLine) {
@@ -106,7 +106,7 @@ TEST_F(SolutionStorage, MatrixThatCannotBeHadFailsSoftlyWithItsLogLine) {
     ASSERT_TRUE(Allocate_gsm(100));
     EXPECT_FALSE(Allocate_gsm(3000000000LL));   // beyond any 32-bit count
     EXPECT_FALSE(Allocate_gsm(300000000LL));    // 2.4 GB: more than one block may hold
-    EXPECT_EQ(matrixEntries, nullptr);
+    EXPECT_EQ(solveState.matrixEntries, nullptr);
     rewind(log);
     std::string text(256, 0);
     text.resize(fread(text.data(), 1, text.size(), log));

@@ -2,7 +2,7 @@
 // run (Pause, disk space), as a user would, from a timer of a small helper window.
 #pragma once
 
-#include "analysis/solution_status_window.h"
+#include "analysis/options/solution_status_window.h"
 #include "platform/progress_panel.h"
 #include "platform/window_system.h"
 

@@ -4,24 +4,25 @@
 // unchecked in "Analysis Output Items..." stores no reaction block.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/analysis_options.h"
-#include "analysis/output_items_dialog.h"
-#include "analysis/reference_temperature_dialog.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/element_assembly.h"
-#include "analysis/element_matrix_file.h"
-#include "analysis/stress_recovery.h"
-#include "analysis/element_matrices.h"
-#include "analysis/nodal_smoothing.h"
-#include "analysis/post_solution.h"
-#include "analysis/shape_functions.h"
-#include "analysis/solver_scratch_files.h"
-#include "analysis/sparse_solver.h"
-#include "analysis/solve_menu_commands.h"
-#include "attributes/integration_scheme.h"
-#include "graphics/view_navigation.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/output_items_dialog.h"
+#include "analysis/options/reference_temperature_dialog.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/solvers/element_matrix_file.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/recovery/nodal_smoothing.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/elements/shape_functions.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_solver.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "attributes/records/integration_scheme.h"
+#include "graphics/views/view_navigation.h"
 #include "mesh/renumbering.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
@@ -29,6 +30,7 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "platform/product_variants.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -37,7 +39,6 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
-#include "shell/view_windows.h"
 #include "tests/analysis/plate_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -91,7 +92,7 @@ protected:
         setModalDialogObserver(nullptr);
         dialogScript = nullptr;
         keepMatrixForReanalysis = 0;
-        reuseDecomposedMatrix = 0;
+        solveState.reuseDecomposedMatrix = 0;
         scratchFileStamp = 0;
         if (mainFrameWindow) shutDownProgram();
         unsetenv("QUADRIVEL_VARIANT");
@@ -100,7 +101,7 @@ protected:
 
     // Clicks Solve > Solve and lets the run finish.
     void chooseSolve() {
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         for (int turn = 0; turn < 20; ++turn) pumpOneMessage();
     }
@@ -134,9 +135,9 @@ TEST_F(SolveMenuOptions, EverySolverChosenInTheDialogGivesTheSameDeflection) {
             click(dialog, itemOk);
         };
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(headline, "Analysis Options");
-        EXPECT_EQ(solverKind, c.kind);
+        EXPECT_EQ(analysisSetup.solverKind, c.kind);
         deflections.push_back(nodeValues(resultNodalValues, centre, 3)[0]);
     }
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
@@ -151,7 +152,7 @@ TEST_F(SolveMenuOptions, CancelRunsNothingAndRestoresEverySetting) {
     PlateSpec spec{4, 4, false, false, 0.1};
     buildPlate(spec);
     saveModel();
-    solverKind = solverSkyline;
+    analysisSetup.solverKind = solverSkyline;
     optimizeNodeNumbersOption = 0;
     dialogScript = [&](WindowRef dialog, uint16_t number) {
         if (number == staticOptions) {
@@ -167,8 +168,8 @@ TEST_F(SolveMenuOptions, CancelRunsNothingAndRestoresEverySetting) {
     };
     chooseSolve();
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{staticOptions, adaptiveOptions}));
-    EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
     EXPECT_EQ(keepMatrixForReanalysis, 0);
     EXPECT_EQ(analysisSettings.adaptiveAnalysis, 0);
 }
@@ -180,7 +181,7 @@ TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
     AnsweredMessageBoxes boxes(answerOk);
     for (int32_t kind : {solverSkyline, solverSparse, solverFrontal}) {
         SCOPED_TRACE(kind);
-        loadSetTable[0]->values[0] = plateLoad;
+        attributeSetTables.loadSetTable[0]->values[0] = plateLoad;
         dialogScript = [&](WindowRef dialog, uint16_t number) {
             if (number != staticOptions) return;
             click(dialog, kind == solverFrontal ? optionFrontal : kind == solverSparse ? optionSparse : optionSkyline);
@@ -188,13 +189,13 @@ TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
             click(dialog, itemOk);
         };
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double first = nodeValues(resultNodalValues, centre, 3)[0];
         ASSERT_NE(scratchFileStamp, 0);
 
         // The load doubles; the dialog opens on "Reanalysis", and the run reads the
         // kept matrix instead of assembling: the element records stay as they were.
-        loadSetTable[0]->values[0] = 2 * plateLoad;
+        attributeSetTables.loadSetTable[0]->values[0] = 2 * plateLoad;
         int64_t recordsBefore = getElementStiffnessOffset(0);
         bool offered = false;
         dialogScript = [&](WindowRef dialog, uint16_t number) {
@@ -204,12 +205,12 @@ TEST_F(SolveMenuOptions, KeptMatrixSolvesAChangedLoadByReanalysis) {
         };
         chooseSolve();
         EXPECT_TRUE(offered);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(getElementStiffnessOffset(0), recordsBefore);
         EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], 2 * first, 1e-9 * std::fabs(first));
         // The next model change starts afresh.
         keepMatrixForReanalysis = 0;
-        reuseDecomposedMatrix = 0;
+        solveState.reuseDecomposedMatrix = 0;
         scratchFileStamp = 0;
         deleteSolverScratchFiles();
     }
@@ -241,7 +242,7 @@ protected:
                 click(dialog, itemOk);
             };
             chooseSolve();
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             ElementRecordBlockCounts counts = getElementRecordBlockCounts();
             EXPECT_EQ(counts.inMemory > 0, road == 0);
             EXPECT_EQ(counts.inFile > 0, road == 1);
@@ -381,7 +382,7 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithTheAnalysisBes
                 click(dialog, itemOk);
             };
             chooseSolve();
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             EXPECT_EQ(sparseAnalysedBesideAssembly, road == 0);
             for (const auto& [group, k] : c.components) stored[road].push_back(component(group, k));
         }
@@ -452,7 +453,7 @@ TEST_F(SparseAnalysisRoads, EachKindOfElementStoresTheSameBitsWithItsElementWork
                 click(dialog, itemOk);
             };
             chooseSolve();
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             EXPECT_EQ(elementMatricesFormedOnThreads, road == 0);
             EXPECT_EQ(stressesRecoveredOnThreads, road == 0 && c.recovered);
             EXPECT_EQ(nodalValuesSmoothedOnThreads, road == 0 && c.recovered);
@@ -495,7 +496,7 @@ TEST_F(SolveMenuOptions, ReactionLeftOutStoresNoReactionBlock) {
     for (int turn = 0; turn < 5; ++turn) pumpOneMessage();
     EXPECT_EQ(modelFileState.analysisOptionFlags[outputReaction], 0);
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     AnsweredMessageBoxes boxes(answerOk);   // the reader's notice for an item not stored
     EXPECT_TRUE(component(resultReactions, 0).empty());
     EXPECT_FALSE(component(resultNodalValues, 0).empty());
@@ -579,7 +580,7 @@ TEST_F(SolveMenuOptions, RenumberingBoxesReorderTheTablesBeforeTheRun) {
             click(dialog, itemOk);
         };
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<Node*> after(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount);
         EXPECT_EQ(std::multiset<Node*>(after.begin(), after.end()), std::multiset<Node*>(nodes.begin(), nodes.end()));
         int32_t bandwidthAfter = 0;
@@ -728,7 +729,7 @@ TEST_F(SolveMenuOptions, AfterTheFrontalFallbackTheOptionsDialogShowsFrontal) {
     PlateSpec spec{4, 100, false, false, 0.1};
     Node* centre = buildPlate(spec);
     saveModel();
-    solverKind = solverSkyline;
+    analysisSetup.solverKind = solverSkyline;
     optimizeNodeNumbersOption = optimizeElementNumbersOption = 0;
     getrlimit(RLIMIT_AS, &unlimitedSpace);
     // A failure half way must not leave the rest of the process under the budget.
@@ -759,8 +760,8 @@ TEST_F(SolveMenuOptions, AfterTheFrontalFallbackTheOptionsDialogShowsFrontal) {
     EXPECT_TRUE(opensOnSparse);
     ASSERT_EQ(fallbackQuestions.size(), 1u);
     EXPECT_EQ(fallbackQuestions[0], "Insufficient memory for skyline solver.   Frontal solver will be used instead.");
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(solverKind, solverFrontal);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solverKind, solverFrontal);
     double frontal = nodeValues(resultNodalValues, centre, 3)[0];
     double expected = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
     EXPECT_NEAR(frontal, expected, 0.01 * expected);
@@ -779,8 +780,8 @@ TEST_F(SolveMenuOptions, AfterTheFrontalFallbackTheOptionsDialogShowsFrontal) {
     setMessageBoxResponder(nullptr);
     EXPECT_TRUE(reopensOnFrontal);
     EXPECT_EQ(fallbackQuestions.size(), 1u);
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(solverKind, solverSkyline);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
     // A plate of 100 x 100 cells has a condition number near 1e8: the two eliminations
     // agree to its round-off, some 1e-8.
     EXPECT_NEAR(nodeValues(resultNodalValues, centre, 3)[0], frontal, 1e-7 * std::fabs(frontal));
@@ -849,13 +850,13 @@ TEST_F(SolveMenuOptions, OutsideSolverEditionAsksForTheReferenceTemperatureAfter
             if (&c == cases) saveScreenshot(dialog, "reference-temperature-dialog");
             click(dialog, c.button);
         };
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(50);
         EXPECT_EQ(openedDialogs, c.opened);
         EXPECT_EQ(referenceTemperature, c.kept);
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(solutionState == statusSolved, c.runs);
+        EXPECT_EQ(analysisSetup.solutionState == statusSolved, c.runs);
     }
     analysisSettings = settings;
     productVariant = variant;

@@ -4,10 +4,10 @@
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/constitutive_elastic.h"
-#include "analysis/element_matrices.h"
-#include "analysis/library_element.h"
-#include "analysis/solve_model_view.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/solvers/solve_model_view.h"
 #include "bench/brick_cube_model.h"
 
 #include <cmath>

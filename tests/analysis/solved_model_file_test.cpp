@@ -4,8 +4,8 @@
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/solve_menu_commands.h"
-#include "analysis/solver_status.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "analysis/solvers/solver_status.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
@@ -55,7 +55,7 @@ TEST_F(SolvedModelFile, SolvingThroughALinkKeepsTheLinkAndThePermissions) {
     acceptRunOptionsAsTheyOpen(true);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
     pumpFor(100);
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
     std::string picture = testArtifactPath("frame-after-solving-through-a-link.png");
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, picture.c_str()));
 

@@ -3,24 +3,24 @@
 // through the result area: the whole linear static road as the user drives it.
 #pragma once
 
-#include "analysis/solution_storage.h"
+#include "analysis/solvers/solution_storage.h"
 #include "model/result_groups.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/test_support.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/element_library.h"
-#include "attributes/integration_scheme.h"
-#include "analysis/solution_status_window.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "analysis/stress_recovery.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/element_library.h"
+#include "attributes/records/integration_scheme.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/buffered_file_stream.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -30,7 +30,6 @@
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
 #include "shell/analysis_menus.h"
-#include "shell/document_commands.h"
 #include "shell/preferences.h"
 
 #include <algorithm>
@@ -70,8 +69,8 @@ protected:
         solverPreferences.noticeOfCompletion = 0;
         modelFileState.analysisOptionFlags[outputReaction] = 1;
         keepPointStresses = 1;
-        silentSolveFlag = 0;
-        modelModifiedFlag = 1;
+        solveState.silentSolveFlag = 0;
+        modelFileState.modelModifiedFlag = 1;
         folder = testSettingsFolder() + "/solved-models-" + std::to_string(++serial);
         std::error_code error;
         std::filesystem::create_directories(folder, error);
@@ -79,7 +78,7 @@ protected:
     }
     void TearDown() override {
         keepPointStresses = 0;
-        solverKind = solverSkyline;
+        analysisSetup.solverKind = solverSkyline;
         modelFilePath[0] = 0;
         modelFileName[0] = 0;
         EmptyModel::TearDown();
@@ -225,12 +224,12 @@ protected:
         std::string file = path();
         snprintf(modelFileName, sizeof modelFileName, "%s", "model.mtr");
         ASSERT_TRUE(saveModelToPath(file.c_str()));
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
     }
     // Saves the model, then runs the solve command with the solver.
     void solve(int32_t kind = solverSkyline) {
         saveModel();
-        solverKind = kind;
+        analysisSetup.solverKind = kind;
         runSolveCommand();
     }
 
@@ -278,7 +277,7 @@ protected:
     void expectStripStretchedUniformly(double E, double nu, double P, double L) {
         ASSERT_EQ(modelTables.nodeCount, 13);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {
             const Node* n = modelTables.nodeTable[i];
             const std::vector<double> d = nodeValues(resultNodalValues, n, 2);

@@ -2,9 +2,9 @@
 // what a refused disk check leaves behind.
 #include <gtest/gtest.h>
 
-#include "analysis/solution_status_window.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_scratch_files.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_scratch_files.h"
 #include "shell/analysis_menus.h"
 #include "shell/preferences.h"
 #include "tests/analysis/solver_test_systems.h"
@@ -38,7 +38,7 @@ class SolverScratchFiles : public testing::Test {
 protected:
     void SetUp() override {
         setDefaultSolverPreferences();
-        silentSolveFlag = reuseDecomposedMatrix = 0;
+        solveState.silentSolveFlag = solveState.reuseDecomposedMatrix = 0;
         scratchFilesInUse = 1;
         setSolverScratchFileBase((testSettingsFolder() + "/scratch-model").c_str());
         ASSERT_TRUE(createSolverScratchFiles());
@@ -49,7 +49,7 @@ protected:
         deleteSolverScratchFiles();
         setDefaultSolverPreferences();
         freeDiskSpaceReader = savedReader;
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
     }
     TestSystem system;
     FreeDiskSpaceReader savedReader = freeDiskSpaceReader;
@@ -88,14 +88,33 @@ TEST_F(SolverScratchFiles, ElementWithoutRecordIsComputedAgain) {
 TEST_F(SolverScratchFiles, RefusedDiskCheckWritesNothing) {
     solverPreferences.checkDiskSpace = 1;
     freeDiskSpaceReader = [] { return 0.0; };
-    silentSolveFlag = 1;   // no dialog can be answered: the check refuses at once
+    solveState.silentSolveFlag = 1;   // no dialog can be answered: the check refuses at once
     beginElementMatrixRecords(2);
     writeElementMatrixRecord(0, 0, nullptr, 36, system.packed[0].data());
     fflush(elementMatrixFile);
-    EXPECT_EQ(diskWriteAllowed, 0);
+    EXPECT_EQ(solverRunStatus.diskWriteAllowed, 0);
     EXPECT_EQ(fileSize(".mtx"), 4);
     EXPECT_EQ(getElementRecordOffset(0), 4);   // past the last byte written
     EXPECT_EQ(getElementStiffnessOffset(0), 4);
+}
+
+// A program without the Solution Status window (a bench, say) has no disk check and
+// nobody to ask: the records are written, and the end reports show nothing.
+TEST_F(SolverScratchFiles, WithoutTheWindowHooksRecordsAreWrittenAndNoReportIsShown) {
+    const SolverWindowHooks* program = installSolverWindowHooks(nullptr);
+    solverPreferences.checkDiskSpace = 1;
+    freeDiskSpaceReader = [] { return 0.0; };
+    AnsweredMessageBoxes boxes;
+    beginElementMatrixRecords(2);
+    writeElementMatrixRecord(0, 0, nullptr, 36, system.packed[0].data());
+    fflush(elementMatrixFile);
+    showRunEndReport(statusStopped);
+    showRunEndReport(statusIllConditioned);
+    installSolverWindowHooks(program);
+    EXPECT_NE(program, nullptr);   // the tests' start-up installs the window's hooks
+    EXPECT_EQ(solverRunStatus.diskWriteAllowed, 1);
+    EXPECT_EQ(fileSize(".mtx"), 4 + 4 + 4 + 36 * 8);
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(SolverScratchFiles, MismatchedStampRefusesTheFiles) {
@@ -114,13 +133,13 @@ TEST_F(SolverScratchFiles, MismatchedStampRefusesTheFiles) {
 
 TEST_F(SolverScratchFiles, KeptMatrixComesBackWhole) {
     ASSERT_TRUE(Allocate_gsm(1000));
-    std::iota(matrixEntries, matrixEntries + 1000, 0.5);
+    std::iota(solveState.matrixEntries, solveState.matrixEntries + 1000, 0.5);
     ASSERT_TRUE(writeDecomposedMatrix());
     EXPECT_EQ(fileSize(".fro"), 4 + 8000);
-    std::fill(matrixEntries, matrixEntries + 1000, 0.0);
+    std::fill(solveState.matrixEntries, solveState.matrixEntries + 1000, 0.0);
     ASSERT_TRUE(readDecomposedMatrix());
-    EXPECT_EQ(matrixEntries[0], 0.5);
-    EXPECT_EQ(matrixEntries[999], 999.5);
+    EXPECT_EQ(solveState.matrixEntries[0], 0.5);
+    EXPECT_EQ(solveState.matrixEntries[999], 999.5);
     freeGlobalMatrix();
 }
 

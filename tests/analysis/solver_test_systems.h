@@ -3,8 +3,8 @@
 // fixed at their imposed values, the rest solved by Gaussian elimination with pivoting.
 #pragma once
 
-#include "analysis/equation_model.h"
-#include "analysis/solution_storage.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/solution_storage.h"
 #include "model/analysis_kind.h"
 
 #include <cmath>

@@ -2,12 +2,12 @@
 // index bases and the error numbers with their texts.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/skyline_solver.h"
-#include "analysis/solution_storage.h"
-#include "analysis/sparse_direct_kit.h"
-#include "analysis/sparse_ordering.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/sparse_direct_kit.h"
+#include "analysis/solvers/sparse_ordering.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "platform/memory_blocks.h"
 #include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
@@ -22,8 +22,8 @@
 namespace {
 
 void resetSparseRun() {
-    silentSolveFlag = reuseDecomposedMatrix = saveDecomposedMatrix = quietSolve = 0;
-    multiLoadCaseCount = 0;
+    solveState.silentSolveFlag = solveState.reuseDecomposedMatrix = solveState.saveDecomposedMatrix = solveState.quietSolve = 0;
+    solveState.multiLoadCaseCount = 0;
     releaseSparseSolverFactor();
     freeSparseSolverIndexArrays();
     unsymmetricSparseMatrix = 0;
@@ -47,17 +47,17 @@ TEST(SparseMap, SharedNodesMarkEachCoupledPairOnce) {
     numberEquations();
     ASSERT_TRUE(buildEquationToDofMap());
     ASSERT_TRUE(buildSparseMatrixMap());
-    EXPECT_EQ(matrixEntryCount, 9);   // four diagonals and the pairs 01, 02, 12, 13, 23
+    EXPECT_EQ(solveState.matrixEntryCount, 9);   // four diagonals and the pairs 01, 02, 12, 13, 23
     const std::vector<std::vector<int32_t>> rows = {{0, 1, 2}, {1, 2, 3}, {2, 3}, {3}};
     for (int32_t r = 0; r < 4; ++r) {
-        std::vector<int32_t> columns(sparseColumnIndices + skylineColumnPointers[r],
-                                     sparseColumnIndices + skylineColumnPointers[r + 1]);
+        std::vector<int32_t> columns(sparseColumnIndices + solveState.skylineColumnPointers[r],
+                                     sparseColumnIndices + solveState.skylineColumnPointers[r + 1]);
         EXPECT_EQ(columns, rows[r]) << "row " << r;
     }
-    ASSERT_TRUE(Allocate_gsm(matrixEntryCount));
+    ASSERT_TRUE(Allocate_gsm(solveState.matrixEntryCount));
     ASSERT_EQ(assembleSparseStiffness(1), statusSolved);
     const double expected[9] = {3, -1, -1, 4, -2, -1, 4, -1, 2};   // spring on the first diagonal
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(matrixEntries[k], expected[k]) << k;
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(solveState.matrixEntries[k], expected[k]) << k;
 }
 
 // Two components at each node: the pair of a node's own equations is stored, in the count
@@ -74,11 +74,11 @@ TEST(SparseMap, ComponentsOfOneNodeAreCoupled) {
     numberEquations();
     ASSERT_TRUE(buildEquationToDofMap());
     ASSERT_TRUE(buildSparseMatrixMap());
-    EXPECT_EQ(matrixEntryCount, 10);
+    EXPECT_EQ(solveState.matrixEntryCount, 10);
     const std::vector<std::vector<int32_t>> rows = {{0, 1, 2, 3}, {1, 2, 3}, {2, 3}, {3}};
     for (int32_t r = 0; r < 4; ++r) {
-        std::vector<int32_t> columns(sparseColumnIndices + skylineColumnPointers[r],
-                                     sparseColumnIndices + skylineColumnPointers[r + 1]);
+        std::vector<int32_t> columns(sparseColumnIndices + solveState.skylineColumnPointers[r],
+                                     sparseColumnIndices + solveState.skylineColumnPointers[r + 1]);
         EXPECT_EQ(columns, rows[r]) << "row " << r;
     }
 }
@@ -105,14 +105,14 @@ TEST(SparseMap, NodeGraphOrderingKeepsEachNodesEquationsTogether) {
     ASSERT_TRUE(buildSparseMatrixMap());
     int32_t* order = computeNodeGraphOrdering();
     ASSERT_NE(order, nullptr);
-    std::vector<int32_t> positions(order, order + equationCount);
+    std::vector<int32_t> positions(order, order + solveState.equationCount);
     freeBlock(order);
-    ASSERT_EQ(equationCount, 2 * side * side);
+    ASSERT_EQ(solveState.equationCount, 2 * side * side);
     std::vector<int32_t> sorted = positions;
     std::sort(sorted.begin(), sorted.end());
-    for (int32_t i = 0; i < equationCount; ++i) ASSERT_EQ(sorted[i], i + 1);
+    for (int32_t i = 0; i < solveState.equationCount; ++i) ASSERT_EQ(sorted[i], i + 1);
     for (int32_t node = 0; node < side * side; ++node)
-        EXPECT_EQ(positions[dofTable[1][node]], positions[dofTable[0][node]] + 1) << "node " << node;
+        EXPECT_EQ(positions[solveState.dofTable[1][node]], positions[solveState.dofTable[0][node]] + 1) << "node " << node;
 }
 
 TEST(SparseStages, UnsymmetricRunLeavesTheNextRunSymmetric) {
@@ -147,11 +147,11 @@ TEST(SparseStages, UnsymmetricRunLeavesTheNextRunSymmetric) {
     triangles.install();
     allocateLoadAndSolutionVectors();
     std::vector<double> f = {1, 0, 2, -1};
-    std::copy(f.begin(), f.end(), loadVector);
+    std::copy(f.begin(), f.end(), solveState.loadVector);
     applyPrescribedDisplacements(1.0);
     ASSERT_EQ(solveBySparse(1), statusSolved);
     EXPECT_EQ(unsymmetricSparseMatrix, 0);
-    EXPECT_LT(relativeDifference(loadVector, triangles.denseSolution(f)), 1e-12);
+    EXPECT_LT(relativeDifference(solveState.loadVector, triangles.denseSolution(f)), 1e-12);
 }
 
 TEST(SparseStages, FactorisationAfterAReleaseAnalysesFirst) {
@@ -160,9 +160,9 @@ TEST(SparseStages, FactorisationAfterAReleaseAnalysesFirst) {
     s.install();
     allocateLoadAndSolutionVectors();
     std::vector<double> f = {0.5, 1, 0, 2};
-    std::copy(f.begin(), f.end(), loadVector);
+    std::copy(f.begin(), f.end(), solveState.loadVector);
     numberEquations();
-    ASSERT_TRUE(buildEquationToDofMap() && buildSparseMatrixMap() && Allocate_gsm(matrixEntryCount));
+    ASSERT_TRUE(buildEquationToDofMap() && buildSparseMatrixMap() && Allocate_gsm(solveState.matrixEntryCount));
     ASSERT_EQ(assembleSparseStiffness(1), statusSolved);
     ASSERT_EQ(runSparseSolverStage(0), statusSolved);
     ASSERT_EQ(runSparseSolverStage(1), statusSolved);
@@ -172,7 +172,7 @@ TEST(SparseStages, FactorisationAfterAReleaseAnalysesFirst) {
     ASSERT_EQ(runSparseSolverStage(1), statusSolved);
     EXPECT_EQ(sparseAnalysisDone, 1);
     ASSERT_EQ(runSparseSolverStage(2), statusSolved);
-    EXPECT_LT(relativeDifference(loadVector, s.denseSolution(f)), 1e-12);
+    EXPECT_LT(relativeDifference(solveState.loadVector, s.denseSolution(f)), 1e-12);
     runSparseSolverStage(3);
 }
 

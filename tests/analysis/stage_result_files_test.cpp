@@ -3,15 +3,15 @@
 // the check of the stored runs against their files when a model is opened.
 #include <gtest/gtest.h>
 
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/stage_result_files.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/stage_result_files.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_reader.h"
 #include "model/stage_run_table.h"
 #include "model/stage_table.h"
 #include "tests/analysis/field_models.h"
-#include "analysis/solve_command.h"
+#include "analysis/drivers/solve_command.h"
 #include "results/result_windows.h"
 #include "tests/support/test_support.h"
 
@@ -27,26 +27,26 @@ namespace {
 class StageResultFiles : public ::testing::Test {
 protected:
     AnalysisSettings keptSettings = analysisSettings;
-    int16_t keptStages = stageCount;
+    int16_t keptStages = stageTables.stageCount;
     std::string folder;
     void SetUp() override {
         folder = testSettingsFolder() + "/stage-result-files";
         std::filesystem::create_directories(folder);
         snprintf(modelFilePath, sizeof modelFilePath, "%s/beam.final.mtr", folder.c_str());
         resetStageTable();
-        sequentialProcessing = SequentialProcessing{};
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
     }
     void TearDown() override {
         analysisSettings = keptSettings;
-        stageCount = keptStages;
+        stageTables.stageCount = keptStages;
         modelFilePath[0] = 0;
         resetStageTable();
-        sequentialProcessing = SequentialProcessing{};
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
     }
     static void storeRun(int16_t i, int16_t first, int16_t last, int16_t ownFile = 0, int32_t record = 0) {
-        StageRunEntry& e = stageRunTable.entries[i];
+        StageRunEntry& e = stageTables.stageRunTable.entries[i];
         e.firstStage = first, e.lastStage = last, e.ownFile = ownFile, e.recordOffset = record;
-        stageRunTable.stageRunCount = (int16_t)(i + 1);
+        stageTables.stageRunTable.stageRunCount = (int16_t)(i + 1);
     }
     std::string pathOf(const char* name) const { return folder + "/" + name; }
     // A stage result file with the record magic at the offset.
@@ -96,14 +96,14 @@ TEST_F(StageResultFiles, TheStartPointsAreTheStoredRunsStartsAndThePointAfterThe
     for (const Case& c : cases) {
         resetStageTable();
         analysisSettings.staged = c.stages > 0;
-        stageCount = c.stages;
+        stageTables.stageCount = c.stages;
         int16_t first = 0;
         for (size_t i = 0; i < c.ends.size(); ++i) {
             storeRun((int16_t)i, first, c.ends[i]);
             first = (int16_t)(c.ends[i] + 1);
         }
         buildRestartPointList();
-        const SequentialProcessing& q = sequentialProcessing;
+        const SequentialProcessing& q = analysisSetup.sequentialProcessing;
         std::vector<int16_t> points(q.restartPoints, q.restartPoints + q.restartPointCount);
         EXPECT_EQ(points, c.points) << c.stages << " stages, " << c.ends.size() << " runs";
     }
@@ -121,18 +121,18 @@ TEST_F(StageResultFiles, TheOutputModeChoosesTheEntryAContinuingRunWritesInto) {
         {0, outputAppend, 0, 1, 0},
     };
     analysisSettings.staged = 1;
-    stageCount = 12;
+    stageTables.stageCount = 12;
     for (const Case& c : cases) {
         resetStageTable();
         storeRun(0, 0, 4);
         buildRestartPointList();
-        sequentialProcessing.continuation = c.continuation;
-        sequentialProcessing.startStage = c.continuation ? 5 : 0;
-        sequentialProcessing.outputMode = c.mode;
+        analysisSetup.sequentialProcessing.continuation = c.continuation;
+        analysisSetup.sequentialProcessing.startStage = c.continuation ? 5 : 0;
+        analysisSetup.sequentialProcessing.outputMode = c.mode;
         setStageRestartPoint();
-        EXPECT_EQ(stageRunTable.currentStageRun, c.current) << int(c.continuation) << " " << c.mode;
-        EXPECT_EQ(stageRunTable.stageRunCount, c.count);
-        EXPECT_EQ(stageRunTable.entries[c.current].ownFile, c.ownFile);
+        EXPECT_EQ(stageTables.stageRunTable.currentStageRun, c.current) << int(c.continuation) << " " << c.mode;
+        EXPECT_EQ(stageTables.stageRunTable.stageRunCount, c.count);
+        EXPECT_EQ(stageTables.stageRunTable.entries[c.current].ownFile, c.ownFile);
     }
 }
 
@@ -167,8 +167,8 @@ TEST_F(StageResultFiles, OpeningAModelEndsTheTableBeforeARunWhoseFileIsGone) {
         std::vector<std::string> notices;
         for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
         EXPECT_EQ(notices, c.notices) << c.what;
-        EXPECT_EQ(stageRunTable.stageRunCount, c.count) << c.what;
-        EXPECT_EQ(stageRunTable.entries[1].lastStage, c.count == 2 ? 199 : -1) << c.what;
+        EXPECT_EQ(stageTables.stageRunTable.stageRunCount, c.count) << c.what;
+        EXPECT_EQ(stageTables.stageRunTable.entries[1].lastStage, c.count == 2 ? 199 : -1) << c.what;
         // A missing file is made again, empty, as it is opened.
         EXPECT_TRUE(std::filesystem::exists(pathOf("beam.s1"))) << c.what;
     }
@@ -181,7 +181,7 @@ namespace {
 class TransientFieldRecord : public FieldModel {
 protected:
     void TearDown() override {
-        sequentialProcessing = SequentialProcessing{};
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
         FieldModel::TearDown();
     }
     // Each stored step's number, time and the heads of the nodes.
@@ -205,9 +205,9 @@ protected:
     }
     // Session over steps first to last (counted from 0) of a run processed in several.
     static void runSession(int16_t first, int16_t last) {
-        sequentialProcessing.continuation = 1;
-        sequentialProcessing.startStage = first;
-        sequentialProcessing.endStage = last;
+        analysisSetup.sequentialProcessing.continuation = 1;
+        analysisSetup.sequentialProcessing.startStage = first;
+        analysisSetup.sequentialProcessing.endStage = last;
         timeStepCount = (int16_t)(last + 1);
         runSolveCommand();
     }
@@ -223,17 +223,17 @@ protected:
         for (Node* n : g.at)
             if (n) nodes.push_back(n);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         Kept whole = keptSteps(nodes);
         ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
         // The heads move from step to step, so a session that started from other heads shows.
         EXPECT_GT(std::fabs(whole.heads[5][2] - whole.heads[4][2]), 1e-3);   // x = 1
         runSession(0, 3);
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 3);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 3);
         runSession(4, 7);
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(stageRunTable.entries[0].lastStage, 7);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 7);
         Kept both = keptSteps(nodes);
         ASSERT_EQ(both.steps, whole.steps);
         for (size_t k = 0; k < both.steps.size(); ++k) {
@@ -254,8 +254,8 @@ protected:
 TEST_F(TransientFieldRecord, ATransientSeepageRunKeepsItsEndRecordInTheModelFile) {
     transientSeepageStrip();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
-    const StageRunEntry& run = stageRunTable.entries[0];
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const StageRunEntry& run = stageTables.stageRunTable.entries[0];
     EXPECT_EQ(run.ownFile, 0);
     EXPECT_EQ(run.firstStage, 0);
     EXPECT_EQ(run.lastStage, 2);
@@ -271,7 +271,7 @@ TEST_F(TransientFieldRecord, ATransientSeepageRunKeepsItsEndRecordInTheModelFile
     ASSERT_TRUE(readModelFile(path().c_str()));
     validateStageFiles();
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 2);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 2);
 }
 
 // From initial heads of 2 with the left end held at 4: step 0 steps from the initial heads.
@@ -311,14 +311,14 @@ TEST_F(TransientFieldRecord, ASeepageRunSavedToMultipleFilesSplitsIntoPartsThatG
     for (Node* n : g.at)
         if (n) nodes.push_back(n);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     Kept whole = keptSteps(nodes);
     ASSERT_EQ(whole.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-    sequentialProcessing.outputMode = outputMultipleFiles;
-    sequentialProcessing.stagesPerFile = 3;
+    analysisSetup.sequentialProcessing.outputMode = outputMultipleFiles;
+    analysisSetup.sequentialProcessing.stagesPerFile = 3;
     runSession(0, 7);
-    ASSERT_EQ(solutionState, statusSolved);
-    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const StageRunTable& t = stageTables.stageRunTable;
     ASSERT_EQ(t.stageRunCount, 3);
     const int16_t first[] = {0, 3, 6}, last[] = {2, 5, 7};
     for (int n = 0; n < 3; ++n) {
@@ -335,9 +335,9 @@ TEST_F(TransientFieldRecord, ASeepageRunSavedToMultipleFilesSplitsIntoPartsThatG
         }
     };
     expectWhole(keptSteps(nodes));
-    sequentialProcessing.outputMode = outputNewFile;
+    analysisSetup.sequentialProcessing.outputMode = outputNewFile;
     runSession(3, 7);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(t.stageRunCount, 2);
     EXPECT_EQ(t.entries[1].firstStage, 3);
     EXPECT_EQ(t.entries[1].lastStage, 7);

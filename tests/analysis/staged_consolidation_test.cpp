@@ -8,16 +8,17 @@
 #include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "analysis/staged_consolidation.h"
-#include "analysis/step_table_dialogs.h"
-#include "attributes/loads.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/staged_consolidation.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/stage_run_table.h"
 #include "model/result_area_writer.h"
 #include "model/stage_object_lists.h"
@@ -30,6 +31,7 @@
 #include "results/multi_step_view.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
@@ -81,14 +83,14 @@ protected:
         for (int i = 0; i < 3; ++i)
             if (Node* n = g.node(i, cells)) n->fieldSetC = drained;
         for (int16_t k = 0; k < 2; ++k) {
-            Stage* s = stageTable[k];
+            Stage* s = stageTables.stageTable[k];
             std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower, upper} : std::vector<SurfaceMesh*>{lower};
             ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
             for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
             s->surfaceMeshCount = (int32_t)meshes.size();
             s->curveCount = 0;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
     }
@@ -99,23 +101,23 @@ protected:
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, q1);
-        LoadSet* first = loadSetTable[loadSetCount - 1];
+        LoadSet* first = attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1];
         first->stageIndex = 0;
         Curve* top = static_cast<Curve*>(first->objects[0]);
         LoadSet* second = load(loadUniform, loadDirectionY, -q2, loadObjectCurves, {top});
         second->stageIndex = 1;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = g.mesh;
             s->surfaceMeshCount = 1;
             ensureStageCurveCapacity(s, 1);
             s->curves[0] = top;
             s->curveCount = 1;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         takeColumnNodeIndices();
@@ -158,9 +160,9 @@ protected:
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
         for (const RecordedBox& box : boxes.boxes()) {
             if (notices) notices->push_back(box.text);
@@ -183,9 +185,9 @@ protected:
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_TRUE(boxes.boxes().empty());
     }
 
@@ -218,7 +220,7 @@ protected:
 TEST_F(StagedConsolidation, TheSecondStagesLoadConsolidatesFromTheFirstStagesEnd) {
     buildColumn();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / stepsPerStage) << k;
@@ -253,7 +255,7 @@ TEST_F(StagedConsolidation, TheStageStepFieldShowsTheStoredStepAtOrBeforeTheType
     buildColumn();
     outputInterval = "3";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList* sub = findStageSubSteps(0);
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->position, 14);
@@ -378,7 +380,7 @@ void expectTerzaghiSettlements(const std::vector<std::pair<double, double>>& run
 // The catalogue index the run's end record keeps: magic, version, node and element
 // counts and the two stage ids come before it.
 int32_t storedCatalogueIndex(const std::string& file) {
-    const int32_t record = stageRunTable.entries[stageRunTable.stageRunCount - 1].recordOffset;
+    const int32_t record = stageTables.stageRunTable.entries[stageTables.stageRunTable.stageRunCount - 1].recordOffset;
     int32_t index = -1;
     FILE* f = fopen(file.c_str(), "rb");
     if (!f) return -1;
@@ -419,7 +421,7 @@ TEST_F(StagedConsolidation, EachStageKeepsItsPlannedStepsAndTheirCommittedCountI
     buildColumn();
     outputInterval = "3";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(2));
@@ -443,18 +445,18 @@ TEST_F(StagedConsolidation, ASessionFromStageTwoContinuesFromTheFirstStagesLastS
     buildColumn();
     outputInterval = "3";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
 
     ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(1));
     EXPECT_EQ(storedCatalogueIndex(path()), 1);
 
     chooseSolve("2");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(2));
@@ -474,7 +476,7 @@ TEST_F(StagedConsolidation, AnEarlierFormCatalogueIsRegroupedOnReadingAndContinu
     buildColumn();
     outputInterval = "3";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
     const FlatStagedSteps stored = flatStagedSteps();
     ASSERT_NO_FATAL_FAILURE(writeEarlierCatalogueForm(path()));
@@ -488,11 +490,12 @@ TEST_F(StagedConsolidation, AnEarlierFormCatalogueIsRegroupedOnReadingAndContinu
     EXPECT_EQ(settlementsAndTimes(), whole);
 
     ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NO_FATAL_FAILURE(writeEarlierCatalogueForm(path()));
     {
         // The end record of such a session counted the steps stored.
-        const int32_t record = stageRunTable.entries[stageRunTable.stageRunCount - 1].recordOffset;
+        const int32_t record =
+            stageTables.stageRunTable.entries[stageTables.stageRunTable.stageRunCount - 1].recordOffset;
         FILE* f = fopen(path().c_str(), "r+b");
         ASSERT_NE(f, nullptr);
         const int32_t steps = plannedPerStage;
@@ -504,7 +507,7 @@ TEST_F(StagedConsolidation, AnEarlierFormCatalogueIsRegroupedOnReadingAndContinu
     enableMenusForModel(true);
     ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(1));
     chooseSolve("2");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::vector<std::pair<double, double>> run = settlementsAndTimes();
     ASSERT_EQ(run.size(), whole.size());
     for (size_t k = 0; k < run.size(); ++k) {
@@ -543,7 +546,7 @@ TEST_F(StagedConsolidation, AStageRangeExportCarriesEveryStoredStepOfItsStages) 
     buildColumn();
     outputInterval = "3";
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::vector<std::pair<double, double>> whole = settlementsAndTimes();
     double top[3];
     std::copy(modelTables.nodeTable[topIndex]->coordinates, modelTables.nodeTable[topIndex]->coordinates + 3, top);
@@ -569,7 +572,7 @@ TEST_F(StagedConsolidation, AStageRangeExportCarriesEveryStoredStepOfItsStages) 
         ASSERT_TRUE(openModelFile(exported.c_str()));
         enableMenusForModel(true);
         const int32_t stages = from[0] == '1' ? 2 : 1;
-        ASSERT_EQ(stageCount, stages);
+        ASSERT_EQ(stageTables.stageCount, stages);
         ASSERT_NO_FATAL_FAILURE(expectStagesKeptWithTheirSteps(stages));
         topIndex = nodeIndexAt(top);
         ASSERT_GE(topIndex, 0);
@@ -588,7 +591,7 @@ TEST_F(StagedConsolidation, AStageRangeExportCarriesEveryStoredStepOfItsStages) 
 TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     buildColumn();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const int32_t total = 2 * stepsPerStage;
     std::vector<std::pair<double, double>> whole;
     std::vector<double> times;
@@ -598,12 +601,12 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     }
 
     ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, stepsPerStage);
 
     // The stored end's count of values made another model's: the session is refused
     // before any step runs, and runs once mended.
-    int32_t record = stageRunTable.entries[0].recordOffset;
+    int32_t record = stageTables.stageRunTable.entries[0].recordOffset;
     ASSERT_GT(record, 0);
     const long countAt = record + 24;   // magic, version, node and element counts, stage ids, catalogue index
     int32_t kept = 0;
@@ -624,14 +627,14 @@ TEST_F(StagedConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     std::vector<std::string> notices;
     chooseSolve("2", &notices);
     EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     EXPECT_EQ(flatStagedSteps().count, stepsPerStage);
 
     writeCount(kept, false);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     chooseSolve("2");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, total);
     for (int32_t k = 0; k < total; ++k) {
@@ -668,9 +671,9 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    stageTable[0]->clearDisplacements = 0;
+    stageTables.stageTable[0]->clearDisplacements = 0;
     g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, q2);
-    LoadSet* onTop = loadSetTable[loadSetCount - 1];
+    LoadSet* onTop = attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1];
     onTop->stageIndex = 1;
     Curve* top = static_cast<Curve*>(onTop->objects[0]);
     std::vector<Node*> middle = {g.node(0, cells), g.node(2, cells)};
@@ -688,7 +691,7 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
     ASSERT_NE(drained, nullptr);
     for (Node* n : g.side(0)) n->fieldSetC = drained;
     for (int16_t k = 0; k < 2; ++k) {
-        Stage* s = stageTable[k];
+        Stage* s = stageTables.stageTable[k];
         std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower} : std::vector<SurfaceMesh*>{lower, upper};
         std::vector<Curve*> curves = k == 0 ? std::vector<Curve*>{mid} : std::vector<Curve*>{mid, top};
         ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
@@ -697,15 +700,15 @@ TEST_F(StagedConsolidation, AnAddedLayerStrainsFromTheDisplacementsItMeets) {
         ensureStageCurveCapacity(s, (int32_t)curves.size());
         for (size_t c = 0; c < curves.size(); ++c) s->curves[c] = curves[c];
         s->curveCount = (int32_t)curves.size();
-        currentStageIndex = k;
-        currentStage = s;
+        stageTables.currentStageIndex = k;
+        stageTables.currentStage = s;
         applyStageActivation(0);
     }
     int32_t midIndex = takeColumnNodeIndices();
     setVariableStepProcessing(false);
     saveModel();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     auto midSettlement = [&](int32_t k) {
@@ -749,7 +752,7 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    stageTable[0]->clearDisplacements = 0;
+    stageTables.stageTable[0]->clearDisplacements = 0;
     g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
     g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
     ASSERT_NO_FATAL_FAILURE(stageTheUpperHalfsRemoval());
@@ -761,7 +764,7 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
     setVariableStepProcessing(false);
     saveModel();
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2 * stepsPerStage);
     // Vertical displacement of the mid-height and pore pressure of the base.
     auto midAndBase = [&](int32_t k) {
@@ -799,11 +802,11 @@ TEST_F(StagedConsolidation, RemovingTheUpperHalfUnloadsTheLowerOne) {
 
     // A session of stage 1, then one from stage 2: the removal is taken up the same way.
     ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     chooseSolve("2");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2 * stepsPerStage);
     for (int32_t k : {stepsPerStage, 2 * stepsPerStage - 1}) {
         SCOPED_TRACE(k);
@@ -832,9 +835,9 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, onProp ? 0.0 : q1);
-        LoadSet* onTop = loadSetTable[loadSetCount - 1];
+        LoadSet* onTop = attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1];
         onTop->stageIndex = 0;
         Curve* loaded = static_cast<Curve*>(onTop->objects[0]);
         if (onProp) {
@@ -842,16 +845,16 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
             loaded = edge(middle);
             load(loadUniform, loadDirectionY, -q1, loadObjectCurves, {loaded})->stageIndex = 0;
         }
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = g.mesh;
             s->surfaceMeshCount = 1;
             ensureStageCurveCapacity(s, 1);
             s->curves[0] = loaded;
             s->curveCount = 1;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         // The prop is stage 1's alone; stage 2, the current one, holds the nodes sideways.
@@ -860,7 +863,7 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
         for (int i = 0; i < 3; ++i)
             if (Node* n = g.node(i, cells)) {
                 n->boundarySet = sideways;
-                if (!n->stageBoundarySets) n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+                if (!n->stageBoundarySets) n->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
                 n->stageBoundarySets[0] = prop;
                 n->stageBoundarySets[1] = sideways;
             }
@@ -868,7 +871,7 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
         setVariableStepProcessing(false);
         saveModel();
         chooseSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2 * stepsPerStage);
         auto midSettlement = [&](int32_t k) {
@@ -898,11 +901,11 @@ TEST_F(StagedConsolidation, AFreedPropPassesTheLoadToTheGroundBelow) {
         }
 
         ASSERT_NO_FATAL_FAILURE(solveFirstStageOnly());
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         chooseSolve("2");
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(flatStagedSteps().count, 2 * stepsPerStage);
         for (int32_t k = stepsPerStage; k < 2 * stepsPerStage; ++k) {
             SCOPED_TRACE(k);
@@ -937,10 +940,10 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
         pumpProgramUntil([] { return false; }, 300);
         EXPECT_TRUE(typing.typed());
     };
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     choose("Open...", path());
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
 
     const StepTableCells typedRows = {{"1", "30", "1", "0.002000", "1.250000"},
                                                              {"2", "30", "4", "0.001000", "1.300000"}};
@@ -992,9 +995,9 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
             click(dialog, cancel ? itemCancel : itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
         if (!typing) {
             EXPECT_EQ(reshown, typedRows);
@@ -1005,25 +1008,25 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
         EXPECT_TRUE(isVariableStepProcessing());
         for (int16_t k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
-            EXPECT_EQ(stageTable[k]->stepCount, table[k].steps);
-            EXPECT_EQ(stageTable[k]->outputInterval, table[k].every);
-            EXPECT_EQ(stageTable[k]->initialTimeStep, table[k].dt0);
-            EXPECT_EQ(stageTable[k]->timeStepFactor, table[k].factor);
+            EXPECT_EQ(stageTables.stageTable[k]->stepCount, table[k].steps);
+            EXPECT_EQ(stageTables.stageTable[k]->outputInterval, table[k].every);
+            EXPECT_EQ(stageTables.stageTable[k]->initialTimeStep, table[k].dt0);
+            EXPECT_EQ(stageTables.stageTable[k]->timeStepFactor, table[k].factor);
         }
     };
 
     // Cancel of the options runs nothing and gives the stages back as they were.
     ASSERT_NO_FATAL_FAILURE(solve(true, true));
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_FALSE(isVariableStepProcessing());
     for (int16_t k = 0; k < 2; ++k) {
-        EXPECT_EQ(stageTable[k]->stepCount, 0);
-        EXPECT_EQ(stageTable[k]->initialTimeStep, 0.0);
-        EXPECT_EQ(stageTable[k]->timeStepFactor, 0.0);
+        EXPECT_EQ(stageTables.stageTable[k]->stepCount, 0);
+        EXPECT_EQ(stageTables.stageTable[k]->initialTimeStep, 0.0);
+        EXPECT_EQ(stageTables.stageTable[k]->timeStepFactor, 0.0);
     }
 
     ASSERT_NO_FATAL_FAILURE(solve(true));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     stagesHoldTheTable();
     // The stored steps and their times from the table alone.
     std::vector<int16_t> stages;
@@ -1064,7 +1067,7 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
 
     // Saved, closed and opened again: the stages keep their table and the switch.
     const std::string copy = folder + "/staged-column-copy.mtr";
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     choose("Save As...", copy);
     ASSERT_TRUE(std::filesystem::exists(copy));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
@@ -1073,10 +1076,10 @@ TEST_F(StagedConsolidation, PerStageTimeStepsTypedInTheTableAreStoredReopenedAnd
     setVariableStepProcessing(false);
     choose("Open...", copy);
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     stagesHoldTheTable();
     ASSERT_NO_FATAL_FAILURE(solve(false));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(list.count, (int32_t)times.size());
     for (int32_t k = 0; k < list.count; ++k) {
         SCOPED_TRACE(k);
@@ -1130,12 +1133,12 @@ TEST_F(StagedConsolidation, SquareTimeStepsEachStageByItsOwnTableInRootTime) {
         click(dialog, itemOk);
     };
     AnsweredMessageBoxes boxes(answerOk);
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-    for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(squareTimeOption, 1);
 
     std::vector<int16_t> stages;
@@ -1197,25 +1200,25 @@ protected:
         fluidUnitWeight = fluidWeight;
         verticalAxis = 1;
         zeroHeadReferenceLevel = 0.0;
-        Curve* top = static_cast<Curve*>(loadSetTable[0]->objects[0]);
+        Curve* top = static_cast<Curve*>(attributeSetTables.loadSetTable[0]->objects[0]);
         top->fieldSetA = appendFieldConditionSet(0, seepageConfinedHead, 0.0);
         Curve* base = edge(g.side(0));
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageCurveCapacity(s, 2);
             s->curves[1] = base;
             s->curveCount = 2;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         // The stages' own sets, after the activation above kept the shared ones.
-        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
         base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, h1);
         base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, h2);
         base->fieldSetA = base->stageFieldSetsA[0];
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         saveModel();
     }
 
@@ -1246,17 +1249,17 @@ protected:
             type(dialog, fieldIncrementFactor, "1.2");
             type(dialog, coupledCouplingInterval, "1");
             if (firstOnly || fromSecond) click(dialog, sequentialMultipleSessions);
-            if (fromSecond) EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2"));
+            if (fromSecond) { EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, "2")); }
             if (firstOnly || fromSecond) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
             if (!firstOnly && !fromSecond) saveScreenshot(dialog, "staged-coupled-consolidation-run");
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
         for (const RecordedBox& box : boxes.boxes()) {
             if (notices) notices->push_back(box.text);
@@ -1274,8 +1277,8 @@ protected:
 TEST_F(StagedCoupledConsolidation, EachStageConsolidatesUnderItsLoadAndTheChangeOfItsFlow) {
     buildCoupledColumn();
     chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
 
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
@@ -1323,7 +1326,7 @@ void StagedCoupledConsolidation::expectRemovalUnloadsTheLowerHalf(bool transient
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    stageTable[0]->clearDisplacements = 0;
+    stageTables.stageTable[0]->clearDisplacements = 0;
     g = consolidationColumn(cells, 0.1, height, modulus, permeability, fluidWeight, 0.0);
     g.elements[0]->propertySet->parameters.unitWeight[0] = unitWeight;
     PropertySet* flow = coupleWithSeepage(g, permeability);
@@ -1338,7 +1341,7 @@ void StagedCoupledConsolidation::expectRemovalUnloadsTheLowerHalf(bool transient
     ASSERT_NO_FATAL_FAILURE(stageTheUpperHalfsRemoval());
     // The field's heads, stage by stage: top, mid-height and base.
     auto heads = [&](Curve* curve, FieldConditionSet* first, FieldConditionSet* second) {
-        curve->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        curve->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
         curve->stageFieldSetsA[0] = first;
         curve->stageFieldSetsA[1] = second;
         curve->fieldSetA = first;
@@ -1351,13 +1354,13 @@ void StagedCoupledConsolidation::expectRemovalUnloadsTheLowerHalf(bool transient
           appendFieldConditionSet(0, seepageConfinedHead, h / 2));
     FieldConditionSet* bottom = appendFieldConditionSet(0, seepageConfinedHead, h);
     heads(edge(g.side(0)), bottom, bottom);
-    currentStageIndex = 0;
-    currentStage = stageTable[0];
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = stageTables.stageTable[0];
     const int32_t midIndex = takeColumnNodeIndices();
     setVariableStepProcessing(false);
     saveModel();
     ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
     auto midAndBase = [&](int32_t k) {
@@ -1404,8 +1407,8 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldLiftsTheSkeletonByItsMeanHeadS
     buildCoupledColumn();
     ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
     chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
 
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
@@ -1440,8 +1443,8 @@ TEST_F(StagedCoupledConsolidation, ATransientFieldStartsFromTheGivenInitialHeads
     g.mesh->fieldSetB = appendFieldConditionSet(1, seepageConfinedHead, 0.0);
     saveModel();
     chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
 
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * stepsPerStage);
@@ -1471,16 +1474,16 @@ TEST_F(StagedCoupledConsolidation, AFieldThatCannotBeSolvedEndsTheRunWithItsStat
         TearDown();
         SetUp();
         buildCoupledColumn();
-        if (transient) ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
+        if (transient) { ASSERT_NO_FATAL_FAILURE(makeFieldTransient()); }
         PropertySet* flow = g.elements[0]->secondFieldPropertySet;
         for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.0;
         saveModel();
         std::vector<std::string> notices;
         chooseCoupledSolve(false, false, &notices);
         EXPECT_FALSE(notices.empty());
-        EXPECT_NE(solutionState, statusSolved);
-        EXPECT_NE(solutionState, 1);
-        EXPECT_EQ(coupledSolutionState, solutionState);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_NE(analysisSetup.solutionState, 1);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, analysisSetup.solutionState);
         EXPECT_EQ(flatStagedSteps().count, 0);
         EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
@@ -1490,7 +1493,7 @@ TEST_F(StagedCoupledConsolidation, AFieldThatCannotBeSolvedEndsTheRunWithItsStat
         for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = permeability;
         saveModel();
         chooseCoupledSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const int32_t last = flatStagedSteps().count - 1;
         ASSERT_EQ(last, 2 * stepsPerStage - 1);
         EXPECT_NEAR(topAndBase(last).first / (height / modulus), q1 + q2 - lift(h2), 0.005 * q1);
@@ -1511,20 +1514,20 @@ TEST_F(StagedCoupledConsolidation, ASecondSessionFromStageTwoEqualsTheWholeRun) 
 
 void StagedCoupledConsolidation::expectSecondSessionEqualsWholeRun(bool transient) {
     buildCoupledColumn();
-    if (transient) ASSERT_NO_FATAL_FAILURE(makeFieldTransient());
+    if (transient) { ASSERT_NO_FATAL_FAILURE(makeFieldTransient()); }
     chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const int32_t total = 2 * stepsPerStage;
     std::vector<std::pair<double, double>> whole;
     for (int32_t k = 0; k < total; ++k) whole.push_back(topAndBase(k));
 
     ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(true));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, stepsPerStage);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     ASSERT_NO_FATAL_FAILURE(chooseCoupledSolve(false, true));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, total);
     for (int32_t k = 0; k < total; ++k) {

@@ -11,15 +11,15 @@
 #include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "analysis/staged_coupled.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/loads.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/staged_coupled.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -79,7 +79,7 @@ protected:
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         analysisSettings.coupled = 1;
         analysisSettings.structuralKind = elementPlaneStrain;
         analysisSettings.fieldKind = elementPlaneSeepage;
@@ -114,22 +114,22 @@ protected:
             load(loadNodalForce, loadDirectionX, pulls[k] / (double)end.size(), loadObjectNodes, end)->stageIndex = k;
         }
         Curve* left = edge(g.side(3));
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = g.mesh;
             s->surfaceMeshCount = 1;
             s->curveCount = 0;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
-        left->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
-        for (int16_t k = 0; k < stageCount; ++k)
+        left->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
+        for (int16_t k = 0; k < stageTables.stageCount; ++k)
             left->stageFieldSetsA[k] = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
         left->fieldSetA = left->stageFieldSetsA[0];
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         coupledRun = 1;
         saveModel();
     }
@@ -161,11 +161,11 @@ protected:
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
-        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1; }, 20000);
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
         for (const RecordedBox& box : boxes.boxes()) notices->push_back(box.text);
     }
@@ -196,7 +196,7 @@ TEST_F(StagedCoupledGeometric, EachStageStretchesTheBarToItsTotalPull) {
         std::vector<std::string> notices;
         chooseCoupledSolve(c.shot, &notices);
         for (const std::string& text : notices) ADD_FAILURE() << "unexpected box: " << text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2 * c.stepsPerStage);
         double pull = 0.0;
@@ -234,13 +234,13 @@ TEST_F(StagedCoupledGeometric, ASecondSessionGoesOnFromTheStoredShape) {
             if (modelTables.nodeTable[k] == n) nodes.push_back(k);
     std::vector<std::string> notices;
     chooseCoupledSolve(nullptr, &notices, nullptr, true);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 1);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     chooseCoupledSolve("staged-coupled-geometric-second-session", &notices, "2");
     for (const std::string& text : notices) ADD_FAILURE() << "unexpected box: " << text;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2);
     const double tips[2] = {(stretchOf(pulls[0]) - 1.0) * length, (stretchOf(pulls[0] + pulls[1]) - 1.0) * length};
     for (int32_t s = 0; s < 2; ++s) {

@@ -16,17 +16,17 @@
 #include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "analysis/staged_coupled.h"
-#include "analysis/step_table_dialogs.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/loads.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/staged_coupled.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -194,10 +194,10 @@ protected:
         }
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh})->stageIndex = 0;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = mesh;
             s->surfaceMeshCount = 1;
@@ -207,8 +207,8 @@ protected:
                 s->volumeMeshCount = 1;
             }
             s->curveCount = 0;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {mesh})->stageIndex = 1;
@@ -220,14 +220,14 @@ protected:
         }
         for (size_t h = 0; h < heated.size(); ++h) {
             Curve* end = heated[h];
-            end->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
-            for (int16_t k = 0; k < stageCount; ++k)
+            end->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
+            for (int16_t k = 0; k < stageTables.stageCount; ++k)
                 end->stageFieldSetsA[k] = c.seepage() ? appendFieldConditionSet(0, seepageConfinedHead, stageHead[k][ends[h]])
                                                       : appendFieldConditionSet(0, heatTemperature, stageTemperature[k]);
             end->fieldSetA = end->stageFieldSetsA[0];
         }
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         referenceTemperature = reference;
         coupledRun = 1;
         setVariableStepProcessing(false);
@@ -252,12 +252,12 @@ protected:
         };
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         shownBoxes = &boxes;
-        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
         shownBoxes = nullptr;
         dialogScript = nullptr;
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{number}));
@@ -286,12 +286,12 @@ protected:
         };
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         shownBoxes = &boxes;
-        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
         shownBoxes = nullptr;
         dialogScript = nullptr;
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{heatStressOptions}));
@@ -317,14 +317,14 @@ protected:
         };
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         EXPECT_NE(solve, nullptr);
         if (solve) {
             EXPECT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
         }
         shownBoxes = &boxes;
-        pumpProgramUntil([] { return solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1 || !shownBoxes->boxes().empty(); }, 20000);
         shownBoxes = nullptr;
         dialogScript = nullptr;
         std::vector<std::string> notices;
@@ -366,7 +366,7 @@ TEST_F(StagedCoupledPlate, EachStageAddsTheCantileverDeflectionOfItsLoadAndNoneO
         saveModel();
         EXPECT_EQ(coupledSolveFromMenu(pass == structuralPass ? "staged-coupled-plate-options" : nullptr),
                   std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(flatStagedSteps().count, 2);
         for (int32_t k = 0; k < 2; ++k)
             for (int i = 0; i <= along; ++i)
@@ -417,7 +417,7 @@ TEST_F(StagedCoupledPlate, AnUnstagedSeepageStressRunLeavesPlatesAndShellsToThei
         buildStrip(c, structuralPass, false);
         saveModel();
         EXPECT_EQ(coupledSolveFromMenu(nullptr), std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int i = 0; i <= along; ++i)
             for (int j = 0; j <= across; ++j) {
                 double x = span * i / along;
@@ -445,7 +445,7 @@ TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCant
         buildStrip(c, structuralPass);
         saveModel();
         solveSession(false, false);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<std::vector<double>> whole = storedDeflections(c.deflection);
         const size_t steps = whole.size();
         ASSERT_EQ(steps, stored > 0.0 ? 20u : 2u);
@@ -455,14 +455,14 @@ TEST_F(StagedCoupledPlate, SeepingStagesInTimeStepsAndInASecondSessionAddTheCant
                 EXPECT_NEAR(whole[k][(size_t)i], expected, 0.02 * cantilever(span)) << "step " << k << " at " << i;
             }
         solveSession(true, false);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ((size_t)flatStagedSteps().count, steps / 2);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         // The nodes read back in the table's order, as they were made.
         grid.assign(modelTables.nodeTable, modelTables.nodeTable + grid.size());
         solveSession(false, true);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<std::vector<double>> later = storedDeflections(c.deflection);
         ASSERT_EQ(later.size(), steps);
         for (size_t k = steps / 2; k < steps; ++k)
@@ -483,7 +483,7 @@ TEST_F(StagedCoupledPlate, HeatedStagesInTimeStepsCarryTheCantileverOfTheirLoadA
         saveModel();
         ASSERT_TRUE(canRunCoupledStagedAnalysis());
         solveHeatStages("staged-coupled-plate-transient-heat-options");
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<std::vector<double>> stored = storedDeflections(c.deflection);
         ASSERT_EQ(stored.size(), (size_t)(2 * steps));
         for (size_t k = 0; k < stored.size(); ++k)
@@ -518,7 +518,7 @@ TEST_F(StagedCoupledPlate, HeatedStagesInASecondSessionEndAsTheWholeRun) {
             saveScreenshot(dialog, "staged-heat-stress-session-options");
         };
         solveStagedSession(heatStressOptions, false, false, stages);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<std::vector<double>> whole = storedDeflections(c.deflection);
         ASSERT_EQ(whole.size(), 2 * steps);
         for (size_t k = 0; k < whole.size(); ++k)
@@ -526,13 +526,13 @@ TEST_F(StagedCoupledPlate, HeatedStagesInASecondSessionEndAsTheWholeRun) {
                 EXPECT_NEAR(whole[k][(size_t)i], (k < steps ? 1 : 2) * cantilever(span * i / along), 0.02 * cantilever(span))
                     << "step " << k << " at " << i;
         solveStagedSession(heatStressOptions, true, false, stages);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ((size_t)flatStagedSteps().count, steps);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         grid.assign(modelTables.nodeTable, modelTables.nodeTable + grid.size());
         solveStagedSession(heatStressOptions, false, true, stages);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<std::vector<double>> later = storedDeflections(c.deflection);
         ASSERT_EQ(later.size(), 2 * steps);
         for (size_t k = steps; k < later.size(); ++k)

@@ -14,15 +14,15 @@
 #include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "analysis/staged_consolidation.h"
-#include "analysis/step_table_dialogs.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/loads.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/staged_consolidation.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -84,7 +84,7 @@ protected:
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         analysisSettings.coupled = 1;
         analysisSettings.structuralKind = elementPlaneStrain;
         analysisSettings.fieldKind = elementPlaneSeepage;
@@ -125,24 +125,24 @@ protected:
         load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, std::vector<void*>(meshes.begin(), meshes.end()))
             ->stageIndex = 0;
         Curve* base = edge(g.side(0));
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             bool lowerOnly = (k == 1 && upperHalf == removedInStageTwo) || (k == 0 && upperHalf == addedInStageTwo);
             int32_t held = lowerOnly ? 1 : (int32_t)meshes.size();
             ensureStageSurfaceMeshCapacity(s, held);
             for (int32_t m = 0; m < held; ++m) s->surfaceMeshes[m] = meshes[(size_t)m];
             s->surfaceMeshCount = held;
             s->curveCount = 0;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
-        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+        base->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
         base->stageFieldSetsA[0] = appendFieldConditionSet(0, seepageConfinedHead, first);
         base->stageFieldSetsA[1] = appendFieldConditionSet(0, seepageConfinedHead, second);
         base->fieldSetA = base->stageFieldSetsA[0];
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         for (int32_t k = 0; k < modelTables.nodeCount; ++k) {
             if (modelTables.nodeTable[k] == g.node(0, 2 * cells)) topIndex = k;
             if (modelTables.nodeTable[k] == g.node(0, 2 * (int)h1)) bandIndex = k;
@@ -166,18 +166,18 @@ protected:
             type(dialog, fieldIncrementFactor, "1.3");
             type(dialog, coupledCouplingInterval, "1");
             if (from || firstOnly) click(dialog, sequentialMultipleSessions);
-            if (from) EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, from));
+            if (from) { EXPECT_TRUE(chooseComboEntryByKeys(dialog, sequentialStartStage, from)); }
             if (from || firstOnly) type(dialog, fieldEndStep, firstOnly ? "1" : "2");
             if (shot) saveScreenshot(dialog, shot);
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         // The entry is named for the coupled model once the menu is set for a shown one.
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions}));
         for (const RecordedBox& box : boxes.boxes()) {
             if (notices) notices->push_back(box.text);
@@ -235,7 +235,7 @@ TEST_F(StagedCoupled, RaisingTheWaterTableLightensTheBandAndTheColumnHeaves) {
         }
         chooseCoupledSolve(nullptr, false, plastic ? "staged-coupled-steady-plastic" : "staged-coupled-steady");
         analysisSettings.materialNonlinear = 0;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2);
         EXPECT_EQ(list.stepNumbers[0], 0);
@@ -266,7 +266,7 @@ TEST_F(StagedCoupled, ATransientStageApproachesTheSteadyOne) {
         consistentCapacity = consistent;
         saveModel();
         chooseCoupledSolve(nullptr, false, consistent ? nullptr : "staged-coupled-transient-lumped");
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 60);
         for (int32_t k = 0; k < list.count; ++k) EXPECT_EQ(list.stepNumbers[k], k / 30) << k;
@@ -322,14 +322,14 @@ TEST_F(StagedCoupled, EachStageCouplesAtTheStepsItsTableGives) {
         click(dialog, itemOk);
     };
     AnsweredMessageBoxes boxes(answerOk);
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
     ASSERT_NE(solve, nullptr);
     ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
-    for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
     EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{stagedSeepageStressOptions, stageTimeStepTableDialog}));
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     struct Row {
         int steps, every;
@@ -366,7 +366,7 @@ TEST_F(StagedCoupled, ASecondSessionFromStageTwoEqualsTheWholeRun) {
         SetUp();
         buildColumn(storage);
         chooseCoupledSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const int32_t total = flatStagedSteps().count;
         std::vector<Step> whole;
         std::vector<double> times;
@@ -375,12 +375,12 @@ TEST_F(StagedCoupled, ASecondSessionFromStageTwoEqualsTheWholeRun) {
             times.push_back(flatStagedSteps().stepValues[k]);
         }
         chooseCoupledSolve(nullptr, true);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(flatStagedSteps().count, total / 2);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         chooseCoupledSolve("2");
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(flatStagedSteps().count, total);
         for (int32_t k = total / 2; k < total; ++k) {
             SCOPED_TRACE(k);
@@ -407,9 +407,9 @@ TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
         std::vector<std::string> notices;
         chooseCoupledSolve(nullptr, false, nullptr, &notices);
         EXPECT_FALSE(notices.empty());
-        EXPECT_NE(solutionState, statusSolved);
-        EXPECT_NE(solutionState, 1);
-        EXPECT_EQ(coupledSolutionState, solutionState);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        EXPECT_NE(analysisSetup.solutionState, 1);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, analysisSetup.solutionState);
         EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
         EXPECT_EQ(g.elements[0]->secondFieldPropertySet, flow);
@@ -418,7 +418,7 @@ TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
         for (int v = 0; v < 2; ++v) flow->parameters.conductivityX[v] = flow->parameters.conductivityY[v] = 0.01;
         saveModel();
         chooseCoupledSolve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const int32_t last = flatStagedSteps().count - 1;
         ASSERT_GT(last, 0);
         EXPECT_NEAR(stored(last).top - stored(last / 2).top, heave, 1e-3 * heave);
@@ -434,7 +434,7 @@ TEST_F(StagedCoupled, AFieldThatCannotBeSolvedEndsTheRunWithItsStatus) {
 TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
     buildColumn(0.0, 7.0, 7.0, removedInStageTwo);
     chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2);
     const double removed = (unitWeight - gammaW) * 2.0 + unitWeight * 3.0;
     Step one = stored(0), two = stored(1);
@@ -443,7 +443,7 @@ TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
         SCOPED_TRACE(testing::Message() << "y = " << one.y[k]);
         EXPECT_NEAR(one.syy[k], verticalStress(one.y[k], 7.0), 1e-7 * unitWeight * height);
         // The lower half's cells come first.
-        if (k < one.y.size() / 2) EXPECT_NEAR(two.syy[k] - one.syy[k], removed, 1e-6 * removed);
+        if (k < one.y.size() / 2) { EXPECT_NEAR(two.syy[k] - one.syy[k], removed, 1e-6 * removed); }
     }
     EXPECT_NEAR(two.middle - one.middle, removed * (height / 2) / modulus, 1e-6 * removed * height / modulus);
 }
@@ -454,7 +454,7 @@ TEST_F(StagedCoupled, RemovingAWetUpperHalfUnloadsTheGroundByItsBuoyantWeight) {
 TEST_F(StagedCoupled, AnAddedWetUpperHalfLoadsTheGroundByItsBuoyantWeight) {
     buildColumn(0.0, 7.0, 7.0, addedInStageTwo);
     chooseCoupledSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2);
     const double added = (unitWeight - gammaW) * 2.0 + unitWeight * 3.0;
     Step one = stored(0), two = stored(1);
@@ -488,7 +488,7 @@ TEST_F(StagedCoupled, AnElastoPlasticStageThatChangesNothingKeepsTheStateOfTheSt
     chooseCoupledSolve(nullptr, false, "staged-coupled-plastic-unchanged-stage", &notices);
     analysisSettings.materialNonlinear = 0;
     EXPECT_TRUE(notices.empty()) << notices.front();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2);
     Step one = stored(0), two = stored(1);
     ASSERT_EQ(two.syy.size(), one.syy.size());

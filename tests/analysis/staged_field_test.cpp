@@ -10,14 +10,15 @@
 #include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "analysis/staged_consolidation.h"
-#include "analysis/step_table_dialogs.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/staged_consolidation.h"
+#include "analysis/options/step_table_dialogs.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
@@ -91,19 +92,20 @@ protected:
         base = edge({left[0], right[0]});
         middle = edge({left[n1], right[n1]});
         top = edge({left[n1 + n2], right[n1 + n2]});
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             std::vector<SurfaceMesh*> meshes = k == 0 ? std::vector<SurfaceMesh*>{lower} : std::vector<SurfaceMesh*>{lower, upper};
             ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
             for (size_t m = 0; m < meshes.size(); ++m) s->surfaceMeshes[m] = meshes[m];
             s->surfaceMeshCount = (int32_t)meshes.size();
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
-        for (Curve* c : {base, middle, top}) c->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        for (Curve* c : {base, middle, top})
+            c->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
     }
 
     // The line's set in each stage; the first stage's is the live one.
@@ -135,9 +137,9 @@ protected:
         setModalDialogObserver(answerDialog);
         dialogScript = std::move(script);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         return boxTexts(boxes);
     }
 
@@ -165,7 +167,7 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
     const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, h1 = 14.0, h0 = 9.0;
     {
         buildColumn(c.type, k1, k2, L1, L2, 4, 3);
-        stageTable[1]->startTime = 30.0;
+        stageTables.stageTable[1]->startTime = 30.0;
         timeStepCount = 0;
         FieldConditionSet* bottom = appendFieldConditionSet(0, c.kind, h1);
         FieldConditionSet* head = appendFieldConditionSet(0, c.kind, h0);
@@ -174,7 +176,7 @@ TEST_P(StagedFieldSeries, EachStageSolvesItsOwnLayersUnderItsOwnConditions) {
         conditions(top, appendFieldConditionSet(0, c.flux, 0.7), head);
         ReportRecorder recorder;
         chooseSolve((std::string("staged-") + c.name + "-series").c_str());
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(openedDialogs, (std::vector<uint16_t>{c.options}));
         EXPECT_TRUE(recorder.notices().empty());
         std::vector<std::string> progress = recorder.texts(RecordedReport::progressText);
@@ -271,8 +273,8 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
     buildColumn(param.type, k, k, L, 1.0, cells, 1, storage);
     analysisSettings.transient = 1;
     timeStepCount = 0;
-    Stage* first = stageTable[0];
-    Stage* second = stageTable[1];
+    Stage* first = stageTables.stageTable[0];
+    Stage* second = stageTables.stageTable[1];
     ensureStageSurfaceMeshCapacity(second, 1);
     second->surfaceMeshCount = 1;
     setStageStepCount(first, 2);
@@ -288,7 +290,7 @@ TEST_P(StagedFieldTransient, ATransientStageStepsFromTheFieldTheStageBeforeLeft)
     // Where the options offer no choice of per-stage steps, the model's choice stands.
     if (!offered) setVariableStepProcessing(true);
     chooseSolve((std::string("staged-transient-") + param.name).c_str(), offered);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(openedDialogs, param.dialogs);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 + steps);
@@ -372,15 +374,15 @@ TEST_F(StagedField, AnInitialFieldThatCannotBeSolvedRefusesTheRun) {
     {
         ReportRecorder recorder;
         chooseSolve("staged-initial-refused");
-        EXPECT_EQ(solutionState, statusRunRefused);
+        EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
         EXPECT_EQ(recorder.notices(), (std::vector<std::string>{"Improperly defined initial condition(s)."}));
     }
     EXPECT_EQ(flatStagedSteps().count, 0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) EXPECT_EQ(modelTables.elementTable[e]->destroyed, 0) << e;
     middle->fieldSetB = nullptr;
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     chooseSolve("staged-initial-mended");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 6);
     // The first stage, under the base head alone, stands at it.
     for (int j = 0; j <= cells1; ++j) EXPECT_NEAR(stored(2, left[j]), 2.0, 1e-9) << j;
@@ -401,7 +403,7 @@ TEST_P(StagedConstantSteps, EveryStageStepsByTheDialogsConstantSettings) {
     const double k = 1e-2, storage = 1e-2, h0 = 3.0, h1 = 8.0, dt0 = square ? 0.02 : 0.005;
     const int cells = 20, steps = 40;
     buildColumn(elementPlaneSeepage, k, k, 1.0, 1.0, cells, 1, storage);
-    Stage* second = stageTable[1];
+    Stage* second = stageTables.stageTable[1];
     ensureStageSurfaceMeshCapacity(second, 1);
     second->surfaceMeshCount = 1;
     analysisSettings.transient = 1;
@@ -433,17 +435,17 @@ TEST_P(StagedConstantSteps, EveryStageStepsByTheDialogsConstantSettings) {
         saveScreenshot(dialog, square ? "staged-constant-steps-square" : "staged-constant-steps");
         click(dialog, itemOk);
     });
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE(openedOnTables);
     EXPECT_TRUE(greyedWithTables);
     EXPECT_EQ(notices, (std::vector<std::string>{"The time increment factor should be greater than 0!"}));
     EXPECT_FALSE(isVariableStepProcessing());
     EXPECT_EQ(squareTimeOption, square ? 1 : 0);
     for (int16_t s = 0; s < 2; ++s) {
-        EXPECT_EQ(stageTable[s]->stepCount, steps) << s;
-        EXPECT_EQ(stageTable[s]->outputInterval, 1) << s;
-        EXPECT_EQ(stageTable[s]->initialTimeStep, dt0) << s;
-        EXPECT_EQ(stageTable[s]->timeStepFactor, 1.0) << s;
+        EXPECT_EQ(stageTables.stageTable[s]->stepCount, steps) << s;
+        EXPECT_EQ(stageTables.stageTable[s]->outputInterval, 1) << s;
+        EXPECT_EQ(stageTables.stageTable[s]->initialTimeStep, dt0) << s;
+        EXPECT_EQ(stageTables.stageTable[s]->timeStepFactor, 1.0) << s;
     }
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 2 * steps);
@@ -533,9 +535,9 @@ protected:
         verticalAxis = keptAxis;
         initializeBySteadyState = keptSteady;
         considerVelocityHead = keptVelocityHead;
-        stageRunTable.stageRunCount = 0;
-        for (StageRunEntry& e : stageRunTable.entries) clearStageRunEntry(&e);
-        sequentialProcessing = SequentialProcessing{};
+        stageTables.stageRunTable.stageRunCount = 0;
+        for (StageRunEntry& e : stageTables.stageRunTable.entries) clearStageRunEntry(&e);
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
         StagedField::TearDown();
     }
     // The column's field: seepage by default, heat where a test says so.
@@ -548,7 +550,7 @@ protected:
     }
     void transientColumn(int16_t steps, double dt0) {
         buildColumn(columnType, 1e-2, 1e-2, 1.0, 1.0, cells, 1, 1e-2);
-        Stage* second = stageTable[1];
+        Stage* second = stageTables.stageTable[1];
         ensureStageSurfaceMeshCapacity(second, 1);
         second->surfaceMeshCount = 1;
         analysisSettings.transient = 1;
@@ -572,9 +574,9 @@ protected:
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         return boxTexts(boxes);
     }
     // 1 - the column's mean excess head over h1 at a step of the second stage.
@@ -657,7 +659,7 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
         });
         EXPECT_EQ(boxes, wanted);
         EXPECT_EQ(flatStagedSteps().count, confirm ? 2 * 4 : 0);
-        if (confirm) EXPECT_EQ(solutionState, statusSolved);
+        if (confirm) { EXPECT_EQ(analysisSetup.solutionState, statusSolved); }
         EXPECT_EQ(zeroHeadReferenceLevel, confirm ? -2.5 : -1e29);
         EXPECT_EQ(fluidUnitWeight, confirm ? 10.0 : 9.81);
         EXPECT_EQ(seepageIterationLimit, confirm ? 40 : 30);
@@ -668,14 +670,14 @@ TEST_F(StagedSeepageOptions, TheSeepageSettingsAreTakenOrRefusedAndCancelPutsThe
         EXPECT_EQ(verticalAxis, confirm ? 2 : 1);
         EXPECT_EQ(initializeBySteadyState, confirm ? 1 : 0);
         EXPECT_EQ(considerVelocityHead, confirm ? 1 : 0);
-        EXPECT_EQ(sequentialProcessing.continuation, confirm ? 1 : 0);
-        EXPECT_EQ(sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, confirm ? 1 : 0);
+        EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
     }
 
     // In a steady run g stays greyed with the box ticked, and so do the time steps; the
     // model holds no stored run to go on from.
-    stageRunTable.stageRunCount = 0;
-    clearStageRunEntry(&stageRunTable.entries[0]);
+    stageTables.stageRunTable.stageRunCount = 0;
+    clearStageRunEntry(&stageTables.stageRunTable.entries[0]);
     analysisSettings.transient = 0;
     considerVelocityHead = 0;
     std::vector<std::string> boxes = solveAnswering([&](WindowRef dialog, uint16_t number) {
@@ -759,21 +761,21 @@ TEST_P(StagedSessions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
                   EXPECT_FALSE(isChecked(dialog, fieldSingleSession));
               }),
               std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
-    ASSERT_EQ(stageRunTable.entries[0].lastStage, 0);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(stageTables.stageRunTable.entries[0].lastStage, 0);
     EXPECT_EQ(flatStagedSteps().count, 3);
-    const StageRunEntry first = stageRunTable.entries[0];
+    const StageRunEntry first = stageTables.stageRunTable.entries[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The first session's run, then the copies; the last copy's file holds its end
         // record as the model file does, so that the run goes on from it.
         int16_t n = (int16_t)(1 + c.ownFiles + c.copies);
         for (int16_t i = 0; i < n; ++i) {
-            stageRunTable.entries[i] = first;
-            stageRunTable.entries[i].ownFile = i >= 1 && i <= c.ownFiles ? 1 : 0;
+            stageTables.stageRunTable.entries[i] = first;
+            stageTables.stageRunTable.entries[i].ownFile = i >= 1 && i <= c.ownFiles ? 1 : 0;
         }
-        stageRunTable.entries[n - 1].ownFile = n > 1 ? 1 : 0;
-        stageRunTable.stageRunCount = n;
+        stageTables.stageRunTable.entries[n - 1].ownFile = n > 1 ? 1 : 0;
+        stageTables.stageRunTable.stageRunCount = n;
         if (n > 1) {
             char copy[1400];
             makeStageResultFilePath(n - 1, copy, sizeof copy);
@@ -794,9 +796,9 @@ TEST_P(StagedSessions, OKRefusesASessionOutOfRangeOrWithTooManyFiles) {
         if (c.notice) {
             EXPECT_TRUE(refused);
             EXPECT_EQ(flatStagedSteps().count, count);
-            EXPECT_EQ(stageRunTable.stageRunCount, n);
+            EXPECT_EQ(stageTables.stageRunTable.stageRunCount, n);
         } else {
-            EXPECT_EQ(solutionState, statusSolved);
+            EXPECT_EQ(analysisSetup.solutionState, statusSolved);
             EXPECT_EQ(flatStagedSteps().count, 2 * 3);
         }
     }
@@ -817,9 +819,9 @@ TEST_P(StagedSessions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
                   saveScreenshot(dialog, shot("file-a-stage").c_str());
               }),
               std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(sequentialProcessing.outputMode, outputMultipleFiles);
-    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, outputMultipleFiles);
+    const StageRunTable& t = stageTables.stageRunTable;
     ASSERT_EQ(t.stageRunCount, 2);
     for (int16_t n = 0; n < 2; ++n) {
         EXPECT_EQ(t.entries[n].ownFile, 1) << n;
@@ -848,16 +850,16 @@ TEST_P(StagedSessions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
                   EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
                   click(dialog, fieldSingleSession);
                   EXPECT_EQ(getControlSelection(getDialogItem(dialog, fieldStartStep)), 0);
-                  EXPECT_EQ(sequentialProcessing.continuation, 0);
+                  EXPECT_EQ(analysisSetup.sequentialProcessing.continuation, 0);
                   EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, "2"));
                   EXPECT_TRUE(isChecked(dialog, fieldMultipleSessions));
                   click(dialog, sequentialNewFile);
                   saveScreenshot(dialog, shot("from-stage-two").c_str());
               }),
               std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(offered, (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(sequentialProcessing.startStage, 1);
+    EXPECT_EQ(analysisSetup.sequentialProcessing.startStage, 1);
     EXPECT_EQ(t.entries[1].firstStage, 1);
     EXPECT_EQ(t.entries[1].lastStage, 1);
     ASSERT_EQ(list.count, 2 * steps);
@@ -875,7 +877,7 @@ TEST_P(StagedSessions, ARunSavedAFileAStageGoesOnFromStageTwoAsTheWholeRun) {
 TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
     const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, top = 14.0, bottom = 9.0;
     buildColumn(elementPlaneSeepage, k1, k2, L1, L2, 4, 3);
-    stageTable[1]->startTime = 30.0;
+    stageTables.stageTable[1]->startTime = 30.0;
     FieldConditionSet* base1 = appendFieldConditionSet(0, seepageConfinedHead, top);
     FieldConditionSet* head = appendFieldConditionSet(0, seepageConfinedHead, bottom);
     conditions(base, base1, base1);
@@ -883,7 +885,7 @@ TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
     conditions(this->top, nullptr, head);
     saveModel();
     EXPECT_EQ(solveStaged([](WindowRef dialog) { type(dialog, fieldEndStep, "1"); }), std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 1);
     std::vector<double> first;
@@ -893,7 +895,7 @@ TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
                   saveScreenshot(dialog, "staged-seepage-steady-from-stage-two");
               }),
               std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2);
     EXPECT_EQ(flatStagedSteps().stepNumbers[1], 1);
     for (int j = 0; j <= cells1; ++j) EXPECT_EQ(stored(0, left[j]), first[(size_t)j]) << j;
@@ -972,16 +974,16 @@ TEST_F(StagedHeatOptions, TheStepsAndIterationsAreTakenOrRefusedAndCancelPutsThe
         EXPECT_EQ(boxes, wanted);
         EXPECT_EQ(openedDialogs, std::vector<uint16_t>{nonlinearTransientHeatOptions});
         EXPECT_EQ(flatStagedSteps().count, confirm ? 2 * 2 : 0);
-        if (confirm) EXPECT_EQ(solutionState, statusSolved);
+        if (confirm) { EXPECT_EQ(analysisSetup.solutionState, statusSolved); }
         EXPECT_EQ(timeIncrementFactor, confirm ? 1.1 : 1.0);
         EXPECT_EQ(initialTimeStep, confirm ? 0.02 : 0.01);
         EXPECT_EQ(outputStepInterval, confirm ? 3 : 1);
         EXPECT_EQ(squareTimeOption, confirm ? 1 : 0);
         EXPECT_EQ(heatIterationLimit, confirm ? 20 : 30);
         EXPECT_EQ(convergenceTolerance, confirm ? 0.5 : 0.1);
-        EXPECT_EQ(sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
-        for (int16_t k = 0; k < stageCount; ++k) {
-            const Stage* stage = stageTable[k];
+        EXPECT_EQ(analysisSetup.sequentialProcessing.outputMode, confirm ? outputNewFile : outputAppend);
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            const Stage* stage = stageTables.stageTable[k];
             EXPECT_EQ(stage->stepCount, confirm ? 4 : 0) << k;
             if (!confirm) continue;
             EXPECT_EQ(stage->outputInterval, 3) << k;
@@ -1008,7 +1010,7 @@ TEST_F(StagedHeatOptions, SquareTimeStepsEachStageInRootTime) {
                   saveScreenshot(dialog, "staged-heat-square-time");
               }),
               std::vector<std::string>{});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(openedDialogs, std::vector<uint16_t>{transientHeatOptions});
     EXPECT_EQ(squareTimeOption, 1);
     const FlatStagedSteps list = flatStagedSteps();

@@ -6,12 +6,12 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
@@ -87,14 +87,14 @@ protected:
         BoundarySet* clamp = support(3);
         for (Node* n : beam.column(0)) n->boundarySet = clamp;
         SurfaceMesh* all = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
-        for (int16_t k = 0; k < stageCount && staged; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount && staged; ++k) {
+            Stage* s = stageTables.stageTable[k];
             s->clearDisplacements = k == 0 && clearFirst ? 1 : 0;
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = all;
             s->surfaceMeshCount = 1;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         double total = 0.0;
@@ -118,9 +118,9 @@ protected:
         optionsSeen = 0;
         setModalDialogObserver(answerOptions);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 40 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         setModalDialogObserver(nullptr);
         EXPECT_EQ(optionsSeen, sequentialNonlinearOptions);
         for (const RecordedBox& box : boxes.boxes()) notices->push_back(box.text);
@@ -166,7 +166,7 @@ TEST_F(StagedGeometricSolveMenu, StagesAddingTipLoadEndAsOneRunOfTheTotalLoad) {
             AnsweredMessageBoxes boxes(answerOk);
             solve();
         }
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_FALSE(incrementFailed);
         std::vector<double> one = nodeValues(resultNodalValues, tip(), 2);
 
@@ -177,7 +177,7 @@ TEST_F(StagedGeometricSolveMenu, StagesAddingTipLoadEndAsOneRunOfTheTotalLoad) {
         int32_t node = tipIndex();
         std::vector<std::string> notices;
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const std::string& text : notices) ADD_FAILURE() << text;
         const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
         ASSERT_EQ(list.count, 2);
@@ -219,18 +219,18 @@ TEST_F(StagedGeometricSolveMenu, ASecondSessionGoesOnFromTheStoredShape) {
         int32_t node = tipIndex();
         std::vector<std::string> notices;
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> whole = tipOfStage(1, node);
 
         sessionTo = "1";
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
         ASSERT_TRUE(openModelFile(path().c_str()));
         enableMenusForModel(true);
         sessionTo = sessionFrom = "2";
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const std::string& text : notices) ADD_FAILURE() << text;
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
         std::vector<double> second = tipOfStage(1, node);
@@ -273,14 +273,14 @@ protected:
         BoundarySet* clamp = support(3);
         for (int j = 0; j <= 2; ++j) at(0, j)->boundarySet = clamp;
         for (int16_t k = 0; k < (int16_t)holds.size(); ++k) {
-            Stage* stage = stageTable[k];
+            Stage* stage = stageTables.stageTable[k];
             stage->clearDisplacements = 0;
             ensureStageSurfaceMeshCapacity(stage, 2);
             stage->surfaceMeshCount = 0;
             for (int h = 0; h < 2; ++h)
                 if (holds[k][h]) stage->surfaceMeshes[stage->surfaceMeshCount++] = meshes[h];
-            currentStageIndex = k;
-            currentStage = stage;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stage;
             applyStageActivation(0);
         }
     }
@@ -309,7 +309,7 @@ protected:
     void solveExpecting(int16_t status, std::vector<std::string>* notices) {
         notices->clear();
         chooseSolve(notices);
-        ASSERT_EQ(solutionState, status);
+        ASSERT_EQ(analysisSetup.solutionState, status);
     }
 };
 
@@ -366,7 +366,7 @@ TEST_F(StagedGeometricJoining, RemovingTheOuterHalfOfABentCantileverLetsTheInner
     const int32_t joint = indexOf(at(nx, 1));
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const std::string& text : notices) ADD_FAILURE() << text;
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
     saveScreenshot(mainFrameWindow, "staged-geometric-outer-half-removed");
@@ -427,12 +427,12 @@ TEST_F(StagedGeometricJoining, AChangedModulusAtAFreedSupportLetsGoOfItsShareOfT
         for (int j = 0; j <= 2; ++j) {
             Node* start = at(0, j);
             start->boundarySet = j == 0 ? across : nullptr;
-            start->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            start->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
             start->stageBoundarySets[0] = j == 0 ? corner : along;
             start->stageBoundarySets[1] = start->boundarySet;
             Node* far = at(2 * nx, j);
             far->boundarySet = along;
-            far->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            far->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
             far->stageBoundarySets[1] = along;
         }
         saveModel();
@@ -443,7 +443,7 @@ TEST_F(StagedGeometricJoining, AChangedModulusAtAFreedSupportLetsGoOfItsShareOfT
         }
         std::vector<std::string> notices;
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const std::string& text : notices) ADD_FAILURE() << text;
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
         if (factor == 2.0) saveScreenshot(mainFrameWindow, "staged-geometric-changed-modulus-freed");

@@ -10,20 +10,20 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/depth_variation.h"
-#include "analysis/model_snapshot.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/plastic_points.h"
-#include "analysis/pore_pressures.h"
-#include "analysis/seepage_slope.h"
-#include "analysis/analysis_control.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/constitutive/depth_variation.h"
+#include "analysis/drivers/model_snapshot.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -63,7 +63,7 @@ protected:
         InRunningFrame<SolvedModel>::SetUp();
         analysisSettings.staged = 1;
         useKind(elementPlaneStress);
-        InSituStressField& f = inSituStressField;
+        InSituStressField& f = inSituStress.inSituStressField;
         f.gravityAcceleration = 1.0;
         f.horizontalFactor1 = f.horizontalFactor2 = 1.0;
         f.datumLevel = 0.0;
@@ -73,8 +73,8 @@ protected:
         screenshot = nullptr;
         setModalDialogObserver(nullptr);
         clearImportedInSituStresses();
-        inSituStressField.method = elevationTable;
-        inSituStressField.rowCount = 0;
+        inSituStress.inSituStressField.method = elevationTable;
+        inSituStress.inSituStressField.rowCount = 0;
         analysisSettings.materialNonlinear = 0;
         InRunningFrame<SolvedModel>::TearDown();
     }
@@ -109,7 +109,7 @@ protected:
     }
     void makeStages(int16_t count, int16_t method) {
         // The ground's weight, unless the model has its loads already.
-        if (loadSetCount == 0) {
+        if (attributeSetTables.loadSetCount == 0) {
             std::vector<void*> meshes(modelTables.surfaceMeshTable, modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
             if (modelTables.volumeMeshCount > 0) {
                 meshes.assign(modelTables.volumeMeshTable, modelTables.volumeMeshTable + modelTables.volumeMeshCount);
@@ -119,22 +119,22 @@ protected:
             }
         }
         for (int16_t k = 0; k < count; ++k) ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, modelTables.surfaceMeshCount);
             for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) s->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
             s->surfaceMeshCount = modelTables.surfaceMeshCount;
             ensureStageVolumeMeshCapacity(s, modelTables.volumeMeshCount);
             for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) s->volumeMeshes[m] = modelTables.volumeMeshTable[m];
             s->volumeMeshCount = modelTables.volumeMeshCount;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         if (method < 0) return;
-        stageTable[0]->assumedInSituStress = 1;
-        inSituStressField.method = method;
+        stageTables.stageTable[0]->assumedInSituStress = 1;
+        inSituStress.inSituStressField.method = method;
     }
     // A downward force P over the top row of the mesh as its element edges take it, in a stage.
     static void topLoad(const QuadraticMesh& m, double P, int16_t stage) {
@@ -151,17 +151,17 @@ protected:
         screenshot = shot;
         setModalDialogObserver(acceptStagedOptions);
         AnsweredMessageBoxes boxes(answerYes);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         // What a command set aside before: Solve lets go of it, and frees nothing of it.
         ModelSnapshot* aside = createModelSnapshot();
         setAsideModel = aside;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         EXPECT_EQ(setAsideModel, nullptr);
         freeModelSnapshot(aside);
         for (const RecordedBox& box : boxes.boxes())
             if (box.text != notice) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
 
     // The stored nodal stresses of a stage against the field at every element node.
@@ -220,9 +220,9 @@ TEST_F(StagedGround, TheWeightOfTheGroundFollowsASlopingSurfaceByEitherSearch) {
         if (c.bodyForce != 0.0)
             load(loadBodyForce, loadDirectionY, c.bodyForce, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]});
         makeStages(1, gravityLoad, m);
-        inSituStressField.addElementDepth = c.elementDepth;
-        inSituStressField.gravityAcceleration = c.G;
-        inSituStressField.horizontalFactor1 = f1;
+        inSituStress.inSituStressField.addElementDepth = c.elementDepth;
+        inSituStress.inSituStressField.gravityAcceleration = c.G;
+        inSituStress.inSituStressField.horizontalFactor1 = f1;
         solveFromTheMenu(c.elementDepth ? "in-situ-slope-options" : nullptr);
         if (HasFatalFailure()) return;
         expectNodalStresses(
@@ -271,7 +271,7 @@ TEST_F(StagedGround, ALayeredColumnSumsEachLayersWeightAndAnOpenGapCutsIt) {
                 surfaceOf(above);
             }
             makeStages(1, gravityLoad, lower);
-            inSituStressField.addElementDepth = elementDepth;
+            inSituStress.inSituStressField.addElementDepth = elementDepth;
             solveFromTheMenu(nullptr);
             if (HasFatalFailure()) return;
             expectNodalStresses(
@@ -306,7 +306,7 @@ TEST_F(StagedGround, AUnitWeightVaryingWithDepthSumsToItsIntegral) {
         link.values[0] = b;
         QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, H, 1, 4);
         makeStages(1, gravityLoad, m);
-        inSituStressField.addElementDepth = elementDepth;
+        inSituStress.inSituStressField.addElementDepth = elementDepth;
         solveFromTheMenu(elementDepth ? "in-situ-unit-weight-by-depth-options" : nullptr);
         if (HasFatalFailure()) return;
         auto integral = [&](double y) { return -g0 * ((H - y) - b * (H * H - y * y) / 2.0); };
@@ -331,7 +331,7 @@ TEST_F(StagedGround, AUnitWeightVaryingWithDepthSumsToItsIntegral) {
                 EXPECT_NEAR(sxx[slot], K0 * sv, 1e-10 * g0 * H) << "element " << e << " at y = " << y;
                 EXPECT_NEAR(sxy[slot], 0.0, 1e-10 * g0 * H);
                 // The element boundaries against the integral itself.
-                if (elementDepth && std::fabs(y - std::round(y)) < 1e-12) EXPECT_NEAR(syy[slot], integral(y), 1e-10 * g0 * H);
+                if (elementDepth && std::fabs(y - std::round(y)) < 1e-12) { EXPECT_NEAR(syy[slot], integral(y), 1e-10 * g0 * H); }
             }
         }
     }
@@ -371,7 +371,7 @@ TEST_F(StagedGround, TheTablesAndNoFieldGiveTheirStressesAndTheNextStageAddsItsO
         QuadraticMesh m = quadraticMesh(soil(6.0, 0.5), 0.0, 1.0, 0.0, H, 1, 2);
         makeStages(2, c.method, m);
         topLoad(m, q, 1);
-        InSituStressField& f = inSituStressField;
+        InSituStressField& f = inSituStress.inSituStressField;
         f.valuesPerRow = 4;
         f.rowCount = 2;
         // Rows of level and sxx, syy, sxy: rising by elevation, falling by depth.
@@ -411,10 +411,10 @@ TEST_F(StagedGround, ImportedStressesAreInterpolatedAtThePoints) {
     auto field = [](double x, double y) { return std::array<double, 3>{1.0 + x, -4.0 + 2.0 * y, 0.5 * (x + y)}; };
     int32_t total = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) total += modelTables.elementTable[e]->nodeCount;
-    ImportedInSituStresses& r = importedInSituStresses;
+    ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     r.stressCount = 3 * total;
     r.stresses = static_cast<double*>(allocateZeroedBlock(r.stressCount, sizeof(double)));
-    inSituStressesImported = 1;
+    inSituStress.inSituStressesImported = 1;
     int32_t slot = 0;
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const Element* element = modelTables.elementTable[e];
@@ -443,7 +443,7 @@ TEST_F(StagedGround, AsComputedKeepsTheSolvedVerticalStressAndScalesTheHorizonta
         load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {modelTables.surfaceMeshTable[0]})->stageIndex = 0;
         topLoad(m, q, 0);
         makeStages(1, asComputed, m);
-        inSituStressField.horizontalFactor1 = f1;
+        inSituStress.inSituStressField.horizontalFactor1 = f1;
         solveFromTheMenu(nonlinear ? "in-situ-as-computed-options" : nullptr);
         if (HasFatalFailure()) return;
         expectNodalStresses(
@@ -570,10 +570,10 @@ TEST_F(StagedGround, EachStageTakesTheChangeOfItsImportedSeepageForces) {
         unitWeightOfFluid = gw;
         QuadraticMesh m = quadraticMesh(soil(0.0, 0.5), 0.0, 1.0, 0.0, H, 1, 2);
         makeStages(2, -1, m);
-        waterTableDefined = 1;
+        waterTable.waterTableDefined = 1;
         ASSERT_TRUE(sizeWaterTableData(2, 0));
         for (int k = 0; k < 2; ++k) {
-            WaterTableDefinition& record = waterTableData.waterTables[k];
+            WaterTableDefinition& record = waterTable.waterTableData.waterTables[k];
             record.kind = waterTableImported;
             record.realCount = countElementNodeEntries();
             record.reals = allocateArray<double>(record.realCount);   // dry: zero pressures
@@ -581,7 +581,7 @@ TEST_F(StagedGround, EachStageTakesTheChangeOfItsImportedSeepageForces) {
             for (int j = 0; j < 2; ++j) record.points[j] = allocateArray<double>(record.pointCount);
             for (int32_t e = 0; e < record.pointCount; ++e) record.points[1][e] = c.g[k];
         }
-        copyWaterTableDefinition(liveWaterTable, waterTableData.waterTables[currentStageIndex]);
+        copyWaterTableDefinition(liveWaterTable, waterTable.waterTableData.waterTables[stageTables.currentStageIndex]);
         solveFromTheMenu(c.g[1] != c.g[0] ? "staged-seepage-forces-options" : nullptr);
         if (HasFatalFailure()) return;
         for (int k = 0; k < 2; ++k)
@@ -591,7 +591,7 @@ TEST_F(StagedGround, EachStageTakesTheChangeOfItsImportedSeepageForces) {
             }
         freeWaterTableData();
         clearWaterTableDefinition(liveWaterTable);
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
     }
     unitWeightOfFluid = savedFluid;
 }
@@ -607,12 +607,12 @@ TEST_F(StagedGround, BelowTheWaterTableTheGroundWeighsItsWetUnitWeight) {
     set->parameters.unitWeight[1] = gs;
     QuadraticMesh m = quadraticMesh(set, 0.0, 1.0, 0.0, 2.0, 1, 4);
     makeStages(1, gravityLoad, m);
-    inSituStressField.addElementDepth = true;
-    waterTableDefined = 1;
+    inSituStress.inSituStressField.addElementDepth = true;
+    waterTable.waterTableDefined = 1;
     ASSERT_TRUE(sizeWaterTableData(1, 0));
-    waterTableData.waterTables[0].kind = waterTableByLevel;
-    waterTableData.waterTables[0].level = level;
-    copyWaterTableDefinition(liveWaterTable, waterTableData.waterTables[0]);
+    waterTable.waterTableData.waterTables[0].kind = waterTableByLevel;
+    waterTable.waterTableData.waterTables[0].level = level;
+    copyWaterTableDefinition(liveWaterTable, waterTable.waterTableData.waterTables[0]);
     solveFromTheMenu("in-situ-water-table-options");
     if (!HasFatalFailure()) {
         // The nodal values are averaged over the elements at a node: those of the element
@@ -628,7 +628,7 @@ TEST_F(StagedGround, BelowTheWaterTableTheGroundWeighsItsWetUnitWeight) {
     }
     freeWaterTableData();
     clearWaterTableDefinition(liveWaterTable);
-    waterTableDefined = 0;
+    waterTable.waterTableDefined = 0;
     unitWeightOfFluid = savedFluid;
 }
 
@@ -663,7 +663,7 @@ TEST_F(StagedGround, ASolidBlockTakesTheWeightAboveEachPointAndBothDirectionalFa
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k) grid[i][0][k]->boundarySet = held;
         makeStages(1, gravityLoad);
-        InSituStressField& f = inSituStressField;
+        InSituStressField& f = inSituStress.inSituStressField;
         f.addElementDepth = elementDepth;
         f.horizontalFactor1 = f1;
         f.horizontalFactor2 = f2;

@@ -10,11 +10,11 @@
 #include "tests/support/staged_steps.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/coupled_drivers.h"
-#include "analysis/plastic_points.h"
-#include "analysis/solver_status.h"
-#include "analysis/staged_coupled.h"
-#include "attributes/coupled_property_tables.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/staged_coupled.h"
+#include "attributes/records/coupled_property_tables.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -55,7 +55,7 @@ protected:
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         analysisSettings.coupled = 1;
         analysisSettings.structuralKind = elementPlaneStress;
         analysisSettings.fieldKind = elementPlaneHeat;
@@ -81,25 +81,25 @@ protected:
         }
         g.node(0, 0)->boundarySet = support(3);
         std::vector<Curve*> ends = {edge(g.side(1)), edge(g.side(3))};
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = g.mesh;
             s->surfaceMeshCount = 1;
             s->curveCount = 0;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         // The stages' temperatures after the stores above, which would copy the live set.
         for (Curve* end : ends) {
-            end->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
-            for (int16_t k = 0; k < stageCount; ++k)
+            end->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
+            for (int16_t k = 0; k < stageTables.stageCount; ++k)
                 end->stageFieldSetsA[k] = appendFieldConditionSet(0, heatTemperature, stageTemperature[k]);
             end->fieldSetA = end->stageFieldSetsA[0];
         }
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         referenceTemperature = reference;
         coupledRun = 1;
     }
@@ -113,12 +113,12 @@ protected:
         };
         setModalDialogObserver(answerDialog);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         // With no view open the entry is named for a model without coupling.
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve") || clickMenuItem(solve, "Auto Solve"));
-        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1; }, 20000);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         dialogScript = nullptr;
     }
@@ -136,8 +136,8 @@ TEST_F(StagedHeatStress, EachStageTakesItsTemperatureChangeAsThermalStrain) {
         saveModel();
         ASSERT_TRUE(canRunCoupledStagedAnalysis());
         coupledSolveFromMenu(held ? "staged-heat-stress-options" : nullptr);
-        ASSERT_EQ(solutionState, statusSolved);
-        EXPECT_EQ(coupledSolutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
         const FlatStagedSteps list = flatStagedSteps();
         ASSERT_EQ(list.count, 2);
         // The run ends in the structural pass.
@@ -193,7 +193,7 @@ TEST_F(StagedHeatStress, ElastoPlasticStagesYieldUnderTheFirstRiseAndUnloadElast
         saveModel();
         coupledSolveFromMenu(nullptr);
         analysisSettings.materialNonlinear = 0;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(flatStagedSteps().count, 2);
         for (int32_t k = 0; k < 2; ++k) {
             SCOPED_TRACE(testing::Message() << "stage " << k + 1);
@@ -225,7 +225,7 @@ TEST_F(StagedHeatStress, TransientStagesCoupleEachStepFromTheStagesStart) {
     saveModel();
     ASSERT_TRUE(canRunCoupledStagedAnalysis());
     coupledSolveFromMenu("staged-heat-stress-transient-options");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const FlatStagedSteps list = flatStagedSteps();
     ASSERT_EQ(list.count, 60);
     auto meanStress = [](int32_t k) {

@@ -7,15 +7,16 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/embedded_members.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/anchor_generation.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/anchor_generation.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "model/model_purge.h"
 #include "model/stage_object_lists.h"
@@ -29,6 +30,7 @@
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
 #include "results/result_reports.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
 #include "results/result_windows.h"
@@ -80,9 +82,9 @@ protected:
                            const std::vector<std::vector<SurfaceMesh*>>& meshes = {},
                            const std::vector<std::vector<VolumeMesh*>>& volumes = {}) {
         for (size_t k = 0; k < held.size(); ++k) ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageCurveCapacity(s, (int32_t)held[k].size());
             for (size_t c = 0; c < held[k].size(); ++c) s->curves[c] = held[k][c];
             s->curveCount = (int32_t)held[k].size();
@@ -96,12 +98,12 @@ protected:
             ensureStageVolumeMeshCapacity(s, (int32_t)solids.size());
             for (size_t m = 0; m < solids.size(); ++m) s->volumeMeshes[m] = solids[m];
             s->volumeMeshCount = (int32_t)solids.size();
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
     }
 
     void solveFromTheMenu(const char* shot, bool save = true) {
@@ -109,11 +111,11 @@ protected:
         screenshot = shot;
         setModalDialogObserver(acceptStagedOptions);
         AnsweredMessageBoxes boxes(answerYes);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
 
     // Elasto-plastic stages of two increments (the members stay elastic).
@@ -182,7 +184,7 @@ TEST_F(StagedMembers, ATieTakesOnlyTheLoadAddedWhileItStandsAndGivesItBackWhenRe
         for (int16_t k = 0; k < 3; ++k) load(loadNodalForce, loadDirectionY, -P[k], loadObjectNodes, {T})->stageIndex = k;
         makeStages({{post}, {post, tie}, {post}});
         if (HasFatalFailure()) return;
-        solverKind = c.solver;
+        analysisSetup.solverKind = c.solver;
         solveFromTheMenu(&c == cases ? "staged-members-options" : nullptr);
         if (HasFatalFailure()) return;
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 3);
@@ -365,7 +367,7 @@ TEST_F(StagedMembers, ACantileversStagesAddUpToTheUnstagedSolveOfAllItsLoads) {
         Curve* beam;
         build(false, &tip, &base, &beam);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_TRUE(readLineElementResults());
         std::vector<double> unstagedU = nodeValues(resultNodalValues, tip, dofs);
         std::vector<double> unstagedEnds(ends(memberOf(beam)), ends(memberOf(beam)) + 12);
@@ -462,13 +464,13 @@ TEST_F(StagedMembers, AFreedPropLetsGoOfWhatItCarriedOntoTheBeam) {
         b->boundarySet = prop;
         makeStages({{beam}, {beam}});
         if (HasFatalFailure()) return;
-        currentStageIndex = 1;
-        currentStage = stageTable[1];
+        stageTables.currentStageIndex = 1;
+        stageTables.currentStage = stageTables.stageTable[1];
         applyStageActivation(1);
         b->boundarySet = nullptr;
         applyStageActivation(0);
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         applyStageActivation(1);
         ASSERT_EQ(b->boundarySet, prop);
         solveFromTheMenu(nullptr);
@@ -602,7 +604,7 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABlockTakesItsShareOnlyWhileItsHostIsI
         Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
         Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
         buildAnchorElement(tie);
-        anchorsPresent = 1;
+        analysisSetup.anchorsPresent = 1;
         ASSERT_EQ(tie->lineElements[0]->anchorAttachment->hosts[1], block.elements[0]);
         ASSERT_EQ(tie->lineElements[0]->nodeCount, 9);
         B->boundarySet = support(3);
@@ -693,7 +695,7 @@ TEST_F(StagedMembers, AnAnchorEndingInsideABrickGivesItsForceBackToTheBricksNode
         Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
         Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
         buildAnchorElement(tie);
-        anchorsPresent = 1;
+        analysisSetup.anchorsPresent = 1;
         ASSERT_EQ(tie->lineElements[0]->anchorAttachment->hosts[1], brick);
         B->boundarySet = support(7);
         T->boundarySet = support(5);
@@ -756,7 +758,7 @@ TEST_F(StagedMembers, ASessionFromTheRemovalGivesBackAHostedTiesForceToItsHost) 
     Curve* post = members({B, T}, section(E, Aa, 0.0, elementAnchor));
     Curve* tie = members({T, end}, section(E, Ab, 0.0, elementAnchor));
     buildAnchorElement(tie);
-    anchorsPresent = 1;
+    analysisSetup.anchorsPresent = 1;
     B->boundarySet = support(3);
     T->boundarySet = support(1);
     for (Node* n : block.row(2)) n->boundarySet = support(3);
@@ -893,14 +895,14 @@ protected:
     void exportStage(const std::string& exported, const char* stage) {
         exportStageByMenu(exported, stage);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(stageCount, 2);
+        EXPECT_EQ(stageTables.stageCount, 2);
         EXPECT_EQ(analysisSettings.staged, 1);
         EXPECT_EQ(modelTables.curveCount, 2);
         ASSERT_EQ(modelTables.nodeCount, 3);
         for (int32_t i = 0; i < modelTables.nodeCount; i++) EXPECT_EQ(modelTables.nodeTable[i]->index, i);
-        EXPECT_EQ(loadSetCount, 1);
+        EXPECT_EQ(attributeSetTables.loadSetCount, 1);
         EXPECT_EQ(memberOf(post)->propertySet, soft);
-        EXPECT_EQ(inSituStressesImported, 0);
+        EXPECT_EQ(inSituStress.inSituStressesImported, 0);
     }
 
     // A plane-stress square A (one eight-node element, side 1) on rollers, pulled up by F
@@ -932,15 +934,15 @@ protected:
     }
 
     void openFromTheFileMenu(const std::string& file) {
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         FileDialogTyping typing(file);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
         pumpProgramUntil([] { return false; }, 300);
         EXPECT_TRUE(typing.typed());
         ASSERT_NE(currentViewWindow, nullptr);
         EXPECT_EQ(analysisSettings.staged, 0);
-        EXPECT_EQ(stageCount, 0);
-        EXPECT_EQ(loadSetCount, 0);
+        EXPECT_EQ(stageTables.stageCount, 0);
+        EXPECT_EQ(attributeSetTables.loadSetCount, 0);
     }
 
     // The reopened node at height y.
@@ -981,7 +983,7 @@ TEST_F(OneStageExport, OpensAsAnOrdinaryModelOfThatStage) {
         openFromTheFileMenu(exported);
         if (HasFatalFailure()) return;
         // Unsolved: no state to carry.
-        EXPECT_EQ(inSituStressesImported, 0);
+        EXPECT_EQ(inSituStress.inSituStressesImported, 0);
         ASSERT_EQ(modelTables.curveCount, c.curves);
         ASSERT_EQ(modelTables.nodeCount, c.nodes);
         Node* top = nodeAtHeight(2.0);
@@ -992,16 +994,16 @@ TEST_F(OneStageExport, OpensAsAnOrdinaryModelOfThatStage) {
 
         load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {top});
         ASSERT_TRUE(saveModelToPath(exported.c_str()));
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         // An ordinary line model opens with "Auto Solve" on.
-        EXPECT_EQ(autoSolveSwitch, 1);
-        EXPECT_EQ(silentSolveFlag, 1);
+        EXPECT_EQ(solveState.autoSolveSwitch, 1);
+        EXPECT_EQ(solveState.silentSolveFlag, 1);
         // Solve > "Auto Solve" switched off, then Solve > "Solve": without the silent
         // solve, Solve asks its "Analysis Options" first, answered here with O.K.
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Auto Solve"));
-        pumpProgramUntil([] { return autoSolveSwitch == 0; }, 5000);
-        ASSERT_EQ(autoSolveSwitch, 0);
-        EXPECT_EQ(silentSolveFlag, 0);
+        pumpProgramUntil([] { return solveState.autoSolveSwitch == 0; }, 5000);
+        ASSERT_EQ(solveState.autoSolveSwitch, 0);
+        EXPECT_EQ(solveState.silentSolveFlag, 0);
         static uint16_t optionsShown;
         optionsShown = 0;
         setModalDialogObserver([](WindowRef dialog, uint16_t number) {
@@ -1009,12 +1011,12 @@ TEST_F(OneStageExport, OpensAsAnOrdinaryModelOfThatStage) {
             saveScreenshot(dialog, "one-stage-export-solve-options");
             clickDialogItem(dialog, itemOk);
         });
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1; }, 20000);
         setModalDialogObserver(nullptr);
         EXPECT_EQ(optionsShown, staticOptions);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         // Tension positive; u = N L / EA of the post (length 2).
         const double postForce = ends(reopenedPost)[6];
         EXPECT_NEAR(postForce * 2.0 / (reopenedPost->propertySet->parameters.modulusX[0] * Aa), c.uT,
@@ -1070,12 +1072,12 @@ TEST_F(OneStageExport, WithItsSolvedDataCarriesTheStageEndAsItsInitialState) {
         ASSERT_EQ(modelTables.nodeCount, c.nodes);
         ASSERT_EQ(modelTables.curveCount, c.curves);
         if (!c.withSolvedData) {
-            EXPECT_EQ(inSituStressesImported, 0);
+            EXPECT_EQ(inSituStress.inSituStressesImported, 0);
             continue;
         }
-        ASSERT_EQ(inSituStressesImported, 1);
-        EXPECT_EQ(inSituStressField.method, importedStresses);
-        const ImportedInSituStresses& r = importedInSituStresses;
+        ASSERT_EQ(inSituStress.inSituStressesImported, 1);
+        EXPECT_EQ(inSituStress.inSituStressField.method, importedStresses);
+        const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
         // Two translations per node, node by node in the reopened order.
         ASSERT_EQ(r.displacementCount, 2 * c.nodes);
         ASSERT_NE(r.displacements, nullptr);
@@ -1116,8 +1118,8 @@ TEST_F(OneStageExport, APlaneStageCarriesItsElementNodeStresses) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     ASSERT_EQ(modelTables.nodeCount, 8);
-    ASSERT_EQ(inSituStressesImported, 1);
-    const ImportedInSituStresses& r = importedInSituStresses;
+    ASSERT_EQ(inSituStress.inSituStressesImported, 1);
+    const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     ASSERT_NE(r.stresses, nullptr);
     ASSERT_GE(r.stressCount, 3 * 8);
     ASSERT_EQ(r.stressCount % 8, 0);
@@ -1195,7 +1197,7 @@ TEST_F(OneStageExport, AsResultDataOpensSolvedWithTheStageResults) {
 
         openFromTheFileMenu(exported);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(inSituStressesImported, 0);
+        EXPECT_EQ(inSituStress.inSituStressesImported, 0);
         // The stored results are found as the model opens.
         ASSERT_TRUE(isSolutionAvailable());
         ASSERT_EQ(modelTables.nodeCount, c.nodes);
@@ -1208,7 +1210,7 @@ TEST_F(OneStageExport, AsResultDataOpensSolvedWithTheStageResults) {
         const Element* reopenedPost = modelTables.curveTable[0]->lineElements[0];
         EXPECT_NEAR(ends(reopenedPost)[6], c.postForce, 1e-10 * P);
         EXPECT_NEAR(ends(reopenedPost)[0], -c.postForce, 1e-10 * P);
-        if (c.curves == 2) EXPECT_NEAR(ends(modelTables.curveTable[1]->lineElements[0])[6], c.tieForce, 1e-10 * P);
+        if (c.curves == 2) { EXPECT_NEAR(ends(modelTables.curveTable[1]->lineElements[0])[6], c.tieForce, 1e-10 * P); }
 
         ReportOptions = ReportOptionsRecord{};
         ReportOptions.reportDisplacements = 1;
@@ -1246,7 +1248,7 @@ TEST_F(OneStageExport, AsResultDataAPlaneStageKeepsItsElementNodeStresses) {
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     ASSERT_EQ(modelTables.elementCount, 1);
     ASSERT_EQ(modelTables.nodeCount, 8);
-    EXPECT_EQ(inSituStressesImported, 0);
+    EXPECT_EQ(inSituStress.inSituStressesImported, 0);
     ASSERT_TRUE(isSolutionAvailable());
     // The stage's continuum blocks are stored as 4-byte reals.
     const double single = 1e-6;
@@ -1355,7 +1357,8 @@ TEST_F(OneStageExport, AStageRangeCarriesTheResultsOfItsStages) {
             sessionTo = sessionFrom = nullptr;
             if (HasFatalFailure()) return;
             bool ownFile = false;
-            for (int16_t e = 0; e < stageRunTable.stageRunCount; e++) ownFile = ownFile || stageRunTable.entries[e].ownFile;
+            for (int16_t e = 0; e < stageTables.stageRunTable.stageRunCount; e++)
+                ownFile = ownFile || stageTables.stageRunTable.entries[e].ownFile;
             ASSERT_TRUE(ownFile);
         } else {
             solveFromTheMenu(nullptr);
@@ -1383,7 +1386,7 @@ TEST_F(OneStageExport, AStageRangeCarriesTheResultsOfItsStages) {
         ASSERT_TRUE(rangeDialogAnswered);
         ASSERT_TRUE(std::filesystem::exists(exported));
         // The staged model keeps its own two stages and their results.
-        ASSERT_EQ(stageCount, 2);
+        ASSERT_EQ(stageTables.stageCount, 2);
         ASSERT_TRUE(isSolutionAvailable());
         {
             AnsweredMessageBoxes boxes(answerOk);
@@ -1391,7 +1394,7 @@ TEST_F(OneStageExport, AStageRangeCarriesTheResultsOfItsStages) {
         }
         EXPECT_NEAR(nodeValues(resultNodalValues, nodeAtHeight(2.0), 2)[1], u1, 1e-10 * std::fabs(u1));
 
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             FileDialogTyping typing(exported);
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
@@ -1400,7 +1403,7 @@ TEST_F(OneStageExport, AStageRangeCarriesTheResultsOfItsStages) {
         }
         ASSERT_NE(currentViewWindow, nullptr);
         const int16_t exportedStages = (int16_t)(std::atoi(c.to) - std::atoi(c.from) + 1);
-        ASSERT_EQ(stageCount, exportedStages);
+        ASSERT_EQ(stageTables.stageCount, exportedStages);
         ASSERT_EQ(modelTables.curveCount, 2);
         if (!c.withSolvedData) {
             EXPECT_FALSE(isSolutionAvailable());

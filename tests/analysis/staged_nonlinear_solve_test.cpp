@@ -11,14 +11,14 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "analysis/step_table_dialogs.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_file_commands.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
@@ -115,7 +115,7 @@ protected:
         analysisSettings.staged = 1;
         useKind(elementPlaneStress);
         for (size_t k = 0; k < stageLoads.size(); ++k) ASSERT_TRUE(createStage());
-        for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) stageTables.stageTable[k]->clearDisplacements = 0;
         PropertySet* weak = mohrCoulomb(c, E);
         PropertySet* strong = mohrCoulomb(strongCohesion, E);
         PropertySet* cap = mohrCoulomb(1e9, 1e5 * E);
@@ -137,13 +137,13 @@ protected:
         for (Node* n : m.row(0)) n->boundarySet = base;
         // Held sideways at the middle, so that the strips spread freely either way.
         m.at(4, 0)->boundarySet = support(3);
-        for (int16_t k = 0; k < stageCount; ++k) {
-            Stage* s = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = all;
             s->surfaceMeshCount = 1;
-            currentStageIndex = k;
-            currentStage = s;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = s;
             applyStageActivation(0);
         }
         // Each element's top edge takes a quarter: corners 1/6, middle 4/6 of it.
@@ -151,8 +151,8 @@ protected:
         if (onCurve) {
             Curve* top = edge(m.row(6), 3);
             load(loadUniform, loadDirectionY, -stageLoads.back(), loadObjectCurves, {top});
-            for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->curveCount = 0;
-            Stage* last = stageTable[stageCount - 1];
+            for (int16_t k = 0; k < stageTables.stageCount; ++k) stageTables.stageTable[k]->curveCount = 0;
+            Stage* last = stageTables.stageTable[stageTables.stageCount - 1];
             ensureStageCurveCapacity(last, 1);
             last->curves[0] = top;
             last->curveCount = 1;
@@ -172,9 +172,9 @@ protected:
         optionsSeen = tableSeen = 0;
         setModalDialogObserver(answerOptions);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 40 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         setModalDialogObserver(nullptr);
         EXPECT_EQ(optionsSeen, sequentialNonlinearOptions);
         for (const RecordedBox& box : boxes.boxes()) notices->push_back(box.text);
@@ -228,7 +228,7 @@ TEST_F(StagedNonlinearSolveMenu, AnElasticStageThenAYieldingStage) {
     buildColumn({P1, P2});
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE(notices.empty()) << notices.front();
     const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
     ASSERT_EQ(list.count, 2);
@@ -274,7 +274,7 @@ TEST_F(StagedNonlinearSolveMenu, TwoStagesEqualOneStageOfTheTotalLoad) {
         buildColumn({P1 + P2});
         std::vector<std::string> notices;
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> one = edgeDisplacements(0);
         std::vector<double> left = strip(0, true), right = strip(0, false);
 
@@ -285,15 +285,15 @@ TEST_F(StagedNonlinearSolveMenu, TwoStagesEqualOneStageOfTheTotalLoad) {
         buildColumn({P1, P2});
         if (variable) {
             for (int16_t k = 0; k < 2; ++k) {
-                stageTable[k]->nonlinearOptions[0] = 5;
-                stageTable[k]->nonlinearOptions[1] = 60;
+                stageTables.stageTable[k]->nonlinearOptions[0] = 5;
+                stageTables.stageTable[k]->nonlinearOptions[1] = 60;
             }
             saveModel();
         }
         variableSteps = variable;
         notices.clear();
         chooseSolve(&notices);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         if (variable) {
             EXPECT_EQ(tableSeen, stageIterationTableDialog);
         }
@@ -318,19 +318,19 @@ TEST_F(StagedNonlinearSolveMenu, ASecondSessionGoesOnFromTheStoredPointStates) {
     buildColumn({1.5, 1.5}, 1e6, true);
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> whole = edgeDisplacements(1);
     std::vector<double> weak = strip(1, true);
 
     sessionTo = "1";
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     sessionTo = sessionFrom = "2";
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE(notices.empty()) << notices.front();
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
     std::vector<double> second = edgeDisplacements(1);
@@ -351,7 +351,7 @@ TEST_F(StagedNonlinearSolveMenu, RemovingABlockInAPlasticStageReleasesItsWeight)
     useKind(elementPlaneStress);
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->clearDisplacements = 0;
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) stageTables.stageTable[k]->clearDisplacements = 0;
     PropertySet* set = mohrCoulomb(1e6, E);
     for (int k = 0; k < 2; ++k) set->parameters.unitWeight[k] = gamma;
     std::vector<Node*> grid;
@@ -369,16 +369,16 @@ TEST_F(StagedNonlinearSolveMenu, RemovingABlockInAPlasticStageReleasesItsWeight)
     SurfaceMesh* upper = surfaceOf(blocks[1]);
     BoundarySet* base = support(3);
     for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
-    for (int16_t k = 0; k < stageCount; ++k) {
-        currentStageIndex = k;
-        currentStage = stageTable[k];
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        stageTables.currentStageIndex = k;
+        stageTables.currentStage = stageTables.stageTable[k];
         applyStageActivation(0);
     }
     std::vector<SurfaceMesh*> held[2] = {{lower, upper}, {lower}};
     for (int16_t k = 0; k < 2; ++k) {
-        ensureStageSurfaceMeshCapacity(stageTable[k], 2);
-        for (size_t n = 0; n < held[k].size(); ++n) stageTable[k]->surfaceMeshes[n] = held[k][n];
-        stageTable[k]->surfaceMeshCount = (int32_t)held[k].size();
+        ensureStageSurfaceMeshCapacity(stageTables.stageTable[k], 2);
+        for (size_t n = 0; n < held[k].size(); ++n) stageTables.stageTable[k]->surfaceMeshes[n] = held[k][n];
+        stageTables.stageTable[k]->surfaceMeshCount = (int32_t)held[k].size();
     }
     load(loadBodyForce, loadDirectionY, -1.0, loadObjectSurfaces, {lower, upper})->stageIndex = 0;
     saveModel();
@@ -386,7 +386,7 @@ TEST_F(StagedNonlinearSolveMenu, RemovingABlockInAPlasticStageReleasesItsWeight)
     for (int j = 0; j <= 8; ++j) column.push_back(indexOf(at(0, j)));
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double scale = gamma * 2.0 / E;
     for (int j = 0; j <= 8; ++j) {
         double y = 0.25 * j;
@@ -409,7 +409,7 @@ TEST_F(StagedNonlinearSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     useKind(elementPlaneStress);
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    for (int16_t k = 0; k < stageCount; ++k) stageTable[k]->clearDisplacements = 0;
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) stageTables.stageTable[k]->clearDisplacements = 0;
     PropertySet* set = mohrCoulomb(1e6, E);
     std::vector<Node*> grid;
     for (int j = 0; j <= 8; ++j)
@@ -425,19 +425,19 @@ TEST_F(StagedNonlinearSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     SurfaceMesh* all = surfaceOf(elements);
     BoundarySet* base = support(3);
     for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
-    for (int16_t k = 0; k < stageCount; ++k) {
-        currentStageIndex = k;
-        currentStage = stageTable[k];
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        stageTables.currentStageIndex = k;
+        stageTables.currentStage = stageTables.stageTable[k];
         applyStageActivation(0);
-        ensureStageSurfaceMeshCapacity(stageTable[k], 1);
-        stageTable[k]->surfaceMeshes[0] = all;
-        stageTable[k]->surfaceMeshCount = 1;
+        ensureStageSurfaceMeshCapacity(stageTables.stageTable[k], 1);
+        stageTables.stageTable[k]->surfaceMeshes[0] = all;
+        stageTables.stageTable[k]->surfaceMeshCount = 1;
     }
     BoundarySet* held = support(2);
     for (int i = 0; i <= 2; ++i) {
         Node* top = at(i, 8);
         top->boundarySet = nullptr;
-        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        top->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
         top->stageBoundarySets[0] = held;
     }
     double weights[3] = {P / 6.0, 4.0 * P / 6.0, P / 6.0};
@@ -447,7 +447,7 @@ TEST_F(StagedNonlinearSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     for (int j = 0; j <= 8; ++j) column.push_back(indexOf(at(0, j)));
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int j = 0; j <= 8; ++j) {
         double y = 0.25 * j;
         EXPECT_NEAR(uy(0, modelTables.nodeTable[column[j]]), -P * std::min(y, 2.0 - y) / (2.0 * E), 1e-5 * P / E) << j;
@@ -467,8 +467,9 @@ TEST_F(StagedNonlinearSolveMenu, AFailingStageEndsTheRunAndTheModelIsRestored) {
     };
     auto fields = [] {
         Fields f;
-        f.values = {(double)modelTables.nodeCount, (double)modelTables.elementCount, (double)currentStageIndex};
-        f.links.push_back(currentStage);
+        f.values = {(double)modelTables.nodeCount, (double)modelTables.elementCount,
+                    (double)stageTables.currentStageIndex};
+        f.links.push_back(stageTables.currentStage);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             const Node* n = modelTables.nodeTable[i];
             f.links.push_back(n);
@@ -481,8 +482,9 @@ TEST_F(StagedNonlinearSolveMenu, AFailingStageEndsTheRunAndTheModelIsRestored) {
             f.links.push_back(el->propertySet);
             f.values.push_back(el->destroyed);
         }
-        for (int16_t l = 0; l < loadSetCount; ++l)
-            for (int32_t k = 0; k < loadSetTable[l]->objectCount; ++k) f.values.push_back(loadSetTable[l]->objectAppliedFlags[k]);
+        for (int16_t l = 0; l < attributeSetTables.loadSetCount; ++l)
+            for (int32_t k = 0; k < attributeSetTables.loadSetTable[l]->objectCount; ++k)
+                f.values.push_back(attributeSetTables.loadSetTable[l]->objectAppliedFlags[k]);
         f.values.push_back(analysisSettings.loadIncrementCount);
         f.values.push_back(analysisSettings.iterationsPerStep);
         return f;
@@ -513,7 +515,7 @@ TEST_F(StagedNonlinearSolveMenu, AStageThatChangesNothingEndsWithTheStateOfTheSt
     buildColumn({P, 0.0});
     std::vector<std::string> notices;
     chooseSolve(&notices);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE(notices.empty()) << notices.front();
     EXPECT_FALSE(incrementFailed);
     const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];

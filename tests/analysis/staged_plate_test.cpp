@@ -11,15 +11,15 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/coupled_drivers.h"
-#include "analysis/plastic_points.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/coupled_property_tables.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -72,16 +72,16 @@ protected:
     static void stageTheMesh(SurfaceMesh* mesh, bool secondHoldsIt, PropertySet* stiffer, int16_t loadKind,
                              int16_t direction, double value) {
         analysisSettings.staged = 1;
-        ASSERT_EQ(loadSetCount, 1);
-        loadSetTable[0]->stageIndex = 0;
+        ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+        attributeSetTables.loadSetTable[0]->stageIndex = 0;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            currentStageIndex = k;
-            currentStage = stageTable[k];
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
             applyStageActivation(0);
-            Stage* s = stageTable[k];
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 1);
             s->surfaceMeshes[0] = mesh;
             s->surfaceMeshCount = k == 1 && !secondHoldsIt ? 0 : 1;
@@ -100,9 +100,10 @@ protected:
         optionsShot = shot;
         setModalDialogObserver(answerSequentialOptions);
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         EXPECT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), item - 1));
-        for (int turn = 0; turn < 20 && solutionState == 1 && boxes.boxes().empty(); ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1 && boxes.boxes().empty(); ++turn)
+            pumpOneMessage();
         setModalDialogObserver(nullptr);
         std::vector<std::string> notices;
         for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
@@ -175,7 +176,7 @@ TEST_F(StagedPlate, AStiffenedPlateUnderASecondLoadAddsAQuarterOfItsDeflectionAn
         build(true);
         EXPECT_EQ(chooseStagedSolve(kind.plastic ? "staged-plate-plastic-options" : "staged-plate-options"),
                   std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double w1 = valueOfStage(0, centre, 0), w2 = valueOfStage(1, centre, 0);
         double kirchhoff = 0.00406 * loadTimesSpanToFourth(spec) / bendingRigidity(spec);
         EXPECT_NEAR(w1, kirchhoff, 0.01 * kirchhoff);
@@ -236,12 +237,12 @@ protected:
         load(loadUniform, loadDirectionZ, q, loadObjectSurfaces, {inner, outer})->stageIndex = 0;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        stageTable[0]->clearDisplacements = 0;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            currentStageIndex = k;
-            currentStage = stageTable[k];
+        stageTables.stageTable[0]->clearDisplacements = 0;
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
             applyStageActivation(0);
-            Stage* s = stageTable[k];
+            Stage* s = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(s, 2);
             s->surfaceMeshes[0] = inner;
             s->surfaceMeshes[1] = outer;
@@ -267,7 +268,7 @@ TEST_F(StagedStrip, RemovingTheOuterHalfLeavesTheInnerAsACantileverUnderItsOwnLo
         useStageKind(kind);
         buildStrip(c);
         EXPECT_EQ(chooseStagedSolve("staged-strip-options"), std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int i = 0; i <= 2 * perHalf; ++i) {
             double x = L * i / perHalf;
             for (int j = 0; j <= across; ++j) {
@@ -305,11 +306,11 @@ TEST_F(StagedStrip, ASecondSessionFromTheRemovalEndsAsTheWholeRun) {
         useStageKind(stageKinds[1]);
         buildStrip(c);
         ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<double> whole = stageTwoDeflections(c.deflection);
         sessionTo = "1";
         ASSERT_EQ(chooseStagedSolve(nullptr), std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
         grid.clear();
         ASSERT_TRUE(openModelFile(path().c_str()));
@@ -317,7 +318,7 @@ TEST_F(StagedStrip, ASecondSessionFromTheRemovalEndsAsTheWholeRun) {
         sessionTo = sessionFrom = "2";
         EXPECT_EQ(chooseStagedSolve("staged-strip-session-options"), std::vector<std::string>{});
         sessionTo = sessionFrom = nullptr;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
         std::vector<double> second = stageTwoDeflections(c.deflection);
         ASSERT_EQ(second.size(), whole.size());
@@ -386,12 +387,12 @@ TEST_F(StagedSolidWithShells, AShellCantileverStaysElasticWhileABrickBesideItYie
     }
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    stageTable[0]->clearDisplacements = 0;
-    for (int16_t k = 0; k < stageCount; ++k) {
-        currentStageIndex = k;
-        currentStage = stageTable[k];
+    stageTables.stageTable[0]->clearDisplacements = 0;
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        stageTables.currentStageIndex = k;
+        stageTables.currentStage = stageTables.stageTable[k];
         applyStageActivation(0);
-        Stage* s = stageTable[k];
+        Stage* s = stageTables.stageTable[k];
         ensureStageSurfaceMeshCapacity(s, 1);
         s->surfaceMeshes[0] = mesh;
         s->surfaceMeshCount = 1;
@@ -402,7 +403,7 @@ TEST_F(StagedSolidWithShells, AShellCantileverStaysElasticWhileABrickBesideItYie
     saveModel();
     EXPECT_EQ(chooseStagedSolve("staged-solid-shell-options"), std::vector<std::string>{});
     analysisSettings.materialNonlinear = 0;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     auto cantilever = [&](double x) { return q * x * x * (6.0 * L * L - 4.0 * L * x + x * x) / (24.0 * D); };
     const double stretch[2] = {F / Eb, 2.0 * F / Eb + (2.0 * F - yield) / H};
     for (int32_t k = 0; k < 2; ++k) {
@@ -443,7 +444,7 @@ TEST_F(StagedShell, AStiffenedCylinderUnderASecondPressureAddsAQuarterOfItsExpan
         useStageKind(kind);
         build(c.model, c.nodes, c.axial, c.round);
         EXPECT_EQ(chooseStagedSolve("staged-shell-options"), std::vector<std::string>{});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         int checked = 0;
         for (const Node* n : cylinder.grid) {
             if (!n || n->coordinates[0] > 7.5) continue;

@@ -7,14 +7,14 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/nonlinear_static_driver.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_writer.h"
 #include "model/stage_object_lists.h"
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
         // The first stage clears its displacements unless told otherwise.
-        stageTable[0]->clearDisplacements = 0;
+        stageTables.stageTable[0]->clearDisplacements = 0;
         PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0, unitWeight);
         for (int j = 0; j <= 8; ++j)
             for (int i = 0; i <= 2; ++i) grid.push_back(i == 1 && j % 2 == 1 ? nullptr : node(0.5 * i, 0.25 * j));
@@ -104,9 +104,9 @@ protected:
         BoundarySet* base = support(3);
         for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
         // The property and the supports are given in every stage, as assigning them in each would.
-        for (int16_t k = 0; k < stageCount; ++k) {
-            currentStageIndex = k;
-            currentStage = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
             applyStageActivation(0);
         }
     }
@@ -121,14 +121,14 @@ protected:
         weight->stageIndex = 0;
         Curve* top = edge({at(0, 4), at(1, 4), at(2, 4)});
         load(loadUniform, loadDirectionY, -P2, loadObjectCurves, {top});
-        stageTable[0]->curveCount = 0;
-        ensureStageCurveCapacity(stageTable[1], 1);
-        stageTable[1]->curves[0] = top;
-        stageTable[1]->curveCount = 1;
+        stageTables.stageTable[0]->curveCount = 0;
+        ensureStageCurveCapacity(stageTables.stageTable[1], 1);
+        stageTables.stageTable[1]->curves[0] = top;
+        stageTables.stageTable[1]->curveCount = 1;
         saveModel();
     }
     static void holdMeshes(int16_t stage, const std::vector<SurfaceMesh*>& meshes) {
-        Stage* s = stageTable[stage];
+        Stage* s = stageTables.stageTable[stage];
         ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
         for (size_t k = 0; k < meshes.size(); ++k) s->surfaceMeshes[k] = meshes[k];
         s->surfaceMeshCount = (int32_t)meshes.size();
@@ -158,9 +158,9 @@ protected:
             click(dialog, itemOk);
         };
         AnsweredMessageBoxes boxes(answerYes);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) {
             if (notices) {
                 notices->push_back(box.text);
@@ -215,7 +215,7 @@ TEST_F(StagedSolveMenu, AnAddedBlockTakesOnlyTheLoadOfItsOwnStage) {
     std::vector<int32_t> column = columnNodes();
     for (int32_t kind : {solverSkyline, solverSparse}) {
         SCOPED_TRACE(kind);
-        solverKind = kind;
+        analysisSetup.solverKind = kind;
         struct Fields {
             std::vector<const void*> links;
             std::vector<double> values;
@@ -225,8 +225,8 @@ TEST_F(StagedSolveMenu, AnAddedBlockTakesOnlyTheLoadOfItsOwnStage) {
             Fields f;
             f.values.push_back(modelTables.nodeCount);
             f.values.push_back(modelTables.elementCount);
-            f.values.push_back(currentStageIndex);
-            f.links.push_back(currentStage);
+            f.values.push_back(stageTables.currentStageIndex);
+            f.links.push_back(stageTables.currentStage);
             for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
                 const Node* n = modelTables.nodeTable[i];
                 f.links.push_back(n);
@@ -241,21 +241,21 @@ TEST_F(StagedSolveMenu, AnAddedBlockTakesOnlyTheLoadOfItsOwnStage) {
                 f.values.push_back(el->destroyed);
                 f.values.push_back(el->skip);
             }
-            for (int16_t s = 0; s < stageCount; ++s) {
-                f.values.push_back(stageTable[s]->surfaceMeshCount);
-                f.values.push_back(stageTable[s]->analysisElementCount);
-                f.links.push_back(stageTable[s]->surfaceMeshes[0]);
+            for (int16_t s = 0; s < stageTables.stageCount; ++s) {
+                f.values.push_back(stageTables.stageTable[s]->surfaceMeshCount);
+                f.values.push_back(stageTables.stageTable[s]->analysisElementCount);
+                f.links.push_back(stageTables.stageTable[s]->surfaceMeshes[0]);
             }
-            for (int16_t l = 0; l < loadSetCount; ++l)
-                for (int32_t k = 0; k < loadSetTable[l]->objectCount; ++k)
-                    f.values.push_back(loadSetTable[l]->objectAppliedFlags[k]);
+            for (int16_t l = 0; l < attributeSetTables.loadSetCount; ++l)
+                for (int32_t k = 0; k < attributeSetTables.loadSetTable[l]->objectCount; ++k)
+                    f.values.push_back(attributeSetTables.loadSetTable[l]->objectAppliedFlags[k]);
             return f;
         };
         // The solve command lists the analysis elements before the driver takes the model.
         collectAnalysisElements();
         Fields before = fields();
         chooseSolve({false, nullptr, nullptr, kind == solverSkyline ? "staged-options-one-session" : nullptr});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         Fields after = fields();
         EXPECT_EQ(after.links, before.links);
         EXPECT_EQ(after.values, before.values);
@@ -306,8 +306,8 @@ TEST_F(StagedSolveMenu, ALoadOfStageTwoStaysInStageTwoAfterReopening) {
     auto solveAndRead = [&] {
         std::vector<double> u;
         chooseSolve({});
-        EXPECT_EQ(solutionState, statusSolved);
-        if (solutionState != statusSolved) return u;
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+        if (analysisSetup.solutionState != statusSolved) return u;
         std::vector<int32_t> nodes = column();
         for (int32_t stage = 0; stage < 2; ++stage)
             for (int j = 0; j <= 8; ++j) {
@@ -342,19 +342,22 @@ TEST_F(StagedSolveMenu, ALoadOfStageTwoStaysInStageTwoAfterReopening) {
     {
         AnsweredMessageBoxes boxes(answerNo);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
-        ASSERT_TRUE(pumpProgramUntil([] { return modelTables.nodeCount == 0 && loadSetCount == 0; }, 10000));
+        ASSERT_TRUE(
+            pumpProgramUntil([] { return modelTables.nodeCount == 0 && attributeSetTables.loadSetCount == 0; }, 10000));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    ASSERT_EQ(stageCount, 0);
+    ASSERT_EQ(stageTables.stageCount, 0);
     {
         AnsweredMessageBoxes boxes;
         FileDialogTyping typing(file);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
-        ASSERT_TRUE(pumpProgramUntil([] { return stageCount == 2 && loadSetCount == 4; }, 10000));
+        ASSERT_TRUE(pumpProgramUntil([] { return stageTables.stageCount == 2 && attributeSetTables.loadSetCount == 4; },
+                                     10000));
         EXPECT_TRUE(typing.typed());
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    for (int16_t l = 0; l < loadSetCount; ++l) EXPECT_EQ(loadSetTable[l]->stageIndex, l < 2 ? 0 : 1) << l;
+    for (int16_t l = 0; l < attributeSetTables.loadSetCount; ++l)
+        EXPECT_EQ(attributeSetTables.loadSetTable[l]->stageIndex, l < 2 ? 0 : 1) << l;
     std::vector<double> after = solveAndRead();
     expectClosedForm(after);
     EXPECT_EQ(after, before);
@@ -370,11 +373,11 @@ TEST_F(StagedSolveMenu, ClearedDisplacementsStartTheNextStageFromZero) {
     holdMeshes(1, {lower, upper});
     topLoad(4, P1, 0);
     topLoad(8, P2, 1);
-    stageTable[0]->clearDisplacements = 1;
+    stageTables.stageTable[0]->clearDisplacements = 1;
     saveModel();
     std::vector<int32_t> column = columnNodes();
     chooseSolve({});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int j = 0; j <= 8; ++j) {
         EXPECT_EQ(uy(0, column[j]), 0.0) << j;
         EXPECT_NEAR(uy(1, column[j]), -P2 * 0.25 * j / E, uTol) << j;
@@ -399,9 +402,9 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
     std::vector<int32_t> column = columnNodes();
     for (int32_t kind : {solverSkyline, solverSparse}) {
         SCOPED_TRACE(kind);
-        solverKind = kind;
+        analysisSetup.solverKind = kind;
         chooseSolve({});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int j = 0; j <= 8; ++j) {
             double y = 0.25 * j;
             EXPECT_NEAR(uy(0, column[j]), -gamma * (2.0 * y - y * y / 2.0) / E, uTol) << j;
@@ -448,11 +451,11 @@ TEST_F(StagedSolveMenu, AChangedPropertyTakesTheStagesChangeAndMayClearTheStress
             element->stagePropertySets[1] = stiff;
             element->propertySet = stiff;   // stage 2 is the current one
         }
-        stageTable[1]->clearStressIfPropertyChanged = clear ? 1 : 0;
+        stageTables.stageTable[1]->clearStressIfPropertyChanged = clear ? 1 : 0;
         saveModel();
         std::vector<int32_t> column = columnNodes();
         chooseSolve({});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int j = 0; j <= 4; ++j) {
             double y = 0.25 * j;
             EXPECT_NEAR(uy(0, column[j]), -P1 * y / E, uTol) << j;
@@ -483,13 +486,13 @@ TEST_F(StagedSolveMenu, AFreedSupportReleasesTheForceItCarried) {
     for (int i = 0; i <= 2; ++i) {
         Node* top = at(i, 8);
         top->boundarySet = nullptr;
-        top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+        top->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
         top->stageBoundarySets[0] = held;
     }
     saveModel();
     std::vector<int32_t> column = columnNodes();
     chooseSolve({});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int j = 0; j <= 8; ++j) {
         double y = 0.25 * j;
         EXPECT_NEAR(uy(0, column[j]), -P * std::min(y, 2.0 - y) / (2.0 * E), uTol) << j;
@@ -548,14 +551,14 @@ TEST_F(StagedSolveMenu, AChangedPropertyAtAFreedSupportLetsGoOfTheShareOfItsModu
         for (int i = 0; i <= 2; ++i) {
             Node* top = at(i, 8);
             top->boundarySet = c.freed ? nullptr : held;
-            top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            top->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
             top->stageBoundarySets[0] = held;
             if (!c.freed) top->stageBoundarySets[1] = held;
         }
         saveModel();
         std::vector<int32_t> column = columnNodes();
         chooseSolve({});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double released = c.freed ? (2.0 - c.modulus / E) * P / 2.0 : 0.0;
         for (int j = 0; j <= 8; ++j) {
             double y = 0.25 * j;
@@ -579,7 +582,7 @@ TEST_F(StagedSolveMenu, TheStageMarksAreTheElementsOfTheStageAndTheirNodes) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->stageMark = 7;
         if (whole) chooseSolve({false, nullptr, nullptr, "staged-options-stage-marks"});
         else chooseSolve({true, "1"});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int32_t e = 0; e < modelTables.elementCount; ++e) {
             bool inLower = centreY(e) < 1.0;
             EXPECT_EQ(modelTables.elementTable[e]->stageMark, whole && !inLower ? 0 : 1) << e;
@@ -618,13 +621,13 @@ TEST_F(StagedSolveMenu, AFreedSupportLetsGoOfItsReactionNotOfTheWeightAtItsNodes
         for (int i = 0; i <= 2; ++i) {
             Node* top = at(i, 8);
             top->boundarySet = nullptr;
-            top->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+            top->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
             top->stageBoundarySets[0] = held;
         }
         saveModel();
         std::vector<int32_t> column = columnNodes();
         chooseSolve({});
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int j = 0; j <= 8; ++j) {
             double y = 0.25 * j;
             EXPECT_NEAR(uy(0, column[j]), -gamma * y * (H - y) / (2.0 * E), uTol) << j;
@@ -670,17 +673,17 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
         }
         holdMeshes(0, {lower, upper});
         holdMeshes(1, {lower, upper});
-        stageTable[0]->assumedInSituStress = 1;
-        inSituStressField.method = gravityLoad;
+        stageTables.stageTable[0]->assumedInSituStress = 1;
+        inSituStress.inSituStressField.method = gravityLoad;
         // " G=" 1: the unit weights are weights.
-        inSituStressField.gravityAcceleration = 1.0;
+        inSituStress.inSituStressField.gravityAcceleration = 1.0;
         topLoad(8, q, 1);
         saveModel();
         std::vector<int32_t> column = columnNodes();
         SessionChoice choice;
         choice.shot = nonlinear ? "staged-in-situ-nonlinear-options" : "staged-in-situ-options";
         chooseSolve(choice);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int j = 0; j <= 8; ++j) {
             EXPECT_EQ(uy(0, column[j]), 0.0) << j;
             EXPECT_NEAR(uy(1, column[j]), -q * 0.25 * j / E, uTol) << j;
@@ -700,7 +703,7 @@ TEST_F(StagedSolveMenu, AnAssumedInSituStageHoldsTheWeightOfTheGroundWithoutMovi
             }
         }
         analysisSettings.materialNonlinear = 0;
-        inSituStressField.method = elevationTable;
+        inSituStress.inSituStressField.method = elevationTable;
         grid.clear();
     }
 }
@@ -729,12 +732,12 @@ TEST_F(StagedSolveMenu, WhatAStageCannotCarryIsRefused) {
         saveModel();
         std::vector<std::string> notices;
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
         for (int turn = 0; turn < 20 && boxes.boxes().empty(); ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) notices.push_back(box.text);
         EXPECT_EQ(notices, (std::vector<std::string>{"This analysis is not available in this version of the program yet."}));
-        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(analysisSetup.solutionState, 1);
         grid.clear();
     }
 }
@@ -747,7 +750,7 @@ TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     buildExcavatedColumn(gamma, P2);
     std::vector<int32_t> column = columnNodes();
     chooseSolve({});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> whole[2];
     for (int32_t k = 0; k < 2; ++k)
         for (int32_t n : column) whole[k].push_back(uy(k, n));
@@ -759,14 +762,14 @@ TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     }
 
     chooseSolve({true, "1", nullptr, "staged-options-first-session"});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
-    EXPECT_EQ(stageRunTable.entries[0].lastStage, 0);
+    EXPECT_EQ(stageTables.stageRunTable.entries[0].lastStage, 0);
     for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(0, column[j]), whole[0][j], 1e-15);
 
     // The stored end state made unreadable: its count of values runs past the file. The
     // session is refused before any stage runs.
-    int32_t record = stageRunTable.entries[0].recordOffset;
+    int32_t record = stageTables.stageRunTable.entries[0].recordOffset;
     ASSERT_GT(record, 0);
     const long countAt = record + 20;   // magic, version, node and element counts, stage ids
     int32_t kept = 0, damaged = 0x7fffffff;
@@ -784,7 +787,7 @@ TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     std::vector<std::string> notices;
     chooseSolve({true, "2", "2"}, &notices);
     EXPECT_EQ(notices, (std::vector<std::string>{"Improper output in the last processing."}));
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     EXPECT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 1);
 
     // Mended, the model opened again: the session from stage 2 equals the whole run.
@@ -798,7 +801,7 @@ TEST_F(StagedSolveMenu, ASecondSessionFromStageTwoEqualsTheWholeRun) {
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     chooseSolve({true, "2", "2", "staged-options-second-session"});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
     for (int32_t k = 0; k < 2; ++k)
         for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
@@ -816,14 +819,14 @@ TEST_F(StagedSolveMenu, StagesSavedToAFileEachReadBackAndContinue) {
     buildExcavatedColumn(gamma, P2);
     std::vector<int32_t> column = columnNodes();
     chooseSolve({});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> whole[2];
     for (int32_t k = 0; k < 2; ++k)
         for (int32_t n : column) whole[k].push_back(uy(k, n));
 
     chooseSolve({true, "2", nullptr, "staged-options-multiple-files", "1"});
-    ASSERT_EQ(solutionState, statusSolved);
-    const StageRunTable& t = stageRunTable;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const StageRunTable& t = stageTables.stageRunTable;
     ASSERT_EQ(t.stageRunCount, 2);
     for (int16_t e = 0; e < 2; ++e) {
         EXPECT_EQ(t.entries[e].ownFile, 1) << e;
@@ -839,7 +842,7 @@ TEST_F(StagedSolveMenu, StagesSavedToAFileEachReadBackAndContinue) {
     ASSERT_TRUE(openModelFile(path().c_str()));
     enableMenusForModel(true);
     chooseSolve({true, "2", "2", nullptr, "1"});
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int32_t k = 0; k < 2; ++k)
         for (size_t j = 0; j < column.size(); ++j) EXPECT_NEAR(uy(k, column[j]), whole[k][j], 1e-15) << k << " " << j;
 }

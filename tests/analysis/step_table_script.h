@@ -2,7 +2,7 @@
 // over key by key, the cells read back as the list shows them.
 #pragma once
 
-#include "analysis/step_table_dialogs.h"
+#include "analysis/options/step_table_dialogs.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"

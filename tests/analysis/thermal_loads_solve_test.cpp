@@ -9,11 +9,11 @@
 #include "model/result_groups.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/plastic_points.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/thermal_loads.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/thermal_loads.h"
 #include "platform/memory_blocks.h"
 
 #include <cmath>
@@ -93,7 +93,7 @@ TEST_F(ThermalSolve, AnUnrestrainedBodyExpandsFreelyWithoutStress) {
             if (c.kind != elementAxisymmetric) nodes[2]->boundarySet = support(2);
         }
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double strain = c.factor * expansion * rise;
         for (Node* n : nodes) {
             std::vector<double> u = nodeValues(resultNodalValues, n, dimension);
@@ -120,7 +120,7 @@ TEST_F(ThermalSolve, ABarHeldAtBothEndsCarriesMinusEAlphaDeltaT) {
     for (int j = 0; j <= 2; ++j) nodes[j * 3]->boundarySet = nodes[j * 3 + 2]->boundarySet = ends;
     nodes[0]->boundarySet = support(3);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (double s : component(resultStresses, 0)) EXPECT_NEAR(s, -modulus * expansion * rise, 1e-6 * modulus * expansion * rise);
     for (double s : component(resultStresses, 1)) EXPECT_NEAR(s, 0.0, 1e-6 * modulus * expansion * rise);
 }

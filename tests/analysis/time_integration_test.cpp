@@ -5,19 +5,19 @@
 // the direct integration of the whole system.
 #include <gtest/gtest.h>
 
-#include "analysis/dynamic_loads.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/element_damping.h"
-#include "analysis/equation_model.h"
-#include "analysis/mass_damping_assembly.h"
-#include "analysis/mode_superposition.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "analysis/time_integration.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "analysis/dense_eigensolver.h"
-#include "analysis/sparse_solver.h"
+#include "analysis/drivers/dynamic_loads.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/elements/element_damping.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/mass_damping_assembly.h"
+#include "analysis/drivers/mode_superposition.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/time_integration.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "analysis/solvers/dense_eigensolver.h"
+#include "analysis/solvers/sparse_solver.h"
 #include "tests/support/report_recorder.h"
 
 #include <algorithm>
@@ -29,13 +29,13 @@ namespace {
 
 std::function<void(double, double*)> appliedForce;
 void applyForce(double t) {
-    for (int32_t p = 0; p < systemVectorLength; ++p) loadVector[p] = 0.0;
-    if (appliedForce) appliedForce(t, loadVector);
+    for (int32_t p = 0; p < solveState.systemVectorLength; ++p) solveState.loadVector[p] = 0.0;
+    if (appliedForce) appliedForce(t, solveState.loadVector);
 }
 
 std::vector<double> displacements, velocities, times;
 bool record(int32_t, double t) {
-    displacements.push_back(loadVector[0]);
+    displacements.push_back(solveState.loadVector[0]);
     velocities.push_back(responseVelocity[0]);
     times.push_back(t);
     return true;
@@ -54,16 +54,16 @@ protected:
         map.resize(n);
         for (int32_t i = 0; i < n; ++i) map[i] = i;
         load.assign(n, 0.0);
-        equationCount = n;
-        systemVectorLength = n;
-        equationToDofMap = map.data();
-        skylineColumnPointers = ptr.data();
-        matrixEntries = K.data();
-        matrixEntryCount = (int64_t)K.size();
-        massMatrixEntries = M.data();
-        loadVector = load.data();
-        keptDisplacementVector = displacementVector;
-        displacementVector = nullptr;
+        solveState.equationCount = n;
+        solveState.systemVectorLength = n;
+        solveState.equationToDofMap = map.data();
+        solveState.skylineColumnPointers = ptr.data();
+        solveState.matrixEntries = K.data();
+        solveState.matrixEntryCount = (int64_t)K.size();
+        solveState.massMatrixEntries = M.data();
+        solveState.loadVector = load.data();
+        keptDisplacementVector = solveState.displacementVector;
+        solveState.displacementVector = nullptr;
         dynamicStorageSparse = 0;
         equationModel = EquationModel{};
         dampingPresent = 0;
@@ -75,16 +75,16 @@ protected:
     }
     void TearDown() override {
         freeDynamicResponseVectors();
-        equationToDofMap = nullptr;
-        skylineColumnPointers = nullptr;
-        matrixEntries = nullptr;
-        matrixEntryCount = 0;
-        massMatrixEntries = nullptr;
-        loadVector = nullptr;
-        displacementVector = keptDisplacementVector;
+        solveState.equationToDofMap = nullptr;
+        solveState.skylineColumnPointers = nullptr;
+        solveState.matrixEntries = nullptr;
+        solveState.matrixEntryCount = 0;
+        solveState.massMatrixEntries = nullptr;
+        solveState.loadVector = nullptr;
+        solveState.displacementVector = keptDisplacementVector;
         dampingMatrixEntries = nullptr;
         dampingPresent = 0;
-        equationCount = systemVectorLength = 0;
+        solveState.equationCount = solveState.systemVectorLength = 0;
         stepLoadBuilder = buildTimeHistoryLoads;
         appliedForce = nullptr;
         resetDynamicSettings();
@@ -262,13 +262,13 @@ TEST_F(ThreeMassChain, ModesAreMassOrthonormalEigenpairs) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             double dot = 0.0;
-            for (int e = 0; e < 3; ++e) dot += modeVectors[i][e] * M[e] * modeVectors[j][e];
+            for (int e = 0; e < 3; ++e) dot += solveState.modeVectors[i][e] * M[e] * solveState.modeVectors[j][e];
             EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-10);
         }
         for (int r = 0; r < 3; ++r) {
             double Kphi = 0.0;
-            for (int e = 0; e < 3; ++e) Kphi += full[(size_t)r * 3 + e] * modeVectors[i][e];
-            EXPECT_NEAR(Kphi, modeValues[i] * M[r] * modeVectors[i][r], 1e-8 * modeValues[i]);
+            for (int e = 0; e < 3; ++e) Kphi += full[(size_t)r * 3 + e] * solveState.modeVectors[i][e];
+            EXPECT_NEAR(Kphi, solveState.modeValues[i] * M[r] * solveState.modeVectors[i][r], 1e-8 * solveState.modeValues[i]);
         }
     }
     freeModeVectors(3);
@@ -413,7 +413,7 @@ TEST_F(ChainStorage, SturmCountAgreesWithADenseCountAndTellsOfAMissedMode) {
         useStorage(sparse);
         allocateModeVectors(3);
         ASSERT_TRUE(solveSubspaceIteration(3, 3, false, 3)) << sparse;
-        double lambda[3] = {modeValues[0], modeValues[1], modeValues[2]};
+        double lambda[3] = {solveState.modeValues[0], solveState.modeValues[1], solveState.modeValues[2]};
         freeModeVectors(3);
         // All three found: the count below 1.01 times the largest is three.
         std::copy(Kkept.begin(), Kkept.end(), K.begin());
@@ -440,7 +440,7 @@ TEST_F(ChainStorage, SturmCountAgreesWithADenseCountAndTellsOfAMissedMode) {
 TEST_F(ChainStorage, TooFewLumpedMassesAreRefused) {
     useStorage(false);
     M = {1.0, 0.0, 0.0};
-    massMatrixEntries = M.data();
+    solveState.massMatrixEntries = M.data();
     allocateModeVectors(2);
     ReportRecorder reports;
     EXPECT_FALSE(solveSubspaceIteration(3, 2, false, 1));
@@ -499,10 +499,10 @@ TEST_F(MembraneGrid, ModesConvergeAtTheRateOfTheFirstEigenvalueLeftOutOfTheSubsp
     struct Case { int32_t N, p; };
     for (Case c : {Case{16, 4}, Case{16, 10}, Case{24, 10}}) {
         build(c.N);
-        int32_t q = subspaceSizeFor(c.p, equationCount);
+        int32_t q = subspaceSizeFor(c.p, solveState.equationCount);
         allocateModeVectors(q);
         ReportRecorder reports;
-        ASSERT_TRUE(solveSubspaceIteration(equationCount, q, false, c.p));
+        ASSERT_TRUE(solveSubspaceIteration(solveState.equationCount, q, false, c.p));
         // The error of eigenvalue p falls by (λp/λq+1)² a pass; 1e-6 from an error of
         // order one, two passes to settle the start and the pass that makes the vectors.
         double rate = std::pow(exact[c.p - 1] / exact[q], 2);
@@ -510,7 +510,7 @@ TEST_F(MembraneGrid, ModesConvergeAtTheRateOfTheFirstEigenvalueLeftOutOfTheSubsp
         EXPECT_TRUE(subspaceConverged) << c.N << " " << c.p;
         EXPECT_LE(subspacePassCount, expected) << c.N << " " << c.p;
         // A change below 1e-6 at a rate below 0.4 leaves an error below 1e-6.
-        for (int32_t k = 0; k < c.p; ++k) EXPECT_NEAR(modeValues[k], exact[k], 1e-6 * exact[k]) << k;
+        for (int32_t k = 0; k < c.p; ++k) EXPECT_NEAR(solveState.modeValues[k], exact[k], 1e-6 * exact[k]) << k;
         freeModeVectors(q);
         exact.clear();
         TearDown();

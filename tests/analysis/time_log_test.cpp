@@ -1,8 +1,8 @@
 // Elapsed-time texts, "timelog.txt" and the load-step lines of the log file.
 #include <gtest/gtest.h>
 
-#include "analysis/solution_storage.h"
-#include "analysis/time_log.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/time_log.h"
 #include "platform/keys_and_time.h"
 #include "shell/analysis_menus.h"
 #include "tests/support/report_recorder.h"
@@ -46,13 +46,13 @@ protected:
         char pattern[] = "/tmp/quadrivel-timelog-XXXXXX";
         folder = mkdtemp(pattern);
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
     }
     void TearDown() override {
         unlink((folder + "/timelog.txt").c_str());
         EXPECT_EQ(chdir(previous.c_str()), 0);
         rmdir(folder.c_str());
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
     }
 };
 
@@ -97,13 +97,13 @@ TEST_F(InTemporaryFolder, TimeLogHoldsTheFourPhasesOfARun) {
 }
 
 TEST_F(InTemporaryFolder, SilentSolvesWriteNoTimes) {
-    silentSolveFlag = 1;
+    solveState.silentSolveFlag = 1;
     writeTimeLog(0, 1, 2, 3);
     EXPECT_NE(access("timelog.txt", F_OK), 0);
 
     ReportRecorder reports;
     logLoadStepTimes(0, 60, 180);
-    silentSolveFlag = 0;
+    solveState.silentSolveFlag = 0;
     logLoadStepTimes(0, sample, sample + 120);
     EXPECT_EQ(reports.logText(), "Load step time =     1:2:3:30\nFailure iteration time =  0:0:2:0\n");
 }

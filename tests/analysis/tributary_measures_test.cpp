@@ -1,7 +1,7 @@
 // The length or area each node of a distributed support stands for.
 #include <gtest/gtest.h>
 
-#include "analysis/tributary_measures.h"
+#include "analysis/elements/tributary_measures.h"
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 

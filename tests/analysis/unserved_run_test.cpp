@@ -9,7 +9,8 @@
 #include "model/element_type_codes.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/model_file_layout.h"
 #include "platform/menus.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -72,7 +73,7 @@ public:
 protected:
     void chooseSolve() {
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
 
 public:
@@ -116,12 +117,12 @@ TEST_F(UnservedRun, ElementTypesAndLoadsWithoutARoutineAreRefusedBeforeAnythingI
         std::string before = readWholeFile(path());
         AnsweredMessageBoxes boxes(answerOk);
         chooseSolve();
-        EXPECT_NE(solutionState, statusSolved);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, c.notice);
         EXPECT_EQ(readWholeFile(path()), before);
         EXPECT_FALSE(std::filesystem::exists(folder + "/Quadrivel_Analysis.mtr"));
-        EXPECT_EQ(modelModifiedFlag, 0);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(UnservedRun, TheStripWithoutThemSolvesToItsStretch) {
     saveModel();
     AnsweredMessageBoxes boxes(answerOk);
     chooseSolve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     double u = traction * length / modulus;
     EXPECT_NEAR(nodeValues(resultNodalValues, corner, 2)[0], u, 1e-9 * u);

@@ -2,7 +2,7 @@
 // the rate, and the convergence test on the creep of an iteration.
 #include <gtest/gtest.h>
 
-#include "analysis/viscoplastic_points.h"
+#include "analysis/constitutive/viscoplastic_points.h"
 #include "model/element_type_codes.h"
 #include "tests/support/report_recorder.h"
 

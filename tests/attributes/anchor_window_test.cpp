@@ -6,27 +6,28 @@
 // that end then moves with the element's nodes. Curves that cannot be anchors say why.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/bar_anchor_elements.h"
-#include "analysis/embedded_members.h"
-#include "analysis/solver_status.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/boundary_window.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "graphics/render_switches.h"
-#include "graphics/selection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/bar_anchor_elements.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/selection.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "results/diagram_scale.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
@@ -125,7 +126,7 @@ TEST_F(AnchorWindow, AnAnchorHoldingTheStripCarriesThePullAndStretchesByItsClose
     // Both ends are nodes of the mesh or free: no host.
     EXPECT_EQ(element->anchorAttachment->hosts[0], nullptr);
     EXPECT_EQ(element->anchorAttachment->hosts[1], nullptr);
-    EXPECT_EQ(anchorsPresent, 1);
+    EXPECT_EQ(analysisSetup.anchorsPresent, 1);
     EXPECT_EQ(modelTables.curveCount, curves);
     capture("anchor-assigned.png");
 
@@ -147,7 +148,7 @@ TEST_F(AnchorWindow, AnAnchorHoldingTheStripCarriesThePullAndStretchesByItsClose
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, 3));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-on-anchor");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double pull = 2.0 * p, stretch = pull * anchorLength / (anchorModulus * area);
     Node* hold = nodeAt(0, 1);
     ASSERT_LT((size_t)hold->firstDof, displacements.size());
@@ -217,7 +218,7 @@ TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
     pullNode(free, -P);
 
     std::vector<double> first = solveSavedModelFromMenu("hosted-anchor");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(anchorForceCount, 1);
     EXPECT_NEAR(anchorForces[0], P, 1e-10 * P);
     const double firstForce = anchorForces[0];
@@ -270,7 +271,7 @@ TEST_F(AnchorWindow, AnAnchorEndingInsideAnElementPullsOnItsHost) {
     ASSERT_EQ(element->nodeCount, host->nodeCount + 1);
     for (int32_t k = 0; k < host->nodeCount; ++k) EXPECT_EQ(element->nodes[k], host->nodes[k]);
     std::vector<double> again = solveSavedModelFromMenu("hosted-anchor-reopened");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(again.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(again[i], first[i], 1e-12 * stretch) << i;
     ASSERT_EQ(anchorForceCount, 1);
@@ -346,7 +347,7 @@ TEST_F(AnchorWindow, ATieWithBothEndsInsideElementsIsASpringBetweenItsHostsNodes
     pullNode(corners[0], -P);
 
     std::vector<double> u = solveSavedModelFromMenu("tie-between-hosts");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(anchorForceCount, 1);
     // Each corner's element, its sides, and the shape value of the corner at the tie end.
     double Kc[2], weight[2];
@@ -410,7 +411,7 @@ TEST_F(AnchorWindow, AnEndOutsideEveryElementKeepsItsNodeAndAFreeOneStopsTheRun)
     std::filesystem::create_directories(folder);
     snprintf(modelFileName, sizeof modelFileName, "%s", "free-anchor-end.mtr");
     ASSERT_TRUE(saveModelToPath((folder + "/free-anchor-end.mtr").c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     AnsweredMessageBoxes boxes(answerOk);
     static const AnsweredMessageBoxes* answered;
@@ -421,7 +422,7 @@ TEST_F(AnchorWindow, AnEndOutsideEveryElementKeepsItsNodeAndAFreeOneStopsTheRun)
     ASSERT_FALSE(boxes.boxes().empty());
     EXPECT_EQ(boxes.boxes()[0].text.rfind("Processing failed due to equation ill-conditioning.", 0), 0u)
         << boxes.boxes()[0].text;
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
 }
 
 // Curves an anchor cannot be made on: each notice, and no set given.

@@ -1,7 +1,7 @@
 // The pointer shapes the assignment panels take while they are the active panel.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
+#include "attributes/windows/assignment_panels.h"
 #include "platform/cursors.h"
 #include "platform/modeless_dialogs.h"
 #include "tests/support/cursor_fixture.h"

@@ -1,9 +1,9 @@
 // A fresh empty model for the attribute set tests, with the analysis chosen by kind.
 #pragma once
 
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/nodal_loads.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/nodal_loads.h"
 #include "results/unit_system.h"
 #include "tests/model/model_fixture.h"
 
@@ -51,7 +51,7 @@ protected:
     static void makeStages(int n) {
         analysisSettings.staged = 1;
         for (int i = 0; i < n; ++i) EXPECT_TRUE(createStage());
-        currentStage = stageTable[0];
-        currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
+        stageTables.currentStageIndex = 0;
     }
 };

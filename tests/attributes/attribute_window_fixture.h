@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/loads.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "graphics/views/selection.h"
+#include "attributes/records/loads.h"
+#include "graphics/rendering/model_drawing.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -22,11 +23,10 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -51,17 +51,17 @@ inline std::vector<double> solveSavedModelFromMenu(const std::string& name, bool
     snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
     std::vector<double> displacements;
     EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     if (acceptOptions) acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpFor(200);
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     int32_t count = 0;
-    if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
+    if (analysisSetup.solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
         return displacements;
     for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
     return displacements;

@@ -5,41 +5,41 @@
 // what the view shows read back pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "analysis/results_discard.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/boundary_window.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "attributes/property_variation_dialog.h"
-#include "attributes/property_window_rows.h"
-#include "attributes/element_types.h"
-#include "attributes/embedded_bars.h"
+#include "analysis/options/results_discard.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "attributes/windows/property_variation_dialog.h"
+#include "attributes/windows/property_window_rows.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/embedded_bars.h"
 
-#include "graphics/selection.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/stage_table.h"
 #include "platform/colour_dialog.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
 #include "platform/modeless_dialogs.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/memory_blocks.h"
 #include "platform/keys_and_time.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/coordinate_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -402,7 +402,7 @@ TEST_F(AttributeWindows, DeletingASlipBarSetTakesItsAnnexedSetAlong) {
     EXPECT_GE(indexOfPropertySet(truss), 0);
     EXPECT_GE(indexOfPropertySet(currentPropertySet), 0);
     for (int16_t e = 0; e < left->lineElementCount; ++e) EXPECT_EQ(left->lineElements[e]->propertySet, nullptr);
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     leaveCurrentCommand(commandNone);
 }
 
@@ -804,7 +804,7 @@ TEST_F(AttributeWindows, AssignmentsAreDrawnPurpleAndPinkAlikeWithAndWithoutOpen
 TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
     // Four stages; stage 2 current; slots (none, none, B, none) before A is assigned.
     analysisSettings.staged = 1;
-    while (stageCount < 4) ASSERT_TRUE(createStage());
+    while (stageTables.stageCount < 4) ASSERT_TRUE(createStage());
     choose("Assign", "Element Property (Structure)");
     ASSERT_NE(elementPropertyWindow, nullptr);
     PropertySet* a = currentPropertySet;
@@ -819,8 +819,8 @@ TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
         freeBlock(e->stagePropertySets);
         e->stagePropertySets = allocateArray<PropertySet*>(4);
         e->stagePropertySets[2] = b;
-        currentStage = stageTable[1];
-        currentStageIndex = 1;
+        stageTables.currentStage = stageTables.stageTable[1];
+        stageTables.currentStageIndex = 1;
         currentPropertySet = a;
         clickAt(0.5, 0.5);
         ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
@@ -832,16 +832,16 @@ TEST_F(AttributeWindows, StagedAssignmentFillsLaterStagesByThePreference) {
                   (std::vector<PropertySet*>{nullptr, nullptr, b, nullptr}));
     }
     // Without a current stage every stage takes the set, whatever the preference.
-    currentStage = nullptr;
-    currentStageIndex = -1;
+    stageTables.currentStage = nullptr;
+    stageTables.currentStageIndex = -1;
     clickAt(0.5, 0.5);
     ASSERT_TRUE(clickDialogItem(elementPropertyWindow, attributeAssign));
     pumpFor(100);
     EXPECT_EQ(std::vector<PropertySet*>(e->stagePropertySets, e->stagePropertySets + 4),
               (std::vector<PropertySet*>{a, a, a, a}));
     undo();
-    currentStage = stageTable[1];
-    currentStageIndex = 1;
+    stageTables.currentStage = stageTables.stageTable[1];
+    stageTables.currentStageIndex = 1;
     // Clear in stage 2 empties that slot and the element's own link; the others stay.
     editPreferences.stagedInheritance = 0;
     clickAt(0.5, 0.5);

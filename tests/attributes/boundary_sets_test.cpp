@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attributes/boundary_sets.h"
+#include "attributes/records/boundary_sets.h"
 #include "tests/attributes/attribute_model.h"
 
 namespace {
@@ -108,12 +108,12 @@ TEST_F(BoundarySets, TheSetOfEveryNodeAsTheSolversAskForIt) {
     EXPECT_EQ(getCurveBoundarySet(base), roller);
     EXPECT_EQ(getSurfaceBoundarySet(face), spring);
     EXPECT_TRUE(isBoundarySetInUse(spring));
-    maxNodeDofCount = 2;
+    analysisSetup.maxNodeDofCount = 2;
     EXPECT_EQ(classifyInputMode(spring), 1);
     // A roller restrains only the second DOF: a node of one DOF has nothing restrained.
     a->dofCount = 1;
     EXPECT_FALSE(nodeHasRestrainedDof(a));
-    maxNodeDofCount = 0;
+    analysisSetup.maxNodeDofCount = 0;
 }
 
 TEST_F(BoundarySets, StagedNodesAnswerFromTheirStagesWhenNoStageIsCurrent) {
@@ -122,9 +122,9 @@ TEST_F(BoundarySets, StagedNodesAnswerFromTheirStagesWhenNoStageIsCurrent) {
     BoundarySet* early = appendBoundarySet();
     BoundarySet* late = appendBoundarySet();
     n->boundarySet = late;   // the own link, loaded by the stage switch
-    n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    n->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
     EXPECT_EQ(getNodeBoundarySet(n), late);   // a stage is current: the own link
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     EXPECT_EQ(getNodeBoundarySet(n), nullptr);   // every entry empty, even with an own link
     n->stageBoundarySets[1] = early;
     n->stageBoundarySets[2] = late;
@@ -132,8 +132,8 @@ TEST_F(BoundarySets, StagedNodesAnswerFromTheirStagesWhenNoStageIsCurrent) {
     EXPECT_TRUE(nodeCarriesBoundarySet(n, late));
     n->boundarySet = nullptr;
     EXPECT_TRUE(nodeCarriesBoundarySet(n, late));   // any stage without a current one
-    currentStage = stageTable[1];
-    currentStageIndex = 1;
+    stageTables.currentStage = stageTables.stageTable[1];
+    stageTables.currentStageIndex = 1;
     EXPECT_TRUE(nodeCarriesBoundarySet(n, early));
     EXPECT_FALSE(nodeCarriesBoundarySet(n, late));
     n->stageBoundarySets[1] = n->stageBoundarySets[2] = nullptr;
@@ -147,13 +147,13 @@ TEST_F(BoundarySets, StageArraysGrowWithTheStageTable) {
     makeStages(2);
     Node* n = node(0, 0);
     BoundarySet* late = appendBoundarySet();
-    n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    n->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
     n->stageBoundarySets[1] = late;
     ASSERT_TRUE(createStage());   // inserted after stage 0 and made current
-    ASSERT_EQ(stageCount, 3);
+    ASSERT_EQ(stageTables.stageCount, 3);
     EXPECT_EQ(n->stageBoundarySets[1], nullptr);   // the new stage holds what the node held: nothing
     EXPECT_EQ(n->stageBoundarySets[2], late);
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     EXPECT_EQ(getNodeBoundarySet(n), late);
     EXPECT_TRUE(nodeCarriesBoundarySet(n, late));
 }
@@ -196,9 +196,9 @@ TEST_F(BoundarySets, FreeingASetClearsItsStageLinks) {
     appendCurve(curve);
     BoundarySet* set = appendBoundarySet();
     BoundarySet* other = appendBoundarySet();
-    n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    n->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
     n->stageBoundarySets[1] = set;
-    curve->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    curve->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
     curve->stageBoundarySets[0] = set;
     curve->stageBoundarySets[1] = other;
     analysisSettings.staged = 0;   // links go whatever the switch says
@@ -219,7 +219,7 @@ TEST_F(BoundarySets, ClearingRemovesEverySetAndLink) {
     Node* n = node(0, 0);
     BoundarySet* set = addNewBoundarySet();
     n->boundarySet = set;
-    n->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    n->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
     n->stageBoundarySets[0] = set;
     clearAllBoundaryAssignments();
     EXPECT_EQ(attributeSetTables.boundarySetCount, 0);
@@ -229,7 +229,7 @@ TEST_F(BoundarySets, ClearingRemovesEverySetAndLink) {
 }
 
 TEST_F(BoundarySets, InputModeFromTheGivenValues) {
-    maxNodeDofCount = 3;
+    analysisSetup.maxNodeDofCount = 3;
     BoundarySet* set = appendBoundarySet();
     struct Case {
         uint8_t free[3];
@@ -247,7 +247,7 @@ TEST_F(BoundarySets, InputModeFromTheGivenValues) {
     }
     set->dofValue[3] = 9.0, set->dofFree[3] = 0;   // beyond the DOF rows in use
     EXPECT_EQ(classifyInputMode(set), 1);
-    maxNodeDofCount = 0;
+    analysisSetup.maxNodeDofCount = 0;
 }
 
 }  // namespace

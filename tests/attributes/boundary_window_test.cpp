@@ -4,19 +4,20 @@
 // property and supports through the windows solved through the Solve menu.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/element_library.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/boundary_window.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/element_library.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/dialog_item_tips.h"
@@ -24,22 +25,22 @@
 #include "platform/input_simulation.h"
 #include "platform/interface_language.h"
 #include "platform/menus.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/main_loop.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
-#include "graphics/views.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/views.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/analysis_kind.h"
 #include "platform/memory_blocks.h"
-#include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -321,7 +322,7 @@ TEST_F(BoundaryWindow, AStripDefinedThroughTheWindowsSolves) {
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, modelTables.curveCount));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-through-windows");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     int32_t count = 0;
     for (double y : {0.0, 1.0, 2.0}) {
         Node* end = nodeAt(4, y);
@@ -398,7 +399,7 @@ TEST_F(BoundaryWindow, LocalDirectionsFollowTheTangentCurveAndReachTheRun) {
     const double p = 10.0, length = 4.0, modulus = 1000.0, poisson = 0.25;
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, modelTables.curveCount));
     std::vector<double> displacements = solveSavedModelFromMenu("strip-in-local-directions");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (double y : {0.0, 1.0, 2.0}) {
         Node* end = nodeAt(4, y);
         ASSERT_LT((size_t)end->firstDof + 1, displacements.size());
@@ -448,7 +449,7 @@ TEST_F(BoundaryWindow, UnassignedElementsAreOutlinedBeforeSolve) {
     std::filesystem::create_directories(folder);
     snprintf(modelFileName, sizeof modelFileName, "%s", "half.mtr");
     ASSERT_TRUE(saveModelToPath((folder + "/half.mtr").c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     redrawModelView();
     pumpFor(100);
     PixelPoint left = pixelOf(0.5, 0.0), right = pixelOf(3.5, 0.0);
@@ -672,13 +673,13 @@ TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
     // two rotations, the solid's the three displacements.
     struct Kept {
         int16_t kind = analysisSettings.activeAnalysisKind;
-        int16_t dofs = dofLayout.dofPerNode;
+        int16_t dofs = analysisSetup.dofLayout.dofPerNode;
         ~Kept() {
             analysisSettings.activeAnalysisKind = kind;
-            dofLayout.dofPerNode = dofs;
+            analysisSetup.dofLayout.dofPerNode = dofs;
         }
     } kept;
-    dofLayout.dofPerNode = 3;
+    analysisSetup.dofLayout.dofPerNode = 3;
     struct Rows {
         int16_t kind;
         uint16_t number;
@@ -711,11 +712,11 @@ TEST_F(BoundaryWindow, TheValueTipsNameWhatEachBoxTakes) {
 TEST_F(BoundaryWindow, EachValueTipShowsThePictureOfWhatItsBoxTakes) {
     struct Kept {
         int16_t kind = analysisSettings.activeAnalysisKind;
-        int16_t dofs = dofLayout.dofPerNode;
+        int16_t dofs = analysisSetup.dofLayout.dofPerNode;
         int16_t language = interfaceLanguage;
         ~Kept() {
             analysisSettings.activeAnalysisKind = kind;
-            dofLayout.dofPerNode = dofs;
+            analysisSetup.dofLayout.dofPerNode = dofs;
             interfaceLanguage = language;
         }
     } kept;
@@ -794,7 +795,7 @@ TEST_F(BoundaryWindow, EachValueTipShowsThePictureOfWhatItsBoxTakes) {
     // The 2-D frame's third row is the rotation about Z: a turning arrow restrained, a
     // rotational spring free, with its strip per unit area.
     analysisSettings.activeAnalysisKind = 8;
-    dofLayout.dofPerNode = 3;
+    analysisSetup.dofLayout.dofPerNode = 3;
     choose("Assign", "Boundary Condition (Structure)");
     ASSERT_NE(boundaryConditionPanel, nullptr);
     ASSERT_EQ(getDialogTemplateNumber(boundaryConditionPanel), 511);
@@ -885,10 +886,10 @@ TEST_F(BoundaryWindow, TheTipsShowAtTheirAnchorsNotByThePointer) {
 TEST_F(BoundaryWindow, LocalDirectionsRelabelTheRowsOfEveryWindow) {
     struct Kept {
         int16_t kind = analysisSettings.activeAnalysisKind;
-        int16_t dofs = dofLayout.dofPerNode;
+        int16_t dofs = analysisSetup.dofLayout.dofPerNode;
         ~Kept() {
             analysisSettings.activeAnalysisKind = kind;
-            dofLayout.dofPerNode = dofs;
+            analysisSetup.dofLayout.dofPerNode = dofs;
         }
     } kept;
     struct Case {
@@ -913,7 +914,7 @@ TEST_F(BoundaryWindow, LocalDirectionsRelabelTheRowsOfEveryWindow) {
                           Case{51, 2, 510, {"Vx", "Vy"}, {"V\u2225", "V\u22a5"}},
                           Case{52, 3, 514, {"Vx", "Vy", "Vz"}, {"V\u22a5", "Vy'", "Vz'"}}}) {
         analysisSettings.activeAnalysisKind = c.kind;
-        dofLayout.dofPerNode = c.dofs;
+        analysisSetup.dofLayout.dofPerNode = c.dofs;
         choose("Assign", "Boundary Condition (Structure)");
         WindowRef window = boundaryConditionPanel;
         ASSERT_NE(window, nullptr) << c.kind;

@@ -5,28 +5,30 @@
 // stretches by the layer's share on top of its own: p (L / E + h / En).
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/solve_command.h"
-#include "attributes/field_conditions.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/solve_command.h"
+#include "attributes/records/field_conditions.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/analysis_menus.h"
-#include "analysis/solver_status.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_window.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
-#include "graphics/selection.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "graphics/views/selection.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -142,7 +144,7 @@ TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretches
     EXPECT_EQ(left->curves[0], partner);
     EXPECT_EQ(right->curves[0], shared);
     // An Undo would give the links back but not the split: the assignment offers none.
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
 
     // The interface is drawn in the current set's purple along the shared edge.
     Picture picture = capture("curve-interface-assigned.png");
@@ -168,7 +170,7 @@ TEST_F(CurveInterfaceWindow, AnInterfaceOnTheSharedEdgeSplitsTheMeshAndStretches
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-across-interface");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double leftHalf = p * length / 2 / modulus, opening = p * gap / normalModulus;
     for (int16_t k = 0; k < 3; ++k) {
         double y = shared->nodes[k]->coordinates[1];
@@ -653,18 +655,18 @@ TEST_F(CoupledCurveInterfaceWindow, AnInterfaceOnTheSharedEdgePassesTheWaterAndT
     std::filesystem::create_directories(folder);
     snprintf(modelFileName, sizeof modelFileName, "coupled-strip-across-interface.mtr");
     ASSERT_TRUE(saveModelToPath((folder + "/coupled-strip-across-interface.mtr").c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1; }, 20000);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
     std::vector<double> u;
@@ -704,7 +706,7 @@ bool stageListsCurve(const Stage* stage, const Curve* curve) {
 }
 
 TEST_F(StagedCurveInterfaceWindow, ThePartnerJoinsEveryStageAndLeavesThemWithItsSet) {
-    ASSERT_EQ(stageCount, 4);
+    ASSERT_EQ(stageTables.stageCount, 4);
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
@@ -717,8 +719,8 @@ TEST_F(StagedCurveInterfaceWindow, ThePartnerJoinsEveryStageAndLeavesThemWithIts
     press(property, attributeAssign);
     Curve* partner = shared->linkedCurve;
     ASSERT_NE(partner, nullptr);
-    for (int16_t k = 0; k < stageCount; ++k) {
-        EXPECT_TRUE(stageListsCurve(stageTable[k], partner)) << "stage " << k;
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        EXPECT_TRUE(stageListsCurve(stageTables.stageTable[k], partner)) << "stage " << k;
         ASSERT_NE(partner->lineElements[0]->stagePropertySets, nullptr);
         EXPECT_EQ(partner->lineElements[0]->stagePropertySets[k], layer) << "stage " << k;
     }
@@ -730,10 +732,11 @@ TEST_F(StagedCurveInterfaceWindow, ThePartnerJoinsEveryStageAndLeavesThemWithIts
     }
     ASSERT_EQ(shared->linkedCurve, nullptr);
     EXPECT_EQ(modelTables.curveCount, curvesBefore);
-    for (int16_t k = 0; k < stageCount; ++k)
-        for (int32_t c = 0; c < stageTable[k]->curveCount; ++c) {
+    for (int16_t k = 0; k < stageTables.stageCount; ++k)
+        for (int32_t c = 0; c < stageTables.stageTable[k]->curveCount; ++c) {
             bool live = false;
-            for (int32_t t = 0; t < modelTables.curveCount; ++t) live = live || modelTables.curveTable[t] == stageTable[k]->curves[c];
+            for (int32_t t = 0; t < modelTables.curveCount; ++t)
+                live = live || modelTables.curveTable[t] == stageTables.stageTable[k]->curves[c];
             EXPECT_TRUE(live) << "stage " << k << " entry " << c;
         }
     redrawModelView();

@@ -3,8 +3,8 @@
 // edge met once in each direction) and faces away from the element's centre.
 #include <gtest/gtest.h>
 
-#include "analysis/shape_functions.h"
-#include "attributes/element_faces.h"
+#include "analysis/elements/shape_functions.h"
+#include "attributes/records/element_faces.h"
 #include "model/element_type_codes.h"
 
 #include <array>

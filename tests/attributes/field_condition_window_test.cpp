@@ -4,28 +4,28 @@
 // initial head; the initial water table's refusals; the kind list by mode.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/field_time_stepping.h"
-#include "attributes/attribute_menus.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/field_condition_window.h"
-#include "attributes/field_conditions.h"
-#include "attributes/initial_seepage_section.h"
-#include "attributes/soil_function_editor.h"
-#include "attributes/soil_function_graph.h"
-#include "analysis/pore_pressures.h"
-#include "attributes/property_set_records.h"
-#include "attributes/series_dialogs.h"
-#include "graphics/stock_pens.h"
-#include "graphics/selection.h"
-#include "graphics/views.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "attributes/windows/attribute_menus.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/windows/field_condition_window.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/initial_seepage_section.h"
+#include "attributes/windows/soil_function_editor.h"
+#include "attributes/windows/soil_function_graph.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/series_dialogs.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
-#include "attributes/attribute_windows.h"
+#include "attributes/windows/attribute_windows.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -33,10 +33,11 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "shell/menu_ids.h"
 #include "shell/view_menu.h"
 #include "tests/attributes/attribute_window_fixture.h"
@@ -123,7 +124,7 @@ protected:
     static void solveFromTheMenu() {
         AnsweredMessageBoxes boxes(answerOk);
         choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     // The heads stored in <file> for the given transient steps, at every node of the column.
@@ -170,14 +171,14 @@ protected:
         snprintf(modelFileName, sizeof modelFileName, "%s", name);
         EXPECT_TRUE(saveModelToPath(source.path.c_str()));
         analysisSettings.transient = 0;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         acceptRunOptionsAsTheyOpen(true);
         {
             AnsweredMessageBoxes boxes(answerOk);
             choose("Solve", "Solve");
-            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         }
-        EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
         analysisSettings.transient = 1;
         resetSolutionState(1);
         return source;
@@ -292,8 +293,8 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     ASSERT_NE(fieldWindow, nullptr);
     giveCurveHead("4", 0.0, 1.0, false);
     giveCurveHead("2", 4.0, 0.3, true);
-    ASSERT_EQ(fieldConditionTables[0].count, 2);
-    ASSERT_EQ(currentFieldSet, fieldConditionTables[0].sets[1]);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+    ASSERT_EQ(currentFieldSet, attributeSetTables.fieldConditionTables[0].sets[1]);
     const ColorRef pink = stockPenColor(penPink1);
     const PixelPoint left = pixelOf(0.0, 1.5), right = pixelOf(4.0, 1.5), bottom = pixelOf(2.5, 0.0);
     struct Look {
@@ -548,10 +549,10 @@ TEST_F(FieldConditionWindow, ATransientSetsSeriesIsSteppedRowByRowAndEditedAsATa
     std::string path = artifactFolder() + "/series-head.mtr";
     snprintf(modelFileName, sizeof modelFileName, "series-head.mtr");
     ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, timeStepCount);
     for (int32_t n : {0, 4, 9, 20, 29}) {
@@ -691,9 +692,9 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
     Curve* right = curveThrough(4, 0, 4, 2);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    ASSERT_EQ(fieldConditionTables[0].count, 2);
-    FieldConditionSet* high = fieldConditionTables[0].sets[0];
-    FieldConditionSet* low = fieldConditionTables[0].sets[1];
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+    FieldConditionSet* high = attributeSetTables.fieldConditionTables[0].sets[0];
+    FieldConditionSet* low = attributeSetTables.fieldConditionTables[0].sets[1];
     EXPECT_EQ(left->fieldSetA, high);
     EXPECT_EQ(right->fieldSetA, low);
     EXPECT_EQ(high->values[0], 4.0);
@@ -707,8 +708,8 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
     EXPECT_EQ(caption(), "Seepage Initial");
     EXPECT_EQ(kindList(), (std::vector<std::string>{"Open Head", "Confined Head", "Flux", "Point Source",
                                                     "Initial Water Table", "Imported Pore Pressure"}));
-    EXPECT_EQ(fieldConditionTables[1].count, 2);
-    EXPECT_EQ(fieldConditionTables[0].count, 1) << "a fresh initial set";
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[1].count, 2);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 1) << "a fresh initial set";
     EXPECT_EQ(left->fieldSetA, nullptr);
     typeInto(fieldWindow, fieldFirstValue, "1");
     selectTool(toolSelectSurfaceMesh);
@@ -716,14 +717,14 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
     clickAt(1.0, 1.0);
     clickAt(3.0, 1.0, simulatedShift);
     press(fieldWindow, attributeAssign);
-    FieldConditionSet* start = fieldConditionTables[0].sets[0];
+    FieldConditionSet* start = attributeSetTables.fieldConditionTables[0].sets[0];
     EXPECT_EQ(start->values[0], 1.0);
     EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-window").empty());
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
 
-    ASSERT_EQ(fieldConditionTables[0].count, 2);
-    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
     EXPECT_EQ(left->fieldSetA, high);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
         EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, start) << s;
@@ -739,20 +740,20 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenInTheWindowStartsTheTransientRun)
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(readModelFile(file.c_str()));
     }
-    ASSERT_EQ(fieldConditionTables[1].count, 1);
-    EXPECT_EQ(fieldConditionTables[1].sets[0]->kind, seepageConfinedHead);
-    EXPECT_EQ(fieldConditionTables[1].sets[0]->values[0], 1.0);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[1].sets[0]->kind, seepageConfinedHead);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[1].sets[0]->values[0], 1.0);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, fieldConditionTables[1].sets[0]) << s;
+        EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, attributeSetTables.fieldConditionTables[1].sets[0]) << s;
     left = curveThrough(0, 0, 0, 2);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(left->fieldSetA, nullptr);
     EXPECT_EQ(left->fieldSetA->values[0], 4.0);
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     solveFromTheMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, timeStepCount);
     const double h1 = 4.0, h2 = 2.0, u0 = 1.0;
@@ -787,7 +788,7 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementStartsTheTransientRun
     ASSERT_NE(fieldWindow, nullptr);
     giveCurveHead("4", 0.0, 1.0, false);
     giveCurveHead("2", 4.0, 0.3, true);
-    ASSERT_EQ(fieldConditionTables[0].count, 2);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
 
     choose("Assign", "Initial Condition (Seepage)");
     ASSERT_NE(fieldWindow, nullptr);
@@ -810,19 +811,19 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementStartsTheTransientRun
     EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-element").empty());
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
-    ASSERT_EQ(fieldConditionTables[1].count, 1);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
         EXPECT_EQ(modelTables.surfaceMeshTable[s]->fieldSetB, nullptr) << "the element alone holds it";
 
     std::string file = artifactFolder() + "/initial-element-head.mtr";
     snprintf(modelFileName, sizeof modelFileName, "initial-element-head.mtr");
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     ReportRecorder recorder;
     solveFromTheMenu();
     for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 }
 
@@ -871,27 +872,27 @@ TEST_F(FieldConditionWindow, AnInitialHeadGivenToOneElementIsKeptWithTheSavedMod
     press(fieldWindow, attributeAssign);
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
-    ASSERT_EQ(fieldConditionTables[1].count, 1);
-    expectOnlyThePickedElementHolds(fieldConditionTables[1].sets[0]);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
+    expectOnlyThePickedElementHolds(attributeSetTables.fieldConditionTables[1].sets[0]);
     expectBoundaryFluxBesideInitialSet();
 
     const std::string file = artifactFolder() + "/kept-element-head.mtr";
     saveAndReopenFromMenu(file);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(fieldConditionTables[1].count, 1);
-    const FieldConditionSet* start = fieldConditionTables[1].sets[0];
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
+    const FieldConditionSet* start = attributeSetTables.fieldConditionTables[1].sets[0];
     EXPECT_EQ(start->kind, seepageConfinedHead);
     EXPECT_EQ(start->values[0], 1.0);
     expectOnlyThePickedElementHolds(start);
     expectBoundaryFluxBesideInitialSet();
     EXPECT_FALSE(saveScreenshot(currentViewWindow, "seepage-initial-element-reopened").empty());
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     ReportRecorder recorder;
     solveFromTheMenu();
     for (const std::string& notice : recorder.notices()) ADD_FAILURE() << "unexpected notice: " << notice;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 }
 
@@ -915,8 +916,8 @@ TEST_F(FieldConditionWindow, AnInitialFluxGivenToOneElementActsInTheStartingStat
     EXPECT_FALSE(saveScreenshot(fieldWindow, "seepage-initial-element-flux").empty());
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
-    ASSERT_EQ(fieldConditionTables[1].count, 2);
-    const FieldConditionSet* flux = fieldConditionTables[1].sets[1];
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[1].count, 2);
+    const FieldConditionSet* flux = attributeSetTables.fieldConditionTables[1].sets[1];
     EXPECT_EQ(flux->kind, seepageFlux);
     EXPECT_EQ(flux->values[0], 1.0);
     expectOnlyThePickedElementHolds(flux);
@@ -924,10 +925,10 @@ TEST_F(FieldConditionWindow, AnInitialFluxGivenToOneElementActsInTheStartingStat
     const std::string file = artifactFolder() + "/initial-element-flux.mtr";
     snprintf(modelFileName, sizeof modelFileName, "initial-element-flux.mtr");
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     solveFromTheMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(file, {0, 1, 4, 29}, [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 }
 
@@ -935,8 +936,8 @@ TEST_F(FieldConditionWindow, AnInitialFluxGivenToOneElementActsInTheStartingStat
 std::vector<const void*> fieldLinks() {
     std::vector<const void*> links;
     for (int t = 0; t < 2; ++t) {
-        links.push_back(fieldConditionTables[t].sets);
-        links.push_back((const void*)(intptr_t)fieldConditionTables[t].count);
+        links.push_back(attributeSetTables.fieldConditionTables[t].sets);
+        links.push_back((const void*)(intptr_t)attributeSetTables.fieldConditionTables[t].count);
     }
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
@@ -1025,9 +1026,9 @@ TEST_F(FieldConditionWindow, TheInitialWaterTableGoesToCurvesOnly) {
     closeWindowByEscape();
     EXPECT_EQ(bottom->fieldSetB, table);
     EXPECT_EQ(bottom->fieldSetA, nullptr);
-    EXPECT_EQ(fieldConditionTables[1].count, 3) << "the earlier set, the table and the new one";
-    EXPECT_EQ(fieldConditionTables[0].count, 1);
-    EXPECT_EQ(fieldConditionTables[0].sets[0], boundary);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[1].count, 3) << "the earlier set, the table and the new one";
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 1);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].sets[0], boundary);
 }
 
 // A steady run of the same column with head 1 at both ends leaves head 1 everywhere: its
@@ -1053,14 +1054,14 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     snprintf(modelFileName, sizeof modelFileName, "import-source.mtr");
     ASSERT_TRUE(saveModelToPath(source.c_str()));
     analysisSettings.transient = 0;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
         choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     high->values[0] = 4.0;
     low->values[0] = 2.0;
@@ -1106,7 +1107,7 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     }
     ASSERT_EQ(importedPorePressureCount, countElementNodeEntries());
     EXPECT_EQ(initialPorePressuresImported, 1);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_TRUE(enabled(fieldImportedTextButton));
     // Element-node order of the meshes: each value is its node's pressure under head 1.
     int32_t at = 0;
@@ -1147,9 +1148,9 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     solveFromTheMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(target, {0, 1, 5, timeStepCount - 1},
                       [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 
@@ -1166,7 +1167,7 @@ TEST_F(FieldConditionWindow, PorePressuresImportedFromASolvedModelStartTheTransi
         EXPECT_TRUE(boxes.boxes().empty());
     }
     closeWindowByEscape();
-    EXPECT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(target, {timeStepCount - 1},
                       [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
 
@@ -1217,10 +1218,10 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresAreKeptWithTheSavedModel) {
     EXPECT_TRUE(isWindowEnabled(getDialogItem(fieldWindow, fieldImportedTextButton))) << "the reopened import lists";
     closeWindowByEscape();
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     solveFromTheMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(target, {0, 1, 5, timeStepCount - 1},
                       [](int i, int32_t n) { return columnHead(i, n + 1, 1.0, 4.0, 2.0); });
     setImportedPorePressures(nullptr, 0);
@@ -1269,13 +1270,13 @@ TEST_F(FieldConditionWindow, ImportedPorePressuresLeaveBarriersDry) {
         }
     }
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     snprintf(modelFileName, sizeof modelFileName, "barrier-target.mtr");
     const std::string target = artifactFolder() + "/barrier-target.mtr";
     ASSERT_TRUE(saveModelToPath(target.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     solveFromTheMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectStoredHeads(target, {0, 1}, [](int, int32_t) { return 1.0; });
     setImportedPorePressures(nullptr, 0);
     initialPorePressuresImported = 0;
@@ -1517,10 +1518,10 @@ TEST_F(FieldConditionWindow, TheDistributorsEarlierFilesOpenAndKeepTheirResults)
     const std::string file = folder + "/earlier-distributor-file.mtr";
     snprintf(modelFileName, sizeof modelFileName, "earlier-distributor-file.mtr");
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     solveFromTheMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     initialSeepageRecordWritten = true;
     auto expectSteadyHeads = [] {
         int32_t count = 0;
@@ -1625,14 +1626,14 @@ protected:
         }
         ASSERT_TRUE(bytes.rewriteAs(109, staged ? 1 : 0));
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
 
         openFromMenu(file);
         if (HasFatalFailure()) return;
         ASSERT_EQ(modelFileState.modelFileVersion, 109);
         EXPECT_EQ(analysisSettings.staged, 0);
-        EXPECT_EQ(stageCount, 0);
-        const FieldConditionTable& t = fieldConditionTables[0];
+        EXPECT_EQ(stageTables.stageCount, 0);
+        const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
         ASSERT_EQ(t.count, 4);
         const int remaining[4] = {0, 1, 3, 4};
         const int16_t kinds[4] = {1, 5, 6, 2};

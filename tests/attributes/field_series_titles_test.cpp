@@ -2,8 +2,8 @@
 // by edition, family and kind.
 #include <gtest/gtest.h>
 
-#include "attributes/field_conditions.h"
-#include "attributes/series_dialogs.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/windows/series_dialogs.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
 

@@ -3,8 +3,8 @@
 // the loops were given, and the point-in-material test by nesting depth.
 #include <gtest/gtest.h>
 
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
 
 #include <cmath>
 #include <vector>

@@ -4,11 +4,11 @@
 // from the module's defaults or from the last set of its type.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_set_tables.h"
-#include "attributes/parameter_item_lists.h"
-#include "attributes/property_lists.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/parameter_item_lists.h"
+#include "attributes/records/property_lists.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/geotechnical_property_lists.h"
 #include "geometry/drawing_tool_modes.h"
@@ -16,7 +16,7 @@
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "attributes/integration_scheme.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/integration_scheme.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/project_setup.h"

@@ -6,26 +6,27 @@
 // (down), and a second run changes nothing.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/program_entry.h"
-#include "graphics/model_drawing.h"
-#include "shell/tool_state.h"
+#include "graphics/rendering/model_drawing.h"
 #include "shell/menu_table.h"
 #include "shell/menu_ids.h"
-#include "graphics/view_projection.h"
-#include "graphics/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_navigation.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
@@ -117,7 +118,7 @@ TEST_F(InterfaceOrientation, TheItemTurnsTheFacesSoTheFirstNormalLeavesItsBrick)
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Element Property (Structure)"));
     pumpFor(200);
     ASSERT_NE(elementPropertyWindow, nullptr);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Renumber Surface Joint Node"));
     pumpFor(150);
     const std::vector<std::pair<double, double>> turned = {{0, 0}, {0, 1}, {1, 1}, {1, 0},
@@ -127,13 +128,13 @@ TEST_F(InterfaceOrientation, TheItemTurnsTheFacesSoTheFirstNormalLeavesItsBrick)
         EXPECT_DOUBLE_EQ(element->nodes[k]->coordinates[2], 1.0);
         EXPECT_NE(element->nodes[k], element->nodes[4 + k]) << "the faces keep their own nodes";
     }
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Renumber Surface Joint Node"));
     pumpFor(150);
     EXPECT_EQ(corners(element), turned);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 }
 
 }  // namespace

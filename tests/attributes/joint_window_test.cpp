@@ -6,15 +6,15 @@
 // the bar's new end P L / (E A). Deleting the joint set joins the bar back.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solver_status.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_window.h"
-#include "attributes/joint_generation.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "graphics/selection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/joint_generation.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "graphics/views/selection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -23,8 +23,10 @@
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -127,7 +129,7 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
     EXPECT_EQ(bar->lineElements[0]->nodes[1], split);
     EXPECT_EQ(bar->nodes[bar->nodeCount - 1], split);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     capture("joint-made.png");
 
     // Another set makes no joint at a node of the marked bar.
@@ -154,7 +156,7 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
     ASSERT_NO_FATAL_FAILURE(holdBarAndStrip(held));
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, 3));
     std::vector<double> u = solveSavedModelFromMenu("bar-joint-strip");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_LT((size_t)strip->firstDof, u.size());
     ASSERT_LT((size_t)split->firstDof, u.size());
     EXPECT_NEAR(u[split->firstDof], P * L / (E * area), 1e-10);
@@ -176,10 +178,10 @@ TEST_F(JointWindow, AJointAtTheBarsEndAddsItsSpringInSeriesAndDeletingItJoinsThe
     EXPECT_EQ(modelTables.curveCount, curves);
     EXPECT_EQ(bar->lineElements[0]->nodes[1], strip);
     EXPECT_EQ(bar->nodes[bar->nodeCount - 1], strip);
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     leaveCurrentCommand(commandNone);
     u = solveSavedModelFromMenu("bar-strip");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_LT((size_t)strip->firstDof, u.size());
     EXPECT_NEAR(u[strip->firstDof], P * L / (E * area), 1e-10);
 }
@@ -227,7 +229,7 @@ protected:
         EXPECT_EQ(modelTables.curveCount, curves);
         EXPECT_EQ(second->lineElements[0]->nodes[0], shared);
         EXPECT_EQ(second->nodes[0], shared);
-        EXPECT_EQ(undoAvailable, 0);
+        EXPECT_EQ(selectionState.undoAvailable, 0);
     }
     Node* shared = nullptr;
     Curve *first = nullptr, *second = nullptr, *link = nullptr;
@@ -240,7 +242,7 @@ TEST_F(BeamInterfaceWindow, TheSecondMemberMovesOffTheSharedNodeAndDeletingTheSe
     ASSERT_NO_FATAL_FAILURE(makeByClicks());
     EXPECT_EQ(beamInterfacePending, 0);
     EXPECT_EQ(first->marked, 0);
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     Element* element = link->lineElements[0];
     EXPECT_EQ(element->propertySet, set);
     EXPECT_EQ(element->nodes[0], shared);
@@ -363,7 +365,7 @@ TEST_F(BeamInterfaceWindow, TheInterfacesSpringsStandInSeriesWithTheMembersUnder
 
     // The stored values run node by node, DOF by DOF: the tip's x, then its y.
     std::vector<double> u = solveSavedModelFromMenu("beam-interface-tip");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_LT((size_t)tip->firstDof + 1, u.size());
     EXPECT_NEAR(u[tip->firstDof], Px * L * L * L / (48 * E * I) + Px / k2 + Px * b / (E * A), 1e-10);
     EXPECT_NEAR(u[tip->firstDof + 1],
@@ -385,20 +387,21 @@ TEST_F(BeamInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesThemWhenItsSetIsD
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(createStage());
         first->selected = second->selected = 1;
-        includeSelectedCurves(currentStage, true);
+        includeSelectedCurves(stageTables.currentStage, true);
     }
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     ASSERT_NO_FATAL_FAILURE(makeByClicks());
-    for (int16_t k = 0; k < stageCount; ++k) EXPECT_TRUE(stageHoldsCurve(stageTable[k], link)) << "stage " << k;
+    for (int16_t k = 0; k < stageTables.stageCount; ++k)
+        EXPECT_TRUE(stageHoldsCurve(stageTables.stageTable[k], link)) << "stage " << k;
     ASSERT_NE(link->lineElements[0]->stagePropertySets, nullptr);
-    EXPECT_EQ(link->lineElements[0]->stagePropertySets[currentStageIndex], set);
+    EXPECT_EQ(link->lineElements[0]->stagePropertySets[stageTables.currentStageIndex], set);
     {
         AnsweredMessageBoxes boxes(answerYes);
         press(property, attributeDelete);
     }
     expectJoinedBack();
-    for (int16_t k = 0; k < stageCount; ++k) {
-        const Stage* stage = stageTable[k];
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+        const Stage* stage = stageTables.stageTable[k];
         for (int32_t i = 0; i < stage->curveCount; ++i) {
             bool live = false;
             for (int32_t c = 0; c < modelTables.curveCount; ++c) live = live || modelTables.curveTable[c] == stage->curves[i];

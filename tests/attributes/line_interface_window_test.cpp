@@ -6,20 +6,20 @@
 // number of interface sides.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solver_status.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_window.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "graphics/selection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "graphics/views/selection.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -180,7 +180,7 @@ protected:
         // The one-point interface rule leaves a truss member's sideways zigzag free: the
         // member runs on rollers.
         for (int16_t k = 0; k < 3; ++k) {
-            if (c.sides == 2) ASSERT_EQ(member->nodes[k]->boundarySet, nullptr) << k;
+            if (c.sides == 2) { ASSERT_EQ(member->nodes[k]->boundarySet, nullptr) << k; }
             member->nodes[k]->boundarySet = roller;
         }
         LoadSet* pull = appendLoadSet();
@@ -194,7 +194,7 @@ protected:
 
         // The stored displacements, two per node from its first degree of freedom.
         std::vector<double> u = solveSavedModelFromMenu(c.sides == 2 ? "line-interface-two" : "line-interface-one");
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         auto uy = [&u](const Node* n) { return u.at((size_t)n->firstDof + 1); };
         const double slipped = P / (c.sides * ks * L);
         for (int16_t k = 0; k < 3; ++k) {
@@ -202,7 +202,7 @@ protected:
             EXPECT_NEAR(u.at((size_t)member->nodes[k]->firstDof), 0.0, 1e-12) << k;
             EXPECT_NEAR(uy(first->nodes[k]), 0.0, 1e-12) << k;
         }
-        if (c.sides == 1) EXPECT_NEAR(uy(nodeAt(4, 1)), slipped, 1e-5 * slipped);
+        if (c.sides == 1) { EXPECT_NEAR(uy(nodeAt(4, 1)), slipped, 1e-5 * slipped); }
 
         // Deleting the set joins the sides back onto the member's nodes.
         choose("Assign", "Element Property (Structure)");
@@ -332,7 +332,7 @@ TEST_F(LineInterfaceWindow, AMemberOnTheMeshEdgeMovesOntoNewNodesAndSlipsByPOver
     pull->dynamicState = loadStatic;
     appendLoadSetObject(pull, moved->nodes[2]);
     std::vector<double> u = solveSavedModelFromMenu("line-interface-edge");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int16_t k = 0; k < 3; ++k) {
         EXPECT_NEAR(u.at((size_t)moved->nodes[k]->firstDof + 1), P / (ks * L), 1e-5 * P / (ks * L)) << k;
         EXPECT_NEAR(u.at((size_t)edgeNodes[k]->firstDof + 1), 0.0, 1e-12) << k;

@@ -4,11 +4,11 @@
 // unit weight below it. Lumped totals equal the resultants of their laws.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/area_volume_loads.h"
-#include "attributes/load_value_laws.h"
-#include "attributes/nodal_loads.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/area_volume_loads.h"
+#include "attributes/records/load_value_laws.h"
+#include "attributes/records/nodal_loads.h"
 #include "geometry/vector_math.h"
 #include "platform/memory_blocks.h"
 #include "tests/attributes/attribute_model.h"

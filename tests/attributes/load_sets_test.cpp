@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "attributes/load_condition_queries.h"
-#include "attributes/series_dialogs.h"
+#include "attributes/records/load_condition_queries.h"
+#include "attributes/windows/series_dialogs.h"
 #include "tests/attributes/attribute_model.h"
 #include "tests/support/test_support.h"
 
@@ -29,8 +29,8 @@ TEST_F(LoadSets, TheFirstSetOfANewModel) {
     EXPECT_EQ(set->timeSeriesScale, 1.0);
     EXPECT_EQ(set->editWithoutAsking, 1);
     EXPECT_EQ(set->arrowTowardObject, 1);
-    EXPECT_EQ(currentLoadSet, nullptr);   // the caller makes a set current
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, nullptr);   // the caller makes a set current
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
 }
 
 TEST_F(LoadSets, ADynamicModelStartsTransientAndCopiesTheWholeStepTable) {
@@ -52,7 +52,7 @@ TEST_F(LoadSets, ADynamicModelStartsTransientAndCopiesTheWholeStepTable) {
     }
     table->currentStep = 1;
     loadCurrentStepValues(first);
-    currentLoadSet = first;
+    attributeSetTables.currentLoadSet = first;
     LoadSet* copy = appendLoadSet();
     ASSERT_NE(copy->stepTable, nullptr);
     ASSERT_NE(copy->stepTable, first->stepTable);
@@ -69,13 +69,13 @@ TEST_F(LoadSets, ABilinearCurrentSetGivesFreshCornerPoints) {
     bilinear->loadKind = loadBilinear;
     allocateCornerPoints(bilinear);
     bilinear->cornerPoints->defined[0] = 1;
-    currentLoadSet = bilinear;
+    attributeSetTables.currentLoadSet = bilinear;
     LoadSet* next = appendLoadSet();
     ASSERT_NE(next->cornerPoints, nullptr);
     EXPECT_EQ(next->cornerPoints->defined[0], 0);   // corners are not copied
     EXPECT_EQ(next->cornerPoints->points[3][2], 1e29);
     EXPECT_EQ(next->loadKind, loadBilinear);
-    currentLoadSet = nullptr;
+    attributeSetTables.currentLoadSet = nullptr;
     EXPECT_EQ(appendLoadSet()->cornerPoints, nullptr);
 }
 
@@ -104,22 +104,22 @@ TEST_F(LoadSets, DerivedCombinationNamesStepTheirLetterAndFitTheirField) {
     LoadCombination* general = addLoadCombination();
     snprintf(general->name, sizeof general->name, "Wind-C");
     EXPECT_STREQ(addLoadCombination()->name, "Wind-D");
-    LoadCombination* longName = loadCombinations[currentLoadCombinationIndex];
+    LoadCombination* longName = attributeSetTables.loadCombinations[attributeSetTables.currentLoadCombinationIndex];
     std::string sixtyThree(63, 'w');
     snprintf(longName->name, sizeof longName->name, "%s", sixtyThree.c_str());
     LoadCombination* derived = addLoadCombination();
     EXPECT_EQ(std::string(derived->name), sixtyThree);   // "-A" does not fit: cut at the field
-    EXPECT_EQ(loadCombinationCount, 3);
-    EXPECT_EQ(loadCombinations[2], derived);
+    EXPECT_EQ(attributeSetTables.loadCombinationCount, 3);
+    EXPECT_EQ(attributeSetTables.loadCombinations[2], derived);
 }
 
 TEST_F(LoadSets, TheTableGrowsByAThousandAndParkedRecordsAreReset) {
-    loadSetTable = static_cast<LoadSet**>(releaseBlock(loadSetTable));
-    loadSetCapacity = 0;
+    attributeSetTables.loadSetTable = static_cast<LoadSet**>(releaseBlock(attributeSetTables.loadSetTable));
+    attributeSetTables.loadSetCapacity = 0;
     for (int i = 0; i < 999; ++i) appendLoadSet();
-    EXPECT_EQ(loadSetCapacity, 1000);
+    EXPECT_EQ(attributeSetTables.loadSetCapacity, 1000);
     appendLoadSet();
-    EXPECT_EQ(loadSetCapacity, 2000);
+    EXPECT_EQ(attributeSetTables.loadSetCapacity, 2000);
     clearLoadSets();
     // A parked record comes back empty.
     LoadSet* set = appendLoadSet();
@@ -127,7 +127,7 @@ TEST_F(LoadSets, TheTableGrowsByAThousandAndParkedRecordsAreReset) {
     appendLoadSetObject(set, node(0, 0));
     set->loadKind = loadThermal;
     set->locationMode = 2;
-    loadSetCount = 0;   // as a deletion parks it
+    attributeSetTables.loadSetCount = 0;   // as a deletion parks it
     LoadSet* again = appendLoadSet();
     EXPECT_EQ(again, set);
     EXPECT_EQ(again->objectCount, 0);
@@ -147,7 +147,7 @@ TEST_F(LoadSets, ClearingAssignmentsEmptiesEverySet) {
     EXPECT_EQ(set->objects, nullptr);
     EXPECT_EQ(set->objectAppliedFlags, nullptr);
     EXPECT_EQ(set->inLastAssignment, 0);
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
 }
 
 // Every load kind: a new set of it, its own name, how many values it uses and which
@@ -183,7 +183,7 @@ TEST_F(LoadSets, EveryKindIsCreatedNamedAndTestedForZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         LoadSet* set = appendLoadSet();
-        currentLoadSet = set;
+        attributeSetTables.currentLoadSet = set;
         set->loadKind = c.kind;
         EXPECT_TRUE(names.insert(set->name).second);
         EXPECT_EQ(getLoadValueCount(c.kind, true), c.valueCount);
@@ -193,13 +193,13 @@ TEST_F(LoadSets, EveryKindIsCreatedNamedAndTestedForZero) {
         for (int k = 0; k < 4; ++k) set->values[k] = c.nonZero[k];
         EXPECT_FALSE(isLoadConditionZero(set));
     }
-    EXPECT_EQ(loadSetCount, loadKindCount);
-    EXPECT_EQ(loadSetTable[17]->loadKind, loadCentrifugal);
-    EXPECT_EQ(loadSetTable[17]->loadKind, loadSetTable[16]->loadKind + 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, loadKindCount);
+    EXPECT_EQ(attributeSetTables.loadSetTable[17]->loadKind, loadCentrifugal);
+    EXPECT_EQ(attributeSetTables.loadSetTable[17]->loadKind, attributeSetTables.loadSetTable[16]->loadKind + 1);
     // A kind without a zero rule never counts as zero.
-    loadSetTable[0]->loadKind = 100;
-    for (double& v : loadSetTable[0]->values) v = 0.0;
-    EXPECT_FALSE(isLoadConditionZero(loadSetTable[0]));
+    attributeSetTables.loadSetTable[0]->loadKind = 100;
+    for (double& v : attributeSetTables.loadSetTable[0]->values) v = 0.0;
+    EXPECT_FALSE(isLoadConditionZero(attributeSetTables.loadSetTable[0]));
     // Thermal loads on surfaces use one value, on 3-D members three.
     EXPECT_EQ(getLoadValueCount(loadThermal, false), 1);
     analysisSettings.analysisDimension = 3;

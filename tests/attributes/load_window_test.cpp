@@ -7,25 +7,25 @@
 // the step table of a transient set edited in the "Load Time Series" dialog.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/load_combinations.h"
-#include "attributes/load_corner_points.h"
-#include "attributes/load_display_selection.h"
-#include "attributes/load_help_dialogs.h"
-#include "attributes/load_window.h"
-#include "attributes/loads.h"
-#include "attributes/nodal_loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "attributes/series_dialogs.h"
-#include "graphics/model_drawing.h"
-#include "graphics/stock_pens.h"
-#include "graphics/views.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/load_corner_points.h"
+#include "attributes/windows/load_display_selection.h"
+#include "attributes/windows/load_help_dialogs.h"
+#include "attributes/windows/load_window.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "attributes/windows/series_dialogs.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/views.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "model/analysis_kind.h"
@@ -47,11 +47,11 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/user_input.h"
@@ -163,8 +163,8 @@ TEST_F(LoadWindow, OpensWithAFirstSetAndOffersKindsByTheElements) {
     EXPECT_EQ(getDialogTemplateNumber(window), 531);
     EXPECT_EQ(activeAttributeWindow, window);
     EXPECT_EQ(toolState[wordCurrentCommand], commandLoadWindow);
-    ASSERT_EQ(loadSetCount, 1);
-    LoadSet* first = currentLoadSet;
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+    LoadSet* first = attributeSetTables.currentLoadSet;
     EXPECT_STREQ(first->name, "L1");
     EXPECT_EQ(first->loadKind, loadNodalForce);
     EXPECT_EQ(first->direction, loadDirectionX);
@@ -185,7 +185,7 @@ TEST_F(LoadWindow, OpensWithAFirstSetAndOffersKindsByTheElements) {
     // Opening again only raises it.
     open();
     EXPECT_EQ(loadConditionPanel, window);
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
 
     // A frame set offers them all.
     addFrameSet();
@@ -193,7 +193,7 @@ TEST_F(LoadWindow, OpensWithAFirstSetAndOffersKindsByTheElements) {
     for (const char* present : {"Point Force", "Nodal Moment", "Point Moment", "Uniform Moment",
                                 "Uniformly Distributed (part)", "Linearly Distributed (part)"})
         EXPECT_TRUE(offers(loadKindList, present)) << present;
-    EXPECT_EQ(currentLoadSet, first);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, first);
 
     // Another command closes the window; a pick tool does not.
     useTool(toolSelectCurve);
@@ -264,13 +264,13 @@ TEST_F(LoadWindow, QuestionMarksShowTheKindPicturesAndTheOptionHelpWhileTheWindo
     EXPECT_TRUE(seen.chosenPicture) << "the body-force picture after the list's choice";
     EXPECT_GT(seen.dark, 200);
     EXPECT_TRUE(isWindowVisible(window));
-    EXPECT_EQ(currentLoadSet->loadKind, loadNodalForce) << "the list only chooses the picture";
+    EXPECT_EQ(attributeSetTables.currentLoadSet->loadKind, loadNodalForce) << "the list only chooses the picture";
 
     // A part load opens on entry 4 and its own picture.
     addFrameSet();
     reopen();
     chooseEntry(loadKindList, "Uniformly Distributed (part)");
-    ASSERT_EQ(currentLoadSet->loadKind, loadUniformPart);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->loadKind, loadUniformPart);
     ask(loadKindHelp);
     EXPECT_EQ(seen.selected, 3);
     EXPECT_EQ(loadKindPictureNumber(loadUniformPart), 3022);
@@ -315,7 +315,7 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
     chooseEntry(loadKindList, "Uniformly Distributed");
     chooseEntry(loadDirectionList, "Y Direction");
     typeInto(window, loadFirstValue, "-10");
-    LoadSet* edge = currentLoadSet;
+    LoadSet* edge = attributeSetTables.currentLoadSet;
     EXPECT_EQ(edge->loadKind, loadUniform);
     EXPECT_EQ(edge->direction, loadDirectionY);
     EXPECT_EQ(edge->values[0], q);
@@ -370,13 +370,13 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
         for (int k = 0; k < 2; ++k)
             EXPECT_NEAR(modelTables.nodeTable[i]->loadSlots[k], fromWindow[(size_t)i * 2 + k], 1e-12) << i;
     built->objectCount = 0;
-    --loadSetCount;
+    --attributeSetTables.loadSetCount;
     edge->objectCount = 1;
-    currentLoadSet = edge;
+    attributeSetTables.currentLoadSet = edge;
 
     // A nodal force of 5 in X on the picked top-right node.
     pressNew();
-    LoadSet* force = currentLoadSet;
+    LoadSet* force = attributeSetTables.currentLoadSet;
     EXPECT_NE(force, edge);
     chooseEntry(loadKindList, "Nodal Force");
     chooseEntry(loadDirectionList, "X Direction");
@@ -393,7 +393,7 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
     // A body force takes the gravity direction and minus the acceleration of gravity.
     pressNew();
     chooseEntry(loadKindList, "Body Force");
-    LoadSet* body = currentLoadSet;
+    LoadSet* body = attributeSetTables.currentLoadSet;
     EXPECT_EQ(body->direction, analysisSettings.gravityDirection);
     EXPECT_DOUBLE_EQ(body->values[0], -modelFileState.gravityAcceleration);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
@@ -407,7 +407,7 @@ TEST_F(LoadWindow, LoadsAssignedInTheWindowGiveTheirConsistentNodalForces) {
     for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
         for (int32_t e = 0; e < modelTables.surfaceMeshTable[m]->elementCount; ++e)
             modelTables.surfaceMeshTable[m]->elements[e]->propertySet = plate;
-    currentLoadSet = body;
+    attributeSetTables.currentLoadSet = body;
     clickAt(1.0, 1.0);
     pressAssign();
     ASSERT_EQ(body->objectCount, 1);
@@ -478,11 +478,11 @@ TEST_F(LoadWindow, AStripPulledThroughTheWindowSolvesToPLOverE) {
     typeInto(window, loadFirstValue, "10");
     clickAt(4.0, 0.5);
     pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1);
     leaveCurrentCommand(commandNone);
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-through-load-window");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double p = 10.0, length = 4.0, modulus = 1000.0;
     for (double y : {0.0, 1.0, 2.0}) {
         Node* end = nodeAt(4, y);
@@ -500,19 +500,19 @@ TEST_F(LoadWindow, RefusalsQuestionsAndValueEdits) {
     chooseEntry(loadKindList, "Uniformly Distributed");
     clickAt(4.0, 0.5);
     pressAssign();
-    LoadSet* edge = currentLoadSet;
+    LoadSet* edge = attributeSetTables.currentLoadSet;
     ASSERT_EQ(edge->objectCount, 1);
     // The same definition on the same curve again.
     clickAt(4.0, 0.5);
     pressAssign();
     EXPECT_EQ(lastBox(), "The identical load set has already been assigned to the selected object(s).");
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
     EXPECT_EQ(edge->objectCount, 1);
 
     // A nodal force on a curve.
     pressNew();
     chooseEntry(loadKindList, "Nodal Force");
-    LoadSet* nodal = currentLoadSet;
+    LoadSet* nodal = attributeSetTables.currentLoadSet;
     useTool(toolSelectCurve);
     clickAt(1.0, 2.0);
     pressAssign();
@@ -554,25 +554,25 @@ TEST_F(LoadWindow, RefusalsQuestionsAndValueEdits) {
     EXPECT_EQ(nodal->values[0], -3.0);
 
     // The same value again changes nothing.
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     typeInto(window, loadFirstValue, "-3.0000000001");
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     EXPECT_EQ(nodal->values[0], -3.0);
 
     // Editing the assigned set asks: Cancel keeps it, New edits a copy, Modify edits it.
     selectLoadSetByIndex(0);
-    ASSERT_EQ(currentLoadSet, edge);
+    ASSERT_EQ(attributeSetTables.currentLoadSet, edge);
     modalButton = 3;
     typeInto(window, loadFirstValue, "7");
     EXPECT_EQ(modalTemplate, 391);
     EXPECT_EQ(edge->values[0], 1.0);
     modalButton = 2;
-    int16_t before = loadSetCount;
+    int16_t before = attributeSetTables.loadSetCount;
     typeInto(window, loadFirstValue, "8");
-    EXPECT_EQ(loadSetCount, before + 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, before + 1);
     EXPECT_EQ(edge->values[0], 1.0);
-    EXPECT_EQ(currentLoadSet->values[0], 8.0);
-    EXPECT_EQ(currentLoadSet->objectCount, 0);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->values[0], 8.0);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->objectCount, 0);
     selectLoadSetByIndex(0);
     modalButton = 1;
     typeInto(window, loadFirstValue, "9");
@@ -618,7 +618,7 @@ TEST_F(LoadWindow, TransientStepsAreEditedInTheLoadTimeSeriesDialog) {
     EXPECT_EQ(getDialogTemplateNumber(window), 532);
     AnsweredMessageBoxes boxes(answerOk);
     setModalDialogObserver(answerSeriesDialog);
-    LoadSet* set = currentLoadSet;
+    LoadSet* set = attributeSetTables.currentLoadSet;
     ASSERT_EQ(set->dynamicState, loadTransient);
     ASSERT_TRUE(isWindowVisible(getDialogItem(window, loadEditSteps)));
     chooseEntry(loadKindList, "Linearly Distributed");
@@ -750,14 +750,14 @@ TEST_F(LoadWindow, TransientStepsAreEditedInTheLoadTimeSeriesDialog) {
     modalButton = 2;
     press(window, loadHarmonicRadio);
     EXPECT_EQ(modalTemplate, 392);
-    EXPECT_EQ(currentLoadSet, set);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, set);
     EXPECT_EQ(set->dynamicState, loadTransient);
     modalButton = 1;
     press(window, loadHarmonicRadio);
     EXPECT_EQ(set->dynamicState, loadTransient);
-    ASSERT_NE(currentLoadSet, set);
-    EXPECT_EQ(currentLoadSet->dynamicState, loadHarmonic);
-    EXPECT_EQ(currentLoadSet->objectCount, 0);
+    ASSERT_NE(attributeSetTables.currentLoadSet, set);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->dynamicState, loadHarmonic);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->objectCount, 0);
     EXPECT_FALSE(isWindowVisible(getDialogItem(window, loadEditSteps)));
     EXPECT_FALSE(isWindowVisible(loadStepSpin));
     analysisSettings.dynamic = 0;
@@ -768,7 +768,7 @@ TEST_F(LoadWindow, PointForcesOnCurvesOfAFrameSetAndTheirPosition) {
     WindowRef window = open();
     ASSERT_NE(window, nullptr);
     chooseEntry(loadKindList, "Point Force");
-    LoadSet* point = currentLoadSet;
+    LoadSet* point = attributeSetTables.currentLoadSet;
     EXPECT_EQ(point->locationMode, 1);
     EXPECT_EQ(point->values[1], 0.5);
     typeInto(window, (int16_t)(loadFirstValue + 1), "1.5");
@@ -780,37 +780,37 @@ TEST_F(LoadWindow, PointForcesOnCurvesOfAFrameSetAndTheirPosition) {
     clickAt(4.0, 0.5);
     clickAt(0.0, 0.5, simulatedShift);
     clickAt(1.0, 0.0, simulatedShift);
-    int16_t before = loadSetCount;
+    int16_t before = attributeSetTables.loadSetCount;
     pressAssign();
-    ASSERT_EQ(loadSetCount, before + 2);
-    for (int16_t i = (int16_t)(before - 1); i < loadSetCount; ++i) {
-        EXPECT_EQ(loadSetTable[i]->objectCount, 1) << i;
-        EXPECT_EQ(loadSetTable[i]->loadKind, loadPointForce);
-        EXPECT_EQ(loadSetTable[i]->values[1], 0.25);
+    ASSERT_EQ(attributeSetTables.loadSetCount, before + 2);
+    for (int16_t i = (int16_t)(before - 1); i < attributeSetTables.loadSetCount; ++i) {
+        EXPECT_EQ(attributeSetTables.loadSetTable[i]->objectCount, 1) << i;
+        EXPECT_EQ(attributeSetTables.loadSetTable[i]->loadKind, loadPointForce);
+        EXPECT_EQ(attributeSetTables.loadSetTable[i]->values[1], 0.25);
     }
     choose("Edit", "Undo");
-    EXPECT_EQ(loadSetCount, before);
+    EXPECT_EQ(attributeSetTables.loadSetCount, before);
     EXPECT_EQ(point->objectCount, 0);
     choose("Edit", "Redo");
-    EXPECT_EQ(loadSetCount, before + 2);
+    EXPECT_EQ(attributeSetTables.loadSetCount, before + 2);
     EXPECT_EQ(point->objectCount, 1);
 
     // One curve of length 2: a click on the position's label gives distance 0.5, and back.
     selectLoadSetByIndex(before - 1);
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
-    currentLoadSet->editWithoutAsking = 1;
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1);
+    attributeSetTables.currentLoadSet->editWithoutAsking = 1;
     press(window, (int16_t)(loadFirstValueLabel + 1));
-    EXPECT_EQ(currentLoadSet->locationMode, 0);
-    EXPECT_DOUBLE_EQ(currentLoadSet->values[1], 0.5);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->locationMode, 0);
+    EXPECT_DOUBLE_EQ(attributeSetTables.currentLoadSet->values[1], 0.5);
     press(window, (int16_t)(loadFirstValueLabel + 1));
-    EXPECT_EQ(currentLoadSet->locationMode, 1);
-    EXPECT_DOUBLE_EQ(currentLoadSet->values[1], 0.25);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->locationMode, 1);
+    EXPECT_DOUBLE_EQ(attributeSetTables.currentLoadSet->values[1], 0.25);
 }
 
 TEST_F(LoadWindow, ClearDeleteCondenseAndCheckWithUndo) {
     WindowRef window = open();
     ASSERT_NE(window, nullptr);
-    LoadSet* five = currentLoadSet;
+    LoadSet* five = attributeSetTables.currentLoadSet;
     const double spots[5][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 0}, {2, 0}};
     for (int i = 0; i < 5; ++i) clickAt(spots[i][0], spots[i][1], i ? (uint32_t)simulatedShift : 0u);
     pressAssign();
@@ -833,16 +833,16 @@ TEST_F(LoadWindow, ClearDeleteCondenseAndCheckWithUndo) {
 
     // Three sets: deleting the second makes the former third current; Undo puts it back.
     pressNew();
-    LoadSet* second = currentLoadSet;
+    LoadSet* second = attributeSetTables.currentLoadSet;
     typeInto(window, loadFirstValue, "2");
     clickAt(1, 1);
     pressAssign();
     ASSERT_EQ(second->objectCount, 1);
     pressNew();
-    LoadSet* third = currentLoadSet;
-    ASSERT_EQ(loadSetCount, 3);
+    LoadSet* third = attributeSetTables.currentLoadSet;
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
     // A combination holds a column per set.
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     LoadCombination* combination = addLoadCombination();
     ASSERT_NE(combination, nullptr);
     combination->loadSetFactors[0] = 1.0, combination->loadSetFactors[1] = 2.0, combination->loadSetFactors[2] = 3.0;
@@ -851,12 +851,12 @@ TEST_F(LoadWindow, ClearDeleteCondenseAndCheckWithUndo) {
         AnsweredMessageBoxes boxes(answerYes);
         press(window, attributeDelete);
     }
-    EXPECT_EQ(loadSetCount, 2);
-    EXPECT_EQ(currentLoadSet, third);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 2);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, third);
     EXPECT_EQ(combination->loadSetFactors[1], 3.0);
     choose("Edit", "Undo");
-    ASSERT_EQ(loadSetCount, 3);
-    EXPECT_EQ(loadSetTable[1], second);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
+    EXPECT_EQ(attributeSetTables.loadSetTable[1], second);
     EXPECT_EQ(second->objectCount, 1);
     EXPECT_EQ(combination->loadSetFactors[1], 2.0);
     EXPECT_EQ(combination->loadSetFactors[2], 3.0);
@@ -864,23 +864,23 @@ TEST_F(LoadWindow, ClearDeleteCondenseAndCheckWithUndo) {
     // Condense drops the empty third set and its column; Undo restores them.
     selectLoadSetByIndex(0);
     choose("Assign", "Condense Set");
-    EXPECT_EQ(loadSetCount, 2);
-    EXPECT_EQ(loadSetTable[2], third);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 2);
+    EXPECT_EQ(attributeSetTables.loadSetTable[2], third);
     choose("Edit", "Undo");
-    EXPECT_EQ(loadSetCount, 3);
-    EXPECT_EQ(loadSetTable[2], third);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 3);
+    EXPECT_EQ(attributeSetTables.loadSetTable[2], third);
     EXPECT_EQ(combination->loadSetFactors[2], 3.0);
 
     // Check cycles through the sets on the selection.
     useTool(toolSelectNode);
     clickAt(1, 1);
     choose("Assign", "Check");
-    LoadSet* found = currentLoadSet;
+    LoadSet* found = attributeSetTables.currentLoadSet;
     EXPECT_TRUE(found == five || found == second);
     choose("Assign", "Check");
-    EXPECT_TRUE(currentLoadSet == five || currentLoadSet == second);
-    EXPECT_NE(currentLoadSet, found);
-    loadCombinationsOn = 0;
+    EXPECT_TRUE(attributeSetTables.currentLoadSet == five || attributeSetTables.currentLoadSet == second);
+    EXPECT_NE(attributeSetTables.currentLoadSet, found);
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
@@ -892,7 +892,7 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
     clickAt(2.0, 1.0);
     pressAssign();
     choose("Assign", "Reset Arrow Size");
-    EXPECT_EQ(getArrowGroupReference(currentLoadSet), 2.0 / 1.5);
+    EXPECT_EQ(getArrowGroupReference(attributeSetTables.currentLoadSet), 2.0 / 1.5);
     redrawModelView();
     pumpFor(100);
     PixelPoint n = pixelOf(2.0, 1.0);
@@ -929,7 +929,7 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
         pumpFor(150);
     };
     slide(7000);
-    EXPECT_DOUBLE_EQ(getArrowGroupFactor(currentLoadSet), 2.0);
+    EXPECT_DOUBLE_EQ(getArrowGroupFactor(attributeSetTables.currentLoadSet), 2.0);
     p = Picture::of(ViewCanvas.dc);
     EXPECT_TRUE(p.near(n.x - 88, n.y, 0, purple));
     EXPECT_FALSE(p.near(n.x - 95, n.y, 0, purple));
@@ -938,7 +938,7 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
     EXPECT_TRUE(p.near(n.x - 21, n.y, 0, purple));
     EXPECT_FALSE(p.near(n.x - 30, n.y, 0, purple));
     press(window, loadResetFactor);
-    EXPECT_EQ(getArrowGroupFactor(currentLoadSet), 1.0);
+    EXPECT_EQ(getArrowGroupFactor(attributeSetTables.currentLoadSet), 1.0);
     redrawModelView();
     p = Picture::of(ViewCanvas.dc);
     EXPECT_TRUE(p.near(n.x - 21, n.y, 0, purple));
@@ -946,7 +946,7 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
     choose("Assign", "Reset Arrow Size");
 
     // -F on the far side, head still on the node; the other set turns pink.
-    currentLoadSet->editWithoutAsking = 1;
+    attributeSetTables.currentLoadSet->editWithoutAsking = 1;
     typeInto(window, loadFirstValue, "-2");
     pressNew();
     redrawModelView();
@@ -959,7 +959,7 @@ TEST_F(LoadWindow, ArrowsArcsAndTheirSizesInTheView) {
 
     // Limit Arrow Size: a 3 pixel arrow becomes 6.
     selectLoadSetByIndex(0);
-    currentLoadSet->editWithoutAsking = 1;
+    attributeSetTables.currentLoadSet->editWithoutAsking = 1;
     typeInto(window, loadFirstValue, "-0.1");
     choose("Assign", "Limit Arrow Size");
     EXPECT_EQ(limitArrowSize, 1);
@@ -1004,7 +1004,7 @@ TEST_F(LoadWindow, MomentArcsAndBodyForceSymbols) {
     typeInto(window, loadFirstValue, "2");
     clickAt(2.0, 1.0);
     pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1);
     choose("Assign", "Reset Arrow Size");
     redrawModelView();
     pumpFor(100);
@@ -1024,7 +1024,7 @@ TEST_F(LoadWindow, MomentArcsAndBodyForceSymbols) {
     chooseEntry(loadKindList, "Body Force");
     clickAt(0.5, 0.5);
     pressAssign();
-    ASSERT_EQ(currentLoadSet->objectKind, loadObjectSurfaces);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objectKind, loadObjectSurfaces);
     choose("Assign", "Limit Arrow Size");
     redrawModelView();
     pumpFor(100);
@@ -1046,7 +1046,7 @@ TEST_F(LoadWindow, ReturnInTheViewPressesTheLoadPointPanelsOkOnceItIsEnabled) {
     WindowRef window = open();
     ASSERT_NE(window, nullptr);
     chooseEntry(loadKindList, "Bilinearly Distributed");
-    LoadSet* set = currentLoadSet;
+    LoadSet* set = attributeSetTables.currentLoadSet;
     press(window, loadFirstCorner);
     ASSERT_NE(cornerDialog, nullptr);
     EXPECT_EQ(activePanel, cornerDialog);
@@ -1081,7 +1081,7 @@ TEST_F(LoadWindow, BilinearCornersFromNodesTheirOrderAndTheirResultant) {
         return std::count_if(boxes.boxes().begin(), boxes.boxes().end(), [text](const auto& b) { return b.text == text; });
     };
     chooseEntry(loadKindList, "Bilinearly Distributed");
-    LoadSet* set = currentLoadSet;
+    LoadSet* set = attributeSetTables.currentLoadSet;
     const char* values[4] = {"0", "4", "4", "0"};
     for (int16_t i = 0; i < 4; ++i) typeInto(window, (int16_t)(loadFirstValue + i), values[i]);
     EXPECT_EQ(set->values[1], 4.0);
@@ -1175,7 +1175,7 @@ TEST_F(LoadWindow, BilinearCornersFromNodesTheirOrderAndTheirResultant) {
     // a corner put on another's point drops that one.
     pressNew();
     chooseEntry(loadKindList, "Bilinearly Distributed");
-    LoadSet* crossed = currentLoadSet;
+    LoadSet* crossed = attributeSetTables.currentLoadSet;
     ASSERT_NE(crossed, set);
     takeNode(0, 0, 0);
     takeNode(1, 0, 0);
@@ -1229,8 +1229,8 @@ TEST_F(LoadWindow, GreenhouseDisplaySelectionFiltersClassesAndRafterRows) {
         useTool(toolSelectCurve);
         clickAt(l.at[0], l.at[1]);
         pressAssign();
-        ASSERT_EQ(currentLoadSet->objectCount, 1);
-        sets.push_back(currentLoadSet);
+        ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1);
+        sets.push_back(attributeSetTables.currentLoadSet);
     }
     // What the greenhouse generator gives its loads and members.
     greenhouseRafterCount = 7;
@@ -1366,14 +1366,14 @@ TEST_F(LoadWindow, OutlinesOfPartialAndParabolicLoadsAndElementSymbols) {
     // A new set of the kind, direction and values on the curve through the point.
     auto assignOnCurve = [window](const char* kind, const char* direction, std::vector<const char*> values, double x,
                                   double y) {
-        if (currentLoadSet->objectCount > 0) pressNew();
+        if (attributeSetTables.currentLoadSet->objectCount > 0) pressNew();
         chooseEntry(loadKindList, kind);
         if (direction) chooseEntry(loadDirectionList, direction);
         for (size_t i = 0; i < values.size(); ++i) typeInto(window, (int16_t)(loadFirstValue + i), values[i]);
         useTool(toolSelectCurve);
         clickAt(x, y);
         pressAssign();
-        ASSERT_EQ(currentLoadSet->objectCount, 1) << kind;
+        ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1) << kind;
     };
 
     assignOnCurve("Parabolically Distributed", "X Direction", {"0", "10", "0"}, 0.0, 0.5);
@@ -1396,7 +1396,7 @@ TEST_F(LoadWindow, OutlinesOfPartialAndParabolicLoadsAndElementSymbols) {
     p = shot("load-self-straining-shortening.png");
     EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 0.0), 0, 1, 3, 60));
     EXPECT_TRUE(purpleAlong(p, pixelOf(4.0, 2.0), 0, -1, 3, 60));
-    currentLoadSet->editWithoutAsking = 1;
+    attributeSetTables.currentLoadSet->editWithoutAsking = 1;
     typeInto(window, loadFirstValue, "2");
     p = shot("load-self-straining-stretching.png");
     EXPECT_FALSE(purpleAlong(p, pixelOf(4.0, 0.0), 0, 1, 3, 60));
@@ -1455,7 +1455,7 @@ TEST_F(LoadWindow, DoubleClickSlipPartnersAndSurfaceEdges) {
     ASSERT_NE(window, nullptr);
     AnsweredMessageBoxes boxes(answerOk);
     chooseEntry(loadKindList, "Uniformly Distributed");
-    LoadSet* set = currentLoadSet;
+    LoadSet* set = attributeSetTables.currentLoadSet;
     Curve* left = curveFrom(0, 0, 0, 2);
     Curve* right = curveFrom(4, 0, 4, 2);
     Curve* bottom = curveFrom(0, 0, 4, 0);
@@ -1478,7 +1478,7 @@ TEST_F(LoadWindow, DoubleClickSlipPartnersAndSurfaceEdges) {
     left->linkedCurve = right, right->linkedCurve = left;
     pressNew();
     chooseEntry(loadKindList, "Uniformly Distributed");
-    LoadSet* partnered = currentLoadSet;
+    LoadSet* partnered = attributeSetTables.currentLoadSet;
     typeInto(window, loadFirstValue, "3");
     clickAt(0.0, 0.5);
     pressAssign();
@@ -1487,7 +1487,7 @@ TEST_F(LoadWindow, DoubleClickSlipPartnersAndSurfaceEdges) {
     // Both of a pair selected: neither is loaded.
     pressNew();
     typeInto(window, loadFirstValue, "4");
-    LoadSet* both = currentLoadSet;
+    LoadSet* both = attributeSetTables.currentLoadSet;
     clickAt(0.0, 0.5);
     clickAt(4.0, 0.5, simulatedShift);
     pressAssign();
@@ -1521,7 +1521,7 @@ TEST_F(LoadWindow, DoubleClickSlipPartnersAndSurfaceEdges) {
 TEST_F(LoadWindow, OpensUnderTheStageWindowAndStampsTheStage) {
     clearStageTable();
     analysisSettings.staged = 1;
-    currentStageIndex = -1;
+    stageTables.currentStageIndex = -1;
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     WindowRef window = open();
@@ -1536,8 +1536,8 @@ TEST_F(LoadWindow, OpensUnderTheStageWindowAndStampsTheStage) {
     chooseEntry(loadKindList, "Uniformly Distributed");
     clickAt(0.0, 0.5);
     pressAssign();
-    ASSERT_EQ(currentLoadSet->objectCount, 1);
-    EXPECT_EQ(currentLoadSet->stageIndex, currentStageIndex);
+    ASSERT_EQ(attributeSetTables.currentLoadSet->objectCount, 1);
+    EXPECT_EQ(attributeSetTables.currentLoadSet->stageIndex, stageTables.currentStageIndex);
     leaveCurrentCommand(commandNone);
     pumpFor(100);
     if (stageWindow) closeStageWindowUnlessKept(0);
@@ -1560,7 +1560,7 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
         getControlString(selector, index, name, sizeof name);
         chooseListEntry(stageWindow, 4, name);
         pumpFor(100);
-        ASSERT_EQ(currentStageIndex, index);
+        ASSERT_EQ(stageTables.currentStageIndex, index);
     };
     // Smaller, so that the two windows stacked at the right leave the model clear.
     for (int turn = 0; turn < 6; ++turn) turnWheelInView(150, 500, -120);
@@ -1568,12 +1568,12 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
     pumpFor(100);
     clearStageTable();
     analysisSettings.staged = 1;
-    currentStageIndex = -1;
+    stageTables.currentStageIndex = -1;
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     press(stageWindow, 1);    // New, twice: stages 2 and 3 like stage 1
     press(stageWindow, 1);
-    ASSERT_EQ(stageCount, 3);
+    ASSERT_EQ(stageTables.stageCount, 3);
     press(stageWindow, 14);   // every object drawn, so only the load rule hides symbols
     goToStageFromSelector(0);
 
@@ -1582,13 +1582,13 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
     ASSERT_NE(nodeAt(3.0, 0.0), nullptr);
     clickAt(3.0, 0.0);
     pressAssign();
-    LoadSet* nodal = currentLoadSet;
+    LoadSet* nodal = attributeSetTables.currentLoadSet;
     ASSERT_EQ(nodal->objectCount, 1);
     pressNew();
     chooseEntry(loadKindList, "Uniformly Distributed");
     clickAt(0.0, 0.5);
     pressAssign();
-    LoadSet* left = currentLoadSet;
+    LoadSet* left = attributeSetTables.currentLoadSet;
     ASSERT_EQ(left->objectCount, 1);
     goToStageFromSelector(1);
     activateWindowForInput(window);
@@ -1597,7 +1597,7 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
     useTool(toolSelectCurve);
     clickAt(4.0, 0.5);
     pressAssign();
-    LoadSet* rightEdge = currentLoadSet;
+    LoadSet* rightEdge = attributeSetTables.currentLoadSet;
     ASSERT_EQ(rightEdge->objectCount, 1);
     EXPECT_EQ(nodal->stageIndex, 0);
     EXPECT_EQ(left->stageIndex, 0);
@@ -1611,8 +1611,8 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
     pumpFor(200);
     ASSERT_EQ(right->selected, 1);
     press(stageWindow, 11);   // Exclude
-    ASSERT_FALSE(stageHoldsSurfaceMesh(stageTable[0], right));
-    ASSERT_TRUE(stageHoldsSurfaceMesh(stageTable[1], right));
+    ASSERT_FALSE(stageHoldsSurfaceMesh(stageTables.stageTable[0], right));
+    ASSERT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[1], right));
     ASSERT_NE(loadConditionPanel, nullptr);
 
     ColorRef purple = attributePurple, pink = stockPenColor(penPink1);
@@ -1635,7 +1635,7 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
         goToStageFromSelector(c.stage);
         redrawModelView();
         pumpFor(100);
-        ASSERT_EQ(currentStageIndex, c.stage);
+        ASSERT_EQ(stageTables.currentStageIndex, c.stage);
         Picture p = capture(c.picture);
         EXPECT_EQ(drawn(p, 3.0, 0.0, 25), c.nodalShown) << c.picture;
         for (double y : {0.0, 1.0, 2.0}) {
@@ -1649,7 +1649,7 @@ TEST_F(LoadWindow, StagedViewShowsEachLoadInTheStageThatFirstCarriesIt) {
     ASSERT_NE(top.id, 0ul);
     ASSERT_TRUE(requestWindowClose(top.id));
     ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
-    ASSERT_EQ(currentStage, nullptr);
+    ASSERT_EQ(stageTables.currentStage, nullptr);
     if (!loadConditionPanel) open();
     redrawModelView();
     pumpFor(100);
@@ -1673,13 +1673,13 @@ TEST_F(LoadWindow, GreenhouseGeneratedSetsCannotBeClearedDeletedOrEdited) {
     chooseEntry(loadKindList, "Uniformly Distributed");
     clickAt(4.0, 0.5);
     pressAssign();
-    LoadSet* wind = currentLoadSet;
+    LoadSet* wind = attributeSetTables.currentLoadSet;
     pressNew();
     chooseEntry(loadKindList, "Uniformly Distributed");
     chooseEntry(loadDirectionList, "Y Direction");
     clickAt(3.0, 0.0);
     pressAssign();
-    LoadSet* snow = currentLoadSet;
+    LoadSet* snow = attributeSetTables.currentLoadSet;
     ASSERT_EQ(wind->objectCount, 1);
     ASSERT_EQ(snow->objectCount, 1);
     wind->loadClass = 2, snow->loadClass = 3;
@@ -1703,11 +1703,11 @@ TEST_F(LoadWindow, GreenhouseGeneratedSetsCannotBeClearedDeletedOrEdited) {
         for (int16_t item : locked) on.push_back(isWindowEnabled(getDialogItem(window, item)));
         return on;
     };
-    ASSERT_EQ(currentLoadSet, snow);
+    ASSERT_EQ(attributeSetTables.currentLoadSet, snow);
     EXPECT_EQ(lockedEnabled(), std::vector<bool>(6, false));
     // A user set behind them gets the controls back; stepping back greys them again.
     pressNew();
-    LoadSet* user = currentLoadSet;
+    LoadSet* user = attributeSetTables.currentLoadSet;
     EXPECT_EQ(findLoadSetIndex(user), 2);
     std::vector<bool> on = lockedEnabled();
     for (size_t i = 0; i + 1 < on.size(); ++i) EXPECT_TRUE(on[i]) << locked[i];
@@ -1717,7 +1717,7 @@ TEST_F(LoadWindow, GreenhouseGeneratedSetsCannotBeClearedDeletedOrEdited) {
     pressAssign();
     ASSERT_EQ(user->objectCount, 1);
     press(window, attributePrevious);
-    ASSERT_EQ(currentLoadSet, snow);
+    ASSERT_EQ(attributeSetTables.currentLoadSet, snow);
     EXPECT_EQ(lockedEnabled(), std::vector<bool>(6, false));
     saveScreenshot(window, "greenhouse-generated-set-locked");
 
@@ -1735,9 +1735,9 @@ TEST_F(LoadWindow, GreenhouseGeneratedSetsCannotBeClearedDeletedOrEdited) {
     EXPECT_EQ(wind->objectCount, 1);
     // Condense drops the emptied user set, never a generated one.
     choose("Assign", "Condense Set");
-    EXPECT_EQ(loadSetCount, 2);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 2);
     choose("Edit", "Undo");
-    ASSERT_EQ(loadSetCount, 3);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
 
     // Closed, the window hands back the user's set; opened again, the split holds.
     leaveCurrentCommand(commandNone);

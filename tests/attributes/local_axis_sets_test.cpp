@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attributes/local_axis_sets.h"
+#include "attributes/records/local_axis_sets.h"
 #include "geometry/geometry_kernel.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         productVariant = variantStandard;
         setStructuralProjectDefaults();
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
         clearAllLocalAxisSets();
         resetLocalAxisTable();
     }
@@ -53,7 +53,7 @@ TEST_F(LocalAxisSets, DefaultKindFollowsTheAnalysisKindAndNewSetsCopyTheCurrentO
     EXPECT_EQ(defaultLocalAxisKind, localAxisLine);
     LocalAxisSet* current = allocateLocalAxisSet();
     current->arrangement = localAxisSpherical;
-    currentLocalAxisSet = current;
+    attributeSetTables.currentLocalAxisSet = current;
     EXPECT_EQ(allocateLocalAxisSet()->arrangement, localAxisSpherical);
 }
 
@@ -63,16 +63,16 @@ TEST_F(LocalAxisSets, RemovedSetsAreParkedAndComeBackInTheirOrder) {
     sets[0]->keepInTable = sets[2]->keepInTable = 1;
     sets[1]->reversed = 1;
     sets[1]->axisBDefined = 1;
-    savedCurrentLocalAxisSet = sets[3];
+    attributeSetTables.savedCurrentLocalAxisSet = sets[3];
     compactLocalAxisSets();
-    ASSERT_EQ(localAxisSetCount, 2);
-    EXPECT_EQ(localAxisSetTable[0], sets[0]);
-    EXPECT_EQ(localAxisSetTable[1], sets[2]);
-    EXPECT_EQ(localAxisSetTable[2], sets[1]);
-    EXPECT_EQ(localAxisSetTable[3], sets[3]);
+    ASSERT_EQ(attributeSetTables.localAxisSetCount, 2);
+    EXPECT_EQ(attributeSetTables.localAxisSetTable[0], sets[0]);
+    EXPECT_EQ(attributeSetTables.localAxisSetTable[1], sets[2]);
+    EXPECT_EQ(attributeSetTables.localAxisSetTable[2], sets[1]);
+    EXPECT_EQ(attributeSetTables.localAxisSetTable[3], sets[3]);
     EXPECT_TRUE(restoreLocalAxisSetOrder());
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(localAxisSetTable[k], sets[k]);
-    EXPECT_EQ(currentLocalAxisSet, sets[3]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(attributeSetTables.localAxisSetTable[k], sets[k]);
+    EXPECT_EQ(attributeSetTables.currentLocalAxisSet, sets[3]);
     // A new set after a deletion reuses the parked record with its axes.
     compactLocalAxisSets();
     LocalAxisSet* reused = allocateLocalAxisSet();

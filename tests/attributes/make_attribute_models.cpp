@@ -6,7 +6,7 @@
 // two-surfaces-staged.mtr, the same model with four construction stages, each with a
 // water level along the bottom curve and a rainfall record on the left surface.
 // Run: make_attribute_models <folder>
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -88,15 +88,15 @@ int main(int argc, char** argv) {
     analysisSettings.staged = 1;
     for (int k = 0; k < 4; ++k) createStage();
     if (!sizeWaterTableData(4, 4)) return 1;
-    waterTableDefined = 1;
-    waterTableData.rainfallOn = 1;
+    waterTable.waterTableDefined = 1;
+    waterTable.waterTableData.rainfallOn = 1;
     for (int k = 0; k < 4; ++k) {
-        WaterTableDefinition& level = waterTableData.waterTables[k];
+        WaterTableDefinition& level = waterTable.waterTableData.waterTables[k];
         level.kind = waterLevelCurves;
         level.level = 0.5 * k;
         level.curveCount = 1;
         level.curves[0] = modelTables.curveTable[1];
-        RainfallDefinition& rain = waterTableData.rainfalls[k];
+        RainfallDefinition& rain = waterTable.waterTableData.rainfalls[k];
         rain.defined = 1;
         rain.values[0] = 0.001 * (k + 1);
         rain.surfaceCount = 1;

@@ -4,16 +4,17 @@
 // values go through File > Save As and Open.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/material_local_axes.h"
-#include "attributes/property_set_records.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/material_local_axes.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"

@@ -2,9 +2,9 @@
 // chains, area and nodal loads, the slots of moments, nodal temperatures.
 #include <gtest/gtest.h>
 
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/nodal_loads.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"

@@ -6,14 +6,14 @@
 // once took the unturned matrix and gave, at 90 degrees, sigma x = 25.4 for p = 10).
 #include <gtest/gtest.h>
 
-#include "analysis/solver_status.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_window.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "shell/command_dispatch.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/running_frame.h"
@@ -143,7 +143,7 @@ TEST_F(OrthotropicStrip, TheTypedAngleTurnsTheComplianceOfTheSolvedStrip) {
         char name[48];
         snprintf(name, sizeof name, "orthotropic-strip-%g", angle);
         std::vector<double> displacements = solveSavedModelFromMenu(name);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ModelStrains strain = rotatedComplianceStrains(p, e1, e2, nu12, g12, angle);
         const double scale = p / e2;
         for (double y : {0.0, 1.0, 2.0}) {
@@ -272,7 +272,7 @@ TEST_P(OrthotropicBrick, TheTypedAnglesTurnTheComplianceOfTheSolvedBrick) {
     EXPECT_EQ(typed.orthotropyAngle2[0], -40.0);
 
     std::vector<double> u = solveSavedModelFromMenu(GetParam() ? "orthotropic-brick-nonlinear" : "orthotropic-brick", false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::array<double, 6> s = turnedSolidStrains(pull, e, nu, g, 30.0, -40.0);
     const double tolerance = 1e-10 * pull / e[2];
     for (int x = 0; x < 2; ++x)

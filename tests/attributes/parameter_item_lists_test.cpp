@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "attributes/parameter_item_lists.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/parameter_item_lists.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/outside_solvers.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
@@ -34,7 +34,7 @@ protected:
         productVariant = variantStandard;
         setStructuralProjectDefaults();
         analysisSettings.viscoPlastic = 0;
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
         interfaceLanguage = 0;
     }
     void TearDown() override { productVariant = variantStandard; }
@@ -63,7 +63,7 @@ TEST_F(ParameterItemLists, ContinuumListsFollowTheMaterialAndTheAnalysisSettings
     EXPECT_EQ(listOf(makeSet(elementPlaneStrain, 1)), (Codes{401, 409, 447, 439, 461, 463, 497}));
     EXPECT_EQ(listOf(makeSet(elementPlaneStrain, 5)), (Codes{401, 409, 461, 445, 459, 449, 463, 497, 447, 439}));
     analysisSettings.geotechnical = 0;
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     PropertySet wet = makeSet(elementPlaneStrain, 1);
     wet.drainageFlag = 1;
     EXPECT_EQ(listOf(wet), (Codes{401, 409, 447, 501, 503, 479}));
@@ -109,7 +109,7 @@ TEST_F(ParameterItemLists, AnalysisTypeSetsTakeTheListOfTheCurrentAnalysis) {
 
 TEST_F(ParameterItemLists, ListsLongerThanTheValueListAreRecognised) {
     PropertySet set = makeSet(elementSolid, 5, 0);
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     set.drainageFlag = 1;
     EXPECT_EQ(listOf(set).size(), 21u);
     EXPECT_FALSE(propertyItemListFits(&set));

@@ -4,18 +4,18 @@
 // their nodes at the trackbar's scale, and closing puts every table and link back.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/field_time_stepping.h"
-#include "attributes/attribute_menus.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/field_condition_window.h"
-#include "attributes/field_conditions.h"
-#include "attributes/field_symbols.h"
-#include "attributes/property_set_records.h"
-#include "graphics/stock_pens.h"
-#include "graphics/views.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "attributes/windows/attribute_menus.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/windows/field_condition_window.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/windows/field_symbols.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -27,8 +27,8 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -125,7 +125,7 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
     ASSERT_NE(left, nullptr);
     ASSERT_NE(bottom, nullptr);
     left->fieldSetA = boundary;
-    const int32_t boundaryCount = fieldConditionTables[0].count;
+    const int32_t boundaryCount = attributeSetTables.fieldConditionTables[0].count;
 
     choose("Assign", "Excess Pore Pressure");
     ASSERT_NE(fieldWindow, nullptr);
@@ -135,7 +135,7 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
     EXPECT_STREQ(title, "Pore Pressure");
     EXPECT_EQ(kindList(), (std::vector<std::string>{"Uniform", "Linear Variation"}));
     EXPECT_EQ(left->fieldSetA, nullptr) << "the boundary link stands aside";
-    ASSERT_EQ(fieldConditionTables[0].count, 1);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 1);
     FieldConditionSet* uniform = currentFieldSet;
     EXPECT_EQ(uniform->kind, porePressureUniformKind);
     const double atStart[4] = {1.0, 1.0, 0.0, 0.0};
@@ -175,11 +175,11 @@ TEST_F(PorePressureWindow, SetsAreTypedAssignedAndKeptInTheirOwnTable) {
     closeWindowByEscape();
     ASSERT_EQ(fieldWindow, nullptr);
     leaveCurrentCommand(commandNone);
-    EXPECT_EQ(fieldConditionTables[0].count, boundaryCount);
-    EXPECT_EQ(fieldConditionTables[0].sets[0], boundary);
-    ASSERT_EQ(fieldConditionTables[2].count, 2);
-    EXPECT_EQ(fieldConditionTables[2].sets[0], uniform);
-    EXPECT_EQ(fieldConditionTables[2].sets[1], linear);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, boundaryCount);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].sets[0], boundary);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[2].count, 2);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[2].sets[0], uniform);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[2].sets[1], linear);
     EXPECT_EQ(left->fieldSetA, boundary);
     EXPECT_EQ(left->fieldSetC, uniform);
     EXPECT_EQ(bottom->fieldSetA, nullptr);
@@ -197,7 +197,7 @@ TEST_F(PorePressureWindow, TheTrackbarScalesTheMarksOfTheSetsNodes) {
     assignToCurveAt(0.0, 1.0);
     press(fieldWindow, attributeNew);
     assignToCurveAt(1.0, 0.0);
-    ASSERT_EQ(fieldConditionTables[0].count, 2);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
     EXPECT_EQ(getTrackbarPosition(getDialogItem(fieldWindow, fieldScaleTrackbar)), 6000);
     const ColorRef pink = stockPenColor(penPink1);
     const PixelPoint leftNode = pixelOf(0.0, 1.0), bottomNode = pixelOf(1.0, 0.0);
@@ -324,7 +324,7 @@ TEST_F(PorePressureWindow, ACurveGivenASetInTheWindowDrainsTheConsolidatingStrip
     timeStepCount = 25;
     outputStepInterval = 1;
     solveSavedModelFromMenu("consolidating-strip");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::string file = testArtifactPath("consolidating-strip") + "/consolidating-strip.mtr";
     const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
     ASSERT_EQ(list.count, timeStepCount);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "attributes/element_types.h"
-#include "attributes/property_items.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_items.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "platform/interface_language.h"
 #include "platform/product_variants.h"

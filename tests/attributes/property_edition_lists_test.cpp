@@ -3,15 +3,15 @@
 // decides what a set may be, under names of its own.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_lists.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_lists.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "exchange/outside_solvers.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 

@@ -4,13 +4,13 @@
 // sets, and the factors of tapered frames under the last row.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/property_help_dialogs.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window_rows.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/property_help_dialogs.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window_rows.h"
 #include "platform/dialog_item_tips.h"
 #include "model/analysis_kind.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "attributes/parameter_item_lists.h"
-#include "attributes/property_initial_values.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/parameter_item_lists.h"
+#include "attributes/records/property_initial_values.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 

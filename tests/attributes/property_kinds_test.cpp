@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/project_setup.h"
@@ -34,13 +34,13 @@ protected:
         productVariant = variantStandard;
         setStructuralProjectDefaults();
         analysisSettings.staged = 0;
-        stageCount = 0;
-        currentStageIndex = -1;
+        stageTables.stageCount = 0;
+        stageTables.currentStageIndex = -1;
         currentPropertySet = nullptr;
     }
     void TearDown() override {
         productVariant = variantStandard;
-        stageCount = 0;
+        stageTables.stageCount = 0;
         analysisSettings.staged = 0;
     }
 };
@@ -135,21 +135,21 @@ TEST_F(PropertyKinds, StageFlagChoosesTheCurrentStageOrAnyStage) {
     PropertySet* stages[2] = {nullptr, &interface};
     Element element = elementWith(nullptr, stages);
     Stage first{}, second{};
-    Stage* savedTable[2] = {stageTable[0], stageTable[1]};
-    stageTable[0] = &first;
-    stageTable[1] = &second;
+    Stage* savedTable[2] = {stageTables.stageTable[0], stageTables.stageTable[1]};
+    stageTables.stageTable[0] = &first;
+    stageTables.stageTable[1] = &second;
     analysisSettings.staged = 1;
-    stageCount = 2;
-    currentStage = &second;
+    stageTables.stageCount = 2;
+    stageTables.currentStage = &second;
     EXPECT_TRUE(isInterfaceProperty(&element, 1));
-    currentStage = &first;
+    stageTables.currentStage = &first;
     EXPECT_FALSE(isInterfaceProperty(&element, 1));
     EXPECT_TRUE(isInterfaceProperty(&element, 0));
-    currentStage = nullptr;
-    stageCount = 0;
+    stageTables.currentStage = nullptr;
+    stageTables.stageCount = 0;
     analysisSettings.staged = 0;
-    stageTable[0] = savedTable[0];
-    stageTable[1] = savedTable[1];
+    stageTables.stageTable[0] = savedTable[0];
+    stageTables.stageTable[1] = savedTable[1];
 }
 
 TEST_F(PropertyKinds, ConsolidationContinuumOnlyInTheConsolidationMode) {

@@ -4,18 +4,19 @@
 // "Reverse Prop. Layer Direct.", kept by Condense Set and let go by the set's deletion.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_layers.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
-#include "attributes/property_window.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_layers.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_values.h"
+#include "attributes/windows/property_window.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
-#include "shell/command_dispatch.h"
+#include "model/model_file_layout.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -147,7 +148,7 @@ TEST_F(PropertyLayers, TwoLayersOnAnEdgeComeBackFromTheFileOnTheirSides) {
     std::filesystem::create_directories(folder);
     std::string file = folder + "/two-layers.mtr";
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         FileDialogTyping typing(file);
@@ -228,7 +229,7 @@ TEST_P(LayerSetEditing, AStagedModelsLayerSetAsksOnceAndNewEditsOneCopy) {
     EXPECT_EQ(edited == layer, !staged);
     EXPECT_EQ(edited->elementType, elementAnalysisType);
     EXPECT_EQ(firstRowValue(edited), 25.0);
-    if (staged) EXPECT_EQ(firstRowValue(layer), before);
+    if (staged) { EXPECT_EQ(firstRowValue(layer), before); }
 }
 
 INSTANTIATE_TEST_SUITE_P(UnstagedAndStaged, LayerSetEditing, ::testing::Bool());

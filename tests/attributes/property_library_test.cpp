@@ -2,9 +2,9 @@
 // bar with its partner; broken libraries are refused whole.
 #include <gtest/gtest.h>
 
-#include "attributes/property_library.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
+#include "attributes/windows/property_library.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_values.h"
 #include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 

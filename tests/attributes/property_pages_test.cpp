@@ -4,20 +4,21 @@
 // tests/data/model-files/two-surfaces.mtr turned into the analysis under test.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "attributes/soil_defaults.h"
-#include "attributes/unit_factors.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "attributes/records/soil_defaults.h"
+#include "attributes/records/unit_factors.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "results/unit_system.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/user_input.h"
@@ -51,7 +52,7 @@ protected:
         setModalDialogObserver(nullptr);
         leaveCurrentCommand(commandNone);
         productVariant = variantStandard;
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
         clearFieldConditionTables();
         TwoSurfacesInFrame::TearDown();
     }
@@ -202,17 +203,17 @@ TEST_F(PropertyPages, SeepagePageGivesSoilsAndTheUserDefinedSoilThatReachTheRun)
     std::filesystem::create_directories(saved);
     snprintf(modelFileName, sizeof modelFileName, "%s.mtr", name.c_str());
     ASSERT_TRUE(saveModelToPath((saved + "/" + name + ".mtr").c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
         choose("Solve", "Solve");
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes())
             if (box.text != "Processing completed successfully.") ADD_FAILURE() << "unexpected box: " << box.text;
     }
     acceptRunOptionsAsTheyOpen(false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(resultFieldValues, 0, 1, evaluateStoredComponent, &count));
     // q = (10 - 4) / (2 / k1 + 2 / k2); the head falls by q L / k along each half.
@@ -352,7 +353,7 @@ TEST_F(PropertyPages, TheDryPageOfASetUnderAWaterTableKeepsItsOwnValuesInFiles) 
     EXPECT_FALSE(isWindowVisible(getDialogItem(window, 108)));
     leaveCurrentCommand(commandNone);
     pumpFor(100);
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     choose("Assign", "Element Property (Structure)");
     window = elementPropertyWindow;
     ASSERT_NE(window, nullptr);

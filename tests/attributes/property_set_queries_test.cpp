@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "tests/attributes/attribute_model.h"
 
 namespace {
@@ -24,8 +24,8 @@ protected:
         surfaceWith({staged, unstaged});
     }
     void selectStage(int16_t index) {
-        currentStage = index < 0 ? nullptr : stageTable[index];
-        currentStageIndex = index;
+        stageTables.currentStage = index < 0 ? nullptr : stageTables.stageTable[index];
+        stageTables.currentStageIndex = index;
     }
     PropertySet *first = nullptr, *second = nullptr, *own = nullptr;
     Element *staged = nullptr, *unstaged = nullptr;
@@ -72,7 +72,7 @@ TEST_F(PropertySetQueries, EmptyStagesAndUnknownStages) {
     EXPECT_EQ(getPropertySetOfObject(staged), nullptr);
     EXPECT_EQ(getFirstStagePropertySet(staged), own);
     Stage outside{};
-    currentStage = &outside;   // a stage the table does not hold
+    stageTables.currentStage = &outside;   // a stage the table does not hold
     EXPECT_EQ(getPropertySetInCurrentStage(staged), own);
     analysisSettings.staged = 0;   // the switch off: every element is unstaged
     selectStage(1);
@@ -88,7 +88,7 @@ TEST_F(PropertySetQueries, SecondFieldSetsFollowTheSameRules) {
     PropertySet* heat = createSecondFieldPropertySet(10, 1);
     staged->secondFieldPropertySet = heat;
     EXPECT_EQ(getSecondFieldPropertySetInCurrentStage(staged), heat);   // no per-stage array yet
-    staged->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageCount);
+    staged->stageSecondFieldPropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
     staged->stageSecondFieldPropertySets[1] = heat;
     selectStage(0);
     EXPECT_EQ(getSecondFieldPropertySetInCurrentStage(staged), nullptr);

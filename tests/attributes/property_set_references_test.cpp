@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_references.h"
+#include "attributes/records/property_set_references.h"
 #include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "model/element_type_codes.h"
 #include "tests/attributes/attribute_model.h"
 
@@ -276,11 +276,12 @@ TEST_F(PropertySetTable, ACoupledAssignmentGivesTheOtherPassItsMatchingSet) {
             EXPECT_EQ(e->propertySet, currentPropertySet);
             const PropertySet* link = e->secondFieldPropertySet;
             EXPECT_EQ(link ? link->elementType : -1, c.after);
-            if (link && isSeepageInterfaceType(link->elementType))
-                EXPECT_EQ(link, seepageInterfaceSets[link->elementType - elementSeepageInterface]);
+            if (link && isSeepageInterfaceType(link->elementType)) {
+                EXPECT_EQ(link, seepageInterfaceSets[link->elementType - elementSeepageInterface]); }
             if (staged && link != other) {
                 ASSERT_NE(e->stageSecondFieldPropertySets, nullptr);
-                for (int16_t s = 0; s < stageCount; ++s) EXPECT_EQ(e->stageSecondFieldPropertySets[s], link);
+                for (int16_t s = 0; s < stageTables.stageCount; ++s)
+                    EXPECT_EQ(e->stageSecondFieldPropertySets[s], link);
             }
         }
     }

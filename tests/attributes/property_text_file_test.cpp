@@ -3,10 +3,10 @@
 // whole and leaves the set as it was.
 #include <gtest/gtest.h>
 
-#include "attributes/element_types.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_text_file.h"
-#include "attributes/property_values.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_text_file.h"
+#include "attributes/records/property_values.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "platform/memory_blocks.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attributes/property_value_checks.h"
+#include "attributes/records/property_value_checks.h"
 #include "exchange/outside_solvers.h"
 #include "tests/attributes/attribute_model.h"
 #include "tests/support/test_support.h"

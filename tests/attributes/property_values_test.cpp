@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "attributes/parameter_item_lists.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_values.h"
-#include "attributes/property_window_rows.h"
+#include "attributes/records/parameter_item_lists.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_values.h"
+#include "attributes/windows/property_window_rows.h"
 #include "exchange/outside_solvers.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/element_type_codes.h"
 #include "model/project_queries.h"
 #include "model/project_setup.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         productVariant = variantStandard;
         setStructuralProjectDefaults();
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
         outsideSolverKind = outsidePlaneStress;
     }
     void TearDown() override {
@@ -68,7 +68,7 @@ TEST_F(PropertyValues, EveryListComesBackFromItsFields) {
                                 analysisSettings.analysisDimension = dimension;
                                 analysisSettings.dynamic = dynamic;
                                 analysisSettings.transient = analysisSettings.destructive = dynamic;
-                                waterTableDefined = drained;
+                                waterTable.waterTableDefined = drained;
                                 PropertySet set = makeSet(type, material, isotropic);
                                 set.drainageFlag = drained;
                                 setPropertyValueCount(&set);
@@ -153,7 +153,7 @@ TEST_F(PropertyValues, OldMohrCoulombListsGetTheUnloadingFactorTheyLack) {
 }
 
 TEST_F(PropertyValues, StoredValuesAreKeptInRange) {
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     PropertySet set = makeSet(elementPlaneStrain, 1);
     set.drainageFlag = 1;
     struct Case {

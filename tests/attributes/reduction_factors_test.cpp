@@ -3,18 +3,18 @@
 // (tests/data/model-files/two-surfaces.mtr made a dynamic run).
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/property_relation_editor.h"
-#include "attributes/property_relations.h"
-#include "attributes/property_set_records.h"
-#include "attributes/relation_graph.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/property_relation_editor.h"
+#include "attributes/records/property_relations.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/relation_graph.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "model/analysis_kind.h"
-#include "shell/command_dispatch.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
 #include "platform/input_simulation.h"
+#include "session/running_command.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>

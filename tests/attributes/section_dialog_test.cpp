@@ -4,20 +4,19 @@
 // section's constants into the set's rows.
 #include <gtest/gtest.h>
 
-#include "analysis/line_elements.h"
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/freeform_section_page.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/section_constants.h"
-#include "attributes/section_dialog.h"
-#include "attributes/section_library.h"
-#include "attributes/standard_section_page.h"
-#include "shell/command_dispatch.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/windows/freeform_section_page.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/section_constants.h"
+#include "attributes/windows/section_dialog.h"
+#include "attributes/records/section_library.h"
+#include "attributes/windows/standard_section_page.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -25,6 +24,8 @@
 #include "tests/results/member_models.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/program_entry.h"
 #include "platform/settings_folder.h"
 #include "platform/input_simulation.h"
@@ -821,7 +822,7 @@ TEST_F(SectionedCantilever, ARolledSectionFromTheLibraryCarriesTheCantileverAndI
     currentMemberComponent = componentAxialForce;
 }
 
-#include "attributes/section_constant_units.h"
+#include "attributes/windows/section_constant_units.h"
 #include "results/unit_system.h"
 #include "tests/attributes/bmp_file.h"
 #include "tests/support/picture_check.h"
@@ -1018,10 +1019,10 @@ void typeSectionInUnits(WindowRef dialog, uint16_t number) {
         ASSERT_TRUE(pressDialogItem(dialog, sectionFreeformRadio));
         return;
     }
-    const int16_t list = r.freeform ? freeformUnitsList : sectionUnitsList;
-    const int16_t area = r.freeform ? freeformAreaValue : sectionAreaValue;
-    const int16_t inertia = r.freeform ? freeformInertiaZValue : sectionInertiaZValue;
-    const int16_t elastic = r.freeform ? freeformElasticZValue : sectionElasticZValue;
+    const int16_t list = r.freeform ? (int16_t)freeformUnitsList : (int16_t)sectionUnitsList;
+    const int16_t area = r.freeform ? (int16_t)freeformAreaValue : (int16_t)sectionAreaValue;
+    const int16_t inertia = r.freeform ? (int16_t)freeformInertiaZValue : (int16_t)sectionInertiaZValue;
+    const int16_t elastic = r.freeform ? (int16_t)freeformElasticZValue : (int16_t)sectionElasticZValue;
     r.listShown = itemText(dialog, list);
     r.listEnabled = isWindowEnabled(getDialogItem(dialog, list));
     if (r.units) {
@@ -1051,7 +1052,7 @@ void typeSectionInUnits(WindowRef dialog, uint16_t number) {
     r.areaUnit = shownSectionConstantUnit(dialog, area);
     r.inertiaUnit = shownSectionConstantUnit(dialog, inertia);
     r.elasticUnit = shownSectionConstantUnit(dialog, elastic);
-    r.plasticUnit = shownSectionConstantUnit(dialog, r.freeform ? freeformPlasticZValue : sectionPlasticZValue);
+    r.plasticUnit = shownSectionConstantUnit(dialog, r.freeform ? (int16_t)freeformPlasticZValue : (int16_t)sectionPlasticZValue);
     saveScreenshot(dialog, r.freeform ? "freeform-section-units" : r.units ? "section-units" : "section-units-bare");
     clickDialogButton(getDialogItem(dialog, itemOk));
 }

@@ -3,10 +3,10 @@
 // catalogue row's dimensions describe.
 #include <gtest/gtest.h>
 
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
-#include "attributes/section_constants.h"
-#include "attributes/section_library.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/section_constants.h"
+#include "attributes/records/section_library.h"
 #include "results/member_shading.h"
 #include "results/unit_system.h"
 #include "tests/support/test_support.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attributes/set_names.h"
+#include "attributes/records/set_names.h"
 
 #include <cstring>
 #include <string>

@@ -4,10 +4,10 @@
 // the set's name rather than the arrows' count.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_window.h"
-#include "attributes/load_window.h"
-#include "attributes/property_window.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/windows/load_window.h"
+#include "attributes/windows/property_window.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"

@@ -6,20 +6,21 @@
 // its companion node, and the companion nodes no longer used leave the node table.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/slip_bar_forces.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "attributes/slip_bar_companions.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/recovery/slip_bar_forces.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "attributes/records/slip_bar_companions.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/graphics/model_builders.h"
 
@@ -311,15 +312,15 @@ TEST_F(SlipBarCompanions, ABarMadeOnAnEdgeCarriesTheBondStressesOfItsPullIntoThe
     std::filesystem::create_directories(folder);
     snprintf(modelFileName, sizeof modelFileName, "%s", "slip-bar-made.mtr");
     ASSERT_TRUE(saveModelToPath((folder + "/slip-bar-made.mtr").c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
         choose("Solve", "Solve");
-        for (int turn = 0; turn < 400 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 400 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     acceptRunOptionsAsTheyOpen(false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     int32_t count = 0;
     ASSERT_TRUE(loadResultComponent(1, 0, 1, evaluateStoredComponent, &count));
     double farthest = 0.0;

@@ -3,8 +3,8 @@
 // brings, and which set the template is restored from.
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_records.h"
-#include "attributes/soil_defaults.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/soil_defaults.h"
 #include "model/element_type_codes.h"
 #include "platform/product_variants.h"
 #include "tests/attributes/attribute_model.h"

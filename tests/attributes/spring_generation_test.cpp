@@ -4,9 +4,9 @@
 // whose constant is given per length or area.
 #include <gtest/gtest.h>
 
-#include "analysis/spring_elements.h"
-#include "attributes/property_set_records.h"
-#include "attributes/spring_generation.h"
+#include "analysis/elements/spring_elements.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/spring_generation.h"
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"

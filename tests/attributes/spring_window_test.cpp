@@ -6,26 +6,25 @@
 // the same window and turn with its direction radios.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "analysis/spring_elements.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_window.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
-#include "attributes/spring_generation.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/elements/spring_elements.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/boundary_window.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
+#include "attributes/records/spring_generation.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
 
@@ -130,7 +129,7 @@ TEST_F(SpringWindow, SpringsAlongAnEdgeWithAConstantPerLengthBedTheStrip) {
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-on-springs");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double bed = p / k, stretched = p / k + p * length / modulus;
     for (double y : {0.0, 1.0, 2.0}) {
         for (double x : {0.0, 4.0}) {
@@ -197,7 +196,7 @@ TEST_F(SpringWindow, SpringsAtPickedNodesShareTheTractionByTheirConstants) {
         ASSERT_EQ(spring->drainageFlag, 1);
         useTool(toolSelectNode);
         for (size_t i = 0; i < c.ys.size(); ++i)
-            ASSERT_NO_FATAL_FAILURE(clickUntilPicked(0.0, c.ys[i], i ? simulatedShift : 0, countSelectedNodes, (int32_t)i + 1));
+            ASSERT_NO_FATAL_FAILURE(clickUntilPicked(0.0, c.ys[i], i ? (uint32_t)simulatedShift : 0u, countSelectedNodes, (int32_t)i + 1));
         const int32_t curves = modelTables.curveCount, nodes = modelTables.nodeCount;
         press(property, attributeAssign);
         ASSERT_EQ(modelTables.curveCount, curves + (int32_t)c.ys.size());
@@ -219,7 +218,7 @@ TEST_F(SpringWindow, SpringsAtPickedNodesShareTheTractionByTheirConstants) {
     ASSERT_NO_FATAL_FAILURE(pullRightEdge(p, curvesBefore));
 
     std::vector<double> displacements = solveSavedModelFromMenu("strip-on-node-springs");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double bed = p * height / (4 * k), stretched = bed + p * length / modulus;
     for (double y : {0.0, 1.0, 2.0})
         for (double x : {0.0, 4.0}) {

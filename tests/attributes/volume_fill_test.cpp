@@ -2,8 +2,8 @@
 // over an edge, and a neighbour that already carries a set stops the fill.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_windows.h"
-#include "attributes/property_set_records.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kernel.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         startFreshModel();
         analysisSettings.modelClass = modelVolume;
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
     }
     void TearDown() override { startFreshModel(); }
     Node* at(int x, int y, int z) {

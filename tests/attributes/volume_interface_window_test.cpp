@@ -7,34 +7,34 @@
 // Deleting the set joins the blocks again.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_window.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/property_window.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
-#include "graphics/selection.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
@@ -208,17 +208,18 @@ protected:
         snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
         std::vector<double> displacements;
         EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         acceptRunOptionsAsTheyOpen(true);
         {
             AnsweredMessageBoxes boxes(answerOk);
-            solutionState = 1;
+            analysisSetup.solutionState = 1;
             choose("Solve", "Solve");
-            pumpUntil([] { return solutionState == statusSolved; }, 20000);
+            pumpUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000);
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         }
         int32_t count = 0;
-        if (solutionState != statusSolved || !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
+        if (analysisSetup.solutionState != statusSolved ||
+            !loadResultComponent(1, 0, 1, evaluateStoredComponent, &count))
             return displacements;
         for (int32_t i = 0; i < count; ++i) displacements.push_back(getResultValue(i));
         return displacements;
@@ -293,11 +294,11 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
         // The copy's nodes keep the face's supports.
         EXPECT_EQ(b[k]->boundarySet, a[k]->boundarySet);
     }
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     saveScreenshot(mainFrameWindow, "volume-interface-assigned");
 
     std::vector<double> u = solveFromMenu("blocks-across-volume-interface");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double block = P / E, opening = P * gap / En;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -329,7 +330,7 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
     }
     ASSERT_NO_FATAL_FAILURE(expectJoined());
     // Nothing to undo: Edit > Undo, when offered, leaves the blocks joined.
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo");
     // A greyed item leaves its menu open.
     closeMenusWithEscape();
@@ -339,7 +340,7 @@ TEST_F(VolumeInterfaceWindow, TheFaceBetweenTwoBlocksSplitsOntoAnInterfaceThatSt
 
     // The joined blocks solve as one bar again.
     u = solveFromMenu("blocks-joined-again");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* n = modelTables.nodeTable[i];
         EXPECT_NEAR(u[n->firstDof], P * n->coordinates[0] / E, 1e-10) << n->coordinates[0];
@@ -391,7 +392,7 @@ TEST_F(VolumeInterfaceWindow, ClearOnTheReopenedInterfaceVolumeJoinsTheBlocksAga
     ASSERT_EQ(joint->selected, 1);
     press(property, 28);   // Clear
     ASSERT_NO_FATAL_FAILURE(expectJoined());
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     saveScreenshot(mainFrameWindow, "volume-interface-cleared");
 
 }
@@ -540,7 +541,7 @@ TEST_F(VolumeInterfaceWindow, DeletingABrickJoinsTheOtherBackOntoTheFaceAndUndoS
         for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) EXPECT_NE(modelTables.surfaceMeshTable[s], copy);
         for (int32_t c2 = 0; c2 < modelTables.curveCount; ++c2)
             for (int16_t k = 0; k < copy->curveCount; ++k)
-                if (copy->curves[k] != shared->curves[k]) EXPECT_NE(modelTables.curveTable[c2], copy->curves[k]);
+                if (copy->curves[k] != shared->curves[k]) { EXPECT_NE(modelTables.curveTable[c2], copy->curves[k]); }
         if (c.kept == right) saveScreenshot(mainFrameWindow, "brick-deleted-interface-joined");
 
         choose("Edit", "Undo");
@@ -638,10 +639,10 @@ TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhe
         ASSERT_TRUE(createStage());
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) modelTables.volumeMeshTable[v]->selected = 1;
         for (int32_t f = 0; f < modelTables.surfaceMeshCount; ++f) modelTables.surfaceMeshTable[f]->selected = 1;
-        includeSelectedVolumeMeshes(currentStage, true);
-        includeSelectedSurfaceMeshes(currentStage, true);
+        includeSelectedVolumeMeshes(stageTables.currentStage, true);
+        includeSelectedSurfaceMeshes(stageTables.currentStage, true);
     }
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     choose("Assign", "Element Property (Structure)");
     WindowRef property = elementPropertyWindow;
     ASSERT_NE(property, nullptr);
@@ -649,9 +650,10 @@ TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhe
     ASSERT_NO_FATAL_FAILURE(assignToTheSharedFace(property));
     ASSERT_EQ(modelTables.volumeMeshCount, 3);
     VolumeMesh* joint = modelTables.volumeMeshTable[2];
-    for (int16_t k = 0; k < stageCount; ++k) EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[k], joint)) << "stage " << k;
+    for (int16_t k = 0; k < stageTables.stageCount; ++k)
+        EXPECT_TRUE(stageHoldsVolumeMesh(stageTables.stageTable[k], joint)) << "stage " << k;
     ASSERT_NE(joint->elements[0]->stagePropertySets, nullptr);
-    EXPECT_EQ(joint->elements[0]->stagePropertySets[currentStageIndex], layer);
+    EXPECT_EQ(joint->elements[0]->stagePropertySets[stageTables.currentStageIndex], layer);
 
     {
         setModalDialogObserver(pressOk);
@@ -660,9 +662,9 @@ TEST_F(VolumeInterfaceWindow, TheInterfaceJoinsTheStagesAndLeavesNoStageEntryWhe
         setModalDialogObserver(nullptr);
     }
     ASSERT_NO_FATAL_FAILURE(expectJoined());
-    for (int16_t k = 0; k < stageCount; ++k) {
+    for (int16_t k = 0; k < stageTables.stageCount; ++k) {
         SCOPED_TRACE(k);
-        const Stage* stage = stageTable[k];
+        const Stage* stage = stageTables.stageTable[k];
         for (int32_t i = 0; i < stage->volumeMeshCount; ++i) {
             bool live = false;
             for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) live = live || modelTables.volumeMeshTable[v] == stage->volumeMeshes[i];
@@ -841,7 +843,7 @@ protected:
 
 TEST_F(VolumeCutoffWindow, ACutoffOnTheFaceBetweenTwoBlocksStopsTheFlowAndEachStandsAtItsEndsHead) {
     ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* n = modelTables.nodeTable[i];
         EXPECT_NEAR(value(n), inflowHead - (inflowHead - outflowHead) * n->coordinates[0] / 2.0, 1e-10)
@@ -877,7 +879,7 @@ TEST_F(VolumeCutoffWindow, ACutoffOnTheFaceBetweenTwoBlocksStopsTheFlowAndEachSt
     leaveCurrentCommand(commandNone);
 
     ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (const VolumeMesh* brick : {left, right}) {
         const Element* e = brick->elements[0];
         const double head = brick == left ? inflowHead : outflowHead;
@@ -941,11 +943,11 @@ protected:
     // Solve > Coupled Solve by clicks, its options answered O.K.; a box is a failure.
     static void coupledSolveFromMenu() {
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         MenuRef solve = openMenuByClick(mainFrameWindow, "Solve");
         ASSERT_NE(solve, nullptr);
         ASSERT_TRUE(clickMenuItem(solve, "Coupled Solve"));
-        pumpProgramUntil([] { return solutionState != 1; }, 20000);
+        pumpProgramUntil([] { return analysisSetup.solutionState != 1; }, 20000);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
 };
@@ -965,8 +967,8 @@ TEST_F(CoupledVolumeInterfaceWindow, AnInterfaceBetweenTwoBlocksPassesTheWaterAn
     leaveCurrentCommand(commandNone);
 
     ASSERT_NO_FATAL_FAILURE(coupledSolveFromMenu());
-    ASSERT_EQ(solutionState, statusSolved);
-    EXPECT_EQ(coupledSolutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     const double q = 1.0 / (2.0 / k + 1.0 / (1000.0 * k)), b = gammaW * q / k;
     const VolumeMesh* left = brickAt(0.5);
     const VolumeMesh* right = brickAt(1.5);
@@ -1066,7 +1068,7 @@ TEST_F(InsideInterfaceWindow, AFaceInsideOneVolumeMovesOnlyThePositiveSideAndThe
         EXPECT_EQ(std::count(volume->elements[1]->nodes, volume->elements[1]->nodes + 8, copy), 1);
     }
     std::vector<double> u = solveFromMenu("bar-with-inner-interface");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double block = P / E, opening = P * gap / En;
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         Node* n = modelTables.nodeTable[i];

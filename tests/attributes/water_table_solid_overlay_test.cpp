@@ -5,20 +5,21 @@
 // surface mesh as its element edges with a 20-pixel tick from its node of largest x.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_menus.h"
-#include "attributes/water_table_window.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "attributes/windows/attribute_menus.h"
+#include "attributes/windows/water_table_window.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/drawing_targets.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/running_frame.h"
@@ -100,7 +101,7 @@ TEST_F(WaterTableSolidOverlay, AnElevationIsTheRectangleAtItsLevelOverTheWidened
     typeIntoDialogItem(waterTableWindow, waterTableElevationEdit, "0.5");
     pumpFor(100);
     press(waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     pumpFor(100);
     Picture p = capture("water-table-solid-elevation.png");
     for (double t : {0.25, 0.5, 0.75}) {
@@ -125,7 +126,7 @@ TEST_F(WaterTableSolidOverlay, APickedSurfaceMeshIsDrawnByItsEdgesWithItsTick) {
     ASSERT_TRUE(modelTables.surfaceMeshTable[0]->selected);
     updateWaterTableButtons();
     press(waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;
     redrawModelView();
     pumpFor(100);

@@ -8,24 +8,24 @@
 // surface display of the solved seepage model (Postpro > Seepage > "Phreatic Surface").
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/step_table_dialogs.h"
-#include "analysis/analysis_element_list.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/pore_pressures.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/attribute_menus.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
-#include "attributes/soil_functions.h"
-#include "attributes/water_table_window.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/options/step_table_dialogs.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/windows/attribute_menus.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/soil_functions.h"
+#include "attributes/windows/water_table_window.h"
 #include "exchange/analysis_data_source.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_reshape.h"
 #include "results/flow_discharge.h"
@@ -37,7 +37,7 @@
 #include "platform/dialog_templates.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -48,9 +48,10 @@
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
 #include "platform/window_system.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -228,14 +229,14 @@ protected:
         std::string file = name + ".mtr";
         snprintf(modelFileName, sizeof modelFileName, "%s", file.c_str());
         EXPECT_TRUE(saveModelToPath((folder + "/" + file).c_str()));
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         acceptRunOptionsAsTheyOpen(true);
         AnsweredMessageBoxes boxes(answerOk);
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpFor(200);
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        EXPECT_EQ(solutionState, statusSolved);
+        EXPECT_EQ(analysisSetup.solutionState, statusSolved);
     }
     static std::vector<double> storedComponent(int32_t group, int32_t c) {
         int32_t count = 0;
@@ -335,10 +336,10 @@ protected:
             p.thickness[v] = 1.0;
         }
         giveEveryElement(soil);
-        while (stageCount < 2) ASSERT_TRUE(createStage());
+        while (stageTables.stageCount < 2) ASSERT_TRUE(createStage());
         const int16_t stepsOf[2] = {2, 3};
         for (int16_t k = 0; k < 2; ++k) {
-            Stage* stage = stageTable[k];
+            Stage* stage = stageTables.stageTable[k];
             ensureStageSurfaceMeshCapacity(stage, modelTables.surfaceMeshCount);
             for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) stage->surfaceMeshes[m] = modelTables.surfaceMeshTable[m];
             stage->surfaceMeshCount = modelTables.surfaceMeshCount;
@@ -346,8 +347,8 @@ protected:
             stage->outputInterval = 1;
             stage->initialTimeStep = 1.0;
             stage->timeStepFactor = 1.0;
-            currentStageIndex = k;
-            currentStage = stage;
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stage;
             applyStageActivation(0);
         }
         timeStepCount = 0;
@@ -360,12 +361,12 @@ protected:
         ASSERT_NE(rightSide, nullptr);
         for (Curve* side : {leftSide, rightSide})
             for (Curve* segment = side; segment; segment = segment->next) {
-                segment->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+                segment->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
                 for (int16_t k = 0; k < 2; ++k) segment->stageFieldSetsA[k] = side == leftSide ? leftHeads[k] : low;
                 segment->fieldSetA = segment->stageFieldSetsA[0];
             }
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
     }
     // The element-node slots of the surface meshes with their nodes, in mesh order.
     static std::vector<const Node*> slotNodes() {
@@ -425,16 +426,16 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
                                      {timeSteps, "Failed to locate the nonlinear analysis data."}}) {
         EXPECT_EQ(importFrom(file), std::vector<std::string>{told});
         EXPECT_EQ(liveWaterTable.realCount, 0);
-        EXPECT_FALSE(waterTableDefined);
+        EXPECT_FALSE(waterTable.waterTableDefined);
     }
 
     std::vector<std::string> boxes;
 
     boxes = importFrom(source);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_TRUE(waterTableDefined);
-    ASSERT_NE(waterTableData.waterTables, nullptr);
-    const WaterTableDefinition& stored = waterTableData.waterTables[0];
+    ASSERT_TRUE(waterTable.waterTableDefined);
+    ASSERT_NE(waterTable.waterTableData.waterTables, nullptr);
+    const WaterTableDefinition& stored = waterTable.waterTableData.waterTables[0];
     EXPECT_EQ(stored.kind, waterTableImported);
     EXPECT_EQ(stored.flagA, 1) << "Apply water table for solution";
     EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableApplyBox)), 1);
@@ -459,9 +460,9 @@ TEST_F(WaterTableWindow, SeepageResultsImportedThroughTheWindowGiveEachElementNo
     EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableImportRadio)), 1);
     EXPECT_TRUE(enabled(waterTableDelete));
     press(waterTableWindow, waterTableDelete);
-    EXPECT_FALSE(waterTableDefined);
-    EXPECT_EQ(waterTableData.waterTables[0].realCount, 0);
-    EXPECT_EQ(waterTableData.waterTables[0].flagA, 0);
+    EXPECT_FALSE(waterTable.waterTableDefined);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].realCount, 0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].flagA, 0);
     EXPECT_TRUE(enabled(waterTableAssign));
 }
 
@@ -516,12 +517,12 @@ TEST_F(WaterTableWindow, ACoupledSourcesResultAreaIsFoundWhereItsFirstBlockPoint
                                      {pastTheEnd, "Data cannot be imported."},
                                      {uncoupled, "Failed to locate the analysis data."}}) {
         EXPECT_EQ(importFrom(file), std::vector<std::string>{told}) << file;
-        EXPECT_FALSE(waterTableDefined);
+        EXPECT_FALSE(waterTable.waterTableDefined);
     }
 
     std::vector<std::string> boxes = importFrom(coupled);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     // One total head per node of a plane seepage run.
     EXPECT_EQ(analysisDataSource.sourceComponentCount, 1);
     saveScreenshot(mainFrameWindow, "water-table-coupled-source");
@@ -552,8 +553,8 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
     pumpFor(100);
     EXPECT_TRUE(enabled(waterTableAssign));
     press(waterTableWindow, waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
-    const WaterTableDefinition& stored = waterTableData.waterTables[0];
+    ASSERT_TRUE(waterTable.waterTableDefined);
+    const WaterTableDefinition& stored = waterTable.waterTableData.waterTables[0];
     EXPECT_EQ(stored.kind, waterTableByLevel);
     EXPECT_EQ(stored.level, top);
     EXPECT_EQ(stored.flagB, 1);
@@ -562,7 +563,7 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
     leaveCurrentCommand(commandNone);
 
     solveSaved("water-table-column");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> sigmaY = storedComponent(resultStresses, 1);
     std::vector<double> pressure = storedComponent(resultPorePressures, 0);
     ASSERT_EQ(pressure.size(), (size_t)32);
@@ -590,13 +591,13 @@ TEST_F(WaterTableWindow, ATypedElevationGivesTheColumnItsPorePressuresAndEffecti
         pumpFor(100);
     }
     EXPECT_EQ(getButtonCheckState(box), 0);
-    EXPECT_EQ(waterTableData.waterTables[0].flagA, 0);
-    EXPECT_TRUE(waterTableDefined) << "unticking keeps the water table";
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].flagA, 0);
+    EXPECT_TRUE(waterTable.waterTableDefined) << "unticking keeps the water table";
     saveScreenshot(waterTableWindow, "water-table-window-not-applied");
     leaveCurrentCommand(commandNone);
 
     solveSaved("water-table-column-not-applied");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectDryColumn(gammaSat);
 }
 
@@ -637,10 +638,10 @@ TEST_F(WaterTableWindow, TheReportListsTheColumnsHydrostaticPorePressures) {
     typeInto(waterTableWindow, waterTableElevationEdit, "2");
     ASSERT_TRUE(pumpUntil([] { return isWindowEnabled(getDialogItem(waterTableWindow, waterTableAssign)); }, 3000));
     press(waterTableWindow, waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     leaveCurrentCommand(commandNone);
     solveSaved("water-table-column-report", testSettingsFolder());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 
     const UnitSystem keptUnits = currentUnitSystem;
     currentUnitSystem = {1, 1, 0, 0, 0};   // kN, m
@@ -721,12 +722,13 @@ TEST_F(WaterTableWindow, PickedAndDrawnCurvesMakeTheWaterTable) {
         press(waterTableWindow, waterTableAssign);
         ASSERT_EQ(boxes.boxes().size(), (size_t)1);
         EXPECT_EQ(boxes.boxes()[0].text, "Too many curves for water table definition.");
-        ASSERT_EQ(waterTableData.waterTables[0].curveCount, 20);
-        for (int16_t k = 0; k < 20; ++k) EXPECT_EQ(waterTableData.waterTables[0].curves[k], modelTables.curveTable[k]);
+        ASSERT_EQ(waterTable.waterTableData.waterTables[0].curveCount, 20);
+        for (int16_t k = 0; k < 20; ++k)
+            EXPECT_EQ(waterTable.waterTableData.waterTables[0].curves[k], modelTables.curveTable[k]);
     }
     for (int32_t c = 0; c < modelTables.curveCount; ++c) modelTables.curveTable[c]->selected = 0;
     press(waterTableWindow, waterTableDelete);
-    EXPECT_FALSE(waterTableDefined);
+    EXPECT_FALSE(waterTable.waterTableDefined);
 
     press(waterTableWindow, waterTableCreateRadio);
     ASSERT_NE(waterTableWindow, nullptr) << "the line tool keeps the window";
@@ -736,9 +738,9 @@ TEST_F(WaterTableWindow, PickedAndDrawnCurvesMakeTheWaterTable) {
     updateWaterTableButtons();
     EXPECT_TRUE(enabled(waterTableAssign));
     press(waterTableWindow, waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
-    ASSERT_EQ(waterTableData.waterTables[0].curveCount, 1);
-    EXPECT_EQ(waterTableData.waterTables[0].curves[0], top);
+    ASSERT_TRUE(waterTable.waterTableDefined);
+    ASSERT_EQ(waterTable.waterTableData.waterTables[0].curveCount, 1);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].curves[0], top);
     EXPECT_FALSE(enabled(waterTableAssign)) << "no newer curve";
     leaveCurrentCommand(commandNone);
     ASSERT_TRUE(collectAnalysisElements());
@@ -756,25 +758,28 @@ TEST_F(WaterTableWindow, PickedAndDrawnCurvesMakeTheWaterTable) {
 TEST_F(WaterTableWindow, AssignWritesTheCurrentStagesCopyAndDeleteTheStagesFromIt) {
     plainStrainSoil(20.0);
     analysisSettings.staged = 1;
-    while (stageCount < 3) ASSERT_TRUE(createStage());
+    while (stageTables.stageCount < 3) ASSERT_TRUE(createStage());
     ASSERT_TRUE(sizeWaterTableData(3, 0));
-    for (int32_t i = 0; i < 3; ++i) waterTableData.waterTables[i].kind = waterTableByLevel, waterTableData.waterTables[i].level = 9.0, waterTableData.waterTables[i].flagB = 1;
-    waterTableDefined = 1;
-    currentStageIndex = 1;
+    for (int32_t i = 0; i < 3; ++i)
+        waterTable.waterTableData.waterTables[i].kind = waterTableByLevel,
+        waterTable.waterTableData.waterTables[i].level = 9.0, waterTable.waterTableData.waterTables[i].flagB = 1;
+    waterTable.waterTableDefined = 1;
+    stageTables.currentStageIndex = 1;
     ASSERT_NO_FATAL_FAILURE(openWindow());
     EXPECT_EQ(text(waterTableElevationEdit), "9");
     typeInto(waterTableWindow, waterTableElevationEdit, "1.5");
     pumpFor(100);
     press(waterTableWindow, waterTableAssign);
-    const double levels[3] = {waterTableData.waterTables[0].level, waterTableData.waterTables[1].level,
-                              waterTableData.waterTables[2].level};
+    const double levels[3] = {waterTable.waterTableData.waterTables[0].level,
+                              waterTable.waterTableData.waterTables[1].level,
+                              waterTable.waterTableData.waterTables[2].level};
     EXPECT_EQ(levels[0], 9.0);
     EXPECT_EQ(levels[1], 1.5);
     EXPECT_EQ(levels[2], 9.0);
     press(waterTableWindow, waterTableDelete);
-    EXPECT_EQ(waterTableData.waterTables[0].flagB, 1);
-    EXPECT_EQ(waterTableData.waterTables[1].flagB, 0);
-    EXPECT_EQ(waterTableData.waterTables[2].flagB, 0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].flagB, 1);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[1].flagB, 0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[2].flagB, 0);
     leaveCurrentCommand(commandNone);
     analysisSettings.staged = 0;
 }
@@ -792,7 +797,7 @@ TEST_F(WaterTableWindow, AnAssignedElevationIsDrawnOnItsRowAcrossTheWidenedModel
     typeInto(waterTableWindow, waterTableElevationEdit, "1.5");
     pumpFor(100);
     press(waterTableWindow, waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     ASSERT_NO_FATAL_FAILURE(expectFrontView());
     const int32_t row = rowOf(level);
     // The model drawn through OpenGL and without it carries the same overlay.
@@ -841,7 +846,7 @@ TEST_F(WaterTableWindow, AShownWaterTableIsDrawnWithTheModel) {
     typeInto(waterTableWindow, waterTableElevationEdit, "1.5");
     pumpFor(100);
     press(waterTableWindow, waterTableAssign);
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     leaveCurrentCommand(commandNone);
     pumpFor(100);
     ASSERT_NO_FATAL_FAILURE(expectFrontView());
@@ -884,7 +889,7 @@ TEST_F(WaterTableWindow, AShownWaterTableIsDrawnOverTheDeformedShape) {
     press(waterTableWindow, waterTableAssign);
     leaveCurrentCommand(commandNone);
     solveSaved("water-table-deformed-column");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     installAnalysisMenus();
     updateMenuStates();
     handleShowAssignmentMenu(5);
@@ -1031,7 +1036,7 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(seen.openings, 1);
     EXPECT_EQ(liveWaterTable.realCount, 0);
-    EXPECT_FALSE(waterTableDefined);
+    EXPECT_FALSE(waterTable.waterTableDefined);
 
     // A copy cut short where the last step's results begin: the step offered and taken
     // cannot be found.
@@ -1049,7 +1054,7 @@ TEST_F(WaterTableWindow, TheStepChosenInTheSourceDialogIsImported) {
     setModalDialogObserver(nullptr);
     EXPECT_EQ(seen.openings, 1);
     EXPECT_EQ(liveWaterTable.realCount, 0);
-    EXPECT_FALSE(waterTableDefined);
+    EXPECT_FALSE(waterTable.waterTableDefined);
 }
 
 // A staged seepage source of the mesh, both meshes in each stage, solved from the menu with
@@ -1070,7 +1075,7 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     const std::string source = folder + "/" + name + ".mtr";
     snprintf(modelFileName, sizeof modelFileName, "%s.mtr", name.c_str());
     ASSERT_TRUE(saveModelToPath(source.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     // Two sessions, each stage with its own steps (their table confirmed): stage 1, then
     // stage 2 from "From" into a result file of its own beside the model file.
     static bool secondSession;
@@ -1092,16 +1097,16 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
                 clickDialogButton(getDialogItem(d, itemOk));
         });
         AnsweredMessageBoxes boxes(answerOk);
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpFor(200);
-        for (int turn = 0; turn < 40 && solutionState == 1; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState == 1; ++turn) pumpOneMessage();
         setModalDialogObserver(nullptr);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
-    ASSERT_EQ(stageRunTable.entries[1].firstStage, 1);
-    ASSERT_EQ(stageRunTable.entries[1].ownFile, 1);
+    ASSERT_EQ(stageTables.stageRunTable.entries[1].firstStage, 1);
+    ASSERT_EQ(stageTables.stageRunTable.entries[1].ownFile, 1);
     std::vector<std::string> beside;
     for (const char* format : {".f%d", ".s%d"})
         if (std::filesystem::exists(stageResultFileBeside(source.c_str(), format, 1)))
@@ -1114,7 +1119,7 @@ TEST_F(WaterTableWindow, AStagedSourceGivesTheChosenStagesHeads) {
     // The stress model of the mesh, unstaged.
     analysisSettings.staged = 0;
     analysisSettings.transient = 0;
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     plainStrainSoil(20.0);
     ASSERT_NO_FATAL_FAILURE(openWindow());
     press(waterTableWindow, waterTableImportRadio);
@@ -1206,7 +1211,7 @@ TEST_F(WaterTableWindow, AStagedSourceWithoutStepListsOfItsStagesGivesEachStages
     const std::string name = "water-table-staged-steady-source";
     solveSaved(name);
     const std::string source = testArtifactPath(name.c_str()) + "/" + name + ".mtr";
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(flatStagedSteps().count, 2);
     ASSERT_NE(resultArea.stepResultHeader[19] & 0xFF, 0) << "the run keeps its stages' step lists";
     {
@@ -1221,7 +1226,7 @@ TEST_F(WaterTableWindow, AStagedSourceWithoutStepListsOfItsStagesGivesEachStages
     for (Curve* side : {leftSide, rightSide})
         for (Curve* segment = side; segment; segment = segment->next) segment->fieldSetA = nullptr;
     analysisSettings.staged = 0;
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     plainStrainSoil(20.0);
     ASSERT_NO_FATAL_FAILURE(openWindow());
     press(waterTableWindow, waterTableImportRadio);
@@ -1279,9 +1284,9 @@ TEST_F(WaterTableWindow, AStagedSourceWithoutStepListsOfItsStagesGivesEachStages
 TEST_F(WaterTableWindow, AStageWithTheWaterTableUntickedRunsDry) {
     plainStrainSoil(20.0);
     analysisSettings.staged = 1;
-    while (stageCount < 2) ASSERT_TRUE(createStage());
+    while (stageTables.stageCount < 2) ASSERT_TRUE(createStage());
     for (int32_t stage = 0; stage < 2; ++stage) {
-        currentStageIndex = (int16_t)stage;
+        stageTables.currentStageIndex = (int16_t)stage;
         ASSERT_NO_FATAL_FAILURE(openWindow());
         press(waterTableWindow, waterTableElevationRadio);
         typeInto(waterTableWindow, waterTableElevationEdit, "2");
@@ -1295,16 +1300,16 @@ TEST_F(WaterTableWindow, AStageWithTheWaterTableUntickedRunsDry) {
         }
         leaveCurrentCommand(commandNone);
     }
-    ASSERT_EQ(waterTableData.waterTableCount, 2);
-    EXPECT_EQ(waterTableData.waterTables[0].flagA, 1);
-    EXPECT_EQ(waterTableData.waterTables[1].flagA, 0);
+    ASSERT_EQ(waterTable.waterTableData.waterTableCount, 2);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].flagA, 1);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[1].flagA, 0);
     struct Case {
         int16_t stage;
         bool wet;
     } cases[] = {{0, true}, {1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        currentStageIndex = c.stage;
+        stageTables.currentStageIndex = c.stage;
         EXPECT_EQ(waterTableApplied(), c.wet);
         releaseElementPorePressures();
         collectAnalysisElements();
@@ -1321,7 +1326,7 @@ TEST_F(WaterTableWindow, AStageWithTheWaterTableUntickedRunsDry) {
         EXPECT_EQ(slots, 32);
     }
     releaseElementPorePressures();
-    currentStageIndex = 0;
+    stageTables.currentStageIndex = 0;
     analysisSettings.staged = 0;
 }
 
@@ -1350,13 +1355,13 @@ TEST_F(WaterTableWindow, AnUntickedWaterTableStaysUntickedWhenSavedAndReopened) 
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/unticked.mtr";
     ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         ASSERT_TRUE(openModelFileFromMenu(path, "unticked.mtr"));
     }
     pumpFor(100);
-    ASSERT_TRUE(waterTableDefined);
+    ASSERT_TRUE(waterTable.waterTableDefined);
     ASSERT_NO_FATAL_FAILURE(openWindow());
     EXPECT_EQ(getButtonCheckState(getDialogItem(waterTableWindow, waterTableElevationRadio)), 1);
     EXPECT_EQ(text(waterTableElevationEdit), "2");
@@ -1364,7 +1369,7 @@ TEST_F(WaterTableWindow, AnUntickedWaterTableStaysUntickedWhenSavedAndReopened) 
     leaveCurrentCommand(commandNone);
 
     solveSaved("water-table-unticked-reopened-solved");
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectDryColumn(gammaSat);
 }
 
@@ -1693,7 +1698,7 @@ TEST_F(FlowDischargePanel, AFlowPathFromAPointRunsAlongTheGradientToTheOutflowEn
     bool throughPoint = false;
     for (size_t i = 0; i < path.size(); ++i) {
         EXPECT_NEAR(path[i][1], y, 1e-9) << i;
-        if (i > 0) EXPECT_GE((path[i][0] - path[i - 1][0]) * (fromInflow ? 1 : -1), 0.0) << i;
+        if (i > 0) { EXPECT_GE((path[i][0] - path[i - 1][0]) * (fromInflow ? 1 : -1), 0.0) << i; }
         throughPoint = throughPoint || std::fabs(path[i][0] - 1.3) < 0.02;
     }
     EXPECT_TRUE(throughPoint);

@@ -2,8 +2,8 @@
 // result groups and shown like results of a run.
 #include <gtest/gtest.h>
 #include "tests/support/running_frame.h"
-#include "analysis/analysis_control.h"
-#include "attributes/load_combinations.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/load_combinations.h"
 #include "exchange/append_solved_data.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_reader.h"
@@ -17,9 +17,9 @@
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "platform/window_system.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "platform/drawing_targets.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
@@ -123,7 +123,7 @@ protected:
 // the field at the nodes; Save keeps it in the model file; the values read back exactly and
 // the contour shows them between the field's extremes.
 TEST_F(AppendingData, ANodalFieldReadFromATextFileIsStoredAndContoured) {
-    ASSERT_EQ(solutionState, 1);
+    ASSERT_EQ(analysisSetup.solutionState, 1);
     std::string file = dataFile("field.txt", "41\n" + nodalItem("Linear field"));
     std::vector<std::string> scalars;
     bool opened = false, kindChecked = false, textChecked = false, selectionButtonsOff = false;
@@ -157,7 +157,7 @@ TEST_F(AppendingData, ANodalFieldReadFromATextFileIsStoredAndContoured) {
     ASSERT_TRUE(opened);
     EXPECT_TRUE(kindChecked && textChecked && selectionButtonsOff);
     EXPECT_EQ(scalars, std::vector<std::string>{"Linear field"});
-    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
 
     // The stored list entry and the group, read back from the model file.
     ASSERT_EQ(storedResultItemCounts[0], 1);
@@ -220,7 +220,7 @@ TEST_F(AppendingData, CancelAfterAnAppendPutsTheModelFileBack) {
     pumpFor(100);
     EXPECT_GT(grown, before.size() + 8 * (size_t)modelTables.nodeCount);
     EXPECT_TRUE(bytesOf(modelFilePath) == before);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_TRUE(storedResultItemLists[0].empty());
 }
 
@@ -265,11 +265,11 @@ TEST_F(AppendingData, TheDialogsKindDecidesWhatAFileAppends) {
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
         pumpFor(100);
         EXPECT_EQ(appended, k.appended);
-        if (k.notice) EXPECT_EQ(said, k.notice);
-        if (k.question)
+        if (k.notice) { EXPECT_EQ(said, k.notice); }
+        if (k.question) {
             EXPECT_EQ(said, std::string(k.text.find("Short") != std::string::npos ? "Insufficient" : "Excessive") +
-                                " data. Is it O.K. to append?");
-        EXPECT_EQ(solutionState, 1) << "Cancel takes every appended item away";
+                                " data. Is it O.K. to append?"); }
+        EXPECT_EQ(analysisSetup.solutionState, 1) << "Cancel takes every appended item away";
     }
     appendSolvedDataKind = appendNodalData;
 }
@@ -381,7 +381,7 @@ TEST_F(AppendingData, TextOutWritesTheSelectedItemAndRemoveKeepsTheOthers) {
     // The nodal item's block: its values and at least a header's worth.
     EXPECT_GE(sizeBefore - sizeAfter, 8 * (size_t)modelTables.nodeCount);
     EXPECT_LT(sizeBefore - sizeAfter, 8 * (size_t)modelTables.nodeCount + 256);
-    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
 
     // After Save the file keeps the two items, the scalar at its values exactly.
     ASSERT_TRUE(loadResultItemsFromFile());
@@ -416,7 +416,7 @@ TEST_F(AppendingData, AppendAndRemoveMoveTheStepsOfALoadCombinationModel) {
         LoadCombination* combination = addLoadCombination();
         for (int s = 0; s < 3; ++s) combination->loadSetUsed[s] = 1, combination->loadSetFactors[s] = f;
     }
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     saveModel();
     {
         // The analysis options as they open.
@@ -425,8 +425,8 @@ TEST_F(AppendingData, AppendAndRemoveMoveTheStepsOfALoadCombinationModel) {
         };
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     // The step places, the first directory and the end of the item lists (a 60-byte name
     // and three 4-byte codes an entry) as the model file holds them.

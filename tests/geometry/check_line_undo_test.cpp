@@ -11,13 +11,14 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 
-#include "analysis/seepage_slope.h"
-#include "analysis/solver_status.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_layer_table.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_layer_table.h"
 #include "geometry/geometry_menus.h"
 #include "model/analysis_kind.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "platform/menus.h"
@@ -101,8 +102,8 @@ ModelImage imageOfModel() {
     }
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
         m.meshBoundaries.push_back(listOf(modelTables.surfaceMeshTable[s]->curves, modelTables.surfaceMeshTable[s]->curveCount));
-    for (int32_t i = 0; i < loadSetCount; ++i) {
-        const LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        const LoadSet* set = attributeSetTables.loadSetTable[i];
         m.loadSets.push_back({set, listOf(set->objects, set->objectCount), set->savedObjectCount});
     }
     for (int32_t b = 0; b < attributeSetTables.boundarySetCount; ++b)
@@ -111,8 +112,9 @@ ModelImage imageOfModel() {
     for (int16_t k = 0; k < attributeSetTables.propertyLayerCount; ++k)
         m.layers.push_back(listOf(attributeSetTables.propertyLayerTable[k]->boundaryCurves,
                                   attributeSetTables.propertyLayerTable[k]->boundaryCount));
-    for (int16_t s = 0; s < stageCount; ++s)
-        m.stages.push_back({listOf(stageTable[s]->curves, stageTable[s]->curveCount), stageTable[s]->savedCurveCount});
+    for (int16_t s = 0; s < stageTables.stageCount; ++s)
+        m.stages.push_back({listOf(stageTables.stageTable[s]->curves, stageTables.stageTable[s]->curveCount),
+                            stageTables.stageTable[s]->savedCurveCount});
     return m;
 }
 
@@ -224,7 +226,7 @@ const CheckCase cases[] = {
      [](CheckLineUndo&, Built& m) {
          analysisSettings.staged = 1;
          ASSERT_TRUE(createStage());
-         Stage* stage = stageTable[0];
+         Stage* stage = stageTables.stageTable[0];
          ensureStageCurveCapacity(stage, 2);
          stage->curves[0] = m.twin;
          stage->curves[1] = m.beam;
@@ -290,7 +292,7 @@ const CheckCase cases[] = {
      },
      "1 mismatching node(s), 1 overlapping curve(s) were removed.", 0, 0, false, true,
      [](const Built& m) {
-         const LoadSet* nodal = loadSetTable[loadSetCount - 1];
+         const LoadSet* nodal = attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1];
          ASSERT_EQ(nodal->objectCount, 1);
          EXPECT_EQ(nodal->objects[0], m.b);
          EXPECT_EQ(std::count(modelTables.nodeTable, modelTables.nodeTable + modelTables.nodeCount, m.extra), 0);
@@ -338,12 +340,12 @@ TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
     double solvedSag = 0;
     if (c.solves) {
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         solvedSag = nodeValues(resultNodalValues, m.m, 3)[1];
         EXPECT_NEAR(solvedSag, sag, 1e-10 * std::fabs(sag));
     }
     const ModelImage before = imageOfModel();
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Check Line Compatibility"));
@@ -351,7 +353,7 @@ TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
     answered = &boxes;
     ASSERT_TRUE(pumpProgramUntil([] { return !answered->boxes().empty(); }, 5000));
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.report});
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     ASSERT_TRUE(canUndoModelChange());
     const ModelImage after = imageOfModel();
     ASSERT_EQ(after.curves.size(), before.curves.size() - (c.removesCurve ? 1 : 0));
@@ -367,8 +369,8 @@ TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
         // kept line, and the loads and supports are all still there.
         EXPECT_FALSE(namesCurve(after, removed));
         EXPECT_TRUE(namesCurve(before, removed) || std::string(c.name) == "DegenerateFirstSegment");
-        if (removed->boundarySet) EXPECT_EQ(kept->boundarySet, removed->boundarySet);
-        if (removed->linkedCurve) EXPECT_EQ(kept->linkedCurve, removed->linkedCurve);
+        if (removed->boundarySet) { EXPECT_EQ(kept->boundarySet, removed->boundarySet); }
+        if (removed->linkedCurve) { EXPECT_EQ(kept->linkedCurve, removed->linkedCurve); }
     }
     EXPECT_TRUE(partnersAreLive(after));
     EXPECT_EQ(after.loadSets.size(), before.loadSets.size());
@@ -397,7 +399,7 @@ TEST_P(CheckLineUndo, UndoGivesBackEveryReferenceAndRedoRedirectsThemAgain) {
     EXPECT_TRUE(pumpProgramUntil(modelIsAwaited, 5000));
     if (!c.solves) return;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(nodeValues(resultNodalValues, m.m, 3)[1], solvedSag, 1e-12 * std::fabs(sag));
 }
 

@@ -7,7 +7,7 @@
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
-#include "mesh/interpolation_bases.h"
+#include "geometry/interpolation_bases.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 

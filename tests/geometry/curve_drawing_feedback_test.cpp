@@ -5,7 +5,7 @@
 #include "geometry/curve_construction.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "geometry/geometry_kinds.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 

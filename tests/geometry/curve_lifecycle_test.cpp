@@ -3,8 +3,8 @@
 // step back and forward of the drawing tools, as tables on small models.
 #include <gtest/gtest.h>
 
-#include "analysis/seepage_slope.h"
-#include "attributes/loads.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/loads.h"
 #include "geometry/curve_chains.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
@@ -15,6 +15,7 @@
 #include "model/model_change_record.h"
 #include "model/model_purge.h"
 #include "model/stage_object_lists.h"
+#include "session/selection_state.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -29,7 +30,7 @@ class CurveLifecycle : public EmptyModel {
 protected:
     void TearDown() override {
         waterTableObjects.curveCount = 0;
-        pickedCurveCount = 0;
+        selectionState.pickedCurveCount = 0;
         EmptyModel::TearDown();
     }
     // A straight curve between two nodes with one line element, entered in the table.
@@ -62,8 +63,8 @@ protected:
         for (Curve* c : curves) surface->curves[i++] = c;
     }
     void pick(std::initializer_list<Curve*> curves) {
-        pickedCurveCount = 0;
-        for (Curve* c : curves) pickedCurveList[pickedCurveCount++] = c;
+        selectionState.pickedCurveCount = 0;
+        for (Curve* c : curves) selectionState.pickedCurveList[selectionState.pickedCurveCount++] = c;
     }
     static int32_t slotOf(const Curve* curve) {
         for (int32_t i = 0; i < modelTables.curveCapacity; ++i)
@@ -81,9 +82,9 @@ TEST_F(CurveLifecycle, PickedCurvesChainEndToEnd) {
     Curve* ef = lineBetween(e, f);
     pick({ab, cb, cd});
     ASSERT_TRUE(chainSelectedCurves(0));
-    EXPECT_EQ(pickedCurveList[0], ab);
-    EXPECT_EQ(pickedCurveList[1], cb);
-    EXPECT_EQ(pickedCurveList[2], cd);
+    EXPECT_EQ(selectionState.pickedCurveList[0], ab);
+    EXPECT_EQ(selectionState.pickedCurveList[1], cb);
+    EXPECT_EQ(selectionState.pickedCurveList[2], cd);
     EXPECT_EQ(cb->nodes[0], b);   // reversed in place: it runs B -> C now
     EXPECT_EQ(cb->nodes[1], c);
     EXPECT_EQ(cb->endPoints[0]->coordinates[0], 1.0);
@@ -95,18 +96,19 @@ TEST_F(CurveLifecycle, PickedCurvesChainEndToEnd) {
     Curve* undivided = plainLine(a->coordinates, e->coordinates);
     pick({ab, undivided});
     EXPECT_FALSE(chainSelectedCurves(5));
-    EXPECT_EQ(pickedCurveList[0], ab);   // nothing moved
+    EXPECT_EQ(selectionState.pickedCurveList[0], ab);   // nothing moved
 
     // 300 curves in a row can be chained, one more cannot.
     std::vector<Node*> row;
     for (int i = 0; i <= 301; ++i) row.push_back(node(i, 10));
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     for (int i = 300; i >= 0; --i) {   // picked last to first: every one joins at the chain's start
-        ensurePickedCurveListCapacity(pickedCurveCount);
-        pickedCurveList[pickedCurveCount++] = lineBetween(row[(size_t)i], row[(size_t)i + 1]);
+        ensurePickedCurveListCapacity(selectionState.pickedCurveCount);
+        selectionState.pickedCurveList[selectionState.pickedCurveCount++] =
+            lineBetween(row[(size_t)i], row[(size_t)i + 1]);
     }
     EXPECT_FALSE(chainSelectedCurves(0));
-    pickedCurveCount = 300;
+    selectionState.pickedCurveCount = 300;
     EXPECT_TRUE(chainSelectedCurves(0));
 }
 
@@ -160,7 +162,7 @@ TEST_F(CurveLifecycle, DeleteRefusesWithItsNotices) {
         double p[3] = {5, 5, 0}, q[3] = {6, 5, 0};
         Curve* plain = plainLine(p, q);
         bound(surfaceWith({element({a, b, d}, nullptr)}), {meshed});
-        waterTableDefined = 1;
+        waterTable.waterTableDefined = 1;
         waterTableObjects.curves[waterTableObjects.curveCount++] = water;
         edge->attachedElementCount = -1;
         meshed->selected = c.meshed, water->selected = c.waterTable, edge->selected = c.primitiveEdge;
@@ -170,7 +172,7 @@ TEST_F(CurveLifecycle, DeleteRefusesWithItsNotices) {
         EXPECT_EQ(recorder.notices(), c.notices);
         EXPECT_EQ(slotOf(meshed) < modelTables.curveCount, true);
         EXPECT_EQ(slotOf(plain) >= modelTables.curveCount, c.plain);   // parked behind the live curves
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
     }
 }
 
@@ -265,7 +267,7 @@ TEST_F(CurveLifecycle, CurvesThroughTheSameNodesMergeIntoTheEarlier) {
         bound(surface, {later});
         analysisSettings.staged = 1;
         createStage();
-        Stage* stage = stageTable[0];
+        Stage* stage = stageTables.stageTable[0];
         freeBlock(stage->curves);
         stage->curveCapacity = 4;
         stage->curves = allocateArray<Curve*>(4);

@@ -4,8 +4,8 @@
 
 #include "geometry/curve_display_points.h"
 #include "geometry/screen_picking.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 

@@ -14,7 +14,7 @@ namespace {
 class SegmentIntersections : public testing::Test {
 protected:
     void SetUp() override {
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
         GeometryTolerance = {0.001, 1e-6};
     }
     void TearDown() override { GeometryTolerance = {0.001, 1e-6}; }

@@ -3,9 +3,9 @@
 // flexibility, and a uniform load condenses onto the fixed-end forces wL/2 and wL^2/12.
 #include <gtest/gtest.h>
 
-#include "analysis/frame_members.h"
-#include "analysis/line_elements.h"
-#include "attributes/connectivity_sets.h"
+#include "analysis/elements/frame_members.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/connectivity_sets.h"
 #include "geometry/tapered_members.h"
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"

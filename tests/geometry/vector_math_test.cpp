@@ -11,8 +11,8 @@ namespace {
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct CoordinateCountScope {
-    explicit CoordinateCountScope(int16_t count) { CoordinateCount = count; }
-    ~CoordinateCountScope() { CoordinateCount = 3; }
+    explicit CoordinateCountScope(int16_t count) { analysisSetup.CoordinateCount = count; }
+    ~CoordinateCountScope() { analysisSetup.CoordinateCount = 3; }
 };
 
 TEST(VectorMath, UnitDirectionFallsBackToZeroBelowItsThreshold) {

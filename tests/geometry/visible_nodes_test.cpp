@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/usage_marks.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/model/model_fixture.h"
 

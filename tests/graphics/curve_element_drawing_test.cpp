@@ -3,15 +3,15 @@
 // lists of elements.
 #include <gtest/gtest.h>
 
-#include "attributes/section_editor_window.h"
+#include "attributes/windows/section_editor_window.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/curve_drawing.h"
-#include "graphics/element_drawing.h"
-#include "graphics/line_element_symbols.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/line_element_symbols.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"

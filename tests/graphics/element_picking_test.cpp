@@ -3,8 +3,8 @@
 // faces that cannot be triangulated or have no area are never hit.
 #include <gtest/gtest.h>
 
-#include "graphics/element_picking.h"
-#include "graphics/render_faces.h"
+#include "graphics/views/element_picking.h"
+#include "graphics/rendering/render_faces.h"
 #include "tests/model/model_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with two quadrilaterals and a triangle, a straight curve of two line elements, a
 // spring and a two-element truss, every coordinate in 0..10 x 0..8 model units.
 // Run: make_drawing_model <path>
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"

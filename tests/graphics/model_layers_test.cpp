@@ -3,10 +3,10 @@
 // parts visible.
 #include <gtest/gtest.h>
 
-#include "graphics/display_filters.h"
-#include "graphics/model_layers.h"
-#include "graphics/render_switches.h"
-#include "graphics/views.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/model_layers.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "tests/support/test_support.h"

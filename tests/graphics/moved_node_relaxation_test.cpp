@@ -3,7 +3,7 @@
 // corners, and one that lay on a changed curve's point takes that point's new place.
 #include <gtest/gtest.h>
 
-#include "graphics/moved_node_relaxation.h"
+#include "graphics/rendering/moved_node_relaxation.h"
 #include "mesh/curve_division.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"

@@ -3,9 +3,9 @@
 // read against the model, and a typed number renumbers the object and shows in the bar.
 #include <gtest/gtest.h>
 
-#include "attributes/local_axis_sets.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/local_axis_sets.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_lifecycle.h"
@@ -15,14 +15,14 @@
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/view_aids.h"
-#include "graphics/element_marks.h"
-#include "analysis/analysis_control.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/rendering/element_marks.h"
+#include "analysis/drivers/analysis_control.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "mesh/curve_division.h"
 #include "mesh/extrusion_generators.h"
 #include "mesh/sweep_generators.h"
@@ -33,6 +33,7 @@
 #include "mesh/region_mesh_records.h"
 #include "mesh/volume_meshing.h"
 #include "model/element_shapes.h"
+#include "model/model_file_layout.h"
 #include "model/model_purge.h"
 #include "model/work_lists.h"
 #include "model/model_records.h"
@@ -40,12 +41,13 @@
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/preference_file.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -217,14 +219,14 @@ TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve)
     ASSERT_TRUE(pumpUntil([] { return nodeInfoWindow != nullptr; }, 3000));
     ASSERT_EQ(infoWindowState.currentNode, corner);
     ASSERT_TRUE(enabled(nodeInfoWindow, 2));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "4.5"));
     ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 3, "2.25"));
     pumpFor(50);
     EXPECT_EQ(corner->coordinates[0], 4.5);
     EXPECT_EQ(corner->coordinates[1], 2.25);
     EXPECT_EQ(corner->coordinates[2], 0.0);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     // The view draws the elements' edges to the node's new place, none through the old one.
     pumpFor(50);
     const Picture view = windowPicture(currentViewWindow);
@@ -267,13 +269,13 @@ TEST_F(InfoWindows, TypedCoordinatesMoveANodeOnNoCurveAndAreRefusedInsideACurve)
     // The end of the curve at y = 5 moves and the curve with it: its middle node goes to
     // the middle of (1.5, 5) and (6, 5); the stored results are for the old place.
     openNodeInfoWindow(curveEnd);
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     ASSERT_TRUE(replaceDialogFieldText(nodeInfoWindow, 2, "1.5"));
     watchedNode = curveEnd;
     ASSERT_TRUE(pumpUntil([] { return watchedNode->coordinates[0] == 1.5; }, 3000));
     EXPECT_DOUBLE_EQ(middle->coordinates[0], 3.75);
     EXPECT_DOUBLE_EQ(middle->coordinates[1], 5.0);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
 }
 
 // The node tool drags the Node Info window's node over the grid: it lands on the model
@@ -295,15 +297,15 @@ TEST_F(InfoWindows, ADraggedNodeLandsUnderThePointerAndItsCurveFollows) {
     ASSERT_EQ(infoWindowState.currentNode, end);
 
     // A press on the node without a move keeps it and the results.
-    solutionState = 2;
-    modelModifiedFlag = 0;
+    analysisSetup.solutionState = 2;
+    modelFileState.modelModifiedFlag = 0;
     PixelPoint from = pixelOf(0, 5);
     dragInView({from});
     pumpFor(30);
     EXPECT_EQ(end->coordinates[0], 0.0);
     EXPECT_EQ(end->coordinates[1], 5.0);
-    EXPECT_EQ(solutionState, 2);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 
     // The curve's colour along y = 5 off the grid's points, before the drag.
     PixelPoint onOld = pixelOf(1.5, 5);
@@ -326,8 +328,8 @@ TEST_F(InfoWindows, ADraggedNodeLandsUnderThePointerAndItsCurveFollows) {
     char x[32];
     snprintf(x, sizeof x, "%g", end->coordinates[0]);
     EXPECT_EQ(textOf(nodeInfoWindow, 2), x);
-    EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_EQ(stickToGrid, 1);   // set aside for the drag only
     // The view draws the curve along its new line, (2.5, 6.4) three tenths of the way from
     // (1, 7) to (6, 5), and no longer along y = 5.
@@ -934,7 +936,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         const double corners[4][2] = {{12, 0}, {16, 0}, {16, 4}, {12, 4}};
         ElementOrder = facetOrder;
-        pickedCurveCount = 0;
+        selectionState.pickedCurveCount = 0;
         for (int s = 0; s < 4; ++s) {
             const double a[3] = {corners[s][0], corners[s][1], 0};
             const double b[3] = {corners[(s + 1) % 4][0], corners[(s + 1) % 4][1], 0};
@@ -946,8 +948,8 @@ protected:
             for (int k = 0; k < 3; ++k) side->controlPoints[0][k] = a[k], side->controlPoints[1][k] = b[k];
             appendCurve(side);
             ASSERT_TRUE(divideCurveChain(side, 2, 1));
-            ensurePickedCurveListCapacity(pickedCurveCount);
-            pickedCurveList[pickedCurveCount++] = side;
+            ensurePickedCurveListCapacity(selectionState.pickedCurveCount);
+            selectionState.pickedCurveList[selectionState.pickedCurveCount++] = side;
         }
         const int16_t command = toolState[wordCurrentCommand];
         toolState[wordCurrentCommand] = meshFourEdgeSurface;
@@ -1115,7 +1117,7 @@ TEST_F(FacetedSquareBesideTheDrawing, ATypedInnerNodeRelaxesTheFacetPointsOfItsE
     EXPECT_GT(drawn, 0);
     // The midpoint facet of the element side from the node up to (14, 4) leaves x = 14.
     for (auto& [p, at] : before)
-        if (at[0] == 14 && at[1] == 3) EXPECT_GT(p->coordinates[0], 14.0);
+        if (at[0] == 14 && at[1] == 3) { EXPECT_GT(p->coordinates[0], 14.0); }
 }
 
 namespace {
@@ -1127,9 +1129,9 @@ protected:
     void SetUp() override {
         MeshedSquareBesideTheDrawing::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         ensurePickedSurfaceListCapacity(1);
-        pickedSurfaceList[pickedSurfaceCount++] = square;
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = square;
         extrusionDirectionKind = extrudeAlongZ;
         sweepSettings.extrusionHeight = -4;
         curveDivision.divisionCount = 2;
@@ -1245,19 +1247,19 @@ protected:
         for (const auto& f : faces) {
             std::vector<Curve*> loop;
             for (int k = 0; k < 4; ++k) loop.push_back(edge(f[k], f[(k + 1) % 4]));
-            pickedCurveCount = 0;
+            selectionState.pickedCurveCount = 0;
             for (Curve* c : loop) {
-                ensurePickedCurveListCapacity(pickedCurveCount);
-                pickedCurveList[pickedCurveCount++] = c;
+                ensurePickedCurveListCapacity(selectionState.pickedCurveCount);
+                selectionState.pickedCurveList[selectionState.pickedCurveCount++] = c;
             }
             firstNewSurfaceIndex = modelTables.surfaceMeshCount;
             ASSERT_TRUE(autoMeshCurves(loop.data(), 4, true));
             made.push_back(modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1]);
         }
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         for (SurfaceMesh* s : made) {
-            ensurePickedSurfaceListCapacity(pickedSurfaceCount);
-            pickedSurfaceList[pickedSurfaceCount++] = s;
+            ensurePickedSurfaceListCapacity(selectionState.pickedSurfaceCount);
+            selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = s;
         }
         toolState[wordCurrentCommand] = meshAutoVolume;
         firstNewVolumeIndex = modelTables.volumeMeshCount;

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
-#include "graphics/depth_cueing.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
+#include "session/tool_state.h"
 #include "shell/fresh_model.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/model_builders.h"
 
 #include <string>
@@ -28,10 +28,10 @@ protected:
     void SetUp() override {
         startFreshModel();
         savedView = ViewState;
-        savedCount = CoordinateCount;
+        savedCount = analysisSetup.CoordinateCount;
         savedFaces = renderFaceList;
         savedCue = depthCuedOn;
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
         openGlOn = 0;
         cameraOn = 0;
         coordinatesCentred = 0;
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         renderFaceList = savedFaces;
         ViewState = savedView;
-        CoordinateCount = savedCount;
+        analysisSetup.CoordinateCount = savedCount;
         depthCuedOn = savedCue;
         toolState[wordCurrentTool] = toolNone;
         freeBlock(centre);

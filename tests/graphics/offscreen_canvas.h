@@ -2,8 +2,8 @@
 // what the model drawing puts there.
 #pragma once
 
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "shell/screen_preferences.h"

@@ -2,9 +2,9 @@
 // and the conversions between ratios and coordinates.
 #include <gtest/gtest.h>
 
-#include "graphics/parallel_plane_set.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/parallel_plane_set.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 
 #include <cstring>
 #include <string>

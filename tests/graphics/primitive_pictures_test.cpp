@@ -11,21 +11,23 @@
 #include "geometry/geometry_kinds.h"
 #include "geometry/primitive_maps.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/curve_drawing.h"
-#include "graphics/display_filters.h"
-#include "graphics/gl_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/primitive_drawing.h"
-#include "graphics/primitive_picking.h"
-#include "graphics/render_switches.h"
-#include "graphics/selection.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/primitive_drawing.h"
+#include "graphics/views/primitive_picking.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/window_system.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -492,7 +494,7 @@ TEST_F(PrimitivePictures, AClickInsideASilhouetteSelectsThatPrimitiveAndShiftAdd
             bool wanted = std::find(click.selected.begin(), click.selected.end(), p) != click.selected.end();
             EXPECT_EQ(p->selected != 0, wanted) << click.what << ": primitive " << (p == ball ? "ball" : p == plane ? "plane" : "cylinder");
         }
-        EXPECT_EQ(undoAvailable, click.selected.empty() ? 0 : 1) << click.what;
+        EXPECT_EQ(selectionState.undoAvailable, click.selected.empty() ? 0 : 1) << click.what;
         // The ball's disc, away from its lines, is light blue exactly while it is selected.
         const Picture picture = windowPicture(currentViewWindow);
         const ColorRef disc = picture.at((int32_t)(c.x + 0.5 * radius), (int32_t)(c.y - 0.5 * radius));

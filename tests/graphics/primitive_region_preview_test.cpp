@@ -2,7 +2,7 @@
 // boundary lines and the closing of thin barrier lines inside a filled area.
 #include <gtest/gtest.h>
 
-#include "graphics/primitive_region_preview.h"
+#include "graphics/rendering/primitive_region_preview.h"
 
 #include <string>
 #include <vector>

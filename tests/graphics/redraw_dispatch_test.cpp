@@ -3,19 +3,19 @@
 // smoothing groups and the depth cue follow their settings.
 #include <gtest/gtest.h>
 
-#include "graphics/depth_cueing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_menu.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
+#include "graphics/rendering/depth_cueing.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/model/model_fixture.h"
 
@@ -282,7 +282,7 @@ protected:
 };
 
 TEST_F(Smoothing, SurfacesMeetingAtTwelveDegreesMergeAtFifteenNotTen) {
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     twoSurfacesAt(12, false);
     const struct {
         uint8_t on;
@@ -300,7 +300,7 @@ TEST_F(Smoothing, SurfacesMeetingAtTwelveDegreesMergeAtFifteenNotTen) {
 }
 
 TEST_F(Smoothing, AReversedNeighbourStillMerges) {
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     twoSurfacesAt(12, true);
     smoothingAngleChoice = 1;
     groupSurfacesForSmoothShading();

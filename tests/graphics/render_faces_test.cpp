@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
-#include "graphics/band_polygons.h"
-#include "graphics/colour_maps.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/colour_tables.h"
-#include "graphics/face_rasteriser.h"
-#include "graphics/lit_colours.h"
-#include "graphics/face_shading.h"
-#include "graphics/gl_lights.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
-#include "graphics/zbuffer_rendering.h"
+#include "graphics/rendering/band_polygons.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/rendering/zbuffer_rendering.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -91,7 +91,7 @@ protected:
         startFreshModel();
         analysisSettings.modelClass = modelVolume;
         DisplayFlags[flagSkipInvisibleSurfaces] = 1;
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
     }
     void TearDown() override {
         releaseRenderFaceList();
@@ -219,7 +219,7 @@ TEST_F(RenderFaces, TheTwoVolumeBlockAndTheBrickRingListTheirOutsideFacesTurnedO
         SCOPED_TRACE(c.name);
         startFreshModel();
         analysisSettings.modelClass = modelVolume;
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
         nodes.clear();
         if (c.ring) {
             brickRing(12, 1, 2, nullptr, nullptr);
@@ -738,10 +738,10 @@ TEST(BandShading, TheShadingGreyScalesEachChannelOfTheBandsAndLeavesWhite) {
 // are scaled once (x4, not x16) and come back to where they were; in a plane model the
 // depth is left alone.
 TEST_F(HiddenLineTest, SharedCornersAreScaledOnceAndComeBack) {
-    const int16_t keptCount = CoordinateCount;
+    const int16_t keptCount = analysisSetup.CoordinateCount;
     for (int16_t count : {3, 2}) {
         SCOPED_TRACE(count);
-        CoordinateCount = count;
+        analysisSetup.CoordinateCount = count;
         records.clear();
         square(10.5, 20.25, 30.75, 40.5, 7.0);
         std::vector<RenderFace*> faces = list();
@@ -769,7 +769,7 @@ TEST_F(HiddenLineTest, SharedCornersAreScaledOnceAndComeBack) {
             }
         EXPECT_EQ(faces[0]->screenMin[0], 10.5);
     }
-    CoordinateCount = keptCount;
+    analysisSetup.CoordinateCount = keptCount;
 }
 
 // The polygon and z-buffer passes over faces set by hand in the image.
@@ -1052,7 +1052,7 @@ double linearTerm(const double n[3], const double d[3]) {
 
 TEST(ShadeLevels, KnownNormalsUnderTheDefaultLightsTakeTheirLevels) {
     setLightSourceDefaults();
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
     ViewState.perspectiveOn = 0;
     double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int r = 0; r < 3; ++r)

@@ -3,7 +3,7 @@
 // against positions, areas and volumes worked out by hand.
 #include <gtest/gtest.h>
 
-#include "graphics/section_caps.h"
+#include "graphics/rendering/section_caps.h"
 #include "model/element_shapes.h"
 #include "model/model_records.h"
 #include "results/clipping_plane.h"

@@ -5,15 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "geometry/usage_marks.h"
-#include "graphics/picking.h"
-#include "graphics/selection.h"
-#include "graphics/selection_tools.h"
-#include "graphics/views.h"
+#include "graphics/views/picking.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/fresh_model.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/support/test_support.h"
 
@@ -55,11 +56,11 @@ TEST_F(SelectionLists, VolumeAndPrimitiveListsGrowPastTheirFirstRoom) {
         appendSurfacePrimitive(primitive);
     }
     collectSelectedVolumes();
-    ASSERT_EQ(pickedVolumeCount, 450);
-    for (int32_t i = 0; i < 450; ++i) EXPECT_EQ(pickedVolumeList[i], modelTables.volumeMeshTable[i]);
+    ASSERT_EQ(selectionState.pickedVolumeCount, 450);
+    for (int32_t i = 0; i < 450; ++i) EXPECT_EQ(selectionState.pickedVolumeList[i], modelTables.volumeMeshTable[i]);
     collectSelectedPrimitives();
-    EXPECT_EQ(pickedPrimitiveCount, 65);
-    EXPECT_EQ(pickedPrimitiveList[64], modelTables.surfacePrimitiveTable[129]);
+    EXPECT_EQ(selectionState.pickedPrimitiveCount, 65);
+    EXPECT_EQ(selectionState.pickedPrimitiveList[64], modelTables.surfacePrimitiveTable[129]);
     int32_t count = 0;
     EXPECT_TRUE(countSelectedVolumes(&count));
     EXPECT_EQ(count, 450);
@@ -70,11 +71,11 @@ TEST_F(SelectionLists, UndividedCurvesStopTheCollectionOnlyWhenDivisionIsRequire
     divided->selectionOrder = 2;
     bare->selectionOrder = 1;
     EXPECT_TRUE(collectSelectedDividedCurves(false, true));
-    ASSERT_EQ(pickedCurveCount, 2);
-    EXPECT_EQ(pickedCurveList[0], bare);   // by order number
-    EXPECT_EQ(pickedCurveSavedCount, 2);
+    ASSERT_EQ(selectionState.pickedCurveCount, 2);
+    EXPECT_EQ(selectionState.pickedCurveList[0], bare);   // by order number
+    EXPECT_EQ(selectionState.pickedCurveSavedCount, 2);
     EXPECT_FALSE(collectSelectedDividedCurves(true, false));
-    EXPECT_EQ(pickedCurveSavedCount, 2);
+    EXPECT_EQ(selectionState.pickedCurveSavedCount, 2);
     int32_t none = -1;
     clearCurveMarks();
     EXPECT_FALSE(countSelectedCurves(&none));
@@ -84,15 +85,15 @@ TEST_F(SelectionLists, UndividedCurvesStopTheCollectionOnlyWhenDivisionIsRequire
 TEST_F(SelectionLists, TheMeshPanelsRequireDividedCurvesOnlyWhenTheirOptionSaysSo) {
     selectDividedAndBareCurves();
     AnsweredMessageBoxes boxes;
-    requireDividedCurves = 0;
+    selectionState.requireDividedCurves = 0;
     EXPECT_TRUE(collectSelectedCurvesForMeshPanel());
-    EXPECT_EQ(pickedCurveCount, 2);
+    EXPECT_EQ(selectionState.pickedCurveCount, 2);
     EXPECT_TRUE(boxes.boxes().empty());
-    requireDividedCurves = 1;
+    selectionState.requireDividedCurves = 1;
     EXPECT_FALSE(collectSelectedCurvesForMeshPanel());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].text.find("All the selected curves are not divided!"), std::string::npos);
-    requireDividedCurves = 0;
+    selectionState.requireDividedCurves = 0;
 }
 
 // Two bricks in one volume: the face between them lies inside it, the block's sides do not.

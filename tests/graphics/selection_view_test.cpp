@@ -4,25 +4,27 @@
 // highlight on the window are read back.
 #include <gtest/gtest.h>
 
-#include "graphics/gl_view.h"
-#include "graphics/pick_candidates.h"
-#include "graphics/picking.h"
-#include "graphics/render_switches.h"
-#include "graphics/selection.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stock_pens.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/views/pick_candidates.h"
+#include "graphics/views/picking.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -118,8 +120,8 @@ TEST_F(SelectionInView, AClickSelectsTheNodeWithinFivePixelsAndShiftClickDeselec
 
     clickInView(p.x, p.y);
     ASSERT_EQ(selectedNodes(), std::vector<int32_t>{node->index});
-    EXPECT_EQ(selectedNumber, node->index + 1);
-    EXPECT_EQ(undoAvailable, 1);
+    EXPECT_EQ(selectionState.selectedNumber, node->index + 1);
+    EXPECT_EQ(selectionState.undoAvailable, 1);
     saveWindowImage(currentViewWindow, testArtifactPath("selection-node-highlight.png").c_str());
     // The 5 x 5 square in the highlight pen around the node's pixel.
     auto expectSquare = [&p](const Picture& lit, const char* when) {
@@ -237,7 +239,7 @@ TEST_F(SelectionInView, DownAfterACurvePickListsTheCurvesUnderTheClickAndStepsTh
     std::vector<std::vector<int32_t>> expected = {{0}, {later}, {0}};
     EXPECT_EQ(candidateSteps.selections, expected);
     EXPECT_EQ(selectedCurves(), std::vector<int32_t>{0});
-    EXPECT_EQ(selectedNumber, 1);
+    EXPECT_EQ(selectionState.selectedNumber, 1);
 
     // A click on empty space picks nothing, and Down then opens no list.
     clickInView(pa.x, pa.y - 40);
@@ -280,7 +282,7 @@ TEST_F(SelectionInView, ARightClickOnOverlappingCurvesListsThemAndTheChosenOneIs
     ASSERT_TRUE(clickMenuItem(menu, text));
     ASSERT_TRUE(pumpUntil([] { return !selectedCurves().empty(); }, 5000));
     EXPECT_EQ(selectedCurves(), std::vector<int32_t>{later});
-    EXPECT_EQ(selectedNumber, later + 1);
+    EXPECT_EQ(selectionState.selectedNumber, later + 1);
 
     dragInView({PixelPoint{pa.x, pa.y - 40}}, simulatedRight);
     pumpFor(50);
@@ -329,7 +331,7 @@ TEST_F(SelectionInView, ARightClickOnCoincidentNodesListsThemByKindAndTheChosenO
         chosen = c.old->index;
         pumpUntil([] { return selectedNodes() == std::vector<int32_t>{chosen}; }, 5000);
         EXPECT_EQ(selectedNodes(), std::vector<int32_t>{c.old->index});
-        EXPECT_EQ(selectedNumber, c.old->index + 1);
+        EXPECT_EQ(selectionState.selectedNumber, c.old->index + 1);
     }
 }
 
@@ -415,11 +417,11 @@ TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
     EXPECT_TRUE(countSelectedCurves(&count));
     EXPECT_EQ(count, 3);
     collectSelectedCurves();
-    ASSERT_EQ(pickedCurveCount, 3);
-    EXPECT_EQ(pickedCurveList[0], modelTables.curveTable[4]);
-    EXPECT_EQ(pickedCurveList[1], modelTables.curveTable[1]);
-    EXPECT_EQ(pickedCurveList[2], modelTables.curveTable[8]);
-    EXPECT_EQ(pickedCurveSavedCount, 3);
+    ASSERT_EQ(selectionState.pickedCurveCount, 3);
+    EXPECT_EQ(selectionState.pickedCurveList[0], modelTables.curveTable[4]);
+    EXPECT_EQ(selectionState.pickedCurveList[1], modelTables.curveTable[1]);
+    EXPECT_EQ(selectionState.pickedCurveList[2], modelTables.curveTable[8]);
+    EXPECT_EQ(selectionState.pickedCurveSavedCount, 3);
 
     // Undo takes them off, Redo brings back exactly those three, Select All takes all nine.
     command(editUndo);
@@ -433,7 +435,8 @@ TEST_F(SelectionInView, CommandsCollectCurvesInTheOrderTheyWereSelected) {
     command(editSelectAll);
     EXPECT_EQ(countSelectedObjectsOfTool(toolState[wordCurrentTool]), 9);
     collectSelectedCurves();
-    for (int16_t i = 0; i < pickedCurveCount; ++i) EXPECT_EQ(pickedCurveList[i], modelTables.curveTable[i]);
+    for (int16_t i = 0; i < selectionState.pickedCurveCount; ++i)
+        EXPECT_EQ(selectionState.pickedCurveList[i], modelTables.curveTable[i]);
 }
 
 // Edit > Select All sets the flags the Edit menu reads (curves all three, nodes Undo only);
@@ -450,21 +453,21 @@ TEST_F(SelectionInView, SelectAllUndoAndRedoSetTheFlagsOfTheEditMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         chooseTool(c.tool);
-        undoAvailable = selectionNotEmpty = curvesSelected = 0;
-        redoStepCount = 0;
+        selectionState.undoAvailable = selectionState.selectionNotEmpty = selectionState.curvesSelected = 0;
+        selectionState.redoStepCount = 0;
         command(editSelectAll);
         int32_t all = c.count();
         EXPECT_GT(all, 1);
-        EXPECT_EQ(undoAvailable, 1);
-        EXPECT_EQ(selectionNotEmpty, c.selectionNotEmpty);
-        EXPECT_EQ(curvesSelected, c.curvesSelected);
-        EXPECT_EQ(selectedNumber, 0) << "more than one is selected";
+        EXPECT_EQ(selectionState.undoAvailable, 1);
+        EXPECT_EQ(selectionState.selectionNotEmpty, c.selectionNotEmpty);
+        EXPECT_EQ(selectionState.curvesSelected, c.curvesSelected);
+        EXPECT_EQ(selectionState.selectedNumber, 0) << "more than one is selected";
         command(editUndo);
         EXPECT_EQ(c.count(), 0);
-        EXPECT_EQ(redoStepCount, 1);
+        EXPECT_EQ(selectionState.redoStepCount, 1);
         command(editRedo);
         EXPECT_EQ(c.count(), all);
-        EXPECT_EQ(redoStepCount, 0);
+        EXPECT_EQ(selectionState.redoStepCount, 0);
     }
 }
 

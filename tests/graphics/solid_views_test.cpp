@@ -4,45 +4,45 @@
 // with Alt), and the hidden-line pictures of the Render menu are drawn through OpenGL.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/load_window.h"
-#include "attributes/loads.h"
-#include "attributes/nodal_loads.h"
-#include "attributes/property_set_records.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/windows/load_window.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/aerial_view.h"
-#include "graphics/broken_mesh.h"
-#include "graphics/depth_cueing.h"
-#include "graphics/camera_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/orientation_cube.h"
-#include "graphics/view_box.h"
-#include "graphics/gl_lights.h"
-#include "graphics/gl_pen_colours.h"
-#include "graphics/gl_view.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/pick_candidates.h"
-#include "graphics/picking.h"
-#include "graphics/render_menu.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
-#include "graphics/stock_pens.h"
-#include "graphics/selection.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stereo_pairs.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
-#include "graphics/view_slots.h"
-#include "graphics/volume_front_drawing.h"
+#include "graphics/views/aerial_view.h"
+#include "graphics/rendering/broken_mesh.h"
+#include "graphics/rendering/depth_cueing.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/views/view_box.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/pick_candidates.h"
+#include "graphics/views/picking.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stereo_pairs.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_slots.h"
+#include "graphics/rendering/volume_front_drawing.h"
 #include "mesh/volume_front.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -60,18 +60,20 @@
 #include "platform/window_system.h"
 #include "platform/window_wrappers.h"
 #include "results/clipping_plane.h"
-#include "graphics/render_faces.h"
-#include "graphics/section_caps.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/section_caps.h"
 #include "results/cross_planes.h"
 #include "results/volume_slicing.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/tool_bars.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/object_numbers.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
@@ -581,7 +583,7 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
     static int32_t wanted;
     wanted = index[1];
     EXPECT_TRUE(pumpUntil([] { return selectedSurfaceIndex() == wanted; }, 5000));
-    EXPECT_EQ(selectedNumber, index[1] + 1);
+    EXPECT_EQ(selectionState.selectedNumber, index[1] + 1);
     markObjectUnderCursor = 0;
     pumpFor(30);
 
@@ -594,7 +596,7 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
     EXPECT_EQ(candidateWalk.firstCurrent, index[0]);
     EXPECT_EQ(candidateWalk.steps, (std::vector<int32_t>{index[1], index[2], index[1]}));
     EXPECT_EQ(selectedSurfaceIndex(), index[1]);
-    EXPECT_EQ(selectedNumber, index[1] + 1);
+    EXPECT_EQ(selectionState.selectedNumber, index[1] + 1);
 
     // A click beside the bricks picks nothing, and Down then opens no list.
     PixelPoint away = pixelOf(1, 0.5, 0);
@@ -616,7 +618,7 @@ TEST_F(SolidView, OverlappingSidesAndBricksAreListedFrontFirstAndTheChosenOneIsS
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(clickMenuItem(menu, "V 1"));
     EXPECT_TRUE(pumpUntil([] { return selectedVolumeIndex() == 0; }, 5000));
-    EXPECT_EQ(selectedNumber, 1);
+    EXPECT_EQ(selectionState.selectedNumber, 1);
     // With two rows Down wraps: the lower, the upper again, then Up the lower.
     clickInView(p.x, p.y);
     ASSERT_EQ(selectedVolumeIndex(), 1);
@@ -1993,7 +1995,7 @@ TEST_F(SolidView, TheLoadWindowsBucketLoadsTheClickedVolumeOnly) {
     pumpFor(150);
     WindowRef window = loadConditionPanel;
     ASSERT_NE(window, nullptr);
-    LoadSet* set = currentLoadSet;
+    LoadSet* set = attributeSetTables.currentLoadSet;
     ASSERT_EQ(set->loadKind, loadNodalForce);
     selectTool(toolSelectVolumeMesh);
     pumpFor(50);
@@ -2051,7 +2053,7 @@ TEST_F(SolidView, TheLoadWindowsBucketLoadsTheClickedVolumeOnly) {
     pumpFor(100);
     ASSERT_EQ(set->objectCount, 2);
     EXPECT_EQ(set->objects[1], volumes[1]);
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
     checkForces(2);
     saveWindowImage(currentViewWindow, testArtifactPath("bucket-body-force-on-volumes.png").c_str());
     leaveCurrentCommand(commandNone);
@@ -2067,7 +2069,7 @@ TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoe
     int32_t count = 0;
     countSelectedSurfaces(&count);
     EXPECT_EQ(count, 6);
-    EXPECT_EQ(undoAvailable, 1);
+    EXPECT_EQ(selectionState.undoAvailable, 1);
     SurfaceMesh* hidden = modelTables.surfaceMeshTable[0];
     hidden->shown = 0;
     clearAllSelections();
@@ -2079,8 +2081,8 @@ TEST_F(SolidView, ClearingWhatIsShownKeepsHiddenSurfacesSelectedClearingFlagsDoe
     // nothing saved.
     restorePreviousSurfaceSelection();
     collectSelectedSurfaces();
-    EXPECT_EQ(pickedSurfaceCount, 5);
-    EXPECT_EQ(pickedSurfaceSavedCount, 5);
+    EXPECT_EQ(selectionState.pickedSurfaceCount, 5);
+    EXPECT_EQ(selectionState.pickedSurfaceSavedCount, 5);
     hidden->selected = 1;
     clearAllSelectionFlags();
     countSelectedSurfaces(&count);
@@ -2670,7 +2672,7 @@ TEST_F(SolidView, TheFourShadingPathsPaintTheTurnedBlockAndRingWithinTheirProjec
                     if (depth <= -1.5 && depth >= -40) ++band, painted += ink;
                 }
             EXPECT_GT(inside, 5000) << names[k];
-            if (!solid.hollow) EXPECT_EQ(bare, 0) << names[k];
+            if (!solid.hollow) { EXPECT_EQ(bare, 0) << names[k]; }
             EXPECT_GT(band, 5000) << names[k];
             EXPECT_EQ(painted, 0) << names[k];
             for (size_t i = 0; i < sides.size(); ++i) {
@@ -3967,7 +3969,7 @@ TEST_F(SolidView, ClipObjectCutsTetrahedraAndNeighbouringBricksIntoClosedPartsOf
     openBlocks({{{0, 0, 0}, 4}}, "clip-object-staged.mtr");
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
-    Stage* stage = currentStage;
+    Stage* stage = stageTables.currentStage;
     ASSERT_NE(stage, nullptr);
     ASSERT_EQ(stage->volumeMeshCount, 1) << "a new stage takes the model's objects";
     ASSERT_EQ(stage->volumeMeshes[0], modelTables.volumeMeshTable[0]);
@@ -4312,11 +4314,11 @@ TEST_F(SolidView, TheSectionToolsTakeTheCurrentStagesVolumesWhenNoneIsPicked) {
         if (HasFatalFailure() || !staged) return;
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
-        ASSERT_NE(currentStage, nullptr);
+        ASSERT_NE(stageTables.currentStage, nullptr);
         modelTables.volumeMeshTable[1]->selected = 1;
-        excludeSelectedVolumeMeshes(currentStage, true);
-        ASSERT_TRUE(stageHoldsVolumeMesh(currentStage, modelTables.volumeMeshTable[0]));
-        ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, modelTables.volumeMeshTable[1]));
+        excludeSelectedVolumeMeshes(stageTables.currentStage, true);
+        ASSERT_TRUE(stageHoldsVolumeMesh(stageTables.currentStage, modelTables.volumeMeshTable[0]));
+        ASSERT_FALSE(stageHoldsVolumeMesh(stageTables.currentStage, modelTables.volumeMeshTable[1]));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -4384,12 +4386,12 @@ TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
     turnTo(30, 45, 60);
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
-    ASSERT_NE(currentStage, nullptr);
+    ASSERT_NE(stageTables.currentStage, nullptr);
     VolumeMesh* back = modelTables.volumeMeshTable[1];
     back->selected = 1;
-    excludeSelectedVolumeMeshes(currentStage, true);
+    excludeSelectedVolumeMeshes(stageTables.currentStage, true);
     back->selected = back->previousSelected = 0;
-    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, back));
+    ASSERT_FALSE(stageHoldsVolumeMesh(stageTables.currentStage, back));
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Shaded Image"));
     pumpFor(50);
     auto outlineOfBlock = [](double y0) {
@@ -4447,7 +4449,7 @@ TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
                 ASSERT_EQ(toolState[wordCurrentTool], c.tool);
                 ASSERT_EQ(displayedObjectScope, c.scope);
                 // The planes through the front block.
-                if (c.scope == 3) ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"}));
+                if (c.scope == 3) { ASSERT_TRUE(typeIntoCoordinateBarFields({"1.5", "0.4", "0.7"})); }
                 pumpFor(50);
                 Filled f = filledOf(capture(name + ".png"));
                 EXPECT_GT(f.front, 1000);
@@ -4475,9 +4477,9 @@ TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
     // A stage without volumes: nothing of either block, no cut either.
     VolumeMesh* front = modelTables.volumeMeshTable[0];
     front->selected = 1;
-    excludeSelectedVolumeMeshes(currentStage, true);
+    excludeSelectedVolumeMeshes(stageTables.currentStage, true);
     front->selected = front->previousSelected = 0;
-    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, front));
+    ASSERT_FALSE(stageHoldsVolumeMesh(stageTables.currentStage, front));
     analysisSettings.staged = 1;
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     ASSERT_TRUE(chooseToolOptionByClicks(toolOrthogonalPlanes, "Reset Planes"));
@@ -6257,7 +6259,7 @@ TEST_F(SolidView, TheOrthogonalPlanesCutTheTranslucentAndHiddenLinePicturesAlike
     ASSERT_NO_FATAL_FAILURE(turnOpenGlOffByMenu());
     turnTo(30, 45, 60);
     auto show = [](const char* item, int16_t mode) {
-        if (DisplayMode != mode) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item));
+        if (DisplayMode != mode) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", item)); }
         pumpFor(50);
         ASSERT_EQ(DisplayMode, mode) << item;
     };

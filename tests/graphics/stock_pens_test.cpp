@@ -2,8 +2,8 @@
 // records the colour code and width that OpenGL draws with.
 #include <gtest/gtest.h>
 
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/font_cache.h"

@@ -4,12 +4,13 @@
 // views are drawn through OpenGL: its keys, its lit view and its folding section.
 #include <gtest/gtest.h>
 
-#include "graphics/gl_view.h"
-#include "graphics/light_sources.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "platform/drawing_primitives.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/sunshine_panel.h"
@@ -21,9 +22,11 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "model/model_file_commands.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -990,12 +993,12 @@ TEST_F(GreenhouseSunView, TheChosenRegionIsSavedWithTheModelAndANewModelHasNone)
     pumpUntil([] { return latitudeFromRegion && regionIndex == 1; }, 3000);
     regionScript = nullptr;
     ASSERT_EQ(regionIndex, 1);
-    EXPECT_EQ(modelModifiedFlag, 1) << "the region is part of the model";
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1) << "the region is part of the model";
     closePanel();
 
     fileCommand("다른 이름으로 저장...", saved, "Save As");
     ASSERT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "파일", "새로 만들기(N)..."));
     pumpFor(300);

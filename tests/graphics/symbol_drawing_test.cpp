@@ -2,11 +2,11 @@
 // marker covers, the spring zigzag, the hinge mark, double lines and anchor ticks.
 #include <gtest/gtest.h>
 
-#include "graphics/line_element_symbols.h"
-#include "graphics/marker_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/line_element_symbols.h"
+#include "graphics/rendering/marker_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"

@@ -4,7 +4,7 @@
 // than the midpoint.
 #include <gtest/gtest.h>
 
-#include "graphics/thick_shell_surfaces.h"
+#include "graphics/rendering/thick_shell_surfaces.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_box.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_box.h"
+#include "graphics/views/view_projection.h"
 #include "tests/model/model_fixture.h"
 
 #include <cmath>
@@ -19,15 +19,15 @@ protected:
     void SetUp() override {
         EmptyModel::SetUp();
         saved = ViewState;
-        savedCount = CoordinateCount;
-        CoordinateCount = 3;
+        savedCount = analysisSetup.CoordinateCount;
+        analysisSetup.CoordinateCount = 3;
         openGlOn = 0;
         ViewState.perspectiveOn = 0;
         coordinatesCentred = 0;
     }
     void TearDown() override {
         ViewState = saved;
-        CoordinateCount = savedCount;
+        analysisSetup.CoordinateCount = savedCount;
         EmptyModel::TearDown();
     }
     // The corners of a box 2 x 1 x depth, turned by the angles at 100 px a unit.

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
-#include "graphics/orientation_cube.h"
-#include "graphics/render_switches.h"
-#include "graphics/stereo_pairs.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stereo_pairs.h"
+#include "graphics/views/view_projection.h"
 
 #include <cmath>
 
@@ -22,9 +22,9 @@ class ViewMatrices : public testing::Test {
 protected:
     void SetUp() override {
         saved = ViewState;
-        savedCount = CoordinateCount;
+        savedCount = analysisSetup.CoordinateCount;
         savedGl = openGlOn;
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
         openGlOn = 0;
         cameraOn = 0;
         coordinatesCentred = 0;
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         ViewState = saved;
-        CoordinateCount = savedCount;
+        analysisSetup.CoordinateCount = savedCount;
         openGlOn = savedGl;
         cameraOn = 0;
     }

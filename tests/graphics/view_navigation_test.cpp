@@ -6,17 +6,18 @@
 
 #include "geometry/drawing_tool_modes.h"
 #include "geometry/geometry_kernel.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/coordinate_input.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -344,7 +345,8 @@ class ViewOriginOfDrawnModel : public GridPicksView {
 protected:
     static void expectOrigin(double x, double y, double z) {
         const double expected[3] = {x, y, z};
-        for (int k = 0; k < CoordinateCount; ++k) EXPECT_NEAR(ViewState.viewOrigin[k], expected[k], 1e-12) << k;
+        for (int k = 0; k < analysisSetup.CoordinateCount; ++k)
+            EXPECT_NEAR(ViewState.viewOrigin[k], expected[k], 1e-12) << k;
     }
     // The window pixel of a model point, whether the stored coordinates are centred or not.
     static void pixelOf(const double point[3], int32_t out[2]) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "geometry/geometry_kernel.h"
-#include "graphics/view_projection.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_slots.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_slots.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_view_marks.h"
@@ -26,10 +26,10 @@ protected:
         secondary = secondaryViewState;
         aerial = aerialViewState;
         saved = savedView;
-        count = CoordinateCount;
+        count = analysisSetup.CoordinateCount;
         target = OutputTarget;
         scale = printScale;
-        CoordinateCount = 3;
+        analysisSetup.CoordinateCount = 3;
         OutputTarget = outputToCanvas;
         ViewState.perspectiveOn = 0;
     }
@@ -38,7 +38,7 @@ protected:
         secondaryViewState = secondary;
         aerialViewState = aerial;
         savedView = saved;
-        CoordinateCount = count;
+        analysisSetup.CoordinateCount = count;
         OutputTarget = target;
         printScale = scale;
     }

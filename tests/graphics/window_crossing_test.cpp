@@ -2,7 +2,7 @@
 // crossing test, with its shortcut for segments under a pixel wide or high.
 #include <gtest/gtest.h>
 
-#include "graphics/picking.h"
+#include "graphics/views/picking.h"
 #include "model/model_records.h"
 
 namespace {

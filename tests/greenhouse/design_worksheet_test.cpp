@@ -10,10 +10,11 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/interface_language.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
-#include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 

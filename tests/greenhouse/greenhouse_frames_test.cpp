@@ -3,14 +3,14 @@
 // cross-plane view the vinyl covers over them, cut by the plane.
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_records.h"
-#include "graphics/greenhouse_covers.h"
-#include "graphics/greenhouse_scene.h"
-#include "graphics/model_drawing.h"
-#include "graphics/shaded_floor_ratio.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/greenhouse_covers.h"
+#include "graphics/rendering/greenhouse_scene.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/shaded_floor_ratio.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_members.h"
@@ -31,21 +31,20 @@
 #include "platform/window_wrappers.h"
 #include "platform/dialog_items.h"
 #include "results/cross_planes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/frame_window.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -652,7 +651,7 @@ TEST_F(GreenhouseProject, TheMembersStandAsRoundBarsInTheirSetsColours) {
         const int k = darkest(set->colour[0], set->colour[1], set->colour[2]);
         EXPECT_EQ(darkest(channels[0], channels[1], channels[2]), k) << what << ": " << std::hex << c;
         for (int i = 0; i < 3; ++i)
-            if (i != k) EXPECT_GT(channels[i] - channels[k], 15) << what << ": " << std::hex << c;
+            if (i != k) { EXPECT_GT(channels[i] - channels[k], 15) << what << ": " << std::hex << c; }
     };
     const Point2 a = leftRoofNode(1), b = leftRoofNode(2);
     // The middle of a roof element: the arc's chord lies inside the arc by far less than a pixel.
@@ -729,7 +728,7 @@ TEST_F(GreenhouseProject, TheShadowsOfCropsAndMembersLieOnTheFloorAlongTheSun) {
     };
     for (const Sample& s : samples) {
         for (double line : shadowLines)
-            if (!s.onPurlinShadow) ASSERT_GT(std::fabs(s.x - line), 0.05) << s.what;
+            if (!s.onPurlinShadow) { ASSERT_GT(std::fabs(s.x - line), 0.05) << s.what; }
         for (double above : purlinsFromAbove) ASSERT_GT(std::fabs(s.x - above), 0.05) << s.what;
     }
     auto expectGrey = [](ColorRef c, int level, int blueLevel, const char* what) {
@@ -1548,7 +1547,7 @@ TEST_F(GreenhouseProject, TheGraphButtonSweepsTheDayAndDrawsItsSeries) {
         const double altitude = std::max(0.0, 90.0 - 5.0 * std::abs(i - 36));
         EXPECT_NEAR(s.incidenceAngle[i], altitude, 1e-6);
         EXPECT_NEAR(s.radiationIntensity[i], altitude > 0 ? directRadiation(altitude) : 0, 1e-9);
-        if (altitude == 0) EXPECT_EQ(s.insolationEnergy[i], 0);
+        if (altitude == 0) { EXPECT_EQ(s.insolationEnergy[i], 0); }
     }
     EXPECT_NEAR(s.radiationIntensity[36], 0.9471, 1e-12);
     EXPECT_NEAR(s.insolationEnergy[36], width * length * 0.9471, 1e-4);

@@ -7,6 +7,7 @@
 #include "geometry/geometry_kinds.h"
 #include "mesh/bound_extrusion.h"
 #include "mesh/extrusion_generators.h"
+#include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
@@ -33,9 +34,9 @@ protected:
         return lastSurface();
     }
     static bool extrude(SurfaceMesh* seed, SurfaceMesh* bound, int layers) {
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         ensurePickedSurfaceListCapacity(1);
-        pickedSurfaceList[pickedSurfaceCount++] = seed;
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = seed;
         setBoundingSurfaces(&bound, 1);
         extrusionDirectionKind = extrudeAlongZ;
         curveDivision.divisionCount = (int16_t)layers;
@@ -107,7 +108,7 @@ TEST_F(BoundExtrusion, ABoundThatDoesNotCoverTheSeedMakesNothing) {
     EXPECT_EQ(modelTables.nodeCount, nodes);
 
     // Nothing to extrude to.
-    pickedSurfaceCount = 1;
+    selectionState.pickedSurfaceCount = 1;
     setBoundingSurfaces(nullptr, 0);
     EXPECT_FALSE(extrudeSurfacesToBound());
     EXPECT_EQ(reports.notices().back(), "No seed or bounding surfaces are selected!");

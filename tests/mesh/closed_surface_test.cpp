@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/closed_surface.h"
+#include "session/selection_state.h"
 #include "tests/mesh/closed_surfaces.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -19,7 +20,7 @@ protected:
     }
     void TearDown() override {
         releaseClosedSurface();
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         EmptyModel::TearDown();
     }
     // Builds from the picked surfaces as a mesher entry does.

@@ -6,6 +6,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/memory_blocks.h"
+#include "session/selection_state.h"
 #include "tests/graphics/model_builders.h"
 
 #include <algorithm>
@@ -51,11 +52,11 @@ inline SurfaceMesh* triangulatedSurface(const std::vector<Element*>& elements) {
 
 // Makes the surfaces the picked surface list, in the given order.
 inline void pickSurfaces(const std::vector<SurfaceMesh*>& surfaces) {
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     for (SurfaceMesh* s : surfaces) {
-        ensurePickedSurfaceListCapacity(pickedSurfaceCount);
+        ensurePickedSurfaceListCapacity(selectionState.pickedSurfaceCount);
         s->selected = 1;
-        pickedSurfaceList[pickedSurfaceCount++] = s;
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = s;
     }
 }
 

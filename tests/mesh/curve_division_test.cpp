@@ -2,8 +2,8 @@
 // a whole, reversed weights, quadratic seeds and the refused division counts.
 #include <gtest/gtest.h>
 
-#include "attributes/boundary_sets.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/division_settings.h"
 #include "geometry/geometry_kinds.h"

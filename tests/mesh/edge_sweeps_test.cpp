@@ -7,6 +7,7 @@
 #include "geometry/curve_lifecycle.h"
 #include "mesh/curve_division.h"
 #include "mesh/edge_sweeps.h"
+#include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/report_recorder.h"
@@ -38,9 +39,9 @@ protected:
     }
     bool sweep(const std::vector<Curve*>& edges) {
         pick(edges);
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         ensurePickedSurfaceListCapacity(1);
-        pickedSurfaceList[pickedSurfaceCount++] = seed;
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = seed;
         firstNewSurfaceIndex = modelTables.surfaceMeshCount;
         firstNewVolumeIndex = modelTables.volumeMeshCount;
         return sweepSurfaceAlongEdges();

@@ -15,6 +15,7 @@
 #include "model/analysis_settings_change.h"
 #include "model/model_file_commands.h"
 #include "model/stage_table.h"
+#include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 #include "tests/support/test_support.h"
@@ -42,9 +43,9 @@ protected:
               divided(line({x0 + w, h}, {x0, h}), nu), divided(line({x0, h}, {x0, 0}), nv)});
         EXPECT_TRUE(generate(mapFourEdgeRegion, shape));
         SurfaceMesh* seed = lastSurface();
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         ensurePickedSurfaceListCapacity(1);
-        pickedSurfaceList[pickedSurfaceCount++] = seed;
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = seed;
         return seed;
     }
     static bool sweep(bool (*generator)(), double angle, double height, int layers) {
@@ -322,9 +323,9 @@ TEST_F(LayeredVolumes, ABrickTouchingTheAxisAtOneCornerIsSplitIntoAWedgeAndTwoTe
         pick({divided(line({0, 0}, {1, 0}), n), divided(line({1, 0}, {1.5, 1}), n), divided(line({1.5, 1}, {0.5, 1}), n),
               divided(line({0.5, 1}, {0, 0}), n)});
         ASSERT_TRUE(generate(mapFourEdgeRegion, shape));
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         ensurePickedSurfaceListCapacity(1);
-        pickedSurfaceList[pickedSurfaceCount++] = lastSurface();
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = lastSurface();
         ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 360, 0, shape == shapeQuad4 ? 4 : 8));
         const VolumeMesh* v = lastVolume();
         ASSERT_NE(v, nullptr);
@@ -359,10 +360,10 @@ TEST_F(LayeredVolumes, TwoNeighbouringFacesShareTheSideSurfaceBetweenTheirVolume
     pick({divided(line({2, 0}, {3, 0}), 2), divided(line({3, 0}, {3, 1}), 2), divided(line({3, 1}, {2, 1}), 2), shared});
     ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
     SurfaceMesh* outer = lastSurface();
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     ensurePickedSurfaceListCapacity(2);
-    pickedSurfaceList[pickedSurfaceCount++] = inner;
-    pickedSurfaceList[pickedSurfaceCount++] = outer;
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = inner;
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = outer;
     ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 90, 0, 3));
     ASSERT_EQ(modelTables.volumeMeshCount, 2);
     const VolumeMesh* a = modelTables.volumeMeshTable[0];
@@ -405,10 +406,10 @@ TEST_F(LayeredVolumes, StagesNameTheMergedSideOnceAndNoFreedMeshAfterDeletion) {
     pick({divided(line({2, 0}, {3, 0}), 2), divided(line({3, 0}, {3, 1}), 2), divided(line({3, 1}, {2, 1}), 2), shared});
     ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
     SurfaceMesh* outer = lastSurface();
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     ensurePickedSurfaceListCapacity(2);
-    pickedSurfaceList[pickedSurfaceCount++] = inner;
-    pickedSurfaceList[pickedSurfaceCount++] = outer;
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = inner;
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = outer;
     ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 90, 0, 3));
     ASSERT_EQ(modelTables.volumeMeshCount, 2);
     auto live = [](const SurfaceMesh* m) {
@@ -422,9 +423,9 @@ TEST_F(LayeredVolumes, StagesNameTheMergedSideOnceAndNoFreedMeshAfterDeletion) {
         return false;
     };
     auto expectOnlyLiveEntries = [&](const char* when) {
-        ASSERT_GE(stageCount, 2) << when;
-        for (int16_t s = 0; s < stageCount; ++s) {
-            const Stage* stage = stageTable[s];
+        ASSERT_GE(stageTables.stageCount, 2) << when;
+        for (int16_t s = 0; s < stageTables.stageCount; ++s) {
+            const Stage* stage = stageTables.stageTable[s];
             std::set<const SurfaceMesh*> seen;
             for (int32_t i = 0; i < stage->surfaceMeshCount; ++i) {
                 EXPECT_TRUE(live(stage->surfaceMeshes[i])) << when << ", stage " << s << " entry " << i;
@@ -445,14 +446,14 @@ TEST_F(LayeredVolumes, StagesNameTheMergedSideOnceAndNoFreedMeshAfterDeletion) {
     };
     expectOnlyLiveEntries("after the merge");
     // Both volumes and all eleven surfaces are in every stage.
-    for (int16_t s = 0; s < stageCount; ++s) {
-        EXPECT_EQ(stageTable[s]->volumeMeshCount, 2) << s;
-        EXPECT_EQ(stageTable[s]->surfaceMeshCount, modelTables.surfaceMeshCount) << s;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s) {
+        EXPECT_EQ(stageTables.stageTable[s]->volumeMeshCount, 2) << s;
+        EXPECT_EQ(stageTables.stageTable[s]->surfaceMeshCount, modelTables.surfaceMeshCount) << s;
     }
     deleteVolumeMeshAt(1);
     deleteVolumeMeshAt(0);
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
-    for (int16_t s = 0; s < stageCount; ++s) EXPECT_EQ(stageTable[s]->volumeMeshCount, 0) << s;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s) EXPECT_EQ(stageTables.stageTable[s]->volumeMeshCount, 0) << s;
     expectOnlyLiveEntries("after deleting the volumes");
 }
 
@@ -548,9 +549,9 @@ TEST_F(LayeredVolumes, SplitAndTetrahedralVolumesAreKeptByTheModelFile) {
     pick({divided(line({0, 0}, {1, 0}), 2), divided(line({1, 0}, {1.5, 1}), 2), divided(line({1.5, 1}, {0.5, 1}), 2),
           divided(line({0.5, 1}, {0, 0}), 2)});
     ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad8));
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     ensurePickedSurfaceListCapacity(1);
-    pickedSurfaceList[pickedSurfaceCount++] = lastSurface();
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = lastSurface();
     ASSERT_TRUE(sweep(revolveSurfacesIntoVolumes, 360, 0, 8));
     suppressAxisTouchingPrompt = 0;
     meshPanelSettings.volumeElementKind = 0;

@@ -4,13 +4,13 @@
 // it did.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/solver_status.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solver_status.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/vector_math.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/renumbering_dialogs.h"
@@ -18,8 +18,9 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "model/element_type_codes.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
@@ -75,7 +76,7 @@ protected:
 void solveFromTheMenu() {
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-    ASSERT_TRUE(pumpProgramUntil([] { return solutionState == statusSolved; }, 20000));
+    ASSERT_TRUE(pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved; }, 20000));
 }
 
 // Mesh > "Auto Mesh (Surface)" and a double click in the rectangle, in the shape of the
@@ -214,7 +215,7 @@ TEST_F(LoadedRectangle, RenumberedNodesMoveAsBeforeWhenSolvedAgain) {
         const Element* element = modelTables.elementTable[e];
         EXPECT_EQ(std::vector<Node*>(element->nodes, element->nodes + element->nodeCount), connectivity[(size_t)e]);
     }
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
     saveModel();
     dialogsShown.clear();
     ASSERT_NO_FATAL_FAILURE(solveFromTheMenu());

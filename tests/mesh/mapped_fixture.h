@@ -11,6 +11,7 @@
 #include "mesh/surface_meshing.h"
 #include "model/element_shapes.h"
 #include "model/work_lists.h"
+#include "session/selection_state.h"
 #include "tests/model/model_fixture.h"
 
 #include <cmath>
@@ -49,12 +50,12 @@ inline Curve* divided(Curve* c, int n, double w1 = 1, double w2 = 1) {
     return c;
 }
 inline void pick(const std::vector<Curve*>& curves) {
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     for (Curve* c : curves) {
-        ensurePickedCurveListCapacity(pickedCurveCount);
-        pickedCurveList[pickedCurveCount++] = c;
+        ensurePickedCurveListCapacity(selectionState.pickedCurveCount);
+        selectionState.pickedCurveList[selectionState.pickedCurveCount++] = c;
     }
-    pickedCurveSavedCount = pickedCurveCount;
+    selectionState.pickedCurveSavedCount = selectionState.pickedCurveCount;
 }
 
 // The facets of a triangle with corners a, b, c on a plane lattice of step h from origin:
@@ -100,7 +101,7 @@ protected:
     }
     void TearDown() override {
         ElementOrder = 1;
-        pickedCurveCount = 0;
+        selectionState.pickedCurveCount = 0;
         EmptyModel::TearDown();
     }
     static Curve* line(std::initializer_list<double> from, std::initializer_list<double> to) {

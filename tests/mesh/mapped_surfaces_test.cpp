@@ -2,8 +2,8 @@
 // the closed-form counts of the structured grids, the two-edge loft and the refusals.
 #include <gtest/gtest.h>
 
-#include "attributes/embedded_bars.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_lifecycle.h"
 #include "mesh/curve_node_chains.h"
 #include "model/analysis_kind.h"
@@ -279,7 +279,7 @@ TEST_F(MappedSurfaces, RemovingTheLastTwoEdgeSurfaceKeepsThePickedEdgesAndLeaves
     firstNewCurveIndex = modelTables.curveCount;
     ASSERT_TRUE(generateTwoEdgeSurface());
     ASSERT_EQ(modelTables.curveCount, 4);
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     ASSERT_TRUE(stageHoldsSurfaceMesh(stage, lastSurface()));
     ASSERT_TRUE(stageHoldsCurve(stage, modelTables.curveTable[3]));
 

@@ -3,13 +3,14 @@
 // two elements, faces of one orientation, and the refused divisions.
 #include <gtest/gtest.h>
 
-#include "analysis/shape_functions.h"
+#include "analysis/elements/shape_functions.h"
 #include "model/model_file_commands.h"
 #include "geometry/curve_lifecycle.h"
 #include "mesh/curve_division.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "model/element_type_codes.h"
+#include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
 
@@ -264,7 +265,7 @@ TEST_F(MappedVolumes, TheEdgesOfAVolumeBoundItsFacesAndStayWithIt) {
               divided(line({5, 2}, {5, 0}), 2)});
         meshWorkLists.elementShapeCode = shapeQuad4;
         ASSERT_TRUE(mapFourEdgeRegion(true));
-        pickedCurveCount = 0;
+        selectionState.pickedCurveCount = 0;
         lastSurface()->selected = 1;
         ASSERT_TRUE(deleteSurfaceMeshesCommand());
         ASSERT_EQ(modelTables.curveCount, (int32_t)curves.size());

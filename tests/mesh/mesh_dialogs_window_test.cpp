@@ -4,15 +4,17 @@
 // offered to be made compatible (423). Each dialog is answered by its buttons.
 #include <gtest/gtest.h>
 
-#include "graphics/stock_pens.h"
-#include "graphics/view_navigation.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_navigation.h"
 #include "mesh/auto_meshing.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/renumbering_dialogs.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "model/element_type_codes.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/object_numbers.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_records.h"
@@ -21,7 +23,6 @@
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
-#include "shell/tool_state.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/user_input.h"
 

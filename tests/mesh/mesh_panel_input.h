@@ -2,9 +2,9 @@
 #pragma once
 
 #include "mesh/mesh_menus.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/support/user_input.h"
@@ -44,7 +44,9 @@ inline bool saveAsAndReopenOneVolume(const std::string& file, const char* name) 
     {
         FileDialogTyping typing(file);
         if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Save As...")) return false;
-        if (!pumpProgramUntil([] { return modelModifiedFlag == 0 && std::string(currentModelName) == savedName; }, 5000))
+        if (!pumpProgramUntil(
+                [] { return modelFileState.modelModifiedFlag == 0 && std::string(currentModelName) == savedName; },
+                5000))
             return false;
         if (!typing.typed()) return false;
     }

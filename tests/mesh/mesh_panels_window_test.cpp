@@ -3,28 +3,27 @@
 // solved from the Solve menu against the beam with shear; and the refusals of the panels.
 #include <gtest/gtest.h>
 
-#include "analysis/solver_status.h"
-#include "attributes/embedded_bars.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/embedded_bars.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/work_lists.h"
 #include "platform/dialog_templates.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_file_commands.h"
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
-#include "shell/document_commands.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -168,9 +167,9 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 50 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 50 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double I = h * h * h / 12, G = E / (2 * (1 + nu)), A = h;
     double expected = P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * A);
     double deflection = -nodeValues(1, tipCentre, 2)[1];

@@ -4,7 +4,7 @@
 
 #include "geometry/curve_lifecycle.h"
 #include "mesh/mesh_edges.h"
-#include "graphics/selection.h"
+#include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/report_recorder.h"
 
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MeshRecords, TheCommitListsEachNodeOnceAndEmptiesTheWorkLists) {
     currentPropertySet = nullptr;
-    pickedCurveCount = 0;
+    selectionState.pickedCurveCount = 0;
     Node* a = node(0, 0);
     Node* b = node(1, 0);
     Node* c = node(0, 1);

@@ -8,6 +8,7 @@
 #include "geometry/geometry_kinds.h"
 #include "mesh/layered_volumes.h"
 #include "mesh/path_sweeps.h"
+#include "session/selection_state.h"
 #include "shell/boundary_snapping.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
@@ -64,8 +65,8 @@ protected:
     }
     // A fresh model between the cases of a table.
     static void restart() {
-        pickedCurveCount = 0;
-        pickedSurfaceCount = 0;
+        selectionState.pickedCurveCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         sweepPathCurve = nullptr;
         startFreshModel();
         CoincidenceTolerance = 0.001;
@@ -214,10 +215,10 @@ TEST_F(PathSweeps, SurfacesSweptAlongAPathFillTheSweptRegion) {
     ASSERT_TRUE(mapFourEdgeRegion(true));
     SurfaceMesh* seed = lastSurface();
     Curve* path = divided(line({0, 0, 0}, {0, 0, 3}), 3);
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     ensurePickedSurfaceListCapacity(1);
-    pickedSurfaceList[0] = seed;
-    pickedSurfaceCount = 1;
+    selectionState.pickedSurfaceList[0] = seed;
+    selectionState.pickedSurfaceCount = 1;
     sweepPathCurve = path;
     meshPanelSettings.volumeElementKind = 1;
     firstNewVolumeIndex = modelTables.volumeMeshCount;
@@ -296,9 +297,9 @@ TEST_F(PathSweeps, ASurfaceKeepingItsAngleTurnsRoundTheCornerOfThePath) {
     ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
     SurfaceMesh* seed = lastSurface();
     Curve* path = polyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 4);
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     ensurePickedSurfaceListCapacity(1);
-    pickedSurfaceList[pickedSurfaceCount++] = seed;
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = seed;
     sweepPathCurve = path;
     keepAngleToPath = 1;
     firstNewVolumeIndex = modelTables.volumeMeshCount;
@@ -330,9 +331,9 @@ TEST_F(PathSweeps, ASeedTouchingThePathInsideIsCarriedToItsStartFirst) {
     ASSERT_TRUE(generate(mapFourEdgeRegion, shapeQuad4));
     SurfaceMesh* seed = lastSurface();
     sweepPathCurve = divided(line({0, 0, -1}, {0, 0, 2}), 3);
-    pickedSurfaceCount = 0;
+    selectionState.pickedSurfaceCount = 0;
     ensurePickedSurfaceListCapacity(1);
-    pickedSurfaceList[pickedSurfaceCount++] = seed;
+    selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = seed;
     ASSERT_TRUE(translateSurfacesAlongPath());
     const VolumeMesh* v = lastVolume();
     ASSERT_NE(v, nullptr);

@@ -6,11 +6,13 @@
 // A curve hidden from the view bounds no region.
 #include <gtest/gtest.h>
 
-#include "graphics/display_filters.h"
+#include "graphics/views/display_filters.h"
 #include "mesh/mesh_regions.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_tables.h"
 #include "platform/input_simulation.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"

@@ -6,9 +6,9 @@
 // own plane.
 #include <gtest/gtest.h>
 
-#include "graphics/drawing_grid.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 
 #include "geometry/curve_construction.h"
 #include "geometry/geometry_kinds.h"
@@ -19,13 +19,15 @@
 #include "model/analysis_settings_change.h"
 #include "mesh/mesh_regions.h"
 #include "model/element_shapes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/window_system.h"
-#include "shell/document_commands.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/mesh/mesh_panel_input.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/mesh/solid_measures.h"
@@ -207,12 +209,12 @@ TEST_F(RegionTool, CurvesMeetingAtTwoCoincidentPointsBoundARegionAfterTheCleanUp
         [] {
             squareWithACoincidentCorner();
             ASSERT_EQ(modelTables.pointCount, 5);
-            modelModifiedFlag = 0;
+            modelFileState.modelModifiedFlag = 0;
         },
         1);
     if (HasFatalFailure()) return;
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 mismatching end point(s) were removed."});
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     ASSERT_EQ(modelTables.curveCount, 4);   // the drawing is kept, unmeshed as it is
     ASSERT_EQ(modelTables.pointCount, 4);
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
@@ -234,12 +236,12 @@ TEST_F(RegionTool, TheToolsStartRemovesALineDrawnTwiceAndSaysSo) {
         [] {
             line(0, 0, 4, 0, 4), line(4, 0, 4, 4, 4), line(4, 4, 0, 4, 4), line(0, 4, 0, 0, 4);
             line(4, 0, 0, 0, 4);
-            modelModifiedFlag = 0;
+            modelFileState.modelModifiedFlag = 0;
         },
         1);
     if (HasFatalFailure()) return;
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 overlapping curve(s) were removed."});
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_EQ(modelTables.curveCount, 4);
     PixelPoint inside = pixelOf(1.5, 2.5);
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, inside.x, inside.y));

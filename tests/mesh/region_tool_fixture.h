@@ -6,15 +6,16 @@
 
 #include <vector>
 
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "model/model_change_record.h"
 #include "model/model_tables.h"
 #include "platform/window_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/user_input.h"

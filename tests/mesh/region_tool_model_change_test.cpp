@@ -1,8 +1,11 @@
 // File > New, Open and Close while the region tool picks regions for the mesher.
 #include <gtest/gtest.h>
 
+#include "model/model_file_layout.h"
 #include "platform/input_simulation.h"
-#include "shell/document_commands.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "tests/support/view_input.h"
 
@@ -27,7 +30,7 @@ TEST_F(RegionTool, NewOrCloseWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
         int selected = 0;
         for (MeshRegion* r : meshRegionList) selected += r->selected;
         ASSERT_EQ(selected, 1);
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         {
             MessageBoxClick discard("No");
             if (std::string(item) == "New...") setModalDialogObserver(acceptProjectSetup);
@@ -70,7 +73,7 @@ TEST_F(RegionTool, OpenWhileTheToolPicksDropsTheRegionsOfTheOldModel) {
     openRegionToolOnPlateWithHole();
     if (HasFatalFailure()) return;
     const std::string path = modelPath("strip.mtr");
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     {
         MessageBoxClick discard("No");
         FileDialogTyping typing(path);

@@ -6,9 +6,10 @@
 // refused, and Delete takes the mesh of the picked region away.
 #include <gtest/gtest.h>
 
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
 #include "mesh/mesh_regions.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
@@ -16,12 +17,12 @@
 #include "mesh/curve_division.h"
 #include "mesh/mesh_menus.h"
 #include "platform/dialog_items.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
-#include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
 #include "model/model_file_commands.h"
@@ -342,12 +343,12 @@ void rectangleWithHole() {
 // The region tool takes a drawn rectangle as its four sides, so that its corners are
 // corners of the mesh: the mesh fills the rectangle less the hole's polygon exactly.
 TEST_F(RegionTool, ARectangleBecomesItsFourSidesAndIsMeshedToItsCorners) {
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     openRegionToolOn(rectangleWithHole, 2);
     if (HasFatalFailure()) return;
     ASSERT_EQ(modelTables.curveCount, 5);
     for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_NE(modelTables.curveTable[c]->kind, curveRectangle);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     AnsweredMessageBoxes boxes;
     PixelPoint plate = pixelOf(2, 1.5);
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, plate.x, plate.y));
@@ -678,7 +679,7 @@ TEST_F(RegionTool, AFileWithAPolylineOfNoExtentSaysSoWhenTheRegionToolStarts) {
     const std::string name = "square-and-null-polyline.mtr";
     const std::string file = testSettingsFolder() + "/" + name;
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(openModelFileFromMenu(file, name));
     ASSERT_EQ(modelTables.curveCount, 5);
     ASSERT_EQ(modelTables.curveTable[4]->kind, curvePolyline);

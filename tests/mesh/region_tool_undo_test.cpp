@@ -3,23 +3,24 @@
 // clean-up again.
 #include <gtest/gtest.h>
 
-#include "analysis/seepage_slope.h"
-#include "analysis/skew_supports.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_layer_table.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "analysis/elements/skew_supports.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_layer_table.h"
 #include "geometry/curve_lifecycle.h"
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/mesh_regions.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_change_record.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_object_lists.h"
@@ -27,13 +28,13 @@
 #include "platform/dialog_items.h"
 #include "platform/input_simulation.h"
 #include "platform/memory_blocks.h"
-#include "shell/document_commands.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/mesh/region_tool_fixture.h"
@@ -172,21 +173,21 @@ struct SetsImage {
 
 SetsImage imageOfSets() {
     SetsImage t;
-    for (int32_t i = 0; i < loadSetCount; ++i) {
-        const LoadSet* set = loadSetTable[i];
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; ++i) {
+        const LoadSet* set = attributeSetTables.loadSetTable[i];
         t.loadObjects.emplace_back(set->objects, set->objects + set->objectCount);
         t.loadStageStates.emplace_back(set->objectStageStates, set->objectStageStates + set->objectCount);
         t.loadAppliedFlags.emplace_back(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
     }
     for (int32_t c = 0; c < modelTables.curveCount; ++c)
         t.boundarySets.emplace_back(modelTables.curveTable[c], modelTables.curveTable[c]->boundarySet);
-    const WaterTableDefinition& table = waterTableData.waterTables[0];
+    const WaterTableDefinition& table = waterTable.waterTableData.waterTables[0];
     t.waterTable.assign(table.curves, table.curves + table.curveCount);
-    const RainfallDefinition& rain = waterTableData.rainfalls[0];
+    const RainfallDefinition& rain = waterTable.waterTableData.rainfalls[0];
     t.rainfall.assign(rain.curves, rain.curves + rain.curveCount);
     const SurfacePrimitive* plane = modelTables.surfacePrimitiveTable[0];
     t.primitiveBoundary.assign(plane->boundaryCurves, plane->boundaryCurves + plane->boundaryCurveCount);
-    const Stage* stage = stageTable[0];
+    const Stage* stage = stageTables.stageTable[0];
     for (int32_t i = 0; i < stage->curveCapacity && stage->curves[i]; ++i) t.stageCurves.push_back(stage->curves[i]);
     t.stageLive = stage->curveCount;
     t.stageSaved = stage->savedCurveCount;
@@ -217,7 +218,7 @@ TEST_F(RegionTool, UndoTakesBackTheStartUpCleanUpAndRedoMakesItAgain) {
     }
     ASSERT_EQ(countCurvesOfKind(curveRectangle), 1);
     ASSERT_EQ(modelTables.curveCount, 5);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
 
     AnsweredMessageBoxes boxes;
@@ -225,7 +226,7 @@ TEST_F(RegionTool, UndoTakesBackTheStartUpCleanUpAndRedoMakesItAgain) {
     ASSERT_TRUE(pumpProgramUntil([] { return toolState[wordCurrentTool] == toolSelectRegionBoundary; }, 5000));
     pumpFor(100);
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{"1 mismatching end point(s) were removed."});
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     // Four sides instead of the rectangle, with its two other corners; the twin point gone
     // and the ball on the kept corner.
     ASSERT_EQ(countCurvesOfKind(curveRectangle), 0);
@@ -260,7 +261,7 @@ TEST_F(RegionTool, UndoTakesBackTheStartUpCleanUpAndRedoMakesItAgain) {
 // clean-up, and nothing is left to undo after it.
 TEST_F(RegionTool, TheMeshIsUndoneBeforeTheCleanUp) {
     squareWithATwinCornerAndABall();
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     AnsweredMessageBoxes boxes;
     openRegionToolOn([] {}, 1);
@@ -304,7 +305,7 @@ static void expectTablesAsIn(const TablesImage& want, int32_t surfaces, const ch
 // the mesh that comes back is the same record with the same elements.
 TEST_F(RegionTool, UndoAndRedoTakeTheMeshAndTheCleanUpInTheirOrder) {
     squareWithATwinCornerAndABall();
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     AnsweredMessageBoxes boxes;
     openRegionToolOn([] {}, 1);
@@ -450,7 +451,7 @@ TEST_F(RegionTool, ALoadedSideDrawnTwiceIsUndoneWithItsLoad) {
     pressure->objectKind = loadObjectCurves;
     pressure->loadKind = loadUniform;
     appendLoadSetObject(pressure, twice);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     auto loaded = [pressure] { return std::vector<void*>(pressure->objects, pressure->objects + pressure->objectCount); };
 
@@ -460,7 +461,7 @@ TEST_F(RegionTool, ALoadedSideDrawnTwiceIsUndoneWithItsLoad) {
     ASSERT_EQ(modelTables.curveCount, 4);
     EXPECT_EQ(std::count(modelTables.curveTable, modelTables.curveTable + 4, twice), 0);
     EXPECT_EQ(loaded(), std::vector<void*>{bottom});
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     const TablesImage cleaned = imageOfTables();
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
@@ -499,11 +500,11 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     BoundarySet* roller = appendBoundarySet();
     rectangle->boundarySet = roller;
     ASSERT_TRUE(sizeWaterTableData(1, 1));
-    waterTableData.waterTables[0].curves[0] = rectangle;
-    waterTableData.waterTables[0].curveCount = 1;
-    waterTableData.rainfalls[0].curves[0] = apart[0];
-    waterTableData.rainfalls[0].curves[1] = rectangle;
-    waterTableData.rainfalls[0].curveCount = 2;
+    waterTable.waterTableData.waterTables[0].curves[0] = rectangle;
+    waterTable.waterTableData.waterTables[0].curveCount = 1;
+    waterTable.waterTableData.rainfalls[0].curves[0] = apart[0];
+    waterTable.waterTableData.rainfalls[0].curves[1] = rectangle;
+    waterTable.waterTableData.rainfalls[0].curveCount = 2;
     SurfacePrimitive* plane = createSurfacePrimitiveRecord();
     plane->kind = 90;
     plane->firstPoint = plane->secondPoint = rectangle->endPoints[0];
@@ -514,12 +515,12 @@ TEST_F(RegionTool, TheSetsOfARectangleNameItsFourSidesAndUndoGivesThemBack) {
     // A stage with the rectangle live and a curve parked behind.
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     ensureStageCurveCapacity(stage, 3);
     std::fill(stage->curves, stage->curves + stage->curveCapacity, nullptr);
     stage->curves[0] = apart[0], stage->curves[1] = rectangle, stage->curves[2] = apart[1];
     stage->curveCount = stage->savedCurveCount = 2;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     const SetsImage named = imageOfSets();
 
@@ -698,8 +699,9 @@ struct StageListImage {
 
 std::vector<StageListImage> imageOfStageLists() {
     std::vector<StageListImage> lists;
-    for (int16_t s = 0; s < stageCount; ++s)
-        lists.push_back({stageEntries(stageTable[s]), stageTable[s]->curveCount, stageTable[s]->savedCurveCount});
+    for (int16_t s = 0; s < stageTables.stageCount; ++s)
+        lists.push_back({stageEntries(stageTables.stageTable[s]), stageTables.stageTable[s]->curveCount,
+                         stageTables.stageTable[s]->savedCurveCount});
     return lists;
 }
 
@@ -726,7 +728,7 @@ TEST_F(RegionTool, EveryStageKeepsTheSidesOfARectangleWhereverItNamedIt) {
     };
     for (size_t s = 0; s < cases.size(); ++s) {
         ASSERT_TRUE(createStage());
-        Stage* stage = stageTable[s];
+        Stage* stage = stageTables.stageTable[s];
         ensureStageCurveCapacity(stage, 3);
         std::fill(stage->curves, stage->curves + stage->curveCapacity, nullptr);
         std::copy(cases[s].entries.begin(), cases[s].entries.end(), stage->curves);
@@ -755,7 +757,8 @@ TEST_F(RegionTool, EveryStageKeepsTheSidesOfARectangleWhereverItNamedIt) {
     EXPECT_EQ(imageOfStageLists(), expected);
     // The stage's Undo of the exclusion makes the four sides live, as it would the rectangle.
     swapStageListBackups();
-    EXPECT_EQ(std::vector<Curve*>(stageTable[1]->curves, stageTable[1]->curves + stageTable[1]->curveCount),
+    EXPECT_EQ(std::vector<Curve*>(stageTables.stageTable[1]->curves,
+                                  stageTables.stageTable[1]->curves + stageTables.stageTable[1]->curveCount),
               with({a}, {}));
     swapStageListBackups();
     const std::vector<StageListImage> carried = imageOfStageLists();
@@ -792,11 +795,11 @@ void PrintTo(const FullListCase& c, std::ostream* os) { *os << c.name; }
 std::vector<Curve*> fixedListEntries(FixedList list) {
     switch (list) {
     case FixedList::waterTable: {
-        const WaterTableDefinition& t = waterTableData.waterTables[0];
+        const WaterTableDefinition& t = waterTable.waterTableData.waterTables[0];
         return {t.curves, t.curves + t.curveCount};
     }
     case FixedList::rainfall: {
-        const RainfallDefinition& r = waterTableData.rainfalls[0];
+        const RainfallDefinition& r = waterTable.waterTableData.rainfalls[0];
         return {r.curves, r.curves + r.curveCount};
     }
     case FixedList::waterTableObjects: return {waterTableObjects.curves, waterTableObjects.curves + waterTableObjects.curveCount};
@@ -816,11 +819,11 @@ void fillFixedList(FixedList list, const std::vector<Curve*>& entries) {
     switch (list) {
     case FixedList::waterTable:
         ASSERT_TRUE(sizeWaterTableData(1, 1));
-        fill(waterTableData.waterTables[0].curves, waterTableData.waterTables[0].curveCount);
+        fill(waterTable.waterTableData.waterTables[0].curves, waterTable.waterTableData.waterTables[0].curveCount);
         break;
     case FixedList::rainfall:
         ASSERT_TRUE(sizeWaterTableData(1, 1));
-        fill(waterTableData.rainfalls[0].curves, waterTableData.rainfalls[0].curveCount);
+        fill(waterTable.waterTableData.rainfalls[0].curves, waterTable.waterTableData.rainfalls[0].curveCount);
         break;
     case FixedList::waterTableObjects: fill(waterTableObjects.curves, waterTableObjects.curveCount); break;
     case FixedList::layer: {
@@ -1000,13 +1003,13 @@ StagedRectangle stagedRectangleRolledInTheSecondStage() {
     roller->localDirections = 1;
     roller->tangentCurve = rectangle;
     rectangle->boundarySet = roller;
-    rectangle->stageBoundarySets = allocateArray<BoundarySet*>(stageCount);
+    rectangle->stageBoundarySets = allocateArray<BoundarySet*>(stageTables.stageCount);
     rectangle->stageBoundarySets[0] = fixed;
     rectangle->stageBoundarySets[1] = roller;
     FieldConditionSet* head = appendFieldConditionSet(0, 1, 5.0);
     FieldConditionSet* initial = appendFieldConditionSet(1, 1, 2.0);
     rectangle->fieldSetA = head;
-    rectangle->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageCount);
+    rectangle->stageFieldSetsA = allocateArray<FieldConditionSet*>(stageTables.stageCount);
     rectangle->stageFieldSetsA[1] = head;
     rectangle->fieldSetB = initial;
     return {rectangle, fixed, roller, head, initial};
@@ -1137,7 +1140,7 @@ struct LineConditions {
 
 template <typename T>
 std::vector<const T*> stageEntries(T* const* array) {
-    return array ? std::vector<const T*>(array, array + stageCount) : std::vector<const T*>{};
+    return array ? std::vector<const T*>(array, array + stageTables.stageCount) : std::vector<const T*>{};
 }
 
 LineConditions conditionsOf(const Curve* c) {
@@ -1188,7 +1191,7 @@ TEST_F(RegionTool, AStagedLineDrawnTwiceLeavesItsConditionsOfEachStageOnTheKeptL
     FieldConditionSet* initial = appendFieldConditionSet(1, 1, 2.0);
     FieldConditionSet* level = appendFieldConditionSet(2, 1, 3.0);
     auto stages = [](auto first, auto second) {
-        auto* array = allocateArray<std::remove_pointer_t<decltype(first)>*>(stageCount);
+        auto* array = allocateArray<std::remove_pointer_t<decltype(first)>*>(stageTables.stageCount);
         array[0] = first, array[1] = second;
         return array;
     };
@@ -1703,7 +1706,7 @@ std::vector<const void*> layerEntries() {
     return std::vector<const void*>(l->boundaryCurves, l->boundaryCurves + l->boundaryCount);
 }
 std::vector<const void*> stageEntries() {
-    const Stage* s = stageTable[0];
+    const Stage* s = stageTables.stageTable[0];
     return std::vector<const void*>(s->curves, s->curves + s->curveCount);
 }
 // The partner's link and the plane's boundary list.
@@ -1759,7 +1762,7 @@ const NamedRemovalCase namedRemovals[] = {
          removedLine = regionmodel::line(4, 0, 0, 0, 4);
          analysisSettings.staged = 1;
          if (!createStage()) return;
-         Stage* stage = stageTable[0];
+         Stage* stage = stageTables.stageTable[0];
          ensureStageCurveCapacity(stage, 2);
          stage->curves[0] = removedLine;
          stage->curves[1] = modelTables.curveTable[2];
@@ -1843,7 +1846,7 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
     const NamedRemovalCase& c = GetParam();
     c.build();
     if (HasFatalFailure()) return;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const TablesImage drawn = imageOfTables();
     const std::vector<const void*> namedBefore = c.names();
     // The removed line and its elements.
@@ -1858,7 +1861,7 @@ TEST_P(NamedRemoval, TheStartUpCleanUpIsUndoneWithEveryEntryThatNamedTheCurve) {
     openRegionToolOn([] {}, 1);
     if (HasFatalFailure()) return;
     EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.notice});
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     const TablesImage cleaned = imageOfTables();
     const std::vector<const void*> namedAfter = c.names();
     EXPECT_FALSE(namesRemoved(namedAfter));

@@ -5,9 +5,9 @@
 // reference only.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/results_discard.h"
-#include "analysis/solution_storage.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
 #include "mesh/boundary_node_order.h"
 #include "mesh/region_mesh_records.h"
 #include "mesh/region_mesher.h"
@@ -107,8 +107,8 @@ class Renumbering : public EmptyModel {
 protected:
     void SetUp() override {
         EmptyModel::SetUp();
-        savedDof = dofLayout.dofPerNode;
-        dofLayout.dofPerNode = 2;
+        savedDof = analysisSetup.dofLayout.dofPerNode;
+        analysisSetup.dofLayout.dofPerNode = 2;
         set = propertySet(elementPlaneStress);
         shownResult = {};
         resultButton = renumberingAcceptItem;
@@ -116,7 +116,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        dofLayout.dofPerNode = savedDof;
+        analysisSetup.dofLayout.dofPerNode = savedDof;
         EmptyModel::TearDown();
     }
 
@@ -264,21 +264,21 @@ TEST_F(Renumbering, TheSolveMenuAsksBeforeDiscardingResults) {
         SCOPED_TRACE(c.renumbered ? "O.K." : "Cancel");
         button = c.button;
         asked = 0;
-        solutionState = 3;
-        silentSolveFlag = 1;
+        analysisSetup.solutionState = 3;
+        solveState.silentSolveFlag = 1;
         analysisSettings.reanalysis = 1;
         dispatchMenuCommand(menuSolve, 2, 0);
         EXPECT_EQ(asked, 397);
         EXPECT_EQ(elementTable() != before, c.renumbered);
-        EXPECT_EQ(solutionState, c.renumbered ? 1 : 3);
-        EXPECT_EQ(silentSolveFlag, 1);
+        EXPECT_EQ(analysisSetup.solutionState, c.renumbered ? 1 : 3);
+        EXPECT_EQ(solveState.silentSolveFlag, 1);
         EXPECT_EQ(analysisSettings.reanalysis, 1);
     }
     setModalDialogObserver(nullptr);
     confirmResultDiscardOnAttributes = confirm;
-    silentSolveFlag = 0;
+    solveState.silentSolveFlag = 0;
     analysisSettings.reanalysis = 0;
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
 }
 
 // The outer boundary's marks without the dialog: a free curve is boundary; two curves
@@ -448,7 +448,7 @@ TEST_F(RenumberingInFrame, AltPutsTheOuterBoundaryNodesFirst) {
             ASSERT_TRUE(chosen);
             pumpProgramUntil([] { return shownTotal >= 0 || shownResult.number != 0; }, 5000);
             closeMenusWithEscape();
-            if (shownTotal < 0) ASSERT_EQ(nodeTable(), before) << "a plain renumbering was kept";
+            if (shownTotal < 0) { ASSERT_EQ(nodeTable(), before) << "a plain renumbering was kept"; }
         }
         ASSERT_GE(shownTotal, 0);
         EXPECT_EQ(shownTotal, 15);

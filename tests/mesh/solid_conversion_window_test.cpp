@@ -5,28 +5,31 @@
 // clears the sets, as the question said, without a second notice.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_set_tables.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "geometry/geometry_editing.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/stored_views.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/stored_views.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/product_variants.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
+#include "shell/menu_states.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"
@@ -195,13 +198,13 @@ TEST_F(GeotechnicalPlaneSquare, TheFirstVolumeAppliesTheProjectSettingInThreeDim
     EXPECT_EQ(set->elementType, elementSolid);
     EXPECT_EQ(elementsWithSets(false), 0);
     // The in-situ table of 3-D rows, the Project command on surface meshes, the view words cleared.
-    EXPECT_EQ(inSituStressField.verticalDirection, 1);
-    EXPECT_EQ(inSituStressField.tableColumnCapacity, 11);
-    EXPECT_EQ(inSituStressField.valuesPerRow, 10);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 1);
+    EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, 11);
+    EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, 10);
     EXPECT_EQ(ProjectionSettings.sourceKind, 2);
     EXPECT_EQ(viewStateWords[0], 0);
     EXPECT_EQ(viewStateWords[1], 0);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
 }
 
 TEST_F(StructuralPlaneSquare, TheFirstVolumeClearsTheSetsTheQuestionNamedWithoutASecondNotice) {

@@ -2,7 +2,7 @@
 // integration points, element volumes by the rules, and the corner faces of each family.
 #pragma once
 
-#include "analysis/shape_functions.h"
+#include "analysis/elements/shape_functions.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 

@@ -18,7 +18,9 @@
 #include "model/model_tables.h"
 #include "model/stage_table.h"
 #include "platform/memory_blocks.h"
-#include "shell/tool_state.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "tests/mesh/mapped_fixture.h"
 
 #include <algorithm>
@@ -232,7 +234,8 @@ TEST_F(SurfaceRemeshing, InAStagedModelTheNewElementsTakeTheSetsStageByStage) {
     PropertySet* sets[2] = {propertySet(elementPlaneStress), propertySet(elementPlaneStrain)};
     for (int32_t e = 0; e < surface->elementCount; ++e) {
         Element* element = surface->elements[e];
-        if (!element->stagePropertySets) element->stagePropertySets = allocateArray<PropertySet*>(stageCount);
+        if (!element->stagePropertySets)
+            element->stagePropertySets = allocateArray<PropertySet*>(stageTables.stageCount);
         element->stagePropertySets[0] = sets[0];
         element->stagePropertySets[1] = sets[1];
         element->propertySet = sets[1];
@@ -294,9 +297,9 @@ TEST_F(SurfaceRemeshing, AVolumeOnAMovedFaceTakesTheTrilinearPlacesOfItsNodes) {
         SCOPED_TRACE(c.ratio);
         SurfaceMesh* base = meshRectangle(meshFourEdgeSurface, shapeQuad4, 2);
         ASSERT_NE(base, nullptr);
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         ensurePickedSurfaceListCapacity(1);
-        pickedSurfaceList[pickedSurfaceCount++] = base;
+        selectionState.pickedSurfaceList[selectionState.pickedSurfaceCount++] = base;
         extrusionDirectionKind = extrudeAlongZ;
         sweepSettings.extrusionHeight = 2;
         curveDivision.divisionCount = (int16_t)layers;

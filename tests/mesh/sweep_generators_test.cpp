@@ -192,7 +192,7 @@ TEST_F(SweepGenerators, ChainCopiesLieWhereTheirClosedFormsPutThem) {
             for (int32_t j = 0; j < turned->pointCount; ++j) {
                 expectTurned(chain->points[j]->coordinates, turned->points[j]->coordinates);
                 EXPECT_EQ(turned->points[j]->node != nullptr, j % step == 0) << j;
-                if (j % step == 0) EXPECT_EQ(turned->points[j]->node, turned->nodes[j / step]) << j;
+                if (j % step == 0) { EXPECT_EQ(turned->points[j]->node, turned->nodes[j / step]) << j; }
             }
             for (int32_t i = 0; i < 3; ++i) {
                 expectTurned(chain->nodes[i]->coordinates, turned->nodes[i]->coordinates);

@@ -5,9 +5,9 @@
 // is refused.
 #include <gtest/gtest.h>
 
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/defining_line.h"
 #include "mesh/mesh_menus.h"
 #include "model/analysis_kind.h"
@@ -16,8 +16,8 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
-#include "shell/command_dispatch.h"
-#include "shell/tool_state.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/mesh/mesh_panel_input.h"

@@ -5,14 +5,13 @@
 // solved as a column under uniform stress; the twist's layers rise and turn equal steps.
 #include <gtest/gtest.h>
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/axis_touching_dialog.h"
 #include "mesh/bound_extrusion.h"
 #include "mesh/defining_line.h"
@@ -22,15 +21,15 @@
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/stage_table.h"
 #include "platform/dialog_items.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/mesh/solid_measures.h"
@@ -285,9 +284,9 @@ TEST_F(SweepVolumes, ARevolvedFaceGivesBricksThatReverseUndoReopenAndSolve) {
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 50 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 50 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // u = -nu s (x - 1) / E, v = s y / E, w = -nu s z / E: linear, so the bricks give it exactly
     // (to the single precision the results are stored in).
     for (double r : {1.0, 1.5, 2.0})
@@ -521,7 +520,7 @@ TEST_F(SweepVolumes, AnExtrudedCurveFollowsThePickedLine) {
         EXPECT_NEAR(to[1], from[1] + 1.5, 1e-12) << j;
         EXPECT_NEAR(to[2], from[2], 1e-12) << j;
         EXPECT_EQ(far->seedPoints[j]->node != nullptr, source->seedPoints[j]->node != nullptr) << j;
-        if (far->seedPoints[j]->node) EXPECT_TRUE(meshNodes.count(far->seedPoints[j]->node)) << j;
+        if (far->seedPoints[j]->node) { EXPECT_TRUE(meshNodes.count(far->seedPoints[j]->node)) << j; }
     }
     EXPECT_EQ(reports.notices().size(), 1u);
 }
@@ -1697,13 +1696,13 @@ protected:
     SweepNeighbourVolumes() { neighbourCorners = {{2, 1}, {2, 2}, {1, 2}, {1, 1}}; }
     // Every stage lists only live meshes, each once, and every live one.
     static void expectStagesListTheLiveMeshes(const char* when) {
-        ASSERT_GE(stageCount, 2) << when;
+        ASSERT_GE(stageTables.stageCount, 2) << when;
         std::set<const SurfaceMesh*> surfaces(modelTables.surfaceMeshTable,
                                               modelTables.surfaceMeshTable + modelTables.surfaceMeshCount);
         std::set<const VolumeMesh*> volumes(modelTables.volumeMeshTable,
                                             modelTables.volumeMeshTable + modelTables.volumeMeshCount);
-        for (int16_t s = 0; s < stageCount; ++s) {
-            const Stage* stage = stageTable[s];
+        for (int16_t s = 0; s < stageTables.stageCount; ++s) {
+            const Stage* stage = stageTables.stageTable[s];
             std::set<const SurfaceMesh*> listed(stage->surfaceMeshes, stage->surfaceMeshes + stage->surfaceMeshCount);
             EXPECT_EQ(listed, surfaces) << when << ", stage " << s;
             EXPECT_EQ(stage->surfaceMeshCount, modelTables.surfaceMeshCount) << when << ", stage " << s;
@@ -1820,7 +1819,8 @@ TEST_F(SweepNeighbourVolumes, TheSharedSideStandsOnceInEveryStageAndIsSavedSo) {
         FileDialogTyping typing(file);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
         ASSERT_TRUE(pumpProgramUntil(
-            [] { return modelModifiedFlag == 0 && std::string(currentModelName) == "neighbours.mtr"; }, 5000));
+            [] { return modelFileState.modelModifiedFlag == 0 && std::string(currentModelName) == "neighbours.mtr"; },
+            5000));
         ASSERT_TRUE(typing.typed());
     }
     static const VolumeMesh* before;

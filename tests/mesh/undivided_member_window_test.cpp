@@ -4,11 +4,11 @@
 // leaves the load set that held the curve.
 #include <gtest/gtest.h>
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
 #include "geometry/divide_menu.h"
 #include "mesh/curve_division.h"
 #include "model/element_type_codes.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/geometry/curve_fixture.h"
 #include "tests/support/running_frame.h"
@@ -62,10 +62,10 @@ protected:
 
 TEST_F(UndividedMember, DividedUndividedAndDividedAgainItBendsUnderItsTipLoadAlone) {
     ASSERT_EQ(modelTables.curveCount, 1);
-    ASSERT_EQ(loadSetCount, 2);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 2);
     Curve* beam = modelTables.curveTable[0];
-    LoadSet* tip = loadSetTable[0];
-    LoadSet* spread = loadSetTable[1];
+    LoadSet* tip = attributeSetTables.loadSetTable[0];
+    LoadSet* spread = attributeSetTables.loadSetTable[1];
     ASSERT_EQ(spread->objectCount, 1);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Divide", "Divide"));

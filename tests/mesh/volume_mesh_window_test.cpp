@@ -4,12 +4,12 @@
 // question answered Cancel leaves the open edges drawn on the view.
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_records.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/tetgen_exchange.h"
 #include "mesh/volume_mesh_panel.h"
@@ -23,10 +23,12 @@
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/settings_folder.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/module_init.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/closed_surfaces.h"
 #include "tests/support/user_input.h"
@@ -205,13 +207,14 @@ TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
     openBox(-1, "box-for-stages.mtr", 6);
     analysisSettings.staged = 1;
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(createStage());
-    ASSERT_GE(stageCount, 2);
+    ASSERT_GE(stageTables.stageCount, 2);
     answers = Answers{};
     setModalDialogObserver(answerDialogs);
     openPanelAndPickFaces();
     const int32_t nodesBefore = modelTables.nodeCount;
     std::vector<int32_t> stageVolumesBefore;
-    for (int16_t i = 0; i < stageCount; ++i) stageVolumesBefore.push_back(stageTable[i]->volumeMeshCount);
+    for (int16_t i = 0; i < stageTables.stageCount; ++i)
+        stageVolumesBefore.push_back(stageTables.stageTable[i]->volumeMeshCount);
 
     ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
     pumpFor(300);
@@ -222,16 +225,18 @@ TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
     // The run cleared the selection: nothing to generate from until surfaces are picked again.
     EXPECT_FALSE(isWindowEnabled(getDialogItem(panelWindow(), volumeGenerateItem)));
     EXPECT_EQ(volume->commandCode, meshAutoVolume);
-    for (int16_t i = 0; i < stageCount; ++i) {
-        EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[i], volume)) << "stage " << i;
-        for (int32_t s = 0; s < volume->surfaceCount; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[i], volume->surfaces[s]));
+    for (int16_t i = 0; i < stageTables.stageCount; ++i) {
+        EXPECT_TRUE(stageHoldsVolumeMesh(stageTables.stageTable[i], volume)) << "stage " << i;
+        for (int32_t s = 0; s < volume->surfaceCount; ++s)
+            EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[i], volume->surfaces[s]));
     }
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
     pumpFor(100);
     EXPECT_EQ(modelTables.volumeMeshCount, 0);
     EXPECT_EQ(modelTables.surfaceMeshCount, 6);
-    for (int16_t i = 0; i < stageCount; ++i) EXPECT_EQ(stageTable[i]->volumeMeshCount, stageVolumesBefore[(size_t)i]);
+    for (int16_t i = 0; i < stageTables.stageCount; ++i)
+        EXPECT_EQ(stageTables.stageTable[i]->volumeMeshCount, stageVolumesBefore[(size_t)i]);
     saveScreenshot(mainFrameWindow, "volume-mesh-undone");
 
     // The next Generate purges the parked volume with its inner nodes and meshes the faces again.
@@ -246,7 +251,8 @@ TEST_F(VolumeMeshWindow, UndoTakesTheVolumeOutOfTheTablesAndTheStages) {
     ASSERT_EQ(modelTables.volumeMeshCount, 1);
     EXPECT_EQ(modelTables.volumeMeshTable[0]->elementCount, elements);
     EXPECT_EQ(modelTables.nodeCount, nodesAfter);
-    for (int16_t i = 0; i < stageCount; ++i) EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[i], modelTables.volumeMeshTable[0]));
+    for (int16_t i = 0; i < stageTables.stageCount; ++i)
+        EXPECT_TRUE(stageHoldsVolumeMesh(stageTables.stageTable[i], modelTables.volumeMeshTable[0]));
 }
 
 }  // namespace

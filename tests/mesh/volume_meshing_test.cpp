@@ -9,7 +9,8 @@
 #include "mesh/volume_meshing.h"
 #include "mesh/volume_quality.h"
 #include "platform/modeless_dialogs.h"
-#include "shell/tool_state.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "tests/mesh/closed_surfaces.h"
 #include "tests/model/model_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -36,7 +37,7 @@ protected:
     void TearDown() override {
         askMeshOpenSurfaces = askOkCancel;
         resetVolumeMeshOptions();
-        pickedSurfaceCount = 0;
+        selectionState.pickedSurfaceCount = 0;
         EmptyModel::TearDown();
     }
     static StoredSurface stored(const char* name) {
@@ -161,7 +162,7 @@ TEST_F(VolumeMeshing, FillsClosedSurfacesWithTetrahedraThatMatchThem) {
         EXPECT_NE(log.find("numElem = " + std::to_string(volume->elementCount)), std::string::npos);
         EXPECT_NE(log.find("wrong = 0"), std::string::npos);
         EXPECT_TRUE(recorder.notices().empty()) << recorder.notices().front();
-        EXPECT_EQ(pickedSurfaceCount, 0);
+        EXPECT_EQ(selectionState.pickedSurfaceCount, 0);
         EXPECT_EQ(toolState[wordLastCommand], -233);
         EXPECT_EQ(generatorExchange.triangleCount, 0);
         EXPECT_EQ(generatorExchange.nodeCount, 0);
@@ -290,7 +291,7 @@ TEST_F(VolumeMeshing, RemeshingPutsTheNewTetrahedraBeforeTheKeptOnes) {
     double sum = 0;
     for (int32_t t = 0; t < region.allCount - 2; ++t) sum += std::fabs(signedTetraVolume(region.allTetrahedra[t]));
     EXPECT_NEAR(sum, 1.0, 1e-12);
-    EXPECT_EQ(pickedSurfaceCount, 0);
+    EXPECT_EQ(selectionState.pickedSurfaceCount, 0);
     for (int32_t t = 0; t < region.allCount - 2; ++t) destroyElementRecord(region.allTetrahedra[t]);
     freeBlock(region.allTetrahedra);
 }

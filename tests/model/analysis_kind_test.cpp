@@ -1,9 +1,9 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "exchange/outside_solvers.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -40,35 +40,35 @@ TEST_F(AnalysisKind, EveryKindSetsFamilyClassDimensionAndDofLayout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        dofLayout.firstRotation = 7;
-        dofLayout.rotationEnd = 8;
+        analysisSetup.dofLayout.firstRotation = 7;
+        analysisSetup.dofLayout.rotationEnd = 8;
         int16_t family = -9, modelClass = -9;
         setAnalysisKindParameters(c.kind, &family, &modelClass);
         EXPECT_EQ(family, c.family);
         EXPECT_EQ(family, getAnalysisFamilyOfKind(c.kind));
         EXPECT_EQ(modelClass, c.modelClass);
         EXPECT_EQ(analysisSettings.analysisDimension, c.dimension);
-        EXPECT_EQ(dofLayout.firstTranslation, c.firstTranslation);
-        EXPECT_EQ(dofLayout.translationEnd, c.translationEnd);
-        EXPECT_EQ(dofLayout.firstRotation, c.firstRotation == kept ? 7 : c.firstRotation);
-        EXPECT_EQ(dofLayout.rotationEnd, c.rotationEnd == kept ? 8 : c.rotationEnd);
-        EXPECT_EQ(dofLayout.dofPerNode, c.dofPerNode);
+        EXPECT_EQ(analysisSetup.dofLayout.firstTranslation, c.firstTranslation);
+        EXPECT_EQ(analysisSetup.dofLayout.translationEnd, c.translationEnd);
+        EXPECT_EQ(analysisSetup.dofLayout.firstRotation, c.firstRotation == kept ? 7 : c.firstRotation);
+        EXPECT_EQ(analysisSetup.dofLayout.rotationEnd, c.rotationEnd == kept ? 8 : c.rotationEnd);
+        EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, c.dofPerNode);
         EXPECT_EQ(pickState.pickKind, c.modelClass);
         EXPECT_EQ(placeholderPropertySet->elementType, elementNone);
         EXPECT_EQ(placeholderPropertySet->materialModel, 1);
     }
-    fluidPressureDofMode = 1;
+    analysisSetup.fluidPressureDofMode = 1;
     int16_t family, modelClass;
     setAnalysisKindParameters(elementVolumeFluid, &family, &modelClass);
-    EXPECT_EQ(dofLayout.dofPerNode, 4);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 4);
     EXPECT_EQ(analysisSettings.structuralKind, elementVolumeFluid);
     setAnalysisKindParameters(elementPlaneFluid, &family, &modelClass);
-    EXPECT_EQ(dofLayout.dofPerNode, 3);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 3);
     // An unknown code changes nothing in the table's fields.
     const int16_t unknownKind = 40;
     setAnalysisKindParameters(unknownKind, &family, &modelClass);
     EXPECT_EQ(family, analysisFluid);
-    EXPECT_EQ(dofLayout.dofPerNode, 3);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 3);
     EXPECT_EQ(getAnalysisFamilyOfKind(unknownKind), analysisFamilyNone);
 }
 
@@ -376,7 +376,7 @@ TEST_F(AnalysisKind, MixedModelNumbersItsDofsWithoutGaps) {
     EXPECT_EQ(totalDofCount, 12);
     EXPECT_EQ(totalDofCount, sum);
     computeMaxDofCounts();
-    EXPECT_EQ(maxNodeDofCount, 3);
+    EXPECT_EQ(analysisSetup.maxNodeDofCount, 3);
     EXPECT_EQ(maxElementDofCount, 8);   // 4 nodes x 2
 }
 
@@ -427,7 +427,7 @@ TEST_F(AnalysisKind, EmbeddedFrameHostsGainRotations) {
 
 TEST_F(AnalysisKind, FluidPressureNodesAtEvenPositions) {
     analysisSettings.structuralKind = elementVolumeFluid;
-    fluidPressureDofMode = 1;
+    analysisSetup.fluidPressureDofMode = 1;
     resolveAnalysisKind();
     Node* n[4] = {node(0, 0, 0), node(1, 0, 0), node(0, 1, 0), node(0, 0, 1)};
     Element* tet = element({n[0], n[1], n[2], n[3]}, propertySet(elementVolumeFluid), 3);
@@ -441,7 +441,7 @@ TEST_F(AnalysisKind, FluidPressureNodesAtEvenPositions) {
     }
     EXPECT_EQ(totalDofCount, 14);
     computeMaxDofCounts();
-    EXPECT_EQ(maxNodeDofCount, 4);
+    EXPECT_EQ(analysisSetup.maxNodeDofCount, 4);
     EXPECT_EQ(maxElementDofCount, 14);
 }
 
@@ -476,13 +476,13 @@ TEST_F(AnalysisKind, AllStagesCountsEveryStagesPropertySet) {
     ASSERT_TRUE(createStage());
     ASSERT_NE(e->stagePropertySets, nullptr);
     e->stagePropertySets[0] = propertySet(elementPlaneStrain);   // present in the first stage only
-    currentStageIndex = 1;
-    currentStage = stageTable[1];
+    stageTables.currentStageIndex = 1;
+    stageTables.currentStage = stageTables.stageTable[1];
     assignNodeDofCounts();
     EXPECT_EQ(a->dofCount, 0);
     assignNodeDofCountsAllStages();
     EXPECT_EQ(a->dofCount, 2);
-    EXPECT_EQ(currentStage, stageTable[1]);
+    EXPECT_EQ(stageTables.currentStage, stageTables.stageTable[1]);
 }
 
 TEST_F(AnalysisKind, Predicates) {
@@ -499,11 +499,11 @@ TEST_F(AnalysisKind, Predicates) {
     EXPECT_FALSE(isMaterialNonlinearStatic());
     EXPECT_TRUE(isMaterialNonlinear());
     EXPECT_FALSE(isNonlinearLoadCombination());
-    loadCombinationsOn = 1;
-    loadCombinationCount = 2;
+    attributeSetTables.loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationCount = 2;
     EXPECT_TRUE(isNonlinearLoadCombination());
-    loadCombinationsOn = 0;
-    loadCombinationCount = 0;
+    attributeSetTables.loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationCount = 0;
 
     s.structuralKind = kindNone;
     s.fieldKind = elementAxisymmetricHeat;
@@ -525,12 +525,12 @@ TEST_F(AnalysisKind, Predicates) {
     EXPECT_TRUE(isCoupledHeatStructuralPass());
     EXPECT_TRUE(isCoupledStructuralAnalysis());
     EXPECT_FALSE(hasPorePressureCoupling());
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     EXPECT_TRUE(hasPorePressureCoupling());
     PropertySet wet = {};
     wet.drainageFlag = 1;
     EXPECT_TRUE(propertySetCarriesPorePressure(&wet));
-    waterTableDefined = 0;
+    waterTable.waterTableDefined = 0;
     EXPECT_FALSE(propertySetCarriesPorePressure(&wet));
 
     s.geotechnical = 1;
@@ -560,9 +560,9 @@ TEST_F(AnalysisKind, KeptDofLayoutComesBack) {
     keepDofLayout(1);
     int16_t family, modelClass;
     setAnalysisKindParameters(elementFrame3d, &family, &modelClass);
-    EXPECT_EQ(dofLayout.dofPerNode, 6);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 6);
     keepDofLayout(0);
-    EXPECT_EQ(dofLayout.dofPerNode, 2);
+    EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 2);
     EXPECT_EQ(analysisSettings.analysisDimension, 2);
     int16_t stress = 0, nodal = 0;
     getDefaultComponentCounts(&stress, &nodal);

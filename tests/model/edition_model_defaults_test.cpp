@@ -12,10 +12,10 @@ namespace {
 TEST(ProductVariants, DistributorDropsStagesAfterAModelIsRead) {
     productVariant = variantDistributor;
     analysisSettings.staged = 1;
-    stageCount = 12;
+    stageTables.stageCount = 12;
     applyVariantDefaultsAfterModelRead();
     EXPECT_EQ(analysisSettings.staged, 0);
-    EXPECT_EQ(stageCount, 0);
+    EXPECT_EQ(stageTables.stageCount, 0);
 
     productVariant = variantPreAndPostProcessing;
     setOutsideSolverProjectDefaults();
@@ -25,9 +25,9 @@ TEST(ProductVariants, DistributorDropsStagesAfterAModelIsRead) {
 
     productVariant = variantStandard;
     analysisSettings.staged = 1;
-    stageCount = 3;
+    stageTables.stageCount = 3;
     applyVariantDefaultsAfterModelRead();
-    EXPECT_EQ(stageCount, 3);
+    EXPECT_EQ(stageTables.stageCount, 3);
 }
 
 }  // namespace

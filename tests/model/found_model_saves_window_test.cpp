@@ -5,7 +5,6 @@
 
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
@@ -43,7 +42,7 @@ protected:
     static std::string openAndSave(const std::string& bytes, const std::string& name) {
         const std::string file = testSettingsFolder() + "/" + name;
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         AnsweredMessageBoxes boxes(answerNo);
         {
             FileDialogTyping typing(file);
@@ -52,9 +51,9 @@ protected:
             EXPECT_TRUE(pumpProgramUntil([] { return std::string(currentModelName) == wantedName; }, 10000));
             EXPECT_TRUE(typing.typed());
         }
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
-        EXPECT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0; }, 10000));
+        EXPECT_TRUE(pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 10000));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         return bytesOf(file);
     }

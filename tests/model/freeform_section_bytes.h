@@ -28,7 +28,7 @@ inline std::string freeformSectionBytes(const PropertyRecordBytes& file, const s
     std::string b = file.fileBytesOf<int16_t>((int16_t)curves.size());
     auto coordinates = [&](double z, double y, double third) {
         const double xyz[3] = {z, y, third};
-        for (int k = 0; k < CoordinateCount; ++k) b += file.fileBytesOf<double>(xyz[k]);
+        for (int k = 0; k < analysisSetup.CoordinateCount; ++k) b += file.fileBytesOf<double>(xyz[k]);
     };
     b += file.fileBytesOf<int16_t>((int16_t)points.size());
     for (const auto& p : points) coordinates(p[0], p[1], 0.0);

@@ -5,11 +5,11 @@
 // again, the section is the same loop.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/freeform_section_page.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/windows/freeform_section_page.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -17,11 +17,10 @@
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
-#include "shell/view_windows.h"
 #include "tests/model/freeform_section_bytes.h"
 #include "tests/results/member_models.h"
 #include "tests/support/test_support.h"
@@ -340,7 +339,7 @@ TEST_F(FreeformSectionFromFile, LoopsKeptWithoutCurvesShowReadOnlyAndAreSavedAsT
     {
         AnsweredMessageBoxes boxes(answerNo);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
-        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0; }, 10000));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 10000));
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
         ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 10000));
         ASSERT_TRUE(openModelFileFromMenu(copy, "half-disc-section-saved.mtr"));

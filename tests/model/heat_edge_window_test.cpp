@@ -5,11 +5,11 @@
 // on two other curves of the model leaves the edge and its temperature in place.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "attributes/field_conditions.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/curve_intersection.h"
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -20,9 +20,9 @@
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/memory_blocks.h"
-#include "shell/document_commands.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
 #include "tests/support/test_support.h"
@@ -141,11 +141,11 @@ TEST_F(HeatEdgeCurve, ItsTemperaturesOutlastASaveAndAReopeningAndSolveToTheStrai
     ASSERT_EQ(analysisSettings.fieldKind, elementPlaneHeat);
     ASSERT_NO_FATAL_FAILURE(expectEdgeAtT1());
 
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     {
         AnsweredMessageBoxes boxes(answerNo);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
-        ASSERT_TRUE(pumpProgramUntil([] { return modelModifiedFlag == 0; }, 10000));
+        ASSERT_TRUE(pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 10000));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     {
@@ -178,7 +178,7 @@ TEST_F(HeatEdgeCurve, ItsTemperaturesOutlastAnIntersectionOfOtherCurvesAndSolveT
     const double picks[2][2] = {{0.5, 2.5}, {0.5, 3.5}};
     for (int i = 0; i < 2; ++i) {
         const PixelPoint p = pixelOfModelPoint(picks[i][0], picks[i][1]);
-        clickInView(p.x, p.y, i ? simulatedShift : 0);
+        clickInView(p.x, p.y, i ? (uint32_t)simulatedShift : 0u);
         static int32_t line;
         line = 1 + i;
         ASSERT_TRUE(pumpProgramUntil([] { return modelTables.curveTable[line]->selected != 0; }, 5000)) << i;

@@ -3,12 +3,13 @@
 // sets logged in LogFile.txt and kept, and the bar still solves to P L / (E A).
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/element_types.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/result_area_reader.h"
@@ -16,7 +17,6 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/settings_folder.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(IncompatibleSets, TwoSetsThatDoNotSuitThePlaneModelGiveOneNoticeTwoLogEntriesAndTheBarStillSolves) {
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(modelPath("truss-version-213-old-material-code.mtr"), "truss-version-213-old-material-code.mtr");
@@ -61,7 +61,7 @@ TEST_F(IncompatibleSets, TwoSetsThatDoNotSuitThePlaneModelGiveOneNoticeTwoLogEnt
     const std::string name = "truss-with-unsuited-sets.mtr";
     const std::string file = testSettingsFolder() + "/" + name;
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 
     const size_t logged = logText().size();
     {

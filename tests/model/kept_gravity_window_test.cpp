@@ -8,15 +8,17 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/solver_status.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "analysis/analysis_options.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/load_window.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "analysis/options/analysis_options.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/windows/load_window.h"
+#include "model/model_file_layout.h"
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "session/view_requests.h"
 #include "tests/support/user_input.h"
 
 #include <cmath>
@@ -62,7 +64,7 @@ TEST_F(KeptGravity, GravityZChosenInProjectSetupActsAlongMinusZAfterReopening) {
     BoundarySet* fixed = support(7);
     for (Node* n : base) n->boundarySet = fixed;
     ASSERT_EQ(analysisSettings.staged, 0);
-    ASSERT_EQ(inSituStressDefined, 0);
+    ASSERT_EQ(inSituStress.inSituStressDefined, 0);
     openSavedModelInView();
     ASSERT_EQ(analysisSettings.gravityDirection, 1);
 
@@ -82,11 +84,11 @@ TEST_F(KeptGravity, GravityZChosenInProjectSetupActsAlongMinusZAfterReopening) {
     }
     ASSERT_EQ(currentViewWindow, nullptr);
     // A new model would be along Y: the direction below comes from the file.
-    analysisSettings.gravityDirection = inSituStressField.verticalDirection = 1;
+    analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = 1;
     chooseWithTypedPath("Open...", saved);
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(analysisSettings.gravityDirection, 2);
-    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 2);
 
     // The body force of the load window takes the direction of gravity.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Load Condition"));
@@ -96,7 +98,7 @@ TEST_F(KeptGravity, GravityZChosenInProjectSetupActsAlongMinusZAfterReopening) {
     pumpFor(50);
     ASSERT_TRUE(chooseComboEntryByKeys(loadConditionPanel, loadKindList, "Body Force"));
     pumpFor(50);
-    LoadSet* weight = currentLoadSet;
+    LoadSet* weight = attributeSetTables.currentLoadSet;
     ASSERT_NE(weight, nullptr);
     EXPECT_EQ(weight->loadKind, loadBodyForce);
     EXPECT_EQ(weight->direction, loadDirectionZ);
@@ -116,7 +118,7 @@ TEST_F(KeptGravity, GravityZChosenInProjectSetupActsAlongMinusZAfterReopening) {
         pumpProgramFor(200);
     }
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     // The supports are held by a penalty: the closed form holds to about 1e-7 of it.
     const double u = -g * gamma * H * H / (2.0 * E);
     int32_t topNodes = 0;

@@ -8,12 +8,13 @@
 #include "tests/model/model_file_fixture.h"
 #include "tests/model/second_series_bytes.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/field_time_stepping.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/field_conditions.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
 #include "geometry/geometry_kinds.h"
+#include "model/model_file_layout.h"
 #include "model/stage_table.h"
 #include "platform/product_variants.h"
 
@@ -82,8 +83,8 @@ protected:
         std::ostringstream out;
         out.precision(17);
         for (int t = 0; t < 3; t++)
-            for (int i = 0; i < fieldConditionTables[t].count; i++) {
-                const FieldConditionSet* s = fieldConditionTables[t].sets[i];
+            for (int i = 0; i < attributeSetTables.fieldConditionTables[t].count; i++) {
+                const FieldConditionSet* s = attributeSetTables.fieldConditionTables[t].sets[i];
                 out << "table " << t << " '" << s->name << "' " << s->kind << "/" << s->subKind << " flag"
                     << (int)s->headInPressure;
                 for (double v : s->values) out << " " << v;
@@ -95,8 +96,8 @@ protected:
                 out << "\n";
             }
         auto at = [](int t, const FieldConditionSet* s) {
-            for (int i = 0; i < fieldConditionTables[t].count; i++)
-                if (fieldConditionTables[t].sets[i] == s) return i;
+            for (int i = 0; i < attributeSetTables.fieldConditionTables[t].count; i++)
+                if (attributeSetTables.fieldConditionTables[t].sets[i] == s) return i;
             return s ? -2 : -1;
         };
         auto links = [&](const char* what, const auto* r) {
@@ -141,7 +142,7 @@ TEST_F(ModelFileFieldConditions, EveryTableReadsBackFieldByFieldInEitherByteOrde
         analysisSettings.transient = c.transient;
         if (!c.transient) {
             // A steady model keeps no time functions: drop the one built.
-            FieldConditionSet* air = fieldConditionTables[0].sets[1];
+            FieldConditionSet* air = attributeSetTables.fieldConditionTables[0].sets[1];
             freeBlock(air->series->times);
             freeBlock(air->series->values);
             freeBlock(air->series);
@@ -158,11 +159,11 @@ TEST_F(ModelFileFieldConditions, EveryTableReadsBackFieldByFieldInEitherByteOrde
         ASSERT_TRUE(reopen(file));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(dumpFieldSets() + dumpModel(), before);
-        ASSERT_EQ(fieldConditionTables[0].count, 2);
-        EXPECT_EQ(fieldConditionTables[1].count, 1);
-        EXPECT_EQ(fieldConditionTables[2].count, 2);
-        EXPECT_STREQ(fieldConditionTables[0].sets[1]->name, "Air");
-        EXPECT_EQ(fieldConditionTables[0].sets[1]->series != nullptr, c.transient);
+        ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+        EXPECT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
+        EXPECT_EQ(attributeSetTables.fieldConditionTables[2].count, 2);
+        EXPECT_STREQ(attributeSetTables.fieldConditionTables[0].sets[1]->name, "Air");
+        EXPECT_EQ(attributeSetTables.fieldConditionTables[0].sets[1]->series != nullptr, c.transient);
     }
 }
 
@@ -232,7 +233,7 @@ TEST_F(ModelFileFieldConditions, CurvesWithoutLineElementsComeBackWithTheirSets)
         analysisSettings.transient = 1;   // keeps the time function built
         if (c.solid) takeAsSolidModel();
         FieldConditionSet* edgeSet = fieldSet(0, "Edge", heatTemperature, 20, 0);
-        FieldConditionSet* level = fieldConditionTables[2].sets[1];
+        FieldConditionSet* level = attributeSetTables.fieldConditionTables[2].sets[1];
         Curve* bare = createCurveRecord();
         bare->kind = c.kind;
         bare->nodeCount = (int16_t)c.nodes.size();
@@ -266,7 +267,7 @@ TEST_F(ModelFileFieldConditions, CurvesWithoutLineElementsComeBackWithTheirSets)
         EXPECT_STREQ(back->fieldSetA->name, "Edge");
         EXPECT_EQ(back->fieldSetA->kind, heatTemperature);
         EXPECT_EQ(back->fieldSetA->values[0], 20.0);
-        EXPECT_EQ(back->fieldSetC, fieldConditionTables[2].sets[1]);
+        EXPECT_EQ(back->fieldSetC, attributeSetTables.fieldConditionTables[2].sets[1]);
         EXPECT_EQ(dumpFieldSets() + dumpModel(), before);
     }
 }
@@ -310,7 +311,7 @@ TEST_F(ModelFileFieldConditions, EachEditionReadsBackItsOwnForm) {
         wall->values[2] = 1.25, wall->values[3] = -3;
         fieldSet(1, "Start", 1, 15, 0);
         fieldSet(2, "Level", 2, 3, 0);
-        modelTables.nodeTable[3]->fieldSetC = fieldConditionTables[2].sets[0];
+        modelTables.nodeTable[3]->fieldSetC = attributeSetTables.fieldConditionTables[2].sets[0];
         std::string file = path("edition.mtr");
         ASSERT_TRUE(writeTo(file));
         std::string bytes = bytesOf(file);
@@ -319,16 +320,16 @@ TEST_F(ModelFileFieldConditions, EachEditionReadsBackItsOwnForm) {
         EXPECT_EQ(valueAt<int16_t>(bytes, at + 4 + 5), c.kindOnFile);
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(reopen(file));
-        ASSERT_EQ(fieldConditionTables[0].count, 1);
-        const FieldConditionSet* read = fieldConditionTables[0].sets[0];
+        ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 1);
+        const FieldConditionSet* read = attributeSetTables.fieldConditionTables[0].sets[0];
         EXPECT_EQ(read->kind, heatFlux);
         EXPECT_EQ(read->values[0], 6.5);
         EXPECT_EQ(read->values[1], 2);
         bool longForm = c.variant == variantGeotechnical;
         EXPECT_EQ(read->subKind, longForm ? 4 : 0);
         EXPECT_EQ(read->values[3], longForm ? -3 : 0);
-        EXPECT_EQ(fieldConditionTables[1].count, 1);
-        EXPECT_EQ(fieldConditionTables[2].count, 0);
+        EXPECT_EQ(attributeSetTables.fieldConditionTables[1].count, 1);
+        EXPECT_EQ(attributeSetTables.fieldConditionTables[2].count, 0);
         EXPECT_EQ(modelTables.nodeTable[3]->fieldSetC, nullptr);
     }
 }
@@ -374,13 +375,13 @@ TEST_F(ModelFileFieldConditions, DistributorFilesBefore110TakeTheirKindsAndDropT
             SecondSeriesBytes bytes;
             bytes.bytes = bytesOf(file);
             bytes.otherOrder = swapped;
-            if (c.version < 200) ASSERT_TRUE(bytes.rewriteAs(c.version));
+            if (c.version < 200) { ASSERT_TRUE(bytes.rewriteAs(c.version)); }
             putBytes(file, bytes.bytes);
 
             AnsweredMessageBoxes boxes;
             ASSERT_TRUE(reopen(file));
             ASSERT_EQ(modelFileState.modelFileVersion, c.version);
-            const FieldConditionTable& t = fieldConditionTables[0];
+            const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
             const std::vector<int> kept = c.old ? std::vector<int>{0, 1, 3, 4} : std::vector<int>{0, 1, 2, 3, 4};
             const std::vector<int16_t> kinds = c.old ? std::vector<int16_t>{1, 5, 6, 2} : std::vector<int16_t>{1, 4, 6, 5, 2};
             ASSERT_EQ(t.count, (int32_t)kept.size());
@@ -466,7 +467,7 @@ TEST_F(ModelFileFieldConditions, StageRowsNamingTheRemovedSetOrALaterOneOfADistr
             ASSERT_TRUE(reopen(file));
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
             ASSERT_EQ(modelFileState.modelFileVersion, 109);
-            const FieldConditionTable& t = fieldConditionTables[0];
+            const FieldConditionTable& t = attributeSetTables.fieldConditionTables[0];
             ASSERT_EQ(t.count, distributor ? 4 : 5);
             auto inTable = [&t](const FieldConditionSet* set) {
                 for (int32_t i = 0; i < t.count; i++)
@@ -495,7 +496,7 @@ TEST_F(ModelFileFieldConditions, StageRowsNamingTheRemovedSetOrALaterOneOfADistr
                 }
             }
             EXPECT_EQ(analysisSettings.staged, distributor ? 0 : 1);
-            EXPECT_EQ(stageCount, distributor ? 0 : 2);
+            EXPECT_EQ(stageTables.stageCount, distributor ? 0 : 2);
             // Saved again, the model reads back the same.
             const std::string before = dumpFieldSets();
             const std::string again = path("distributor-staged-again.mtr");
@@ -576,19 +577,20 @@ protected:
         motion("Damper", motionDashpot, 0)->valuesPerUnitArea = 1;
         motion("Mass", motionNodalMass, 0);
         motion("Tilted mass", motionDirectionalMass, 0);
-        for (int i = 0; i < dynamicMotionSetCount; i++) modelTables.nodeTable[i + 1]->dynamicMotionSet = dynamicMotionSetTable[i];
+        for (int i = 0; i < attributeSetTables.dynamicMotionSetCount; i++)
+            modelTables.nodeTable[i + 1]->dynamicMotionSet = attributeSetTables.dynamicMotionSetTable[i];
         edge->dynamicMotionSet = shake;
     }
 
     static std::string dumpMotionSets() {
         std::ostringstream out;
         out.precision(17);
-        for (int i = 0; i < connectivitySetCount; i++) {
-            const ConnectivitySet* s = connectivitySetTable[i];
+        for (int i = 0; i < attributeSetTables.connectivitySetCount; i++) {
+            const ConnectivitySet* s = attributeSetTables.connectivitySetTable[i];
             out << "joint '" << s->name << "' " << (int)s->endRelease[0] << (int)s->endRelease[1] << "\n";
         }
-        for (int i = 0; i < dynamicMotionSetCount; i++) {
-            const DynamicMotionSet* s = dynamicMotionSetTable[i];
+        for (int i = 0; i < attributeSetTables.dynamicMotionSetCount; i++) {
+            const DynamicMotionSet* s = attributeSetTables.dynamicMotionSetTable[i];
             out << "motion '" << s->name << "' " << s->kind << "/" << s->timeFunction << " h" << s->harmonicStart << ","
                 << s->harmonicPhase << "," << s->harmonicFrequency << " area" << (int)s->valuesPerUnitArea;
             for (double v : s->values) out << " " << v;
@@ -599,8 +601,8 @@ protected:
             out << "\n";
         }
         auto motionAt = [](const DynamicMotionSet* s) {
-            for (int i = 0; i < dynamicMotionSetCount; i++)
-                if (dynamicMotionSetTable[i] == s) return i;
+            for (int i = 0; i < attributeSetTables.dynamicMotionSetCount; i++)
+                if (attributeSetTables.dynamicMotionSetTable[i] == s) return i;
             return s ? -2 : -1;
         };
         for (int i = 0; i < modelTables.nodeCount; i++) out << "node " << motionAt(modelTables.nodeTable[i]->dynamicMotionSet) << "\n";
@@ -610,8 +612,8 @@ protected:
                 for (int k = 0; k < s->lineElementCount; k++) {
                     const ConnectivitySet* joint = s->lineElements[k]->connectivitySet;
                     int at = -1;
-                    for (int i = 0; i < connectivitySetCount; i++)
-                        if (connectivitySetTable[i] == joint) at = i;
+                    for (int i = 0; i < attributeSetTables.connectivitySetCount; i++)
+                        if (attributeSetTables.connectivitySetTable[i] == joint) at = i;
                     out << " joint " << at;
                 }
                 out << "\n";
@@ -643,8 +645,8 @@ TEST_F(ModelFileMotionSets, EveryKindAndFormReadsBackInEitherByteOrder) {
         ASSERT_TRUE(reopenWithMotions(file));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(dumpMotionSets() + dumpModel(), before);
-        EXPECT_EQ(connectivitySetCount, 2);
-        EXPECT_EQ(dynamicMotionSetCount, 6);
+        EXPECT_EQ(attributeSetTables.connectivitySetCount, 2);
+        EXPECT_EQ(attributeSetTables.dynamicMotionSetCount, 6);
     }
 }
 

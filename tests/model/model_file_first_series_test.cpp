@@ -6,15 +6,16 @@
 
 #include "tests/support/test_support.h"
 
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
-#include "graphics/stored_views.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
+#include "graphics/views/stored_views.h"
 #include "mesh/curve_division.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/result_area_reader.h"
@@ -89,13 +90,13 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         // seventh load-symbol scale from 27.
         std::memset(modelFileState.analysisOptionFlags, 0, sizeof modelFileState.analysisOptionFlags);
         for (int k : {1, 11, 19, 20}) modelFileState.analysisOptionFlags[k] = 1;
-        solverKind = solverSparse;
+        analysisSetup.solverKind = solverSparse;
         double* symbols = modelFileState.storedAnalysisSettings.loadSymbolSettings;
         symbols[6] = 2.5, symbols[7] = 3.5, symbols[8] = 7.25, symbols[19] = 9.5;
         ElementOrder = 2;
         attributeSetTables.boundarySetTable[0]->localDirections = 1;
         BoundarySet saved[2] = {*attributeSetTables.boundarySetTable[0], *attributeSetTables.boundarySetTable[1]};
-        const std::string propertyName = set->name, loadName = loadSetTable[0]->name;
+        const std::string propertyName = set->name, loadName = attributeSetTables.loadSetTable[0]->name;
         // Before 35 the truss's values lie in their positional list: E, A, unit weight,
         // expansion; the anchor kept none.
         const std::string file = saveAs(version, {{E, A, 0.0, 0.0}, {}});
@@ -106,8 +107,8 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         ASSERT_EQ(modelFileState.modelFileVersion, version);
         EXPECT_STREQ(modelFileState.modelTitle, version >= 60 ? "a bar of the first series" : "");
-        if (version < 60) EXPECT_EQ(modelFileState.modelCreationTime, resetCreation);
-        if (version < 60) EXPECT_EQ(modelFileState.modelSaveTime, resetSave);
+        if (version < 60) { EXPECT_EQ(modelFileState.modelCreationTime, resetCreation); }
+        if (version < 60) { EXPECT_EQ(modelFileState.modelSaveTime, resetSave); }
         EXPECT_EQ(modelFileState.modelSummarySettings.elementOrder, version >= 57 ? 2 : 0);
         EXPECT_EQ(ElementOrder, version >= 57 ? 2 : 1);
         // Blocks of four words then; a solve writes them whole again.
@@ -125,7 +126,7 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
             EXPECT_EQ(b->localDirections, saved[i].localDirections) << "set " << i;
         }
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->name, version >= 43 ? propertyName : "No Label");
-        EXPECT_EQ(loadSetTable[0]->name, version >= 43 ? loadName : "No Label");
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->name, version >= 43 ? loadName : "No Label");
         // Before 44 the counts and switches lie in the old places of the header.
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
         // Before 31 the option switches stand in for the options and option words.
@@ -148,8 +149,8 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         EXPECT_EQ(attributeSetTables.propertySetTable[1]->elementType, elementAnchor);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.modulusX[0], E);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
-        ASSERT_EQ(loadSetCount, 2);
-        EXPECT_EQ(loadSetTable[1]->loadKind, loadNodalMoment);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 2);
+        EXPECT_EQ(attributeSetTables.loadSetTable[1]->loadKind, loadNodalMoment);
         ASSERT_EQ(modelTables.curveCount, 1);
         const Curve* read = modelTables.curveTable[0];
         ASSERT_EQ(read->seedPointCount, 1);
@@ -163,7 +164,7 @@ TEST_F(FirstSeriesFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         EXPECT_TRUE(pendingCurveDisplayStored);
         ASSERT_EQ(modelTables.nodeCount, 2);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
     }
 }
@@ -201,9 +202,9 @@ TEST_F(FirstSeriesFiles, ALineElementLoadFindsItsSegmentFrom28AndTheHeadBefore) 
         ASSERT_EQ(modelTables.curveCount, 1);
         const Curve* chain = modelTables.curveTable[0];
         ASSERT_NE(chain->next, nullptr);
-        ASSERT_EQ(loadSetCount, 1);
-        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
-        EXPECT_EQ(loadSetTable[0]->objects[0],
+        ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+        ASSERT_EQ(attributeSetTables.loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->objects[0],
                   version >= 28 ? chain->next->lineElements[0] : chain->lineElements[0]);
     }
 }
@@ -255,8 +256,8 @@ TEST_F(FirstSeriesFiles, TheStageSectionOfEachVersionKeepsWhatItHeld) {
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        std::strcpy(stageTable[0]->name, "dig");
-        std::strcpy(stageTable[1]->name, "build");
+        std::strcpy(stageTables.stageTable[0]->name, "dig");
+        std::strcpy(stageTables.stageTable[1]->name, "build");
         ASSERT_NE(bar->lineElements[0]->stagePropertySets, nullptr);
         bar->lineElements[0]->stagePropertySets[1] = stiffer;
         analysisSettings.gravityDirection = 2;
@@ -266,9 +267,9 @@ TEST_F(FirstSeriesFiles, TheStageSectionOfEachVersionKeepsWhatItHeld) {
         ASSERT_TRUE(readModelFile(file.c_str()));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         ASSERT_TRUE(analysisSettings.staged);
-        ASSERT_EQ(stageCount, 2);
-        EXPECT_STREQ(stageTable[0]->name, version >= 43 ? "dig" : "No Label");
-        EXPECT_STREQ(stageTable[1]->name, version >= 43 ? "build" : "No Label");
+        ASSERT_EQ(stageTables.stageCount, 2);
+        EXPECT_STREQ(stageTables.stageTable[0]->name, version >= 43 ? "dig" : "No Label");
+        EXPECT_STREQ(stageTables.stageTable[1]->name, version >= 43 ? "build" : "No Label");
         EXPECT_EQ(analysisSettings.gravityDirection, version >= 41 ? 2 : 1);
         ASSERT_EQ(modelTables.curveCount, 1);
         const Element* element = modelTables.curveTable[0]->lineElements[0];
@@ -280,7 +281,7 @@ TEST_F(FirstSeriesFiles, TheStageSectionOfEachVersionKeepsWhatItHeld) {
         EXPECT_EQ(element->stagePropertySets[0], version >= 38 ? first : element->stagePropertySets[1]);
         EXPECT_EQ(element->stagePropertySets[1], version >= 38 ? second : element->propertySet);
         EXPECT_EQ(second->parameters.modulusX[0], 4.0e5);
-        EXPECT_EQ(stageTable[1]->curveCount, 1);
+        EXPECT_EQ(stageTables.stageTable[1]->curveCount, 1);
     }
 }
 

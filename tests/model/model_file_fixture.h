@@ -9,15 +9,15 @@
 
 #include "tests/support/test_support.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_element_list.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/integration_scheme.h"
-#include "attributes/load_combinations.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/integration_scheme.h"
+#include "attributes/records/load_combinations.h"
 #include "model/buffered_file_stream.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/property_layer_table.h"
-#include "attributes/property_values.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_layer_table.h"
+#include "attributes/records/property_values.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -214,7 +214,7 @@ protected:
         tendon->anchorAttachment->curve = rope;
         tendon->anchorAttachment->hosts[0] = quads[2];
         tendon->anchorAttachment->hosts[1] = quads[3];
-        anchorsPresent = 1;
+        analysisSetup.anchorsPresent = 1;
         sheet->curveCount = 1;
         sheet->curves = allocateArray<Curve*>(1);
         sheet->curves[0] = edge;
@@ -262,7 +262,7 @@ protected:
         for (int i = 0; i < 20; i++) s.loadSymbolSettings[i] = i + 0.25;
         for (int i = 0; i < 23; i++) modelFileState.analysisOptionFlags[i] = i != 15 && i % 3 != 1;
         ElementOrder = 2;
-        inSituStressDefined = 1;
+        inSituStress.inSituStressDefined = 1;
         fillInSituStressField(7, 8);
         fillImportedInSituStresses(5);
         modelFileState.modelSummarySettings.resultsAsDoubles = 1;
@@ -299,19 +299,19 @@ protected:
         analysisSettings.structuralKind = elementSolid;
         resolveAnalysisKind();
         integrationScheme.hexa8 = 27;
-        solutionState = 3;
-        coupledSolutionState = 2;
-        CoordinateCount = 2;
-        maxNodeDofCount = 6;
-        fluidPressureDofMode = 1;
-        loadCombinationsOn = 1;
-        inSituStressDefined = 1;
+        analysisSetup.solutionState = 3;
+        analysisSetup.coupledSolutionState = 2;
+        analysisSetup.CoordinateCount = 2;
+        analysisSetup.maxNodeDofCount = 6;
+        analysisSetup.fluidPressureDofMode = 1;
+        attributeSetTables.loadCombinationsOn = 1;
+        inSituStress.inSituStressDefined = 1;
     }
 
     // Every committed field of the in-situ stress field away from its default; the rows
     // differ in every cell, and the cells behind valuesPerRow hold stale values.
     static void fillInSituStressField(int rows, int values) {
-        InSituStressField& f = inSituStressField;
+        InSituStressField& f = inSituStress.inSituStressField;
         f.method = depthTable;
         f.verticalDirection = analysisSettings.gravityDirection = 0;
         f.gravityAcceleration = 9.80665;
@@ -326,7 +326,7 @@ protected:
     // every value different.
     static void fillImportedInSituStresses(int32_t endForces) {
         clearImportedInSituStresses();
-        ImportedInSituStresses& r = importedInSituStresses;
+        ImportedInSituStresses& r = inSituStress.importedInSituStresses;
         const int32_t counts[6] = {9, 12, 3, 4, endForces, 2};
         int32_t* fields[6] = {&r.displacementCount, &r.stressCount, &r.slipValueCount,
                               &r.lineNodeValueCount, &r.lineEndForceCount, &r.embeddedBarValueCount};
@@ -337,7 +337,7 @@ protected:
             *arrays[k] = counts[k] > 0 ? allocateArray<double>(counts[k]) : nullptr;
             for (int i = 0; i < counts[k]; i++) (*arrays[k])[i] = 1000.0 * (k + 1) + i + 0.0625 * i * i;
         }
-        inSituStressesImported = 1;
+        inSituStress.inSituStressesImported = 1;
     }
 
     // Writes the model into the file; true when the writer reported success.
@@ -404,12 +404,12 @@ protected:
 inline std::string dumpImportedInSituStresses() {
     std::ostringstream out;
     out.precision(17);
-    const ImportedInSituStresses& r = importedInSituStresses;
+    const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
     const int32_t counts[6] = {r.displacementCount, r.stressCount, r.slipValueCount,
                                r.lineNodeValueCount, r.lineEndForceCount, r.embeddedBarValueCount};
     const double* arrays[6] = {r.displacements, r.stresses, r.slipValues,
                                r.lineNodeValues, r.lineEndForces, r.embeddedBarValues};
-    out << "imported " << inSituStressesImported;
+    out << "imported " << inSituStress.inSituStressesImported;
     for (int k = 0; k < 6; k++) {
         out << " [" << counts[k] << (arrays[k] ? "" : " none");
         for (int i = 0; arrays[k] && i < counts[k]; i++) out << " " << arrays[k][i];
@@ -424,11 +424,11 @@ inline std::string dumpImportedInSituStresses() {
 inline std::string dumpInSituStressField() {
     std::ostringstream out;
     out.precision(17);
-    const InSituStressField& f = inSituStressField;
-    out << "in-situ " << (int)inSituStressDefined << " method " << f.method << " vertical " << f.verticalDirection
-        << "," << analysisSettings.gravityDirection << " G " << f.gravityAcceleration << " k " << f.horizontalFactor1
-        << "," << f.horizontalFactor2 << " datum " << f.datumLevel << " ground " << f.referenceIsGroundSurface
-        << " depth " << f.addElementDepth << " edited " << f.tableEdited;
+    const InSituStressField& f = inSituStress.inSituStressField;
+    out << "in-situ " << (int)inSituStress.inSituStressDefined << " method " << f.method << " vertical "
+        << f.verticalDirection << "," << analysisSettings.gravityDirection << " G " << f.gravityAcceleration << " k "
+        << f.horizontalFactor1 << "," << f.horizontalFactor2 << " datum " << f.datumLevel << " ground "
+        << f.referenceIsGroundSurface << " depth " << f.addElementDepth << " edited " << f.tableEdited;
     if (!analysisSettings.staged) out << " camclay " << f.camClayVariables;
     out << " rows " << f.rowCount << "x" << f.valuesPerRow;
     for (int r = 0; r < f.rowCount; r++)
@@ -569,7 +569,7 @@ inline std::string dumpModel() {
     out << "analysis " << a.structuralKind << " " << a.fieldKind << " " << a.activeAnalysisKind << " "
         << a.analysisFamily << " " << a.modelClass << " " << a.analysisDimension << " " << a.coupledPass << " "
         << a.materialNonlinear << a.geometricNonlinear << a.dynamic << a.staged << a.transient << a.geotechnical
-        << " " << (int)a.viscoPlastic << " dofs " << maxNodeDofCount << "\n";
+        << " " << (int)a.viscoPlastic << " dofs " << analysisSetup.maxNodeDofCount << "\n";
     const ModelSummarySettings& m = modelFileState.modelSummarySettings;
     out << "summary " << ElementOrder << " " << (int)m.resultsAsDoubles << " "
         << m.destructiveCriterion << m.destructiveMode << m.destructiveChoice << m.destructiveThirdOption

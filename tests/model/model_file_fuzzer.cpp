@@ -4,9 +4,9 @@
 // accepted has every stored result item read, is saved over itself (results carried),
 // read back and saved once more: the read-back must succeed and both saves must give
 // the same bytes (apart from the save time, which every save renews).
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solve_command.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/drivers/solve_command.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -127,9 +127,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string base = bytesOf(QUADRIVEL_TEST_DATA "/model-files/dam-with-results.mtr");
     putBytes(basePath, base.data(), base.size());
     sessionSettings = analysisSettings;
-    sessionSolver = solverKind;
-    sessionSequence = sequentialProcessing;
-    sessionTrialModes = bucklingTrialModes;
+    sessionSolver = analysisSetup.solverKind;
+    sessionSequence = analysisSetup.sequentialProcessing;
+    sessionTrialModes = analysisSetup.bucklingTrialModes;
     openBaseModel();
     baseModelBytes = writtenModel();
     return 0;
@@ -137,9 +137,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     analysisSettings = sessionSettings;
-    solverKind = sessionSolver;
-    sequentialProcessing = sessionSequence;
-    bucklingTrialModes = sessionTrialModes;
+    analysisSetup.solverKind = sessionSolver;
+    analysisSetup.sequentialProcessing = sessionSequence;
+    analysisSetup.bucklingTrialModes = sessionTrialModes;
     openBaseModel();
     // A reader that keeps state of the model before shows here, not as a refused input.
     std::string opened = writtenModel();

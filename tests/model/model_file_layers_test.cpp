@@ -4,7 +4,7 @@
 // to their fields, positions outside their tables naming nothing, damaged records refused.
 #include "tests/model/model_file_fixture.h"
 
-#include "attributes/property_layer_table.h"
+#include "attributes/records/property_layer_table.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
 
@@ -33,7 +33,7 @@ protected:
         Node* n[4] = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
         for (int c = 0; c < 3; c++) appendCurve(segment(n[c], n[c + 1], soil, 1));
         // Plane kinds have gravity along Y; the file keeps no direction without stages or in-situ field.
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 1;
+        analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = 1;
     }
 
     // Where the first layer named so starts in the file: its length word.

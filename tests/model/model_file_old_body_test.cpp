@@ -6,14 +6,15 @@
 
 #include "tests/support/test_support.h"
 
-#include "analysis/solver_status.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/loads.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/loads.h"
 #include "geometry/geometry_kinds.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/stored_views.h"
+#include "graphics/views/stored_views.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -146,14 +147,14 @@ TEST_F(OldBodyFiles, ABarInEachVersionReadsItsRecordsAndSolvesToPLOverEA) {
         ASSERT_EQ(modelTables.elementCount, 1);
         EXPECT_EQ(modelTables.elementTable[0], read->lineElements[0]);
         EXPECT_EQ(modelTables.elementTable[0]->propertySet, readSet);
-        ASSERT_EQ(loadSetCount, 1);
-        EXPECT_EQ(loadSetTable[0]->loadKind, loadNodalForce);
-        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
-        EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.nodeTable[1]);
-        EXPECT_EQ(loadSetTable[0]->values[0], P);
-        EXPECT_NE(solutionState, statusSolved);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->loadKind, loadNodalForce);
+        ASSERT_EQ(attributeSetTables.loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->objects[0], modelTables.nodeTable[1]);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->values[0], P);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
     }
 }
@@ -207,7 +208,7 @@ TEST_F(OldBodyFiles, ABarInTheOldestBodiesReadsWhatEachVersionKeptAndSolvesToPLO
         ASSERT_EQ(modelFileState.modelFileVersion, v);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementTruss2d);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->elementType, elementTruss2d);
-        EXPECT_EQ(CoordinateCount, 3);
+        EXPECT_EQ(analysisSetup.CoordinateCount, 3);
         EXPECT_EQ(modelFileState.storedAnalysisSettings.loadSymbolSettings[0] == 2.0, v >= 7);
         EXPECT_EQ(modelFileState.storedAnalysisSettings.integrationScheme[8] == 3, v >= 8);
         EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[8], v >= 11 ? 3 : 1);
@@ -238,11 +239,11 @@ TEST_F(OldBodyFiles, ABarInTheOldestBodiesReadsWhatEachVersionKeptAndSolvesToPLO
         Element* element = read->lineElements[0];
         EXPECT_EQ(element->markWord, 3);
         EXPECT_EQ(element->nodes[1], modelTables.nodeTable[1]);
-        ASSERT_EQ(loadSetCount, 1);
-        ASSERT_EQ(loadSetTable[0]->objectCount, 1);
-        EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.nodeTable[1]);
-        EXPECT_EQ(loadSetTable[0]->values[0], P);
-        EXPECT_EQ(loadSetTable[0]->values[3], 0.0);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+        ASSERT_EQ(attributeSetTables.loadSetTable[0]->objectCount, 1);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->objects[0], modelTables.nodeTable[1]);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->values[0], P);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->values[3], 0.0);
         if (v <= 11) {
             ASSERT_EQ(modelTables.elementCount, 1);
             EXPECT_EQ(modelTables.elementTable[0], element);
@@ -253,7 +254,7 @@ TEST_F(OldBodyFiles, ABarInTheOldestBodiesReadsWhatEachVersionKeptAndSolvesToPLO
             element->propertySet = attributeSetTables.propertySetTable[0];
         }
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
     }
 }
@@ -285,7 +286,7 @@ TEST_F(OldBodyFiles, AStripInASurfaceMeshTakesTheNodesOfItsElementsAndStretchesU
         ASSERT_EQ(strip->elementCount, 2);
         ASSERT_EQ(strip->nodeCount, 13);
         for (int32_t i = 0; i < 13; i++) EXPECT_EQ(strip->nodes[i], modelTables.nodeTable[i]) << i;
-        EXPECT_EQ(loadSetCount, 3);
+        EXPECT_EQ(attributeSetTables.loadSetCount, 3);
         // The sets of these files knew no orthotropy.
         const PropertySet* set = attributeSetTables.propertySetTable[0];
         EXPECT_EQ(set->choiceFlag, 1);
@@ -340,7 +341,7 @@ TEST_F(OldBodyFiles, TheBodiesBeforeVersion5ReadTheirCountsCurvesViewAndMeshesAn
         side->lineElementCount = 0;
         side->geometry[0][0] = 1.0, side->geometry[2][2] = -1.0;
         side->geometryValues[0] = 0.125, side->geometryValues[1] = 0.5, side->geometryValues[2] = 0.75;
-        loadSetTable[0]->fifthValue = 7.5;
+        attributeSetTables.loadSetTable[0]->fifthValue = 7.5;
         OldBodyBytes image;
         image.coordinateCount = row.coordinates;
         image.viewPitch = row.viewPitch;
@@ -356,7 +357,7 @@ TEST_F(OldBodyFiles, TheBodiesBeforeVersion5ReadTheirCountsCurvesViewAndMeshesAn
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         ASSERT_EQ(modelFileState.modelFileVersion, row.version);
         EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStress);
-        EXPECT_EQ(CoordinateCount, 3);
+        EXPECT_EQ(analysisSetup.CoordinateCount, 3);
         // No settings reals and no integration scheme yet; one result step.
         EXPECT_NE(modelFileState.storedAnalysisSettings.loadSymbolSettings[0], 2.0);
         EXPECT_EQ(modelFileState.storedAnalysisSettings.integrationScheme[8], 0);
@@ -390,10 +391,10 @@ TEST_F(OldBodyFiles, TheBodiesBeforeVersion5ReadTheirCountsCurvesViewAndMeshesAn
         EXPECT_EQ(read->geometryValues[1], 0.5);
         EXPECT_EQ(read->geometryValues[2], 0.75);
         // One record a target: the first set's two nodes come back as two sets.
-        ASSERT_EQ(loadSetCount, 3);
-        EXPECT_EQ(loadSetTable[0]->fifthValue, 7.5);
-        EXPECT_EQ(loadSetTable[1]->fifthValue, 7.5);
-        EXPECT_EQ(loadSetTable[2]->fifthValue, 0.0);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 3);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->fifthValue, 7.5);
+        EXPECT_EQ(attributeSetTables.loadSetTable[1]->fifthValue, 7.5);
+        EXPECT_EQ(attributeSetTables.loadSetTable[2]->fifthValue, 0.0);
 
         ASSERT_EQ(modelTables.surfaceMeshCount, 1);
         const SurfaceMesh* strip = modelTables.surfaceMeshTable[0];
@@ -444,7 +445,8 @@ TEST_F(OldBodyFiles, DamagedBodiesBeforeVersion5AreRefusedAndTheOpenModelStays) 
     // list, edges and curves.
     const SurfaceMesh* mesh = modelTables.surfaceMeshTable[0];
     const size_t counts = (size_t)word(1) + 60, body = (size_t)word(2);
-    const size_t sets = body + 13 * 34 + (size_t)attributeSetTables.boundarySetCount * 9 * dofLayout.dofPerNode;
+    const size_t sets =
+        body + 13 * 34 + (size_t)attributeSetTables.boundarySetCount * 9 * analysisSetup.dofLayout.dofPerNode;
     const size_t meshHead = sets + 48 + 24 * (size_t)modelTables.pointCount + 130, nodeList = meshHead + 22;
     const size_t firstElement = nodeList + 26 + 4 * (size_t)mesh->edgeCount + 2 * (size_t)mesh->curveCount;
     auto read16 = [&](size_t at) {
@@ -595,7 +597,7 @@ protected:
     void expectBrickBarStretchedUniformly() {
         ASSERT_EQ(modelTables.nodeCount, 12);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const double strain = BrickBar::P / (BrickBar::E * BrickBar::A), end = strain * BrickBar::L;
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {
             const Node* n = modelTables.nodeTable[i];
@@ -672,7 +674,7 @@ TEST_F(OldVolumeBodies, ABrickBarInEachOldBodyReadsItsVolumeRecordAndStretchesUn
         EXPECT_EQ(set->parameters.modulusZ[0], BrickBar::E);
         EXPECT_EQ(set->parameters.poissonZX[0], BrickBar::nu);
         // One record a loaded node.
-        EXPECT_EQ(loadSetCount, 4);
+        EXPECT_EQ(attributeSetTables.loadSetCount, 4);
         if (row.version <= 11 || row.version >= 14) {
             ASSERT_EQ(modelTables.elementCount, 2);
             EXPECT_EQ(modelTables.elementTable[0], volume->elements[0]);
@@ -710,8 +712,8 @@ TEST_F(OldBodyFiles, AChainOfTwoSegmentsKeepsItsFieldSetInTheLastSegmentUpTo11) 
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(fieldConditionTables[0].count, 2);
-        const FieldConditionSet* const* sets = fieldConditionTables[0].sets;
+        ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+        const FieldConditionSet* const* sets = attributeSetTables.fieldConditionTables[0].sets;
         EXPECT_EQ(sets[0]->kind, 3);
         EXPECT_EQ(sets[0]->values[0], 12.5);
         EXPECT_EQ(sets[0]->values[1], -4.0);
@@ -818,7 +820,7 @@ TEST_F(OldBodyFiles, HeatAndSeepageModelsKeepTheirFieldKindAndSetsAndSolveToTheS
         TearDown();
         SetUp();
         useFieldKind(row.kind);
-        const int16_t fixed = heat ? heatTemperature : seepageConfinedHead;
+        const int16_t fixed = heat ? (int16_t)heatTemperature : (int16_t)seepageConfinedHead;
         const double T1 = heat ? 80.0 : 4.0, T2 = heat ? 20.0 : 2.0;
         Grid g = grid(fieldMaterial(row.kind, k), 4, 1, 0.0, L, 0.0, 1.0);
         Curve* left = edgeWith(g.side(3), appendFieldConditionSet(0, fixed, T1, 0.5));
@@ -842,9 +844,9 @@ TEST_F(OldBodyFiles, HeatAndSeepageModelsKeepTheirFieldKindAndSetsAndSolveToTheS
         EXPECT_EQ(a.analysisFamily, heat ? analysisHeat : analysisSeepage);
         EXPECT_EQ(a.coupledPass, fieldPass);
         EXPECT_EQ(a.coupled, 0);
-        EXPECT_EQ(dofLayout.dofPerNode, 1);
-        ASSERT_EQ(fieldConditionTables[0].count, 2);
-        const FieldConditionSet* const* sets = fieldConditionTables[0].sets;
+        EXPECT_EQ(analysisSetup.dofLayout.dofPerNode, 1);
+        ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+        const FieldConditionSet* const* sets = attributeSetTables.fieldConditionTables[0].sets;
         EXPECT_EQ(sets[0]->kind, fixed);
         EXPECT_EQ(sets[0]->values[0], T1);
         EXPECT_EQ(sets[0]->values[1], 0.5);
@@ -874,7 +876,7 @@ TEST_F(OldBodyFiles, HeatAndSeepageModelsKeepTheirFieldKindAndSetsAndSolveToTheS
             wall->elements[e]->propertySet = set;
         }
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {
             const Node* n = modelTables.nodeTable[i];
             EXPECT_NEAR(value(n), T1 + (T2 - T1) * n->coordinates[0] / L, 1e-10 * T1) << "node " << i;

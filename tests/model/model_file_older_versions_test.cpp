@@ -7,14 +7,15 @@
 
 #include "tests/support/test_support.h"
 
-#include "analysis/solver_status.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/element_types.h"
-#include "attributes/parameter_item_lists.h"
-#include "attributes/field_conditions.h"
-#include "attributes/local_axis_sets.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/parameter_item_lists.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/local_axis_sets.h"
 #include "geometry/geometry_editing.h"
 #include "model/attribute_set_sections.h"
+#include "model/model_file_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ void fitModelToVersion(int16_t version) {
         // The 30-word option block: words 30, 31 and 33 are not there.
         StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
         s.optionWords[30] = s.optionWords[31] = 0;
-        fluidPressureDofMode = 0;
+        analysisSetup.fluidPressureDofMode = 0;
     }
     if (version < 220) {
         std::vector<Element*> all(modelTables.elementTable, modelTables.elementTable + modelTables.elementCount);
@@ -281,14 +282,14 @@ TEST_F(OlderModelFiles, Before203AnElementsExtraPointIsPassedOver) {
 // positions (-1 none).
 int motionPosition(const DynamicMotionSet* set) {
     if (!set) return -1;
-    for (int32_t i = 0; i < dynamicMotionSetCount; i++)
-        if (dynamicMotionSetTable[i] == set) return i;
+    for (int32_t i = 0; i < attributeSetTables.dynamicMotionSetCount; i++)
+        if (attributeSetTables.dynamicMotionSetTable[i] == set) return i;
     return -2;
 }
 int fieldPosition(int16_t table, const FieldConditionSet* set) {
     if (!set) return -1;
-    for (int32_t i = 0; i < fieldConditionTables[table].count; i++)
-        if (fieldConditionTables[table].sets[i] == set) return i;
+    for (int32_t i = 0; i < attributeSetTables.fieldConditionTables[table].count; i++)
+        if (attributeSetTables.fieldConditionTables[table].sets[i] == set) return i;
     return -2;
 }
 
@@ -530,7 +531,7 @@ TEST_F(OlderModelFiles, CurveRecordsBelow8AndSurfaceRecordsBelow14HoldTheirVersi
         buildModel();
         giveGatedRecordFields();
         FieldConditionSet* a = appendFieldConditionSet(0, 1, 4.5);
-        FieldConditionSet* b = fieldConditionTables[1].sets[0];
+        FieldConditionSet* b = attributeSetTables.fieldConditionTables[1].sets[0];
         modelTables.curveTable[0]->fieldSetA = modelTables.curveTable[1]->next->fieldSetA = a;
         for (int m = 0; m < modelTables.surfaceMeshCount; m++)
             modelTables.surfaceMeshTable[m]->fieldSetA = a, modelTables.surfaceMeshTable[m]->fieldSetB = b;
@@ -720,9 +721,9 @@ TEST_F(OlderSolvedFiles, ABarSavedInAnOlderVersionSolvesToPLOverEAAfterReopening
             ASSERT_EQ(modelFileState.modelFileVersion, version);
             ASSERT_EQ(modelFileState.modelFileByteSwap, swapped);
             ASSERT_EQ(modelTables.nodeCount, 2);
-            ASSERT_EQ(loadSetCount, 1);
+            ASSERT_EQ(attributeSetTables.loadSetCount, 1);
             solve();
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             expectBarEndStretchedBy(P * L / (E * A));
         }
     }
@@ -785,7 +786,7 @@ TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedF
         ASSERT_EQ(modelTables.surfaceMeshCount, row.strip ? 1 : 0);
         ASSERT_EQ(modelTables.curveCount, row.strip ? 0 : 1);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         // The save before the solve wrote the current records.
         EXPECT_EQ(modelFileState.curveRecordVersion, curveRecordWords);
         EXPECT_EQ(modelFileState.surfaceMeshRecordVersion, surfaceMeshRecordWords);
@@ -865,7 +866,7 @@ TEST_F(OlderSolvedFiles, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolv
             EXPECT_EQ(read->parameters.modulusX[0], E);
             EXPECT_EQ(read->parameters.sectionArea[0], A);
             solve();
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             expectBarEndStretchedBy(P * L / (E * A));
         }
     }

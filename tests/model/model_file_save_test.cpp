@@ -7,6 +7,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
 
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "results/deformed_shape.h"
 

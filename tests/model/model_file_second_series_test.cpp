@@ -7,15 +7,16 @@
 
 #include "tests/support/test_support.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/loads.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/loads.h"
 #include "model/attribute_set_sections.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/buffered_file_stream.h"
 #include "model/geometry_section_reader.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/water_table_sections.h"
 #include "model/stage_table.h"
@@ -36,7 +37,8 @@ protected:
     // Saves the built model as version 200 with a chosen unit system, a load factor of
     // 2.5, a stored option real and a gravity of 9.5, then rewrites it as the version.
     std::string saveAs(int32_t version) {
-        for (int32_t i = 0; i < loadSetCount; i++) loadSetTable[i]->timeSeriesScale = 2.5;
+        for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++)
+            attributeSetTables.loadSetTable[i]->timeSeriesScale = 2.5;
         const int16_t units[5] = {1, 2, 1, 1, 2};
         std::memcpy(modelFileState.unitCodes, units, sizeof units);
         modelFileState.storedAnalysisSettings.optionReals[6] = 0.5;
@@ -66,11 +68,12 @@ protected:
         EXPECT_EQ(modelFileState.gravityAcceleration, version >= 103 ? 9.5 : 9.81);
         const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
         EXPECT_EQ(s.optionReals[6], version >= 104 ? 0.5 : 0.85);
-        if (version < 104)
-            for (int k = 12; k < 30; k++) EXPECT_EQ(s.optionWords[k], k == 26 ? 5 : k == 27 ? 3 : 0) << "word " << k;
-        if (version < 101) EXPECT_EQ(s.optionWords[6], 0);
-        ASSERT_GE(loadSetCount, 1);
-        for (int32_t i = 0; i < loadSetCount; i++) EXPECT_EQ(loadSetTable[i]->timeSeriesScale, version >= 118 ? 2.5 : 1.0);
+        if (version < 104) {
+            for (int k = 12; k < 30; k++) EXPECT_EQ(s.optionWords[k], k == 26 ? 5 : k == 27 ? 3 : 0) << "word " << k; }
+        if (version < 101) { EXPECT_EQ(s.optionWords[6], 0); }
+        ASSERT_GE(attributeSetTables.loadSetCount, 1);
+        for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++)
+            EXPECT_EQ(attributeSetTables.loadSetTable[i]->timeSeriesScale, version >= 118 ? 2.5 : 1.0);
         for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++) {
             const PropertySet* set = attributeSetTables.propertySetTable[i];
             EXPECT_EQ(set->relationKind, 0);
@@ -105,10 +108,11 @@ TEST_F(SecondSeriesFiles, UpTo100EveryStageTakesTheBoundarySetOfItsNode) {
         analysisSettings.staged = 1;
         ASSERT_TRUE(createStage());
         ASSERT_TRUE(createStage());
-        ASSERT_EQ(stageCount, 2);
+        ASSERT_EQ(stageTables.stageCount, 2);
         ASSERT_NE(end->stageBoundarySets, nullptr);
         end->stageBoundarySets[1] = held;
-        for (int32_t i = 0; i < loadSetCount; i++) loadSetTable[i]->timeSeriesScale = 2.5;
+        for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++)
+            attributeSetTables.loadSetTable[i]->timeSeriesScale = 2.5;
         const std::string file = folder + "/staged-" + std::to_string(version) + ".mtr";
         writtenModelFileVersion = 200;
         ASSERT_TRUE(saveModelToPath(file.c_str()));
@@ -122,7 +126,7 @@ TEST_F(SecondSeriesFiles, UpTo100EveryStageTakesTheBoundarySetOfItsNode) {
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(stageCount, 2);
+        ASSERT_EQ(stageTables.stageCount, 2);
         ASSERT_EQ(modelTables.nodeCount, 2);
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {
             const Node* n = modelTables.nodeTable[i];
@@ -166,7 +170,7 @@ TEST_F(SecondSeriesFiles, ABarInEachVersionOfTheSeriesReadsItsSettingsAndSolvesT
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.modulusX[0], E);
         EXPECT_EQ(attributeSetTables.propertySetTable[0]->parameters.sectionArea[0], A);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         expectBarEndStretchedBy(P * L / (E * A));
     }
 }
@@ -334,8 +338,8 @@ TEST_F(SecondSeriesRecords, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
         put16(2);
         for (int k = 0; k < 4; k++) putReal(k);
         ASSERT_TRUE(readRecords(105));
-        ASSERT_TRUE(waterTableDefined);
-        const WaterTableDefinition& w = waterTableData.waterTables[0];
+        ASSERT_TRUE(waterTable.waterTableDefined);
+        const WaterTableDefinition& w = waterTable.waterTableData.waterTables[0];
         EXPECT_EQ(w.flagA, 1);
         EXPECT_EQ(w.kind, kind);
         EXPECT_EQ(w.flagB, kind == 2 ? 1 : 0);
@@ -346,7 +350,7 @@ TEST_F(SecondSeriesRecords, RecordsUpTo105HoldOnlyWhatTheirKindNeeds) {
             EXPECT_EQ(w.curves[1], modelTables.curveTable[0]);
         }
         EXPECT_EQ(w.realCount, 0);
-        EXPECT_FALSE(waterTableData.rainfallOn);
+        EXPECT_FALSE(waterTable.waterTableData.rainfallOn);
     }
 }
 
@@ -373,7 +377,7 @@ TEST_F(SecondSeriesRecords, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsWhole
             putReal(7), putReal(8);
         }
         ASSERT_TRUE(readRecords(version));
-        const WaterTableDefinition& w = waterTableData.waterTables[0];
+        const WaterTableDefinition& w = waterTable.waterTableData.waterTables[0];
         EXPECT_EQ(w.level, 4.25);
         EXPECT_TRUE(w.flagC);
         ASSERT_EQ(w.curveCount, 1);
@@ -381,10 +385,10 @@ TEST_F(SecondSeriesRecords, LaterRecordsTakeTheirSizeWordsAndTheRainfallItsWhole
         ASSERT_EQ(w.realCount, 2);
         EXPECT_EQ(w.reals[1], 1.5);
         EXPECT_EQ(w.pointCount, 0);
-        ASSERT_TRUE(waterTableData.rainfallOn);
-        EXPECT_FALSE(waterTableData.rainfalls[0].defined);
-        EXPECT_EQ(waterTableData.rainfalls[0].curveCount, 0);
-        EXPECT_EQ(waterTableData.rainfalls[0].pairCount, 0);
+        ASSERT_TRUE(waterTable.waterTableData.rainfallOn);
+        EXPECT_FALSE(waterTable.waterTableData.rainfalls[0].defined);
+        EXPECT_EQ(waterTable.waterTableData.rainfalls[0].curveCount, 0);
+        EXPECT_EQ(waterTable.waterTableData.rainfalls[0].pairCount, 0);
     }
 }
 
@@ -396,7 +400,7 @@ TEST_F(SecondSeriesRecords, ADashpotSetTakesItsPerAreaSwitchFrom117) {
         bytes.clear();
         appendDynamicMotionSet();
         appendDynamicMotionSet();
-        ASSERT_EQ(dynamicMotionSetCount, 2);
+        ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 2);
         for (int16_t kind : {motionDashpot, motionNodalMass}) {
             put32(2);
             bytes += kind == motionDashpot ? "DP" : "MS";
@@ -405,8 +409,8 @@ TEST_F(SecondSeriesRecords, ADashpotSetTakesItsPerAreaSwitchFrom117) {
             for (int k = 0; k < motionDirectionCount; k++) putReal(kind * 10 + k);
         }
         ASSERT_TRUE(readRecords(version, readDynamicMotionSetSection));
-        const DynamicMotionSet* dashpot = dynamicMotionSetTable[0];
-        const DynamicMotionSet* mass = dynamicMotionSetTable[1];
+        const DynamicMotionSet* dashpot = attributeSetTables.dynamicMotionSetTable[0];
+        const DynamicMotionSet* mass = attributeSetTables.dynamicMotionSetTable[1];
         EXPECT_STREQ(dashpot->name, "DP");
         EXPECT_EQ(dashpot->valuesPerUnitArea, version >= 117 ? 1 : 0);
         EXPECT_EQ(dashpot->values[0], 40.0);
@@ -437,7 +441,7 @@ TEST_F(SecondSeriesRecords, TheFieldBlocksTakeTheirTableSwitchAndFactorByVersion
         const StoredAnalysisSettings& s = modelFileState.storedAnalysisSettings;
         EXPECT_EQ(s.seepageWords[6], version >= 105 ? 1 : 0);
         ASSERT_EQ(s.seepageTableCount, version >= 105 ? 2 : 0);
-        if (version >= 105) EXPECT_EQ(s.seepageTable[1], 4.5);
+        if (version >= 105) { EXPECT_EQ(s.seepageTable[1], 4.5); }
         EXPECT_EQ(s.seepageReals[4], 2.0);
         EXPECT_EQ(s.heatReals[1], version >= 112 ? 0.5 : 1.0);
         TearDown();
@@ -457,7 +461,7 @@ TEST_F(FirstSeriesRecords, AMotionSetHoldsSixDirectionsUpTo51) {
         const int directions = version <= 51 ? 6 : 7;
         appendDynamicMotionSet();
         appendDynamicMotionSet();
-        ASSERT_EQ(dynamicMotionSetCount, 2);
+        ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 2);
         put32(2), bytes += "HT";
         put16(motionDisplacement), put16(motionTable), put16(2);
         putReal(0.0), putReal(0.5);
@@ -467,8 +471,8 @@ TEST_F(FirstSeriesRecords, AMotionSetHoldsSixDirectionsUpTo51) {
         put16(motionNodalMass);
         for (int k = 0; k < directions; k++) putReal(50 + k);
         ASSERT_TRUE(readRecords(version, readDynamicMotionSetSection));
-        const DynamicMotionSet* history = dynamicMotionSetTable[0];
-        const DynamicMotionSet* mass = dynamicMotionSetTable[1];
+        const DynamicMotionSet* history = attributeSetTables.dynamicMotionSetTable[0];
+        const DynamicMotionSet* mass = attributeSetTables.dynamicMotionSetTable[1];
         EXPECT_STREQ(history->name, "HT");
         EXPECT_EQ(history->times[1], 0.5);
         for (int row = 0; row < 2; row++) {

@@ -6,13 +6,13 @@
 #include "tests/model/model_file_fixture.h"
 #include "tests/model/freeform_section_bytes.h"
 
-#include "attributes/freeform_sections.h"
-#include "attributes/load_combinations.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/load_combinations.h"
 #include "geometry/geometry_kinds.h"
 #include "model/model_tables.h"
-#include "attributes/loads.h"
-#include "attributes/local_axis_sets.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/local_axis_sets.h"
+#include "attributes/records/property_set_records.h"
 #include "model/model_file_layout.h"
 
 #include <algorithm>
@@ -97,12 +97,12 @@ protected:
         LoadCombination* general = addLoadCombination();
         LoadCombination* other = addLoadCombination();
         std::snprintf(other->name, sizeof other->name, "Uplift");
-        for (int k = 0; k < loadSetCount; k++) {
+        for (int k = 0; k < attributeSetTables.loadSetCount; k++) {
             general->loadSetFactors[k] = 1 + k * 0.25;
             other->loadSetUsed[k] = k % 2;
             other->loadSetFactors[k] = -k;
         }
-        loadCombinationsOn = 1;
+        attributeSetTables.loadCombinationsOn = 1;
 
         LocalAxisSet* radial = allocateLocalAxisSet();
         radial->kind = localAxisVolume, radial->arrangement = localAxisRadial, radial->axisSelector = 1;
@@ -199,8 +199,8 @@ std::string dumpSets() {
         }
         }
     };
-    for (int i = 0; i < loadSetCount; i++) {
-        const LoadSet* s = loadSetTable[i];
+    for (int i = 0; i < attributeSetTables.loadSetCount; i++) {
+        const LoadSet* s = attributeSetTables.loadSetTable[i];
         out << "load '" << s->name << "' k" << s->loadKind << " d" << s->direction << " m" << s->locationMode << " f"
             << s->dynamicState << " o" << s->objectKind << " c" << s->loadClass << " " << (int)s->projectedArea
             << (int)s->arrowTowardObject << " x" << s->timeSeriesScale;
@@ -221,15 +221,15 @@ std::string dumpSets() {
         for (int k = 0; k < s->objectCount; k++) out << " @" << positionOf(s->objects[k], s->objectKind);
         out << "\n";
     }
-    for (int i = 0; i < loadCombinationCount; i++) {
-        const LoadCombination* c = loadCombinations[i];
+    for (int i = 0; i < attributeSetTables.loadCombinationCount; i++) {
+        const LoadCombination* c = attributeSetTables.loadCombinations[i];
         out << "combination '" << c->name << "'";
         for (int k = 0; k < c->columnCount; k++) out << " " << (int)c->loadSetUsed[k] << "x" << c->loadSetFactors[k];
         out << "\n";
     }
-    out << "combinations on " << (int)loadCombinationsOn << "\n";
-    for (int i = 0; i < localAxisSetCount; i++) {
-        const LocalAxisSet* s = localAxisSetTable[i];
+    out << "combinations on " << (int)attributeSetTables.loadCombinationsOn << "\n";
+    for (int i = 0; i < attributeSetTables.localAxisSetCount; i++) {
+        const LocalAxisSet* s = attributeSetTables.localAxisSetTable[i];
         out << "axes '" << s->name << "' " << s->kind << " " << s->arrangement << " " << s->axisSelector << " "
             << s->reservedWord << " " << (int)s->complete << (int)s->axisADefined << (int)s->axisBDefined
             << (int)s->reversed;
@@ -296,8 +296,8 @@ TEST_F(ModelFileSets, EverySetReadsBackFieldByFieldInEitherByteOrder) {
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(modelFileState.modelFileByteSwap, otherOrder);
         EXPECT_EQ(dumpSets() + dumpModel(), before);
-        ASSERT_EQ(loadSetCount, 10);
-        EXPECT_EQ(loadCombinationCount, 2);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 10);
+        EXPECT_EQ(attributeSetTables.loadCombinationCount, 2);
         // The orthotropic set keeps its option byte and so its moduli.
         const PropertySet* layered = attributeSetTables.propertySetTable[3];
         EXPECT_EQ(layered->choiceFlag, 0);
@@ -330,11 +330,11 @@ TEST_F(ModelFileSets, TheGreenhouseEditionKeepsTheTargetsOfAnotherEditionsSets) 
         ASSERT_TRUE(readModelFile(file->c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(dumpSets(), before);
-        const LoadSet* point = loadSetTable[0];
+        const LoadSet* point = attributeSetTables.loadSetTable[0];
         ASSERT_EQ(point->objectCount, 2);
         EXPECT_EQ(point->objectNumbers[0], 4);
         EXPECT_EQ(point->objectNumbers[1], 12);
-        if (file == &standard) ASSERT_TRUE(writeTo(greenhouse));
+        if (file == &standard) { ASSERT_TRUE(writeTo(greenhouse)); }
     }
     productVariant = kept;
 }
@@ -396,9 +396,9 @@ TEST_F(ModelFileSets, TargetsThatNameNothingAreDroppedWithANotice) {
     ASSERT_TRUE(readModelFile(file.c_str()));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Invalid load object detected and removed.");
-    ASSERT_EQ(loadSetCount, 1);
-    ASSERT_EQ(loadSetTable[0]->objectCount, 1);
-    EXPECT_EQ(loadSetTable[0]->objects[0], modelTables.curveTable[0]);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+    ASSERT_EQ(attributeSetTables.loadSetTable[0]->objectCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetTable[0]->objects[0], modelTables.curveTable[0]);
 }
 
 // A set stored with a target count of 0 reads back marked as having none; a set whose
@@ -422,15 +422,17 @@ TEST_F(ModelFileSets, ASetStoredWithoutTargetsReadsBackMarkedAsHavingNone) {
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(readModelFile(file.c_str()));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    ASSERT_EQ(loadSetCount, 3);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
     struct Expected {
         int32_t objects;
         uint8_t marked;
     };
     const Expected expected[] = {{0, 1}, {0, 0}, {1, 0}};
     for (int16_t i = 0; i < 3; i++) {
-        EXPECT_EQ(loadSetTable[i]->objectCount, expected[i].objects) << loadSetTable[i]->name;
-        EXPECT_EQ(loadSetTable[i]->noTarget, expected[i].marked) << loadSetTable[i]->name;
+        EXPECT_EQ(attributeSetTables.loadSetTable[i]->objectCount, expected[i].objects)
+            << attributeSetTables.loadSetTable[i]->name;
+        EXPECT_EQ(attributeSetTables.loadSetTable[i]->noTarget, expected[i].marked)
+            << attributeSetTables.loadSetTable[i]->name;
     }
 }
 

@@ -5,12 +5,13 @@
 // the way out; damaged sections are refused with the open model kept.
 #include "tests/model/model_file_fixture.h"
 
+#include "model/model_file_layout.h"
 #include "model/stage_sections.h"
 
-#include "analysis/field_time_stepping.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/loads.h"
-#include "attributes/field_conditions.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/field_conditions.h"
 #include "model/model_purge.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -34,12 +35,14 @@ std::string dumpStages() {
     for (int i = 0; i < attributeSetTables.propertySetCount; i++) id[attributeSetTables.propertySetTable[i]] = i;
     for (int i = 0; i < attributeSetTables.boundarySetCount; i++) id[attributeSetTables.boundarySetTable[i]] = i;
     for (int f = 0; f < 3; f++)
-        for (int i = 0; i < fieldConditionTables[f].count; i++) id[fieldConditionTables[f].sets[i]] = 100 * (f + 1) + i;
+        for (int i = 0; i < attributeSetTables.fieldConditionTables[f].count; i++)
+            id[attributeSetTables.fieldConditionTables[f].sets[i]] = 100 * (f + 1) + i;
     auto number = [&](const void* p) { return p ? (id.count(p) ? id[p] : -2) : -1; };
-    out << "stages " << stageCount << " next " << nextStageSerial << " current " << currentStageIndex << "\n";
+    out << "stages " << stageTables.stageCount << " next " << stageTables.nextStageSerial << " current "
+        << stageTables.currentStageIndex << "\n";
     out << dumpInSituStressField();
-    for (int s = 0; s < stageCount; s++) {
-        const Stage* g = stageTable[s];
+    for (int s = 0; s < stageTables.stageCount; s++) {
+        const Stage* g = stageTables.stageTable[s];
         out << "stage '" << g->name << "' " << (int)g->createdFlag << (int)g->clearDisplacements
             << (int)g->assumedInSituStress << (int)g->stepwiseRelaxation << (int)g->clearStressIfPropertyChanged
             << (int)g->applyByStage << " steps " << g->stepCount << " out " << g->outputInterval << " serial "
@@ -59,7 +62,7 @@ std::string dumpStages() {
     auto slots = [&](const char* what, int at, void* const* list) {
         if (!list) return;
         out << what << at;
-        for (int s = 0; s < stageCount; s++) out << " " << number(list[s]);
+        for (int s = 0; s < stageTables.stageCount; s++) out << " " << number(list[s]);
         out << "\n";
     };
     auto asVoid = [](auto** list) { return reinterpret_cast<void* const*>(list); };
@@ -108,9 +111,9 @@ std::string dumpWaterTables() {
             if (modelTables.surfaceMeshTable[i] == m) return i;
         return -2;
     };
-    const WaterTableData& d = waterTableData;
-    out << "water " << (int)waterTableDefined << " rain " << (int)d.rainfallOn << "\n";
-    for (int i = 0; waterTableDefined && i < d.waterTableCount; i++) {
+    const WaterTableData& d = waterTable.waterTableData;
+    out << "water " << (int)waterTable.waterTableDefined << " rain " << (int)d.rainfallOn << "\n";
+    for (int i = 0; waterTable.waterTableDefined && i < d.waterTableCount; i++) {
         const WaterTableDefinition& w = d.waterTables[i];
         out << "table " << (int)w.flagA << " " << w.kind << " " << (int)w.flagB << " " << (int)w.flagC << " "
             << w.level << " c";
@@ -185,7 +188,7 @@ protected:
         modelTables.volumeMeshTable[0]->stageFieldSetsA[2] = cold;
         const char* names[3] = {"Excavate", "Fill to crest", "Impound"};
         for (int s = 0; s < 3; s++) {
-            Stage* g = stageTable[s];
+            Stage* g = stageTables.stageTable[s];
             std::snprintf(g->name, sizeof g->name, "%s", names[s]);
             g->createdFlag = (uint8_t)(s != 1);
             g->clearDisplacements = (uint8_t)(s == 0);
@@ -204,10 +207,10 @@ protected:
                                           g->relaxationRows[r][2] = -r;
         }
         // Stage 2 without the second curve chain and the second surface; stage 3 without the volume.
-        Stage* second = stageTable[1];
+        Stage* second = stageTables.stageTable[1];
         second->curves[1] = second->curves[--second->curveCount];
         second->surfaceMeshes[1] = second->surfaceMeshes[--second->surfaceMeshCount];
-        stageTable[2]->volumeMeshCount = 0;
+        stageTables.stageTable[2]->volumeMeshCount = 0;
         // Line elements have no property in a stage that leaves their curve out.
         clearLineElementPropertiesOutsideStage();
 
@@ -230,8 +233,8 @@ protected:
         fillInSituStressField(2, 3);
         // The first stage is current, as after a read.
         applyStageActivation(0);
-        currentStageIndex = 0;
-        currentStage = stageTable[0];
+        stageTables.currentStageIndex = 0;
+        stageTables.currentStage = stageTables.stageTable[0];
         applyStageActivation(1);
     }
 
@@ -239,10 +242,10 @@ protected:
     // rainfall is not defined).
     static void defineWaterTables(int n) {
         ASSERT_TRUE(sizeWaterTableData(n, n));
-        waterTableDefined = 1;
-        waterTableData.rainfallOn = 1;
+        waterTable.waterTableDefined = 1;
+        waterTable.waterTableData.rainfallOn = 1;
         for (int i = 0; i < n; i++) {
-            WaterTableDefinition& w = waterTableData.waterTables[i];
+            WaterTableDefinition& w = waterTable.waterTableData.waterTables[i];
             w.flagA = 1, w.kind = (int16_t)(i + 1), w.flagB = (uint8_t)(i % 2), w.flagC = 1, w.level = -2.5 * i;
             w.curveCount = 2, w.curves[0] = modelTables.curveTable[1], w.curves[1] = modelTables.curveTable[0];
             w.surfaceCount = 1, w.surfaces[0] = modelTables.surfaceMeshTable[i % 2];
@@ -254,7 +257,7 @@ protected:
                 w.points[a] = allocateArray<double>(2);
                 w.points[a][0] = a, w.points[a][1] = 10 * a + i;
             }
-            RainfallDefinition& r = waterTableData.rainfalls[i];
+            RainfallDefinition& r = waterTable.waterTableData.rainfalls[i];
             if (i == 1) continue;
             r.defined = 1;
             for (int k = 0; k < 5; k++) r.values[k] = k * 0.125 + i;
@@ -295,12 +298,12 @@ TEST_F(ModelFileStages, EveryStageReadsBackFieldByFieldInEitherByteOrder) {
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(dumpStages(), before);
-        ASSERT_EQ(stageCount, 3);
-        EXPECT_STREQ(stageTable[1]->name, "Fill to crest");
-        EXPECT_EQ(stageTable[1]->curveCount, 1);
-        EXPECT_EQ(nextStageSerial, 3);
+        ASSERT_EQ(stageTables.stageCount, 3);
+        EXPECT_STREQ(stageTables.stageTable[1]->name, "Fill to crest");
+        EXPECT_EQ(stageTables.stageTable[1]->curveCount, 1);
+        EXPECT_EQ(stageTables.nextStageSerial, 3);
         // The first stage's assignments are live.
-        EXPECT_EQ(currentStage, stageTable[0]);
+        EXPECT_EQ(stageTables.currentStage, stageTables.stageTable[0]);
         EXPECT_EQ(modelTables.nodeTable[0]->boundarySet, nullptr);
         EXPECT_EQ(modelTables.surfaceMeshTable[0]->boundarySet, attributeSetTables.boundarySetTable[1]);
     }
@@ -339,17 +342,17 @@ TEST_F(ModelFileStages, StageSectionHeadFollowsTheLayout) {
 // last stages deleted left theirs unused) and the in-situ field of the staged model.
 TEST_F(ModelFileStages, TheStageSectionHeadReadsBackAsItsFields) {
     buildStagedModel();
-    nextStageSerial = 9;
-    const InSituStressField kept = inSituStressField;
+    stageTables.nextStageSerial = 9;
+    const InSituStressField kept = inSituStress.inSituStressField;
     ASSERT_TRUE(kept.tableEdited && kept.referenceIsGroundSurface && kept.addElementDepth);
     std::string file = path("staged-head.mtr");
     ASSERT_TRUE(writeTo(file));
     clearModel();
-    nextStageSerial = 0;
-    inSituStressField = InSituStressField{};
+    stageTables.nextStageSerial = 0;
+    inSituStress.inSituStressField = InSituStressField{};
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(nextStageSerial, 9);
-    const InSituStressField& f = inSituStressField;
+    EXPECT_EQ(stageTables.nextStageSerial, 9);
+    const InSituStressField& f = inSituStress.inSituStressField;
     EXPECT_EQ(f.method, kept.method);
     EXPECT_EQ(f.verticalDirection, kept.verticalDirection);
     EXPECT_EQ(f.tableEdited, kept.tableEdited);
@@ -374,7 +377,7 @@ TEST_F(ModelFileStages, AStageRangeExportWritesThoseStagesOnly) {
     std::string file = path("range.mtr");
     ASSERT_TRUE(writeTo(file));
     stageRangeExport = false;
-    ASSERT_EQ(stageCount, 3);
+    ASSERT_EQ(stageTables.stageCount, 3);
     std::string bytes = bytesOf(file);
     size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotStages);
     EXPECT_EQ(valueAt<int32_t>(bytes, at), 2);
@@ -401,23 +404,23 @@ TEST_F(ModelFileStages, AStageRangeExportWritesThoseStagesOnly) {
     }
 
     clearModel();
-    waterTableDefined = 0;
+    waterTable.waterTableDefined = 0;
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(readModelFile(file.c_str()));
     EXPECT_TRUE(boxes.boxes().empty());
-    ASSERT_EQ(stageCount, 2);
-    EXPECT_STREQ(stageTable[0]->name, "Fill to crest");
-    EXPECT_STREQ(stageTable[1]->name, "Impound");
+    ASSERT_EQ(stageTables.stageCount, 2);
+    EXPECT_STREQ(stageTables.stageTable[0]->name, "Fill to crest");
+    EXPECT_STREQ(stageTables.stageTable[1]->name, "Impound");
     EXPECT_EQ(dumpStages(), expected);
     for (int s = 0; s < 2; s++) {
         SCOPED_TRACE(s);
-        EXPECT_EQ(stageTable[s]->stepCount, 5 + s);
-        EXPECT_EQ(stageTable[s]->nonlinearOptions[0], 11 + s);
-        EXPECT_EQ(stageTable[s]->initialTimeStep, 0.5 * (s + 2));
-        EXPECT_EQ(waterTableData.waterTables[s].kind, s + 2);
+        EXPECT_EQ(stageTables.stageTable[s]->stepCount, 5 + s);
+        EXPECT_EQ(stageTables.stageTable[s]->nonlinearOptions[0], 11 + s);
+        EXPECT_EQ(stageTables.stageTable[s]->initialTimeStep, 0.5 * (s + 2));
+        EXPECT_EQ(waterTable.waterTableData.waterTables[s].kind, s + 2);
     }
-    EXPECT_EQ(waterTableData.waterTableCount, 2);
-    EXPECT_EQ(waterTableData.rainfalls[0].defined, 0);   // the second record of three was not defined
+    EXPECT_EQ(waterTable.waterTableData.waterTableCount, 2);
+    EXPECT_EQ(waterTable.waterTableData.rainfalls[0].defined, 0);   // the second record of three was not defined
     const Node* corner = modelTables.nodeTable[0];
     ASSERT_NE(corner->stageBoundarySets, nullptr);
     EXPECT_STREQ(corner->stageBoundarySets[0]->name, "Roller");
@@ -469,10 +472,10 @@ TEST_F(ModelFileStages, ALoadSetKeepsItsStageAboveItsFlagByte) {
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
-        ASSERT_EQ(loadSetCount, 3);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 3);
         for (int n = 0; n < 3; n++) {
-            EXPECT_EQ(loadSetTable[n]->stageIndex, cases[n].stage) << n;
-            EXPECT_EQ(loadSetTable[n]->projectedArea, cases[n].projected) << n;
+            EXPECT_EQ(attributeSetTables.loadSetTable[n]->stageIndex, cases[n].stage) << n;
+            EXPECT_EQ(attributeSetTables.loadSetTable[n]->projectedArea, cases[n].projected) << n;
         }
     }
     // Stages 2 to 3 exported: stage 3 is the export's second, stages 1 and 2 its first.
@@ -483,12 +486,12 @@ TEST_F(ModelFileStages, ALoadSetKeepsItsStageAboveItsFlagByte) {
     std::string file = path("stages-range.mtr");
     ASSERT_TRUE(writeTo(file));
     stageRangeExport = false;
-    EXPECT_EQ(loadSetTable[1]->stageIndex, 2);   // the model's own stays
+    EXPECT_EQ(attributeSetTables.loadSetTable[1]->stageIndex, 2);   // the model's own stays
     clearModel();
     ASSERT_TRUE(readModelFile(file.c_str()));
-    ASSERT_EQ(loadSetCount, 3);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 3);
     const int16_t exported[3] = {0, 1, 0};
-    for (int n = 0; n < 3; n++) EXPECT_EQ(loadSetTable[n]->stageIndex, exported[n]) << n;
+    for (int n = 0; n < 3; n++) EXPECT_EQ(attributeSetTables.loadSetTable[n]->stageIndex, exported[n]) << n;
     // A model without stages writes the first stage whatever the set kept.
     startOver();
     build();
@@ -508,7 +511,7 @@ TEST_F(ModelFileStages, ALoadSetKeepsItsStageAboveItsFlagByte) {
 
 TEST_F(ModelFileStages, AStageListNamingADeletedCurveIsWrittenWithoutIt) {
     buildStagedModel();
-    Stage* first = stageTable[0];
+    Stage* first = stageTables.stageTable[0];
     // A curve that left the table but stays in the first stage's list.
     Curve* gone = createLineCurveBetween(modelTables.nodeTable[3], modelTables.nodeTable[4]);
     first->curves = reallocateArray(first->curves, first->curveCount + 1);
@@ -522,9 +525,9 @@ TEST_F(ModelFileStages, AStageListNamingADeletedCurveIsWrittenWithoutIt) {
     clearModel();
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(readModelFile(file.c_str()));
-    ASSERT_EQ(stageTable[0]->curveCount, 2);
-    EXPECT_EQ(stageTable[0]->curves[0], modelTables.curveTable[1]);
-    EXPECT_EQ(stageTable[0]->curves[1], modelTables.curveTable[0]);
+    ASSERT_EQ(stageTables.stageTable[0]->curveCount, 2);
+    EXPECT_EQ(stageTables.stageTable[0]->curves[0], modelTables.curveTable[1]);
+    EXPECT_EQ(stageTables.stageTable[0]->curves[1], modelTables.curveTable[0]);
 }
 
 TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined) {
@@ -533,9 +536,9 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
         startOver();
         buildModel();
         ASSERT_FALSE(analysisSettings.staged);
-        inSituStressDefined = 1;
+        inSituStress.inSituStressDefined = 1;
         fillInSituStressField(3, 11);
-        inSituStressField.tableEdited = false;
+        inSituStress.inSituStressField.tableEdited = false;
         std::string file = path("in-situ.mtr");
         writeOtherByteOrder = otherOrder;
         ASSERT_TRUE(writeTo(file));
@@ -559,15 +562,15 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         // Step data read into a model without stages mark the table as the user's.
-        EXPECT_TRUE(inSituStressField.tableEdited);
-        inSituStressField.tableEdited = false;
+        EXPECT_TRUE(inSituStress.inSituStressField.tableEdited);
+        inSituStress.inSituStressField.tableEdited = false;
         EXPECT_EQ(dumpInSituStressField(), before);
     }
     // Not defined: the slot is recorded and holds nothing, and the reopened model has the
     // defaults of a new one.
     startOver();
     buildModel();
-    inSituStressDefined = 0;
+    inSituStress.inSituStressDefined = 0;
     fillInSituStressField(3, 5);
     std::string file = path("no-in-situ.mtr");
     ASSERT_TRUE(writeTo(file));
@@ -576,10 +579,10 @@ TEST_F(ModelFileStages, AModelWithoutStagesKeepsItsInSituStressFieldWhileDefined
     EXPECT_EQ(valueAt<int64_t>(bytes, 120 + 8 * slotStepData), valueAt<int64_t>(bytes, 120 + 8 * slotLoadSymbols));
     clearModel();
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(inSituStressDefined, 0);
-    EXPECT_EQ(inSituStressField.rowCount, 0);
-    EXPECT_FALSE(inSituStressField.tableEdited);
-    EXPECT_FALSE(inSituStressField.referenceIsGroundSurface);
+    EXPECT_EQ(inSituStress.inSituStressDefined, 0);
+    EXPECT_EQ(inSituStress.inSituStressField.rowCount, 0);
+    EXPECT_FALSE(inSituStress.inSituStressField.tableEdited);
+    EXPECT_FALSE(inSituStress.inSituStressField.referenceIsGroundSurface);
 }
 
 // The gravity direction is kept by the stage section, by the in-situ words of a model
@@ -608,8 +611,8 @@ TEST_F(ModelFileStages, GravityComesFromTheFileOrIsANewModelsY) {
         startOver();
         if (c.staged) buildStagedModel();
         else buildModel();
-        inSituStressDefined = c.inSitu ? 1 : 0;
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = c.saved;
+        inSituStress.inSituStressDefined = c.inSitu ? 1 : 0;
+        analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = c.saved;
         std::string file = path("gravity.mtr");
         writeOtherByteOrder = c.otherOrder;
         ASSERT_TRUE(writeTo(file));
@@ -624,12 +627,12 @@ TEST_F(ModelFileStages, GravityComesFromTheFileOrIsANewModelsY) {
         if (c.wordCleared) setValueAt<int16_t>(bytes, word1, 0);
         putBytes(file, bytes);
         clearModel();
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = c.saved == 0 ? 2 : 0;
+        analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = c.saved == 0 ? 2 : 0;
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(analysisSettings.gravityDirection, c.expected);
-        EXPECT_EQ(inSituStressField.verticalDirection, c.expected);
+        EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, c.expected);
         // The word is the direction's only: the stored option words keep 0 there.
         EXPECT_EQ(modelFileState.storedAnalysisSettings.optionWords[1], 0);
         if (c.staged || c.inSitu || c.otherOrder || c.wordCleared) continue;
@@ -644,7 +647,7 @@ TEST_F(ModelFileStages, GravityComesFromTheFileOrIsANewModelsY) {
 // cleared; a count past the table is refused with the model left as it was.
 TEST_F(ModelFileStages, InSituRowsOfAModelWithoutStagesAreCheckedAndCut) {
     buildModel();
-    inSituStressDefined = 1;
+    inSituStress.inSituStressDefined = 1;
     fillInSituStressField(2, 4);
     std::string file = path("in-situ-rows.mtr");
     ASSERT_TRUE(writeTo(file));
@@ -652,8 +655,8 @@ TEST_F(ModelFileStages, InSituRowsOfAModelWithoutStagesAreCheckedAndCut) {
     size_t at = (size_t)valueAt<int64_t>(good, 120 + 8 * slotStepData);
     clearModel();
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(inSituStressField.stressTable[1][3], -1.5 - 0.375);
-    EXPECT_EQ(inSituStressField.stressTable[1][4], 0);   // the stale 77 is gone
+    EXPECT_EQ(inSituStress.inSituStressField.stressTable[1][3], -1.5 - 0.375);
+    EXPECT_EQ(inSituStress.inSituStressField.stressTable[1][4], 0);   // the stale 77 is gone
 
     // Two rows of four read as one row of eight.
     std::string bytes = good;
@@ -662,9 +665,9 @@ TEST_F(ModelFileStages, InSituRowsOfAModelWithoutStagesAreCheckedAndCut) {
     putBytes(file, bytes);
     clearModel();
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(inSituStressField.rowCount, 1);
-    EXPECT_EQ(inSituStressField.valuesPerRow, 8);
-    EXPECT_EQ(inSituStressField.stressTable[0][4], -1.5);   // row 1, value 0 of the file
+    EXPECT_EQ(inSituStress.inSituStressField.rowCount, 1);
+    EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, 8);
+    EXPECT_EQ(inSituStress.inSituStressField.stressTable[0][4], -1.5);   // row 1, value 0 of the file
 
     putBytes(file, good);
     ASSERT_TRUE(readModelFile(file.c_str()));
@@ -708,12 +711,13 @@ TEST_F(ModelFileStages, AStageHeadOfEarlierBuildsGivesGravityAlongY) {
         setValueAt<int32_t>(bytes, at + 4 * 1, c.direction);
         setValueAt<int32_t>(bytes, at + 4 * 2, c.serial);
         putBytes(file, bytes);
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = (int16_t)((c.expected + 1) % 3);
+        analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection =
+            (int16_t)((c.expected + 1) % 3);
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(analysisSettings.gravityDirection, c.expected);
-        EXPECT_EQ(inSituStressField.verticalDirection, c.expected);
+        EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, c.expected);
     }
 }
 
@@ -778,7 +782,7 @@ TEST_F(ModelFileStages, ImportedInSituStressesHaveASectionOfTheirOwn) {
         SCOPED_TRACE(otherOrder ? "other byte order" : "machine byte order");
         startOver();
         buildModel();
-        ASSERT_EQ(inSituStressesImported, 1);
+        ASSERT_EQ(inSituStress.inSituStressesImported, 1);
         std::string file = path("imported.mtr");
         writeOtherByteOrder = otherOrder;
         ASSERT_TRUE(writeTo(file));
@@ -802,7 +806,7 @@ TEST_F(ModelFileStages, ImportedInSituStressesHaveASectionOfTheirOwn) {
         resetInSituStressField();
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_EQ(dumpImportedInSituStresses(), before);
-        EXPECT_EQ(importedInSituStresses.stresses[4], 2000 + 4 + 1.0);
+        EXPECT_EQ(inSituStress.importedInSituStresses.stresses[4], 2000 + 4 + 1.0);
     }
 }
 
@@ -829,7 +833,7 @@ TEST_F(ModelFileStages, ImportedInSituArraysAreWrittenUnderTheirConditions) {
         if (!c.imported) clearImportedInSituStresses();
         if (c.emptied) {
             clearImportedInSituStresses();
-            inSituStressesImported = 1;
+            inSituStress.inSituStressesImported = 1;
         }
         std::string file = path("conditions.mtr");
         ASSERT_TRUE(writeTo(file));
@@ -845,7 +849,7 @@ TEST_F(ModelFileStages, ImportedInSituArraysAreWrittenUnderTheirConditions) {
         if (c.after) {
             EXPECT_EQ(dumpImportedInSituStresses(), c.after);
         } else {
-            const ImportedInSituStresses& r = importedInSituStresses;
+            const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
             EXPECT_EQ(r.lineNodeValueCount, 0);
             EXPECT_EQ(r.lineEndForceCount, 0);
             EXPECT_EQ(r.lineNodeValues, nullptr);
@@ -872,7 +876,7 @@ TEST_F(ModelFileStages, ImportedDisplacementsMoveWithRenumberedNodes) {
         startOver();
         buildModel();
         analysisSettings.dynamic = c.dynamic ? 1 : 0;
-        inSituStressField.method = importedStresses;
+        inSituStress.inSituStressField.method = importedStresses;
         int32_t n = modelTables.nodeCount;
         ASSERT_GT(n, 2);
         auto value = [](const Node* node, int d) { return 1000.0 * (node->coordinates[0] + 1) + node->coordinates[1] + 0.25 * d; };
@@ -885,12 +889,12 @@ TEST_F(ModelFileStages, ImportedDisplacementsMoveWithRenumberedNodes) {
             return v;
         };
         clearImportedInSituStresses();
-        ImportedInSituStresses& r = importedInSituStresses;
+        ImportedInSituStresses& r = inSituStress.importedInSituStresses;
         const std::vector<double> stored = layout();
         r.displacementCount = (int32_t)stored.size();
         r.displacements = allocateArray<double>(r.displacementCount);
         std::copy(stored.begin(), stored.end(), r.displacements);
-        inSituStressesImported = 1;
+        inSituStress.inSituStressesImported = 1;
         recordImportedNodePositions();
         std::reverse(modelTables.nodeTable, modelTables.nodeTable + n);
         for (int32_t i = 0; i < n; i++) modelTables.nodeTable[i]->index = i;
@@ -901,7 +905,7 @@ TEST_F(ModelFileStages, ImportedDisplacementsMoveWithRenumberedNodes) {
         clearModel();
         resetInSituStressField();
         ASSERT_TRUE(readModelFile(file.c_str()));
-        const ImportedInSituStresses& back = importedInSituStresses;
+        const ImportedInSituStresses& back = inSituStress.importedInSituStresses;
         EXPECT_EQ(std::vector<double>(back.displacements, back.displacements + back.displacementCount),
                   c.follows ? moved : stored);
     }
@@ -942,12 +946,12 @@ TEST_F(ModelFileStages, WaterTablesAndRainfallReadBackPerStageAndSingle) {
             EXPECT_EQ(word51, staged ? 11 : 1);
             std::string before = dumpWaterTables() + dumpStages();
             clearModel();
-            waterTableDefined = 0;
+            waterTable.waterTableDefined = 0;
             AnsweredMessageBoxes boxes;
             ASSERT_TRUE(readModelFile(file.c_str()));
             EXPECT_TRUE(boxes.boxes().empty());
             EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
-            EXPECT_EQ(waterTableData.waterTableCount, staged ? 3 : 1);
+            EXPECT_EQ(waterTable.waterTableData.waterTableCount, staged ? 3 : 1);
         }
 }
 
@@ -973,18 +977,18 @@ TEST_F(ModelFileStages, StagesAndWaterTablesOfVersions200To220ReadBackWithTheirG
         writtenModelFileVersion = currentModelFileVersion;
         writeOtherByteOrder = false;
         if (row.version < 209)
-            for (int s = 0; s < stageCount; s++) stageTable[s]->timeStepFactor = 1.75;
+            for (int s = 0; s < stageTables.stageCount; s++) stageTables.stageTable[s]->timeStepFactor = 1.75;
         std::string before = dumpWaterTables() + dumpStages();
         clearModel();
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
         timeIncrementFactor = 1.75;
         AnsweredMessageBoxes boxes;
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(modelFileState.modelFileVersion, row.version);
         EXPECT_EQ(dumpWaterTables() + dumpStages(), before);
-        ASSERT_EQ(stageCount, 3);
-        EXPECT_EQ(stageTable[2]->timeStepFactor, row.version < 209 ? 1.75 : 3.25);
+        ASSERT_EQ(stageTables.stageCount, 3);
+        EXPECT_EQ(stageTables.stageTable[2]->timeStepFactor, row.version < 209 ? 1.75 : 3.25);
     }
     timeIncrementFactor = keptFactor;
 }
@@ -993,14 +997,14 @@ TEST_F(ModelFileStages, ADeletedCurveLeavesTheWaterTables) {
     buildModel();
     defineWaterTables(1);
     removeWaterTableCurve(modelTables.curveTable[1]);
-    ASSERT_EQ(waterTableData.waterTables[0].curveCount, 1);
-    EXPECT_EQ(waterTableData.waterTables[0].curves[0], modelTables.curveTable[0]);
-    EXPECT_EQ(waterTableData.rainfalls[0].curveCount, 1);   // named the other curve
+    ASSERT_EQ(waterTable.waterTableData.waterTables[0].curveCount, 1);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[0].curves[0], modelTables.curveTable[0]);
+    EXPECT_EQ(waterTable.waterTableData.rainfalls[0].curveCount, 1);   // named the other curve
 }
 
 TEST_F(ModelFileStages, DamagedWaterTablesAreRefusedAndTheOpenModelStays) {
     buildModel();
-    inSituStressDefined = 0;   // the water tables follow the empty step-data slot
+    inSituStress.inSituStressDefined = 0;   // the water tables follow the empty step-data slot
     defineWaterTables(1);
     std::string file = path("water.mtr");
     ASSERT_TRUE(writeTo(file));

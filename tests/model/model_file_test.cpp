@@ -2,16 +2,17 @@
 
 #include "tests/support/test_support.h"
 
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/light_sources.h"
-#include "graphics/stored_views.h"
-#include "graphics/display_filters.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/views/stored_views.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "model/property_set_sections.h"
 #include "shell/view_file_commands.h"
 #include "shell/view_menu.h"
@@ -344,7 +345,7 @@ TEST_F(ModelFile, VolumeMeshRecordsOfEarlierRecordVersionsRead) {
         EXPECT_EQ(volume->elementCount, elements);
         EXPECT_EQ(volume->surfaceCount, 2);
         EXPECT_EQ(volume->fieldSetC, nullptr);
-        if (version < 9) EXPECT_EQ(volume->localAxisSet, nullptr);
+        if (version < 9) { EXPECT_EQ(volume->localAxisSet, nullptr); }
     }
 }
 
@@ -594,9 +595,9 @@ TEST_F(ModelFile, FilesOfTheVersionsBeforeTheCurrentOneAreReadWithTheirRules) {
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(modelFileState.modelFileVersion, c.version);
         EXPECT_EQ(modelTables.curveTable[1]->attachedElementCount, c.readAttached);
-        ASSERT_EQ(loadSetCount, 1);
-        EXPECT_EQ(loadSetTable[0]->loadKind, c.readKind);
-        EXPECT_EQ(loadSetTable[0]->projectedArea, c.projected);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->loadKind, c.readKind);
+        EXPECT_EQ(attributeSetTables.loadSetTable[0]->projectedArea, c.projected);
         if (c.version >= 228 && c.loadKind == c.readKind) {
             // Nothing else of the model differs from the one written.
             modelTables.curveTable[1]->attachedElementCount = -1;

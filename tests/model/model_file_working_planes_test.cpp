@@ -3,7 +3,7 @@
 // 20; damaged counts, names and truncations refused with the open model and its planes kept.
 #include "tests/model/model_file_fixture.h"
 
-#include "graphics/working_planes.h"
+#include "graphics/views/working_planes.h"
 #include "model/model_file_layout.h"
 
 #include <cstdlib>
@@ -14,9 +14,9 @@ namespace {
 std::string dumpPlanes() {
     std::ostringstream out;
     out.precision(17);
-    out << "planes " << workingPlaneCount << "\n";
-    for (int16_t i = 0; i < workingPlaneCount; ++i) {
-        const WorkingPlane* p = WorkingPlaneTable[i];
+    out << "planes " << workingPlanes.workingPlaneCount << "\n";
+    for (int16_t i = 0; i < workingPlanes.workingPlaneCount; ++i) {
+        const WorkingPlane* p = workingPlanes.WorkingPlaneTable[i];
         out << p->name << ":";
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k) out << " " << p->axes[r][k] << "/" << p->points[r][k];
@@ -38,15 +38,15 @@ protected:
         std::snprintf(p->name, sizeof p->name, "%s", name);
         std::memcpy(p->axes, axes, sizeof axes);
         std::memcpy(p->points, points, sizeof points);
-        p->position = workingPlaneCount;
-        WorkingPlaneTable[workingPlaneCount++] = p;
+        p->position = workingPlanes.workingPlaneCount;
+        workingPlanes.WorkingPlaneTable[workingPlanes.workingPlaneCount++] = p;
     }
     void buildPlaneModel() {
         PropertySet* soil = propertySet(elementPlaneStrain, 1);
         Node* n[3] = {node(0, 0), node(1, 0), node(1, 1)};
         for (int c = 0; c < 2; c++) appendCurve(segment(n[c], n[c + 1], soil, 1));
         // Plane kinds have gravity along Y; the file keeps no direction without stages or in-situ field.
-        analysisSettings.gravityDirection = inSituStressField.verticalDirection = 1;
+        analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = 1;
     }
     static constexpr size_t summaryWord20 = 920 + 4 * 20;
     static size_t sectionStart(const std::string& bytes, bool otherOrder) {
@@ -132,16 +132,16 @@ TEST_F(ModelFileWorkingPlanes, PlanesReadBackInEitherByteOrderWithTheRowsOfTheMo
         ASSERT_TRUE(readModelFile(file.c_str()));
         EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
         EXPECT_EQ(dumpModel(), before);
-        ASSERT_EQ(workingPlaneCount, 2);
-        EXPECT_EQ(currentWorkingPlane, nullptr);
-        EXPECT_STREQ(WorkingPlaneTable[0]->name, "1");
-        EXPECT_STREQ(WorkingPlaneTable[1]->name, "a roof over the east wing");
+        ASSERT_EQ(workingPlanes.workingPlaneCount, 2);
+        EXPECT_EQ(workingPlanes.currentWorkingPlane, nullptr);
+        EXPECT_STREQ(workingPlanes.WorkingPlaneTable[0]->name, "1");
+        EXPECT_STREQ(workingPlanes.WorkingPlaneTable[1]->name, "a roof over the east wing");
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(WorkingPlaneTable[0]->axes[r][k], r < rows ? tiltedAxes[r][k] : 0.0);
-                EXPECT_EQ(WorkingPlaneTable[1]->points[r][k], r < rows ? turnedPoints[r][k] : 0.0);
+                EXPECT_EQ(workingPlanes.WorkingPlaneTable[0]->axes[r][k], r < rows ? tiltedAxes[r][k] : 0.0);
+                EXPECT_EQ(workingPlanes.WorkingPlaneTable[1]->points[r][k], r < rows ? turnedPoints[r][k] : 0.0);
             }
-        EXPECT_EQ(WorkingPlaneTable[2], nullptr);
+        EXPECT_EQ(workingPlanes.WorkingPlaneTable[2], nullptr);
     }
 }
 
@@ -155,8 +155,8 @@ TEST_F(ModelFileWorkingPlanes, AModelWithoutPlanesKeepsNone) {
     addPlane("left over", tiltedAxes, tiltedPoints);
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(workingPlaneCount, 0);
-    EXPECT_EQ(WorkingPlaneTable[0], nullptr);
+    EXPECT_EQ(workingPlanes.workingPlaneCount, 0);
+    EXPECT_EQ(workingPlanes.WorkingPlaneTable[0], nullptr);
 }
 
 TEST_F(ModelFileWorkingPlanes, DamagedPlaneRecordsAreRefusedAndTheOpenModelKeepsItsPlanes) {

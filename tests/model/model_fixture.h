@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/line_elements.h"
-#include "analysis/seepage_slope.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/seepage_slope.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/vector_math.h"
@@ -32,14 +32,14 @@ protected:
         productVariant = variantStandard;
         modelTransmuted = 0;
         startFreshModel();
-        currentStageIndex = -1;
+        stageTables.currentStageIndex = -1;
         stageWindowPresent = 0;
         CoincidenceTolerance = 0.001;
         identifyExistingNodes = 1;
         meshCommandFirstNode = 0;
         curveDivisionCount = 0;
         invalidElementTypeReported = 0;
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
     }
     void TearDown() override {
         productVariant = variantStandard;

@@ -1,7 +1,7 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "greenhouse/greenhouse_frames.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST_F(ModelPurge, AnchorsOfADeletedElementLeaveTheTableAndTakeTheirEndNodeBack)
         EXPECT_EQ(anchors[k]->nodes[0], ownEnds[k]);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(anchors[k]->nodes[1 + i], other->nodes[i]);
     }
-    EXPECT_TRUE(anchorsPresent);
+    EXPECT_TRUE(analysisSetup.anchorsPresent);
     modelTables.surfaceMeshTable[0]->elements[0] = nullptr;   // the host went with deleteElement
 }
 

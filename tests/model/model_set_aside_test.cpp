@@ -3,22 +3,49 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_file_fixture.h"
 
+#include "graphics/views/working_planes.h"
+#include "model/model_file_layout.h"
 #include "model/model_set_aside.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-class ModelSetAside : public ModelFileTest {};
+class ModelSetAside : public ModelFileTest {
+protected:
+    // A stage, a working plane and a water table in the units that hold them.
+    static void addStagePlaneAndWaterTable(const char* name) {
+        Stage* stage = allocateStage();
+        std::snprintf(stage->name, sizeof stage->name, "%s", name);
+        StageTables& s = stageTables;
+        s.stageTable[s.stageCount] = stage;
+        s.currentStage = stage;
+        s.currentStageIndex = s.stageCount++;
+        s.nextStageSerial = s.stageCount;
+        s.stageRunTable.stageRunCount = 2;
+        auto* plane = static_cast<WorkingPlane*>(std::calloc(1, sizeof(WorkingPlane)));
+        std::snprintf(plane->name, sizeof plane->name, "%s", name);
+        WorkingPlanes& p = workingPlanes;
+        p.WorkingPlaneTable[p.workingPlaneCount++] = plane;
+        p.currentWorkingPlane = plane;
+        ASSERT_TRUE(sizeWaterTableData(1, 1));
+        waterTable.waterTableDefined = 1;
+    }
+};
 
 TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
     buildModelFillingEveryUnit();
+    ASSERT_NO_FATAL_FAILURE(addStagePlaneAndWaterTable("Open"));
     const std::string open = dumpModel();
     const ModelTables tables = modelTables;
     const AttributeSetTables sets = attributeSetTables;
     const ModelFileState file = modelFileState;
     const ResultArea results = resultArea;
     const AnalysisSettings settings = analysisSettings;
+    const StageTables stages = stageTables;
+    const WorkingPlanes planes = workingPlanes;
+    const WaterTable water = waterTable;
 
     setAsideOpenModel();
     // The reader starts from empty units at their start capacities, with the settings kept.
@@ -37,6 +64,26 @@ TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
     EXPECT_EQ(resultArea.resultBlocksStart, 0);
     EXPECT_EQ(resultArea.resultStepCatalogue[0].count, 0);
     EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetTable, nullptr);
+    EXPECT_EQ(attributeSetTables.loadCombinationCount, 0);
+    EXPECT_EQ(attributeSetTables.currentLoadCombinationIndex, -1);
+    EXPECT_EQ(attributeSetTables.loadCombinationsOn, 0);
+    EXPECT_EQ(stageTables.stageCount, 0);
+    EXPECT_EQ(stageTables.stageTable[0], nullptr);
+    EXPECT_EQ(stageTables.currentStage, nullptr);
+    EXPECT_EQ(stageTables.currentStageIndex, -1);
+    EXPECT_EQ(stageTables.stageRunTable.stageRunCount, 1);
+    EXPECT_EQ(workingPlanes.workingPlaneCount, 0);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, nullptr);
+    EXPECT_EQ(waterTable.waterTableDefined, 0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables, nullptr);
+    EXPECT_EQ(inSituStress.inSituStressDefined, 0);
+    EXPECT_EQ(inSituStress.inSituStressesImported, 0);
+    // The reader keeps the session's solver and coordinates, not the model's counts.
+    EXPECT_EQ(analysisSetup.CoordinateCount, 2);
+    EXPECT_EQ(analysisSetup.maxNodeDofCount, 0);
+    EXPECT_EQ(analysisSetup.anchorsPresent, 0);
 
     // A read that got half way: records, sets, header and results of its own.
     node(1, 2, 3);
@@ -46,7 +93,9 @@ TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
     resultArea.resultDirectory[0] = 77;
     resizeResultStepList(&resultArea.resultStepCatalogue[1], 3);
     analysisSettings.structuralKind = elementAxisymmetric;
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
+    appendLoadSet();
+    ASSERT_NO_FATAL_FAILURE(addStagePlaneAndWaterTable("Half read"));
     restoreSetAsideModel();
 
     EXPECT_EQ(dumpModel(), open);
@@ -62,6 +111,26 @@ TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
     EXPECT_EQ(attributeSetTables.propertySetCount, sets.propertySetCount);
     EXPECT_EQ(attributeSetTables.boundarySetTable, sets.boundarySetTable);
     EXPECT_EQ(attributeSetTables.boundarySetCount, sets.boundarySetCount);
+    EXPECT_EQ(attributeSetTables.loadSetTable, sets.loadSetTable);
+    EXPECT_EQ(attributeSetTables.loadSetCount, sets.loadSetCount);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, sets.currentLoadSet);
+    EXPECT_EQ(attributeSetTables.loadCombinations[0], sets.loadCombinations[0]);
+    EXPECT_EQ(attributeSetTables.loadCombinationCount, sets.loadCombinationCount);
+    EXPECT_EQ(attributeSetTables.currentLoadCombinationIndex, sets.currentLoadCombinationIndex);
+    EXPECT_EQ(stageTables.stageTable[0], stages.stageTable[0]);
+    EXPECT_STREQ(stageTables.stageTable[0]->name, "Open");
+    EXPECT_EQ(stageTables.stageCount, 1);
+    EXPECT_EQ(stageTables.currentStage, stages.currentStage);
+    EXPECT_EQ(stageTables.currentStageIndex, 0);
+    EXPECT_EQ(stageTables.nextStageSerial, 1);
+    EXPECT_EQ(stageTables.stageRunTable.stageRunCount, 2);
+    EXPECT_EQ(workingPlanes.WorkingPlaneTable[0], planes.WorkingPlaneTable[0]);
+    EXPECT_STREQ(workingPlanes.WorkingPlaneTable[0]->name, "Open");
+    EXPECT_EQ(workingPlanes.workingPlaneCount, 1);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, planes.currentWorkingPlane);
+    EXPECT_EQ(waterTable.waterTableDefined, 1);
+    EXPECT_EQ(waterTable.waterTableData.waterTables, water.waterTableData.waterTables);
+    EXPECT_EQ(waterTable.waterTableData.waterTableCount, 1);
     EXPECT_STREQ(modelFileState.modelTitle, file.modelTitle);
     EXPECT_EQ(modelFileState.modelReleaseStamp, 512);
     EXPECT_TRUE(modelFileState.modelFileByteSwap);
@@ -78,13 +147,14 @@ TEST_F(ModelSetAside, AFailedReadBringsBackEveryUnit) {
     EXPECT_EQ(resultArea.resultStepCatalogue[1].count, 0);
     EXPECT_EQ(analysisSettings.structuralKind, settings.structuralKind);
     EXPECT_EQ(analysisSettings.dynamic, settings.dynamic);
-    EXPECT_EQ(solutionState, 3);
-    EXPECT_EQ(coupledSolutionState, 2);
-    EXPECT_EQ(maxNodeDofCount, 6);
-    EXPECT_EQ(fluidPressureDofMode, 1);
-    EXPECT_EQ(loadCombinationsOn, 1);
-    EXPECT_EQ(inSituStressDefined, 1);
-    EXPECT_EQ(anchorsPresent, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, 2);
+    EXPECT_EQ(analysisSetup.maxNodeDofCount, 6);
+    EXPECT_EQ(analysisSetup.fluidPressureDofMode, 1);
+    EXPECT_EQ(attributeSetTables.loadCombinationsOn, 1);
+    EXPECT_EQ(inSituStress.inSituStressDefined, 1);
+    EXPECT_EQ(analysisSetup.anchorsPresent, 1);
+    EXPECT_EQ(analysisSetup.CoordinateCount, 2);
 }
 
 TEST_F(ModelSetAside, AReadThatSucceedsReplacesEveryUnit) {
@@ -102,6 +172,24 @@ TEST_F(ModelSetAside, AReadThatSucceedsReplacesEveryUnit) {
     EXPECT_EQ(resultArea.savedResultDirectory[1], 0);
     EXPECT_EQ(resultArea.resultBlocksStart, 0);
     EXPECT_EQ(resultArea.resultStepCatalogue[0].count, 0);
+}
+
+// The modified mark belongs to the open document: a read's set-aside, its failure and a
+// reset of the file state leave it, so closing a changed model still knows it was changed.
+TEST_F(ModelSetAside, TheModifiedMarkStaysWithTheOpenDocument) {
+    buildModelFillingEveryUnit();
+    for (int16_t mark : {1, 0}) {
+        SCOPED_TRACE(mark);
+        modelFileState.modelModifiedFlag = mark;
+        setAsideOpenModel();
+        EXPECT_EQ(modelFileState.modelModifiedFlag, mark);
+        restoreSetAsideModel();
+        EXPECT_EQ(modelFileState.modelModifiedFlag, mark);
+    }
+    modelFileState.modelModifiedFlag = 1;
+    resetModelFileState();
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
+    modelFileState.modelModifiedFlag = 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "model/element_shapes.h"
 #include "model/element_type_codes.h"
+#include "session/selection_state.h"
 #include "tests/model/model_fixture.h"
 
 #include "tests/support/test_support.h"
@@ -138,12 +139,12 @@ TEST_F(ModelTables, CoincidentNodesMergeWithinToleranceAndNotBeyond) {
     Node* fresh = addNodeMergedAt(again);
     EXPECT_EQ(fresh->index, 3);
     // Plane models compare x and y only.
-    CoordinateCount = 2;
+    analysisSetup.CoordinateCount = 2;
     double otherZ[3] = {5, 5, 0};
     Node* planeNode = addNodeAt(otherZ);
     double sameXY[3] = {5, 5, 9};
     EXPECT_EQ(addNodeMergedAt(sameXY), planeNode);
-    CoordinateCount = 3;
+    analysisSetup.CoordinateCount = 3;
 }
 
 TEST_F(ModelTables, IdentifyExistingNodesDecidesWhereTheSearchStarts) {
@@ -299,10 +300,10 @@ TEST_F(ModelTables, ClearingEmptiesEveryTable) {
     EXPECT_EQ(modelTables.surfacePrimitiveCount, 0);
     EXPECT_EQ(modelTables.elementCount, 0);
     EXPECT_EQ(modelTables.elementTable, nullptr);
-    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
     EXPECT_EQ(attributeSetTables.boundarySetCount, 0);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
-    EXPECT_EQ(stageCount, 0);
+    EXPECT_EQ(stageTables.stageCount, 0);
     EXPECT_EQ(resultValueBuffer.doubles, nullptr);
     EXPECT_EQ(modelTables.curveTable[0], nullptr);
     EXPECT_EQ(modelTables.nodeTable[0], nullptr);
@@ -331,11 +332,23 @@ TEST_F(ModelTables, ClearingATransmutedModelFreesNoRecord) {
 // The frame's start-up initialises the model objects once more after a fresh model:
 // the tables and lists already made stay, rather than being made over and lost.
 TEST_F(ModelTables, SecondInitialisationKeepsTheTablesAndListsItFound) {
-    const void* before[] = {modelTables.nodeTable, modelTables.curveTable, modelTables.surfaceMeshTable,
-                            pickedCurveList, pickedSurfaceList, pickedPrimitiveList, pickedVolumeList, sliceWorkList};
+    const void* before[] = {modelTables.nodeTable,
+                            modelTables.curveTable,
+                            modelTables.surfaceMeshTable,
+                            selectionState.pickedCurveList,
+                            selectionState.pickedSurfaceList,
+                            selectionState.pickedPrimitiveList,
+                            selectionState.pickedVolumeList,
+                            sliceWorkList};
     initialiseModelObjects();
-    const void* after[] = {modelTables.nodeTable, modelTables.curveTable, modelTables.surfaceMeshTable,
-                           pickedCurveList, pickedSurfaceList, pickedPrimitiveList, pickedVolumeList, sliceWorkList};
+    const void* after[] = {modelTables.nodeTable,
+                           modelTables.curveTable,
+                           modelTables.surfaceMeshTable,
+                           selectionState.pickedCurveList,
+                           selectionState.pickedSurfaceList,
+                           selectionState.pickedPrimitiveList,
+                           selectionState.pickedVolumeList,
+                           sliceWorkList};
     for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(after[i], before[i]) << i;
 }
 

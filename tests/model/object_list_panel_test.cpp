@@ -1,6 +1,6 @@
 #include "tests/model/model_fixture.h"
 
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/object_list_panel.h"
 #include "tests/support/test_support.h"
 

@@ -16,11 +16,11 @@
 // Stored nodal values follow the model data as bare floats.
 #pragma once
 
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_kinds.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
@@ -121,7 +121,9 @@ private:
     }
     static int32_t nodeIndex(const Node* n) { return positionOf(modelTables.nodeTable, modelTables.nodeCount, n); }
     static int32_t fieldIndex(const FieldConditionSet* set) {
-        return set ? positionOf(fieldConditionTables[0].sets, fieldConditionTables[0].count, set) : -1;
+        return set ? positionOf(attributeSetTables.fieldConditionTables[0].sets,
+                                attributeSetTables.fieldConditionTables[0].count, set)
+                   : -1;
     }
 
     // Elements of the analysis, by owner: curve line elements (head segments), surface
@@ -152,7 +154,8 @@ private:
     // One record per load target: these files keep one target in each load set.
     int32_t loadRecordCount() const {
         int32_t n = 0;
-        for (int16_t i = 0; i < loadSetCount; i++) n += std::max<int32_t>(1, loadSetTable[i]->objectCount);
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; i++)
+            n += std::max<int32_t>(1, attributeSetTables.loadSetTable[i]->objectCount);
         return n;
     }
 
@@ -193,7 +196,8 @@ private:
         counts[9] = attributeSetTables.boundarySetCount;
         counts[10] = attributeSetTables.propertySetCount;
         counts[11] = (int16_t)loadRecordCount();
-        counts[12] = (int16_t)fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
+        counts[12] = (int16_t)attributeSetTables.fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0,
+        counts[16] = (int16_t)modelTables.surfaceMeshCount;
         int k = 17;
         if (volume) counts[k++] = (int16_t)modelTables.volumeMeshCount;
         counts[k++] = (int16_t)modelTables.surfaceMeshCount;
@@ -213,7 +217,8 @@ private:
         counts[9] = attributeSetTables.boundarySetCount;
         counts[10] = attributeSetTables.propertySetCount;
         counts[11] = (int16_t)loadRecordCount();
-        counts[12] = (int16_t)fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0, counts[16] = (int16_t)modelTables.surfaceMeshCount;
+        counts[12] = (int16_t)attributeSetTables.fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0,
+        counts[16] = (int16_t)modelTables.surfaceMeshCount;
         int k = 17;
         if (volume) counts[k++] = (int16_t)modelTables.volumeMeshCount;
         counts[k++] = (int16_t)modelTables.surfaceMeshCount;
@@ -235,7 +240,8 @@ private:
         counts[9] = attributeSetTables.boundarySetCount;
         counts[10] = attributeSetTables.propertySetCount;
         counts[11] = loadRecordCount();
-        counts[12] = fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0, counts[16] = modelTables.surfaceMeshCount;
+        counts[12] = attributeSetTables.fieldConditionTables[0].count, counts[13] = 0, counts[14] = 0,
+        counts[16] = modelTables.surfaceMeshCount;
         int k = 17;
         if (volume) counts[k++] = modelTables.volumeMeshCount;
         counts[k++] = modelTables.surfaceMeshCount;
@@ -260,7 +266,7 @@ private:
             if (version <= 11) s16(0x4d4d);
             point(n->coordinates);
         }
-        const int32_t directions = version <= 18 ? dofLayout.dofPerNode : 6;
+        const int32_t directions = version <= 18 ? analysisSetup.dofLayout.dofPerNode : 6;
         for (int32_t i = 0; i < attributeSetTables.boundarySetCount; i++) {
             const BoundarySet* b = attributeSetTables.boundarySetTable[i];
             for (int k = 0; k < directions; k++) byte(b->dofFree[k]);
@@ -268,8 +274,8 @@ private:
             if (version >= 21) s16(b->localDirections);
             else if (version >= 16) byte(b->localDirections);
         }
-        for (int32_t i = 0; i < fieldConditionTables[0].count; i++) {
-            const FieldConditionSet* set = fieldConditionTables[0].sets[i];
+        for (int32_t i = 0; i < attributeSetTables.fieldConditionTables[0].count; i++) {
+            const FieldConditionSet* set = attributeSetTables.fieldConditionTables[0].sets[i];
             s16(set->kind), real(set->values[0]), real(set->values[1]);
         }
         if ((int32_t)propertyValues.size() != attributeSetTables.propertySetCount) return false;
@@ -379,8 +385,8 @@ private:
             s16(0x7700 | e.element->nodeCount, true), s16(-3, true);
             for (int k = 0; k < e.element->nodeCount; k++) s32(nodeIndex(e.element->nodes[k]), true);
         }
-        for (int16_t i = 0; i < loadSetCount; i++) {
-            const LoadSet* set = loadSetTable[i];
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+            const LoadSet* set = attributeSetTables.loadSetTable[i];
             if (set->dynamicState != loadStatic || set->loadKind > 5) return false;
             for (int32_t t = 0; t < std::max<int32_t>(1, set->objectCount); t++) {
                 int32_t target = -1;

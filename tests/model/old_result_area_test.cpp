@@ -9,8 +9,9 @@
 
 #include "tests/support/test_support.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/solver_status.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_records.h"
 #include "model/result_area_reader.h"
@@ -80,7 +81,7 @@ protected:
     }
     // The stored displacements of both nodes: none at the fixed end, u along x at the other.
     static void expectStoredStretch() {
-        ASSERT_EQ(solutionState, 2);
+        ASSERT_EQ(analysisSetup.solutionState, 2);
         int32_t count = 0;
         ASSERT_TRUE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
         ASSERT_EQ(count, 4);
@@ -124,7 +125,7 @@ TEST_F(OldResultAreas, FirstSeriesFilesOpenWithTheirStoredDisplacements) {
             EXPECT_EQ(increments.stepNumbers[i], i);
         }
         // Version 54 keeps the stored-run tables behind the step lists.
-        EXPECT_EQ(stageRunTable.entries[0].firstStageId, row.version == 54 ? 7 : 0);
+        EXPECT_EQ(stageTables.stageRunTable.entries[0].firstStageId, row.version == 54 ? 7 : 0);
     }
 }
 
@@ -141,19 +142,19 @@ TEST_F(OldResultAreas, AStageListOfNoLengthBefore54TakesTheStageTablesCount) {
         const std::string file = put(bytes.bytes, "stages-" + std::to_string(version) + ".mtr");
         open(file);
         expectStoredStretch();
-        stageCount = 3;
+        stageTables.stageCount = 3;
         FILE* f = fopen(file.c_str(), "rb");
         ASSERT_NE(f, nullptr);
         const bool read = readStepResultHeader(f, resultArea.resultAreaStart, resultArea.stepResultHeader);
         fclose(f);
-        stageCount = 0;
+        stageTables.stageCount = 0;
         ASSERT_TRUE(read);
         const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
         ASSERT_EQ(stages.count, version < 54 ? 3 : 2);
         EXPECT_EQ(stages.position, 2);
         EXPECT_EQ(stages.offsets[0], directory);
         EXPECT_EQ(stages.offsets[1], directory);
-        if (version < 54) EXPECT_EQ(stages.offsets[2], 0);
+        if (version < 54) { EXPECT_EQ(stages.offsets[2], 0); }
     }
 }
 
@@ -200,7 +201,7 @@ TEST_F(OldResultAreas, ResultAreasThatCannotBeReadLeaveTheModelOpenWithoutResult
         bytes.appendOldResults(row.version, stretchValues());
         bytes.put32(area + 4 * row.word, row.value);
         open(put(bytes.bytes, "damaged.mtr"));
-        EXPECT_EQ(solutionState, 1);
+        EXPECT_EQ(analysisSetup.solutionState, 1);
         EXPECT_EQ(resultArea.resultDirectorySize, 0);
         int32_t count = 0;
         EXPECT_FALSE(loadResultComponent(resultNodalValues, 0, 1, evaluateStoredComponent, &count));
@@ -215,7 +216,7 @@ TEST_F(OldResultAreas, ResultAreasThatCannotBeReadLeaveTheModelOpenWithoutResult
     int32_t outside = (int32_t)image.bytes.size() + 64;
     std::memcpy(&image.bytes[1 + 4 * 12], &outside, 4);
     open(put(image.bytes, "damaged-body.mtr"));
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_EQ(resultArea.resultDirectory[resultNodalValues], 0);
 }
 

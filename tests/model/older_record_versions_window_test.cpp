@@ -8,21 +8,20 @@
 // so does the strip written as version 15, and a bar of two bricks in the oldest bodies.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/line_elements.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/element_types.h"
-#include "attributes/property_set_records.h"
-#include "graphics/model_drawing.h"
-#include "graphics/model_layers.h"
-#include "graphics/object_info_windows.h"
-#include "graphics/views.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/model_layers.h"
+#include "graphics/views/object_info_windows.h"
+#include "graphics/views/views.h"
 #include "platform/input_simulation.h"
-#include "shell/tool_state.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -34,8 +33,9 @@
 #include "results/member_diagrams.h"
 #include "results/nodal_value_window.h"
 #include "results/unit_system.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(OlderRecordVersions, AnEarlierVolumeRecordVersionOpensAndOneBelowSevenIsRefused) {
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         FileDialogTyping typing(stripWithVolumeVersion(6));
@@ -164,7 +164,7 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
     const std::string strip = modelPath("plane-stress-strip-surface-records-14.mtr");
     const std::string stored = bytesOf(strip);
     ASSERT_EQ(wordOf(stored, 9), 14);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(strip, "plane-stress-strip-surface-records-14.mtr");
@@ -251,7 +251,7 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
 // nonlinear elastic code with its values, and Solve > Solve stretches it by P L / (E A).
 TEST_F(OlderRecordVersions, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolves) {
     const std::string truss = modelPath("truss-version-213-old-material-code.mtr");
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(truss, "truss-version-213-old-material-code.mtr");
@@ -287,7 +287,7 @@ TEST_F(OlderRecordVersions, ATrussSetWithTheOldAxisPointPairOpensAndSolves) {
     bytes.addOldPointPair(0);
     const std::string file = testSettingsFolder() + "/truss-old-point-pair.mtr";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.bytes;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(file, "truss-old-point-pair.mtr");
@@ -332,14 +332,14 @@ TEST_F(OlderRecordVersions, TrussFilesOfTheSeries100To126OpenFromTheFileMenuAndS
         ASSERT_TRUE(bytes.rewriteAs(version));
         const std::string name = "truss-version-" + std::to_string(version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         }
         ASSERT_EQ(modelFileState.modelFileVersion, version);
-        if (version < 121) EXPECT_EQ(currentUnitSystem.forceUnit, preferredUnitSystem.forceUnit);
+        if (version < 121) { EXPECT_EQ(currentUnitSystem.forceUnit, preferredUnitSystem.forceUnit); }
         ASSERT_EQ(attributeSetTables.propertySetCount, 1);
         const PropertySet* set = attributeSetTables.propertySetTable[0];
         EXPECT_EQ(set->elementType, elementTruss2d);
@@ -382,7 +382,7 @@ TEST_F(OlderRecordVersions, AMohrCoulombSetOfVersion121ShowsEachValueInItsRowOfT
     ASSERT_TRUE(bytes.rewriteAs(121));
     const std::string name = "mohr-coulomb-strip-version-121.mtr";
     std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(testSettingsFolder() + "/" + name, name);
@@ -437,7 +437,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions25To60OpenFromTheFileMenuAndSolv
         ASSERT_TRUE(bytes.rewriteAsFirstSeries(version, 0, {{2.0e5, 0.01, 0.0, 0.0}}));
         const std::string name = "truss-version-" + std::to_string(version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
@@ -451,9 +451,9 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions25To60OpenFromTheFileMenuAndSolv
         EXPECT_EQ(objectLayerTable[0]->state, layerShown);
         const PropertySet* set = attributeSetTables.propertySetTable[0];
         EXPECT_EQ(set->elementType, elementTruss2d);
-        if (version < 43) EXPECT_STREQ(set->name, "No Label");
-        if (version < 43) EXPECT_STREQ(attributeSetTables.boundarySetTable[1]->name, "No Label");
-        if (version >= 43) EXPECT_STRNE(set->name, "No Label");
+        if (version < 43) { EXPECT_STREQ(set->name, "No Label"); }
+        if (version < 43) { EXPECT_STREQ(attributeSetTables.boundarySetTable[1]->name, "No Label"); }
+        if (version >= 43) { EXPECT_STRNE(set->name, "No Label"); }
         const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
         EXPECT_EQ(set->parameters.modulusX[0], E);
         EXPECT_EQ(set->parameters.sectionArea[0], A);
@@ -487,7 +487,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfBothOlderSeriesInTheOtherByteOrderOpenFr
         ASSERT_EQ(wordOf(bytes.bytes, 1), (int32_t)__builtin_bswap32((uint32_t)version));
         const std::string name = "truss-other-order-" + std::to_string(version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
@@ -531,7 +531,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions18To24OpenFromTheFileMenuAndSolv
         const std::string name =
             "truss-body-" + std::to_string(row.version) + (row.otherOrder ? "-other-order" : "") + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
@@ -582,7 +582,7 @@ TEST_F(OlderRecordVersions, TrussFilesOfVersions5To13OpenFromTheFileMenuAndSolve
         ASSERT_TRUE(image.write());
         const std::string name = "truss-body-" + std::to_string(row.version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
@@ -650,7 +650,7 @@ TEST_F(OlderRecordVersions, AStripOfVersion15OpensFromTheFileMenuAndSolves) {
     ASSERT_TRUE(image.write());
     const std::string name = "strip-body-15.mtr";
     std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(testSettingsFolder() + "/" + name, name);
@@ -692,7 +692,7 @@ TEST_F(OlderRecordVersions, StripFilesOfVersions2To4OpenFromTheFileMenuAndSolveT
         ASSERT_TRUE(image.write());
         const std::string name = "strip-body-" + std::to_string(row.version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
@@ -727,7 +727,8 @@ TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheSt
         }
         // These files keep one target a set: a set of n targets comes back as n sets.
         int32_t loadedSets = 0;
-        for (int16_t i = 0; i < loadSetCount; i++) loadedSets += loadSetTable[i]->objectCount;
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; i++)
+            loadedSets += attributeSetTables.loadSetTable[i]->objectCount;
         ASSERT_GE(loadedSets, 1);
         LoadSet* idle = appendLoadSet();
         ASSERT_EQ(idle->objectCount, 0);
@@ -744,21 +745,21 @@ TEST_F(OlderRecordVersions, ALoadSetWithoutTargetOpensMarkedFromVersion3AndTheSt
         ASSERT_TRUE(image.write());
         const std::string name = "strip-idle-load-" + std::to_string(row.version) + ".mtr";
         std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         {
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         }
         ASSERT_EQ(modelFileState.modelFileVersion, row.version);
-        ASSERT_EQ(loadSetCount, loadedSets + 1);
-        for (int16_t i = 0; i < loadSetCount; i++) {
-            const LoadSet* set = loadSetTable[i];
-            const bool last = i == loadSetCount - 1;
+        ASSERT_EQ(attributeSetTables.loadSetCount, loadedSets + 1);
+        for (int16_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+            const LoadSet* set = attributeSetTables.loadSetTable[i];
+            const bool last = i == attributeSetTables.loadSetCount - 1;
             EXPECT_EQ(set->noTarget, last && row.marked ? 1 : 0) << "set " << i;
             EXPECT_EQ(set->objectCount, last ? 0 : 1) << "set " << i;
         }
-        EXPECT_EQ(loadSetTable[loadSetCount - 1]->values[0], 5.0e3);
+        EXPECT_EQ(attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1]->values[0], 5.0e3);
         saveScreenshot(mainFrameWindow, ("body-strip-idle-load-" + std::to_string(row.version) + "-opened").c_str());
         ASSERT_NO_FATAL_FAILURE(
             solveStripByMenuToItsUniformStretch(E, nu, P, "body-strip-idle-load-" + std::to_string(row.version)));
@@ -796,7 +797,7 @@ TEST_F(OlderRecordVersions, ABrickBarOfTheOldBodiesOpensFromTheFileMenuAndSolves
             ASSERT_TRUE(image.write());
             const std::string name = "brick-bar-body-" + std::to_string(row.version) + ".mtr";
             std::ofstream(testSettingsFolder() + "/" + name, std::ios::binary | std::ios::trunc) << image.bytes;
-            modelModifiedFlag = 0;
+            modelFileState.modelModifiedFlag = 0;
             AnsweredMessageBoxes boxes(answerNo);
             openByMenu(testSettingsFolder() + "/" + name, name);
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
@@ -916,7 +917,7 @@ TEST_F(OlderRecordVersions, SolvedBarsOfVersionsBefore55ShowTheirStoredStretchIn
     for (const Row row : {Row{"solved-truss-body-version-24.mtr", 24}, Row{"solved-truss-version-30.mtr", 30},
                           Row{"solved-truss-version-33-other-order.mtr", 33}, Row{"solved-truss-version-54.mtr", 54}}) {
         SCOPED_TRACE(row.file);
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         // No notice on the way: a stored result the reader cannot take would give one.
         AnsweredMessageBoxes boxes(answerNo);
         openByMenu(modelPath(row.file), row.file);

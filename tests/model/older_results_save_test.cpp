@@ -8,7 +8,9 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/solver_status.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/model_file_layout.h"
+#include "session/view_requests.h"
 
 #include <cstring>
 #include <fstream>
@@ -72,7 +74,7 @@ TEST_F(OlderResultsSave, ResultsOfAVersion220FileAreNotCarriedRawIntoTheCurrentF
     writtenModelFileVersion = 220;
     solve();
     writtenModelFileVersion = currentModelFileVersion;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(fileVersionOf(path()), 220);
 
     // The version-220 file opens with its results, read in their own layout.
@@ -95,22 +97,22 @@ TEST_F(OlderResultsSave, ResultsOfAVersion220FileAreNotCarriedRawIntoTheCurrentF
     EXPECT_EQ(fileVersionOf(saved), currentModelFileVersion);
     // The model stays; its results are no longer stored (solution state 1, none).
     EXPECT_EQ(modelTables.nodeCount, 2);
-    EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     closeModel();
 
     openByTypedPath(saved, "model-again.mtr");
     EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
     EXPECT_EQ(modelTables.nodeCount, 2);
-    EXPECT_EQ(loadSetCount, 1);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_FALSE(hasStoredSolution());
     for (int32_t item = 0; item < resultDirectoryCapacity; item++) EXPECT_EQ(resultArea.resultDirectory[item], 0);
     saveScreenshot(mainFrameWindow, "older-results-saved-without-them");
 
     // Solved again, the current file holds the closed form.
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
 }
 
@@ -146,7 +148,7 @@ TEST_P(ResultsOfLaterFilesSave, FollowSaveAsOrAreLeftOutWithTheStateSayingSo) {
     writtenModelFileVersion = c.version;
     solve();
     writtenModelFileVersion = currentModelFileVersion;
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(fileVersionOf(path()), c.version);
 
     openByTypedPath(path(), "model.mtr");
@@ -165,14 +167,14 @@ TEST_P(ResultsOfLaterFilesSave, FollowSaveAsOrAreLeftOutWithTheStateSayingSo) {
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     EXPECT_EQ(fileVersionOf(saved), currentModelFileVersion);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     auto expectResults = [&](const char* when) {
         SCOPED_TRACE(when);
         if (c.resultsCarried) {
             ASSERT_TRUE(isSolutionAvailable());
             EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
         } else {
-            EXPECT_EQ(solutionState, 1);
+            EXPECT_EQ(analysisSetup.solutionState, 1);
             EXPECT_FALSE(hasStoredSolution());
             for (int32_t item = 0; item < resultDirectoryCapacity; item++) EXPECT_EQ(resultArea.resultDirectory[item], 0);
         }
@@ -189,7 +191,7 @@ TEST_P(ResultsOfLaterFilesSave, FollowSaveAsOrAreLeftOutWithTheStateSayingSo) {
     expectResults("opened again");
     if (c.resultsCarried) return;
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(pulledEndDisplacement(), u, 1e-12 * u);
 }
 

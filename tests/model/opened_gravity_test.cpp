@@ -3,12 +3,12 @@
 // not along the direction of the model that was open before it.
 #include <gtest/gtest.h>
 
-#include "attributes/boundary_conditions.h"
-#include "attributes/in_situ_stress.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "tests/graphics/view_fixture.h"
@@ -26,8 +26,8 @@ protected:
 
 TEST_F(OpenedGravity, AModelWithoutStagesOrInSituFieldOpensAlongY) {
     // The open model has gravity along Z, as a 3-D geotechnical model would.
-    analysisSettings.gravityDirection = inSituStressField.verticalDirection = 2;
-    modelModifiedFlag = 0;
+    analysisSettings.gravityDirection = inSituStress.inSituStressField.verticalDirection = 2;
+    modelFileState.modelModifiedFlag = 0;
     const std::string path = modelPath("strip.mtr");
     {
         AnsweredMessageBoxes boxes(answerNo);
@@ -39,9 +39,9 @@ TEST_F(OpenedGravity, AModelWithoutStagesOrInSituFieldOpensAlongY) {
     }
     ASSERT_GT(modelTables.nodeCount, 0);
     ASSERT_FALSE(analysisSettings.staged);
-    ASSERT_EQ(inSituStressDefined, 0);
+    ASSERT_EQ(inSituStress.inSituStressDefined, 0);
     EXPECT_EQ(analysisSettings.gravityDirection, 1);
-    EXPECT_EQ(inSituStressField.verticalDirection, 1);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 1);
     saveScreenshot(mainFrameWindow, "opened-model-gravity-along-y");
 }
 

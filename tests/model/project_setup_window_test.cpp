@@ -3,20 +3,21 @@
 // refusals the model's meshes impose, Cancel, the units, and what a change clears.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/shape_functions.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/dynamic_motion_sets.h"
-#include "attributes/field_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/loads.h"
-#include "attributes/local_axis_sets.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/shape_functions.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/local_axis_sets.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/geometry_editing.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup_dialog.h"
@@ -24,7 +25,7 @@
 #include "platform/dialog_templates.h"
 #include "results/result_menus.h"
 #include "results/unit_system.h"
-#include "shell/document_commands.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
@@ -32,7 +33,6 @@
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
 #include "shell/units_setting_dialog.h"
-#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -126,7 +126,7 @@ protected:
         pumpProgramFor(50);
         ASSERT_GT(modelTables.surfaceMeshCount, 0);
         ASSERT_GT(attributeSetTables.propertySetCount, 0);
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
     }
 };
 
@@ -158,7 +158,7 @@ TEST_F(ProjectSetupWindow, NewModelTakesTheKindAndUnitsChosenInTheDialog) {
     EXPECT_EQ(currentUnitSystem.forceUnit, 6);
     EXPECT_EQ(currentUnitSystem.lengthUnit, 3);
     EXPECT_EQ(currentUnitSystem.temperatureUnit, 1);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     saveScreenshot(mainFrameWindow, "project-setup-plane-stress-model");
 }
 
@@ -198,15 +198,15 @@ TEST_F(ProjectSetupWindow, CancelRestoresEverySettingAndKeepsTheModel) {
     EXPECT_EQ(currentViewWindow, view);
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(attributeSetTables.propertySetCount, sets);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 }
 
 TEST_F(ProjectSetupWindow, OkWithoutATouchOrWithAUnitsChangeAlone) {
     openStrip();
     int16_t sets = attributeSetTables.propertySetCount;
-    int16_t loads = loadSetCount;
+    int16_t loads = attributeSetTables.loadSetCount;
     projectSetup([](WindowRef d) { press(d, itemOk); });
-    EXPECT_EQ(modelModifiedFlag, 0);   // nothing changed: nothing applied
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);   // nothing changed: nothing applied
 
     unitsScript = [](WindowRef d) {
         press(d, unitsNone);
@@ -217,9 +217,9 @@ TEST_F(ProjectSetupWindow, OkWithoutATouchOrWithAUnitsChangeAlone) {
         press(d, itemOk);
     });
     EXPECT_EQ(currentUnitSystem.unitsOn, 1);
-    EXPECT_EQ(modelModifiedFlag, 1);   // a change: the settings were applied
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);   // a change: the settings were applied
     EXPECT_EQ(attributeSetTables.propertySetCount, sets);
-    EXPECT_EQ(loadSetCount, loads);
+    EXPECT_EQ(attributeSetTables.loadSetCount, loads);
 }
 
 TEST_F(ProjectSetupWindow, ALineKindIsRefusedWhileSurfaceMeshesExistButNotInANewModel) {
@@ -386,28 +386,28 @@ TEST_F(ProjectSetupWindow, TheChosenGravityIsTheInSituVerticalDirection) {
         press(d, setupGravityZ);
     });
     EXPECT_EQ(analysisSettings.gravityDirection, 2);
-    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 2);
     projectSetup([](WindowRef d) {
         EXPECT_TRUE(checked(d, setupGravityZ));
         press(d, setupGravityX);
         press(d, itemCancel);
     });
     EXPECT_EQ(analysisSettings.gravityDirection, 2);
-    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 2);
     projectSetup([](WindowRef d) {
         press(d, setupGravityX);
         saveScreenshot(d, "project-setup-gravity-x");
         press(d, itemOk);
     });
     EXPECT_EQ(analysisSettings.gravityDirection, 0);
-    EXPECT_EQ(inSituStressField.verticalDirection, 0);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 0);
     projectSetup([](WindowRef d) {
         press(d, 4);   // plane strain: gravity along Y
         press(d, itemOk);
     });
     EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
     EXPECT_EQ(analysisSettings.gravityDirection, 1);
-    EXPECT_EQ(inSituStressField.verticalDirection, 1);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 1);
 }
 
 // What O.K. with a change clears, on a model opened from a file.
@@ -421,7 +421,7 @@ protected:
     }
     void addMotionSet() {
         ASSERT_NE(appendDynamicMotionSet(), nullptr);
-        ASSERT_EQ(dynamicMotionSetCount, 1);
+        ASSERT_EQ(attributeSetTables.dynamicMotionSetCount, 1);
     }
 };
 
@@ -436,20 +436,20 @@ TEST_F(ProjectSetupChanges, DynamicOnClearsLoadSetsAndOffAlsoTheMotionSets) {
         EXPECT_EQ(yes.text(), "The new analysis settings clear the model's load sets. Go on?");
     }
     EXPECT_EQ(analysisSettings.dynamic, 1);
-    EXPECT_EQ(loadSetCount, 0);
-    EXPECT_EQ(dynamicMotionSetCount, 1);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.dynamicMotionSetCount, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     ASSERT_NE(appendLoadSet(), nullptr);
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     {
         MessageBoxClick yes("Yes");
         projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
         EXPECT_EQ(yes.text(), "The new analysis settings clear the model's load sets and dynamic motion sets. Go on?");
     }
     EXPECT_EQ(analysisSettings.dynamic, 0);
-    EXPECT_EQ(loadSetCount, 0);
-    EXPECT_EQ(dynamicMotionSetCount, 0);
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.dynamicMotionSetCount, 0);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
 }
 
 TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets) {
@@ -457,14 +457,14 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
     Element* element = firstElement();
     ASSERT_NE(element, nullptr);
     ASSERT_NE(allocateLocalAxisSet(), nullptr);
-    element->localAxisSet = localAxisSetTable[0];
+    element->localAxisSet = attributeSetTables.localAxisSetTable[0];
     int16_t other = analysisSettings.structuralKind == elementPlaneStrain ? elementPlaneStress : elementPlaneStrain;
     MessageBoxClick yes("Yes");
     projectSetup([other](WindowRef d) { press(d, (int16_t)(3 + other)); press(d, itemOk); });
     EXPECT_EQ(yes.text(), "The new analysis settings clear the model's property sets and local axis sets. Go on?");
     EXPECT_EQ(analysisSettings.structuralKind, other);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
-    EXPECT_EQ(localAxisSetCount, 0);
+    EXPECT_EQ(attributeSetTables.localAxisSetCount, 0);
     EXPECT_EQ(element->localAxisSet, nullptr);
     EXPECT_TRUE(element->propertySet == nullptr || element->propertySet == placeholderPropertySet);
 }
@@ -474,7 +474,7 @@ TEST_F(ProjectSetupChanges, AnotherStructuralKindClearsPropertyAndLocalAxisSets)
 // back to its defaults for the dimension: curves of a plane model onto the XY grid plane.
 TEST_F(ProjectSetupChanges, TheResultMenuOfResultsTheChangeDroppedIsGreyedAtOnce) {
     openStrip();
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     updateResultMenus();
     ProjectionSettings = {2, 4, 0, 0, 0};
     ASSERT_TRUE(isEnabledItem(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
@@ -482,7 +482,7 @@ TEST_F(ProjectSetupChanges, TheResultMenuOfResultsTheChangeDroppedIsGreyedAtOnce
         MessageBoxClick yes("Yes");
         projectSetup([](WindowRef d) { press(d, setupDynamic); press(d, itemOk); });
     }
-    ASSERT_EQ(solutionState, 1);
+    ASSERT_EQ(analysisSetup.solutionState, 1);
     EXPECT_TRUE(isGreyed(menuItemState(mainFrameWindow, "Postpro", "Contour...")));
     EXPECT_EQ(ProjectionSettings.sourceKind, 1);
     EXPECT_EQ(ProjectionSettings.target, 1);
@@ -602,7 +602,7 @@ TEST_F(ProjectSetupChanges, NoToTheQuestionKeepsTheModelAndTheSettings) {
     openStrip();
     ASSERT_NE(appendLoadSet(), nullptr);
     int16_t sets = attributeSetTables.propertySetCount;
-    int16_t loads = loadSetCount;
+    int16_t loads = attributeSetTables.loadSetCount;
     std::string before = settingsText();
     MessageBoxClick no("No");
     projectSetup([](WindowRef d) {
@@ -611,9 +611,9 @@ TEST_F(ProjectSetupChanges, NoToTheQuestionKeepsTheModelAndTheSettings) {
     });
     EXPECT_TRUE(no.answered());
     EXPECT_EQ(settingsText(), before);
-    EXPECT_EQ(loadSetCount, loads);
+    EXPECT_EQ(attributeSetTables.loadSetCount, loads);
     EXPECT_EQ(attributeSetTables.propertySetCount, sets);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 }
 
 // Field conditions cleared by a change leave no node or element linked to a freed set.
@@ -629,7 +629,7 @@ TEST_F(ProjectSetupChanges, ClearedFieldConditionsLeaveNoLinks) {
     node->fieldSetA = appendFieldConditionSet(0, heatTemperature, 100.0);
     Element* element = firstElement();
     ASSERT_NE(element, nullptr);
-    element->fieldSetA = fieldConditionTables[0].sets[0];
+    element->fieldSetA = attributeSetTables.fieldConditionTables[0].sets[0];
     MessageBoxClick yes("Yes");
     projectSetup([](WindowRef d) {
         press(d, setupHeatTransient);
@@ -637,7 +637,7 @@ TEST_F(ProjectSetupChanges, ClearedFieldConditionsLeaveNoLinks) {
     });
     EXPECT_EQ(yes.text(), "The new analysis settings clear the model's field condition sets. Go on?");
     EXPECT_EQ(analysisSettings.transient, 1);
-    EXPECT_EQ(fieldConditionTables[0].count, 0);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 0);
     EXPECT_EQ(node->fieldSetA, nullptr);
     EXPECT_EQ(element->fieldSetA, nullptr);
 }
@@ -660,7 +660,7 @@ TEST_F(ProjectSetupChanges, TurningAPlaneModelIntoA3dSolidWarnsOnlyWhenSetsGo) {
     EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
     EXPECT_EQ(analysisSettings.analysisDimension, 3);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
-    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
-#include "attributes/element_types.h"
+#include "attributes/records/element_types.h"
 #include "model/analysis_kind.h"
 #include "platform/product_variants.h"
 
@@ -181,7 +181,7 @@ TEST_F(PropertySetReading, SetsOfOlderKindsTakeTheCurrentOnes) {
         // The values of a set whose material changed are laid out by the new one.
         const std::vector<double>& values = c.readValues.empty() ? c.values : c.readValues;
         EXPECT_EQ(read->itemCount, (int16_t)values.size());
-        if (!c.readValues.empty()) EXPECT_EQ(valuesOf(read, (int)values.size()), values);
+        if (!c.readValues.empty()) { EXPECT_EQ(valuesOf(read, (int)values.size()), values); }
         EXPECT_EQ(read->sectionShape, c.readShape);
         productVariant = variantStandard;
     }
@@ -319,7 +319,7 @@ TEST_F(PropertySetReading, ValueListsOfEarlierVersionsComeBackInTheFieldsOfTheir
                     bytes.putValue<double>(bytes.headAt(record) + 60 + 240 * (size_t)list + 8 * (size_t)k,
                                            k < (int)values.size() ? values[k] : 0.0);
             }
-            if (c.version < 200) ASSERT_TRUE(bytes.rewriteAs(c.version));
+            if (c.version < 200) { ASSERT_TRUE(bytes.rewriteAs(c.version)); }
             ASSERT_EQ(bytes.version(), c.version);
 
             ASSERT_TRUE(reopened(bytes));

@@ -1,4 +1,4 @@
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "model/result_groups.h"
 #include "results/result_items.h"
 #include "tests/model/model_file_fixture.h"
@@ -72,9 +72,9 @@ TEST_F(ResultArea, StepsBlocksAndRangesReadBackInEitherByteOrder) {
         clearModelTables();
         for (ResultStepList& list : resultArea.resultStepCatalogue) resizeResultStepList(&list, 0);
         resetModelFileState();
-        solutionState = 1;
+        analysisSetup.solutionState = 1;
         ASSERT_TRUE(readModelFile(file.c_str()));
-        EXPECT_EQ(solutionState, 2);
+        EXPECT_EQ(analysisSetup.solutionState, 2);
         const ResultStepList& dynamic = resultArea.resultStepCatalogue[dynamicStepList];
         ASSERT_EQ(dynamic.count, 4);
         const int32_t steps[] = {1, 4, 7, 10};
@@ -172,9 +172,9 @@ TEST_F(ResultArea, AreaWithoutTheMagicMeansNoResults) {
     setValueAt<int32_t>(bytes, (size_t)start + 4 * 29, 12345);
     putBytes(file, bytes);
     clearModelTables();
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     ASSERT_TRUE(readModelFile(file.c_str()));
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_EQ(resultArea.resultDirectorySize, 0);
     EXPECT_EQ(resultArea.resultStepCatalogue[dynamicStepList].count, 0);
 }

@@ -3,9 +3,9 @@
 // and Save As again, and met by the solved heads of the reopened model.
 #include <gtest/gtest.h>
 
-#include "analysis/field_time_stepping.h"
-#include "analysis/solver_status.h"
-#include "attributes/field_conditions.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/field_conditions.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -117,9 +117,9 @@ TEST_F(SeepageNodeValues, SaveAsWritesEveryNodesPrescribedHeadAndOpenAndSaveAsAg
 
     // The reopened model solves with those heads held.
     solveFromTheSolveMenu();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (againRows[(size_t)i].flag) EXPECT_NEAR(value(modelTables.nodeTable[i]), againRows[(size_t)i].head, 1e-12) << i;
+        if (againRows[(size_t)i].flag) { EXPECT_NEAR(value(modelTables.nodeTable[i]), againRows[(size_t)i].head, 1e-12) << i; }
 
     // Without first-table sets the section is empty.
     emptyFieldConditionTable(0);

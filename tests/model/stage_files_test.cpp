@@ -1,7 +1,7 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
-#include "graphics/views.h"
+#include "graphics/views/views.h"
 #include "model/stage_files.h"
 #include "model/stage_object_lists.h"
 #include "tests/support/test_support.h"
@@ -142,7 +142,7 @@ protected:
 };
 
 TEST_F(StageObjectText, WrittenInTheFileFormatAndReadBack) {
-    Stage* stage = currentStage;
+    Stage* stage = stageTables.currentStage;
     // The first stage holds everything: S1 S2 and C1..C12 in table order.
     std::string text = formatStageObjects(stage);
     EXPECT_EQ(text, "22\n\nS\n     1     2\nC\n     1     2     3     4     5     6     7     8     9    10\n    11    12");
@@ -154,7 +154,7 @@ TEST_F(StageObjectText, WrittenInTheFileFormatAndReadBack) {
 }
 
 TEST_F(StageObjectText, ExcludeReplaceAndNumbersOutOfRange) {
-    Stage* stage = currentStage;
+    Stage* stage = stageTables.currentStage;
     struct Case {
         const char* text;
         const char* after;

@@ -4,8 +4,8 @@
 // refusals, the row markers and the scrolling of a long stage table.
 #include <gtest/gtest.h>
 
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
@@ -18,10 +18,10 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/model/stage_picture_check.h"
 #include "tests/support/test_support.h"
@@ -40,7 +40,7 @@ protected:
         if (HasFatalFailure()) return;
         clearStageTable();
         analysisSettings.staged = 1;
-        currentStageIndex = -1;
+        stageTables.currentStageIndex = -1;
     }
     void TearDown() override {
         if (stageListWindow) closeStageListUnlessKept(0);
@@ -84,7 +84,7 @@ protected:
         choose("Assign", "Sequential Stage");
         ASSERT_NE(stageWindow, nullptr);
         for (int i = 1; i < count; ++i) press(stageWindow, 1);
-        ASSERT_EQ(stageCount, count);
+        ASSERT_EQ(stageTables.stageCount, count);
     }
 };
 
@@ -101,8 +101,10 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
     Curve* left = curveThrough(0.0, 1.0);
     Curve* right = curveThrough(2.0, 0.0);
     ASSERT_TRUE(left && right);
-    for (int16_t s = 0; s < 3; ++s) ASSERT_TRUE(stageHoldsCurve(stageTable[s], left) && stageHoldsCurve(stageTable[s], right));
-    dropFromStage(stageTable[1], right);
+    for (int16_t s = 0; s < 3; ++s)
+        ASSERT_TRUE(stageHoldsCurve(stageTables.stageTable[s], left) &&
+                    stageHoldsCurve(stageTables.stageTable[s], right));
+    dropFromStage(stageTables.stageTable[1], right);
     PropertySet* frame = createPropertySet(elementFrame2d, 0);
 
     choose("View", "Stage List View");
@@ -132,7 +134,7 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
 
     press(stageListWindow, stageListFirstBox + 1);
     EXPECT_EQ(boxState(1), 1);
-    EXPECT_FALSE(stageHoldsCurve(stageTable[1], right)) << "nothing changes before Apply";
+    EXPECT_FALSE(stageHoldsCurve(stageTables.stageTable[1], right)) << "nothing changes before Apply";
     // Apply needs a suitable set in every stage: the line elements get a frame set.
     std::string frameNumber = std::to_string(attributeSetTables.propertySetCount);
     for (int16_t row = 0; row < 3; ++row) typeInto(stageListWindow, stageListFirstField + row, frameNumber.c_str());
@@ -142,8 +144,8 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
         press(stageListWindow, stageListApply);
         EXPECT_TRUE(boxes.boxes().empty());
     }
-    EXPECT_TRUE(stageHoldsCurve(stageTable[1], left));
-    EXPECT_TRUE(stageHoldsCurve(stageTable[1], right));
+    EXPECT_TRUE(stageHoldsCurve(stageTables.stageTable[1], left));
+    EXPECT_TRUE(stageHoldsCurve(stageTables.stageTable[1], right));
     EXPECT_EQ(stageInclusionBefore[1], stageInclusionAll);
     ASSERT_NE(right->lineElements[0]->stagePropertySets, nullptr);
     EXPECT_EQ(right->lineElements[0]->stagePropertySets[1], frame);
@@ -151,11 +153,11 @@ TEST_F(StageList, TwoCurvesInAndOutOfAStageAreIncludedByTheBoxAndApply) {
     // The marker of another row visits that stage; the current stage's marker leaves
     // the stages and closes the Sequential Stage window.
     press(stageListWindow, stageListFirstMarker + 1);
-    EXPECT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(stageTables.currentStageIndex, 1);
     EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker + 1, pictureCurrentMarker));
     EXPECT_TRUE(showsStagePicture(stageListWindow, stageListFirstMarker + 2, pictureRowMarker));
     press(stageListWindow, stageListFirstMarker + 1);
-    EXPECT_EQ(currentStage, nullptr);
+    EXPECT_EQ(stageTables.currentStage, nullptr);
     EXPECT_EQ(stageWindow, nullptr);
     EXPECT_EQ(text(stageListFirstMarker + 1), "");
 }
@@ -170,8 +172,10 @@ TEST_F(StageList, ItsPicturesTakeTheButtonFaceWhereTheyAreWhite) {
     struct Shown {
         int16_t item, picture;
     };
-    ASSERT_GE(currentStageIndex, 0);
-    auto markerOf = [](int16_t row) { return row == currentStageIndex ? pictureCurrentMarker : pictureRowMarker; };
+    ASSERT_GE(stageTables.currentStageIndex, 0);
+    auto markerOf = [](int16_t row) {
+        return row == stageTables.currentStageIndex ? pictureCurrentMarker : pictureRowMarker;
+    };
     for (const Shown& shown : {Shown{stageListFirstMarker, markerOf(0)},
                                Shown{(int16_t)(stageListFirstMarker + 1), markerOf(1)}}) {
         SCOPED_TRACE(shown.item);
@@ -272,8 +276,8 @@ TEST_F(StageList, PropertyNumbersOutOfRangeOrIncompatibleShowRedAndApplyRefuses)
 
 TEST_F(StageList, FortyFiveStagesScrollInThirtyRows) {
     for (int i = 0; i < 45; ++i) ASSERT_TRUE(createStage());
-    currentStageIndex = 0;
-    currentStage = stageTable[0];
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = stageTables.stageTable[0];
     choose("View", "Stage List View");
     ASSERT_NE(stageListWindow, nullptr);
     EXPECT_EQ(stageListRowCount, 30);

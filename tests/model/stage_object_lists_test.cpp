@@ -1,12 +1,12 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
-#include "graphics/selection.h"
-#include "graphics/views.h"
-#include "graphics/display_filters.h"
+#include "graphics/views/views.h"
+#include "graphics/views/display_filters.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_view_marks.h"
-#include "shell/tool_state.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -74,7 +74,7 @@ protected:
     void createEmptyStages(int n) {
         for (int i = 0; i < n; i++) ASSERT_TRUE(createStage());
         for (int i = 0; i < n; i++) {
-            Stage* stage = stageTable[i];
+            Stage* stage = stageTables.stageTable[i];
             stage->curveCount = stage->surfaceMeshCount = stage->volumeMeshCount = 0;
         }
     }
@@ -102,20 +102,20 @@ protected:
 
 TEST_F(StageLists, IncludingAVolumeMeshBringsItsSurfaceMeshesAndTheirCurves) {
     createEmptyStages(1);
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     v[1]->selected = 1;
     pickState.highlightKind = 3;
-    undoAvailable = 0;
+    selectionState.undoAvailable = 0;
     includeSelectedObjects(stage, true);
     EXPECT_EQ(lists(stage), "C1 C2 C3 | S1 S2 | V1");
     EXPECT_EQ(v[1]->selected, 0);
-    EXPECT_EQ(undoAvailable, 1);
+    EXPECT_EQ(selectionState.undoAvailable, 1);
     EXPECT_EQ(toolState[wordLastAction], objectsIncludedAction);
 }
 
 TEST_F(StageLists, IncludingSurfaceMeshesBringsTheirCurvesAndCurvesComeAlone) {
     createEmptyStages(1);
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     s[3]->selected = s[4]->selected = 1;
     pickState.highlightKind = 2;
     includeSelectedObjects(stage, true);
@@ -142,7 +142,7 @@ TEST_F(StageLists, ExclusionRefusesProtectedObjectsAndTakesTheRest) {
          "C1 C2 C3 C4 C5 C6 | S1 S2 S3 | V1"},
     };
     createEmptyStages(1);
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     for (const Case& k : cases) {
         hold(stage, {c[1], c[2], c[3], c[4], c[5], c[6]}, {s[1], s[2], s[3], s[4]}, {v[1]});
         for (int i = 1; i <= 6; i++) c[i]->selected = 0;
@@ -165,7 +165,7 @@ TEST_F(StageLists, ExcludingAVolumeMeshTakesTheSurfaceMeshesThatFollowIt) {
     for (SurfaceMesh* m : {s[1], s[2]}) m->followsParent = 1;
     c[1]->followsParent = 1;
     createEmptyStages(1);
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     hold(stage, {c[1], c[2], c[3], c[4]}, {s[1], s[2], s[3]}, {v[1], v[2]});
     v[1]->selected = 1;
     pickState.highlightKind = 3;
@@ -182,7 +182,7 @@ TEST_F(StageLists, InterfaceVolumesFollowTheirHostOrBothNeighbours) {
     snprintf(i->name, sizeof i->name, "I");
     snprintf(j->name, sizeof j->name, "J");
     createEmptyStages(1);
-    Stage* stage = stageTable[0];
+    Stage* stage = stageTables.stageTable[0];
     pickState.highlightKind = 3;
     v[1]->selected = 1;
     includeSelectedObjects(stage, true);
@@ -201,44 +201,45 @@ TEST_F(StageLists, InterfaceVolumesFollowTheirHostOrBothNeighbours) {
 
 TEST_F(StageLists, UndoAndRedoRestoreTheListsExactly) {
     createEmptyStages(2);
-    hold(stageTable[0], {c[6]}, {}, {});
-    hold(stageTable[1], {c[5], c[6]}, {s[4]}, {});
-    std::string before[2] = {lists(stageTable[0]), lists(stageTable[1])};
+    hold(stageTables.stageTable[0], {c[6]}, {}, {});
+    hold(stageTables.stageTable[1], {c[5], c[6]}, {s[4]}, {});
+    std::string before[2] = {lists(stageTables.stageTable[0]), lists(stageTables.stageTable[1])};
     s[1]->selected = 1;
     pickState.highlightKind = 2;
-    includeSelectedObjects(stageTable[0], true);
-    std::string after = lists(stageTable[0]);
+    includeSelectedObjects(stageTables.stageTable[0], true);
+    std::string after = lists(stageTables.stageTable[0]);
     EXPECT_EQ(after, "C6 C1 C2 | S1 |");
     swapStageListBackups();
-    EXPECT_EQ(lists(stageTable[0]), before[0]);
-    EXPECT_EQ(lists(stageTable[1]), before[1]);
+    EXPECT_EQ(lists(stageTables.stageTable[0]), before[0]);
+    EXPECT_EQ(lists(stageTables.stageTable[1]), before[1]);
     swapStageListBackups();
-    EXPECT_EQ(lists(stageTable[0]), after);
+    EXPECT_EQ(lists(stageTables.stageTable[0]), after);
 
     // Exclusion parks entries behind the live part, so it undoes as well.
     c[6]->selected = 1;
     pickState.highlightKind = 1;
-    excludeSelectedObjects(stageTable[1], true);
-    EXPECT_EQ(lists(stageTable[1]), "C5 | S4 |");
+    excludeSelectedObjects(stageTables.stageTable[1], true);
+    EXPECT_EQ(lists(stageTables.stageTable[1]), "C5 | S4 |");
     swapStageListBackups();
-    EXPECT_EQ(lists(stageTable[1]), before[1]);
+    EXPECT_EQ(lists(stageTables.stageTable[1]), before[1]);
     swapStageListBackups();
-    EXPECT_EQ(lists(stageTable[1]), "C5 | S4 |");
+    EXPECT_EQ(lists(stageTables.stageTable[1]), "C5 | S4 |");
 }
 
 TEST_F(StageLists, NewCurvesJoinTheCurrentStageWithTheWindowOpenElseEveryStage) {
     createEmptyStages(3);
     for (bool open : {true, false}) {
-        for (int k = 0; k < 3; k++) hold(stageTable[k], {}, {}, {});
+        for (int k = 0; k < 3; k++) hold(stageTables.stageTable[k], {}, {}, {});
         Curve* fresh = createCurveRecord();
         int32_t first = modelTables.curveCount;
         appendCurve(fresh);
         stageWindowPresent = open ? 1 : 0;
-        currentStageIndex = 1;
-        currentStage = stageTable[1];
+        stageTables.currentStageIndex = 1;
+        stageTables.currentStage = stageTables.stageTable[1];
         addNewCurvesToStages(first);
         for (int k = 0; k < 3; k++)
-            EXPECT_EQ(stageHoldsCurve(stageTable[k], fresh), !open || k == 1) << "open " << open << " stage " << k;
+            EXPECT_EQ(stageHoldsCurve(stageTables.stageTable[k], fresh), !open || k == 1)
+                << "open " << open << " stage " << k;
     }
     stageWindowPresent = 0;
 }
@@ -251,9 +252,9 @@ TEST_F(StageLists, NewVolumeMeshesJoinEveryStageWithTheirSurfaceMeshes) {
     addNewVolumeMeshesToStages(first);
     stageWindowPresent = 0;
     for (int k = 0; k < 2; k++) {
-        EXPECT_TRUE(stageHoldsVolumeMesh(stageTable[k], fresh));
-        EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[k], s[4]));
-        EXPECT_TRUE(stageHoldsCurve(stageTable[k], c[5]));
+        EXPECT_TRUE(stageHoldsVolumeMesh(stageTables.stageTable[k], fresh));
+        EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[k], s[4]));
+        EXPECT_TRUE(stageHoldsCurve(stageTables.stageTable[k], c[5]));
     }
 }
 
@@ -261,14 +262,14 @@ TEST_F(StageLists, ADeletedSurfaceMeshLeavesEveryStage) {
     // C2 also bounds S1, which the stages do not hold; C3 bounds nothing else.
     c[2]->followsParent = c[3]->followsParent = 1;
     createEmptyStages(2);
-    for (int k = 0; k < 2; k++) hold(stageTable[k], {c[2], c[3]}, {s[2]}, {});
+    for (int k = 0; k < 2; k++) hold(stageTables.stageTable[k], {c[2], c[3]}, {s[2]}, {});
     ModelTables& t = modelTables;
     int32_t at = 0;
     while (t.surfaceMeshTable[at] != s[2]) at++;
     for (int32_t k = at; k < t.surfaceMeshCount - 1; k++) t.surfaceMeshTable[k] = t.surfaceMeshTable[k + 1];
     t.surfaceMeshCount--;
     purgeDeletedSurfaceMeshesFromStages();
-    for (int k = 0; k < 2; k++) EXPECT_EQ(lists(stageTable[k]), "C3 | |") << k;
+    for (int k = 0; k < 2; k++) EXPECT_EQ(lists(stageTables.stageTable[k]), "C3 | |") << k;
     appendSurfaceMesh(s[2]);   // the fixture frees it with the model
 }
 
@@ -280,10 +281,10 @@ TEST_F(StageLists, RebuiltCurveListsAddLinkedPartnersAndCurvesWithAStageProperty
     c[6]->linkedCurve = c[5];
     createEmptyStages(2);
     line->lineElements[0]->stagePropertySets[1] = propertySet(elementFrame2d);
-    for (int k = 0; k < 2; k++) hold(stageTable[k], {c[6]}, {m}, {});
+    for (int k = 0; k < 2; k++) hold(stageTables.stageTable[k], {c[6]}, {m}, {});
     rebuildStageCurveLists();
-    EXPECT_EQ(lists(stageTable[0]), "C5 C6 | S5 |");
-    EXPECT_EQ(lists(stageTable[1]), "C5 C6 L | S5 |");
+    EXPECT_EQ(lists(stageTables.stageTable[0]), "C5 C6 | S5 |");
+    EXPECT_EQ(lists(stageTables.stageTable[1]), "C5 C6 L | S5 |");
 }
 
 }  // namespace
@@ -300,16 +301,16 @@ protected:
         StageLists::SetUp();
         for (int i = 1; i <= 4; i++) s[i]->followsParent = 1;
         createEmptyStages(3);
-        hold(stageTable[0], {c[1], c[2], c[3], c[6]}, {s[1], s[2]}, {v[1]});
-        hold(stageTable[1], {c[1], c[2], c[3], c[5]}, {s[1], s[2], s[4]}, {v[1]});
-        hold(stageTable[2], {c[2], c[3], c[4], c[6]}, {s[2], s[3]}, {});
+        hold(stageTables.stageTable[0], {c[1], c[2], c[3], c[6]}, {s[1], s[2]}, {v[1]});
+        hold(stageTables.stageTable[1], {c[1], c[2], c[3], c[5]}, {s[1], s[2], s[4]}, {v[1]});
+        hold(stageTables.stageTable[2], {c[2], c[3], c[4], c[6]}, {s[2], s[3]}, {});
     }
 
     using Set = std::vector<bool>;   // curves 1-6, surfaces 1-4, volumes 1-2
     static int at(int kind, int i) { return kind == 0 ? i - 1 : kind == 1 ? 5 + i : 9 + i; }
     Set stageSet(int k) const {
         Set set(12, false);
-        const Stage* st = stageTable[k];
+        const Stage* st = stageTables.stageTable[k];
         for (int i = 1; i <= 6; i++) set[at(0, i)] = stageHoldsCurve(st, c[i]);
         for (int i = 1; i <= 4; i++) set[at(1, i)] = stageHoldsSurfaceMesh(st, s[i]);
         for (int i = 1; i <= 2; i++) set[at(2, i)] = stageHoldsVolumeMesh(st, v[i]);
@@ -366,8 +367,8 @@ TEST_F(StageViewMarks, EveryModeAtTheFirstAMiddleAndTheLastStage) {
             }
             // Start from a different picture each time so that stale marks show.
             for (int i = 1; i <= 6; i++) setCurveShown(c[i], (i + k + mode) % 2);
-            currentStageIndex = k;
-            currentStage = stageTable[k];
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
             stageViewMode = mode;
             markObjectsShownForStageView();
             EXPECT_EQ(text(shown()), text(expected)) << "mode " << mode << " stage " << k;
@@ -378,7 +379,7 @@ TEST_F(StageViewMarks, EveryModeAtTheFirstAMiddleAndTheLastStage) {
 TEST_F(StageViewMarks, WithoutACurrentStageEverythingIsShown) {
     for (int i = 1; i <= 6; i++) setCurveShown(c[i], false);
     s[2]->shown = v[1]->shown = 0;
-    currentStage = nullptr;
+    stageTables.currentStage = nullptr;
     stageViewMode = stageViewCurrent;
     markObjectsShownForStageView();
     EXPECT_EQ(text(shown()), text(Set(12, true)));

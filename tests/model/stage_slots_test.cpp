@@ -1,9 +1,9 @@
 #include "model/element_type_codes.h"
 #include "tests/model/model_fixture.h"
 
-#include "analysis/analysis_element_list.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/field_conditions.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/field_conditions.h"
 #include "model/stage_slots.h"
 
 #include <algorithm>
@@ -30,8 +30,8 @@ protected:
         EmptyModel::SetUp();
         analysisSettings.staged = 1;
         analysisSettings.coupled = 1;
-        waterTableDefined = 1;
-        waterTableData.rainfallOn = 1;
+        waterTable.waterTableDefined = 1;
+        waterTable.waterTableData.rainfallOn = 1;
         n = node(0, 0);
         curve = edgeCurve({n, node(1, 0)});
         plane = element({n, node(1, 0), node(0, 1)}, nullptr);
@@ -52,15 +52,15 @@ protected:
     void TearDown() override {
         clearWaterTableDefinition(liveWaterTable);
         clearRainfallDefinition(liveRainfall);
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
         analysisSettings.coupled = 0;
         EmptyModel::TearDown();
     }
 
     void goToStage(int16_t index) {
         applyStageActivation(0);
-        currentStageIndex = index;
-        currentStage = stageTable[index];
+        stageTables.currentStageIndex = index;
+        stageTables.currentStage = stageTables.stageTable[index];
         applyStageActivation(1);
     }
     void createStages(int count) {
@@ -130,8 +130,8 @@ struct Access : StageSlots {
     // The tag every family reads in each live stage, one text per family.
     std::string tagsByStage(const Family& family) {
         std::string text;
-        int16_t kept = currentStageIndex;
-        for (int16_t s = 0; s < stageCount; s++) {
+        int16_t kept = stageTables.currentStageIndex;
+        for (int16_t s = 0; s < stageTables.stageCount; s++) {
             goToStage(s);
             text += std::to_string(family.read(*this));
         }
@@ -159,7 +159,7 @@ TEST_F(StageSlotFamilies, ANewStageStartsAsACopyOfTheStageItFollows) {
     assignAll(3);
     applyStageActivation(0);   // as the assignment tools keep the current slot
     ASSERT_TRUE(createStage());
-    ASSERT_EQ(currentStageIndex, 3);
+    ASSERT_EQ(stageTables.currentStageIndex, 3);
     for (const Family& f : families()) EXPECT_EQ(tagsByStage(f), "11331") << f.name;
 }
 
@@ -172,15 +172,15 @@ TEST_F(StageSlotFamilies, DeletingTheSecondOfFourAndUndoingGivesBackEveryFamily)
     }
     goToStage(1);
     deleteCurrentStage();
-    ASSERT_EQ(stageCount, 3);
+    ASSERT_EQ(stageTables.stageCount, 3);
     for (const Family& f : families()) EXPECT_EQ(tagsByStage(f), "134") << f.name;
     restoreStageOrder();
-    ASSERT_EQ(stageCount, 4);
+    ASSERT_EQ(stageTables.stageCount, 4);
     for (const Family& f : families()) EXPECT_EQ(tagsByStage(f), "1234") << f.name;
 }
 
 TEST_F(StageSlotFamilies, TheWaterTableFamilyRestsWhileItsSwitchIsOff) {
-    waterTableDefined = 0;
+    waterTable.waterTableDefined = 0;
     assignAll(1);
     createStages(3);
     goToStage(1);
@@ -193,13 +193,13 @@ TEST_F(StageSlotFamilies, TheWaterTableFamilyRestsWhileItsSwitchIsOff) {
 TEST_F(StageSlotFamilies, SlotsOwnTheirCopiesOfTheDefinitions) {
     assignAll(1);
     createStages(2);
-    ASSERT_EQ(waterTableData.waterTableCount, 2);
-    EXPECT_NE(waterTableData.waterTables[0].reals, liveWaterTable.reals);
-    EXPECT_NE(waterTableData.waterTables[0].reals, waterTableData.waterTables[1].reals);
-    EXPECT_NE(waterTableData.rainfalls[1].pairs, liveRainfall.pairs);
+    ASSERT_EQ(waterTable.waterTableData.waterTableCount, 2);
+    EXPECT_NE(waterTable.waterTableData.waterTables[0].reals, liveWaterTable.reals);
+    EXPECT_NE(waterTable.waterTableData.waterTables[0].reals, waterTable.waterTableData.waterTables[1].reals);
+    EXPECT_NE(waterTable.waterTableData.rainfalls[1].pairs, liveRainfall.pairs);
     clearStageTable();
-    EXPECT_EQ(waterTableData.waterTables, nullptr);
-    EXPECT_EQ(waterTableData.waterTableCount, 0);
+    EXPECT_EQ(waterTable.waterTableData.waterTables, nullptr);
+    EXPECT_EQ(waterTable.waterTableData.waterTableCount, 0);
 }
 
 TEST_F(StageSlotFamilies, AnElementEmptyInAStageIsMissingFromThatStagesAnalysis) {
@@ -211,8 +211,8 @@ TEST_F(StageSlotFamilies, AnElementEmptyInAStageIsMissingFromThatStagesAnalysis)
     applyStageActivation(0);
     for (int16_t s = 0; s < 3; s++) {
         collectStageAnalysisElements(s);
-        Element** first = stageTable[s]->analysisElements;
-        Element** last = first + stageTable[s]->analysisElementCount;
+        Element** first = stageTables.stageTable[s]->analysisElements;
+        Element** last = first + stageTables.stageTable[s]->analysisElementCount;
         EXPECT_EQ(std::find(first, last, plane) != last, s != 1) << "stage " << s;
         EXPECT_NE(std::find(first, last, solid), last) << "stage " << s;
     }
@@ -224,7 +224,7 @@ TEST_F(StageSlotFamilies, LineElementsOfCurvesOutsideAStageLoseThatStagesPropert
     line->propertySet = properties[0];
     createStages(3);
     // The second stage leaves the curve out.
-    Stage* second = stageTable[1];
+    Stage* second = stageTables.stageTable[1];
     second->curveCount = 0;
     for (int16_t s = 0; s < 3; s++) {
         ASSERT_NE(line->stagePropertySets, nullptr);

@@ -2,7 +2,7 @@
 #include "tests/model/model_fixture.h"
 
 #include "model/stage_slots.h"
-#include "shell/tool_state.h"
+#include "session/tool_state.h"
 #include "tests/support/test_support.h"
 
 #include <cstring>
@@ -44,25 +44,25 @@ protected:
     // Makes stage index current the way the stage window does.
     void goToStage(int16_t index) {
         applyStageActivation(0);
-        currentStageIndex = index;
-        currentStage = stageTable[index];
+        stageTables.currentStageIndex = index;
+        stageTables.currentStage = stageTables.stageTable[index];
         applyStageActivation(1);
     }
     std::string names() {
         std::string text;
-        for (int i = 0; i < stageCount; i++) text += std::string(stageTable[i]->name) + " ";
+        for (int i = 0; i < stageTables.stageCount; i++) text += std::string(stageTables.stageTable[i]->name) + " ";
         return text;
     }
 };
 
 TEST_F(StageTable, FirstStageHoldsEveryObjectWithTheFirstStageDefaults) {
-    inSituStressDefined = 1;
+    inSituStress.inSituStressDefined = 1;
     ASSERT_TRUE(createStage());
-    inSituStressDefined = 0;
-    ASSERT_EQ(stageCount, 1);
-    EXPECT_EQ(currentStageIndex, 0);
-    Stage* s = stageTable[0];
-    EXPECT_EQ(currentStage, s);
+    inSituStress.inSituStressDefined = 0;
+    ASSERT_EQ(stageTables.stageCount, 1);
+    EXPECT_EQ(stageTables.currentStageIndex, 0);
+    Stage* s = stageTables.stageTable[0];
+    EXPECT_EQ(stageTables.currentStage, s);
     EXPECT_STREQ(s->name, "Sq1");
     EXPECT_EQ(s->createdFlag, 1);
     EXPECT_EQ(s->clearDisplacements, 1);
@@ -84,7 +84,7 @@ TEST_F(StageTable, FirstStageHoldsEveryObjectWithTheFirstStageDefaults) {
     EXPECT_EQ(s->incrementRatios, nullptr);
 
     ASSERT_TRUE(createStage());
-    Stage* second = stageTable[1];
+    Stage* second = stageTables.stageTable[1];
     EXPECT_EQ(second->clearDisplacements, 0);
     EXPECT_EQ(second->assumedInSituStress, 0);
     EXPECT_EQ(second->serialNumber, 1);
@@ -97,7 +97,7 @@ TEST_F(StageTable, SolidModelAndGeotechnicalDefaults) {
     resolveAnalysisKind();
     productVariant = variantGeotechnical;
     ASSERT_TRUE(createStage());
-    Stage* s = stageTable[0];
+    Stage* s = stageTables.stageTable[0];
     EXPECT_STREQ(s->name, "Sq0");   // geotechnical stages are numbered from 0
     EXPECT_EQ(s->stepwiseRelaxation, 0);
     ASSERT_EQ(s->relaxationRowCount, 1);
@@ -109,7 +109,7 @@ TEST_F(StageTable, SolidModelAndGeotechnicalDefaults) {
     EXPECT_DOUBLE_EQ(s->gravityFactor, 1.0);
     s->incrementRatios[3] = 0.4;
     ASSERT_TRUE(createStage());
-    Stage* copy = stageTable[1];
+    Stage* copy = stageTables.stageTable[1];
     ASSERT_EQ(copy->stepCount, 10);
     EXPECT_NE(copy->incrementRatios, s->incrementRatios);
     EXPECT_DOUBLE_EQ(copy->incrementRatios[3], 0.4);
@@ -121,10 +121,10 @@ TEST_F(StageTable, CreatingInTheMiddleMovesLaterStagesAndTheirSlots) {
     goToStage(1);
     EXPECT_EQ(element->propertySet, sets[1]);
     ASSERT_TRUE(createStage());
-    ASSERT_EQ(stageCount, 6);
-    EXPECT_EQ(currentStageIndex, 2);
-    EXPECT_EQ(stageTable[2], currentStage);
-    EXPECT_STREQ(stageTable[2]->name, "Sq3A");   // "Sq3" is taken by the old third stage
+    ASSERT_EQ(stageTables.stageCount, 6);
+    EXPECT_EQ(stageTables.currentStageIndex, 2);
+    EXPECT_EQ(stageTables.stageTable[2], stageTables.currentStage);
+    EXPECT_STREQ(stageTables.stageTable[2]->name, "Sq3A");   // "Sq3" is taken by the old third stage
     // The new stage starts as a copy of the stage it follows; later stages kept their sets.
     const PropertySet* expected[6] = {sets[0], sets[1], sets[1], sets[2], sets[3], sets[4]};
     for (int i = 0; i < 6; i++) EXPECT_EQ(element->stagePropertySets[i], expected[i]) << i;
@@ -133,59 +133,59 @@ TEST_F(StageTable, CreatingInTheMiddleMovesLaterStagesAndTheirSlots) {
 TEST_F(StageTable, DeletingPicksTheSuccessorOrTheNewLastStage) {
     createStages(4);
     Stage* original[4];
-    std::memcpy(original, stageTable, sizeof original);
+    std::memcpy(original, stageTables.stageTable, sizeof original);
     goToStage(1);
     deleteCurrentStage();
-    ASSERT_EQ(stageCount, 3);
-    EXPECT_EQ(currentStage, original[2]);
-    EXPECT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.stageCount, 3);
+    EXPECT_EQ(stageTables.currentStage, original[2]);
+    EXPECT_EQ(stageTables.currentStageIndex, 1);
     EXPECT_EQ(element->propertySet, sets[2]);
-    EXPECT_EQ(stageTable[3], original[1]);   // parked behind the live stages
+    EXPECT_EQ(stageTables.stageTable[3], original[1]);   // parked behind the live stages
     EXPECT_EQ(toolState[wordLastAction], stageDeletedAction);
 
     goToStage(2);
     deleteCurrentStage();   // the last one: the new last stage becomes current
-    ASSERT_EQ(stageCount, 2);
-    EXPECT_EQ(currentStage, original[2]);
-    EXPECT_EQ(stageTable[2], original[3]);
-    EXPECT_EQ(stageTable[3], nullptr);   // the earlier parked stage was freed
+    ASSERT_EQ(stageTables.stageCount, 2);
+    EXPECT_EQ(stageTables.currentStage, original[2]);
+    EXPECT_EQ(stageTables.stageTable[2], original[3]);
+    EXPECT_EQ(stageTables.stageTable[3], nullptr);   // the earlier parked stage was freed
 
     deleteCurrentStage();
-    ASSERT_EQ(stageCount, 1);
+    ASSERT_EQ(stageTables.stageCount, 1);
     deleteCurrentStage();   // the last stage cannot go
-    EXPECT_EQ(stageCount, 1);
+    EXPECT_EQ(stageTables.stageCount, 1);
 }
 
 TEST_F(StageTable, UndoingADeletionRestoresOrderListsAndSlots) {
     createStages(4);
     Stage* original[4];
-    std::memcpy(original, stageTable, sizeof original);
+    std::memcpy(original, stageTables.stageTable, sizeof original);
     original[1]->curveCount = 1;   // the second stage lists only the first curve
     goToStage(1);
     deleteCurrentStage();
     restoreStageOrder();
-    ASSERT_EQ(stageCount, 4);
-    for (int i = 0; i < 4; i++) EXPECT_EQ(stageTable[i], original[i]) << i;
-    EXPECT_EQ(stageTable[1]->curveCount, 1);
-    EXPECT_EQ(currentStage, original[3]);
-    EXPECT_EQ(currentStageIndex, 3);
+    ASSERT_EQ(stageTables.stageCount, 4);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(stageTables.stageTable[i], original[i]) << i;
+    EXPECT_EQ(stageTables.stageTable[1]->curveCount, 1);
+    EXPECT_EQ(stageTables.currentStage, original[3]);
+    EXPECT_EQ(stageTables.currentStageIndex, 3);
     EXPECT_EQ(element->propertySet, sets[3]);
     for (int i = 0; i < 4; i++) EXPECT_EQ(element->stagePropertySets[i], sets[i]) << i;
     // Undo again has nothing to restore.
     restoreStageOrder();
-    EXPECT_EQ(stageCount, 4);
+    EXPECT_EQ(stageTables.stageCount, 4);
 }
 
 TEST_F(StageTable, CreatingAStageFreesTheParkedOne) {
     createStages(3);
     goToStage(0);
     deleteCurrentStage();
-    ASSERT_NE(stageTable[2], nullptr);
+    ASSERT_NE(stageTables.stageTable[2], nullptr);
     ASSERT_TRUE(createStage());
-    EXPECT_EQ(stageCount, 3);
-    EXPECT_EQ(stageTable[3], nullptr);
+    EXPECT_EQ(stageTables.stageCount, 3);
+    EXPECT_EQ(stageTables.stageTable[3], nullptr);
     restoreStageOrder();   // nothing parked: nothing changes
-    EXPECT_EQ(stageCount, 3);
+    EXPECT_EQ(stageTables.stageCount, 3);
 }
 
 TEST_F(StageTable, TheThreeHundredFirstStageIsRefused) {
@@ -193,7 +193,7 @@ TEST_F(StageTable, TheThreeHundredFirstStageIsRefused) {
     for (int i = 0; i < stageSlotCount; i++) ASSERT_TRUE(createStage()) << i;
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_FALSE(createStage());
-    EXPECT_EQ(stageCount, stageSlotCount);
+    EXPECT_EQ(stageTables.stageCount, stageSlotCount);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].title, "Notice");
 }
@@ -201,16 +201,16 @@ TEST_F(StageTable, TheThreeHundredFirstStageIsRefused) {
 TEST_F(StageTable, ClearFreesEverythingAndFindKnowsOnlyLiveStages) {
     createStages(3);
     EXPECT_EQ(findStageIndex(nullptr), -1);
-    EXPECT_EQ(findStageIndex(stageTable[2]), 2);
+    EXPECT_EQ(findStageIndex(stageTables.stageTable[2]), 2);
     goToStage(2);
     deleteCurrentStage();
-    EXPECT_EQ(findStageIndex(stageTable[2]), -1);   // parked
+    EXPECT_EQ(findStageIndex(stageTables.stageTable[2]), -1);   // parked
     clearStageTable();
-    EXPECT_EQ(stageCount, 0);
-    EXPECT_EQ(nextStageSerial, 0);
-    EXPECT_EQ(currentStage, nullptr);
-    EXPECT_EQ(stageTable[0], nullptr);
-    EXPECT_EQ(stageTable[2], nullptr);
+    EXPECT_EQ(stageTables.stageCount, 0);
+    EXPECT_EQ(stageTables.nextStageSerial, 0);
+    EXPECT_EQ(stageTables.currentStage, nullptr);
+    EXPECT_EQ(stageTables.stageTable[0], nullptr);
+    EXPECT_EQ(stageTables.stageTable[2], nullptr);
     EXPECT_EQ(element->stagePropertySets, nullptr);
 }
 
@@ -219,17 +219,18 @@ TEST_F(StageTable, UniqueNamesUseALetterThenGiveUp) {
     Stage* probe = allocateStage();
     assignUniqueStageName(probe, 1);
     EXPECT_STREQ(probe->name, "Sq1A");
-    assignUniqueStageName(stageTable[0], 1);
-    EXPECT_STREQ(stageTable[0]->name, "Sq1");   // the named stage itself is skipped
+    assignUniqueStageName(stageTables.stageTable[0], 1);
+    EXPECT_STREQ(stageTables.stageTable[0]->name, "Sq1");   // the named stage itself is skipped
     // A candidate is refused when another name begins with it: "Sq10" blocks "Sq1".
-    snprintf(stageTable[0]->name, stageNameLength, "Sq10");
+    snprintf(stageTables.stageTable[0]->name, stageNameLength, "Sq10");
     assignUniqueStageName(probe, 1);
     EXPECT_STREQ(probe->name, "Sq1A");
     assignUniqueStageName(probe, 10);
     EXPECT_STREQ(probe->name, "Sq10A");
     for (int i = 0; i < 26; i++) ASSERT_TRUE(createStage());
-    for (int i = 0; i < stageCount; i++) snprintf(stageTable[i]->name, stageNameLength, "Sq7%c", i ? 'A' + i - 1 : 0);
-    snprintf(stageTable[0]->name, stageNameLength, "Sq7");
+    for (int i = 0; i < stageTables.stageCount; i++)
+        snprintf(stageTables.stageTable[i]->name, stageNameLength, "Sq7%c", i ? 'A' + i - 1 : 0);
+    snprintf(stageTables.stageTable[0]->name, stageNameLength, "Sq7");
     assignUniqueStageName(probe, 7);
     EXPECT_STREQ(probe->name, "NoName");
     freeStage(probe);

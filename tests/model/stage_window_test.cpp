@@ -7,13 +7,13 @@
 // and opened again through the File menu.
 #include <gtest/gtest.h>
 
-#include "graphics/view_aids.h"
-#include "graphics/views.h"
-#include "analysis/analysis_control.h"
-#include "attributes/assignment_panels.h"
-#include "attributes/attribute_windows.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/property_set_records.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/views.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
@@ -31,12 +31,11 @@
 #include "platform/menus.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
-#include "shell/document_commands.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/object_list_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/model/stage_picture_check.h"
 #include "tests/support/test_support.h"
@@ -58,7 +57,7 @@ protected:
         if (HasFatalFailure()) return;
         clearStageTable();
         analysisSettings.staged = 1;
-        currentStageIndex = -1;
+        stageTables.currentStageIndex = -1;
     }
     void TearDown() override {
         if (stageWindow) closeStageWindowUnlessKept(0);
@@ -93,8 +92,8 @@ TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     EXPECT_EQ(gridPlanes.gridShown, 0) << "the grid stands aside";
-    ASSERT_EQ(stageCount, 1);
-    EXPECT_STREQ(currentStage->name, "Sq1");
+    ASSERT_EQ(stageTables.stageCount, 1);
+    EXPECT_STREQ(stageTables.currentStage->name, "Sq1");
     EXPECT_EQ(text(5), "Sq1");
     EXPECT_EQ(stageViewMode, stageViewCurrent);
     EXPECT_FALSE(enabled(15));
@@ -103,8 +102,8 @@ TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
     saveScreenshot(mainFrameWindow, "stage-window-opened");
 
     press(stageWindow, 1);   // New
-    ASSERT_EQ(stageCount, 2);
-    EXPECT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.stageCount, 2);
+    EXPECT_EQ(stageTables.currentStageIndex, 1);
     EXPECT_EQ(text(5), "Sq2");
     EXPECT_TRUE(enabled(15));
     EXPECT_FALSE(enabled(16)) << "Next at the last stage";
@@ -116,8 +115,8 @@ TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
     EXPECT_TRUE(enabled(11));
     EXPECT_FALSE(enabled(10));
     press(stageWindow, 11);
-    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(0)));
-    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], surface(0)));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(0)));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[0], surface(0)));
     EXPECT_EQ(surface(0)->shown, 0) << "the Current view leaves it out";
     EXPECT_EQ(toolState[wordLastAction], objectsExcludedAction);
     saveScreenshot(mainFrameWindow, "stage-window-excluded");
@@ -138,33 +137,33 @@ TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
     ASSERT_EQ(surface(0)->selected, 1);
     EXPECT_TRUE(enabled(10));
     press(stageWindow, 10);
-    EXPECT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(0)));
     EXPECT_EQ(toolState[wordLastAction], objectsIncludedAction);
     // Edit > Undo takes the inclusion back, Redo repeats it.
     choose("Edit", "Undo");
-    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(0)));
     choose("Edit", "Redo");
-    EXPECT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(0)));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(0)));
 
     // The up-down control and the name field.
     clickSpin(false);
-    EXPECT_EQ(currentStageIndex, 0);
+    EXPECT_EQ(stageTables.currentStageIndex, 0);
     EXPECT_EQ(text(5), "Sq1");
     EXPECT_FALSE(enabled(15)) << "Previous at the first stage";
     EXPECT_TRUE(enabled(16));
     std::string longName(70, 'n');
     typeInto(stageWindow, 5, longName.c_str());
-    EXPECT_EQ(std::string(stageTable[0]->name), std::string(63, 'n'));
+    EXPECT_EQ(std::string(stageTables.stageTable[0]->name), std::string(63, 'n'));
     clickSpin(true);
-    EXPECT_EQ(currentStageIndex, 1);
+    EXPECT_EQ(stageTables.currentStageIndex, 1);
 
     // The option boxes belong to the stage shown.
-    bool before = currentStage->clearStressIfPropertyChanged != 0;
+    bool before = stageTables.currentStage->clearStressIfPropertyChanged != 0;
     press(stageWindow, 21);
-    EXPECT_NE(currentStage->clearStressIfPropertyChanged != 0, before);
+    EXPECT_NE(stageTables.currentStage->clearStressIfPropertyChanged != 0, before);
     EXPECT_EQ(checked(21), !before);
     press(stageWindow, 22);
-    EXPECT_EQ(currentStage->clearDisplacements, checked(22) ? 1 : 0);
+    EXPECT_EQ(stageTables.currentStage->clearDisplacements, checked(22) ? 1 : 0);
 
     // The object list panel: surface lines, picked by typing a name.
     press(stageWindow, 28);
@@ -182,16 +181,16 @@ TEST_F(StageWindow, BuildsTheSequenceByClicksAndKeys) {
 
     // A third stage, deleted again.
     press(stageWindow, 1);
-    ASSERT_EQ(stageCount, 3);
+    ASSERT_EQ(stageTables.stageCount, 3);
     press(stageWindow, 2);
-    EXPECT_EQ(stageCount, 2);
+    EXPECT_EQ(stageTables.stageCount, 2);
 
     // The close box stores the assignments and shows every object.
     X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
     ASSERT_NE(top.id, 0ul);
     ASSERT_TRUE(requestWindowClose(top.id));
     ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
-    EXPECT_EQ(currentStage, nullptr);
+    EXPECT_EQ(stageTables.currentStage, nullptr);
     EXPECT_EQ(surface(0)->shown, 1);
     EXPECT_EQ(surface(1)->shown, 1);
     EXPECT_EQ(stageWindowPresent, 0);
@@ -204,9 +203,9 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
     typeInto(stageWindow, 5, "Second");
     pickSurfaceAt(3.0, 1.0);
     press(stageWindow, 11);
-    ASSERT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(1)));
+    ASSERT_FALSE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(1)));
     press(stageWindow, 22);
-    uint8_t clearDisplacements = currentStage->clearDisplacements;
+    uint8_t clearDisplacements = stageTables.currentStage->clearDisplacements;
 
     // Relaxation rows through the "Edit" button: the rows there are deleted, two rows
     // added and typed, a wrong time order refused, then O.K.
@@ -215,7 +214,7 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
     static std::vector<std::string> notices;
     static int16_t rowsBefore;
     notices.clear();
-    rowsBefore = currentStage->relaxationRowCount;
+    rowsBefore = stageTables.currentStage->relaxationRowCount;
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
         if (number != 546) return;
         auto type = [dialog](int16_t item, const char* text) {
@@ -252,11 +251,11 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
     setModalDialogObserver(nullptr);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "Improperly ordered time.");
-    ASSERT_EQ(stageTable[1]->relaxationRowCount, 2);
-    EXPECT_EQ(stageTable[1]->relaxationRows[0][0], 5);
-    EXPECT_EQ(stageTable[1]->relaxationRows[0][2], 0.25);
-    EXPECT_EQ(stageTable[1]->relaxationRows[1][0], 7);
-    EXPECT_EQ(stageTable[1]->relaxationRows[1][1], 1);
+    ASSERT_EQ(stageTables.stageTable[1]->relaxationRowCount, 2);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRows[0][0], 5);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRows[0][2], 0.25);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRows[1][0], 7);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRows[1][1], 1);
 
     // "Write" saves the second stage's objects; the first stage "Read"s them back with
     // the replace mark and so holds the same list.
@@ -277,16 +276,16 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
         out << "22\nR\n" << written.substr(3);
     }
     clickSpin(false);
-    ASSERT_EQ(currentStageIndex, 0);
-    ASSERT_TRUE(stageHoldsSurfaceMesh(currentStage, surface(1)));
+    ASSERT_EQ(stageTables.currentStageIndex, 0);
+    ASSERT_TRUE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(1)));
     {
         FileDialogTyping typing(replacing);
         press(stageWindow, 26);
         pumpProgramUntil([] { return false; }, 200);
         ASSERT_TRUE(typing.typed());
     }
-    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[0], surface(1)));
-    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], surface(0)));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.stageTable[0], surface(1)));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[0], surface(0)));
     Element* right = surface(1)->elements[0];
     ASSERT_NE(right->stagePropertySets, nullptr);
     PropertySet* firstStageSet = right->stagePropertySets[0];
@@ -309,16 +308,16 @@ TEST_F(StageWindow, AStagedModelSavedAndOpenedAgainKeepsItsStages) {
         pumpProgramUntil([] { return false; }, 300);
         ASSERT_TRUE(typing.typed());
     }
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     EXPECT_TRUE(analysisSettings.staged);
-    EXPECT_STREQ(stageTable[1]->name, "Second");
-    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[1], modelTables.surfaceMeshTable[1]));
-    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[0], modelTables.surfaceMeshTable[1]));
-    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[0], modelTables.surfaceMeshTable[0]));
-    EXPECT_EQ(stageTable[1]->clearDisplacements, clearDisplacements);
-    EXPECT_EQ(stageTable[1]->relaxationRowCount, 2);
-    EXPECT_EQ(stageTable[1]->relaxationRows[1][0], 7);
-    EXPECT_EQ(stageTable[1]->relaxationRows[0][2], 0.25);
+    EXPECT_STREQ(stageTables.stageTable[1]->name, "Second");
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.stageTable[1], modelTables.surfaceMeshTable[1]));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.stageTable[0], modelTables.surfaceMeshTable[1]));
+    EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[0], modelTables.surfaceMeshTable[0]));
+    EXPECT_EQ(stageTables.stageTable[1]->clearDisplacements, clearDisplacements);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRowCount, 2);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRows[1][0], 7);
+    EXPECT_EQ(stageTables.stageTable[1]->relaxationRows[0][2], 0.25);
     Element* reread = modelTables.surfaceMeshTable[1]->elements[0];
     ASSERT_NE(reread->stagePropertySets, nullptr);
     EXPECT_EQ(reread->stagePropertySets[0] != nullptr, firstStageSet != nullptr);
@@ -356,12 +355,12 @@ TEST_F(StageWindow, ADeletedSurfaceMeshLeavesEveryStageAndUndoBringsItBack) {
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     press(stageWindow, 1);
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     X11TopWindow top = findTopWindowByTitle("Sequential Stage", getpid());
     ASSERT_TRUE(requestWindowClose(top.id));
     ASSERT_TRUE(pumpUntil([] { return stageWindow == nullptr; }, 3000));
     SurfaceMesh* right = surface(1);
-    for (int16_t s = 0; s < 2; ++s) ASSERT_TRUE(stageHoldsSurfaceMesh(stageTable[s], right));
+    for (int16_t s = 0; s < 2; ++s) ASSERT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[s], right));
 
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectSurfaceMesh);
     pickSurfaceAt(3.0, 1.0);
@@ -369,12 +368,12 @@ TEST_F(StageWindow, ADeletedSurfaceMeshLeavesEveryStageAndUndoBringsItBack) {
     choose("Edit", "Clear");
     ASSERT_EQ(modelTables.surfaceMeshCount, 1);
     for (int16_t s = 0; s < 2; ++s) {
-        EXPECT_FALSE(stageHoldsSurfaceMesh(stageTable[s], right)) << s;
-        EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[s], surface(0))) << s;
+        EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.stageTable[s], right)) << s;
+        EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[s], surface(0))) << s;
     }
     choose("Edit", "Undo");
     ASSERT_EQ(modelTables.surfaceMeshCount, 2);
-    for (int16_t s = 0; s < 2; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTable[s], right)) << s;
+    for (int16_t s = 0; s < 2; ++s) EXPECT_TRUE(stageHoldsSurfaceMesh(stageTables.stageTable[s], right)) << s;
 }
 
 // The Object List View window lists through the panel's operations: its order radios,
@@ -439,7 +438,7 @@ TEST_F(StageWindow, TheObjectListViewDrivesThePanelOperations) {
     ASSERT_EQ(surface(1)->selected, 1);
     updateIncludeExcludeButtons();
     press(stageWindow, 11);   // Exclude
-    EXPECT_FALSE(stageHoldsSurfaceMesh(currentStage, surface(1)));
+    EXPECT_FALSE(stageHoldsSurfaceMesh(stageTables.currentStage, surface(1)));
     saveScreenshot(objectListWindow, "object-list-view-beside-stage-window");
     closeObjectListWindow(0);
     EXPECT_TRUE(isWindowVisible(getDialogItem(stageWindow, 28)));
@@ -455,7 +454,7 @@ TEST_F(StageWindow, TheGeotechnicalWindowSetsIncrementsAndGravityPerStage) {
     productVariant = variantGeotechnical;
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
-    EXPECT_STREQ(currentStage->name, "Sq0");
+    EXPECT_STREQ(stageTables.currentStage->name, "Sq0");
     EXPECT_EQ(text(4), "0");
     // The first stage: no increments, the in-situ gravity factor only with the in-situ field.
     EXPECT_EQ(text(203), "0");
@@ -467,18 +466,18 @@ TEST_F(StageWindow, TheGeotechnicalWindowSetsIncrementsAndGravityPerStage) {
     EXPECT_TRUE(enabled(206));
     press(stageWindow, 206);
     EXPECT_TRUE(enabled(207));
-    EXPECT_EQ(currentStage->gravityFactorOn, 1);
+    EXPECT_EQ(stageTables.currentStage->gravityFactorOn, 1);
 
     // A later stage: increments typed; 0 changes nothing, another number gives equal shares.
     press(stageWindow, 1);
-    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
     EXPECT_EQ(text(206), "Incremental gravity factor");
     EXPECT_TRUE(enabled(203));
     typeInto(stageWindow, 203, "4");
-    ASSERT_EQ(currentStage->stepCount, 4);
-    EXPECT_DOUBLE_EQ(currentStage->incrementRatios[3], 0.25);
+    ASSERT_EQ(stageTables.currentStage->stepCount, 4);
+    EXPECT_DOUBLE_EQ(stageTables.currentStage->incrementRatios[3], 0.25);
     typeInto(stageWindow, 203, "0");
-    EXPECT_EQ(currentStage->stepCount, 4);
+    EXPECT_EQ(stageTables.currentStage->stepCount, 4);
 
     // Dialog 1204: four rows shown, an edit taken back by Cancel and kept by O.K.
     EXPECT_FALSE(enabled(204));
@@ -500,21 +499,21 @@ TEST_F(StageWindow, TheGeotechnicalWindowSetsIncrementsAndGravityPerStage) {
     closeWith = itemCancel;
     press(stageWindow, 204);
     EXPECT_TRUE(rowFiveHidden);
-    EXPECT_DOUBLE_EQ(currentStage->incrementRatios[0], 0.25);
+    EXPECT_DOUBLE_EQ(stageTables.currentStage->incrementRatios[0], 0.25);
     closeWith = itemOk;
     press(stageWindow, 204);
     setModalDialogObserver(nullptr);
-    EXPECT_DOUBLE_EQ(currentStage->incrementRatios[0], 0.4);
+    EXPECT_DOUBLE_EQ(stageTables.currentStage->incrementRatios[0], 0.4);
 
     // "Clear displacement" carried to every earlier stage.
     if (!checked(211)) press(stageWindow, 211);
-    ASSERT_EQ(currentStage->clearDisplacements, 1);
-    stageTable[0]->clearDisplacements = 0;
+    ASSERT_EQ(stageTables.currentStage->clearDisplacements, 1);
+    stageTables.stageTable[0]->clearDisplacements = 0;
     press(stageWindow, 212);
-    EXPECT_EQ(stageTable[0]->clearDisplacements, 1);
+    EXPECT_EQ(stageTables.stageTable[0]->clearDisplacements, 1);
     bool newtonOn = checked(210);
     press(stageWindow, 210);
-    EXPECT_EQ(currentStage->applyByStage, newtonOn ? 1 : 0);
+    EXPECT_EQ(stageTables.currentStage->applyByStage, newtonOn ? 1 : 0);
     saveScreenshot(stageWindow, "stage-window-geotechnical");
 }
 
@@ -554,7 +553,7 @@ TEST_F(StageWindow, VisitingStagesOfASolvedModelKeepsTheirAssignments) {
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     press(stageWindow, 1);
-    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
     // The element is new in the second stage.
     Element* element = surface(1)->elements[0];
     ASSERT_EQ(element->propertySet, nullptr);
@@ -564,10 +563,10 @@ TEST_F(StageWindow, VisitingStagesOfASolvedModelKeepsTheirAssignments) {
 
     // Results of both stage ends, in records the model file holds.
     struct ResultsKept {
-        int16_t size = resultArea.resultDirectorySize, state = solutionState;
+        int16_t size = resultArea.resultDirectorySize, state = analysisSetup.solutionState;
         ~ResultsKept() {
             resultArea.resultDirectorySize = size;
-            solutionState = state;
+            analysisSetup.solutionState = state;
             resizeResultStepList(&resultArea.resultStepCatalogue[stageStepList], 0);
         }
     } kept;
@@ -575,15 +574,15 @@ TEST_F(StageWindow, VisitingStagesOfASolvedModelKeepsTheirAssignments) {
     resizeResultStepList(&stages, 2);
     stages.offsets[0] = stages.offsets[1] = 4;
     resultArea.resultDirectorySize = 1;
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     currentResultStep = -1;
 
     clickSpin(false);
-    ASSERT_EQ(currentStageIndex, 0);
+    ASSERT_EQ(stageTables.currentStageIndex, 0);
     EXPECT_EQ(currentResultStep, 0) << "the first stage's results are shown";
     EXPECT_EQ(element->propertySet, nullptr);
     clickSpin(true);
-    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
     EXPECT_EQ(currentResultStep, 1);
     EXPECT_EQ(element->propertySet, set);
     clickSpin(false);
@@ -669,7 +668,7 @@ TEST_F(StageWindow, ALineDrawnWithTheLineToolJoinsEveryStage) {
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     press(stageWindow, 1);
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     int32_t curves = modelTables.curveCount;
     PixelRect r = toolButtonRect(toolStraightLine);
     ASSERT_TRUE(simulateClick(toolBarWindowOfButton(toolStraightLine), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
@@ -682,7 +681,8 @@ TEST_F(StageWindow, ALineDrawnWithTheLineToolJoinsEveryStage) {
     pumpFor(150);
     ASSERT_EQ(modelTables.curveCount, curves + 1);
     Curve* line = modelTables.curveTable[curves];
-    for (int16_t s = 0; s < stageCount; ++s) EXPECT_TRUE(stageHoldsCurve(stageTable[s], line)) << s;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s)
+        EXPECT_TRUE(stageHoldsCurve(stageTables.stageTable[s], line)) << s;
     saveScreenshot(mainFrameWindow, "stage-line-drawn-after-the-window");
 }
 
@@ -693,7 +693,7 @@ TEST_F(StageWindow, ASupportAssignedInTheSecondStageShowsThereOnly) {
     choose("Assign", "Sequential Stage");
     ASSERT_NE(stageWindow, nullptr);
     press(stageWindow, 1);
-    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
     choose("Assign", "Boundary Condition (Structure)");
     ASSERT_NE(boundaryConditionPanel, nullptr);
     BoundarySet* roller = currentBoundarySet;
@@ -711,12 +711,12 @@ TEST_F(StageWindow, ASupportAssignedInTheSecondStageShowsThereOnly) {
     auto symbolShown = [n] { return Picture::of(ViewCanvas.dc).near(n.x, n.y + 8, 1, attributePurple); };
     EXPECT_TRUE(symbolShown());
     clickSpin(false);
-    ASSERT_EQ(currentStageIndex, 0);
+    ASSERT_EQ(stageTables.currentStageIndex, 0);
     EXPECT_EQ(node->boundarySet, nullptr);
     EXPECT_FALSE(symbolShown()) << "the first stage has no support there";
     saveScreenshot(mainFrameWindow, "stage-first-without-the-support");
     clickSpin(true);
-    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
     EXPECT_EQ(node->boundarySet, roller);
     EXPECT_TRUE(symbolShown());
     ASSERT_NE(node->stageBoundarySets, nullptr);

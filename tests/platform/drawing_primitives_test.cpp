@@ -1,9 +1,9 @@
 // Drawing primitives on an off-screen image, checked pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "graphics/colour_tables.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
 #include "platform/drawing_primitives.h"
 #include "platform/font_cache.h"
 #include "shell/screen_preferences.h"

@@ -3,10 +3,11 @@
 // the printer's target staying untouched while printing.
 #include <gtest/gtest.h>
 
-#include "graphics/render_switches.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_projection.h"
 #include "platform/drawing_primitives.h"
 #include "results/result_windows.h"
+#include "session/view_requests.h"
 #include "shell/main_view_image.h"
 #include "shell/object_list_window.h"
 #include "shell/screen_preferences.h"

@@ -5,7 +5,7 @@
 #include "platform/keys_and_time.h"
 #include "platform/input_simulation.h"
 #include "platform/tool_bar_controls.h"
-#include "shell/view_windows.h"
+#include "session/view_requests.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
 

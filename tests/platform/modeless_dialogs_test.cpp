@@ -5,18 +5,18 @@
 
 #include <algorithm>
 
-#include "analysis/solution_storage.h"
-#include "analysis/analysis_control.h"
-#include "analysis/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/results_discard.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/modeless_dialogs.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/dialog_procedures.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
 #include "shell/preferences.h"
-#include "shell/view_windows.h"
 #include "tests/platform/simulated_input.h"
 #include "tests/support/test_support.h"
 
@@ -244,8 +244,8 @@ TEST_F(PlacedDialogs, TheOkCancelQuestionIsPhotographed) {
 TEST_F(PlacedDialogs, EditingASolvedModelAsksOrNotifiesAndDiscardsOnlyWhenAgreed) {
     setModalDialogObserver(pressChosenButton);
     int16_t savedEditing = editPreferences.attributeEditing;
-    uint8_t savedSilent = silentSolveFlag;
-    silentSolveFlag = 0;
+    uint8_t savedSilent = solveState.silentSolveFlag;
+    solveState.silentSolveFlag = 0;
     struct Case {
         int16_t askFirst;      // the attribute-editing preference
         bool solved;
@@ -260,13 +260,13 @@ TEST_F(PlacedDialogs, EditingASolvedModelAsksOrNotifiesAndDiscardsOnlyWhenAgreed
     };
     for (const Case& c : cases) {
         editPreferences.attributeEditing = c.askFirst;
-        solutionState = c.solved ? 2 : 1;
+        analysisSetup.solutionState = c.solved ? 2 : 1;
         buttonToPress = c.press;
         askedTemplate = 0;
         EXPECT_EQ(askModifyOrNewSet("Property set 3", "Drag to select the elements.", 0), c.answer);
         uint16_t shown = c.askFirst ? askedTemplate : getDialogTemplateNumber(passingNoticeWindow);
         EXPECT_EQ(shown, c.shown) << c.askFirst << c.solved;
-        EXPECT_EQ(solutionState == 1 && c.solved, c.discarded) << c.askFirst << c.solved;
+        EXPECT_EQ(analysisSetup.solutionState == 1 && c.solved, c.discarded) << c.askFirst << c.solved;
         if (c.askFirst) {
             EXPECT_EQ(askedText, "Property set 3");
         }
@@ -275,24 +275,24 @@ TEST_F(PlacedDialogs, EditingASolvedModelAsksOrNotifiesAndDiscardsOnlyWhenAgreed
 
     // Generating a new set: Yes goes on, No keeps everything, auto-solve asks nothing.
     editPreferences.attributeEditing = 1;
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     buttonToPress = 2;
     EXPECT_FALSE(askGenerateNewSet("Load set 1", "", 0));
     EXPECT_EQ(askedTemplate, 394);
-    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
     buttonToPress = 1;
     EXPECT_TRUE(askGenerateNewSet("Load set 1", "", 0));
-    EXPECT_EQ(solutionState, 1);
-    silentSolveFlag = 1;
-    solutionState = 2;
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    solveState.silentSolveFlag = 1;
+    analysisSetup.solutionState = 2;
     askedTemplate = 0;
     EXPECT_TRUE(askGenerateNewSet("Load set 1", "", 0));
     EXPECT_EQ(askedTemplate, 0);
-    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
 
-    silentSolveFlag = savedSilent;
+    solveState.silentSolveFlag = savedSilent;
     editPreferences.attributeEditing = savedEditing;
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
 }
 
 TEST_F(PlacedDialogs, WindowWrappersMoveSizeAndConvert) {

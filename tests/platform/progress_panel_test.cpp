@@ -2,8 +2,8 @@
 // the solvers.
 #include <gtest/gtest.h>
 
-#include "analysis/solution_storage.h"
-#include "analysis/analysis_progress.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/analysis_progress.h"
 #include "model/model_tables.h"
 #include "platform/device_contexts.h"
 #include "platform/font_cache.h"
@@ -24,7 +24,7 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         createDialogFonts();
         activePanel = earlierPanel;
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
         progressDisplayOption = 1;
         errorReductionCycle = 0;
     }
@@ -32,7 +32,7 @@ protected:
         closeProgressPanel();
         activePanel = nullptr;
         progressSuspended = 0;
-        silentSolveFlag = 0;
+        solveState.silentSolveFlag = 0;
     }
     std::string titleOf(WindowRef window) {
         char text[256];
@@ -178,7 +178,7 @@ TEST_F(Progress, SolverPhasesReportEveryThousandthCount) {
     struct Off {
         uint8_t* flag;
         uint8_t value;
-    } offs[] = {{&silentSolveFlag, 1}, {&progressDisplayOption, 0}, {&progressSuspended, 1}};
+    } offs[] = {{&solveState.silentSolveFlag, 1}, {&progressDisplayOption, 0}, {&progressSuspended, 1}};
     for (const Off& off : offs) {
         setProgressPosition(999);
         uint8_t saved = *off.flag;

@@ -9,20 +9,20 @@
 #include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/buckling_run.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_extraction.h"
-#include "analysis/eigen_result_blocks.h"
-#include "analysis/line_elements.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_kinds.h"
-#include "attributes/property_set_records.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/drivers/buckling_run.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/eigen_extraction.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_kinds.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/element_type_codes.h"
@@ -33,21 +33,19 @@
 #include "platform/menus.h"
 #include "results/buckling_panel.h"
 #include "results/member_shading.h"
-#include "attributes/section_constants.h"
-#include "graphics/render_switches.h"
+#include "attributes/records/section_constants.h"
+#include "graphics/rendering/render_switches.h"
 #include "results/member_diagrams.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "model/model_file_layout.h"
-#include "shell/command_dispatch.h"
-#include "shell/document_commands.h"
+#include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +123,7 @@ protected:
         load->objectKind = loadObjectNodes;
         load->dynamicState = loadStatic;
         appendLoadSetObject(load, top);
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
     }
     // An item (0-based) of the plane frame's result menu in the bar.
     static void chooseFrameResult(int32_t index) {
@@ -165,7 +163,7 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     EXPECT_TRUE(bucklingAnalysisActive);
     EXPECT_EQ(panelText(bucklingTotal), "36");
     EXPECT_EQ(panelText(bucklingFactor), "N/A");
-    EXPECT_EQ(solverKind, solverSkyline) << "the panel's first opening takes the skyline solver";
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline) << "the panel's first opening takes the skyline solver";
     setModalDialogObserver(answerDialog);
     static ComputeAnswers answers;
     dialogScript = [](WindowRef dialog, uint16_t number) {
@@ -205,12 +203,12 @@ TEST_F(BucklingPanelWindow, ComputeGivesEulersLoadsOfAPinnedColumn) {
     EXPECT_TRUE(answers.autoSaveEnabled) << "the panel is open";
     EXPECT_FALSE(answers.postGroupEnabled);
     EXPECT_TRUE(compute("3", bucklingSparse, true).empty());
-    EXPECT_EQ(solverKind, solverSkyline) << "Cancel gives the solver back";
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline) << "Cancel gives the solver back";
     EXPECT_EQ(panelText(bucklingExtracted), "0");
 
     EXPECT_EQ(compute("3", bucklingSparse, false), std::vector<std::string>{"Processing completed successfully."});
-    EXPECT_EQ(solverKind, solverSparse);
-    ASSERT_EQ(solutionState, statusSolved);
+    EXPECT_EQ(analysisSetup.solverKind, solverSparse);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(panelText(bucklingExtracted), "3");
     EXPECT_EQ(panelText(bucklingModeNumber), "1");
     double first = std::atof(panelText(bucklingFactor).c_str());
@@ -429,11 +427,11 @@ TEST_F(ClampedColumnPanelWindow, TheSolveMenuRunsTheBucklingAnalysisWhileThePane
     chooseModeShape();
     ASSERT_NE(bucklingPanel, nullptr);
     constexpr int32_t autoSolveEntry = 12, solveEntry = 13;   // 0-based in the Solve menu
-    if (silentSolveFlag) {
+    if (solveState.silentSolveFlag) {
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), autoSolveEntry));
         pumpFor(50);
     }
-    ASSERT_FALSE(silentSolveFlag);
+    ASSERT_FALSE(solveState.silentSolveFlag);
     EXPECT_NE(bucklingPanel, nullptr) << "the Solve menu keeps the panel";
     setModalDialogObserver(answerDialog);
     AnsweredMessageBoxes boxes(answerOk);
@@ -447,7 +445,7 @@ TEST_F(ClampedColumnPanelWindow, TheSolveMenuRunsTheBucklingAnalysisWhileThePane
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveEntry));
     pumpFor(300);
     ASSERT_EQ(opened, 1);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NE(bucklingPanel, nullptr);
     EXPECT_EQ(panelText(bucklingExtracted), "2");
     double first = std::atof(panelText(bucklingFactor).c_str());
@@ -492,7 +490,7 @@ TEST_F(ClampedColumnPanelWindow, ShadedImageShowsTheBentColumnAsASolidBar) {
             clickDialogButton(getDialogItem(bucklingPanel, bucklingCompute));
             pumpFor(300);
         }
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(std::atof(panelText(bucklingFactor).c_str()), eulerLoad / 4, 0.01 * eulerLoad / 4);
         ASSERT_FALSE(bucklingShadedImage);
         clickDialogButton(getDialogItem(bucklingPanel, bucklingShadedItem));

@@ -8,32 +8,35 @@
 #include "tests/support/running_frame.h"
 #include "tests/analysis/slip_bar_models.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/dynamic_settings.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/embedded_bars.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/embedded_bars.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
 #include "model/element_type_codes.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/colour_maps.h"
-#include "graphics/face_shading.h"
-#include "graphics/gl_lights.h"
-#include "graphics/data_info_window.h"
-#include "graphics/gl_view.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/lit_colours.h"
-#include "graphics/model_drawing.h"
-#include "graphics/orientation_cube.h"
-#include "graphics/broken_mesh.h"
-#include "graphics/parallel_plane_set.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/rendering/broken_mesh.h"
+#include "graphics/views/parallel_plane_set.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
@@ -63,12 +66,12 @@
 #include "results/multi_step_graph.h"
 #include "results/nodal_value_window.h"
 #include "results/nodal_reaction_computation.h"
-#include "analysis/skew_supports.h"
-#include "analysis/tributary_measures.h"
+#include "analysis/elements/skew_supports.h"
+#include "analysis/elements/tributary_measures.h"
 #include "results/result_items.h"
 #include "results/result_reports.h"
-#include "graphics/render_faces.h"
-#include "graphics/thick_shell_surfaces.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/thick_shell_surfaces.h"
 #include "results/result_menus.h"
 #include "results/result_windows.h"
 #include "results/unit_system.h"
@@ -85,12 +88,11 @@
 #include "platform/property_sheets.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/results/solved_cantilever.h"
 #include "tests/graphics/model_builders.h"
-#include "attributes/integration_scheme.h"
+#include "attributes/records/integration_scheme.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "results/clip_section_diagram.h"
@@ -196,8 +198,8 @@ protected:
         this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
@@ -614,7 +616,7 @@ TEST_F(SeeingResults, TheLogoTakesTheSizeOfTheLabelSizeClassAndTheEdition) {
         prepareShellForOpenedModel(path().c_str(), "model.mtr");
         EXPECT_EQ(toolState[22], c.height);
         EXPECT_EQ(toolState[23], c.width);
-        if (!backgroundTitleShown) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title"));
+        if (!backgroundTitleShown) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Backgound Title")); }
         pumpFor(50);
         ASSERT_EQ(backgroundTitleShown, 1);
         std::string shot = saveScreenshot(mainFrameWindow, ("view-logo-class-" + std::to_string(c.sizeClass)).c_str());
@@ -1039,7 +1041,7 @@ TEST_F(SeeingResults, AWheelZoomWithTheContourImageNotKeptShowsTheStretchedConto
         EXPECT_NE(Picture::of(dc).at(c[0], newTop[1] + 2), background) << "the window shows it";
         releaseDc(dc);
     }
-    if (isOpenGlDrawing()) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    if (isOpenGlDrawing()) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL")); }
 }
 
 // Printed, the legend's column, bands and value gaps grow by the print scale: on a page at
@@ -1627,8 +1629,6 @@ TEST_F(SeeingResults, TheContourOptionFileBringsTheBandsAndTheLastScaleBack) {
 
 // A level typed into the Contour Scale dialog's list is kept when it is a real within
 // the list's bounds; 1e30 is dropped.
-int16_t editedRow = 0;
-double editedBefore = 0;
 bool editLevel(WindowRef dialog, int32_t row, const char* text) { return typeIntoListViewRow(dialog, 25, row, text); }
 
 TEST_F(SeeingResults, ContourScaleKeepsATypedLevelWithinTheBoundsOfReals) {
@@ -2263,7 +2263,7 @@ TEST_F(StretchedStrip, TheDeformedShapeMixesTheMovedWireFrameWithTheGreyUndeform
         pumpFor(30);
         for (size_t k = 0; k < undeformed.size(); ++k)
             for (int j = 0; j < 3; ++j) ASSERT_EQ(modelTables.nodeTable[k]->coordinates[j], undeformed[k][(size_t)j]) << k;
-        if (c.openGl) ASSERT_EQ(renderFaceList.centreNodeCount, (int32_t)strip.elements.size());
+        if (c.openGl) { ASSERT_EQ(renderFaceList.centreNodeCount, (int32_t)strip.elements.size()); }
         for (int32_t i = 0; i < renderFaceList.centreNodeCount; ++i) {
             const Node* centre = renderFaceList.centreNodes[i];
             const auto* element = (const Element*)centre->spareLink;
@@ -2342,7 +2342,7 @@ TEST_F(StretchedStrip, AKeptOldImageBecomesTheUndeformedMeshUnderTheMovedOne) {
             auto place = pixelOf(undeformed[k].data());
             EXPECT_TRUE(picture.near(place[0], place[1], 1, c.endSide)) << "undeformed end node " << j << "; " << shot;
             for (ColorRef other : {black, red})
-                if (other != c.endSide) EXPECT_FALSE(picture.near(place[0], place[1], 1, other)) << j << "; " << shot;
+                if (other != c.endSide) { EXPECT_FALSE(picture.near(place[0], place[1], 1, other)) << j << "; " << shot; }
         }
         if (keep) continue;
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuDeformedShape), 2));   // Restore
@@ -2957,7 +2957,7 @@ TEST_F(SeeingResults, TheContourOfTwoLoadCasesIsTheirFactoredSum) {
     b->loadSetUsed[0] = 0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 1.0;
     a->shownInView = b->shownInView = 1;
     a->viewFactor = b->viewFactor = 1.0;
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     solveFromMenu();
     ASSERT_TRUE(isLinearLoadCombinationMode());
     // The stored values of each case.
@@ -3256,8 +3256,8 @@ TEST_F(SeeingResults, TheNodalValueWindowRecomputesTheForcesTheRunDidNotStore) {
     ASSERT_EQ(nodalValueMode, 2);
     auto forcesAt = [](const Node* n) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-            if (modelTables.nodeTable[i] == n)
-                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+            if (modelTables.nodeTable[i] == n) {
+                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str())); }
         pumpFor(50);
         EXPECT_EQ(pickedNode, n);
         std::array<double, 2> f{labelValue(nodalLabel(0)), labelValue(nodalLabel(1))};
@@ -3343,8 +3343,8 @@ protected:
         this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
         ASSERT_EQ(resultArea.resultDirectory[resultReactions], 0) << "the run stores no reactions";
@@ -3372,8 +3372,8 @@ protected:
     // The two values the window shows for the node, typed by its number.
     static std::array<double, 2> shownAt(const Node* n) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-            if (modelTables.nodeTable[i] == n)
-                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+            if (modelTables.nodeTable[i] == n) {
+                EXPECT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str())); }
         pumpFor(50);
         EXPECT_EQ(pickedNode, n);
         return {labelValue(nodalLabel(0)), labelValue(nodalLabel(1))};
@@ -3608,8 +3608,8 @@ TEST_F(ManyBands, OpenGlDrawsEveryBandOfATriangleCrossingMoreThanFifty) {
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     acceptRunOptionsAsTheyOpen(false);
     setModalDialogObserver(answerDialog);
@@ -3716,8 +3716,8 @@ protected:
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
     }
@@ -4446,9 +4446,9 @@ protected:
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
     }
@@ -5467,8 +5467,8 @@ protected:
         this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
     }
     void TearDown() override {
@@ -5592,8 +5592,8 @@ TEST_F(ThickShellCorner, ThicknessAsVolumeMitresTheFacesOfTwoShellsMeetingSquare
     for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
         const ThickShellNode* n = thickShellNodeAt(k);
         const double* s = n->source->coordinates;
-        if (s[0] > 0.0) EXPECT_NEAR(std::fabs(n->node->coordinates[2]), h, 1e-15);
-        if (s[2] > 0.0) EXPECT_NEAR(std::fabs(n->node->coordinates[0]), h, 1e-15);
+        if (s[0] > 0.0) { EXPECT_NEAR(std::fabs(n->node->coordinates[2]), h, 1e-15); }
+        if (s[2] > 0.0) { EXPECT_NEAR(std::fabs(n->node->coordinates[0]), h, 1e-15); }
     }
     EXPECT_EQ(facesOf(modelTables.surfaceMeshTable[0]) + facesOf(modelTables.surfaceMeshTable[1]), 0);
     // Meeting square, the upright strip's faces take the flat strip's joined nodes (the
@@ -5625,8 +5625,8 @@ TEST_F(ShellContours, TheShellSwitchesRenameTheItemsAndCancelPutsTheWordingBack)
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
     }
     static uint16_t shown = 0;
@@ -5891,8 +5891,8 @@ public:
         this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         acceptRunOptionsAsTheyOpen(false);
     }
@@ -6007,7 +6007,7 @@ void checkUniformBending(Fixture& f, bool plate, const char* screenshot) {
     EXPECT_NEAR(std::fabs(mx[0]), moment, 1e-6 * moment);
     EXPECT_NEAR(std::fabs(mx[1]), moment, 1e-6 * moment);
     EXPECT_NEAR(mx[1] - mx[0], 0.0, 1e-6 * moment) << "the same moment at every node";
-    if (plate) EXPECT_GT(mx[0], 0.0);
+    if (plate) { EXPECT_GT(mx[0], 0.0); }
     for (const char* zero : {"Bending Moment Y", "Bending Moment XY"}) {
         std::array<double, 2> m = f.contourOf(zero);
         EXPECT_NEAR(m[0], 0.0, 1e-6 * moment) << zero;
@@ -6154,7 +6154,8 @@ TEST_F(ThinQuad8PlateStripContours, TheNonlinearAndDynamicRunsGiveTheLinearRunsE
             analysisSettings.materialNonlinear = 0;
             analysisSettings.dynamic = 1;
             // The series' row holds each tip share.
-            for (int16_t s = 0; s < loadSetCount; ++s) applyAtOnce(loadSetTable[s], loadSetTable[s]->values[0]);
+            for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s)
+                applyAtOnce(attributeSetTables.loadSetTable[s], attributeSetTables.loadSetTable[s]->values[0]);
             for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
                 for (double& w : attributeSetTables.propertySetTable[p]->parameters.unitWeight) w = 1e-9;
             resetDynamicSettings();
@@ -6169,7 +6170,7 @@ TEST_F(ThinQuad8PlateStripContours, TheNonlinearAndDynamicRunsGiveTheLinearRunsE
             dynamicSettings.saveInterval = 3;
             storeDynamicSettingsInModel();
         }
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
         acceptRunOptionsAsTheyOpen(true);
         ASSERT_NO_FATAL_FAILURE(solveFromMenu());
         std::array<double, 2> mx = contourOf("Bending Moment X");
@@ -8135,9 +8136,9 @@ TEST_F(SolidContours, MarkContourOnTheCutOfAStagedModelReadsTheCurrentStagesVolu
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
     far->selected = 1;
-    excludeSelectedVolumeMeshes(currentStage, true);
+    excludeSelectedVolumeMeshes(stageTables.currentStage, true);
     far->selected = far->previousSelected = 0;
-    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, far));
+    ASSERT_FALSE(stageHoldsVolumeMesh(stageTables.currentStage, far));
     ASSERT_TRUE(chooseToolOptionByClicks(toolClippingPlane, "Normal to X"));
     double toViewer[3], away[3];
     for (int m = 0; m < 3; ++m) toViewer[m] = ViewState.orientation[m][2], away[m] = -toViewer[m];
@@ -8195,12 +8196,12 @@ TEST_F(SolidContours, TheContourCutsOfAStagedModelBandTheCurrentStagesVolumesOnl
     VolumeMesh* far = bars[0];
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
-    ASSERT_NE(currentStage, nullptr);
+    ASSERT_NE(stageTables.currentStage, nullptr);
     far->selected = 1;
-    excludeSelectedVolumeMeshes(currentStage, true);
+    excludeSelectedVolumeMeshes(stageTables.currentStage, true);
     far->selected = far->previousSelected = 0;
-    ASSERT_FALSE(stageHoldsVolumeMesh(currentStage, far));
-    ASSERT_TRUE(stageHoldsVolumeMesh(currentStage, bars[1]));
+    ASSERT_FALSE(stageHoldsVolumeMesh(stageTables.currentStage, far));
+    ASSERT_TRUE(stageHoldsVolumeMesh(stageTables.currentStage, bars[1]));
 
     // A bar's outline on the window: the convex hull of its projected corners.
     using Point2 = std::array<double, 2>;
@@ -8400,7 +8401,7 @@ TEST_F(ThickShellTee, ThicknessAsVolumeMitresTheTwoShellsAcrossTheWidestOpening)
         const char* what;
         double x, z;
         int32_t count;
-    } places[] = {{"inner corner", h, h}, {"outer corner", -h, -h}, {"-x strip above", 0, h}, {"-x strip below", 0, -h}};
+    } places[] = {{"inner corner", h, h, 0}, {"outer corner", -h, -h, 0}, {"-x strip above", 0, h, 0}, {"-x strip below", 0, -h, 0}};
     int32_t found[4] = {0, 0, 0, 0};
     for (int32_t k = 0; k < thickShellNodeCount(); ++k) {
         const ThickShellNode* n = thickShellNodeAt(k);
@@ -8424,7 +8425,7 @@ TEST_F(ThickShellTee, ThicknessAsVolumeMitresTheTwoShellsAcrossTheWidestOpening)
                 while (at < thickShellNodeCount() && thickShellNodeAt(at)->node != e->nodes[j]) ++at;
                 ASSERT_LT(at, thickShellNodeCount());
                 const Node* source = thickShellNodeAt(at)->source;
-                if (source->coordinates[0] == 0.0 && source->coordinates[2] == 0.0) EXPECT_LT(at, 20) << k << " " << i;
+                if (source->coordinates[0] == 0.0 && source->coordinates[2] == 0.0) { EXPECT_LT(at, 20) << k << " " << i; }
             }
         }
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(facesOf(modelTables.surfaceMeshTable[k]), 0) << k;
@@ -8536,7 +8537,7 @@ TEST_F(SolidContours, TheDeformedHiddenLinesOverTheShadedMeshAreHiddenInsideTheU
         const ColorRef face = picture.at(mid[0], mid[1]);
         uint16_t r, g, b;
         splitColorRef(face, &r, &g, &b);
-        if (k > 0) EXPECT_TRUE(r == g && g == b && r > 40 && r < 255) << "the shaded side of axis " << k;
+        if (k > 0) { EXPECT_TRUE(r == g && g == b && r > 40 && r < 255) << "the shaded side of axis " << k; }
         sides.push_back(face);
     }
     for (double x : {1.5, 3.0, 4.5}) {
@@ -8584,7 +8585,7 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStep
     LoadCombination* b = addLoadCombination();
     a->loadSetUsed[0] = 1, a->loadSetFactors[0] = 1.0, a->loadSetUsed[1] = 0;
     b->loadSetUsed[0] = 0, b->loadSetUsed[1] = 1, b->loadSetFactors[1] = 1.0;
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     analysisSettings.materialNonlinear = 1;
     analysisSettings.loadIncrementCount = 2;
     ASSERT_TRUE(isNonlinearLoadCombination());
@@ -8593,10 +8594,10 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStep
         AnsweredMessageBoxes boxes(answerOk);
         acceptRunOptionsAsTheyOpen(true);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 200 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 200 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         acceptRunOptionsAsTheyOpen(false);
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(resultArea.resultStepCatalogue[combinationStepList].count, 0);
     ASSERT_GT(resultArea.resultStepCatalogue[nonlinearStepList].count, 0);
     setModalDialogObserver(answerDialog);
@@ -8611,7 +8612,7 @@ TEST_F(SeeingResults, SaveAsTextOfANonlinearCombinationRunWithoutCombinationStep
         ASSERT_TRUE(typing.typed());
         text = readWholeFile(testSettingsFolder() + "/nonlinear-combination.txt");
     }
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
     analysisSettings.materialNonlinear = 0;
     EXPECT_NE(text.find(" SOLUTION TYPE: Material nonlinear, load combination\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("LOAD COMBINATION"), std::string::npos);

@@ -10,28 +10,29 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/multi_load_view.h"
-#include "attributes/property_set_records.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/windows/multi_load_view.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/diagram_scale.h"
 #include "results/member_diagrams.h"
-#include "shell/document_commands.h"
+#include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
@@ -112,7 +113,7 @@ protected:
             load->dynamicState = loadStatic;
             appendLoadSetObject(load, curve);
         }
-        loadCombinationsOn = 1;
+        attributeSetTables.loadCombinationsOn = 1;
         for (int c = 0; c < cases; ++c) {
             LoadCombination* combination = addLoadCombination();
             ASSERT_NE(combination, nullptr);
@@ -183,7 +184,7 @@ protected:
 TEST_F(MemberModelView, TheDeformedShapeOfACantileverFollowsItsElasticLineAtTheAutomaticScale) {
     openCantilever(elementFrame2d);
     chooseDiagram(614, 4);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE((getMenuEntryState(getMenuById(614), 4) & menuEntryChecked) != 0);
     Picture picture = capture("cantilever-deformed-shape.png");
 
@@ -213,7 +214,7 @@ TEST_F(MemberModelView, TheDeformedShapeOfACantileverFollowsItsElasticLineAtTheA
 TEST_F(MemberModelView, TheSpaceFrameMenuDrawsTheTorsionDiagramAndTheTwistIsTLOverGJ) {
     openCantilever(elementFrame3d);
     chooseDiagram(615, 3);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE((getMenuEntryState(getMenuById(615), 3) & menuEntryChecked) != 0);
     capture("space-cantilever-torsion.png");
     double G = E / (2 * (1 + nu));
@@ -245,15 +246,17 @@ TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
     openBeamWithLoadCases(w, P);
     ASSERT_TRUE(isLinearLoadCombinationMode());
     chooseDiagram(614, 2);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     capture("two-cases-first-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8));
     EXPECT_FALSE(labelsHold(w * L * L / 8 + P * L / 4));
-    for (int c = 0; c < 2; ++c) loadCombinations[c]->shownInView = 1, loadCombinations[c]->viewFactor = c + 1.0;
+    for (int c = 0; c < 2; ++c)
+        attributeSetTables.loadCombinations[c]->shownInView = 1,
+        attributeSetTables.loadCombinations[c]->viewFactor = c + 1.0;
     chooseDiagram(614, 2);
     capture("two-cases-combined-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // With Auto Solve off, the Solve command stores both cases in each combination step:
@@ -262,9 +265,9 @@ TEST_F(MemberModelView, TheMomentDiagramOfALoadCombinationModelShowsItsCases) {
 TEST_F(MemberModelView, AStoredLoadCombinationRunIsDrawnFromItsFileWhenOpenedAgain) {
     const double w = 4.0;
     openBeamWithLoadCases(w, P);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
-    ASSERT_EQ(silentSolveFlag, 0);
+    ASSERT_EQ(solveState.silentSolveFlag, 0);
     ASSERT_TRUE(openModelFile(path.c_str()));
     pumpFor(100);
     ASSERT_TRUE(isSolutionAvailable());
@@ -276,12 +279,14 @@ TEST_F(MemberModelView, AStoredLoadCombinationRunIsDrawnFromItsFileWhenOpenedAga
     capture("two-cases-stored-first-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8));
     EXPECT_FALSE(labelsHold(w * L * L / 8 + P * L / 4));
-    for (int c = 0; c < 2; ++c) loadCombinations[c]->shownInView = 1, loadCombinations[c]->viewFactor = c + 1.0;
+    for (int c = 0; c < 2; ++c)
+        attributeSetTables.loadCombinations[c]->shownInView = 1,
+        attributeSetTables.loadCombinations[c]->viewFactor = c + 1.0;
     chooseDiagram(614, 2);
     capture("two-cases-stored-combined-moment.png");
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
     EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "a run was made";
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // A diagram of a combination model opens the "Multi-Load View": the first case alone
@@ -292,7 +297,7 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     const double w = 3.0;
     openBeamWithLoadCases(w, P);
     chooseDiagram(614, 2);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NE(multiLoadViewWindow, nullptr);
     WindowRef view = multiLoadViewWindow;
     auto update = [&view] {
@@ -303,7 +308,7 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     EXPECT_FALSE(labelsHold(P * L / 4));
 
     char second[96];
-    snprintf(second, sizeof second, "%3d. %s", 2, loadCombinations[1]->name);
+    snprintf(second, sizeof second, "%3d. %s", 2, attributeSetTables.loadCombinations[1]->name);
     ASSERT_TRUE(chooseComboEntryByKeys(view, 65, second));
     update();
     capture("multi-load-second-case.png");
@@ -326,7 +331,7 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     typeTextInField(field, "2");
     update();
     capture("multi-load-combined.png");
-    EXPECT_EQ(loadCombinations[1]->viewFactor, 2.0);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1]->viewFactor, 2.0);
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
 
     for (int16_t button : {61, 62}) EXPECT_FALSE(isWindowVisible(getDialogItem(view, button))) << "two rows need no scrolling";
@@ -346,10 +351,10 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
     EXPECT_FALSE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
     ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
     update();
-    EXPECT_EQ(loadCombinations[1]->viewFactor, 2.0);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1]->viewFactor, 2.0);
     EXPECT_TRUE(labelsHold(w * L * L / 8 + 2 * P * L / 4));
     sendMessage(view, msgCommand, itemCancel, 0);
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // With 25 cases the combined rows show 20 cases and two buttons scroll them by one
@@ -358,9 +363,11 @@ TEST_F(MemberModelView, TheMultiLoadViewShowsOneCaseAloneOrTheMarkedCasesByTheir
 TEST_F(MemberModelView, TheMultiLoadViewScrollsItsRowsOverMoreThanTwentyCases) {
     const int cases = 25;
     openBeamWithLoadCases(3.0, P, cases);
-    for (int c = 0; c < cases; ++c) loadCombinations[c]->shownInView = 0, loadCombinations[c]->viewFactor = 1.0;
+    for (int c = 0; c < cases; ++c)
+        attributeSetTables.loadCombinations[c]->shownInView = 0,
+        attributeSetTables.loadCombinations[c]->viewFactor = 1.0;
     chooseDiagram(614, 2);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NE(multiLoadViewWindow, nullptr);
     WindowRef view = multiLoadViewWindow;
     ASSERT_TRUE(chooseComboEntryByKeys(view, 65, "Combined Load Case"));
@@ -374,7 +381,7 @@ TEST_F(MemberModelView, TheMultiLoadViewScrollsItsRowsOverMoreThanTwentyCases) {
     };
     auto caseLabel = [](int c) {
         char text[96];
-        snprintf(text, sizeof text, "%3d. %s", c + 1, loadCombinations[c]->name);
+        snprintf(text, sizeof text, "%3d. %s", c + 1, attributeSetTables.loadCombinations[c]->name);
         return std::string(text);
     };
     EXPECT_EQ(rowLabel(0), caseLabel(0));
@@ -386,7 +393,7 @@ TEST_F(MemberModelView, TheMultiLoadViewScrollsItsRowsOverMoreThanTwentyCases) {
     EXPECT_EQ(rowLabel(19), caseLabel(24));
     ASSERT_TRUE(clickDialogItem(view, 41 + 17));   // the row of case 23
     pumpFor(50);
-    EXPECT_EQ(loadCombinations[22]->shownInView, 1);
+    EXPECT_EQ(attributeSetTables.loadCombinations[22]->shownInView, 1);
     if (!multiLoadView.instantUpdate) clickDialogItem(view, 63);
     pumpFor(200);
     capture("multi-load-scrolled-rows.png");
@@ -397,7 +404,7 @@ TEST_F(MemberModelView, TheMultiLoadViewScrollsItsRowsOverMoreThanTwentyCases) {
     EXPECT_EQ(rowLabel(0), caseLabel(4));
     EXPECT_TRUE(getButtonCheckState(getDialogItem(view, 41 + 18))) << "the mark moved with its case";
     sendMessage(view, msgCommand, itemCancel, 0);
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // "Axial Force Value" writes each bar's force at its middle, as by the method of
@@ -407,7 +414,7 @@ TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
     DiagramDisplayOptions before = diagramDisplayOptions;
     diagramDisplayOptions.showDiagramValues = 0;
     chooseDiagram(613, 1);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     capture("triangle-axial-values.png");
     const double want[3] = {-4 * P / 3, 5 * P / 3, -P};
     int32_t found = 0;

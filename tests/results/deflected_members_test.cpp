@@ -4,11 +4,11 @@
 
 #include "tests/analysis/frame_models.h"
 
-#include "analysis/solver_status.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/load_combinations.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/load_combinations.h"
 #include "results/member_diagrams.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ TEST_F(MemberDeflection, OneMemberFollowsTheTextbookElasticLines) {
         if (c.uniform) load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
         else pointLoad(-P, 0.5, loadObjectCurves, beam);
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (double x : {L / 4, L / 2, 0.8 * L, L}) {
             double want = c.expected(x);
             EXPECT_NEAR(deflectionAt(x), want, 1e-9 * w * L * L * L * L / EI) << "at " << x;
@@ -91,7 +91,7 @@ TEST_F(MemberDeflection, ACantileverTipForceBendsTheMemberOnItsCubic) {
     load(loadNodalForce, loadDirectionY, -P, loadObjectNodes, {b});
     load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double v[3], value;
     ASSERT_TRUE(computeMemberDeflection(0, L, v, &value));
     EXPECT_NEAR(v[1], -P * L * L * L / (3 * EI), 1e-10 * P * L * L * L / EI);
@@ -119,7 +119,7 @@ TEST_F(MemberDeflection, ASpaceFrameCantileverTwistsByTLOverGJAndBendsAboutY) {
     load(loadNodalMoment, loadDirectionX, T, loadObjectNodes, {b});
     load(loadNodalForce, loadDirectionZ, Pz, loadObjectNodes, {b});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double G = E / (2 * (1 + nu));
     EXPECT_NEAR(nodalDisplacementsOf(b->numberedNodeIndex)[3], T * L / (G * J), 1e-12 * T * L / (G * J));
     for (double x : {0.0, L / 3, L}) {
@@ -143,7 +143,7 @@ TEST_F(MemberDeflection, LoadCasesAreKeptApartAndCombinedByTheirFactors) {
     Node *a = nullptr, *b = nullptr;
     Curve* beam = nullptr;
     ASSERT_NO_FATAL_FAILURE(solveBeamOfTwoCombinations(E, A, I, L, w, P, &a, &b, &beam));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(lineElementResults.caseCount, 2);
     int32_t nb = b->numberedNodeIndex;
     EXPECT_NEAR(lineElementResults.caseNodalReactions[0][nb * 6 + 1], w * L / 2, 1e-10 * w * L);
@@ -162,8 +162,10 @@ TEST_F(MemberDeflection, LoadCasesAreKeptApartAndCombinedByTheirFactors) {
                           {"one marked, scaled", {0, 1}, {5.0, -0.5}, 0, 0.0, -0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int k = 0; k < 2; ++k) loadCombinations[k]->shownInView = c.shown[k], loadCombinations[k]->viewFactor = c.factor[k];
-        currentLoadCombinationIndex = c.current;
+        for (int k = 0; k < 2; ++k)
+            attributeSetTables.loadCombinations[k]->shownInView = c.shown[k],
+            attributeSetTables.loadCombinations[k]->viewFactor = c.factor[k];
+        attributeSetTables.currentLoadCombinationIndex = c.current;
         loadMemberForcesForStep();
         double moment = c.uniform * w * L * L / 8 + c.point * P * L / 4;
         double sag = c.uniform * 5 * w * L * L * L * L / (384 * EI) + c.point * P * L * L * L / (48 * EI);
@@ -172,7 +174,7 @@ TEST_F(MemberDeflection, LoadCasesAreKeptApartAndCombinedByTheirFactors) {
         EXPECT_NEAR(deflectionAt(L / 2), -sag, 1e-10 * w * L * L * L * L / EI);
         EXPECT_NEAR(nodalReactionsOf(nb)[1], c.uniform * w * L / 2 + c.point * P / 2, 1e-10 * (w * L + P));
     }
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/field_time_stepping.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_states.h"
@@ -23,7 +24,6 @@
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/view_windows.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -129,8 +129,8 @@ protected:
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     // Save As Text from its menu, the given items ticked in "Text Output Items".
     // Switches keep their state while the program runs: noHeading stands for an earlier

@@ -7,23 +7,23 @@
 
 #include "tests/support/running_frame.h"
 
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
 #include "results/flow_path.h"
 #include "results/phreatic_surface.h"
 #include "results/result_menus.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/field_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
@@ -110,7 +110,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         saveModel();
         ASSERT_NO_FATAL_FAILURE(this->solveFromTheSolveMenu());
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         installAnalysisMenus();
         updateMenuStates();
         fitViewToModel();

@@ -6,40 +6,41 @@
 // members and the automatic scales are checked against closed forms first.
 #include <gtest/gtest.h>
 
-#include "analysis/line_elements.h"
+#include "analysis/elements/line_elements.h"
 
 #include "tests/analysis/frame_models.h"
 #include "tests/analysis/slip_bar_models.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/report_recorder.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/member_loads.h"
-#include "analysis/embedded_members.h"
-#include "analysis/slip_bar_forces.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/member_loads.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/recovery/slip_bar_forces.h"
 #include "greenhouse/frame_diagram_windows.h"
-#include "attributes/embedded_bars.h"
+#include "attributes/records/embedded_bars.h"
 #include "tests/support/test_support.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/connectivity_sets.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "graphics/model_drawing.h"
-#include "graphics/stock_pens.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "platform/input_simulation.h"
 #include "platform/printing.h"
 #include "platform/menus.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "results/deformed_shape.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/gl_view.h"
-#include "graphics/lit_colours.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/lit_colours.h"
 #include "results/diagram_menus.h"
 #include "results/contours_animation.h"
 #include "results/diagram_scale.h"
@@ -50,23 +51,23 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "results/member_diagrams.h"
-#include "graphics/render_menu.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/rendering/render_switches.h"
 #include "results/member_rendering_dialog.h"
 #include "results/member_shading.h"
 #include "results/result_windows.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/fresh_model.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
-#include "shell/document_commands.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "results/unit_system.h"
 #include "shell/view_menu.h"
-#include "attributes/assignment_panels.h"
-#include "analysis/dynamic_settings.h"
-#include "attributes/dynamic_motion_sets.h"
+#include "attributes/windows/assignment_panels.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "attributes/records/dynamic_motion_sets.h"
 #include "model/result_area_reader.h"
 #include "model/work_lists.h"
 #include "results/multi_step_view.h"
@@ -107,7 +108,7 @@ TEST_F(DiagramValues, SimplySupportedBeamMomentPeaksAtMidSpanWithASample) {
     b->boundarySet = support(2);
     load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double xs[4200];
     int32_t n = sampleMemberPositions(0, L / 7, xs, 4200);
     ASSERT_TRUE(std::find_if(xs, xs + n, [&](double x) { return std::fabs(x - L / 2) < 1e-12; }) != xs + n);
@@ -124,7 +125,7 @@ TEST_F(DiagramValues, PointLoadMakesAShearJumpAndTheQuarterSpanMoment) {
     b->boundarySet = support(2);
     pointLoad(-P, 0.5, loadObjectLineElements, memberOf(beam));
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), P * L / 4, 1e-10 * P * L);
     double jump = computeMemberDiagramValue(0, 1, L / 2, false) - computeMemberDiagramValue(0, 1, L / 2, true);
     EXPECT_NEAR(jump, P, 1e-10 * P);
@@ -142,7 +143,7 @@ TEST_F(DiagramValues, FortyPointLoadsOnOneMemberAllCount) {
     b->boundarySet = support(2);
     for (int k = 0; k < count; ++k) pointLoad(-P, (k + 0.5) / count, loadObjectLineElements, memberOf(beam));
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     auto statics = [&](double x) {
         double m = count * P / 2 * x;
         for (int k = 0; k < count; ++k) m -= std::max(0.0, x - (k + 0.5) * L / count) * P;
@@ -167,7 +168,7 @@ TEST_F(DiagramValues, ProppedCantileverSpanMomentPeaksAtFiveEighths) {
     b->boundarySet = support(2);
     load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double xs[4200];
     int32_t n = sampleMemberPositions(0, L / 5, xs, 4200);
     double peak = -1e300, at = 0.0;
@@ -196,7 +197,7 @@ TEST_F(DiagramValues, AReleasedMemberEndActsAsAPin) {
         if (point) pointLoad(-P, 0.5, loadObjectCurves, beam);
         else load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         if (point) {
             EXPECT_NEAR(reaction(a)[2], 3 * P * L / 16, 1e-9 * P * L);
             EXPECT_NEAR(reaction(b)[1], 5 * P / 16, 1e-9 * P);
@@ -222,7 +223,7 @@ TEST_F(DiagramValues, TheStoredStepGivesBackTheMemberResultsOfTheProppedCantilev
     pointLoad(-P, 0.5, loadObjectCurves, beam);
     EXPECT_FALSE(readLineElementResults()) << "a model without results has no block";
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_GT(storedLineElementBlockOffset(), 0);
     std::vector<double> run(memberEndForcesOf(0), memberEndForcesOf(0) + 12);
     std::vector<double> reactions(nodalReactionsOf(0), nodalReactionsOf(0) + 12);
@@ -260,7 +261,7 @@ TEST_F(DiagramValues, EachCombinationStepGivesBackEveryCaseOfTheStoredRun) {
     Node *a = nullptr, *b = nullptr;
     Curve* beam = nullptr;
     ASSERT_NO_FATAL_FAILURE(solveBeamOfTwoCombinations(E, A, I, L, w, P, &a, &b, &beam));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(lineElementResults.caseCount, 2);
     auto caseTables = [] {
         const LineElementResults& r = lineElementResults;
@@ -288,7 +289,7 @@ TEST_F(DiagramValues, EachCombinationStepGivesBackEveryCaseOfTheStoredRun) {
         int32_t nb = member->nodes[member->nodes[1]->coordinates[0] == L ? 1 : 0]->numberedNodeIndex;
         EXPECT_NEAR(nodalReactionsOf(nb)[1], reactionB[step], 1e-10 * reactionB[step]) << "the shown step's case";
         for (int16_t c = 0; c < 2; ++c) {
-            currentLoadCombinationIndex = c;
+            attributeSetTables.currentLoadCombinationIndex = c;
             loadMemberForcesForStep();
             EXPECT_NEAR(lineElementResults.caseNodalReactions[c][nb * 6 + 1], reactionB[c], 1e-10 * reactionB[c]);
             EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[c], 1e-10 * moment[c]) << c;
@@ -299,7 +300,7 @@ TEST_F(DiagramValues, EachCombinationStepGivesBackEveryCaseOfTheStoredRun) {
         double jump = computeMemberDiagramValue(0, 1, L / 2, false) - computeMemberDiagramValue(0, 1, L / 2, true);
         EXPECT_NEAR(jump, P, 1e-10 * P) << "the point load belongs to the case shown";
     }
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // A save computes the nodal loads of every load set for its nodal load section; the
@@ -311,19 +312,19 @@ TEST_F(DiagramValues, ASaveLeavesTheMemberLoadsOfTheShownCombinationAsTheRunLeft
     Node *a = nullptr, *b = nullptr;
     Curve* beam = nullptr;
     ASSERT_NO_FATAL_FAILURE(solveBeamOfTwoCombinations(E, A, I, L, w, P, &a, &b, &beam));
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(lineElementResults.caseCount, 2);
-    ASSERT_EQ(currentLoadCombinationIndex, 1);
+    ASSERT_EQ(attributeSetTables.currentLoadCombinationIndex, 1);
     const double moment[2] = {w * L * L / 8, P * L / 4};
     EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[1], 1e-10 * moment[1]);
     ASSERT_TRUE(saveModelToPath(path().c_str()));
     EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[1], 1e-10 * moment[1]) << "after the save";
     for (int16_t c = 0; c < 2; ++c) {
-        currentLoadCombinationIndex = c;
+        attributeSetTables.currentLoadCombinationIndex = c;
         loadMemberForcesForStep();
         EXPECT_NEAR(computeMemberDiagramValue(0, 2, L / 2), moment[c], 1e-10 * moment[c]) << c;
     }
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // The automatic scale searches along every member up to 199 members and takes the end
@@ -341,7 +342,7 @@ TEST_F(DiagramValues, LargeModelsScaleByTheMemberEndValues) {
         nodes.back()->boundarySet = support(2);
         pointLoad(-P, 0.5, loadObjectLineElements, memberOf(beam, count / 2));
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(lineElementCount, count);
         double largest = count <= 199 ? P * L / 4 : P / 2 * (L / 2 - L / (2.0 * count));
         EXPECT_EQ(hasFewLineMembers(), count <= 199);
@@ -378,7 +379,7 @@ TEST_F(DiagramValues, ForcesShareOneScaleAndMomentsAnother) {
             load(loadNodalForce, loadDirectionZ, 3.0, loadObjectNodes, {b});
         }
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         resetDisplayScaleFactors();
         EXPECT_NEAR(updateAutomaticForceScale(), 0.15 * L / c.largestForce, 1e-9);
         EXPECT_NEAR(updateAutomaticMomentScale(), 0.15 * L / c.largestMoment, 1e-9);
@@ -386,7 +387,7 @@ TEST_F(DiagramValues, ForcesShareOneScaleAndMomentsAnother) {
         // A found scale stays through a new solution until a diagram item makes it stale.
         pull->values[0] = 20.0;
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(updateAutomaticForceScale(), 0.15 * L / 10.0, 1e-9);
         DisplayScaleFactors.recomputeForceScale = 1;
         EXPECT_NEAR(updateAutomaticForceScale(), 0.15 * L / 20.0, 1e-9);
@@ -740,7 +741,7 @@ std::array<double, 6> portalEndMoments() {
 
 TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {
     chooseDiagram(2, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(lineElementCount, 3);
     EXPECT_TRUE(isChecked(2));
     Picture moment = capture("portal-moment-diagram.png");
@@ -841,7 +842,7 @@ TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesK
 // slope-deflection end moments, each with the node that holds it.
 TEST_F(FrameDiagramView, TheMomentDiagramListsItsExtremesAndTheirNodes) {
     chooseDiagram(2, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(lineElementCount, 3);
     std::array<double, 6> moments = portalEndMoments();
     double hi = *std::max_element(moments.begin(), moments.end());
@@ -966,13 +967,13 @@ TEST_F(FrameDiagramView, RedrawDiagramSolvesTheChangedModelAgain) {
     double scale = -0.15 * span / largest;
     chooseDiagram(13, false);   // Clear Diagram
     EXPECT_FALSE(isChecked(2));
-    ASSERT_GT(loadSetCount, 0);
-    loadSetTable[loadSetCount - 1]->values[0] = 2 * push;
+    ASSERT_GT(attributeSetTables.loadSetCount, 0);
+    attributeSetTables.loadSetTable[attributeSetTables.loadSetCount - 1]->values[0] = 2 * push;
     resetSolutionState(1);   // what a change of the loads does to the results
     ASSERT_FALSE(isSolutionAvailable());
 
     chooseDiagram(14, false);   // Redraw Diagram
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_TRUE(isChecked(2));
     for (double m : moments) EXPECT_TRUE(labelsHold(2 * m)) << m;
     for (int32_t e = 0; e < 3; ++e)
@@ -988,10 +989,10 @@ TEST_F(FrameDiagramView, RedrawDiagramSolvesTheChangedModelAgain) {
 // opened again, the moment diagram is drawn from them, and no run is made.
 TEST_F(FrameDiagramView, AStoredRunShowsItsMomentDiagramWhenTheModelIsOpenedAgain) {
     ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
-    ASSERT_EQ(silentSolveFlag, 1) << "a linear line model solves itself in memory";
+    modelFileState.modelModifiedFlag = 0;
+    ASSERT_EQ(solveState.silentSolveFlag, 1) << "a linear line model solves itself in memory";
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
-    ASSERT_EQ(silentSolveFlag, 0);
+    ASSERT_EQ(solveState.silentSolveFlag, 0);
     ASSERT_GT(storedLineElementBlockOffset(), 0);
 
     ASSERT_TRUE(openModelFile(path.c_str()));
@@ -1002,7 +1003,7 @@ TEST_F(FrameDiagramView, AStoredRunShowsItsMomentDiagramWhenTheModelIsOpenedAgai
     chooseDiagram(2, false);
     ASSERT_TRUE(lineElementResults.allocated);
     EXPECT_TRUE(recorder.texts(RecordedReport::progressText).empty()) << "a run was made";
-    EXPECT_EQ(reuseDecomposedMatrix, 0) << "a quick run keeps its factor";
+    EXPECT_EQ(solveState.reuseDecomposedMatrix, 0) << "a quick run keeps its factor";
     ASSERT_EQ(lineElementCount, 3);
     for (double m : portalEndMoments()) EXPECT_TRUE(labelsHold(m)) << m;
     capture("portal-moment-from-stored-run.png");
@@ -1032,7 +1033,7 @@ TEST_F(FrameDiagramView, ReverseFlipsTheMomentSideAndTheTextFormatWritesDecimals
     chooseSubmenuEntry(16, 0);
     ASSERT_EQ(diagramSideSign.moment, 1);
     ASSERT_TRUE(saveModelToPath(path.c_str()));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(openModelFile(path.c_str()));
     pumpFor(100);
     EXPECT_EQ(diagramSideSign.moment, -1);
@@ -1336,7 +1337,7 @@ TEST_F(FrameDiagramView, TheGreenhouseFrameDiagramWindowWritesOneLabelWhereTwoMe
             ASSERT_NE(frameDiagramView, nullptr);
         }
         chooseDiagram(2, false);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_EQ(shownAt(0.0, moments[1]), step.atB);
         EXPECT_EQ(shownAt(span, moments[3]), 1);
         EXPECT_EQ(shownAt(span, moments[5]), 1);
@@ -1411,7 +1412,7 @@ TEST_F(FrameDiagramView, ElementDirectionAndSignMarksTurnTheDiagramOfThePickedMe
 
 TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWindow) {
     chooseDiagram(2, false);   // solved first: a solve run closes the tool windows
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Assign", "Boundary Condition (Structure)"));
     pumpFor(100);
     ASSERT_NE(boundaryConditionPanel, nullptr);
@@ -1432,7 +1433,7 @@ TEST_F(FrameDiagramView, ClearDiagramGivesBackTheSelectionToolOfTheOpenSupportWi
 // the diagram is cleared: the 5 x 5 square in the highlight pen at the node's pixel.
 TEST_F(FrameDiagramView, TheShadedPictureLeavesTheNodeHighlightOutWhileADiagramIsShown) {
     chooseDiagram(2, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_GE(findLatestDiagramKind(), 0);
     ASSERT_TRUE(chooseToolByClick(toolSelectNode));
     pumpFor(50);
@@ -1487,7 +1488,7 @@ TEST_F(FrameDiagramView, TheShadedPictureLeavesTheNodeHighlightOutWhileADiagramI
 TEST_F(FrameDiagramView, SeparateDiagramStacksTheDiagramsBelowTheMembersAndAPlainClickCollectsThem) {
     constexpr int32_t separateItem = 19;
     chooseDiagram(2, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     chooseDiagram(1, true);
     chooseDiagram(0, true);
     ASSERT_TRUE(isChecked(0) && isChecked(1) && isChecked(2));
@@ -2734,7 +2735,7 @@ TEST_F(EmbeddedBarDiagramView, OverAContourOfNodeValuesTheBarTakesItsHostsColour
             expectBarInBands("embedded-bar-contour-opengl-zoomed.png");
         }
     }
-    if (isOpenGlDrawing()) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+    if (isOpenGlDrawing()) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL")); }
 }
 
 // Over a contour of element values ("Normal Stress X") the chained bar is drawn in its
@@ -2959,7 +2960,7 @@ protected:
 
 TEST_F(LoadedBeamView, MinMaxOnlyKeepsTheTurningPointAndAllValuesKeepsEveryLoadPoint) {
     chooseDiagram(2, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(diagramDisplayOptions.minMaxValuesOnly, 1);
     const double first = 4 * P * span / 9, second = 5 * P * span / 9;
     EXPECT_EQ(labelsOf(second), 1);
@@ -3028,7 +3029,7 @@ protected:
 // greyed and nothing is run or drawn; a frame that has supports but sways is refused with
 // the notice (above).
 TEST_F(FreeFrameView, TheDiagramItemsOfAFrameWithoutSupportsAreGreyed) {
-    int16_t state = solutionState;
+    int16_t state = analysisSetup.solutionState;
     MenuRef diagram = getMenuById(614);
     ASSERT_NE(diagram, nullptr);
     int32_t bar = findSubmenuPosition(getWindowMenu(mainFrameWindow), diagram);
@@ -3039,7 +3040,7 @@ TEST_F(FreeFrameView, TheDiagramItemsOfAFrameWithoutSupportsAreGreyed) {
     closeOpenMenus();
     pumpFor(50);
     capture("portal-without-supports.png");
-    EXPECT_EQ(solutionState, state);
+    EXPECT_EQ(analysisSetup.solutionState, state);
     EXPECT_FALSE(isChecked(2));
     EXPECT_EQ(diagramValueLabelCount, 0);
 }
@@ -3063,11 +3064,11 @@ int32_t redPixelsAtTopLeft(const Picture& picture) {
 TEST_F(UnsupportedFrameView, UnderInstantUpdateTheViewSaysInRedThatTheStructureIsUnstable) {
     ReportRecorder recorder;
     MessageBoxClick first("OK", 3000), second("OK", 3000);
-    if (!autoSolveSwitch) {
+    if (!solveState.autoSolveSwitch) {
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 12));   // Solve > "Auto Solve"
         pumpFor(50);
     }
-    ASSERT_EQ(autoSolveSwitch, 1);
+    ASSERT_EQ(solveState.autoSolveSwitch, 1);
     DiagramDisplayOptions options = diagramDisplayOptions;
     setModalDialogObserver(answerDisplayOptions);
     optionsAnswer = OptionsAnswer{{3, itemOk}};   // "Instant update", O.K.
@@ -3111,7 +3112,7 @@ protected:
 };
 
 TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDiagramIsRefused) {
-    int16_t state = solutionState;
+    int16_t state = analysisSetup.solutionState;
     // Both boxes can be slow to come up on a loaded display: wait for the second one's answer.
     static MessageBoxClicks* boxes;
     MessageBoxClicks answers("OK", 2, 30000);
@@ -3122,7 +3123,7 @@ TEST_F(UnassignedFrameView, TheQuickRunOfMembersWithoutPropertiesSaysSoAndTheDia
     EXPECT_EQ(answers.texts()[0], "There are no elements assigned with material properties!");
     EXPECT_NE(answers.texts()[1].find("Unstable structure! Check connectivities and attributes."), std::string::npos)
         << answers.texts()[1];
-    EXPECT_EQ(solutionState, state);
+    EXPECT_EQ(analysisSetup.solutionState, state);
     EXPECT_FALSE(lineElementResults.allocated);
     EXPECT_FALSE(isChecked(2));
 }
@@ -3170,7 +3171,7 @@ int32_t redPixelsNear(const Picture& picture, const int32_t at[2], int32_t radiu
 TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenSearched) {
     constexpr int32_t searchItem = 21, separateItem = 19, redrawItem = 14;
     chooseDiagram(1, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::array<double, 6> moments = portalEndMoments();
     const double shears[3] = {(moments[1] - moments[0]) / height, (moments[3] - moments[2]) / span,
                               (moments[5] - moments[4]) / height};
@@ -3290,7 +3291,7 @@ TEST_F(FrameDiagramView, ValueLabelsStandAtTheirTipsApartWhereMovedAndInRedWhenS
 TEST_F(FrameDiagramView, PrintingTheShearDiagramWritesItsLabelsAsLastShownInTheirOwnColours) {
     constexpr int32_t searchItem = 21;
     chooseDiagram(1, false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     double largest = -1e300;
     for (int32_t k = 0; k < diagramValueLabelCount; ++k)
         if (diagramValueLabels[k].category == diagramForce) largest = std::max(largest, diagramValueLabels[k].value);

@@ -5,23 +5,24 @@
 // orientation of a hand-made section mesh.
 #include <gtest/gtest.h>
 #include "tests/support/running_frame.h"
-#include "analysis/solution_status_window.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
-#include "graphics/broken_mesh.h"
-#include "graphics/colour_maps.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/gl_lights.h"
-#include "graphics/gl_view.h"
-#include "graphics/lit_colours.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
+#include "graphics/rendering/broken_mesh.h"
+#include "graphics/rendering/colour_maps.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/lit_colours.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"
@@ -31,15 +32,16 @@
 #include "platform/progress_panel.h"
 #include "platform/window_system.h"
 #include "results/contour_dialogs.h"
-#include "analysis/analysis_options.h"
-#include "attributes/element_types.h"
+#include "analysis/options/analysis_options.h"
+#include "attributes/records/element_types.h"
 #include "model/analysis_kind.h"
 #include "results/contours_animation.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "results/result_steps.h"
-#include "shell/tool_state.h"
 #include "results/result_windows.h"
 #include "results/section_mesh.h"
 #include "results/sections_isosurfaces.h"
@@ -186,8 +188,8 @@ protected:
         saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerDialog);
         const double angles[3] = {30, 45, 60};
@@ -728,7 +730,7 @@ TEST_F(BarIsoSurfaces, TheWireFrameAndOutlineDrawTheSeenEdgesOverTheIsoSurface) 
         EXPECT_GT(hidden, 0);
         EXPECT_GT(middles, 0);
         EXPECT_GT(surface, 0);
-        if (c.outline) EXPECT_GT(seenNot, 0);
+        if (c.outline) { EXPECT_GT(seenNot, 0); }
     }
 }
 
@@ -785,7 +787,7 @@ TEST_F(BarIsoSurfaces, TheMultiLoadViewCutsEachCaseAndTheWeightedSumOfTheCases) 
     // Both cases marked for the combined view: the view still opens on case A alone, and
     // the picture must be case A's (the sum A + B would put 4.5k at x = 2.25).
     a->shownInView = b->shownInView = 1;
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     ASSERT_NO_FATAL_FAILURE(solveAndTurn());
     ASSERT_TRUE(isLinearLoadCombinationMode());
     ContourSettings.withShading = 0;
@@ -812,7 +814,7 @@ TEST_F(BarIsoSurfaces, TheMultiLoadViewCutsEachCaseAndTheWeightedSumOfTheCases) 
     {
         SCOPED_TRACE("case B");
         ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, "  2. Middle pull"));
-        if (!multiLoadView.instantUpdate) ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        if (!multiLoadView.instantUpdate) { ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63)); }
         pumpFor(100);
         expectCut(1.5 * k, 1.5, "iso-surface-load-case-b");
     }
@@ -828,7 +830,7 @@ TEST_F(BarIsoSurfaces, TheMultiLoadViewCutsEachCaseAndTheWeightedSumOfTheCases) 
             replaceDialogFieldText(multiLoadViewWindow, box, weight);
             pumpFor(50);
         }
-        if (!multiLoadView.instantUpdate) ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63));
+        if (!multiLoadView.instantUpdate) { ASSERT_TRUE(clickDialogItem(multiLoadViewWindow, 63)); }
         pumpFor(100);
         ASSERT_TRUE(a->shownInView && b->shownInView);
         EXPECT_DOUBLE_EQ(a->viewFactor, 1.5);
@@ -837,7 +839,7 @@ TEST_F(BarIsoSurfaces, TheMultiLoadViewCutsEachCaseAndTheWeightedSumOfTheCases) 
     }
     saveScreenshot(multiLoadViewWindow, "iso-surface-multi-load-view");
     closeMultiLoadView(0);
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
 }
 
 // Each iso-surface has a surface record of its own, which its faces link to and which says
@@ -1037,7 +1039,7 @@ TEST_F(BarIsoSurfaces, AWheelZoomStretchesTheIsoSurfaceAndTheBrokenMeshInBothEng
             DcRef dc = getWindowDc(currentViewWindow);
             EXPECT_NEAR(rightmostInk(Picture::of(dc), after), after.right, 2) << "the window shows it " << shot;
             releaseDc(dc);
-            if (pass == 1) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL"));
+            if (pass == 1) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Graphic", "Use OpenGL")); }
         }
     }
 }
@@ -1133,7 +1135,7 @@ TEST_F(BrowsedIsoSurfaces, TheStepBrowserOpensWithTheDisplayAndEachStepIsCutAgai
     acceptRunOptionsAsTheyOpen(false);
     setModalDialogObserver(answerRunOptions);
     ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     setModalDialogObserver(answerDialog);
     ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
     updateMenuStates();

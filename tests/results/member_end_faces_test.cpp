@@ -7,12 +7,13 @@
 #include "tests/results/member_models.h"
 #include "tests/support/user_input.h"
 
-#include "attributes/boundary_sets.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/property_set_records.h"
-#include "graphics/view_projection.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
+#include "session/view_requests.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 

@@ -1,7 +1,7 @@
 // Truss and frame models written straight into the tables, for the member result tests.
 #pragma once
 
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"

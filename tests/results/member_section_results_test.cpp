@@ -18,17 +18,17 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/element_types.h"
-#include "attributes/freeform_sections.h"
-#include "attributes/loads.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
-#include "attributes/section_constants.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/freeform_sections.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
+#include "attributes/records/section_constants.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_commands.h"
@@ -45,14 +45,14 @@
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/tool_bar_controls.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/data_info_window.h"
-#include "graphics/display_filters.h"
-#include "graphics/element_picking.h"
-#include "graphics/face_rasteriser.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_menu.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/views/element_picking.h"
+#include "graphics/rendering/face_rasteriser.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_menu.h"
+#include "graphics/rendering/render_switches.h"
 #include "results/contour_option_file.h"
 #include "results/contour_dialogs.h"
 #include "results/contour_probe.h"
@@ -67,6 +67,9 @@
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
 #include "results/unit_system.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/main_loop.h"
@@ -77,7 +80,6 @@
 #include "shell/screen_preferences.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +164,7 @@ protected:
         load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {b});
         load(loadNodalForce, loadDirectionX, P, loadObjectNodes, {d});
         solveLineElementModel();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
 };
 
@@ -320,7 +322,7 @@ TEST_F(SectionPoints, AFreeformRectangleCarriesOneAndAHalfTimesTheMeanShear) {
     e->boundarySet = support(2);
     load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beam)});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double V = w * L / 4, M = w * 0.25 * L * 0.75 * L / 2;
     currentMemberComponent = componentShearStressXY;
     const double centre[3] = {0.0, 0.0, 0.25};
@@ -376,7 +378,7 @@ TEST_F(SectionPoints, GeometricSectionsCarryTheirTextbookShearStressesAtTheCentr
         load(loadUniform, loadDirectionY, -w, loadObjectLineElements, {memberOf(beams.back())});
     }
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     currentMemberComponent = componentShearStressXY;
     const double centre[3] = {0.0, 0.0, 0.25};
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -667,7 +669,7 @@ protected:
         ASSERT_STREQ(text, "Contour...");
         ASSERT_TRUE(chooseMenuEntry(menu, index));
         ASSERT_TRUE(pumpUntil([] { return answer().opened; }, 5000)) << "the Contour Display dialog opens";
-        if (waitForSections) ASSERT_TRUE(pumpUntil([] { return memberSectionMode != 0; }, 5000));
+        if (waitForSections) { ASSERT_TRUE(pumpUntil([] { return memberSectionMode != 0; }, 5000)); }
         pumpFor(50);
     }
     void TearDown() override {
@@ -726,7 +728,7 @@ protected:
 TEST_F(MemberSectionView, ClickedSectionsOfTheBeamReadTheMomentShearAndAxialForceOfStatics) {
     openMember(elementFrame2d);
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(toolState[wordCurrentTool], toolMarkContour);
     EXPECT_EQ(coordinateBar.coordinateCaption, captionContourLevel);
 
@@ -794,7 +796,7 @@ TEST_F(MemberSectionView, ClickedSectionsOfTheBeamReadTheMomentShearAndAxialForc
 TEST_F(MemberSectionView, ABarListsItsAxialItemsAndReadsTheForceThatPullsIt) {
     openMember(elementTruss2d);
     chooseContour(613, 8);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::vector<std::string> expected = {"Axial Force", "Axial Stress"};
     EXPECT_EQ(openMarkContourMenu(), expected);
     ASSERT_TRUE(clickMenuItem(getShownPopupMenu(), "Axial Force"));
@@ -814,7 +816,7 @@ TEST_F(MemberSectionView, TheContourDialogChoosesTheComponentTheClickReadsAndCan
     memberComponentChoice = 1;
     answer().component = "Bending Moment";
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::vector<std::string> components = {"Axial Force",    "Axial Stress",   "Shear Force",
                                                  "Shear Stress",   "Bending Moment", "Bending Stress",
                                                  "Combined Normal Stress", "Displacement X", "Displacement Y",
@@ -872,7 +874,7 @@ protected:
         stageViewMode = stageViewAll;
         answer().component = "Bending Moment";
         chooseContour(614, 11);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_TRUE(pumpUntil([] { return toolState[wordLastCommand] == -311; }, 5000));
         pumpFor(100);
         saveScreenshot(mainFrameWindow, hinted ? "member-section-hint-99" : "member-section-hint-100");
@@ -917,7 +919,7 @@ protected:
         openMember(elementFrame2d, cantilever);
         answer().component = ranges[0].item;
         chooseContour(614, 11);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const Range& r : ranges) {
             SCOPED_TRACE(r.item);
             if (&r != &ranges[0]) chooseComponent(r.item);
@@ -1028,10 +1030,10 @@ protected:
         }
         once->shownInView = 0, twice->shownInView = 1;
         once->viewFactor = twice->viewFactor = 1.0;
-        loadCombinationsOn = 1;
+        attributeSetTables.loadCombinationsOn = 1;
         answer().component = "Combined Normal Stress";
         chooseContour(614, 11);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_TRUE(isLinearLoadCombinationMode());
         const double peak = (w * L * L / 8) * (sectionDepth / 2) / I;
         EXPECT_NEAR(memberComponentRangeMax, 2 * (P / A + peak), 1e-9 * peak) << "the contour of the second case";
@@ -1040,7 +1042,7 @@ protected:
     void TearDown() override {
         if (casesMade) {
             closeMultiLoadView(0);
-            loadCombinationsOn = 0;
+            attributeSetTables.loadCombinationsOn = 0;
             clearLoadCombinations();
         }
         MemberSectionLegend::TearDown();
@@ -1057,7 +1059,7 @@ TEST_F(MemberColourField, ACantileverIsBandedByItsMomentAndItsFibreStressAndTheC
     answer().component = "Bending Moment";
     answer().clicks = {29};   // "With Shading" off: the bands in their own colours
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayContours; }, 5000));
     pumpFor(100);
     ASSERT_EQ(ContourSettings.bandCount, 10);
@@ -1214,7 +1216,7 @@ TEST_F(MemberColourField, ATaperedCantileverIsBandedByTheStressOfItsGrownSection
     answer().component = "Bending Stress";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     pumpFor(100);
     const double peak = sectionDepth / 2 * P * L / I;
     EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
@@ -1247,7 +1249,7 @@ TEST_F(MemberColourField, AFreeformSectionIsBandedOverItsOwnDepth) {
     answer().component = "Bending Stress";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     pumpFor(100);
     const double peak = 0.325 * P * L / inertia;
     EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
@@ -1275,7 +1277,7 @@ TEST_F(MemberColourField, ATaperedCantileverFallingTowardsItsTipPeaksAtItsRoot) 
     openMember(elementFrame2d, true);
     answer().component = "Bending Stress";
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const double peak = sectionDepth / 2 * P * L / I;
     EXPECT_NEAR(memberComponentRangeMax, peak, 1e-9 * peak);
     EXPECT_NEAR(memberComponentRangeMin, -peak, 1e-9 * peak);
@@ -1290,7 +1292,7 @@ TEST_F(MemberColourField, AMemberWithoutAShapeIsBandedAsACircleOfHalfItsArea) {
     answer().component = "Bending Moment";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     pumpFor(100);
     const double r = std::sqrt(A / (2 * M_PI));
     Picture picture = Picture::of(ViewCanvas.dc);
@@ -1319,7 +1321,7 @@ TEST_F(MemberColourField, TheRenderingOptionsDrawEverySectionAsASquareOfItsAreaA
     answer().component = "Bending Moment";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(sectionShapeMode, 2);
     struct Seen {
         bool opened = false, antiAliasingEnabled = false;
@@ -1424,7 +1426,7 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
     answer().component = "Combined Normal Stress";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(currentMemberComponent, componentCombinedStress);
     pumpFor(100);
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
@@ -1532,7 +1534,7 @@ TEST_F(MemberColourField, TheSurfacePlotOfTheMembersReadsTheCombinedStressOfStat
 // marked with the weights 1.5 and 0.5 typed in) draws it again with that case's values.
 TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChooses) {
     ASSERT_NO_FATAL_FAILURE(contourTwoCaseSpan());
-    LoadCombination *once = loadCombinations[0], *twice = loadCombinations[1];
+    LoadCombination *once = attributeSetTables.loadCombinations[0], *twice = attributeSetTables.loadCombinations[1];
     const double peak = (w * L * L / 8) * (sectionDepth / 2) / I, high = P / A + peak, low = P / A - peak;
 
     setModalDialogObserver([](WindowRef dialog, uint16_t) { clickDialogButton(getDialogItem(dialog, itemOk)); });
@@ -1572,7 +1574,7 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
     };
     for (const Alone& a : {Alone{1, 2.0}, Alone{0, 1.0}}) {
         char text[96];
-        std::snprintf(text, sizeof text, "%3d. %s", a.c + 1, loadCombinations[a.c]->name);
+        std::snprintf(text, sizeof text, "%3d. %s", a.c + 1, attributeSetTables.loadCombinations[a.c]->name);
         SCOPED_TRACE(text);
         ASSERT_TRUE(chooseComboEntryByKeys(view, 65, text));
         pumpFor(100);
@@ -1617,9 +1619,12 @@ TEST_F(MemberColourField, TheMemberSurfacePlotShowsTheCaseTheMultiLoadViewChoose
             for (int i = 0; i < 16; ++i) pressKeyInField(field, vkBackspace);
             typeTextInField(field, c.weights[row]);
         }
-        ASSERT_TRUE(pumpUntil([] {
-            return loadCombinations[0]->viewFactor == expected[0] && loadCombinations[1]->viewFactor == expected[1];
-        }, 5000));
+        ASSERT_TRUE(pumpUntil(
+            [] {
+                return attributeSetTables.loadCombinations[0]->viewFactor == expected[0] &&
+                       attributeSetTables.loadCombinations[1]->viewFactor == expected[1];
+            },
+            5000));
         pumpFor(100);
         if (!c.instant) {
             SCOPED_TRACE("before Update");
@@ -1663,8 +1668,8 @@ TEST_F(MemberColourField, TheMemberContourShowsTheCaseTheMultiLoadViewChooses) {
     ASSERT_TRUE(pumpUntil([] { return multiLoadViewWindow != nullptr; }, 5000));
     pumpFor(100);
     WindowRef view = multiLoadViewWindow;
-    EXPECT_EQ(loadCombinations[0]->shownInView, 1);
-    EXPECT_EQ(loadCombinations[1]->shownInView, 0);
+    EXPECT_EQ(attributeSetTables.loadCombinations[0]->shownInView, 1);
+    EXPECT_EQ(attributeSetTables.loadCombinations[1]->shownInView, 0);
     {
         SCOPED_TRACE("on opening");
         expectContourOf(1.0, "member-contour-case-1");
@@ -1678,7 +1683,7 @@ TEST_F(MemberColourField, TheMemberContourShowsTheCaseTheMultiLoadViewChooses) {
     {
         SCOPED_TRACE("the second case alone");
         char text[96];
-        std::snprintf(text, sizeof text, "%3d. %s", 2, loadCombinations[1]->name);
+        std::snprintf(text, sizeof text, "%3d. %s", 2, attributeSetTables.loadCombinations[1]->name);
         ASSERT_TRUE(chooseComboEntryByKeys(view, 65, text));
         pumpFor(100);
         ASSERT_NO_FATAL_FAILURE(update());
@@ -1696,8 +1701,12 @@ TEST_F(MemberColourField, TheMemberContourShowsTheCaseTheMultiLoadViewChooses) {
         ASSERT_TRUE(replaceDialogFieldText(view, box, weight));
         pumpFor(50);
     }
-    ASSERT_TRUE(pumpUntil([] { return loadCombinations[0]->viewFactor == 1.5 && loadCombinations[1]->viewFactor == 0.5; },
-                          5000));
+    ASSERT_TRUE(pumpUntil(
+        [] {
+            return attributeSetTables.loadCombinations[0]->viewFactor == 1.5 &&
+                   attributeSetTables.loadCombinations[1]->viewFactor == 0.5;
+        },
+        5000));
     ASSERT_NO_FATAL_FAILURE(update());
     expectContourOf(1.5 + 0.5 * 2.0, "member-contour-combined");
 }
@@ -1772,7 +1781,7 @@ TEST_F(MemberColourField, ADoubleClickShowsTheSectionWithItsFibreStresses) {
     answer().component = "Bending Stress";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(currentMemberComponent, componentBendingStress);
     pumpFor(100);
     PixelPoint mid = pixelAlong(L / 2);
@@ -1867,7 +1876,7 @@ protected:
         answer().component = "Combined Normal Stress";
         answer().clicks = {29};
         chooseContour(614, 11);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(currentMemberComponent, componentCombinedStress);
         pumpFor(100);
         if (beforeDoubleClick) beforeDoubleClick();
@@ -2005,7 +2014,7 @@ void MemberWireOutline::checkWireOutline(const char* screenshot) {
     answer().component = "Axial Force";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_TRUE(viewFromOneOneOne());
     outlineByMenu();
     pumpFor(200);
@@ -2073,7 +2082,7 @@ TEST_F(SectionCutInView, AQuarterTurnedFreeformSectionIsSlicedAsItIsTurned) {
     answer().component = "Bending Stress";
     answer().clicks = {29};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     pumpFor(100);
     PixelPoint at = pixelAlong(0.4 * L);
     ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x, at.y));
@@ -2128,7 +2137,7 @@ protected:
         answer().component = panelComponent;
         answer().clicks = {29};
         chooseContour(614, 11);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         pumpFor(100);
         if (beforeDoubleClick) beforeDoubleClick();
         PixelPoint mid = pixelAlong(L / 2);
@@ -2808,7 +2817,7 @@ TEST_F(MemberColourField, TheRangeOfTheVisibleMembersFollowsTheHiddenOnes) {
     answer().component = "Bending Moment";
     answer().clicks = {29, 34};
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(ContourSettings.rangeOnVisibleParts, 1);
     EXPECT_NEAR(memberComponentRangeMin, -P * L, 1e-9 * P * L);
     EXPECT_NEAR(memberComponentRangeMax, 0.0, 1e-9 * P * L);
@@ -2887,7 +2896,7 @@ TEST_F(MemberColourField, TheScaleSetInTheDialogBandsTheMembersAndAViewRedrawKee
     std::snprintf(typed, sizeof typed, "%g", P * L);
     answer().fixedMax = typed;
     chooseContour(614, 11);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_EQ(answer().scaleRange.size(), 2u) << "the scale dialog opened";
     EXPECT_NEAR(answer().scaleRange[0], 0.0, 1e-9 * P * L);
     EXPECT_NEAR(answer().scaleRange[1], -P * L, 1e-9 * P * L);

@@ -4,8 +4,8 @@
 // give none.
 #include <gtest/gtest.h>
 
-#include "attributes/property_set_records.h"
-#include "attributes/section_constants.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/section_constants.h"
 #include "results/member_shading.h"
 
 #include <cmath>

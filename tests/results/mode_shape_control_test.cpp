@@ -7,11 +7,12 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/dynamic_settings.h"
-#include "analysis/eigen_result_blocks.h"
-#include "analysis/solver_status.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/dynamic_settings.h"
+#include "analysis/recovery/eigen_result_blocks.h"
+#include "analysis/solvers/solver_status.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -26,11 +27,12 @@
 #include "results/nodal_value_window.h"
 #include "results/result_steps.h"
 #include "results/result_views.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "teaching/element_eigen_view.h"
 #include "teaching/shape_function_view.h"
 #include "teaching/system_equations_views.h"
@@ -96,8 +98,8 @@ protected:
         if (HasFatalFailure()) return;
         AnsweredMessageBoxes boxes(answerYes);   // the run without loads goes on
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
             for (int k = 0; k < 3; ++k) undeformed.push_back(modelTables.nodeTable[i]->coordinates[k]);
@@ -450,7 +452,7 @@ TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
         pumpProgramUntil([] { return false; }, 300);
         EXPECT_TRUE(typing.typed());
     };
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
     ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000));
     // As in a session started afresh, nothing of the run's own bookkeeping is left.
@@ -517,8 +519,8 @@ TEST_F(FrameModeShape, TheFrameMenusModeShapeAnimatesTheCantileversMembers) {
     openSavedModelInView();
     AnsweredMessageBoxes boxes(answerYes);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-    for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    ASSERT_EQ(solutionState, statusSolved);
+    for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     acceptRunOptionsAsTheyOpen(false);
     double values[4];
     int32_t count = 0;
@@ -571,7 +573,7 @@ TEST_F(FrameModeShape, NodalValuesOfTheFrameMenuShowTheRootReactionsAndTheTipDef
     AnsweredMessageBoxes boxes(answerOk);
     // Line models are solved as their diagrams are asked for.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Deformed Shape"));
-    ASSERT_TRUE(pumpProgramUntil([] { return solutionState == statusSolved; }, 5000));
+    ASSERT_TRUE(pumpProgramUntil([] { return analysisSetup.solutionState == statusSolved; }, 5000));
     acceptRunOptionsAsTheyOpen(false);
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Nodal Values"));
     ASSERT_TRUE(pumpProgramUntil([] { return nodalValueWindow != nullptr; }, 3000));
@@ -590,8 +592,8 @@ TEST_F(FrameModeShape, NodalValuesOfTheFrameMenuShowTheRootReactionsAndTheTipDef
     };
     auto typeNode = [](const Node* n) {
         for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-            if (modelTables.nodeTable[i] == n)
-                ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str()));
+            if (modelTables.nodeTable[i] == n) {
+                ASSERT_TRUE(replaceDialogFieldText(nodalValueWindow, nodalNumberField, std::to_string(i + 1).c_str())); }
         pumpFor(50);
     };
     const double EI = E * h * h * h / 12;
@@ -736,7 +738,7 @@ protected:
     // at x = 0 and opened in the view; with shells its top side is a shell 0.1 thick.
     void openBrickBar(bool shells) {
         startFreshModel();
-        currentStageIndex = -1;
+        stageTables.currentStageIndex = -1;
         useKind(elementSolid);
         analysisSettings.dynamic = 1;
         PropertySet* solid = material(elementSolid, E, 0.0, 1.0, density);
@@ -817,15 +819,15 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
             dynamicSettings.saveInterval = 1;
             storeDynamicSettingsInModel();
             saveModel();
-            modelModifiedFlag = 1;
+            modelFileState.modelModifiedFlag = 1;
             AnsweredMessageBoxes boxes(answerYes);   // the run without loads goes on
             acceptRunOptionsAsTheyOpen(true);
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-            for (int turn = 0; turn < 60 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 60 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
             acceptRunOptionsAsTheyOpen(false);
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         } else {
-            ASSERT_NE(solutionState, statusSolved);
+            ASSERT_NE(analysisSetup.solutionState, statusSolved);
         }
         EXPECT_EQ(shownPostItems(), c.post);
         MenuRef spectrum = menuHandleById(shells ? menuSolidShellResponseSpectrum : menuResponseSpectrum);

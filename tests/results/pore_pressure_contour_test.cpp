@@ -7,8 +7,8 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/solve_menu_commands.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/solve_menu_commands.h"
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -18,24 +18,24 @@
 #include "results/result_menus.h"
 #include "results/result_steps.h"
 #include "results/result_windows.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/gl_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/result_overlay_masks.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/result_overlay_masks.h"
+#include "graphics/views/view_projection.h"
 #include "tests/graphics/view_fixture.h"
 #include "model/result_area_reader.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "tests/support/view_input.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/view_windows.h"
-#include "analysis/field_analysis_options.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/options/field_analysis_options.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
 #include "tests/support/user_input.h"
@@ -108,10 +108,10 @@ protected:
         {
             AnsweredMessageBoxes boxes(answerOk);
             ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
-            for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         }
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
         ASSERT_EQ(list.count, 12);
     }
@@ -136,7 +136,7 @@ protected:
         analysisSettings.geotechnicalMode = geotechnicalNormal;
         unitWeightOfFluid = 9.8;
         waterLevel = WaterLevel{};
-        waterTableDefined = 0;
+        waterTable.waterTableDefined = 0;
         InRunningFrame<FieldModel>::TearDown();
     }
 };
@@ -549,7 +549,7 @@ void ConsolidationContour::solveUndrainedBlockUnderWaterLevel(double surcharge) 
     confinedBlock(undrainedSoil(1.0 / 3.0, capillaryHead), surcharge);
     openSavedModelInView();
     // No window draws a water level yet: the test gives the model a constant one.
-    waterTableDefined = 1;
+    waterTable.waterTableDefined = 1;
     waterLevel.defined = 1;
     waterLevel.kind = waterLevelConstant;
     waterLevel.level = level;
@@ -559,10 +559,10 @@ void ConsolidationContour::solveUndrainedBlockUnderWaterLevel(double surcharge) 
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
 }
 
 }  // namespace

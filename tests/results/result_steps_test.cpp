@@ -5,10 +5,10 @@
 // not-converged flag are tables.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/solve_command.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
@@ -22,9 +22,9 @@
 #include "platform/menus.h"
 #include "platform/window_system.h"
 #include "platform/product_variants.h"
-#include "graphics/render_switches.h"
-#include "graphics/result_overlay_masks.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/result_overlay_masks.h"
+#include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "results/contours_animation.h"
 #include "results/result_items.h"
@@ -38,10 +38,10 @@
 #include "results/result_windows.h"
 #include "results/unit_system.h"
 #include "tests/graphics/view_fixture.h"
+#include "session/tool_state.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
@@ -139,7 +139,7 @@ protected:
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(200);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         ASSERT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].position, 4);
     }
     void TearDown() override {
@@ -955,7 +955,7 @@ protected:
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(200);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     void TearDown() override {
         plasticScript = nullptr;
@@ -1014,9 +1014,9 @@ TEST_F(PlasticZoneControls, TheContourDialogOffersThePlasticZoneAndItsRepresenta
                 setControlText(dialog, 8, text);
                 pumpFor(20);
                 EXPECT_EQ(boxes->boxes().size(), said + (refused ? 1 : 0));
-                if (refused && boxes->boxes().size() > said)
-                    EXPECT_EQ(boxes->boxes().back().text, "The dimming rate should be between 0 and 100.");
-                if (!refused) EXPECT_EQ(ContourSettings.plasticZoneDimPercent, std::atof(text));
+                if (refused && boxes->boxes().size() > said) {
+                    EXPECT_EQ(boxes->boxes().back().text, "The dimming rate should be between 0 and 100."); }
+                if (!refused) { EXPECT_EQ(ContourSettings.plasticZoneDimPercent, std::atof(text)); }
             }
             for (int16_t radio : o.radios) clickDialogButton(getDialogItem(dialog, radio));
             clickDialogButton(getDialogItem(dialog, o.ok ? itemOk : itemCancel));
@@ -1159,8 +1159,8 @@ TEST_F(PlasticZoneControls, TheLegendShowsTheElasticAndPlasticSampleWhileTheZone
                 else (mark ? marked : plain) += 1;
             }
         EXPECT_EQ(wrong, 0) << shot;
-        if (on) EXPECT_GT(marked, 20) << shot;
-        if (on) EXPECT_GT(plain, 20) << shot;
+        if (on) { EXPECT_GT(marked, 20) << shot; }
+        if (on) { EXPECT_GT(plain, 20) << shot; }
         EXPECT_NE(middle, darker(middle));
     }
     currentUnitSystem.unitsOn = keptUnits;

@@ -6,15 +6,16 @@
 // first two increments (σ = 2, 4), the left half in the last two (σ = 6, 8).
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/element_types.h"
-#include "attributes/loads.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/render_switches.h"
-#include "graphics/gl_view.h"
-#include "graphics/result_overlay_masks.h"
-#include "graphics/view_projection.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/result_overlay_masks.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/device_contexts.h"
@@ -28,13 +29,14 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/result_zone_masks.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/menu_ids.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
-#include "graphics/view_navigation.h"
+#include "graphics/views/view_navigation.h"
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -166,7 +168,7 @@ protected:
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
         pumpProgramFor(200);
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);

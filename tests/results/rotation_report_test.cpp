@@ -8,19 +8,21 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_control.h"
-#include "analysis/solver_status.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/product_variants.h"
-#include "analysis/analysis_element_list.h"
+#include "analysis/drivers/analysis_element_list.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
 #include "results/result_reports.h"
-#include "attributes/load_window.h"
+#include "attributes/windows/load_window.h"
 #include "results/unit_system.h"
+#include "session/tool_state.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
@@ -28,9 +30,8 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,8 +121,8 @@ protected:
         if (HasFatalFailure() || !solve) return;
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
     }
     // Switches keep their state while the program runs: the dialog shows them ticked.
@@ -242,8 +243,8 @@ TEST_F(PlaneModelWithFrame, AFrameModelChangedSinceItsSolutionIsSolvedAgainForTh
 
     AnsweredMessageBoxes boxes(answerOk);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-    for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-    ASSERT_EQ(solutionState, statusSolved);
+    for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     tipLoad->values[0] = -2.0 * P;
     noteLoadChange();
     ASSERT_FALSE(isSolutionAvailable());
@@ -633,7 +634,7 @@ protected:
         openSavedModelInView();
         if (HasFatalFailure()) return;
         solveFromTheSolveMenu();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     std::string saveAsText(const char* name) {
         ReportOptions = ReportOptionsRecord{};
@@ -769,7 +770,7 @@ protected:
         keptUnits = currentUnitSystem;
         keptMembers = lineMemberType;
         keptShells = shellsInSolidModel;
-        keptDofs = maxNodeDofCount;
+        keptDofs = analysisSetup.maxNodeDofCount;
         currentUnitSystem = {1, 1, 0, 0, 0};
         initResultUnits(false);
         ReportOptions = ReportOptionsRecord{};
@@ -780,7 +781,7 @@ protected:
         initResultUnits(false);
         lineMemberType = keptMembers;
         shellsInSolidModel = keptShells;
-        maxNodeDofCount = keptDofs;
+        analysisSetup.maxNodeDofCount = keptDofs;
         ReportOptions = ReportOptionsRecord{};
         EmptyModel::TearDown();
     }

@@ -2,7 +2,7 @@
 // values against the closed forms of affine elements, linear fields and plane sections.
 #include <gtest/gtest.h>
 
-#include "graphics/render_faces.h"
+#include "graphics/rendering/render_faces.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/work_lists.h"

@@ -5,10 +5,11 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_element_list.h"
-#include "analysis/solver_status.h"
-#include "graphics/render_switches.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/solver_status.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
@@ -90,8 +91,8 @@ protected:
         openSavedModelInView();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(chooseDisplacementZ);

@@ -8,11 +8,11 @@
 // column's upper three, are dimmed as a whole; every other element under water is not.
 #include <gtest/gtest.h>
 
-#include "analysis/open_head_boundary.h"
-#include "analysis/solve_menu_commands.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/result_overlay_masks.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/open_head_boundary.h"
+#include "analysis/options/solve_menu_commands.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/rendering/result_overlay_masks.h"
+#include "graphics/views/view_projection.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
@@ -86,9 +86,9 @@ protected:
         dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemOk); };
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), solveSolve - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/analysis/solved_model_fixture.h"
+#include "model/model_file_layout.h"
 
 namespace cantilever {
 constexpr double E = 2.0e5, nu = 0.3, L = 10.0, h = 1.0, P = 10.0;

@@ -8,17 +8,18 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/sequential_analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/load_combinations.h"
-#include "attributes/loads.h"
-#include "attributes/multi_load_view.h"
-#include "attributes/property_set_records.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/view_projection.h"
+#include "analysis/options/sequential_analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/records/loads.h"
+#include "attributes/windows/multi_load_view.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/view_projection.h"
+#include "model/model_file_layout.h"
 #include "platform/drawing_targets.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/result_groups.h"
 #include "model/stage_object_lists.h"
 #include "model/stage_slots.h"
@@ -36,13 +37,13 @@
 #include "results/result_steps.h"
 #include "results/result_windows.h"
 #include "results/surface_plot.h"
-#include "graphics/render_faces.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/stock_pens.h"
+#include "session/tool_state.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
@@ -102,9 +103,9 @@ protected:
         if (staged) {
             ASSERT_TRUE(createStage());
             ASSERT_TRUE(createStage());
-            std::strncpy(stageTable[0]->name, "Lower block", stageNameLength - 1);
-            std::strncpy(stageTable[1]->name, "Upper block added", stageNameLength - 1);
-            stageTable[0]->clearDisplacements = 0;
+            std::strncpy(stageTables.stageTable[0]->name, "Lower block", stageNameLength - 1);
+            std::strncpy(stageTables.stageTable[1]->name, "Upper block added", stageNameLength - 1);
+            stageTables.stageTable[0]->clearDisplacements = 0;
         }
         PropertySet* set = material(elementPlaneStress, E, 0.0, 1.0);
         for (int j = 0; j <= 8; ++j)
@@ -120,9 +121,9 @@ protected:
         SurfaceMesh* upper = surfaceOf(blocks[1]);
         BoundarySet* base = support(3);
         for (int i = 0; i <= 2; ++i) at(i, 0)->boundarySet = base;
-        for (int16_t k = 0; k < stageCount; ++k) {
-            currentStageIndex = k;
-            currentStage = stageTable[k];
+        for (int16_t k = 0; k < stageTables.stageCount; ++k) {
+            stageTables.currentStageIndex = k;
+            stageTables.currentStage = stageTables.stageTable[k];
             applyStageActivation(0);
         }
         if (staged) {
@@ -144,7 +145,7 @@ protected:
                 cases[c]->shownInView = 1;
                 cases[c]->viewFactor = 1.0;
             }
-            loadCombinationsOn = 1;
+            attributeSetTables.loadCombinationsOn = 1;
         }
         modelFileState.analysisOptionFlags[outputDisplacement] = 1;
         modelFileState.analysisOptionFlags[outputNormalStress] = 1;
@@ -162,10 +163,10 @@ protected:
             pumpProgramFor(200);
             for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         }
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     }
     static void hold(int16_t stage, const std::vector<SurfaceMesh*>& meshes) {
-        Stage* s = stageTable[stage];
+        Stage* s = stageTables.stageTable[stage];
         ensureStageSurfaceMeshCapacity(s, (int32_t)meshes.size());
         for (size_t k = 0; k < meshes.size(); ++k) s->surfaceMeshes[k] = meshes[k];
         s->surfaceMeshCount = (int32_t)meshes.size();
@@ -182,7 +183,7 @@ protected:
         if (multiLoadViewWindow) closeMultiLoadView(0);
         if (diagramScalePanel) closeDiagramScalePanelWindow();
         clearLoadCombinations();
-        loadCombinationsOn = 0;
+        attributeSetTables.loadCombinationsOn = 0;
         setModalDialogObserver(nullptr);
         MultiStepOptions.consistentScale = 0;
         ContourSettings.rangeOnVisibleParts = 0;
@@ -226,7 +227,7 @@ TEST_F(StagedResultSteps, TheReportWritesAStepBlockForEachStageWithWhatThatStage
     ASSERT_NO_FATAL_FAILURE(solveColumnFromTheMenu());
     ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
     ASSERT_TRUE(loadStageStepResults(0, -1));
-    const int16_t shownStage = currentStageIndex;
+    const int16_t shownStage = stageTables.currentStageIndex;
     ReportOptions = ReportOptionsRecord{};
     ReportOptions.reportDisplacements = ReportOptions.reportNormalStresses = 1;
     ReportOptions.reportStepSelection.interval = 1;
@@ -237,7 +238,7 @@ TEST_F(StagedResultSteps, TheReportWritesAStepBlockForEachStageWithWhatThatStage
     for (const std::string& box : boxes) ADD_FAILURE() << "unexpected box: " << box;
     ASSERT_FALSE(text.empty());
     saveScreenshot(mainFrameWindow, "staged-column-report");
-    EXPECT_EQ(currentStageIndex, shownStage);
+    EXPECT_EQ(stageTables.currentStageIndex, shownStage);
     EXPECT_EQ(CurrentResultStep.stage, shownStage);
     EXPECT_NE(text.find(" SOLUTION TYPE: Sequential\n"), std::string::npos);
     const std::string banner[2] = {"================\n=   STEP    1  =\n================\n",
@@ -341,7 +342,7 @@ TEST_F(StagedResultSteps, TheMultiStepViewWalksTheStagesByNameAndTheContourTakes
         ASSERT_TRUE(chooseComboEntryByKeys(multiStepViewWindow, 4, row.entry));
         pumpFor(100);
         EXPECT_EQ(CurrentResultStep.stage, row.stage);
-        EXPECT_EQ(currentStageIndex, row.stage);
+        EXPECT_EQ(stageTables.currentStageIndex, row.stage);
         EXPECT_EQ(text(3), std::to_string(row.stage + 1));
         ASSERT_EQ(DisplayMode, displayContours);
         std::array<double, 2> shown = shownRange();
@@ -524,7 +525,7 @@ TEST_F(StagedResultSteps, TheDeformedShapeShowsTheDisplacementsOfTheStageChosenI
         EXPECT_TRUE(deformedStageAnswer.comboShown);
         EXPECT_EQ(deformedStageAnswer.openedAt, c.openedAt);
         EXPECT_EQ(CurrentResultStep.stage, c.stage);
-        EXPECT_EQ(currentStageIndex, c.stage);
+        EXPECT_EQ(stageTables.currentStageIndex, c.stage);
         EXPECT_NEAR(getDistortionFactor(), R, 1e-6 * R);
         const std::string shot = saveScreenshot(mainFrameWindow, (std::string("staged-column-deformed-stage-") + c.choice).c_str());
         Picture picture = Picture::of(ViewCanvas.dc);
@@ -538,7 +539,7 @@ TEST_F(StagedResultSteps, TheDeformedShapeShowsTheDisplacementsOfTheStageChosenI
             projectPointToWindow(moved, at);
             if (load == 0.0) {
                 // Beside the lower block's lines only the top row stands clear of them.
-                if (y == 2.0) EXPECT_FALSE(picture.near(at[0], at[1], 1, red)) << "node at " << x << ", " << y << "; " << shot;
+                if (y == 2.0) { EXPECT_FALSE(picture.near(at[0], at[1], 1, red)) << "node at " << x << ", " << y << "; " << shot; }
                 continue;
             }
             EXPECT_TRUE(picture.near(at[0], at[1], 1, red)) << "node at " << x << ", " << y << "; " << shot;

@@ -5,29 +5,31 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/solver_status.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/load_combinations.h"
-#include "attributes/multi_load_view.h"
-#include "graphics/contour_rendering.h"
-#include "graphics/data_info_window.h"
-#include "graphics/element_picking.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/load_combinations.h"
+#include "attributes/windows/multi_load_view.h"
+#include "graphics/rendering/contour_rendering.h"
+#include "graphics/views/data_info_window.h"
+#include "graphics/views/element_picking.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/preferences_sheet.h"
 #include "platform/property_sheets.h"
-#include "graphics/face_shading.h"
-#include "graphics/gl_lights.h"
-#include "graphics/orientation_cube.h"
-#include "graphics/render_faces.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_setup.h"
-#include "attributes/loads.h"
+#include "attributes/records/loads.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -45,14 +47,12 @@
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/view_menu.h"
 #include "shell/menu_table.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/results/solved_cantilever.h"
 #include "tests/graphics/view_fixture.h"
@@ -263,8 +263,8 @@ protected:
         this->saveModel();
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
-        for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
-        ASSERT_EQ(solutionState, statusSolved);
+        for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         acceptRunOptionsAsTheyOpen(false);
         setModalDialogObserver(answerPlotDialog);
     }
@@ -857,7 +857,7 @@ TEST_F(CantileverSurfacePlot, TheLoadCaseChosenInTheMultiLoadViewDrawsThePlotWit
     twice->loadSetUsed[0] = 1, twice->loadSetFactors[0] = 2.0;
     once->shownInView = 0, twice->shownInView = 1;
     once->viewFactor = twice->viewFactor = 1.0;
-    loadCombinationsOn = 1;
+    attributeSetTables.loadCombinationsOn = 1;
     ASSERT_NO_FATAL_FAILURE(solveFromMenu());
     ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
     EXPECT_NEAR(ContourLevels.valueMax - ContourLevels.valueMin, 4 * bending, 0.06 * bending) << "the contour of 2P";
@@ -878,7 +878,7 @@ TEST_F(CantileverSurfacePlot, TheLoadCaseChosenInTheMultiLoadViewDrawsThePlotWit
     };
     auto showCase = [&](int16_t c, Reading* read) {
         char text[96];
-        std::snprintf(text, sizeof text, "%3d. %s", c + 1, loadCombinations[c]->name);
+        std::snprintf(text, sizeof text, "%3d. %s", c + 1, attributeSetTables.loadCombinations[c]->name);
         ASSERT_TRUE(chooseComboEntryByKeys(multiLoadViewWindow, 65, text)) << text;
         pumpFor(100);
         if (!multiLoadView.instantUpdate) {
@@ -919,7 +919,7 @@ TEST_F(CantileverSurfacePlot, TheLoadCaseChosenInTheMultiLoadViewDrawsThePlotWit
         EXPECT_NEAR(second.clicked[k], 2 * first.clicked[k], 1e-9 * bending) << shot;
     }
     closeMultiLoadView(0);
-    loadCombinationsOn = 0;
+    attributeSetTables.loadCombinationsOn = 0;
     clearLoadCombinations();
 }
 
@@ -1091,7 +1091,7 @@ TEST_F(PlaneFrameSurfacePlot, TheContourDrawnAtANewViewMarksTheCurvesNodesOnlyWh
     const ColorRef black = rgbColor(0, 0, 0);
     for (bool diagram : {false, true}) {
         SCOPED_TRACE(diagram ? "with the moment diagram" : "no diagram");
-        if (diagram) ASSERT_NO_FATAL_FAILURE(showBendingMomentDiagram());
+        if (diagram) { ASSERT_NO_FATAL_FAILURE(showBendingMomentDiagram()); }
         ASSERT_EQ(findLatestDiagramKind() >= 0, diagram);
         ASSERT_NO_FATAL_FAILURE(markContourOfStressX());
         const double scale = zoomOutOneNotchAtViewCentre();

@@ -2,8 +2,8 @@
 // exact definitions of the units.
 #include <gtest/gtest.h>
 
-#include "attributes/unit_factors.h"
-#include "graphics/render_switches.h"
+#include "attributes/records/unit_factors.h"
+#include "graphics/rendering/render_switches.h"
 #include "model/analysis_kind.h"
 #include "platform/device_contexts.h"
 #include "platform/drawing_primitives.h"

@@ -8,11 +8,11 @@
 
 #include "tests/support/running_frame.h"
 
-#include "graphics/render_switches.h"
-#include "graphics/selection_tools.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/selection_tools.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "platform/dialog_items.h"
 #include "platform/menus.h"
@@ -20,14 +20,15 @@
 #include "results/flow_discharge.h"
 #include "results/flow_path.h"
 #include "results/result_windows.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/field_models.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
@@ -84,7 +85,7 @@ protected:
         saveModel();
         if (startingKind() != seepageConfinedHead) return;
         ASSERT_NO_FATAL_FAILURE(this->solveFromTheSolveMenu());
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         installAnalysisMenus();
         updateMenuStates();
         // Seen from the front, left and above: the sides x = 0, y = 0 and z = 1 face the viewer.
@@ -241,7 +242,7 @@ TEST_F(VolumeDischarge, SelectedSurfacesPassTheFlowThatCrossesThem) {
         }
         EXPECT_NEAR(planeDischarge, pick.q, 1e-9 * expected);
         // A side along the flow passes round-off only.
-        if (pick.text) EXPECT_EQ(shownText(dischargePanel, 8), pick.text);
+        if (pick.text) { EXPECT_EQ(shownText(dischargePanel, 8), pick.text); }
     }
     // Each end's own normal points out of the bar: the water enters against it at x = 0.
     EXPECT_NEAR(surfaceDischarge[position(inflow)], -expected, 1e-9 * expected);
@@ -354,7 +355,7 @@ TEST_F(VolumeStartingFlux, AStartingStateThatCannotBeSolvedIsReported) {
     ReportRecorder reports;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     for (int turn = 0; turn < 40 && reports.notices().empty() && boxes.boxes().empty(); ++turn) pumpOneMessage();
-    EXPECT_EQ(solutionState, statusRunRefused);
+    EXPECT_EQ(analysisSetup.solutionState, statusRunRefused);
     std::vector<std::string> shown = reports.notices();
     for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
     ASSERT_EQ(shown.size(), (size_t)1);

@@ -8,14 +8,14 @@
 
 #include "tests/support/running_frame.h"
 
-#include "analysis/field_time_stepping.h"
-#include "graphics/colour_tables.h"
-#include "graphics/face_shading.h"
-#include "graphics/render_faces.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "graphics/rendering/colour_tables.h"
+#include "graphics/rendering/face_shading.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/element_type_codes.h"
 #include "model/work_lists.h"
 #include "platform/device_contexts.h"
@@ -23,14 +23,14 @@
 #include "platform/menus.h"
 #include "results/phreatic_surface.h"
 #include "results/sections_isosurfaces.h"
+#include "session/running_command.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/main_loop.h"
-#include "shell/main_view_image.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "tests/analysis/field_models.h"
 #include "tests/graphics/model_builders.h"
 #include "tests/graphics/view_fixture.h"
@@ -80,7 +80,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openSavedModelInView());
         saveModel();
         ASSERT_NO_FATAL_FAILURE(this->solveFromTheSolveMenu(false));
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         installAnalysisMenus();
         updateMenuStates();
         // Seen from the front, left and above: the sides x = 0, y = 0 and z = 1 face the viewer.

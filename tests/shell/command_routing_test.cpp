@@ -12,6 +12,8 @@
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "results/result_menus.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
@@ -19,7 +21,6 @@
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 

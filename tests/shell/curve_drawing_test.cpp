@@ -3,18 +3,18 @@
 // menu, the grid drawn under them and the pointer's coordinates read out in the bar.
 #include <gtest/gtest.h>
 
-#include "analysis/line_elements.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "attributes/property_layer_table.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/records/property_layer_table.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_construction.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/curve_drawing_tools.h"
-#include "graphics/picking.h"
+#include "graphics/views/picking.h"
 #include "geometry/curve_tool_windows.h"
 #include "geometry/divide_menu.h"
 #include "geometry/drawing_tool_modes.h"
@@ -23,18 +23,18 @@
 #include "geometry/relative_lines.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/aerial_view.h"
-#include "graphics/view_slots.h"
-#include "graphics/views.h"
+#include "graphics/views/aerial_view.h"
+#include "graphics/views/view_slots.h"
+#include "graphics/views/views.h"
 #include "platform/window_wrappers.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/gl_view.h"
-#include "graphics/hover_feedback.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/views/hover_feedback.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
@@ -53,14 +53,14 @@
 #include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/object_numbers.h"
 #include "shell/frame_window.h"
 #include "shell/view_menu.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -378,7 +378,7 @@ TEST_F(CurveDrawing, AModelSavedBeforeItsFirstSolveKeepsItsNodalLoadValues) {
         ASSERT_TRUE(typing.typed());
     }
     ASSERT_EQ(modelTables.curveCount, 1);
-    ASSERT_EQ(loadSetCount, 2);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 2);
     saveScreenshot(mainFrameWindow, "unsolved-cantilever-reopened");
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     const Curve* reopened = modelTables.curveTable[0];
@@ -645,7 +645,7 @@ TEST_F(CurveDrawing, DividingPartneredRectanglesCurveByCurvePairsTheirSidesSideB
     typeInto(curveDivisionWindow, 9, "2");
     typeInto(curveDivisionWindow, 7, "1");
     typeInto(curveDivisionWindow, 8, "1");
-    if (isCheckBoxChecked(curveDivisionWindow, 5)) ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5));
+    if (isCheckBoxChecked(curveDivisionWindow, 5)) { ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 5)); }
     ASSERT_FALSE(isCheckBoxChecked(curveDivisionWindow, 5));
     AnsweredMessageBoxes boxes;
     ASSERT_TRUE(clickDialogItem(curveDivisionWindow, 1));
@@ -2488,7 +2488,7 @@ void releaseFunctionKey(int n, bool alt = false) {
     uint16_t key = (uint16_t)(vkF1 + n - 1);
     activateWindowForInput(currentViewWindow);
     if (alt) simulateKeyPress(vkAlt, simulatedAlt);
-    ASSERT_TRUE(simulateKey(key, alt ? simulatedAlt : 0)) << "F" << n;
+    ASSERT_TRUE(simulateKey(key, alt ? (uint32_t)simulatedAlt : 0u)) << "F" << n;
     if (alt) simulateKeyRelease(vkAlt);
 }
 

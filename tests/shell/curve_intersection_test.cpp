@@ -3,14 +3,14 @@
 // the curves back.
 #include <gtest/gtest.h>
 
-#include "attributes/field_conditions.h"
+#include "attributes/records/field_conditions.h"
 #include "geometry/curve_chain_points.h"
 #include "geometry/curve_display_points.h"
 #include "geometry/curve_intersection.h"
 #include "geometry/division_settings.h"
 #include "geometry/divide_menu.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/drawing_grid.h"
+#include "graphics/views/drawing_grid.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
@@ -20,9 +20,9 @@
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
 #include "platform/tool_bar_controls.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(pumpProgramUntil([] { return intersectionPanel != nullptr; }, 5000));
         ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
         for (size_t i = 0; i < at.size(); ++i) {
-            pickAt(at[i][0], at[i][1], i ? simulatedShift : 0);
+            pickAt(at[i][0], at[i][1], i ? (uint32_t)simulatedShift : 0u);
             static int32_t want;
             want = (int32_t)i + 1;
             ASSERT_TRUE(pumpProgramUntil([] { return selectedCount() == want; }, 5000)) << i;
@@ -248,7 +248,7 @@ TEST_F(CurveIntersection, AModelOfSeveralStagesRefusesTheIntersectionAndOfOneSta
     analysisSettings.staged = 1;
     ASSERT_TRUE(createStage());
     ASSERT_TRUE(createStage());
-    ASSERT_EQ(stageCount, 2);
+    ASSERT_EQ(stageTables.stageCount, 2);
     IntersectionPointList.count = 0;
     {
         MessageBoxClick ok("OK");
@@ -263,7 +263,7 @@ TEST_F(CurveIntersection, AModelOfSeveralStagesRefusesTheIntersectionAndOfOneSta
     EXPECT_EQ(countEndsAt(2, 2), 0);
 
     removeStageAt(1);
-    ASSERT_EQ(stageCount, 1);
+    ASSERT_EQ(stageTables.stageCount, 1);
     intersectPickedAt({{{1, 1}}, {{3, 1}}});
     if (HasFatalFailure()) return;
     EXPECT_EQ(modelTables.curveCount, 4);

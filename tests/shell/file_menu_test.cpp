@@ -3,26 +3,26 @@
 // question answered by a click), Open Recent from its submenu, and New.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/solve_command.h"
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
-#include "attributes/loads.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/property_layer_table.h"
-#include "attributes/property_set_records.h"
-#include "graphics/colour_tables.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_layer_table.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/colour_tables.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
-#include "graphics/display_filters.h"
-#include "graphics/hidden_lines.h"
-#include "graphics/light_sources.h"
-#include "graphics/stored_views.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
+#include "graphics/views/display_filters.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/views/stored_views.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
@@ -40,6 +40,7 @@
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "results/result_reports.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
@@ -48,7 +49,6 @@
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -123,7 +123,7 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
 
     // An edit: a load set. Save As under a new name writes it there and the model takes the name.
     appendLoadSet();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
     saveScreenshot(mainFrameWindow, "file-menu-of-a-modified-model");
     EXPECT_FALSE(isGreyed(menuItemState(mainFrameWindow, "File", "Save")));
@@ -134,18 +134,18 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(bytesOf(model), original);
     EXPECT_EQ(frameTitle(), "Quadrivel :  copy.mtr");
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     ASSERT_EQ(recentFileCount(), 2);
     EXPECT_EQ(std::string(recentFilePath(1)), copy);
 
     // Save writes the model under its name.
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
-    pumpProgramUntil([] { return modelModifiedFlag == 0; }, 5000);
-    EXPECT_EQ(modelModifiedFlag, 0);
+    pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 5000);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 
     // Close of a modified model asks first; Cancel keeps it, Don't Save closes it.
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     {
         MessageBoxClick cancel("Cancel");
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
@@ -172,7 +172,7 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     pumpProgramUntil([] { return currentViewWindow != nullptr; }, 5000);
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  copy.mtr");
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
 
     // New: an untitled, empty model in its view.
     setModalDialogObserver(acceptProjectSetup);
@@ -182,26 +182,28 @@ TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     EXPECT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  untitled");
     EXPECT_EQ(modelTables.nodeCount, 0);
-    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
     saveScreenshot(mainFrameWindow, "file-menu-new-model");
 }
 
 // Every stage with its lists, as positions in the model tables.
 std::string stageSummary() {
-    std::string text = std::to_string(stageCount) + " stages";
-    for (int s = 0; s < stageCount; s++) {
-        const Stage* g = stageTable[s];
+    std::string text = std::to_string(stageTables.stageCount) + " stages";
+    for (int s = 0; s < stageTables.stageCount; s++) {
+        const Stage* g = stageTables.stageTable[s];
         text += std::string(" '") + g->name + "' " + std::to_string(g->serialNumber) + " c";
         for (int i = 0; i < g->curveCount; i++)
             for (int c = 0; c < modelTables.curveCount; c++)
                 if (modelTables.curveTable[c] == g->curves[i]) text += " " + std::to_string(c);
         text += " s" + std::to_string(g->surfaceMeshCount) + " r" + std::to_string(g->relaxationRowCount);
     }
-    text += " water " + std::to_string(waterTableDefined) + "/" + std::to_string(waterTableData.waterTableCount);
-    for (int i = 0; i < waterTableData.waterTableCount; i++)
-        text += " " + std::to_string(waterTableData.waterTables[i].level) + "," +
-                std::to_string(waterTableData.waterTables[i].curveCount);
-    text += " rain " + std::to_string(waterTableData.rainfallOn) + "/" + std::to_string(waterTableData.rainfallCount);
+    text += " water " + std::to_string(waterTable.waterTableDefined) + "/" +
+            std::to_string(waterTable.waterTableData.waterTableCount);
+    for (int i = 0; i < waterTable.waterTableData.waterTableCount; i++)
+        text += " " + std::to_string(waterTable.waterTableData.waterTables[i].level) + "," +
+                std::to_string(waterTable.waterTableData.waterTables[i].curveCount);
+    text += " rain " + std::to_string(waterTable.waterTableData.rainfallOn) + "/" +
+            std::to_string(waterTable.waterTableData.rainfallCount);
     return text;
 }
 
@@ -210,26 +212,26 @@ TEST_F(FileMenu, AStagedModelSavedAsAndReopenedKeepsItsStages) {
     std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
     chooseWithTypedPath("Open...", staged, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(stageCount, 4);
-    EXPECT_EQ(currentStage, stageTable[0]);
-    ASSERT_EQ(waterTableData.waterTableCount, 4);
-    EXPECT_EQ(waterTableData.waterTables[3].level, 1.5);
+    ASSERT_EQ(stageTables.stageCount, 4);
+    EXPECT_EQ(stageTables.currentStage, stageTables.stageTable[0]);
+    ASSERT_EQ(waterTable.waterTableData.waterTableCount, 4);
+    EXPECT_EQ(waterTable.waterTableData.waterTables[3].level, 1.5);
     const std::string opened = stageSummary();
     saveScreenshot(mainFrameWindow, "file-menu-staged-model-opened");
 
     // Save As is not refused for the stages; the copy reopens with every stage.
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     const std::string copy = folder + "/staged-copy.mtr";
     chooseWithTypedPath("Save As...", copy, "Save As");
     ASSERT_TRUE(std::filesystem::exists(copy));
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     {
         MessageBoxClick none("OK", 500);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
         pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
         EXPECT_FALSE(none.answered());
     }
-    EXPECT_EQ(stageCount, 0);
+    EXPECT_EQ(stageTables.stageCount, 0);
     chooseWithTypedPath("Open...", copy, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(frameTitle(), "Quadrivel :  staged-copy.mtr");
@@ -263,7 +265,7 @@ TEST_F(FileMenu, AModelOpenedFromTheMenuOrTheRecentListIsFramedInItsView) {
     EXPECT_NEAR(opened.share, 0.8, 0.02);
     EXPECT_LT(opened.offCentre, 0.02);
 
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
     pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     ASSERT_NE(openMenuByClick(mainFrameWindow, "File"), nullptr);
@@ -414,7 +416,7 @@ TEST_F(FileMenu, TheViewIsKeptWithTheModelAndTravelsThroughViewFiles) {
     chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), "Last Saved");
     EXPECT_EQ(ViewState.zoom, updatedZoom);
     turnWheelInView(300, 250, 120);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
     pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     {
@@ -449,7 +451,7 @@ TEST_F(FileMenu, TheGridBoxTravelsWithTheViewThroughSaveUpdatedViewAndViewFiles)
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Save Updated View"));
     pumpProgramFor(100);
     EXPECT_EQ(bytesOf(saved).size(), before.size());
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
     pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     chooseWithTypedPath("Open...", saved, "Open");
@@ -568,7 +570,7 @@ TEST_F(FileMenu, AViewFileKeepsTheTwoViewStateWordsOfItsWindow) {
 TEST_F(FileMenu, ARecentEntryWhoseFileIsGoneIsOfferedForRemoval) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_EQ(recentFileCount(), 1);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     std::filesystem::remove(model);
     // The file-list question answered "Delete the file name from the list.".
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
@@ -604,24 +606,24 @@ TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
         {0, 0, 1, 2, "This version of Quadrivel does not support appending data to solved multi-step models."},
     };
     const AnalysisSettings kept = analysisSettings;
-    int16_t keptState = solutionState;
+    int16_t keptState = analysisSetup.solutionState;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);
         analysisSettings.staged = c.staged;
         analysisSettings.dynamic = c.dynamic;
         analysisSettings.transient = c.transient;
-        solutionState = c.solved;
-        modelModifiedFlag = 0;
+        analysisSetup.solutionState = c.solved;
+        modelFileState.modelModifiedFlag = 0;
         MessageBoxClick ok("OK");
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Append Solved Data..."));
         pumpProgramUntil([] { return false; }, 300);
         EXPECT_EQ(ok.text(), c.notice);
-        EXPECT_EQ(solutionState, c.solved);
-        EXPECT_EQ(modelModifiedFlag, 0);
+        EXPECT_EQ(analysisSetup.solutionState, c.solved);
+        EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
     }
     saveScreenshot(mainFrameWindow, "file-menu-append-solved-data");
     analysisSettings = kept;
-    solutionState = keptState;
+    analysisSetup.solutionState = keptState;
 
     // A truss has no mesh to lay values on.
     {
@@ -645,7 +647,7 @@ TEST_F(FileMenu, AppendSolvedDataRefusesStagedAndSolvedMultiStepModels) {
 TEST_F(FileMenu, TheSolverChosenForARunIsKeptWithTheModel) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(solverKind, solverSkyline);
+    ASSERT_EQ(analysisSetup.solverKind, solverSkyline);
     setModalDialogObserver([](WindowRef dialog, uint16_t number) {
         if (number != staticOptions) return;
         clickDialogButton(getDialogItem(dialog, optionFrontal));
@@ -659,16 +661,16 @@ TEST_F(FileMenu, TheSolverChosenForARunIsKeptWithTheModel) {
     }
     setModalDialogObserver(nullptr);
     ASSERT_TRUE(isSolutionAvailable());
-    EXPECT_EQ(solverKind, solverFrontal);
+    EXPECT_EQ(analysisSetup.solverKind, solverFrontal);
 
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
     pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     ASSERT_EQ(currentViewWindow, nullptr);
-    EXPECT_EQ(solverKind, solverSkyline);
+    EXPECT_EQ(analysisSetup.solverKind, solverSkyline);
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_TRUE(isSolutionAvailable());
-    EXPECT_EQ(solverKind, solverFrontal);
+    EXPECT_EQ(analysisSetup.solverKind, solverFrontal);
     saveScreenshot(mainFrameWindow, "file-menu-solver-kept");
 }
 
@@ -688,7 +690,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
     appendLoadSet();
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     const std::string before = bytesOf(model);
     {
         FileSizeLimit limit(before.size() / 2);
@@ -699,7 +701,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
         EXPECT_EQ(failed.text(), "File error in saving the data!");
     }
     EXPECT_EQ(bytesOf(model), before);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
 
     scriptedBoxTexts.clear();
     scriptedAnswers = {answerYes, answerOk, answerCancel};
@@ -714,7 +716,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
                                                           "File error in saving the data!",
                                                           "Save changes to the strip.mtr?"}));
     EXPECT_NE(currentViewWindow, nullptr);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
     EXPECT_EQ(bytesOf(model), before);
     saveScreenshot(mainFrameWindow, "file-menu-after-a-failed-save");
 }
@@ -724,7 +726,8 @@ TEST_F(FileMenu, AFailedSaveKeepsTheFileAndTheQuestionComesBack) {
 TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
-    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount, loads = loadSetCount;
+    const int32_t nodes = modelTables.nodeCount, elements = modelTables.elementCount,
+                  loads = attributeSetTables.loadSetCount;
     ASSERT_GT(nodes, 0);
     // The earlier file: a save of this program, with its light record, marked 229.
     const std::string saved = folder + "/strip-saved.mtr";
@@ -746,7 +749,7 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(frameTitle(), "Quadrivel :  strip-229.mtr");
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(modelTables.elementCount, elements);
-    EXPECT_EQ(loadSetCount, loads);
+    EXPECT_EQ(attributeSetTables.loadSetCount, loads);
     // Its light record is of the older layout: it is not written over in place.
     ASSERT_GT(modelFileState.modelSectionDirectory[slotLightSources], 0);
     EXPECT_FALSE(saveLightSettingsIntoModelFile());
@@ -771,7 +774,7 @@ TEST_F(FileMenu, AModelFileOfAnEarlierVersionOpensAndIsSavedInTheCurrentOne) {
     EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
     EXPECT_EQ(modelTables.nodeCount, nodes);
     EXPECT_EQ(modelTables.elementCount, elements);
-    EXPECT_EQ(loadSetCount, loads);
+    EXPECT_EQ(attributeSetTables.loadSetCount, loads);
     EXPECT_TRUE(saveLightSettingsIntoModelFile());
 }
 
@@ -815,7 +818,7 @@ TEST_F(FileMenu, AModelFileOfVersion210OpensAndSolvesToItsClosedForm) {
     EXPECT_EQ(frameTitle(), "Quadrivel :  bar-version-210.mtr");
     EXPECT_EQ(modelFileState.modelFileVersion, 210);
     ASSERT_EQ(modelTables.nodeCount, 2);
-    ASSERT_EQ(loadSetCount, 1);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1);
     ASSERT_EQ(attributeSetTables.propertySetCount, 1);
     EXPECT_STREQ(attributeSetTables.propertySetTable[0]->name, "Bar");
     saveScreenshot(mainFrameWindow, "file-menu-version-210-opened");
@@ -1126,10 +1129,10 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
     std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
     chooseWithTypedPath("Open...", staged, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(stageCount, 4);
+    ASSERT_EQ(stageTables.stageCount, 4);
     std::vector<std::string> names;
-    for (int s = 0; s < stageCount; s++) names.push_back(stageTable[s]->name);
-    const std::vector<int16_t> steps = {stageTable[1]->stepCount, stageTable[2]->stepCount};
+    for (int s = 0; s < stageTables.stageCount; s++) names.push_back(stageTables.stageTable[s]->name);
+    const std::vector<int16_t> steps = {stageTables.stageTable[1]->stepCount, stageTables.stageTable[2]->stepCount};
 
     const std::string exported = folder + "/middle-stages.mtr";
     exportTarget = exported;
@@ -1149,7 +1152,7 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
     ASSERT_EQ(exportNotices.size(), 2u);
     EXPECT_EQ(exportNotices[0], "The starting stage No. is greater than the ending stage No.");
     EXPECT_EQ(exportNotices[1], "The importing stages are out of range.");
-    ASSERT_EQ(stageCount, 4);
+    ASSERT_EQ(stageTables.stageCount, 4);
     EXPECT_EQ(frameTitle(), "Quadrivel :  two-surfaces-staged.mtr");
 
     const std::string bytes = bytesOf(exported);
@@ -1161,20 +1164,20 @@ TEST_F(FileMenu, ExportWritesTheChosenStagesAsAStagedModel) {
     EXPECT_EQ(written, 2);
 
     // The model's own file still gets every stage.
-    modelModifiedFlag = 1;
+    modelFileState.modelModifiedFlag = 1;
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save"));
-    pumpProgramUntil([] { return modelModifiedFlag == 0; }, 5000);
+    pumpProgramUntil([] { return modelFileState.modelModifiedFlag == 0; }, 5000);
     std::memcpy(&stages, bytesOf(staged).data() + 120 + 8 * slotStages, 8);
     std::memcpy(&written, bytesOf(staged).data() + stages, 4);
     EXPECT_EQ(written, 4);
 
     chooseWithTypedPath("Open...", exported, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(stageCount, 2);
-    EXPECT_EQ(stageTable[0]->name, names[1]);
-    EXPECT_EQ(stageTable[1]->name, names[2]);
-    EXPECT_EQ(stageTable[0]->stepCount, steps[0]);
-    EXPECT_EQ(stageTable[1]->stepCount, steps[1]);
+    ASSERT_EQ(stageTables.stageCount, 2);
+    EXPECT_EQ(stageTables.stageTable[0]->name, names[1]);
+    EXPECT_EQ(stageTables.stageTable[1]->name, names[2]);
+    EXPECT_EQ(stageTables.stageTable[0]->stepCount, steps[0]);
+    EXPECT_EQ(stageTables.stageTable[1]->stepCount, steps[1]);
 }
 
 
@@ -1208,9 +1211,9 @@ TEST_F(FileMenu, ExportOfOneStageOpensAsAnOrdinaryModelOfThatStage) {
     std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/two-surfaces-staged.mtr", staged);
     chooseWithTypedPath("Open...", staged, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(stageCount, 4);
+    ASSERT_EQ(stageTables.stageCount, 4);
     // Stage 2 is made to leave the second surface out and to give the first one another set.
-    Stage* second = stageTable[1];
+    Stage* second = stageTables.stageTable[1];
     ASSERT_EQ(second->surfaceMeshCount, 2);
     second->surfaceMeshCount = 1;
     PropertySet* other = createPropertySet(elementPlaneStress, 1);
@@ -1260,14 +1263,14 @@ TEST_F(FileMenu, ExportOfOneStageOpensAsAnOrdinaryModelOfThatStage) {
     setModalDialogObserver(nullptr);
     ASSERT_TRUE(oneStageAnswered);
     ASSERT_TRUE(std::filesystem::exists(exported));
-    EXPECT_EQ(stageCount, 4);
+    EXPECT_EQ(stageTables.stageCount, 4);
     EXPECT_EQ(modelTables.nodeCount, allNodes);
 
     chooseWithTypedPath("Open...", exported, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(analysisSettings.staged, 0);
-    EXPECT_EQ(stageCount, 0);
-    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(stageTables.stageCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
     EXPECT_EQ(modelTables.nodeCount, (int32_t)nodes.size());
     ASSERT_EQ(modelTables.surfaceMeshCount, (int32_t)surfaces.size());
     ASSERT_EQ(modelTables.curveCount, (int32_t)curves.size());
@@ -1451,8 +1454,8 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
     // The stored file: a displacement per node and axis, four stresses per element node.
     auto expectStored = [](double changedStress) {
         SCOPED_TRACE(changedStress);
-        const ImportedInSituStresses& r = importedInSituStresses;
-        ASSERT_EQ(inSituStressesImported, 1);
+        const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+        ASSERT_EQ(inSituStress.inSituStressesImported, 1);
         ASSERT_EQ(r.displacementCount, 2 * modelTables.nodeCount);
         ASSERT_EQ(r.stressCount, 32);
         EXPECT_EQ(r.slipValueCount + r.lineNodeValueCount + r.lineEndForceCount + r.embeddedBarValueCount, 0);
@@ -1467,8 +1470,8 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
     }
     ASSERT_NE(currentViewWindow, nullptr);
     expectStored(-12.5);
-    importedInSituStresses.stresses[5] = -40.25;
-    modelModifiedFlag = 1;
+    inSituStress.importedInSituStresses.stresses[5] = -40.25;
+    modelFileState.modelModifiedFlag = 1;
     const std::string copy = folder + "/imported-copy.mtr";
     {
         MessageBoxClick none("OK", 500);
@@ -1481,9 +1484,9 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
         pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     }
     ASSERT_EQ(currentViewWindow, nullptr);
-    EXPECT_EQ(inSituStressesImported, 0);
-    EXPECT_EQ(importedInSituStresses.stressCount, 0);
-    EXPECT_EQ(importedInSituStresses.stresses, nullptr);
+    EXPECT_EQ(inSituStress.inSituStressesImported, 0);
+    EXPECT_EQ(inSituStress.importedInSituStresses.stressCount, 0);
+    EXPECT_EQ(inSituStress.importedInSituStresses.stresses, nullptr);
     {
         MessageBoxClick none("OK", 500);
         chooseWithTypedPath("Open...", copy, "Open");
@@ -1503,16 +1506,16 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
         std::ofstream out(damaged, std::ios::binary);
         out.write(bytes.data(), (std::streamsize)bytes.size());
     }
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     {
         MessageBoxClick refused("OK", 5000);
         chooseWithTypedPath("Open...", damaged, "Open");
         EXPECT_TRUE(refused.answered());
         EXPECT_EQ(refused.text(), damagedHeaderMessage);
     }
-    EXPECT_EQ(inSituStressesImported, 0);
-    EXPECT_EQ(importedInSituStresses.stresses, nullptr);
-    EXPECT_EQ(importedInSituStresses.displacementCount, 0);
+    EXPECT_EQ(inSituStress.inSituStressesImported, 0);
+    EXPECT_EQ(inSituStress.importedInSituStresses.stresses, nullptr);
+    EXPECT_EQ(inSituStress.importedInSituStresses.displacementCount, 0);
 }
 
 // A dynamic analysis that starts from imported stresses keeps each node's displacements
@@ -1524,7 +1527,7 @@ TEST_F(FileMenu, RenumberedNodesTakeTheirImportedDisplacementsIntoTheSave) {
     std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip-dynamic-from-imported-in-situ.mtr",
                                source);
     auto expectValuesWithTheirNodes = [] {
-        const ImportedInSituStresses& r = importedInSituStresses;
+        const ImportedInSituStresses& r = inSituStress.importedInSituStresses;
         ASSERT_EQ(r.displacementCount, 2 * modelTables.nodeCount);
         for (int32_t i = 0; i < modelTables.nodeCount; i++) {
             const Node* node = modelTables.nodeTable[i];
@@ -1600,9 +1603,9 @@ TEST(EditionGravity, TheOutsideSolverGravityIsTheInSituVerticalDirectionOfAReadM
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
     EXPECT_NE(currentViewWindow, nullptr);
-    EXPECT_EQ(inSituStressDefined, 1);
+    EXPECT_EQ(inSituStress.inSituStressDefined, 1);
     EXPECT_EQ(analysisSettings.gravityDirection, 2);
-    EXPECT_EQ(inSituStressField.verticalDirection, 2);
+    EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 2);
     shutDownProgram();
     unsetenv("QUADRIVEL_VARIANT");
 }
@@ -1766,11 +1769,11 @@ TEST_F(FileMenu, TheInSituStressFieldIsKeptWithTheModel) {
         chooseWithTypedPath("Open...", c.source, "Open");
         ASSERT_NE(currentViewWindow, nullptr);
         ASSERT_EQ(analysisSettings.staged != 0, c.staged);
-        InSituStressField& f = inSituStressField;
+        InSituStressField& f = inSituStress.inSituStressField;
         // The stored staged file comes from a build whose stage head held no direction.
         EXPECT_EQ(analysisSettings.gravityDirection, 1);
         EXPECT_EQ(f.verticalDirection, 1);
-        inSituStressDefined = 1;
+        inSituStress.inSituStressDefined = 1;
         f.method = gravityAndSurfaceLoad;
         f.verticalDirection = analysisSettings.gravityDirection = 0;
         f.gravityAcceleration = 32.174;
@@ -1780,7 +1783,7 @@ TEST_F(FileMenu, TheInSituStressFieldIsKeptWithTheModel) {
         f.rowCount = 3, f.valuesPerRow = 5;
         for (int r = 0; r < 3; r++)
             for (int k = 0; k < 5; k++) f.stressTable[r][k] = k == 0 ? 100.0 - 10 * r : -20.0 * r - k;
-        modelModifiedFlag = 1;
+        modelFileState.modelModifiedFlag = 1;
 
         const std::string copy = folder + "/in-situ-" + c.name + ".mtr";
         {
@@ -1795,7 +1798,7 @@ TEST_F(FileMenu, TheInSituStressFieldIsKeptWithTheModel) {
             pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
         }
         ASSERT_EQ(currentViewWindow, nullptr);
-        EXPECT_EQ(inSituStressDefined, 0);
+        EXPECT_EQ(inSituStress.inSituStressDefined, 0);
         EXPECT_EQ(f.method, elevationTable);
         EXPECT_EQ(f.rowCount, 0);
         EXPECT_FALSE(f.referenceIsGroundSurface);
@@ -1806,7 +1809,7 @@ TEST_F(FileMenu, TheInSituStressFieldIsKeptWithTheModel) {
         }
         ASSERT_NE(currentViewWindow, nullptr);
         saveScreenshot(mainFrameWindow, (std::string("file-menu-in-situ-reopened-") + c.name).c_str());
-        EXPECT_EQ(inSituStressDefined, 1);
+        EXPECT_EQ(inSituStress.inSituStressDefined, 1);
         EXPECT_EQ(f.method, gravityAndSurfaceLoad);
         EXPECT_EQ(f.verticalDirection, 0);
         EXPECT_EQ(analysisSettings.gravityDirection, 0);

@@ -9,18 +9,20 @@
 #include "greenhouse/region_table.h"
 #include "greenhouse/site_records.h"
 #include "platform/property_sheets.h"
-#include "analysis/solve_command.h"
-#include "analysis/analysis_options.h"
-#include "analysis/buckling_analysis_options.h"
-#include "analysis/buckling_run.h"
-#include "analysis/eigen_extraction.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/options/buckling_analysis_options.h"
+#include "analysis/drivers/buckling_run.h"
+#include "analysis/solvers/eigen_extraction.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_reader.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "platform/menu_primitives.h"
 #include "platform/dialog_items.h"
 #include "platform/file_references.h"
@@ -30,13 +32,13 @@
 #include "platform/keys_and_time.h"
 #include "platform/product_variants.h"
 #include "results/member_diagrams.h"
-#include "analysis/analysis_control.h"
-#include "analysis/line_elements.h"
-#include "analysis/analysis_element_list.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/analysis_element_list.h"
 #include "model/model_file_layout.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/property_set_records.h"
-#include "analysis/solution_storage.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_set_records.h"
+#include "analysis/solvers/solution_storage.h"
 #include "model/model_records.h"
 #include "shell/frame_window.h"
 #include "shell/help_menu.h"
@@ -45,7 +47,6 @@
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "shell/recent_files.h"
-#include "shell/tool_state.h"
 #include "shell/view_windows.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/support/test_support.h"
@@ -675,7 +676,7 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedProjectBringsItsStoredMemberResults) {
     const double L = 6.0, w = 3.0;
     proppedCantilever(L, w, 0);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_GT(storedLineElementBlockOffset(), 0);
     solvedBarPath = path();
 
@@ -696,10 +697,10 @@ TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheG
     saveModel();
 
     openInGreenhouseFromNewProject(path());
-    ASSERT_EQ(loadSetCount, 2);
-    for (int16_t s = 0; s < loadSetCount; ++s) {
-        ASSERT_EQ(loadSetTable[s]->objectCount, 1) << s;
-        EXPECT_NE(loadSetTable[s]->objects[0], nullptr) << s;
+    ASSERT_EQ(attributeSetTables.loadSetCount, 2);
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+        ASSERT_EQ(attributeSetTables.loadSetTable[s]->objectCount, 1) << s;
+        EXPECT_NE(attributeSetTables.loadSetTable[s]->objects[0], nullptr) << s;
     }
     ASSERT_NE(currentViewWindow, nullptr);
     acceptRunOptionsAsTheyOpen(true);
@@ -707,10 +708,10 @@ TEST_F(SolvedProjectAtLaunch, AProjectOfAnotherEditionIsSolvedWithItsLoadsInTheG
         AnsweredMessageBoxes boxes(answerOk);
         // The edition shows its Korean menus: "Solve" > "Allowable Stress Analysis".
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     acceptRunOptionsAsTheyOpen(false);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NO_FATAL_FAILURE(expectProppedCantileverReactions(L, w, P));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solved-after-opening.png").c_str());
 }
@@ -793,7 +794,7 @@ TEST_F(SolvedProjectAtLaunch, SaveAsQuadrivelDataTakesAGreenhouseProjectToTheSta
         ASSERT_TRUE(openModelFileFromMenu(general, "greenhouse-for-standard.mtr"));
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << box.text;
     }
-    ASSERT_EQ(loadSetCount, 2);
+    ASSERT_EQ(attributeSetTables.loadSetCount, 2);
     ASSERT_EQ(solveFromMenuStoringResults(), statusSolved);
     ASSERT_NO_FATAL_FAILURE(expectProppedCantileverReactions(L, w, P));
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-project-solved-in-standard.png").c_str());
@@ -819,7 +820,7 @@ bool solverOptionsOpenAfterAdvanced = false;
 
 void answerAfterAdvancedSetting(void*) {
     solverOptionsOpenAfterAdvanced = shownSolverOptions && isWindowVisible(shownSolverOptions);
-    if (solverOptionsOpenAfterAdvanced) EXPECT_TRUE(pressDialogItem(shownSolverOptions, solverOptionsAnswer));
+    if (solverOptionsOpenAfterAdvanced) { EXPECT_TRUE(pressDialogItem(shownSolverOptions, solverOptionsAnswer)); }
 }
 
 std::string itemText(WindowRef dialog, int16_t item) {
@@ -848,7 +849,7 @@ void answerSolverOptions(WindowRef dialog, uint16_t number) {
     seen.cancel = itemText(dialog, itemCancel);
     if (seen.opened == 1) saveScreenshot(dialog, "greenhouse-solver-options");
     shownSolverOptions = dialog;
-    EXPECT_TRUE(pressDialogItem(dialog, advancedSettingFirst ? greenhouseAdvancedSetting : solverOptionsAnswer));
+    EXPECT_TRUE(pressDialogItem(dialog, advancedSettingFirst ? (int16_t)greenhouseAdvancedSetting : solverOptionsAnswer));
 }
 
 }  // namespace
@@ -881,7 +882,7 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
         SCOPED_TRACE(std::string(c.item) + (c.korean ? " (Korean)" : " (English)"));
         openInGreenhouseFromNewProject(file);
         ASSERT_NE(currentViewWindow, nullptr);
-        ASSERT_NE(solutionState, statusSolved);
+        ASSERT_NE(analysisSetup.solutionState, statusSolved);
         greenhouseKoreanTexts = c.korean ? 1 : 0;
         solverOptionsSeen = SolverOptionsSeen{};
         solverOptionsAnswer = c.answer;
@@ -892,7 +893,7 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
         {
             AnsweredMessageBoxes boxes(answerOk);
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", c.item));
-            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         }
         setModalDialogObserver(nullptr);
         advancedSettingFirst = false;
@@ -909,17 +910,17 @@ TEST_F(SolvedProjectAtLaunch, APlainRunAsksItsSolverOptionsAndSolvesTheCantileve
         EXPECT_EQ(analysisSettings.materialNonlinear, c.materialNonlinear);
         EXPECT_EQ(greenhouseRunKind, greenhouseRunDone);
         if (c.answer == itemCancel) {
-            EXPECT_NE(solutionState, statusSolved) << "a cancelled run solves nothing";
+            EXPECT_NE(analysisSetup.solutionState, statusSolved) << "a cancelled run solves nothing";
         } else {
-            EXPECT_EQ(solutionState, statusSolved);
-            EXPECT_EQ(solverKind, solverSparse);
+            EXPECT_EQ(analysisSetup.solutionState, statusSolved);
+            EXPECT_EQ(analysisSetup.solverKind, solverSparse);
             if (lineElementCount == 1) {
                 expectTipLoadedCantileverReactions(L, P);
             } else {
                 ADD_FAILURE() << "members: " << lineElementCount;
             }
         }
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         shutDownProgram();
     }
 }
@@ -960,8 +961,8 @@ TEST_F(SolvedProjectAtLaunch, DynamicAnalysisWithoutTheSuddenGustIsRefused) {
         EXPECT_EQ(shown, std::vector<std::string>{c.notice});
         EXPECT_EQ(solverOptionsSeen.opened + solverOptionsSeen.otherDialogs, 0);
         EXPECT_EQ(analysisSettings.dynamic, 0);
-        EXPECT_NE(solutionState, statusSolved);
-        modelModifiedFlag = 0;
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
+        modelFileState.modelModifiedFlag = 0;
         shutDownProgram();
     }
 }
@@ -994,7 +995,7 @@ void answerSettingSheet(WindowRef sheet, uint16_t number) {
     if (sheetAnswer.groundRadio) {
         WindowRef ground = getPropertySheetPage(sheet, 0);
         EXPECT_NE(ground, nullptr);
-        if (ground) EXPECT_TRUE(pressDialogItem(ground, sheetAnswer.groundRadio));
+        if (ground) { EXPECT_TRUE(pressDialogItem(ground, sheetAnswer.groundRadio)); }
     }
     WindowRef page = choosePropertySheetPage(sheet, 1);
     EXPECT_NE(page, nullptr);
@@ -1079,7 +1080,8 @@ TEST_F(SolvedProjectAtLaunch, TheSuddenGustOfBasicSettingLetsTheDynamicAnalysisR
         {
             AnsweredMessageBoxes boxes(answerOk);
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "동적 해석"));
-            for (int turn = 0; turn < 40 && c.dynamicOn && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 40 && c.dynamicOn && analysisSetup.solutionState != statusSolved; ++turn)
+                pumpOneMessage();
             pumpFor(100);
             for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
         }
@@ -1112,7 +1114,7 @@ TEST_F(SolvedProjectAtLaunch, TheSuddenGustOfBasicSettingLetsTheDynamicAnalysisR
             EXPECT_EQ(solverOptionsSeen.otherDialogs, 0);
         }
         greenhouseKoreanTexts = 0;
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         shutDownProgram();
     }
 }
@@ -1171,7 +1173,7 @@ TEST_F(SolvedProjectAtLaunch, BucklingAnalysisFindsTheEulerLoadOfAFixedFreeColum
         {
             AnsweredMessageBoxes boxes(answerOk);
             ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "안정성(좌굴) 해석"));
-            for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
             pumpFor(50);
             for (const RecordedBox& box : boxes.boxes()) shown.push_back(box.text);
         }
@@ -1180,9 +1182,9 @@ TEST_F(SolvedProjectAtLaunch, BucklingAnalysisFindsTheEulerLoadOfAFixedFreeColum
         EXPECT_EQ(bucklingAnalysisActive, 0);
         if (c.notice) {
             EXPECT_EQ(shown, std::vector<std::string>{c.notice});
-            EXPECT_NE(solutionState, statusSolved);
+            EXPECT_NE(analysisSetup.solutionState, statusSolved);
         } else {
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             EXPECT_NEAR(bucklingLoadFactor, eulerFactor, 1e-4 * eulerFactor);
             saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-buckling-run.png").c_str());
             // The next plain run solves the column under P: R = P at the foot.
@@ -1197,7 +1199,7 @@ TEST_F(SolvedProjectAtLaunch, BucklingAnalysisFindsTheEulerLoadOfAFixedFreeColum
             }
             setModalDialogObserver(nullptr);
             EXPECT_EQ(solverOptionsSeen.headline, "허용응력 해석");
-            ASSERT_EQ(solutionState, statusSolved);
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             const Node* foot = nullptr;
             for (int32_t k = 0; k < lineElementCount; ++k)
                 for (int16_t j = 0; j < 2; ++j)
@@ -1205,7 +1207,7 @@ TEST_F(SolvedProjectAtLaunch, BucklingAnalysisFindsTheEulerLoadOfAFixedFreeColum
             ASSERT_NE(foot, nullptr);
             EXPECT_NEAR(reaction(foot)[1], P, 1e-9 * P);
         }
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         shutDownProgram();
     }
 }
@@ -1311,13 +1313,13 @@ TEST_F(SolvedProjectAtLaunch, TheSolidGroundSupportOpensItsGroundModelAndResultM
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     expectTipLoadedCantileverReactions(L, P);
     EXPECT_TRUE(resultMenuOpen()) << "the solid ground's results open 3D Data";
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 // A run with the frames fixed leaves "3D Data" grey: its results are the solid ground's.
@@ -1337,13 +1339,13 @@ TEST_F(SolvedProjectAtLaunch, ARunWithoutTheSolidGroundLeavesThe3dDataMenuGrey) 
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_FALSE(resultMenuOpen());
     EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 // Each start builds the greenhouse bar afresh: the run of an earlier start in the same
@@ -1364,13 +1366,13 @@ TEST_F(SolvedProjectAtLaunch, ANewStartBuildsTheBarWithoutTheEarlierStartsRun) {
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NO_FATAL_FAILURE(expectTipLoadedCantileverReactions(L, P));
     ASSERT_TRUE(resultMenuOpen()) << "the solid ground's run opens 3D Data";
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     shutDownProgram();
 
     resetGreenhouseHouseSetup();
@@ -1440,7 +1442,7 @@ TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvai
         EXPECT_EQ(chosenItemNotices(item),
                   std::vector<std::string>{"The command \"" + std::string(item) +
                                            "\" is not available in this version of the program yet."});
-        EXPECT_NE(solutionState, statusSolved);
+        EXPECT_NE(analysisSetup.solutionState, statusSolved);
         EXPECT_NE(greenhouseRunKind, greenhouseRunPerformance);
     }
 
@@ -1455,14 +1457,14 @@ TEST_F(SolvedProjectAtLaunch, TheSolveItemsWithoutTheirAnalysesSayTheyAreNotAvai
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NO_FATAL_FAILURE(expectTipLoadedCantileverReactions(L, P));
     EXPECT_TRUE(shownSolveItemState("성능 해석 결과") & menuEntryGrayed);
     saveWindowImage(mainFrameWindow, testArtifactPath("greenhouse-solve-menu-after-run.png").c_str());
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 // A solved project opened from "New Project" takes the menus its house rules (the
@@ -1476,7 +1478,7 @@ TEST_F(SolvedProjectAtLaunch, AnOpenedSolvedProjectSetsTheGroundAndResultMenusOf
     const double L = 4.0, P = 7.0;
     tipLoadedCantilever(L, P);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     const std::string file = path();
     const struct {
         const char* name;
@@ -1578,10 +1580,10 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     {
         AnsweredMessageBoxes boxes(answerOk);
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "해석", "허용응력 해석"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     setModalDialogObserver(nullptr);
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(solverOptionsSeen.headline, "허용응력 해석");
     expectTipLoadedCantileverReactions(L, P);
     ASSERT_TRUE(resultMenuOpen());
@@ -1631,7 +1633,7 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     answerGroundSupport(groundHingedItem, itemOk);
     EXPECT_EQ(sheetSeen.windText, "Wind Load(V)");
     ASSERT_EQ(groundSupportKind, groundHinged);
-    EXPECT_NE(solutionState, statusSolved);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
 
     ASSERT_NO_FATAL_FAILURE(switchLanguageByHelpMenu("Help", "Switch to Korean"));
     EXPECT_EQ(greenhouseKoreanTexts, 1);
@@ -1642,7 +1644,7 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuSwitchesTheInterfaceBetweenKoreanAndEng
     EXPECT_TRUE(entryGreyed(getMenuById(menuGreenhouseGraphic), 10));
     EXPECT_EQ(groundModelMarks(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(marksOfRenderings(), renderingMarks);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 // The member-kind sets of a house made by "New Project" Start take their names in the
@@ -1894,7 +1896,7 @@ TEST_F(SolvedProjectAtLaunch, SiteRecordsListWritesTheChosenRecordsOfASiteRecord
     EXPECT_EQ(shown, std::vector<std::string>{"The file length is incompatible."});
     EXPECT_EQ(siteSeen.opened, 0);
     EXPECT_FALSE(std::filesystem::exists("DataDump.txt"));
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }
 
 namespace {
@@ -1961,5 +1963,5 @@ TEST_F(SolvedProjectAtLaunch, TheHelpMenuShowsTheGreenhouseAboutBox) {
         EXPECT_EQ(aboutBitmapId, greenhouseAboutBitmap);
         EXPECT_FALSE(isWindow(aboutSeen.dialog)) << "the box has ended";
     }
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
 }

@@ -1,14 +1,22 @@
 // A fresh model: every unit of model-owned state as a new model has it, whether the
 // test asks for it or the user closes a model from the File menu.
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "shell/menu_ids.h"
 #include "tests/model/model_file_fixture.h"
 
-#include "analysis/coupled_drivers.h"
-#include "analysis/field_time_stepping.h"
-#include "analysis/pore_pressures.h"
-#include "attributes/integration_scheme.h"
+#include "analysis/drivers/coupled_drivers.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/sparse_solver.h"
+#include "attributes/records/connectivity_sets.h"
+#include "attributes/records/dynamic_motion_sets.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/integration_scheme.h"
+#include "attributes/records/local_axis_sets.h"
+#include "graphics/views/working_planes.h"
 #include "platform/menu_primitives.h"
 #include "platform/menus.h"
 #include "results/flow_discharge.h"
@@ -36,6 +44,49 @@ protected:
     }
 };
 
+// A solve kept in memory as an auto-solved line model keeps it: every block of the
+// solve state held, with the switches that disarm its freers on.
+void holdSolveInMemory() {
+    SolveState& s = solveState;
+    s.systemVectorLength = 6;
+    s.multiLoadCaseCount = 2;
+    s.reactionOutput = s.convergedStatesKept = 1;
+    allocateLoadAndSolutionVectors();
+    allocateReactionVectors();
+    allocateConvergedVectors();
+    allocateDofTables(3, 2);
+    s.equationCount = 4;
+    ASSERT_TRUE(_Allocate_free_dof());
+    ASSERT_TRUE(Allocate_gsm(10));
+    ASSERT_TRUE(allocateMassMatrix(4));
+    allocateModeVectors(2);
+    allocateNodeLastElementFlags(8);
+    s.silentSolveFlag = s.savedSilentSolveFlag = s.autoSolveSwitch = s.reuseDecomposedMatrix = 1;
+}
+
+// The solve state as at start-up: no block held (the leak checker of the sanitized run
+// sees any left behind), no size, no switch.
+void expectNoSolveHeld() {
+    const SolveState& s = solveState;
+    EXPECT_EQ(s.loadVector, nullptr);
+    EXPECT_EQ(s.displacementVector, nullptr);
+    EXPECT_EQ(s.loadCaseVectors, nullptr);
+    EXPECT_EQ(s.reactionVector, nullptr);
+    EXPECT_EQ(s.loadCaseReactionVectors, nullptr);
+    EXPECT_EQ(s.convergedSolutionVector, nullptr);
+    EXPECT_EQ(s.dofTable[0], nullptr);
+    EXPECT_EQ(s.equationToDofMap, nullptr);
+    EXPECT_EQ(s.skylineColumnPointers, nullptr);
+    EXPECT_EQ(s.matrixEntries, nullptr);
+    EXPECT_EQ(s.massMatrixEntries, nullptr);
+    EXPECT_EQ(s.modeVectors, nullptr);
+    EXPECT_EQ(s.nodeLastElementFlags, nullptr);
+    EXPECT_EQ(s.equationCount + s.systemVectorLength + s.multiLoadCaseCount + s.modeVectorCount, 0);
+    EXPECT_EQ(s.matrixEntryCount + s.massMatrixEntryCount, 0);
+    EXPECT_EQ(s.silentSolveFlag + s.savedSilentSolveFlag + s.autoSolveSwitch + s.reuseDecomposedMatrix, 0);
+    EXPECT_EQ(sparseMapBuilt, 0);
+}
+
 // Every unit as a new model has it.
 void expectNewModel() {
     const ModelTables& t = modelTables;
@@ -45,8 +96,25 @@ void expectNewModel() {
     EXPECT_EQ(t.elementTable, nullptr);
     const AttributeSetTables& a = attributeSetTables;
     EXPECT_EQ(a.propertySetCount + a.secondFieldPropertySetCount + a.boundarySetCount, 0);
-    EXPECT_EQ(loadSetCount, 0);
-    EXPECT_EQ(loadCombinationCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.currentLoadSet, nullptr);
+    EXPECT_EQ(attributeSetTables.loadCombinationCount, 0);
+    EXPECT_EQ(attributeSetTables.currentLoadCombinationIndex, -1);
+    EXPECT_EQ(a.localAxisSetCount + a.connectivitySetCount + a.dynamicMotionSetCount, 0);
+    for (const FieldConditionTable& table : a.fieldConditionTables) EXPECT_EQ(table.count, 0);
+
+    const StageTables& s = stageTables;
+    EXPECT_EQ(s.stageCount, 0);
+    EXPECT_EQ(s.stageTable[0], nullptr);
+    EXPECT_EQ(s.currentStage, nullptr);
+    EXPECT_EQ(s.nextStageSerial, 0);
+    EXPECT_EQ(s.stageRunTable.stageRunCount, 1);
+    EXPECT_EQ(workingPlanes.workingPlaneCount, 0);
+    EXPECT_EQ(workingPlanes.WorkingPlaneTable[0], nullptr);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, nullptr);
+    EXPECT_EQ(waterTable.waterTableDefined, 0);
+    EXPECT_EQ(waterTable.waterTableData.waterTableCount, 0);
+    EXPECT_EQ(inSituStress.inSituStressesImported, 0);
 
     const ModelFileState& f = modelFileState;
     EXPECT_EQ(f.modelFileVersion, currentModelFileVersion);
@@ -80,25 +148,43 @@ void expectNewModel() {
     EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
     EXPECT_EQ(analysisSettings.staged, 0);
     EXPECT_EQ(integrationScheme.hexa8, 8);
-    EXPECT_EQ(solutionState, 1);
-    EXPECT_EQ(coupledSolutionState, 1);
-    EXPECT_EQ(CoordinateCount, 3);
-    EXPECT_EQ(maxNodeDofCount, 0);
-    EXPECT_EQ(fluidPressureDofMode, 0);
-    EXPECT_EQ(anchorsPresent, 0);
-    EXPECT_EQ(loadCombinationsOn, 0);
-    EXPECT_EQ(inSituStressDefined, 0);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    EXPECT_EQ(analysisSetup.coupledSolutionState, 1);
+    EXPECT_EQ(analysisSetup.CoordinateCount, 3);
+    EXPECT_EQ(analysisSetup.maxNodeDofCount, 0);
+    EXPECT_EQ(analysisSetup.fluidPressureDofMode, 0);
+    EXPECT_EQ(analysisSetup.anchorsPresent, 0);
+    EXPECT_EQ(attributeSetTables.loadCombinationsOn, 0);
+    EXPECT_EQ(inSituStress.inSituStressDefined, 0);
+    expectNoSolveHeld();
 }
 
 TEST_F(FreshModel, EveryUnitStartsAsANewModel) {
     buildModelFillingEveryUnit();
+    // A stage, a working plane, a water table and sets of the other attribute tables too.
+    stageTables.stageTable[0] = allocateStage();
+    stageTables.currentStage = stageTables.stageTable[0];
+    stageTables.stageCount = stageTables.nextStageSerial = 1;
+    stageTables.currentStageIndex = 0;
+    stageTables.stageRunTable.stageRunCount = 3;
+    workingPlanes.WorkingPlaneTable[0] = static_cast<WorkingPlane*>(std::calloc(1, sizeof(WorkingPlane)));
+    workingPlanes.currentWorkingPlane = workingPlanes.WorkingPlaneTable[0];
+    workingPlanes.workingPlaneCount = 1;
+    ASSERT_TRUE(sizeWaterTableData(1, 1));
+    waterTable.waterTableDefined = 1;
+    allocateLocalAxisSet();
+    appendConnectivitySet();
+    appendDynamicMotionSet();
+    appendFieldConditionSet(0, heatTemperature, 20.0);
     // The field settings a model file keeps, the reference temperature among them.
     timeStepCount = 5;
     fluidUnitWeight = 10.0;
     seepageIterationLimit = 40;
     referenceTemperature = 20.0;
+    holdSolveInMemory();
     startFreshModel();
     expectNewModel();
+    EXPECT_EQ(stageTables.currentStageIndex, -1);
     EXPECT_EQ(timeStepCount, 0);
     // The seepage options of a new model, as the seepage reset gives them.
     EXPECT_EQ(fluidUnitWeight, 1.0);
@@ -124,8 +210,9 @@ TEST_F(FreshModel, ClosingFromTheFileMenuLeavesANewModel) {
     EXPECT_STREQ(modelFileState.modelTitle, "Dam section, left bank");
     resizeResultStepList(&resultArea.resultStepCatalogue[0], 2);
     resultArea.resultDirectorySize = 3;
-    solutionState = 3;
-    loadCombinationsOn = 1;
+    analysisSetup.solutionState = 3;
+    attributeSetTables.loadCombinationsOn = 1;
+    holdSolveInMemory();
     enableMenusForModel(true);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuFile), 20));   // File, "Close"
     pumpFor(100);

@@ -4,17 +4,18 @@
 // sets (dialog 1215) and elsewhere the single units (dialog 220).
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
-#include "attributes/attribute_set_tables.h"
-#include "attributes/field_conditions.h"
-#include "attributes/in_situ_stress.h"
-#include "attributes/property_set_records.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/field_conditions.h"
+#include "attributes/records/in_situ_stress.h"
+#include "attributes/records/property_set_records.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "exchange/module_selection.h"
 #include "exchange/sibling_solvers.h"
 #include "geometry/geometry_editing.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/model_tables.h"
 #include "model/project_setup_dialog.h"
 #include "platform/dialog_items.h"
@@ -23,7 +24,6 @@
 #include "platform/menus.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
-#include "shell/document_commands.h"
 #include "results/result_menus.h"
 #include "results/unit_system.h"
 #include "shell/frame_window.h"
@@ -216,12 +216,12 @@ TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySet
     ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
     ASSERT_EQ(attributeSetTables.propertySetCount, 1);
     ASSERT_NE(appendFieldConditionSet(0, 1, 10.0), nullptr);
-    ASSERT_EQ(fieldConditionTables[0].count, 1);
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 1);
     // The same type again keeps them.
     settingSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, itemOk)); };
     runProjectSetup();
     EXPECT_EQ(attributeSetTables.propertySetCount, 1);
-    EXPECT_EQ(fieldConditionTables[0].count, 1);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 1);
     seen.clear();
     settingSteps = [](WindowRef dialog) {
         EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingAnalysisType, "Drained/Undrained"));
@@ -230,7 +230,7 @@ TEST_F(GeotechnicalProjectSettingFixture, AnotherAnalysisTypeDropsThePropertySet
     runProjectSetup();
     EXPECT_EQ(GeotechnicalProjectSetting.analysisType, drainedUndrainedType);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
-    EXPECT_EQ(fieldConditionTables[0].count, 0);
+    EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, 0);
 }
 
 // The 3-dimensional setting turns the plane sets into solid ones (the plane elements lose
@@ -271,9 +271,9 @@ TEST_F(GeotechnicalProjectSettingFixture, TheDimensionChosenTurnsThePropertySets
         EXPECT_EQ(truss->elementType, elementTruss2d);
         EXPECT_EQ(attributeSetTables.propertySetCount, 3);
         EXPECT_EQ(quad->propertySet, nullptr);
-        EXPECT_EQ(inSituStressField.tableColumnCapacity, c.rowWidth);
-        EXPECT_EQ(inSituStressField.valuesPerRow, c.valuesPerRow);
-        EXPECT_EQ(inSituStressField.verticalDirection, 1);
+        EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, c.rowWidth);
+        EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, c.valuesPerRow);
+        EXPECT_EQ(inSituStress.inSituStressField.verticalDirection, 1);
     }
 }
 
@@ -315,7 +315,7 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewRunsTheSettingWithTheDimensionF
     analysisSettings.structuralKind = elementSolid;
     const double corner[3] = {0, 0, 0};
     brickBlock(corner, 1, createPropertySet(elementSolid, 0), nullptr);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     static bool dimensionEnabled;
     settingSteps = [](WindowRef dialog) {
         dimensionEnabled = isWindowEnabled(getDialogItem(dialog, settingDimension));
@@ -349,8 +349,8 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewRunsTheSettingWithTheDimensionF
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     EXPECT_EQ(analysisSettings.analysisDimension, 2);
     EXPECT_EQ(GeotechnicalProjectSetting.solverType, 1);
-    EXPECT_EQ(inSituStressField.tableColumnCapacity, 9);
-    EXPECT_EQ(inSituStressField.valuesPerRow, 8);
+    EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, 9);
+    EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, 8);
 }
 
 // In the edition with both solvers File > New... asks for the module first. The pointer
@@ -360,7 +360,7 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewRunsTheSettingWithTheDimensionF
 TEST_F(GeotechnicalProjectSettingFixture, FileNewAsksForTheModuleAndTurnsToItWhenItsSetupIsAccepted) {
     startEdition("3");
     ASSERT_NE(createPropertySet(elementPlaneStrain, 0), nullptr);
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     const std::string titleBefore = frameTitle();
     ASSERT_EQ(titleBefore.rfind("Talmuro :  ", 0), 0u) << titleBefore;
 
@@ -437,7 +437,7 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewAsksForTheModuleAndTurnsToItWhe
 // dimension free) and the empty model starts under the geotechnical solver from it.
 TEST_F(GeotechnicalProjectSettingFixture, FileNewThroughSwitchToTalmuroStartsTheModelUnderTheGeotechnicalSolver) {
     startEdition("3", "0");
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     AnsweredMessageBoxes boxes(answerNo);
     moduleSteps = [](WindowRef dialog) { EXPECT_TRUE(simulateKeyIn(dialog, vkEscape)); };
     structuralSteps = [](WindowRef dialog) { EXPECT_TRUE(pressDialogItem(dialog, setupSwitchEdition)); };
@@ -459,10 +459,10 @@ TEST_F(GeotechnicalProjectSettingFixture, FileNewThroughSwitchToTalmuroStartsThe
     EXPECT_EQ(frameTitle().rfind("Talmuro :  ", 0), 0u) << frameTitle();
     EXPECT_EQ(analysisSettings.structuralKind, elementSolid);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementSolid);
-    EXPECT_EQ(inSituStressField.tableColumnCapacity, 11);
-    EXPECT_EQ(inSituStressField.valuesPerRow, 10);
+    EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, 11);
+    EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, 10);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(modelModifiedFlag, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
 }
 
 constexpr int16_t setupShell = 7;
@@ -546,7 +546,7 @@ TEST_F(GeotechnicalProjectSettingFixture, SwitchToTrelvaneClearsTheSetsOnlyWhenT
         EXPECT_EQ(boxes.boxes()[0].text,
                   "Trelvane takes property sets of its own. Clear the model's property sets and field-condition sets?");
         EXPECT_EQ(attributeSetTables.propertySetCount, c.propertySets);
-        EXPECT_EQ(fieldConditionTables[0].count, c.fieldConditionSets);
+        EXPECT_EQ(attributeSetTables.fieldConditionTables[0].count, c.fieldConditionSets);
         EXPECT_TRUE(structuralSolveMenuShown());
     }
 }
@@ -615,7 +615,7 @@ TEST_F(GeotechnicalProjectSettingFixture, TheSettingResetsTheAnalysisAndItsOkSet
     analysisSettings.dynamic = analysisSettings.transient = 1;
     analysisSettings.staged = 0;
     WorkFlowOption = 2;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     moduleSteps = [](WindowRef dialog) { EXPECT_TRUE(clickDialogItem(dialog, moduleGeotechnicalButton)); };
     settingSteps = [](WindowRef dialog) {
         EXPECT_TRUE(chooseComboEntryByKeys(dialog, settingDimension, "3-dimensional"));
@@ -638,7 +638,7 @@ TEST_F(GeotechnicalProjectSettingFixture, TheSettingResetsTheAnalysisAndItsOkSet
     runProjectSetup();
     ASSERT_EQ(analysisSettings.analysisDimension, 2);
     EXPECT_EQ(ProjectionSettings.sourceKind, 1);
-    solutionState = 2;
+    analysisSetup.solutionState = 2;
     updateResultMenus();
     ASSERT_TRUE(menuItemState(mainFrameWindow, "Postpro", "Contour...") >= 0);
     ASSERT_FALSE(menuItemState(mainFrameWindow, "Postpro", "Contour...") & menuEntryGrayed);
@@ -674,7 +674,7 @@ TEST_F(GeotechnicalProjectSettingFixture, TheSettingResetsTheAnalysisAndItsOkSet
     EXPECT_EQ(s.maximumIterations, before.maximumIterations);
     EXPECT_EQ(s.tolerance, before.tolerance);
     EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
-    EXPECT_EQ(solutionState, 2);
+    EXPECT_EQ(analysisSetup.solutionState, 2);
     EXPECT_EQ(ProjectionSettings.target, 4);
 
     // O.K. with another analysis type and dimension.
@@ -685,12 +685,12 @@ TEST_F(GeotechnicalProjectSettingFixture, TheSettingResetsTheAnalysisAndItsOkSet
         EXPECT_TRUE(pressDialogItem(dialog, itemOk));
     };
     runProjectSetup();
-    EXPECT_EQ(solutionState, 1);
+    EXPECT_EQ(analysisSetup.solutionState, 1);
     EXPECT_TRUE(menuItemState(mainFrameWindow, "Postpro", "Contour...") & menuEntryGrayed);
     EXPECT_EQ(ProjectionSettings.sourceKind, 2);
     EXPECT_EQ(ProjectionSettings.target, 1);
     EXPECT_EQ(ProjectionSettings.deleteOriginal, 1);
-    EXPECT_EQ(modelModifiedFlag, 1);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 1);
 }
 
 // Without the second solver the units dialog keeps its single units.

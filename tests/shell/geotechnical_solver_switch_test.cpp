@@ -8,10 +8,10 @@
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
 
-#include "analysis/analysis_options.h"
-#include "analysis/solver_status.h"
-#include "attributes/boundary_sets.h"
-#include "attributes/in_situ_stress.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solver_status.h"
+#include "attributes/records/boundary_sets.h"
+#include "attributes/records/in_situ_stress.h"
 #include "exchange/geotechnical_project_setting.h"
 #include "model/analysis_settings_change.h"
 #include "platform/dialog_items.h"
@@ -125,11 +125,11 @@ TEST_F(GeotechnicalSolverSwitch, KeptSetsTurnToPlaneStrainAndSolveToItsClosedFor
     EXPECT_EQ(analysisSettings.structuralKind, elementPlaneStrain);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     EXPECT_EQ(analysisSettings.gravityDirection, 1);
-    EXPECT_EQ(inSituStressField.tableColumnCapacity, 9);
-    EXPECT_EQ(inSituStressField.valuesPerRow, 8);
+    EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, 9);
+    EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, 8);
     ASSERT_EQ(attributeSetTables.propertySetCount, 1);
     EXPECT_EQ(soil->elementType, elementPlaneStrain);
-    EXPECT_EQ(loadSetCount, 1);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 1);
     for (Element* e : mesh.elements) EXPECT_EQ(e->propertySet, soil);
 
     // The Project Setting shows the mapped dimension; its O.K. keeps the sets.
@@ -146,7 +146,7 @@ TEST_F(GeotechnicalSolverSwitch, KeptSetsTurnToPlaneStrainAndSolveToItsClosedFor
         pumpProgramUntil([] { return isSolutionAvailable(); }, 60000);
         pumpProgramFor(200);
     }
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     saveScreenshot(mainFrameWindow, "solver-switch-solved");
     // Uniaxial stress with the strain out of the plane held: ex = (1 - nu^2) sigma / E,
@@ -169,7 +169,7 @@ TEST_F(GeotechnicalSolverSwitch, ClearingTheSetsLeavesTheMappedKindAndNoSets) {
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
     EXPECT_EQ(attributeSetTables.propertySetCount, 0);
     EXPECT_EQ(attributeSetTables.boundarySetCount, 0);
-    EXPECT_EQ(loadSetCount, 0);
+    EXPECT_EQ(attributeSetTables.loadSetCount, 0);
     for (Element* e : mesh.elements) EXPECT_EQ(e->propertySet, nullptr);
     for (int i = 0; i <= 2; ++i) EXPECT_EQ(mesh.at(0, i)->boundarySet, nullptr);
 }

@@ -1,17 +1,17 @@
 // The idle step gives each live display its turn, in a fixed order.
 #include <gtest/gtest.h>
 
-#include "analysis/seepage_slope.h"
+#include "analysis/drivers/seepage_slope.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/window_system.h"
 #include "results/contours_animation.h"
 #include "results/member_diagrams.h"
 #include "results/mode_shape_control.h"
 #include "results/result_views.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/pointer_polling.h"
-#include "shell/tool_state.h"
 #include "teaching/element_matrix_views.h"
 #include "teaching/system_equations_views.h"
 #include "tests/support/test_support.h"

@@ -3,20 +3,21 @@
 // the menus follow the model, and Solve > Solve solves it.
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/model_file_reader.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
 #include "shell/menu_table.h"
 #include "shell/program_entry.h"
-#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -141,7 +142,7 @@ TEST_F(OpeningAModel, SolveOfAnEditedModelSavesItUnderItsNameAndSolves) {
     openByTheFileMenu(model);
     ASSERT_NE(currentViewWindow, nullptr);
     auto stamp = std::filesystem::last_write_time(model);
-    modelModifiedFlag = 1;   // as any edit leaves it
+    modelFileState.modelModifiedFlag = 1;   // as any edit leaves it
     MessageBoxClick accept("Yes"), finished("OK");
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
     pumpProgramUntil([] { return isSolutionAvailable(); }, 60000);

@@ -3,24 +3,24 @@
 // defaults, and the program's start-up creating it.
 #include <gtest/gtest.h>
 
-#include "analysis/skew_supports.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/gl_lights.h"
-#include "graphics/render_switches.h"
-#include "graphics/shading_options.h"
+#include "analysis/elements/skew_supports.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shading_options.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/menus.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/menu_states.h"
 #include "platform/settings_folder.h"
 #include "results/unit_system.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/preference_file.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
@@ -260,7 +260,7 @@ TEST_F(PreferenceFile, TheStoredRenderingIsTheRenderingOfTheStartedProgram) {
     pumpProgramFor(100);
     setModalDialogObserver(nullptr);
     const uint8_t drawnByOpenGl = openGlOn;
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     shutDownProgram();
     unsetenv("QUADRIVEL_VARIANT");
     ASSERT_EQ(chdir(here), 0);
@@ -307,7 +307,7 @@ TEST_F(PreferenceFile, TheStoredViewBlockIsTheViewOptionsOfTheStartedProgram) {
     DisplayOptions.dialogItemTips = 0;
     EXPECT_TRUE(savePreferences());
     const std::string saved = fileBytes();
-    modelModifiedFlag = 0;
+    modelFileState.modelModifiedFlag = 0;
     shutDownProgram();
     unsetenv("QUADRIVEL_VARIANT");
     ASSERT_EQ(chdir(here), 0);

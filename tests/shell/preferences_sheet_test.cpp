@@ -3,20 +3,20 @@
 // the program and the file as they were.
 #include <gtest/gtest.h>
 
-#include "graphics/face_shading.h"
+#include "graphics/rendering/face_shading.h"
 
 #include "geometry/primitive_maps.h"
 #include "geometry/vector_math.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/gl_lights.h"
-#include "graphics/light_sources.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
-#include "graphics/lit_colours.h"
-#include "attributes/loads.h"
-#include "shell/tool_state.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/views/light_sources.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
+#include "graphics/rendering/lit_colours.h"
+#include "attributes/records/loads.h"
+#include "session/tool_state.h"
 #include "shell/view_menu.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
 #include "platform/menus.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -32,7 +32,7 @@
 #include "results/result_windows.h"
 #include "shell/units_setting_dialog.h"
 #include "shell/solver_switch.h"
-#include "analysis/analysis_control.h"
+#include "analysis/drivers/analysis_control.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 #include "tests/support/picture_check.h"
@@ -853,7 +853,7 @@ TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAt
         static int16_t shownItem;
         shownItem = shown == 3 ? solverGeotechnicalStartItem
                     : shown == 0 ? solverGeotechnicalStartItem + 1 : solverGeotechnicalStartItem + 2;
-        solutionState = 2;   // as after a run
+        analysisSetup.solutionState = 2;   // as after a run
         runSheetFromTheEditMenu([](WindowRef sheet) {
             WindowRef page = choosePage(sheet, solverTab);
             ASSERT_NE(page, nullptr);
@@ -868,8 +868,8 @@ TEST_F(GeotechnicalPreferencesSheet, TheStartUpSolverChosenOnTheSolverPageRunsAt
             clickDialogItem(sheet, itemOk);
         });
         EXPECT_EQ(wordAt(fileBytes(), startupOffset), c.stored);
-        EXPECT_EQ(solutionState, c.switches ? 1 : 2);
-        solutionState = 1;
+        EXPECT_EQ(analysisSetup.solutionState, c.switches ? 1 : 2);
+        analysisSetup.solutionState = 1;
         EXPECT_EQ(productVariant, c.variant);
         EXPECT_EQ(frameTitle().rfind(c.title, 0), 0u) << frameTitle();
         lastSolveMenuSolver = -1;

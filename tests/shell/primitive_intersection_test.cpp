@@ -10,7 +10,7 @@
 #include "geometry/primitive_intersection.h"
 #include "geometry/surface_primitives.h"
 #include "geometry/vector_math.h"
-#include "graphics/selection.h"
+#include "graphics/views/selection.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -18,9 +18,10 @@
 #include "platform/tool_bar_controls.h"
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -213,7 +214,8 @@ TEST_F(PrimitiveIntersection, PickedPrimitivesAreTakenInTheOrderOfTheirClicks) {
     };
     auto picked = [] {
         collectSelectedPrimitives();
-        return std::vector<SurfacePrimitive*>(pickedPrimitiveList, pickedPrimitiveList + pickedPrimitiveCount);
+        return std::vector<SurfacePrimitive*>(selectionState.pickedPrimitiveList,
+                                              selectionState.pickedPrimitiveList + selectionState.pickedPrimitiveCount);
     };
     ASSERT_TRUE(click(onSmall, small, false, 1));
     ASSERT_TRUE(click(onSquare, square, true, 1));

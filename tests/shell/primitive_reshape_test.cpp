@@ -13,9 +13,9 @@
 #include "geometry/primitive_reshape.h"
 #include "geometry/primitive_tools.h"
 #include "geometry/surface_primitives.h"
-#include "graphics/model_drawing.h"
-#include "graphics/selection.h"
-#include "graphics/views.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/views.h"
+#include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/dialog_items.h"
@@ -25,13 +25,14 @@
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/window_system.h"
-#include "shell/command_dispatch.h"
+#include "session/command_codes.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
-#include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
@@ -142,7 +143,7 @@ TEST_F(PrimitiveReshape, APlanesCornersFollowDraggedAndTypedHandlesAndUndoRedoTa
     EXPECT_POINT(plane->boundaryCurves[1]->controlPoints[1], 3, 5);
     EXPECT_POINT(plane->boundaryCurves[3]->controlPoints[0], 3, 5);
     EXPECT_POINT(plane->boundaryCurves[2]->endPoints[0]->coordinates, 8, 0);
-    EXPECT_EQ(undoAvailable, 1);
+    EXPECT_EQ(selectionState.undoAvailable, 1);
     // The target stands out in the highlight pen along its new side, also after a repaint.
     redrawGraphicView(0, false, true);
     pumpFor(80);
@@ -266,11 +267,11 @@ TEST_F(PrimitiveReshape, APatchsNetPointMovesToTheCoordinatesAppliedInItsPanelAn
     ASSERT_TRUE(waitFor([=] { return at(patch->controlPoints[24], 6, 5); }));
     EXPECT_POINT(patch->secondPoint->coordinates, 6, 5);
     EXPECT_POINT(patch->controlPoints[6], 3.5, 2.25);
-    const int32_t pending = redoStepCount;
+    const int32_t pending = selectionState.redoStepCount;
     ASSERT_GT(pending, 0);
     clickToolBarButton(toolSelectNode);
     EXPECT_EQ(patchPanel, nullptr);
-    EXPECT_EQ(redoStepCount, pending - 1) << "the undone move is not redone once the patch is let go";
+    EXPECT_EQ(selectionState.redoStepCount, pending - 1) << "the undone move is not redone once the patch is let go";
 }
 
 // A sphere by two points, its point on the sphere dragged from (c + 1, 4) to (c + 2, 5):
@@ -417,7 +418,7 @@ TEST_F(PrimitiveReshape, TheCylinderJustMadeTakesPointsTypedIntoTheInputBoxAtIts
     EXPECT_NEAR(cylinder->height, 5.5, 1e-12);
     EXPECT_NEAR(cylinder->axis[0], 0, 1e-12);
     EXPECT_NEAR(cylinder->axis[1], 1, 1e-12);
-    EXPECT_EQ(undoAvailable, 1);
+    EXPECT_EQ(selectionState.undoAvailable, 1);
 
     clickDialogButton(getDialogItem(coordinateInputBox, inputLabelItem));
     ASSERT_TRUE(waitFor([] { return coordinateBar.coordinateModeRelative == 1; }));
@@ -448,11 +449,11 @@ TEST_F(PrimitiveReshape, CopyOfPrimitivesCopiesNothingAndAnotherEditItemEndsTheR
     ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
     ASSERT_TRUE(chooseEditItem("Undo"));
     ASSERT_EQ(modelTables.surfacePrimitiveCount, 0);
-    ASSERT_GT(redoStepCount, 0);
+    ASSERT_GT(selectionState.redoStepCount, 0);
     // Toggling a snap switch is another Edit item: the sphere Undo set aside is gone.
     ASSERT_TRUE(chooseEditItem("Stick To Control Point"));
     ASSERT_TRUE(chooseEditItem("Stick To Control Point"));
-    EXPECT_EQ(redoStepCount, 0);
+    EXPECT_EQ(selectionState.redoStepCount, 0);
     EXPECT_EQ(modelTables.surfacePrimitiveTable[0], nullptr) << "the set-aside sphere is freed";
     EXPECT_TRUE(menuItemState(mainFrameWindow, "Edit", "Redo") & menuEntryGrayed) << "Redo has nothing left";
     EXPECT_EQ(modelTables.surfacePrimitiveCount, 0);
@@ -463,12 +464,12 @@ TEST_F(PrimitiveReshape, CopyOfPrimitivesCopiesNothingAndAnotherEditItemEndsTheR
     SurfacePrimitive* sphere = modelTables.surfacePrimitiveTable[0];
     ASSERT_TRUE(chooseEditItem("Select All"));
     ASSERT_TRUE(waitFor([=] { return sphere->selected != 0; }));
-    modelModifiedFlag = 0;
-    undoAvailable = 0;
+    modelFileState.modelModifiedFlag = 0;
+    selectionState.undoAvailable = 0;
     ASSERT_TRUE(chooseEditItem("Copy"));
     EXPECT_EQ(modelTables.surfacePrimitiveCount, 1);
-    EXPECT_EQ(modelModifiedFlag, 0) << "nothing was copied";
-    EXPECT_EQ(undoAvailable, 0);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0) << "nothing was copied";
+    EXPECT_EQ(selectionState.undoAvailable, 0);
     EXPECT_NE(toolState[wordLastCommand], commandCopyObjects);
 }
 

@@ -2,9 +2,9 @@
 
 #include "model/model_file_commands.h"
 #include "platform/product_variants.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
-#include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>

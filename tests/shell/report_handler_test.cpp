@@ -3,8 +3,8 @@
 // the Solution Status window.
 #include <gtest/gtest.h>
 
-#include "analysis/element_assembly.h"
-#include "analysis/solution_status_window.h"
+#include "analysis/solvers/element_assembly.h"
+#include "analysis/options/solution_status_window.h"
 #include "platform/progress_panel.h"
 #include "platform/reporting.h"
 #include "shell/preferences.h"
@@ -54,8 +54,8 @@ TEST(ProgramReporting, LogTextGoesIntoTheLogFileWhenThereIsOne) {
 TEST(ProgramReporting, ProgressAndStopAreTheSolutionStatusWindows) {
     REQUIRE_WINDOW_SYSTEM();
     setDefaultSolverPreferences();
-    solutionProgressContext = SolutionProgressContext{};
-    solutionProgressContext.elementCount = 100;
+    solverRunStatus.solutionProgressContext = SolutionProgressContext{};
+    solverRunStatus.solutionProgressContext.elementCount = 100;
     EXPECT_FALSE(isProgressShown());
     openSolutionStatusWindow();
     ASSERT_EQ(getSolutionWindowTemplate(), statusDialog);

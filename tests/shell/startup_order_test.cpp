@@ -4,17 +4,17 @@
 
 #include <unistd.h>
 
-#include "analysis/analysis_control.h"
-#include "attributes/boundary_conditions.h"
-#include "attributes/in_situ_stress.h"
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/boundary_conditions.h"
+#include "attributes/records/in_situ_stress.h"
 #include "model/project_setup.h"
 #include "platform/product_variants.h"
 #include "platform/settings_folder.h"
 #include "results/member_diagrams.h"
-#include "graphics/render_switches.h"
+#include "graphics/rendering/render_switches.h"
+#include "session/tool_state.h"
 #include "shell/module_init.h"
 #include "shell/view_menu.h"
-#include "shell/tool_state.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -142,13 +142,13 @@ TEST_F(ModuleSteps, UnreadablePreferenceFileIsReportedAndDefaultsStand) {
 }
 
 TEST_F(ModuleSteps, PreparingTheShellPicksTheToolByResults) {
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     prepareShellForModel();
     EXPECT_EQ(toolState[wordCurrentTool], toolStraightLine);
-    solutionState = 3;
+    analysisSetup.solutionState = 3;
     prepareShellForModel();
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);
-    solutionState = 1;
+    analysisSetup.solutionState = 1;
     // The greenhouse edition draws member diagrams in its own state.
     productVariant = -3;
     prepareShellForModel();
@@ -161,11 +161,11 @@ TEST_F(ModuleSteps, PreparingTheShellPicksTheToolByResults) {
 TEST_F(ModuleSteps, ResetEmptiesTheModelAndSetsTheInSituCodesByVariant) {
     productVariant = 3;
     resetToEmptyModel();
-    EXPECT_EQ(inSituStressField.tableColumnCapacity, 11);
-    EXPECT_EQ(inSituStressField.valuesPerRow, 11);
+    EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, 11);
+    EXPECT_EQ(inSituStress.inSituStressField.valuesPerRow, 11);
     productVariant = 0;
     resetToEmptyModel();
-    EXPECT_EQ(inSituStressField.tableColumnCapacity, 9);
+    EXPECT_EQ(inSituStress.inSituStressField.tableColumnCapacity, 9);
     EXPECT_EQ(toolState[wordLastCommand], 0);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front(), "resetAllSolutionStates");

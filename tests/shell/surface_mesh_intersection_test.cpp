@@ -5,7 +5,7 @@
 
 #include "geometry/curve_intersection.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/view_navigation.h"
+#include "graphics/views/view_navigation.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_mesh_intersection.h"
 #include "model/model_records.h"
@@ -15,8 +15,8 @@
 #include "platform/input_simulation.h"
 #include "platform/progress_panel.h"
 #include "platform/window_system.h"
+#include "session/tool_state.h"
 #include "shell/frame_window.h"
-#include "shell/tool_state.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/mesh/region_model_fixture.h"
 #include "tests/support/user_input.h"

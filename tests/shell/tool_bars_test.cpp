@@ -3,13 +3,13 @@
 // button states, the coordinate fields and the Input box of the drawing tools.
 #include <gtest/gtest.h>
 
-#include "attributes/assignment_panels.h"
-#include "attributes/loads.h"
-#include "attributes/property_set_records.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
-#include "graphics/zoom_ruler.h"
+#include "attributes/windows/assignment_panels.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/zoom_ruler.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_commands.h"
 #include "model/project_queries.h"
@@ -23,6 +23,9 @@
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/tool_bar_controls.h"
+#include "session/command_codes.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/command_dispatch.h"
 #include "shell/coordinate_bar.h"
 #include "shell/coordinate_input.h"
@@ -34,9 +37,7 @@
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
-#include "shell/view_windows.h"
 #include "teaching/system_equations_views.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/view_input.h"
@@ -492,14 +493,14 @@ TEST_F(ToolButtonsInView, ASelectionToolTheOpenWindowCannotUseIsRefused) {
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectCurve);
     LoadSet load{};
     load.loadKind = 0;
-    LoadSet* savedLoad = currentLoadSet;
-    currentLoadSet = &load;
+    LoadSet* savedLoad = attributeSetTables.currentLoadSet;
+    attributeSetTables.currentLoadSet = &load;
     loadConditionPanel = activePanel = trackballPad;
     updateToolButtonStates();
     AnsweredMessageBoxes boxes;
     clickButton(14);
     loadConditionPanel = activePanel = nullptr;
-    currentLoadSet = savedLoad;
+    attributeSetTables.currentLoadSet = savedLoad;
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Wrong object selection command!");
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectCurve);

@@ -8,18 +8,18 @@
 #include <fstream>
 #include <sys/resource.h>
 
-#include "graphics/camera_view.h"
-#include "graphics/drawing_grid.h"
-#include "attributes/assignment_panels.h"
-#include "graphics/hover_feedback.h"
+#include "graphics/views/camera_view.h"
+#include "graphics/views/drawing_grid.h"
+#include "attributes/windows/assignment_panels.h"
+#include "graphics/views/hover_feedback.h"
 #include "geometry/geometry_kernel.h"
 #include "geometry/usage_marks.h"
-#include "graphics/model_drawing.h"
-#include "graphics/picking.h"
-#include "graphics/view_projection.h"
-#include "graphics/views.h"
-#include "graphics/render_switches.h"
-#include "attributes/property_set_records.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/picking.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
+#include "graphics/rendering/render_switches.h"
+#include "attributes/records/property_set_records.h"
 #include "model/analysis_kind.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -33,6 +33,8 @@
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
 #include "platform/rubber_bands.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/analysis_menus.h"
 #include "shell/custom_views.h"
 #include "shell/command_dispatch.h"
@@ -46,7 +48,6 @@
 #include "shell/pointer_polling.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/view_input.h"
@@ -1097,7 +1098,7 @@ TEST_F(ViewTools, CustomViewsComeBackAndEscPlaysTheTransitionFromOneToTwo) {
 // the angles being kept to tenths) for the eight corner views; the model centre stays
 // where it was on the screen.
 TEST_F(ViewTools, PresetViewsLookAlongTheAxisOrDiagonalTheirItemNames) {
-    ASSERT_EQ(CoordinateCount, 3);
+    ASSERT_EQ(analysisSetup.CoordinateCount, 3);
     const double d = 1 / std::sqrt(3.0);
     struct Case {
         const char* item;

@@ -5,12 +5,12 @@
 
 #include "geometry/curve_drawing_feedback.h"
 #include "geometry/geometry_kinds.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/gl_view.h"
-#include "graphics/model_drawing.h"
-#include "graphics/view_aids.h"
-#include "graphics/view_projection.h"
-#include "graphics/working_planes.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/gl_view.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/working_planes.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -20,19 +20,19 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/device_contexts.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "platform/input_simulation.h"
 #include "platform/menus.h"
 #include "platform/tool_bar_controls.h"
-#include "shell/command_dispatch.h"
+#include "session/running_command.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -159,9 +159,9 @@ protected:
         ASSERT_EQ(DrawingTool.pickCount, 3);
         ASSERT_TRUE(itemEnabled(constructPlanePanel, planeRegisterButton));
         static int16_t before;
-        before = workingPlaneCount;
+        before = workingPlanes.workingPlaneCount;
         clickDialogItem(constructPlanePanel, planeRegisterButton);
-        ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == before + 1; }, 3000));
+        ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.workingPlaneCount == before + 1; }, 3000));
     }
 };
 
@@ -169,8 +169,8 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     ASSERT_EQ(getModelDimension(), 3);
     registerTheTiltedPlane();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
-    const WorkingPlane& plane = *WorkingPlaneTable[0];
+    ASSERT_EQ(workingPlanes.currentWorkingPlane, workingPlanes.WorkingPlaneTable[0]);
+    const WorkingPlane& plane = *workingPlanes.WorkingPlaneTable[0];
     EXPECT_STREQ(plane.name, "1");
     const double axes[3][3] = {{0.6, 0, 0.8}, {0, 1, 0}, {-0.8, 0, 0.6}};
     for (int r = 0; r < 3; ++r) expectModelPoint(plane.axes[r], axes[r]);
@@ -187,7 +187,7 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     sendMessage(constructPlanePanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel == nullptr; }, 3000));
     EXPECT_EQ(toolState[wordCurrentCommand], commandNone);
-    ASSERT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
+    ASSERT_EQ(workingPlanes.currentWorkingPlane, workingPlanes.WorkingPlaneTable[0]);
 
     // The subdivisions drawn around a point of the plane stand around its pixel.
     {
@@ -291,7 +291,7 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     // Back in the model's axes the grid and the typed points are the model's own.
     MenuRef planes = menuHandleById(menuGetPlane);
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "Grid XYZ"));
-    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == nullptr; }, 3000));
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.currentWorkingPlane == nullptr; }, 3000));
     EXPECT_TRUE(planeMenuChecked(0));
     EXPECT_EQ(coordinateBar.coordinateLabel % horizontalLabelOffset, labelXyz % horizontalLabelOffset);
     Picture inModel = capture("working-plane-grid-xyz");
@@ -303,7 +303,8 @@ TEST_F(WorkingPlanes, ThreePointsMakeAPlaneInWhichTheGridClicksAndTypedPointsLie
     expectModelPoint(lastCurve()->endPoints[1]->coordinates, {2, 3, 0});
 
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "1"));
-    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == WorkingPlaneTable[0]; }, 3000));
+    ASSERT_TRUE(
+        pumpProgramUntil([] { return workingPlanes.currentWorkingPlane == workingPlanes.WorkingPlaneTable[0]; }, 3000));
 }
 
 }  // namespace
@@ -385,7 +386,7 @@ TEST_F(WorkingPlanes, InAPlaneTheAxesReadUAndVAndAGridClickIsThePlanesCurrentPoi
     auto anchorOf = [](int axis) {
         double local[3] = {gridBox[2][0], gridBox[2][1], gridBox[2][2]}, model[3];
         local[axis] = gridBox[1][axis] + 10 / ViewState.mainScale;
-        planeToModelCoordinates(currentWorkingPlane, local, model);
+        planeToModelCoordinates(workingPlanes.currentWorkingPlane, local, model);
         return pixelOfModel(model);
     };
     Letter u = letterPixels("U"), v = letterPixels("V"), x = letterPixels("X"), y = letterPixels("Y");
@@ -399,7 +400,7 @@ TEST_F(WorkingPlanes, InAPlaneTheAxesReadUAndVAndAGridClickIsThePlanesCurrentPoi
     // Back in the model's frame the grid's own y axis is labelled "Y".
     MenuRef planes = menuHandleById(menuGetPlane);
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "Grid XYZ"));
-    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == nullptr; }, 3000));
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.currentWorkingPlane == nullptr; }, 3000));
     // Moved off the window's edge, where a label would start left of the window.
     gridBox[0][0] = gridBox[2][0] = 2, gridBox[1][0] = 7;
     redrawGraphicView(0, false, true);
@@ -409,7 +410,8 @@ TEST_F(WorkingPlanes, InAPlaneTheAxesReadUAndVAndAGridClickIsThePlanesCurrentPoi
     EXPECT_GT(letterCover(model, pixelOfModel(end), y), 0.95);
     EXPECT_LT(letterCover(model, pixelOfModel(end), v), 0.9);
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "1"));
-    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == WorkingPlaneTable[0]; }, 3000));
+    ASSERT_TRUE(
+        pumpProgramUntil([] { return workingPlanes.currentWorkingPlane == workingPlanes.WorkingPlaneTable[0]; }, 3000));
 
     // Stick To Grid is on: a click a few pixels off the plane's grid point (3, 1) lands on
     // it; the plane keeps (3, 1, 0), the line starts at O + 3x + y = (2.8, 3, 2.4).
@@ -420,13 +422,13 @@ TEST_F(WorkingPlanes, InAPlaneTheAxesReadUAndVAndAGridClickIsThePlanesCurrentPoi
     planePoint(5, 2, b);
     clickNearModel(a);
     const double local[3] = {3, 1, 0};
-    expectModelPoint(currentWorkingPlane->currentPoint, local);
+    expectModelPoint(workingPlanes.currentWorkingPlane->currentPoint, local);
     clickNearModel(b);
     ASSERT_EQ(modelTables.curveCount, 1);
     expectModelPoint(lastCurve()->endPoints[0]->coordinates, {2.8, 3, 2.4});
     expectModelPoint(lastCurve()->endPoints[1]->coordinates, {4, 4, 4});
     const double second[3] = {5, 2, 0};
-    expectModelPoint(currentWorkingPlane->currentPoint, second);
+    expectModelPoint(workingPlanes.currentWorkingPlane->currentPoint, second);
     std::memcpy(gridBox, keptBox, sizeof keptBox);
 }
 
@@ -443,7 +445,7 @@ TEST_F(WorkingPlanes, ThePanelNamesStepsDeletesAndRestoresItsPlanes) {
     // New: the next free number, no plane current, nothing to delete.
     clickDialogItem(constructPlanePanel, planeNewButton);
     pumpFor(50);
-    EXPECT_EQ(currentWorkingPlane, nullptr);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, nullptr);
     EXPECT_EQ(nameShown(), "2");
     EXPECT_FALSE(itemEnabled(constructPlanePanel, planeDeleteButton));
     EXPECT_FALSE(itemEnabled(constructPlanePanel, planeNewButton));
@@ -456,36 +458,36 @@ TEST_F(WorkingPlanes, ThePanelNamesStepsDeletesAndRestoresItsPlanes) {
     typePointIntoBar("0", "1", "0");
     ASSERT_TRUE(itemEnabled(constructPlanePanel, planeRegisterButton));
     clickDialogItem(constructPlanePanel, planeRegisterButton);
-    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 2; }, 3000));
-    EXPECT_STREQ(WorkingPlaneTable[1]->name, "roof");
-    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[1]);
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.workingPlaneCount == 2; }, 3000));
+    EXPECT_STREQ(workingPlanes.WorkingPlaneTable[1]->name, "roof");
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, workingPlanes.WorkingPlaneTable[1]);
     EXPECT_EQ(planeMenuText(2), "roof");
     EXPECT_TRUE(planeMenuChecked(2));
 
     // The spin's arrows step through the registered planes.
     stepSpinControl(constructPlaneSpin, -1);
     pumpFor(50);
-    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, workingPlanes.WorkingPlaneTable[0]);
     EXPECT_EQ(nameShown(), "1");
     EXPECT_TRUE(planeMenuChecked(1));
     EXPECT_FALSE(planeMenuChecked(2));
     stepSpinControl(constructPlaneSpin, -1);
     pumpFor(50);
-    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[0]);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, workingPlanes.WorkingPlaneTable[0]);
 
     // Delete takes plane "1" out; the plane now in its place becomes current.
-    WorkingPlane* first = WorkingPlaneTable[0];
+    WorkingPlane* first = workingPlanes.WorkingPlaneTable[0];
     clickDialogItem(constructPlanePanel, planeDeleteButton);
-    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 1; }, 3000));
-    EXPECT_STREQ(currentWorkingPlane->name, "roof");
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.workingPlaneCount == 1; }, 3000));
+    EXPECT_STREQ(workingPlanes.currentWorkingPlane->name, "roof");
     EXPECT_EQ(planeMenuText(1), "roof");
     EXPECT_EQ(getMenuEntryCount(menuHandleById(menuGetPlane)), 2);
 
     // Edit > Undo puts it back at its former place in the list and the menu.
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Edit", "Undo"));
-    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 2; }, 3000));
-    EXPECT_EQ(WorkingPlaneTable[0], first);
-    EXPECT_EQ(currentWorkingPlane, first);
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.workingPlaneCount == 2; }, 3000));
+    EXPECT_EQ(workingPlanes.WorkingPlaneTable[0], first);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, first);
     EXPECT_EQ(planeMenuText(1), "1");
     EXPECT_EQ(planeMenuText(2), "roof");
 
@@ -493,8 +495,8 @@ TEST_F(WorkingPlanes, ThePanelNamesStepsDeletesAndRestoresItsPlanes) {
     clickDialogItem(constructPlanePanel, planeDeleteButton);
     pumpFor(50);
     clickDialogItem(constructPlanePanel, planeDeleteButton);
-    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 0; }, 3000));
-    EXPECT_EQ(currentWorkingPlane, &gridXyzPlane);
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.workingPlaneCount == 0; }, 3000));
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, &gridXyzPlane);
     EXPECT_FALSE(isUserPlaneCurrent());
     EXPECT_FALSE(itemEnabled(constructPlanePanel, planeDeleteButton));
     EXPECT_EQ(getMenuEntryCount(menuHandleById(menuGetPlane)), 1);
@@ -532,16 +534,16 @@ TEST_F(WorkingPlanes, ThePicksOfAPlaneShowItsRectangleAFourthIsRefusedAndReturnR
 
     // Return in the view registers the plane, as "Register" does.
     ASSERT_TRUE(simulateKeyIn(mainFrameWindow, vkReturn));
-    ASSERT_TRUE(pumpProgramUntil([] { return workingPlaneCount == 1; }, 3000));
+    ASSERT_TRUE(pumpProgramUntil([] { return workingPlanes.workingPlaneCount == 1; }, 3000));
     EXPECT_EQ(DrawingTool.pickCount, 0);
     const double normal[3] = {-0.8, 0, 0.6};
-    expectModelPoint(WorkingPlaneTable[0]->axes[2], normal);
+    expectModelPoint(workingPlanes.WorkingPlaneTable[0]->axes[2], normal);
 
     // Closing the panel keeps the registered plane and draws no curve.
     sendMessage(constructPlanePanel, msgClose, 0, 0);
     ASSERT_TRUE(pumpProgramUntil([] { return constructPlanePanel == nullptr; }, 3000));
-    EXPECT_EQ(workingPlaneCount, 1);
-    EXPECT_EQ(WorkingPlaneTable[1], nullptr);
+    EXPECT_EQ(workingPlanes.workingPlaneCount, 1);
+    EXPECT_EQ(workingPlanes.WorkingPlaneTable[1], nullptr);
     EXPECT_EQ(modelTables.curveCount, 0);
     EXPECT_NE(toolState[wordCurrentTool], toolPlanePointPick);
     EXPECT_LT(findMenuBarEntry(mainFrameWindow, "Line"), 0);
@@ -577,22 +579,23 @@ TEST_F(WorkingPlanes, ARegisteredPlaneIsKeptWithTheModel) {
         pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
     }
     ASSERT_EQ(currentViewWindow, nullptr);
-    EXPECT_EQ(workingPlaneCount, 0);
+    EXPECT_EQ(workingPlanes.workingPlaneCount, 0);
     {
         MessageBoxClick none("OK", 500);
         chooseFileItemWithPath("Open...", copy);
         EXPECT_FALSE(none.answered()) << none.text();
     }
     ASSERT_NE(currentViewWindow, nullptr);
-    ASSERT_EQ(workingPlaneCount, 1);
-    EXPECT_STREQ(WorkingPlaneTable[0]->name, "1");
+    ASSERT_EQ(workingPlanes.workingPlaneCount, 1);
+    EXPECT_STREQ(workingPlanes.WorkingPlaneTable[0]->name, "1");
     const double axes[3][3] = {{0.6, 0, 0.8}, {0, 1, 0}, {-0.8, 0, 0.6}};
-    for (int r = 0; r < 3; ++r) expectModelPoint(WorkingPlaneTable[0]->axes[r], axes[r]);
-    expectModelPoint(WorkingPlaneTable[0]->points[0], origin);
+    for (int r = 0; r < 3; ++r) expectModelPoint(workingPlanes.WorkingPlaneTable[0]->axes[r], axes[r]);
+    expectModelPoint(workingPlanes.WorkingPlaneTable[0]->points[0], origin);
     EXPECT_EQ(planeMenuText(1), "1");
     MenuRef planes = menuHandleById(menuGetPlane);
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "View", "Get Plane", planes, "1"));
-    ASSERT_TRUE(pumpProgramUntil([] { return currentWorkingPlane == WorkingPlaneTable[0]; }, 3000));
+    ASSERT_TRUE(
+        pumpProgramUntil([] { return workingPlanes.currentWorkingPlane == workingPlanes.WorkingPlaneTable[0]; }, 3000));
     EXPECT_TRUE(planeMenuChecked(1));
 }
 
@@ -609,11 +612,11 @@ TEST_F(WorkingPlanes, RegisteringStopsAtTheTablesTwentyPlanes) {
         std::snprintf(p->name, sizeof p->name, "level %d", i + 1);
         std::memcpy(p->axes, axes, sizeof axes);
         p->points[0][2] = i;
-        WorkingPlaneTable[workingPlaneCount++] = p;
+        workingPlanes.WorkingPlaneTable[workingPlanes.workingPlaneCount++] = p;
     }
     registerTheTiltedPlane();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(workingPlaneCount, workingPlaneCapacity);
+    ASSERT_EQ(workingPlanes.workingPlaneCount, workingPlaneCapacity);
     EXPECT_EQ(getMenuEntryCount(menuHandleById(menuGetPlane)), workingPlaneCapacity + 1);
     typePointIntoBar("0", "0", "0");
     typePointIntoBar("1", "0", "0");
@@ -622,8 +625,8 @@ TEST_F(WorkingPlanes, RegisteringStopsAtTheTablesTwentyPlanes) {
     EXPECT_FALSE(itemEnabled(constructPlanePanel, planeRegisterButton));
     handleConstructPlaneCommand(planeRegisterButton);
     pumpFor(50);
-    EXPECT_EQ(workingPlaneCount, workingPlaneCapacity);
-    EXPECT_EQ(currentWorkingPlane, WorkingPlaneTable[workingPlaneCapacity - 1]);
+    EXPECT_EQ(workingPlanes.workingPlaneCount, workingPlaneCapacity);
+    EXPECT_EQ(workingPlanes.currentWorkingPlane, workingPlanes.WorkingPlaneTable[workingPlaneCapacity - 1]);
 }
 
 }  // namespace

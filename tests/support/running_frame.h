@@ -7,14 +7,14 @@
 
 #include <cstdlib>
 
-#include "analysis/analysis_control.h"
-#include "analysis/solver_status.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/solvers/solver_status.h"
 #include "platform/product_variants.h"
-#include "graphics/view_navigation.h"
+#include "graphics/views/view_navigation.h"
+#include "session/view_requests.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
-#include "shell/view_windows.h"
 #include "shell/menu_states.h"
 #include "shell/program_entry.h"
 #include "tests/support/report_recorder.h"
@@ -58,7 +58,7 @@ protected:
         AnsweredMessageBoxes boxes(answerOk);
         ReportRecorder reports;
         ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
-        for (int turn = 0; turn < 40 && solutionState != statusSolved; ++turn) pumpOneMessage();
+        for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
         for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
         if (noticesAreFaults)
             for (const std::string& notice : reports.notices()) ADD_FAILURE() << "unexpected notice: " << notice;

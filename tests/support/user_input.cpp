@@ -5,11 +5,12 @@
 
 #include <cstring>
 
-#include "analysis/analysis_control.h"
-#include "analysis/analysis_options.h"
-#include "analysis/solution_storage.h"
-#include "analysis/solver_status.h"
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
 #include "greenhouse/greenhouse_solve.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/list_view_rows.h"
@@ -17,6 +18,8 @@
 
 #include "platform/tool_bar_controls.h"
 #include "platform/window_wrappers.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
@@ -26,8 +29,6 @@
 #include "shell/program_entry.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
-#include "shell/tool_state.h"
-#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 
 #include <chrono>
@@ -371,16 +372,16 @@ void acceptRunOptionsAsTheyOpen(bool on) { setModalDialogObserver(on ? acceptRun
 
 int16_t solveFromMenuStoringResults() {
     constexpr int32_t autoSolveEntry = 12, solveEntry = 13;   // 0-based in the Solve menu
-    if (silentSolveFlag && chooseMenuEntry(menuHandleById(menuSolve), autoSolveEntry)) pumpFor(50);
-    if (silentSolveFlag) return solutionState;
+    if (solveState.silentSolveFlag && chooseMenuEntry(menuHandleById(menuSolve), autoSolveEntry)) pumpFor(50);
+    if (solveState.silentSolveFlag) return analysisSetup.solutionState;
     acceptRunOptionsAsTheyOpen(true);
     {
         AnsweredMessageBoxes boxes(answerOk);
         if (chooseMenuEntry(menuHandleById(menuSolve), solveEntry))
-            for (int turn = 0; turn < 20 && solutionState != statusSolved; ++turn) pumpOneMessage();
+            for (int turn = 0; turn < 20 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
     }
     acceptRunOptionsAsTheyOpen(false);
-    return solutionState;
+    return analysisSetup.solutionState;
 }
 
 std::string saveAsTextFromMenu(const std::string& path, ModalDialogObserver observer,
@@ -406,7 +407,7 @@ void acceptProjectSetup(WindowRef dialog, uint16_t number) {
 void endStartedProgram() {
     closeMenusWithEscape();
     if (mainFrameWindow) {
-        modelModifiedFlag = 0;
+        modelFileState.modelModifiedFlag = 0;
         closeAllForQuit();
         shutDownProgram();
     }

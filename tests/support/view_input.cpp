@@ -9,10 +9,11 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include "graphics/view_projection.h"
+#include "graphics/views/view_projection.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/tool_bar_controls.h"
+#include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"

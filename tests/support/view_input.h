@@ -11,7 +11,6 @@
 
 #include "platform/input_simulation.h"
 #include "platform/window_system.h"
-#include "shell/view_windows.h"
 #include "tests/support/test_support.h"
 
 // A press, moves through the points (none for a click) and a release, then pumped.

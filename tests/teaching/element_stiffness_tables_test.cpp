@@ -13,10 +13,10 @@
 #include "tests/analysis/frame_models.h"
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/element_matrices.h"
-#include "analysis/element_teaching_record.h"
-#include "analysis/shape_functions.h"
-#include "analysis/solver_status.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/element_teaching_record.h"
+#include "analysis/elements/shape_functions.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/element_type_codes.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
@@ -653,7 +653,7 @@ TEST_F(LineElementTables, UniformLoadOnAColumnGivesItsFixedEndForcesInMemberAndG
     top->boundarySet = support(1);
     load(loadUniform, loadDirectionX, w, loadObjectCurves, {column});
     solveLineElementModel();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ASSERT_NO_FATAL_FAILURE(showTables(memberOf(column)));
     ASSERT_EQ(tableSections.size(), 5u);
     const TableNode& local = tableSections[4].children[0];

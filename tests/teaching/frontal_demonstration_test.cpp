@@ -7,8 +7,8 @@
 #include "tests/teaching/teaching_models.h"
 #include "tests/support/report_recorder.h"
 
-#include "analysis/equation_model.h"
-#include "analysis/solver_status.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "teaching/frontal_demonstration.h"
@@ -70,7 +70,7 @@ TEST_F(FrontalForm, StoredRowsAreTheRowsOfAHandEliminationAndBackSubstitutionSol
         const double settlement[7] = {c.settlement, 0, 0, 0, 0, 0, 0};
         nodes[3]->boundarySet = support(1, settlement);
         solve();
-        ASSERT_EQ(solutionState, statusSolved);
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         std::vector<std::vector<double>> solver;
         for (Node* n : nodes) solver.push_back(nodeValues(resultNodalValues, n, 2));
 
@@ -136,7 +136,7 @@ TEST_F(FrontalForm, StoredRowsAreTheRowsOfAHandEliminationAndBackSubstitutionSol
 TEST_F(FrontalForm, ManualAssemblyTakesThePickedElementsInTheUsersOrder) {
     triangleStrip(3);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<std::vector<double>> solver;
     for (Node* node : nodes) solver.push_back(nodeValues(resultNodalValues, node, 2));
     ASSERT_TRUE(prepareSystemEquations());

@@ -9,7 +9,7 @@
 #include "tests/support/test_support.h"
 
 #include "geometry/geometry_kernel.h"
-#include "graphics/stock_pens.h"
+#include "graphics/rendering/stock_pens.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "model/analysis_kind.h"
@@ -175,8 +175,8 @@ protected:
         setCurrentDrawingDc(image.dc);
         createPenTable();
         keptView = ViewState;
-        keptCount = CoordinateCount;
-        CoordinateCount = 3;
+        keptCount = analysisSetup.CoordinateCount;
+        analysisSetup.CoordinateCount = 3;
         ViewState.perspectiveOn = 0;
         const double view[3][3] = {{scale, 0, 0}, {0, -scale, 0}, {0, 0, scale}};
         for (int i = 0; i < 3; ++i)
@@ -187,7 +187,7 @@ protected:
     }
     void TearDown() override {
         ViewState = keptView;
-        CoordinateCount = keptCount;
+        analysisSetup.CoordinateCount = keptCount;
         deleteOffscreenImage(&image);
         ShapeFunctionSurfaces::TearDown();
     }

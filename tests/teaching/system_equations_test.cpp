@@ -9,8 +9,8 @@
 #include "tests/teaching/teaching_models.h"
 #include "tests/support/report_recorder.h"
 
-#include "analysis/equation_model.h"
-#include "analysis/solver_status.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/solvers/solver_status.h"
 #include "model/element_type_codes.h"
 #include "teaching/system_equations.h"
 
@@ -185,7 +185,7 @@ protected:
 TEST_F(SystemEquationsSolved, SkylineColumnsHoldLdltAndSolutionIsTheSolversOne) {
     twoTriangles();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<std::vector<double>> solver;
     for (Node* n : nodes) solver.push_back(nodeValues(resultNodalValues, n, 2));
 
@@ -247,7 +247,7 @@ TEST_F(SystemEquationsSolved, PrescribedDisplacementReachesTheSolution) {
     const double settlement[7] = {0.01, 0, 0, 0, 0, 0, 0};
     nodes[3]->boundarySet = support(1, settlement);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     std::vector<double> solver = nodeValues(resultNodalValues, nodes[1], 2);
     for (int16_t form : {formSquare, formSkyline}) {
         ASSERT_TRUE(prepareSystemEquations());

@@ -7,7 +7,7 @@
 
 #include "tests/analysis/solved_model_fixture.h"
 
-#include "analysis/equation_model.h"
+#include "analysis/solvers/equation_model.h"
 #include "model/element_type_codes.h"
 #include "teaching/system_equations.h"
 

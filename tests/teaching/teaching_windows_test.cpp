@@ -10,25 +10,26 @@
 #include "tests/support/x11_windows.h"
 #include "tests/teaching/teaching_models.h"
 
-#include "analysis/angle_weights.h"
-#include "analysis/solver_status.h"
-#include "graphics/view_aids.h"
-#include "graphics/drawing_grid.h"
-#include "graphics/contour_rendering.h"
+#include "analysis/elements/angle_weights.h"
+#include "analysis/solvers/solver_status.h"
+#include "graphics/views/view_aids.h"
+#include "graphics/views/drawing_grid.h"
+#include "graphics/rendering/contour_rendering.h"
 #include "results/contours_animation.h"
 #include "results/result_windows.h"
-#include "graphics/model_drawing.h"
-#include "graphics/render_switches.h"
-#include "graphics/stock_pens.h"
-#include "graphics/view_navigation.h"
-#include "graphics/view_projection.h"
-#include "shell/view_windows.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/views/view_navigation.h"
+#include "graphics/views/view_projection.h"
 #include "model/model_tables.h"
 #include "model/model_records.h"
 #include "model/stage_table.h"
 #include "model/analysis_kind.h"
-#include "attributes/property_set_records.h"
+#include "attributes/records/property_set_records.h"
 #include "mesh/renumbering_dialogs.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "teaching/element_stiffness_view.h"
 #include "teaching/table_outline.h"
 #include "teaching/shape_function_view.h"
@@ -45,10 +46,9 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_table.h"
-#include "shell/tool_state.h"
 #include "shell/view_menu.h"
 #include "shell/pointer_polling.h"
-#include "graphics/hover_feedback.h"
+#include "graphics/views/hover_feedback.h"
 #include "teaching/frontal_demonstration.h"
 #include "teaching/system_equations.h"
 
@@ -213,7 +213,7 @@ TEST_F(TeachingWindows, SystemEquationsAreDecomposedByTheirButtonsAndShowTheirCo
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
     EXPECT_EQ(toolState[wordCurrentTool], toolSelectNode);
     EXPECT_FALSE(teachingItemGreyed(3));
-    EXPECT_EQ(dofTable[0], nullptr);
+    EXPECT_EQ(solveState.dofTable[0], nullptr);
 }
 
 // The model open in its view, drawn by the window system's drawing: the elements of an
@@ -459,7 +459,7 @@ TEST_F(TeachingWindowsOverTheModel, ThePointerMovingOnElementStiffnessGivesTheVi
     ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
     clickToolBarButton(toolSelectNode);
     ASSERT_EQ(toolState[wordCurrentTool], toolSelectNode);
-    if (!markObjectUnderCursor) ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor"));
+    if (!markObjectUnderCursor) { ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "View", "Mark Object Under Cursor")); }
     pumpFor(60);
     ASSERT_TRUE(markObjectUnderCursor);
     pointerTurns.clear();
@@ -530,7 +530,7 @@ TEST_F(TeachingWindowsOverTheModel, ElementStiffnessRefusesAnElementWithoutAProp
     later->stagePropertySets[0] = set;
     later->stagePropertySets[1] = nullptr;
     ASSERT_NO_FATAL_FAILURE(showModel());
-    ASSERT_EQ(currentStageIndex, 1);
+    ASSERT_EQ(stageTables.currentStageIndex, 1);
     ASSERT_TRUE(chooseSubmenuItemByClicks(mainFrameWindow, "Solve", "FEM Simulation", menuHandleById(menuFemSimulation),
                                           "Element Stiffness"));
     ASSERT_TRUE(pumpUntil([] { return elementStiffnessView != nullptr; }, 3000));
@@ -626,7 +626,7 @@ TEST_F(TeachingWindowsOverTheModel, FilePrintPutsTheRecoveryPictureOnAPdfPage) {
     twoTriangles();
     ASSERT_NO_FATAL_FAILURE(showModel());
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     chooseTeachingItem(5);
     ASSERT_NE(recoveryView, nullptr);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));   // the x strain
@@ -1330,7 +1330,7 @@ TEST_F(TeachingWindowsOverTheModel, BasePlaneEdgesCheckBoxShowsAndHidesTheEdgesU
             mesh->edges[k] = createSurfaceEdgeRecord(modelTables.nodeTable[pairs[k][0]], modelTables.nodeTable[pairs[k][1]]);
     }
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     chooseTeachingItem(3);
     ASSERT_NE(shapeFunctionView, nullptr);
     ASSERT_NO_FATAL_FAILURE(chooseSolvedNodalData());
@@ -1390,7 +1390,7 @@ TEST_F(TeachingWindowsOverTheModel, SolvedPlateSurfaceBendsWithTheNodeSlopesAlon
     load(loadNodalForce, loadDirectionZ, -0.01, loadObjectNodes, {nodes[2], nodes[5]});
     ASSERT_NO_FATAL_FAILURE(showModel());
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     chooseTeachingItem(3);
     ASSERT_NE(shapeFunctionView, nullptr);
     ASSERT_NO_FATAL_FAILURE(chooseSolvedNodalData());
@@ -1431,7 +1431,7 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
     }
     EXPECT_EQ(recoveryView, nullptr);
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     ContourSettings.bandCount = 10;
     recoveryMethod = 11;
     contourNumberFormat = 3;
@@ -1469,7 +1469,7 @@ TEST_F(TeachingWindows, RecoveryAndSmoothingOpensOnASolvedModelWithItsMenu) {
 TEST_F(TeachingWindows, TheRecoveryLegendStandsInItsFixedColumnWithEveryLevel) {
     twoTriangles();
     solve();
-    ASSERT_EQ(solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
     chooseTeachingItem(5);
     ASSERT_NE(recoveryView, nullptr);
     ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuRecoveryComponent), 0));   // the x strain

@@ -1,0 +1,352 @@
+// The coupled runs. The heat pass solves the temperatures with the field property
+// sets; the structural pass loads every element by its nodes' rise over the reference
+// temperature. A seepage pass hands its pore pressures to the elements, and the
+// structural pass loads the skeleton by their seepage forces. The steady run makes one
+// structural pass; the transient run one at every output step of the field steps, each
+// stored as that step's results. A field pass that fails ends the run with its own
+// status: a structural pass on values that were never solved would report results of
+// nothing. Both runs end in the structural pass, whose results they store. A coupled
+// model's two sessions are switched here too.
+// Coupled consolidation solves the steady seepage once and consolidates the skeleton in
+// time under its pore pressures and seepage forces.
+// An elasto-plastic structure takes the seepage forces or the thermal loads in load
+// increments, in the steady run and at every output step of the transient one.
+// LEAST: the field pass's own results are not stored with the structural ones, so after
+// a joint run the field session has none to show.
+#include "analysis/drivers/coupled_drivers.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/drivers/consolidation_driver.h"
+#include "analysis/drivers/field_pass.h"
+#include "analysis/drivers/field_time_stepping.h"
+#include "analysis/drivers/heat_driver.h"
+#include "analysis/drivers/linear_static_driver.h"
+#include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/drivers/open_head_boundary.h"
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/drivers/seepage_driver.h"
+#include "analysis/drivers/stage_result_files.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/solvers/sparse_solver.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "platform/reporting.h"
+#include "attributes/records/coupled_property_tables.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/nodal_loads.h"
+#include "model/analysis_kind.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+double referenceTemperature = 0.0;
+
+namespace {
+
+// The solved temperatures of the heat pass, node by node; the reference where none.
+std::vector<double> collectNodeTemperatures() {
+    std::vector<double> temperatures(modelTables.nodeCount, 0.0);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const NodeFieldHistory* h = getNodeFieldHistory(modelTables.nodeTable[i]);
+        temperatures[i] = h && !isUnsetFieldValue(h->current) ? h->current : referenceTemperature;
+    }
+    return temperatures;
+}
+
+// What the structural pass takes from the field pass: the temperatures as thermal loads,
+// or the pore pressures with their seepage forces. The temperatures must outlive the pass.
+void handFieldToStructuralPass(bool heat, const std::vector<double>& temperatures) {
+    if (heat) {
+        coupledNodeTemperatures = temperatures.data();
+        coupledTemperatureCount = (int32_t)temperatures.size();
+        coupledReferenceTemperature = referenceTemperature;
+    } else {
+        takeSeepagePorePressuresIntoElements();
+        coupledSeepageForcesOn = 1;
+    }
+}
+
+// An elasto-plastic structure takes the seepage forces or the thermal loads in load
+// increments. A run of no increment solves nothing, so it is no solution, and says why.
+void runPlasticStructuralPass() {
+    if (analysisSettings.loadIncrementCount < 1) {
+        reportNotice("The number of load increments should be greater than 0!");
+        analysisSetup.solutionState = statusRunRefused;
+        return;
+    }
+    runMaterialNonlinearStaticAnalysis();
+}
+
+// The elasto-plastic structure of one output step of a transient run, from an unstrained
+// start under the step's pore pressures and seepage forces or its temperatures, stored
+// as the step's results.
+int16_t solveStructuralStepNonlinear() {
+    nonlinearResultsAsCallersStep = 1;
+    runPlasticStructuralPass();
+    nonlinearResultsAsCallersStep = 0;
+    return analysisSetup.solutionState;
+}
+
+// The structural pass of one output step of a transient run: the node's own supports
+// back, the structural sets and elements, the step's temperatures as thermal loads or its
+// pore pressures with their seepage forces; the results are entered in the step list
+// under the step and its time. The field pass is entered again afterwards.
+int16_t solveCoupledStructuralStep(int32_t step, double time) {
+    bool heat = isHeatFieldKind();
+    std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
+    saveOrRestoreNodeBoundaryLinks(false);
+    switchAnalysisPass(false);
+    fieldAnalysis = 0;
+    handFieldToStructuralPass(heat, temperatures);
+    uint8_t savedOutput = resultOutputEnabled;
+    resultOutputEnabled = 1;
+    int16_t status = isMaterialNonlinearStatic() ? solveStructuralStepNonlinear() : solveStructuralStepLinear();
+    if (status == statusSolved) {
+        recordFieldOutputStep(step, time);
+        ++nextOutputIndex;
+    }
+    resultOutputEnabled = savedOutput;
+    coupledNodeTemperatures = nullptr;
+    coupledTemperatureCount = 0;
+    coupledSeepageForcesOn = 0;
+    if (!heat) releaseElementPorePressures();
+    switchAnalysisPass(true);
+    fieldAnalysis = 1;
+    saveOrRestoreNodeBoundaryLinks(true);
+    return status;
+}
+
+// One seepage step of a transient run, ending at *stepEnd: step 0 without initial
+// conditions is the steady state of the boundary heads. An output step keeps the
+// nodes' pore pressures for the structural pass.
+int16_t solveCoupledSeepageStep(int32_t step, bool initial, bool output, double* stepEnd) {
+    timeStepInProgress = 1;
+    fieldIterateAvailable = 0;
+    analysisSettings.transient = step == 0 && !initial ? 0 : 1;
+    *stepEnd = elapsedTime + (analysisSettings.transient ? currentTimeIncrement : 0.0);
+    applyFieldConditionSeries(*stepEnd);
+    int16_t status = solveSeepageIterations();
+    analysisSettings.transient = 1;
+    if (status == statusSolved && output) computeNodePorePressures();
+    endFieldPass();
+    timeStepInProgress = 0;
+    return status;
+}
+
+}  // namespace
+
+// The main property table always holds the sets of the current pass, so the pass, not
+// the run's field flag, tells whether the tables must be exchanged.
+void switchAnalysisPass(bool field) {
+    int16_t pass = field ? fieldPass : structuralPass;
+    if (analysisSettings.coupledPass == pass) return;
+    analysisSettings.coupledPass = pass;
+    resolveAnalysisKind();
+    swapCoupledPropertyTables();
+    collectAnalysisElements();
+    assignNodeDofCounts();
+}
+
+bool switchSession(int16_t session) {
+    const AnalysisSettings& s = analysisSettings;
+    if (!s.coupled || session == s.coupledPass) return false;
+    if (session == fieldPass ? s.fieldKind == kindNone : s.structuralKind == kindNone) return false;
+    switchAnalysisPass(session == fieldPass);
+    std::swap(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
+    // One result area serves both parts. A session whose results are not the stored ones
+    // (the heat pass of a joint run stores none) has no results to show: it says so
+    // rather than showing the other part's values as its own.
+    int16_t side = isSolutionAvailable() ? storedResultsSide() : -1;
+    if (side >= 0 && (side == 1) != (session == fieldPass)) {
+        analysisSetup.solutionState = 1;
+        if (session == fieldPass)
+            reportNotice(isHeatFieldKind() ? "No heat conduction results are stored with this model."
+                                           : "No seepage results are stored with this model.");
+        else
+            reportNotice("No structural results are stored with this model.");
+    }
+    computeMaxDofCounts();
+    return true;
+}
+
+namespace {
+
+// The steady heat or seepage pass, then the structural run under its temperatures or its
+// pore pressures and seepage forces; a failed field pass ends the run with its status.
+void runSteadyFieldThenStructure(void (*structuralRun)()) {
+    uint8_t savedOutput = resultOutputEnabled;
+    switchAnalysisPass(true);
+    fieldAnalysis = 1;
+    bool heat = isHeatFieldKind();
+    // The structural results are the run's results.
+    resultOutputEnabled = 0;
+    beginFieldRun();
+    allocateNodeHistoryRecords();
+    int16_t status = heat ? solveSteadyHeat() : solveSteadySeepage();
+    std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
+    freeNodeHistoryRecords();
+    endFieldRun();
+    fieldAnalysis = 0;
+    resultOutputEnabled = savedOutput;
+    analysisSetup.coupledSolutionState = status;
+    // The run ends in the structural pass, whose results it stores.
+    switchAnalysisPass(false);
+    if (status == statusSolved) {
+        handFieldToStructuralPass(heat, temperatures);
+        structuralRun();
+        coupledNodeTemperatures = nullptr;
+        coupledTemperatureCount = 0;
+        coupledSeepageForcesOn = 0;
+        // Pore pressures left in the elements would pass for imported ones in later runs.
+        if (!heat) releaseElementPorePressures();
+        status = analysisSetup.solutionState;
+    }
+    analysisSetup.solutionState = status;
+}
+
+void runSteadyStructuralPass() {
+    if (isMaterialNonlinearStatic()) runPlasticStructuralPass();
+    else runLinearStaticAnalysis();
+}
+
+}  // namespace
+
+void runCoupledSteadyAnalysis() {
+    runSteadyFieldThenStructure(runSteadyStructuralPass);
+}
+
+void runCoupledConsolidationAnalysis() {
+    if (timeStepCount < 1) {
+        reportNotice("Number of transient steps should be greater than 1.");
+        analysisSetup.solutionState = analysisSetup.coupledSolutionState = statusRunRefused;
+        return;
+    }
+    // Solved without its capacity term and under the same heads, every step's seepage is
+    // the steady one: one pass serves all the consolidation steps.
+    runSteadyFieldThenStructure(runConsolidationAnalysis);
+}
+
+void runCoupledTransientAnalysis() {
+    if (timeStepCount < 1) {
+        reportNotice("Number of transient steps should be greater than 1.");
+        analysisSetup.solutionState = analysisSetup.coupledSolutionState = statusRunRefused;
+        return;
+    }
+    uint8_t savedOutput = resultOutputEnabled, savedReuse = solveState.reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis;
+    bool initial = hasInitialFieldConditions();
+    switchAnalysisPass(true);
+    fieldAnalysis = 1;
+    // Only the structural passes write: the heat steps are the run's state, not its results.
+    resultOutputEnabled = 0;
+    beginFieldRun();
+    allocateNodeHistoryRecords();
+    reportProgressRange(timeStepCount);
+    if (runRangeFirst == 0) resizeResultStepList(&resultArea.resultStepCatalogue[transientStepList], 0);
+    nextOutputIndex = 0;
+    int16_t fieldStatus = statusSolved, status = statusSolved;
+    // A step 0 that is no output step tells its status only when it fails.
+    analysisSetup.solutionState = statusSolved;
+    bool heat = isHeatFieldKind();
+    if (!heat) detectOpenHeadBoundaries();
+    // A seepage step 0 spends its time only when it steps from initial heads.
+    bool initialStateSpendsTime = !heat && (runRangeFirst == 0 || initial);
+    bool started = heat ? prepareTransientHeatStart(runRangeFirst, initial)
+                        : prepareTransientSeepageStart((int16_t)runRangeFirst, &initial);
+    if (!started) {
+        fieldStatus = status = statusRunRefused;
+        // As in the field run alone: the starting state could not be solved.
+        if (!heat && runRangeFirst == 0 && !initialPorePressuresImported)
+            reportNotice("Improperly defined initial condition(s).");
+    } else {
+        fieldStatus = heat ? analysisSetup.solutionState : (int16_t)statusSolved;
+        // A continued run goes on after the outputs its stored run made.
+        if (runRangeFirst == 0) nextOutputIndex = 0;
+        elapsedTime = fieldTimeReachedBefore(runRangeFirst, initialStateSpendsTime);
+        for (int32_t k = runRangeFirst; k <= runRangeLast && fieldStatus == statusSolved; ++k) {
+            currentTimeIncrement = computeTimeStepIncrement(initialTimeStep, k);
+            bool output = isOutputStep(k);
+            showStepProgress(k + 1);
+            reportProgressPosition(k);
+            currentStepIndex = (int16_t)k;
+            if (!heat) {
+                double stepEnd = elapsedTime;
+                fieldStatus = solveCoupledSeepageStep(k, initial, output, &stepEnd);
+                freeSparseSolverIndexArrays();
+                if (fieldStatus != statusSolved) break;
+                if (output) {
+                    status = solveCoupledStructuralStep(k, stepEnd);
+                    freeSparseSolverIndexArrays();
+                    if (status != statusSolved) break;
+                }
+                advanceNodeFieldHistory();
+                elapsedTime = stepEnd;
+                continue;
+            }
+            // Step 0 is the initial state, solved already.
+            if (k > 0) {
+                timeStepInProgress = 1;
+                advanceNodeFieldHistory();
+                elapsedTime += currentTimeIncrement;
+                fieldStatus = solveTransientHeatStep(output);
+                freeSparseSolverIndexArrays();
+                timeStepInProgress = 0;
+                if (fieldStatus != statusSolved) break;
+            }
+            if (!output) continue;
+            status = solveCoupledStructuralStep(k, elapsedTime < 0.0 ? 0.0 : elapsedTime);
+            freeSparseSolverIndexArrays();
+            if (status != statusSolved) break;
+        }
+    }
+    // The end record goes with the structural results, which the run writes.
+    if (fieldStatus == statusSolved && status == statusSolved) {
+        resultOutputEnabled = savedOutput;
+        writeRestartRecord(runRangeLast);
+    }
+    if (!heat) {
+        resetFieldConditionSeries();
+        detachSolveDefaultsFromNodes();
+    }
+    freeNodeHistoryRecords();
+    endFieldRun();
+    resultOutputEnabled = savedOutput;
+    solveState.reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    analysisSetup.coupledSolutionState = fieldStatus;
+    fieldAnalysis = 0;
+    switchAnalysisPass(false);
+    analysisSetup.solutionState = fieldStatus != statusSolved ? fieldStatus : status;
+}
+
+namespace {
+
+// The kept copy of every load set's applied flags, set by set in table order.
+std::vector<std::vector<uint8_t>> spareLoadSetFlags;
+
+}  // namespace
+
+void copyLoadSetFlags(bool keep) {
+    if (keep) {
+        spareLoadSetFlags.assign((size_t)std::max<int16_t>(attributeSetTables.loadSetCount, 0), {});
+        for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+            const LoadSet* set = attributeSetTables.loadSetTable[s];
+            if (set && set->objectAppliedFlags)
+                spareLoadSetFlags[(size_t)s].assign(set->objectAppliedFlags, set->objectAppliedFlags + set->objectCount);
+        }
+        return;
+    }
+    // A set whose targets changed since keeps its own flags: the copy no longer lines up.
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount && (size_t)s < spareLoadSetFlags.size(); ++s) {
+        LoadSet* set = attributeSetTables.loadSetTable[s];
+        const std::vector<uint8_t>& kept = spareLoadSetFlags[(size_t)s];
+        if (set && set->objectAppliedFlags && kept.size() == (size_t)set->objectCount)
+            std::copy(kept.begin(), kept.end(), set->objectAppliedFlags);
+    }
+}

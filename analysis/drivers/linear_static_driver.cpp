@@ -1,0 +1,195 @@
+// Linear static drivers and the solver entry. A driver builds the solve view of the
+// model, its load vector, runs the chosen solver, computes the reactions and hands
+// the status to the post-solution step; the load-combination driver solves every
+// combination with one factorisation and stores each as a step of its own.
+#include "analysis/drivers/linear_static_driver.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/solvers/frontal_solver.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/load_vector.h"
+#include "analysis/recovery/nodal_reactions.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/solvers/skyline_solver.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/sparse_solver.h"
+#include "analysis/drivers/time_log.h"
+#include "attributes/records/load_combinations.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+uint32_t timingMarks[4] = {0, 0, 0, 0};
+int16_t bubbleDofCounts[3] = {0, 0, 0};
+uint8_t withBubbleFunctions = 0;
+
+namespace {
+
+void setBubbleDofCounts() {
+    bubbleDofCounts[0] = bubbleDofCounts[1] = bubbleDofCounts[2] = 0;
+    if (!withBubbleFunctions) return;
+    int16_t kind = analysisSettings.activeAnalysisKind;
+    if (kind == elementPlate) {
+        bubbleDofCounts[0] = 1, bubbleDofCounts[1] = 2;
+    } else if (kind == elementShell) {
+        bubbleDofCounts[0] = 3, bubbleDofCounts[1] = analysisSetup.dofLayout.dofPerNode == 5 ? 2 : 3;
+    }
+    bubbleDofCounts[2] = (int16_t)(bubbleDofCounts[0] + bubbleDofCounts[1]);
+}
+
+// The solve view, the vectors and the DOF tables of a linear run.
+void beginLinearRun(int32_t loadCases) {
+    if (!solveState.silentSolveFlag) recordAvailableMemory(2);
+    timingMarks[0] = getTicks();
+    solverRunStatus.analysisTickStamps[0] = (int32_t)timingMarks[0];
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    solveState.reactionOutput = isOutputItemOn(outputReaction) ? 1 : 0;
+    solveState.multiLoadCaseCount = loadCases;
+    allocateLoadAndSolutionVectors();
+    allocateReactionVectors();
+}
+
+void endLinearRun() {
+    if (!solveState.silentSolveFlag)
+        writeTimeLog(timingMarks[0], timingMarks[1], timingMarks[2], timingMarks[3] ? timingMarks[3] : getTicks());
+    freeLoadAndSolutionVectors();
+    freeReactionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    solveState.multiLoadCaseCount = 0;
+}
+
+void beginSolution() {
+    timingMarks[1] = getTicks();
+    solverRunStatus.analysisTickStamps[1] = (int32_t)timingMarks[1];
+    // The results of the step start with an empty directory.
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+}
+
+// Reactions read the element matrices back from the records of the assembly.
+void computeReactionsOfSolution() {
+    if (!solveState.reactionOutput || !solveState.reactionVector) return;
+    std::fill(solveState.reactionVector, solveState.reactionVector + solveState.systemVectorLength, 0.0);
+    bool opened = openElementMatrixFile();
+    computeNodalReactions();
+    if (opened) closeElementMatrixFile();
+}
+
+}  // namespace
+
+int16_t runEquationSolver(uint8_t mode) {
+    setBubbleDofCounts();
+    if (!openSolverScratchFiles()) {
+        closeSolverScratchFiles();
+        return statusMatrixFilesMissing;
+    }
+    int16_t status;
+    switch (analysisSetup.solverKind) {
+    case solverSkyline: status = solveBySkyline(mode); break;
+    case solverSparse: status = solveBySparse(mode); break;
+    default: status = solveByFrontal(mode); break;
+    }
+    // The user accepted the frontal solver after a memory failure: it stays the
+    // model's solver, so that the options dialog shows what ran.
+    if (status == statusFrontalAccepted) {
+        analysisSetup.solverKind = solverFrontal;
+        solveState.reuseDecomposedMatrix = 0;
+        status = solveByFrontal(mode);
+    }
+    timingMarks[2] = getTicks();
+    solverRunStatus.analysisTickStamps[2] = (int32_t)timingMarks[2];
+    closeSolverScratchFiles();
+    return status;
+}
+
+void runLinearStaticAnalysis() {
+    logMemoryStatus("Solution Started:");
+    timingMarks[3] = 0;
+    beginLinearRun(0);
+    bool lineKind = isLineElementKindCode(analysisSettings.activeAnalysisKind);
+    buildLoadVector(solveState.silentSolveFlag || lineKind ? loadModeSilentStatic : loadModeStatic, 0.0);
+    beginSolution();
+    logMemoryStatus("Entering Solver :");
+    int16_t status = runEquationSolver(1);
+    if (status == statusSolved) computeReactionsOfSolution();
+    logMemoryStatus("Before Postproce:");
+    finishSolutionStep(status);
+    logMemoryStatus("After Postproces:");
+    endLinearRun();
+}
+
+int16_t solveStructuralStepLinear() {
+    beginLinearRun(0);
+    buildLoadVector(loadModeStatic, 0.0);
+    beginSolution();
+    // Every step of a coupled run loads the body anew: no factor is kept across steps.
+    keepMatrixForReanalysis = 0;
+    solveState.reuseDecomposedMatrix = 0;
+    freeSparseSolverIndexArrays();
+    int16_t status = runEquationSolver(1);
+    if (status == statusSolved) computeReactionsOfSolution();
+    finishSolutionStep(status);
+    freeLoadAndSolutionVectors();
+    freeReactionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    solveState.multiLoadCaseCount = 0;
+    return status == statusSolved ? analysisSetup.solutionState : status;
+}
+
+namespace {
+
+// Every combination step's line-element block holds all the cases: their member
+// results are made final before the first step writes its block.
+void computeEveryCaseMemberResults(int32_t cases) {
+    if (lineElementCount <= 0 || !solveState.loadCaseVectors || !solveState.loadVector) return;
+    for (int32_t c = 0; c < cases; ++c) {
+        if (!solveState.loadCaseVectors[c]) continue;
+        currentCombinationIndex = (int16_t)c;
+        std::copy(solveState.loadCaseVectors[c], solveState.loadCaseVectors[c] + solveState.systemVectorLength, solveState.loadVector);
+        computeLineElementResults();
+    }
+}
+
+}  // namespace
+
+void runLinearLoadCombinationAnalysis() {
+    timingMarks[3] = 0;
+    int32_t cases = attributeSetTables.loadCombinationCount;
+    beginLinearRun(cases);
+    buildLoadVector(loadModeLoadCases, 0.0);
+    beginSolution();
+    int16_t status = runEquationSolver(1);
+    if (status == statusSolved) computeEveryCaseMemberResults(cases);
+    ResultStepList* catalogue = &resultArea.resultStepCatalogue[combinationStepList];
+    for (int32_t c = 0; c < cases; ++c) {
+        currentCombinationIndex = (int16_t)c;
+        if (status == statusSolved && solveState.loadCaseVectors && solveState.loadCaseVectors[c])
+            std::copy(solveState.loadCaseVectors[c], solveState.loadCaseVectors[c] + solveState.systemVectorLength, solveState.loadVector);
+        if (status == statusSolved) computeReactionsOfSolution();
+        finishSolutionStep(status);
+        if (c < catalogue->count) {
+            catalogue->offsets[c] = resultWritePosition;
+            catalogue->stepFlags[c] = 0;
+        }
+        resultWritePosition = resultStepEndPosition;
+        // A failed solve is told once, not once per combination.
+        if (status != statusSolved || analysisSetup.solutionState != statusSolved) break;
+    }
+    endLinearRun();
+}

@@ -1,0 +1,1721 @@
+// Material-nonlinear static runs. The node arrays live over the DOF positions of the
+// solve: the applied load at factor 1, the external load reached, the internal force of
+// the latest iteration, the out-of-balance force and the total displacement. Every
+// continuum integration point carries its stress state; slip bars, anchors and
+// interfaces (in static runs) keep to their own laws from the state an increment began
+// with; the other elements answer with their elastic stiffness times their displacement.
+// The free thermal strain of a load increment's share of the temperatures is taken from
+// the points' strain in the increment's first iteration.
+// LEAST: thermal strains in visco-plastic and geometric-nonlinear runs, prescribed
+// displacements other than zero, elastic node supports and skew supports are not part
+// of these runs; in a staged run's stages plates, shells, trusses and frames stay
+// elastic, and no strength-reduction search runs; the in-situ stresses are the gravity
+// ones only (in a staged run at its first stage), and geometric-nonlinear runs take
+// continua, slip bars and their bars only.
+#include "analysis/drivers/nonlinear_static_driver.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/options/analysis_options.h"
+#include "analysis/elements/bar_anchor_elements.h"
+#include "analysis/recovery/slip_bar_forces.h"
+#include "analysis/constitutive/cam_clay_points.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "analysis/constitutive/constitutive_elastic.h"
+#include "analysis/constitutive/depth_variation.h"
+#include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/element_matrices.h"
+#include "analysis/elements/element_preparation.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/solvers/equation_model.h"
+#include "analysis/drivers/in_situ_field.h"
+#include "analysis/elements/integration_points.h"
+#include "analysis/elements/interface_elements.h"
+#include "analysis/constitutive/large_displacement_points.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/drivers/linear_static_driver.h"
+#include "analysis/drivers/load_vector.h"
+#include "analysis/constitutive/plastic_points.h"
+#include "analysis/recovery/point_recovery.h"
+#include "analysis/recovery/post_solution.h"
+#include "analysis/elements/shape_functions.h"
+#include "analysis/options/solution_status_window.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/elements/spring_elements.h"
+#include "analysis/drivers/staged_construction.h"
+#include "analysis/drivers/time_log.h"
+#include "analysis/constitutive/viscoplastic_points.h"
+#include "analysis/constitutive/yield_functions.h"
+#include "attributes/records/element_pore_pressures.h"
+#include "attributes/records/element_types.h"
+#include "geometry/dense_linear_algebra.h"
+#include "attributes/records/property_set_records.h"
+#include "model/result_area_reader.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_writer.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+double loadFactorIncrement = 0.0;
+double reachedLoadFactor = 0.0;
+uint8_t incrementFailed = 0;
+uint8_t nonlinearResultsAsCallersStep = 0;
+uint8_t fullLoadCarried = 0;
+uint8_t capacityNoticeShown = 0;
+uint8_t tangentStiffnessAssembly = 0;
+uint8_t strengthLimitNoticeShown = 0;
+int16_t initialPlasticIncrement = 0, lastConvergedIncrement = -1;
+int32_t totalIterations = 0, maxIterationsUsed = 0;
+int32_t stiffnessDecompositionCount = 0;
+double searchedSafetyFactor = 0.0;
+uint8_t safetyFactorAboveLimit = 0;
+
+namespace {
+
+constexpr double twoPi = 6.283185308;
+constexpr int16_t bisectionTrialLimit = 20;
+constexpr double strengthFactorLimit = 128.0;
+// Convergence results.
+constexpr int16_t converged = 1, notConverged = 0, diverged = -1;
+
+// What the visco-plastic method keeps beside a point's state.
+struct ViscoplasticPoint {
+    double rate[6];          // visco-plastic strain rate at the point's stress
+    double totalStrain[6];   // for the stability limit of the pseudo-time step
+    double working[36];      // the working matrix of the current pseudo-time step
+    uint8_t hasWorking;
+};
+
+struct ConvergedCopy {
+    std::vector<double> total, external, residual, viscoplasticLoad;
+    std::vector<PlasticPointState> points;
+    std::vector<ViscoplasticPoint> viscoplasticPoints;
+    std::vector<double> members;          // embedded members' states
+    std::vector<double> slipBars;         // bond stresses and forces of the slip elements
+    std::vector<double> interfaces;       // the interfaces' point stresses
+    std::vector<CamClayPointState> camClay;
+};
+
+struct NonlinearRun {
+    bool live = false;
+    std::vector<double> applied, external, internal, residual, total, incrementStart, runStart;
+    // A geometric-nonlinear stage: the displacement the stages before left, from which the
+    // stage goes on (empty otherwise).
+    std::vector<double> stageStart;
+    std::vector<PlasticPointState> points;
+    // The points where the current trial of an increment began; critical-state points
+    // take their tangent from that state for the whole increment.
+    std::vector<PlasticPointState> trialPoints;
+    // A tangent that does not bring the increment to balance gives way to the elastic
+    // stiffness, from the same start; the first pass keeps its failures to itself.
+    bool elasticStiffness = false, quietPass = false;
+    // The share of the free thermal strain the current load increment adds, which the
+    // points take in the increment's first iteration as the thermal load enters with it;
+    // and the share reached, the load factor.
+    double thermalShare = 0.0, thermalFactor = 0.0;
+    // Critical-state points: their state, changed when an increment ends, and the
+    // volume change of the increment's latest iteration.
+    std::vector<CamClayPointState> camClay;
+    std::vector<double> camClayVolumetric;
+    std::vector<int32_t> firstPoint;      // per element; element count + 1 entries
+    ConvergedCopy saved, start;
+    ConvergenceState convergence{};
+    bool decomposed = false;
+    int32_t runWritePosition = 0;
+    // Geometric-nonlinear run: the stiffness is assembled on the displaced geometry and
+    // the continua answer with their total-Lagrangian forces.
+    bool geometric = false;
+    double firstError = 0.0;
+    std::vector<int16_t> movedCoordinates;   // per node: coordinates that follow the displacement
+    std::vector<double> coordinateBackup;    // 3 per node while the nodes are displaced
+    // Visco-plastic method: the points creep over pseudo-time steps of length dt.
+    bool viscoplastic = false;
+    double dt = 0.0, totalTime = 0.0, theta = 1.0;
+    std::vector<ViscoplasticPoint> viscoplasticPoints;
+    std::vector<double> viscoplasticLoad;    // the creep of the latest step as nodal forces
+    ViscoplasticConvergence viscoplasticConvergence{};
+    // Time steps of a dynamic run: their interfaces open and close by their own stiffness.
+    bool interfacesByOpening = false;
+};
+NonlinearRun run;
+bool anyPointYielded();
+
+const AnalysisSettings& settings() { return analysisSettings; }
+
+// Visits every active structural DOF position.
+template <typename Visit>
+void forEachActivePosition(Visit visit) {
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        if (isNodeOrphanedByDestruction(node)) continue;
+        int32_t first = solveState.nodeFirstDofPositions[node];
+        int16_t word = getNodeDofWord(node);
+        for (int16_t c = 0; c < word; ++c)
+            if (isNodeDofActive(node, c)) visit(first + c);
+    }
+}
+
+bool isRunContinuum(const PropertySet* set) { return set && isContinuumType(set->elementType); }
+
+// The value set of a point's material: its element's, as the element's stiffness and
+// recovered stresses take it (the second, dry, set only where the property set keeps
+// one and the soil lies above the water). A consolidation point's saturation picked the
+// second set for wet soil, whose values a set without dry ones does not even store.
+int16_t pointValueSet(const LibraryElement* view) {
+    const PropertySet* set = view->propertySet;
+    double average;
+    return set && set->dryValuesPresent ? computeElementAveragePorePressure(view, &average) : 0;
+}
+
+// Point counts of the elements' rules, as the stiffness and the recovery visit them.
+void allocatePointStates() {
+    int32_t count = modelTables.elementCount;
+    run.firstPoint.assign(count + 1, 0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < count; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        int16_t points = 0;
+        if (view && isRunContinuum(view->propertySet) && !isElementDestroyed(e)) {
+            prepareElementConstitutiveData(view, 1, 1);
+            points = integrationPointTable.rulePointCount;
+        }
+        run.firstPoint[e + 1] = run.firstPoint[e] + points;
+    }
+    run.points.assign(run.firstPoint[count], PlasticPointState{});
+    run.viscoplasticPoints.assign(run.viscoplastic ? run.firstPoint[count] : 0, ViscoplasticPoint{});
+    run.camClay.assign(run.firstPoint[count], CamClayPointState{});
+    run.camClayVolumetric.assign(run.firstPoint[count], 0.0);
+}
+
+bool isCamClaySet(const PropertySet* set) { return set && isCamClayModel(set->materialModel); }
+
+// The tangent of a critical-state point over the increment under way.
+void computeCamClayPointTangent(const PropertySet* set, int16_t column, int16_t n, int32_t at, double* tangent) {
+    const PlasticPointState& start = at < (int32_t)run.trialPoints.size() ? run.trialPoints[at] : run.points[at];
+    computeCamClayIncrementTangent(set, column, n, start.stress, isGeotechnicalDrainedUndrained(), run.camClay[at],
+                                   tangent);
+}
+
+}  // namespace
+
+namespace {
+
+// The stresses before the first increment: the vertical one the weight of the ground
+// above the point, the horizontal ones K0 times it. The critical-state points start
+// normally consolidated at them.
+// A stage standing for the field (always) takes it over what the stages before left:
+// the methods that add to or keep the stresses find them in place.
+void applyInSituStresses(bool always) {
+    if (!always && !settings().inSituStressApplied) return;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
+            if (!always) std::memset(point.stress, 0, sizeof point.stress);
+            InSituCamClayValues table{};
+            int16_t column = computeInSituPointStress(view, p, point.stress, &table);
+            if (isCamClaySet(set)) {
+                CamClayPointState& state = run.camClay[at];
+                startCamClayPointState(set, column, n, point.stress, &state);
+                // A stress table's state values stand over the set's void ratio and the
+                // normally consolidated surface through the stress.
+                if (table.hasVoidRatio) state.voidRatio = state.values[7] = state.values[8] = table.voidRatio;
+                if (table.hasPreconsolidation) state.preconsolidation = state.values[3] = table.preconsolidation;
+            } else {
+                YieldEvaluation yield;
+                evaluateYieldFunction(set, column, point.stress, &yield);
+                point.equivalent = yield.equivalent;
+            }
+        }
+    }
+    setYieldElement(nullptr, nullptr);
+}
+
+// The critical-state points take the hardening and void ratio of the increment that ended.
+void updateCamClayPoints() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isCamClaySet(view->propertySet) || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            int16_t column = pointValueSet(view);
+            updateCamClayPointState(set, column, n, run.camClayVolumetric[at], run.points[at].stress, &run.camClay[at]);
+        }
+    }
+}
+
+void saveStates(ConvergedCopy* copy) {
+    copy->total = run.total;
+    copy->external = run.external;
+    copy->residual = run.residual;
+    copy->points = run.points;
+    copy->viscoplasticLoad = run.viscoplasticLoad;
+    copy->viscoplasticPoints = run.viscoplasticPoints;
+    copy->camClay = run.camClay;
+    saveEmbeddedMemberStates(&copy->members);
+    saveSlipBarStates(&copy->slipBars);
+    saveInterfaceRunStates(&copy->interfaces);
+}
+
+void restoreStates(const ConvergedCopy& copy) {
+    run.total = copy.total;
+    run.external = copy.external;
+    run.residual = copy.residual;
+    run.points = copy.points;
+    run.viscoplasticLoad = copy.viscoplasticLoad;
+    run.viscoplasticPoints = copy.viscoplasticPoints;
+    run.camClay = copy.camClay;
+    restoreEmbeddedMemberStates(copy.members);
+    restoreSlipBarStates(copy.slipBars);
+    restoreInterfaceRunStates(copy.interfaces);
+}
+
+// The volume of the current point. A plane-strain slice is as thick as the stiffness
+// takes it (its first thickness), or its forces would not balance its loads.
+double currentPointVolume(const PropertySet* set, int16_t column) {
+    double w = pointJacobianDeterminant * pointWeight;
+    if (set->elementType == elementPlaneStress) w *= set->parameters.thickness[column == 1 ? 1 : 0];
+    if (set->elementType == elementPlaneStrain) w *= set->parameters.thickness[0];
+    if (set->elementType == elementAxisymmetric) w *= twoPi * pointRadius;
+    return w;
+}
+
+// B' stress of the current point (pointStrainMatrix) times its volume, into the nodes.
+void scatterPointForce(const LibraryElement* view, int16_t column, const double* stress, std::vector<double>* into) {
+    const PropertySet* set = view->propertySet;
+    int16_t n = getPointComponentCount(set);
+    int16_t dimension = set->elementType == elementSolid ? 3 : 2;
+    double w = currentPointVolume(set, column);
+    int16_t rows = set->elementType == elementPlaneStrain ? 3 : n;
+    for (int16_t a = 0; a < view->nodeCount; ++a) {
+        const Node* node = view->links->nodes[a];
+        if (node->dofCount <= 0) continue;
+        int32_t first = solveState.nodeFirstDofPositions[node->index];
+        for (int16_t c = 0; c < dimension; ++c) {
+            int32_t k = a * dimension + c;
+            if (k >= pointStrainColumns) continue;
+            double f = 0.0;
+            for (int16_t i = 0; i < rows; ++i) f += stress[i] * pointStrainMatrix[i][k];
+            (*into)[first + c] += f * w;
+        }
+    }
+}
+
+// An anchor carries the force its material leaves it, along its axis, each end's share
+// going to the end's nodes by their weights: the force of its stretch since the increment
+// began or, carried, the force it began the increment with. False for other elements.
+bool addAnchorForces(int32_t e, LibraryElement* view, bool carried) {
+    int32_t local = getElementLocalDofCount(e);
+    int16_t d = view->dofPerNode;
+    AnchorEnds ends;
+    if (view->propertySet->elementType != elementAnchor || local != view->nodeCount * d || d > 3 ||
+        !describeAnchorEnds(view, &ends))
+        return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    std::vector<double> u(local, 0.0);
+    for (int32_t a = 0; a < local && !carried; ++a)
+        if (positions[a] >= 0) u[a] = run.total[positions[a]] - run.incrementStart[positions[a]];
+    double first[3] = {0, 0, 0}, second[3] = {0, 0, 0}, axis[3];
+    reduceAnchorEndDisplacements(view, u.data(), first, second);
+    double F = recoverAnchorForce(view, first, second, axis);
+    for (int16_t end = 0; end < 2; ++end)
+        for (int16_t n = 0; n < ends.nodeCount[end]; ++n) {
+            double share = (end == 0 ? -F : F) * ends.weights[end][n];
+            for (int16_t i = 0; i < d; ++i) {
+                int32_t at = positions[(ends.firstNode[end] + n) * d + i];
+                if (at >= 0) run.internal[at] += share * axis[i];
+            }
+        }
+    return true;
+}
+
+// Elements other than the continua: their elastic stiffness times their displacement.
+void addElasticElementForces(int32_t e, LibraryElement* view) {
+    int16_t n = computeElementMatricesWithoutRecord(view);
+    int32_t local = getElementLocalDofCount(e);
+    if (n <= 0 || n != local) return;
+    // An anchor's stiffness follows its stress.
+    if (addAnchorForces(e, view, false)) return;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    for (int32_t a = 0; a < local; ++a) {
+        if (positions[a] < 0) continue;
+        double sum = 0.0;
+        for (int32_t b = 0; b < local; ++b)
+            if (positions[b] >= 0)
+                sum += packedElementMatrix[packedSymmetricIndex(a, b)] *
+                       (run.total[positions[b]] - run.runStart[positions[b]]);
+        run.internal[positions[a]] += sum;
+    }
+}
+
+// A soft tangent may carry a point far beyond its surface in one iteration: the return
+// takes the change in as many equal pieces as the sub-step limit asks, up to 64, before
+// the point is given up as failed.
+PlasticUpdate updatePlasticPointInPieces(const PropertySet* set, int16_t column, const double* D, int16_t n,
+                                         const double* ds, bool firstIteration, PlasticPointState* point) {
+    const PlasticPointState start = *point;
+    for (int16_t pieces = 1;; pieces *= 2) {
+        double part[6] = {};
+        for (int16_t i = 0; i < n; ++i) part[i] = ds[i] / pieces;
+        PlasticUpdate update{false, 0};
+        for (int16_t k = 0; k < pieces && !update.failed; ++k)
+            update = updatePlasticPoint(set, column, D, n, part, firstIteration, point);
+        if (!update.failed || pieces >= 64) return update;
+        *point = start;
+    }
+}
+
+// Slip bars keep to their bond law, interfaces to their material and other non-continua
+// stay elastic; true when the element was one of them.
+bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySet* set) {
+    if (isSlipType((ElementTypeCode)set->elementType)) {
+        recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+        return true;
+    }
+    if (isContinuumInterfaceType((ElementTypeCode)set->elementType) && !run.interfacesByOpening) {
+        recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+        return true;
+    }
+    if (!isRunContinuum(set)) {
+        addElasticElementForces(e, view);
+        return true;
+    }
+    return false;
+}
+
+// The point updates of an iteration (the solution of the iteration stands in the load
+// vector) and the internal forces of the updated stresses. False when a point failed.
+bool recoverElementForces(bool firstIteration) {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    bool ok = true;
+    clearConstitutiveCache();
+    bool opened = openElementMatrixFile();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
+        if (recoverNonContinuumForces(e, view, set)) continue;
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < points; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            if (firstIteration && run.thermalShare != 0.0)
+                for (int16_t i = 0; i < n; ++i) strain[i] -= run.thermalShare * thermal[i];
+            int16_t column = pointValueSet(view);
+            if (isCamClaySet(set)) {
+                // The stress follows the tangent of the increment's start; the hardening
+                // comes when the increment ends.
+                double T[36];
+                computeCamClayPointTangent(set, column, n, at, T);
+                for (int16_t i = 0; i < n; ++i) {
+                    double ds = 0.0;
+                    for (int16_t j = 0; j < n; ++j) ds += T[i * 6 + j] * strain[j];
+                    point.stress[i] += ds;
+                    point.accumulated[i] += ds;
+                }
+                run.camClayVolumetric[at] = computeVolumetricStrain(set, n, strain);
+                scatterPointForce(view, column, point.accumulated, &run.internal);
+                continue;
+            }
+            double turned[6][6];
+            const double* D = getElementElasticMatrixInModelAxes(view, column, turned);
+            if (!D) continue;
+            if (!point.failed) {
+                double ds[6] = {};
+                for (int16_t i = 0; i < n; ++i)
+                    for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
+                double ratio = view->stageRatios ? view->stageRatios[p] : -1.0;
+                if (ratio > 0.0) {
+                    double unloading = set->parameters.unloadingFactor[0] == 0.0 ? 1.0 : set->parameters.unloadingFactor[0];
+                    for (int16_t i = 0; i < n; ++i) ds[i] *= (unloading - 1.0) * ratio + 1.0;
+                }
+                PlasticUpdate update = updatePlasticPointInPieces(set, column, D, n, ds, firstIteration, &point);
+                if (update.failed) {
+                    ok = false;
+                    if (!capacityNoticeShown && !run.quietPass) {
+                        reportConvergence("nStep=%d\n", update.substeps);
+                        reportNotice("This stage of plastic failure may result in inaccurate analysis results!");
+                        capacityNoticeShown = 1;
+                    }
+                }
+            } else {
+                ok = false;
+            }
+            // A failed point keeps carrying the stress it holds. The thermal load reached
+            // stands among the external forces: the free expansion's own stress D e0
+            // balances it, so that the points' stresses balance the other loads.
+            double carried[6];
+            for (int16_t i = 0; i < 6; ++i) carried[i] = point.accumulated[i];
+            if (run.thermalFactor != 0.0)
+                for (int16_t i = 0; i < n; ++i)
+                    for (int16_t j = 0; j < n; ++j) carried[i] += run.thermalFactor * D[i * 6 + j] * thermal[j];
+            scatterPointForce(view, column, carried, &run.internal);
+        }
+    }
+    if (opened) closeElementMatrixFile();
+    recoverEmbeddedMemberForces();
+    addEmbeddedMemberNodalForces(run.total.data(), run.internal.data());
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
+    return ok;
+}
+
+// The nodes of continua move by their translations; coordinate j follows slot j.
+void markMovedCoordinates() {
+    run.movedCoordinates.assign(modelTables.nodeCount, 0);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        int16_t dimension = view->propertySet->elementType == elementSolid ? 3 : 2;
+        for (int16_t a = 0; a < view->nodeCount; ++a) {
+            int16_t& moved = run.movedCoordinates[view->links->nodes[a]->index];
+            moved = std::max(moved, dimension);
+        }
+    }
+}
+
+// Puts the nodes at their initial coordinates plus the total displacement (displace
+// set), or back at the kept initial coordinates.
+void displaceNodes(bool displace) {
+    int32_t count = modelTables.nodeCount;
+    if (displace) {
+        run.coordinateBackup.assign((size_t)count * 3, 0.0);
+        for (int32_t i = 0; i < count; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            for (int16_t j = 0; j < 3; ++j) run.coordinateBackup[(size_t)i * 3 + j] = node->coordinates[j];
+            if (node->dofCount <= 0 || isNodeOrphanedByDestruction(i)) continue;
+            int32_t first = solveState.nodeFirstDofPositions[i];
+            for (int16_t j = 0; j < run.movedCoordinates[i] && j < getNodeDofWord(i); ++j)
+                node->coordinates[j] += run.total[first + j];
+        }
+    } else {
+        for (int32_t i = 0; i < count && (size_t)i * 3 < run.coordinateBackup.size(); ++i)
+            for (int16_t j = 0; j < 3; ++j)
+                modelTables.nodeTable[i]->coordinates[j] = run.coordinateBackup[(size_t)i * 3 + j];
+        run.coordinateBackup.clear();
+    }
+    refreshSolveViewCoordinates();
+    clearConstitutiveCache();
+}
+
+// The loads converted anew on the displaced geometry: the applied load at factor 1.
+void convertLoadsOnDisplacedGeometry() {
+    displaceNodes(true);
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+    buildLoadVector(loadModeStatic, 0.0);
+    run.applied.assign(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength);
+    displaceNodes(false);
+}
+
+// A truss bar in a geometric-nonlinear run: its axial force from the stretch of the
+// chord between its displaced ends, acting along that chord, so that a bar turned as a
+// whole carries nothing. Its axial stiffness EA/L comes from its own element matrix.
+bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
+    if (!isTrussType((ElementTypeCode)view->propertySet->elementType) || view->nodeCount != 2) return false;
+    int16_t n = computeElementMatricesWithoutRecord(view);
+    int32_t local = getElementLocalDofCount(e);
+    int32_t d = local / 2;
+    if (n <= 0 || n != local || d < 2 || d > 3) return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    // Moved from the initial geometry, as the continua take it, or from the shape the
+    // bar joined a later stage in.
+    const double* joined = geometricJoinShape(view->links);
+    auto moved = [&](int32_t a) {
+        return (positions[a] >= 0 ? run.total[positions[a]] : 0.0) - (joined ? joined[(a / d) * 3 + a % d] : 0.0);
+    };
+    double chord[3] = {}, now[3] = {}, initial = 0.0, current = 0.0;
+    for (int32_t c = 0; c < d; ++c) {
+        chord[c] = view->links->nodes[1]->coordinates[c] - view->links->nodes[0]->coordinates[c] +
+                   (joined ? joined[3 + c] - joined[c] : 0.0);
+        now[c] = chord[c] + moved(d + c) - moved(c);
+        initial += chord[c] * chord[c];
+        current += now[c] * now[c];
+    }
+    initial = std::sqrt(initial), current = std::sqrt(current);
+    if (initial <= 0.0 || current <= 0.0) return false;
+    double k = 0.0;
+    for (int32_t i = 0; i < d; ++i)
+        for (int32_t j = 0; j < d; ++j) k += chord[i] * chord[j] * packedElementMatrix[packedSymmetricIndex(i, j)];
+    double force = k / (initial * initial) * (current - initial);
+    for (int32_t c = 0; c < d; ++c) {
+        double f = force * now[c] / current;
+        if (positions[c] >= 0) run.internal[positions[c]] -= f;
+        if (positions[d + c] >= 0) run.internal[positions[d + c]] += f;
+    }
+    return true;
+}
+
+// A continuum's total-Lagrangian nodal forces (nodes x dimension) at the run's total
+// displacement, over the shape it joined the run in; the points take their Cauchy stress
+// when `update`, which also adds the forces into the run's internal forces.
+bool largeDisplacementContinuumForces(int32_t e, LibraryElement* view, std::vector<double>* out, bool update) {
+    const PropertySet* set = view->propertySet;
+    prepareElementConstitutiveData(view, 1, 1);
+    int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+    int16_t n = getPointComponentCount(set);
+    int16_t dimension = set->elementType == elementSolid ? 3 : 2;
+    int16_t nodes = view->nodeCount;
+    if (nodes * dimension > pointStrainColumns) return false;
+    out->assign((size_t)nodes * dimension, 0.0);
+    double u[pointStrainColumns] = {}, forces[pointStrainColumns];
+    std::vector<int32_t> first(nodes, -1);
+    // An element that joined a later stage strains from the shape it joined in.
+    const double* joined = geometricJoinShape(view->links);
+    for (int16_t a = 0; a < nodes; ++a) {
+        const Node* node = view->links->nodes[a];
+        if (node->dofCount <= 0) continue;
+        first[a] = solveState.nodeFirstDofPositions[node->index];
+        for (int16_t c = 0; c < dimension; ++c)
+            u[a * dimension + c] = run.total[first[a] + c] - (joined ? joined[a * 3 + c] : 0.0);
+    }
+    if (joined) offsetSolveViewElementCoordinates(e, joined, 1.0);
+    for (int16_t p = 0; p < points; ++p) {
+        PlasticPointState& point = run.points[run.firstPoint[e] + p];
+        computePointMatricesFromGeometry(view, p);
+        int16_t column = pointValueSet(view);
+        const double* D = getElementElasticMatrix(view, column);
+        if (!D) continue;
+        LargeDisplacementPoint at{set->elementType, nodes, &pointStrainMatrix[0][0], pointStrainColumns, D, n};
+        double stress[6] = {};
+        computeLargeDisplacementPointForces(at, u, forces, update ? point.stress : stress);
+        if (update) std::memcpy(point.accumulated, point.stress, sizeof point.stress);
+        double w = currentPointVolume(set, column);
+        for (int16_t a = 0; a < nodes; ++a)
+            if (first[a] >= 0)
+                for (int16_t c = 0; c < dimension; ++c) {
+                    (*out)[(size_t)a * dimension + c] += forces[a * dimension + c] * w;
+                    if (update) run.internal[first[a] + c] += forces[a * dimension + c] * w;
+                }
+    }
+    if (joined) offsetSolveViewElementCoordinates(e, joined, -1.0);
+    return true;
+}
+
+// The internal forces of a geometric-nonlinear iteration, the continua by their
+// total-Lagrangian points over the initial geometry; the point states keep the
+// Cauchy stress for the results. Slip bars keep to their bond law along their bars.
+bool recoverLargeDisplacementForces() {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
+        if (isSlipType((ElementTypeCode)set->elementType)) {
+            recoverSlipBarForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
+            continue;
+        }
+        if (!isRunContinuum(set)) {
+            if (!addLargeDisplacementTrussForces(e, view)) addElasticElementForces(e, view);
+            continue;
+        }
+        std::vector<double> forces;
+        largeDisplacementContinuumForces(e, view, &forces, true);
+    }
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
+    return true;
+}
+
+double strengthThreshold(const PropertySet* set, int16_t column, const PlasticPointState& point) {
+    int16_t k = column == 1 ? 1 : 0;
+    return getYieldStrengthTerm(set, column) + point.plasticStrain * set->parameters.hardening[k];
+}
+
+// One pseudo-time step of the visco-plastic method at every point: the stress change of
+// the iteration's strain less the creep of the step, through the working matrix; the
+// internal forces; the new strain rates. Returns the largest stable next step (at most
+// the growth factor times this one) and the step's equivalent creep in *sum.
+double advanceViscoplasticPoints(double* sum) {
+    const AnalysisSettings& s = settings();
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    double next = s.timeStepIncrementFactor * run.dt;
+    *sum = 0.0;
+    clearConstitutiveCache();
+    bool opened = openElementMatrixFile();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
+        // A bond does not creep: it keeps to its bond law at every pseudo-time step.
+        if (recoverNonContinuumForces(e, view, set)) continue;
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < points; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
+            ViscoplasticPoint& creep = run.viscoplasticPoints[at];
+            double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+            recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+            int16_t column = pointValueSet(view);
+            const double* D = getElementElasticMatrix(view, column);
+            if (!D) continue;
+            const double* W = creep.hasWorking ? creep.working : D;
+            double x[6] = {}, ds[6] = {};
+            for (int16_t i = 0; i < n; ++i) x[i] = strain[i] - run.dt * creep.rate[i];
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) ds[i] += W[i * 6 + j] * x[j];
+            // The creep taken: the strain change less its elastic part, D^-1 ds.
+            double a[matrixStride15 * 6] = {}, inverse[matrixStride15 * 6] = {};
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) a[i * matrixStride15 + j] = D[i * 6 + j];
+            double creepStrain[6] = {};
+            if (invertMatrix15(a, inverse, n))
+                for (int16_t i = 0; i < n; ++i) {
+                    creepStrain[i] = strain[i];
+                    for (int16_t j = 0; j < n; ++j) creepStrain[i] -= inverse[i * matrixStride15 + j] * ds[j];
+                }
+            point.plasticStrain += computeEquivalentStrainNorm(set->elementType, creepStrain, n);
+            for (int16_t i = 0; i < n; ++i) {
+                point.stress[i] += ds[i];
+                point.accumulated[i] += ds[i];
+                creep.totalStrain[i] += strain[i];
+            }
+            scatterPointForce(view, column, point.stress, &run.internal);
+            YieldEvaluation yield;
+            evaluateYieldFunction(set, column, point.stress, &yield);
+            double flow[6] = {};
+            computeYieldGradient(set, column, point.stress, yield, flow);
+            bool flows = computeViscoplasticStrainRate(set->parameters.fluidity, set->parameters.viscoplasticPower,
+                                                       yield.equivalent, strengthThreshold(set, column, point), yield.j2,
+                                                       flow, n, creep.rate);
+            point.equivalent = yield.equivalent;
+            point.yielded = flows ? 1 : 0;
+            if (flows && !point.yieldedFirst) point.yieldedFirst = 1;
+            double rateNorm = computeEquivalentStrainNorm(set->elementType, creep.rate, n);
+            *sum += run.dt * rateNorm;
+            if (flows && rateNorm > 0.0) {
+                double limit = s.timeStepStabilityFactor *
+                               computeEquivalentStrainNorm(set->elementType, creep.totalStrain, n) / rateNorm;
+                if (limit > 0.0) next = std::min(next, limit);
+            }
+        }
+    }
+    if (opened) closeElementMatrixFile();
+    addSpringNodalForces(run.total.data(), run.runStart.data(), run.internal.data());
+    return next;
+}
+
+// The working matrices of the next pseudo-time step and its creep as nodal forces.
+void prepareViscoplasticStep() {
+    std::fill(run.viscoplasticLoad.begin(), run.viscoplasticLoad.end(), 0.0);
+    clearConstitutiveCache();
+    bool opened = openElementMatrixFile();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
+        const PropertySet* set = view->propertySet;
+        setYieldElement(view->links, set);
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t points = (int16_t)(run.firstPoint[e + 1] - run.firstPoint[e]);
+        int16_t n = getPointComponentCount(set);
+        for (int16_t p = 0; p < points; ++p) {
+            int32_t at = run.firstPoint[e] + p;
+            PlasticPointState& point = run.points[at];
+            ViscoplasticPoint& creep = run.viscoplasticPoints[at];
+            loadPointRecoveryMatrices(view, p);
+            int16_t column = pointValueSet(view);
+            const double* D = getElementElasticMatrix(view, column);
+            if (!D) continue;
+            YieldEvaluation yield;
+            evaluateYieldFunction(set, column, point.stress, &yield);
+            computeViscoplasticConstitutiveMatrix(set->elementType, D, n, yield.deviator, yield.j2, yield.equivalent,
+                                                  strengthThreshold(set, column, point), set->parameters.fluidity,
+                                                  set->parameters.viscoplasticPower, run.theta, run.dt, creep.working);
+            creep.hasWorking = 1;
+            double load[6] = {};
+            for (int16_t i = 0; i < n; ++i)
+                for (int16_t j = 0; j < n; ++j) load[i] += creep.working[i * 6 + j] * creep.rate[j] * run.dt;
+            scatterPointForce(view, column, load, &run.viscoplasticLoad);
+        }
+    }
+    if (opened) closeElementMatrixFile();
+}
+
+void writeConvergenceLine(bool succeeded, int16_t result, double factor) {
+    const char* word = result == converged ? "Converged.      "
+                       : result == notConverged ? "Not Converged.  "
+                       : result == diverged ? "Failed.         " : "";
+    reportConvergence("%s%sFactor = %12.6f\n", succeeded ? "Iteration Succeed. " : "Iteration Failed.  ", word, factor);
+}
+
+bool isFactorSearchRequested() {
+    return !run.geometric && (settings().safetyFactorAnalysis || settings().failureFactorAnalysis);
+}
+bool isFailureSearchTriggered() { return isFactorSearchRequested() && incrementFailed; }
+bool isFailureBisectionFinished(int16_t trial) {
+    return trial >= bisectionTrialLimit || loadFactorIncrement < settings().factorPrecision;
+}
+
+void getLoadStepFactorIncrement(int16_t i, double* increment, double* total) {
+    *total = loadStepFactors[i];
+    *increment = i == 0 ? loadStepFactors[0] : loadStepFactors[i] - loadStepFactors[i - 1];
+}
+
+void showCapacityNotice() {
+    if (settings().safetyFactorAnalysis || capacityNoticeShown || run.quietPass) return;
+    reportNotice("The applied load exceeds the resisting capacity!");
+    capacityNoticeShown = 1;
+}
+
+void showFactorStatus(const char* phase, double factor) {
+    char text[96];
+    if (factor <= 1.0) std::snprintf(text, sizeof text, "%s  Load Factor = %5.3f", phase, factor);
+    else std::snprintf(text, sizeof text, "%s  Safety Factor = %5.3f", phase, factor);
+    reportProgressText(text, currentStepIndex, currentIterationIndex);
+}
+
+int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm, bool* ok, int16_t* result);
+
+// One trial of an increment: its loads and the equilibrium iteration. ok: it converged.
+int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
+    const AnalysisSettings& s = settings();
+    int16_t limit = s.iterationsPerStep > 0 ? s.iterationsPerStep : 1;
+    std::vector<double>& rhs = run.residual;
+    forEachActivePosition([&](int32_t k) {
+        double v = loadFactorIncrement * run.applied[k];
+        run.external[k] += v;
+        rhs[k] += v;
+    });
+    double appliedNorm = 0.0;
+    forEachActivePosition([&](int32_t k) { appliedNorm += run.applied[k] * run.applied[k]; });
+    if (run.viscoplastic) {
+        run.dt = s.initialTimeStepLength;
+        prepareViscoplasticStep();
+    }
+    run.trialPoints = run.points;
+    // The tangent first; when it fails the increment runs again on the elastic stiffness.
+    bool tangentFirst = !run.viscoplastic && !run.geometric && s.stiffnessUpdate != stiffnessConstant;
+    ConvergedCopy start;
+    if (tangentFirst) saveStates(&start);
+    uint8_t failedBefore = incrementFailed;
+    run.elasticStiffness = false;
+    run.quietPass = tangentFirst;
+    bool thermal = !run.viscoplastic && !run.geometric;
+    run.thermalShare = thermal ? loadFactorIncrement : 0.0;
+    run.thermalFactor = thermal ? loadFactor : 0.0;
+    int16_t status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
+    if (tangentFirst && status == statusSolved && !*ok) {
+        restoreStates(start);
+        incrementFailed = failedBefore;
+        run.decomposed = false;
+        run.elasticStiffness = true;
+        run.quietPass = false;
+        status = iterateEquilibrium(increment, limit, appliedNorm, ok, result);
+        if (status == statusSolved && !*ok) showCapacityNotice();
+    }
+    run.elasticStiffness = run.quietPass = false;
+    run.thermalShare = run.thermalFactor = 0.0;
+    return status;
+}
+
+// The equilibrium iteration of one increment from its start. ok: it converged.
+int16_t iterateEquilibrium(int16_t increment, int16_t limit, double appliedNorm, bool* ok, int16_t* result) {
+    const AnalysisSettings& s = settings();
+    std::vector<double>& rhs = run.residual;
+    int16_t status = statusSolved;
+    *ok = true;
+    *result = notConverged;
+    bool leftEarly = false;
+    for (int16_t n = 0; n < limit; ++n) {
+        currentIterationIndex = n;
+        if (n > 0 && initialPlasticIncrement == 0) initialPlasticIncrement = increment;
+        bool reform = isStiffnessReformNeeded(s.stiffnessUpdate, increment, n) || !run.decomposed;
+        tangentStiffnessAssembly = reform && !run.elasticStiffness ? 1 : 0;
+        solveState.reuseDecomposedMatrix = reform ? 0 : 1;
+        solveState.saveDecomposedMatrix = 1;
+        // A geometric run assembles its stiffness on the displaced geometry.
+        bool displaced = run.geometric && reform;
+        if (displaced) displaceNodes(true);
+        std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+        forEachActivePosition([&](int32_t k) { solveState.loadVector[k] = rhs[k]; });
+        if (run.viscoplastic) forEachActivePosition([&](int32_t k) { solveState.loadVector[k] += run.viscoplasticLoad[k]; });
+        status = runEquationSolver(0);
+        if (displaced) displaceNodes(false);
+        if (status == statusIllConditioned && reform && anyPointYielded()) {
+            // The tangent of the yielded points has lost its last stiffness: a mechanism
+            // has formed, which is the failure of the increment, not of the solver.
+            status = statusSolved;
+            run.decomposed = false;
+            *result = diverged;
+            showCapacityNotice();
+            incrementFailed = 1;
+            *ok = false;
+            leftEarly = true;
+            break;
+        }
+        if (status != statusSolved) {
+            *ok = false;
+            leftEarly = true;
+            break;
+        }
+        if (reform) {
+            ++stiffnessDecompositionCount;
+            run.decomposed = true;
+        }
+        forEachActivePosition([&](int32_t k) { run.total[k] += solveState.loadVector[k]; });
+        double creep = 0.0, nextStep = 0.0;
+        if (run.viscoplastic) nextStep = advanceViscoplasticPoints(&creep);
+        else *ok = run.geometric ? recoverLargeDisplacementForces() : recoverElementForces(n == 0);
+        double residualNorm = 0.0, externalNorm = 0.0;
+        forEachActivePosition([&](int32_t k) {
+            double r = run.external[k] - run.internal[k];
+            residualNorm += r * r;
+            externalNorm += run.external[k] * run.external[k];
+        });
+        if (!*ok) {
+            incrementFailed = 1;
+            *result = diverged;
+        } else if (run.viscoplastic) {
+            run.totalTime += run.dt;
+            *result = checkViscoplasticConvergence(&run.viscoplasticConvergence, n, limit, s.convergenceTolerance,
+                                                   creep, run.totalTime, false);
+            // The creep has died out; the stresses must also balance the loads.
+            double balance = appliedNorm > 0.0 ? std::sqrt(residualNorm / appliedNorm) * 100.0 : 0.0;
+            if (*result == converged && balance >= s.convergenceTolerance) *result = notConverged;
+            run.dt = nextStep;
+            prepareViscoplasticStep();
+        } else if (run.geometric) {
+            // The linear prediction of a large rotation stretches the members: the first
+            // error of an increment may lie far above the load, so the run judges
+            // divergence against that first error.
+            *result = checkIterationConvergence(&run.convergence, n, limit, s.convergenceTolerance, appliedNorm,
+                                                residualNorm, externalNorm, true);
+            if (n == 0) run.firstError = run.convergence.error;
+            if (!std::isfinite(run.convergence.error) ||
+                (n > 0 && run.convergence.error > 10.0 * std::max(run.firstError, 100.0)))
+                *result = diverged;
+        } else {
+            *result = checkIterationConvergence(&run.convergence, n, limit, s.convergenceTolerance, appliedNorm,
+                                                residualNorm, externalNorm, false);
+        }
+        if (*result == diverged) {
+            showCapacityNotice();
+            incrementFailed = 1;
+            *ok = false;
+        }
+        forEachActivePosition([&](int32_t k) { rhs[k] = run.external[k] - run.internal[k]; });
+        if (*result == converged || !*ok) {
+            leftEarly = true;
+            break;
+        }
+        if (isStopRequested()) {
+            status = statusStopped;
+            *ok = false;
+            leftEarly = true;
+            break;
+        }
+    }
+    if (!leftEarly) {
+        showCapacityNotice();
+        incrementFailed = 1;
+        *ok = false;
+    }
+    return status;
+}
+
+// One increment, with the bisection of a failing one while a failure search asks for it.
+int16_t solveLoadIncrement(bool bisection, int16_t increment) {
+    if (bisection) saveStates(&run.saved);
+    int16_t trial = 0;
+    double f0 = loadFactor - loadFactorIncrement;
+    bool ok = false;
+    int16_t result = notConverged, status = statusSolved;
+    for (;;) {
+        status = iterateIncrement(increment, &ok, &result);
+        writeConvergenceLine(ok, result, loadFactor);
+        if (status != statusSolved || !bisection || !isFailureSearchTriggered()) break;
+        if (ok) {
+            f0 = loadFactor;
+            saveStates(&run.saved);
+        } else {
+            loadFactor = f0;
+            restoreStates(run.saved);
+        }
+        showFactorStatus("Getting the failure load factor", loadFactor);
+        if (isFailureBisectionFinished(trial)) break;
+        loadFactorIncrement *= 0.5;
+        loadFactor = f0 + loadFactorIncrement;
+        ++trial;
+    }
+    writeConvergenceLine(ok, result, loadFactor);
+    return status;
+}
+
+int16_t incrementResultCode() { return incrementFailed ? 2 : plasticYieldingPresent ? 1 : 0; }
+
+bool anyPointYielded() {
+    for (const PlasticPointState& p : run.points)
+        if (p.plasticStrain > 0.0 || p.yielded) return true;
+    return false;
+}
+
+// The displacement change into the load vector, the results written, the step catalogued.
+void storeIncrement(int32_t* stored) {
+    const std::vector<double>& base = settings().keepIntermediateResults ? run.incrementStart : run.runStart;
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+    forEachActivePosition([&](int32_t k) { solveState.loadVector[k] = run.total[k] - base[k]; });
+    std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+    plasticYieldingPresent = anyPointYielded() ? 1 : 0;
+    int16_t code = incrementResultCode();
+    publishSlipBarBondStresses();
+    finishSolutionStep(statusSolved);
+    // The caller enters the block as its own step; a later increment writes over it.
+    if (nonlinearResultsAsCallersStep) return;
+    ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
+    int32_t at = *stored;
+    if (at >= list->count) resizeResultStepList(list, at + 1);
+    recordResultStep(list, at, resultWritePosition, currentStepIndex, loadFactor, loadFactorIncrement, loadFactor, code);
+    list->position = at + 1;
+    resultWritePosition = resultStepEndPosition;
+    *stored = at + 1;
+}
+
+void endIncrement(int16_t i) {
+    updateCamClayPoints();
+    run.incrementStart = run.total;
+    reachedLoadFactor = loadFactor;
+    tangentStiffnessAssembly = 1;
+    lastConvergedIncrement = i;
+    commitEmbeddedMemberForces();
+    commitSlipBarBondStresses();
+    commitAnchorRunStates();
+    commitInterfaceRunStates();
+}
+
+// The increments of one run (or one trial of a search) from the saved start.
+int16_t runLoadIncrements(bool bisection, bool store, int32_t* stored) {
+    const AnalysisSettings& s = settings();
+    restoreStates(run.start);
+    run.incrementStart = run.total;
+    tangentStiffnessAssembly = 0;
+    if (store) *stored = 0;
+    initialPlasticIncrement = 0;
+    incrementFailed = 0;
+    lastConvergedIncrement = -1;
+    totalIterations = maxIterationsUsed = 0;
+    reportProgressRange((int32_t)s.iterationsPerStep * s.loadIncrementCount);
+    int16_t status = statusSolved;
+    for (int16_t i = 0; i < s.loadIncrementCount; ++i) {
+        currentStepIndex = i;
+        getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
+        if (run.geometric) convertLoadsOnDisplacedGeometry();
+        status = solveLoadIncrement(bisection, i);
+        maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
+        totalIterations += currentIterationIndex;
+        if (isFactorSearchRequested() && (s.safetyFactorAnalysis || capacityNoticeShown))
+            showFactorStatus("Increment under the given load condition.",
+                             strengthReductionActive ? strengthReductionFactor : loadFactor);
+        if (status != statusSolved) break;
+        if (store && (s.keepIntermediateResults || i == s.loadIncrementCount - 1 ||
+                      incrementFailed || (bisection && isFailureSearchTriggered())))
+            storeIncrement(stored);
+        if (!incrementFailed) endIncrement(i);
+        else run.incrementStart = run.total;
+        if (isFailureSearchTriggered()) break;
+    }
+    run.runStart = run.total;
+    return status;
+}
+
+int16_t continueIncrementsToFailure(bool bisection) {
+    int16_t status = statusSolved;
+    for (int32_t guard = 0; guard < 10000; ++guard) {
+        loadFactor += loadFactorIncrement;
+        status = solveLoadIncrement(bisection, currentStepIndex);
+        totalIterations += currentIterationIndex;
+        if (isFactorSearchRequested()) showFactorStatus("Getting the failure load factor", loadFactor);
+        if (status != statusSolved) {
+            incrementFailed = 1;
+            break;
+        }
+        if (!incrementFailed) endIncrement(currentStepIndex);
+        if (isFailureSearchTriggered()) break;
+    }
+    return status;
+}
+
+void showTrialStatus(int32_t trial) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Searching for the safety factor.  Trial No.= %d", trial);
+    showFactorStatus(text, strengthReductionFactor);
+}
+
+// The strength-reduction search; the final trial stores its results when store is set.
+int32_t searchSafetyFactorByStrengthReduction(bool store) {
+    const AnalysisSettings& s = settings();
+    strengthReductionActive = 1;
+    capacityNoticeShown = 1;
+    double savedPrecision = analysisSettings.factorPrecision;
+    int32_t k = 0, stored = 0;
+    double upper, lower;
+    safetyFactorAboveLimit = 0;
+    if (fullLoadCarried && s.maximumFactor > 0.0) {
+        strengthReductionFactor = upper = s.maximumFactor;
+        lower = 1.0;
+    } else if (fullLoadCarried) {
+        strengthReductionFactor = 2.0;
+        for (;;) {
+            showTrialStatus(k + 1);
+            runLoadIncrements(false, false, &stored);
+            if (incrementFailed) break;
+            if (strengthReductionFactor >= strengthFactorLimit) {
+                // Still standing at the limit: the search ends here.
+                safetyFactorAboveLimit = 1;
+                break;
+            }
+            strengthReductionFactor *= 2.0;
+            analysisSettings.factorPrecision *= 2.0;
+            if (strengthReductionFactor > strengthFactorLimit) {
+                strengthReductionFactor = strengthFactorLimit;
+                if (!strengthLimitNoticeShown) {
+                    reportNoticeFormat("The strength factor is limited to %f.", strengthFactorLimit);
+                    strengthLimitNoticeShown = 1;
+                }
+            }
+            ++k;
+        }
+        // The failing factor is known to fail: the bisection starts between it and the
+        // last one that stood.
+        upper = strengthReductionFactor;
+        lower = std::max(1.0, strengthReductionFactor * 0.5);
+        if (safetyFactorAboveLimit) lower = upper;
+        else strengthReductionFactor = 0.5 * (lower + upper);
+    } else {
+        strengthReductionFactor = 0.5;
+        upper = 1.0;
+        lower = 0.0;
+    }
+    if (safetyFactorAboveLimit) {
+        reportNoticeFormat("The model still stands with its strengths divided by %g: factor > %g.",
+                           strengthFactorLimit, strengthFactorLimit);
+    } else {
+        int16_t trials = s.factorIterationLimit;
+        for (int16_t j = 0; j < trials; ++j) {
+            showTrialStatus(k + j + 1);
+            runLoadIncrements(false, false, &stored);
+            if (incrementFailed) upper = strengthReductionFactor;
+            else lower = strengthReductionFactor;
+            double width = upper - lower;
+            strengthReductionFactor = (lower + upper) * 0.5;
+            if (width < analysisSettings.factorPrecision || j == trials - 1) break;
+        }
+    }
+    // The final trial: at the limit, or at the middle of the last bracket.
+    reportProgressText("Searching for the safety factor.  Final trial", currentStepIndex, currentIterationIndex);
+    runLoadIncrements(true, store, &stored);
+    searchedSafetyFactor = strengthReductionFactor;
+    analysisSettings.factorPrecision = savedPrecision;
+    return stored;
+}
+
+void fillNodeArrays() {
+    int32_t n = solveState.systemVectorLength;
+    run.applied.assign(solveState.loadVector, solveState.loadVector + n);
+    run.external.assign(n, 0.0);
+    run.internal.assign(n, 0.0);
+    run.residual.assign(n, 0.0);
+    run.total.assign(n, 0.0);
+    run.incrementStart.assign(n, 0.0);
+    run.runStart.assign(n, 0.0);
+    run.viscoplasticLoad.assign(n, 0.0);
+    resetSlipBarRunStates();
+    resetInterfaceRunStates();
+}
+
+void releaseRun() {
+    run = NonlinearRun{};
+}
+
+}  // namespace
+
+bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, int16_t n, double* tangent) {
+    if (!run.live || !element->links || !tangentStiffnessAssembly) return false;
+    int32_t e = element->links->index;
+    if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    const PlasticPointState& state = run.points[run.firstPoint[e] + point];
+    // The visco-plastic method iterates on the elastic stiffness; its working matrix
+    // serves the stress steps.
+    if (run.viscoplastic) return false;
+    int16_t column = pointValueSet(element);
+    if (isCamClaySet(element->propertySet)) {
+        computeCamClayPointTangent(element->propertySet, column, n, run.firstPoint[e] + point, tangent);
+        return true;
+    }
+    // A yielded point the stage's trial unloads answers elastically through the stage.
+    if (getIntegrationPointStageFlag(element->links, point)) return false;
+    const double* D = getElementElasticMatrix(element, column);
+    if (!D || !element->propertySet) return false;
+    setYieldElement(element->links, element->propertySet);
+    computePointElastoplasticMatrix(element->propertySet, column, D, n, state, tangent);
+    return true;
+}
+
+bool isTangentStiffnessAssembly() { return run.live && (tangentStiffnessAssembly || run.elasticStiffness); }
+
+bool getNonlinearNodeDisplacement(int32_t node, double u[3]) {
+    u[0] = u[1] = u[2] = 0.0;
+    if (!run.live || node < 0 || node >= modelTables.nodeCount || !solveState.nodeFirstDofPositions) return false;
+    if (modelTables.nodeTable[node]->dofCount <= 0) return true;
+    int32_t first = solveState.nodeFirstDofPositions[node];
+    for (int16_t j = 0; j < 3 && j < getNodeDofWord(node) && first + j < (int32_t)run.total.size(); ++j)
+        u[j] = run.total[first + j] - run.runStart[first + j];
+    return true;
+}
+
+bool largeDisplacementNodalForces(const Element* element, double forces[20][10]) {
+    if (!run.live || !run.geometric || !element) return false;
+    int32_t e = element->index;
+    LibraryElement* view = getSolveElementView(e);
+    if (!view || view->links != element || !view->propertySet || !isRunContinuum(view->propertySet) ||
+        e + 1 >= (int32_t)run.firstPoint.size() || view->nodeCount > 20)
+        return false;
+    clearConstitutiveCache();
+    std::vector<double> out;
+    if (!largeDisplacementContinuumForces(e, view, &out, false)) return false;
+    int16_t dimension = view->propertySet->elementType == elementSolid ? 3 : 2;
+    for (int16_t a = 0; a < view->nodeCount; ++a)
+        for (int16_t c = 0; c < dimension; ++c) forces[a][c] = out[(size_t)a * dimension + c];
+    return true;
+}
+
+bool getLargeDisplacementPointStress(const LibraryElement* element, int16_t point, double* stress) {
+    if (!run.live || !run.geometric || !tangentStiffnessAssembly || !element->links) return false;
+    int32_t e = element->links->index;
+    if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    std::memcpy(stress, run.points[run.firstPoint[e] + point].stress, sizeof run.points[0].stress);
+    return true;
+}
+
+bool getNonlinearPointStress(int32_t e, int16_t point, double* stress, double* yieldFactor, double* plasticStrain) {
+    if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
+    const PlasticPointState& state = run.points[run.firstPoint[e] + point];
+    std::memcpy(stress, state.stress, sizeof state.stress);
+    if (plasticStrain) *plasticStrain = state.plasticStrain;
+    LibraryElement* view = getSolveElementView(e);
+    const PropertySet* set = view ? view->propertySet : nullptr;
+    if (view) setYieldElement(view->links, set);
+    int16_t column = view ? pointValueSet(view) : 0;
+    *yieldFactor = set ? computeYieldFactor(set, column, state.stress, state.plasticStrain) : 0.0;
+    return true;
+}
+
+double largestPointPlasticStrain() {
+    double largest = 0.0;
+    if (!run.live) return largest;
+    for (const PlasticPointState& state : run.points) largest = std::max(largest, state.plasticStrain);
+    return largest;
+}
+
+bool hasNonlinearElementYielded(int32_t e) {
+    if (!run.live || e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
+    for (int32_t p = run.firstPoint[e]; p < run.firstPoint[e + 1]; ++p)
+        if (run.points[p].failed || std::fabs(run.points[p].plasticStrain) > 1e-35) return true;
+    return false;
+}
+
+// ---- the point states of a nonlinear dynamic run ----
+
+namespace {
+// The states where the time step began; the displacement the points stand at then.
+ConvergedCopy stepStart;
+}  // namespace
+
+void beginNonlinearPointStates() {
+    capacityNoticeShown = 0;
+    strengthReductionActive = 0;
+    strengthReductionFactor = 1.0;
+    incrementFailed = 0;
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+    fillNodeArrays();
+    run.viscoplastic = false;
+    run.geometric = false;
+    allocatePointStates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
+    run.live = true;
+    run.interfacesByOpening = true;
+    applyInSituStresses(false);
+    saveStates(&run.start);
+    run.incrementStart = run.total;
+}
+
+bool followDisplacementChange(bool firstIteration, double* internal) {
+    forEachActivePosition([&](int32_t k) { run.total[k] += solveState.loadVector[k]; });
+    bool ok = recoverElementForces(firstIteration);
+    std::copy(run.internal.begin(), run.internal.end(), internal);
+    return ok;
+}
+
+bool followWholeDisplacementChange(bool firstIteration, double* internal) {
+    for (size_t k = 0; k < run.total.size() && k < (size_t)solveState.systemVectorLength; ++k) run.total[k] += solveState.loadVector[k];
+    bool ok = recoverElementForces(firstIteration);
+    std::copy(run.internal.begin(), run.internal.end(), internal);
+    return ok;
+}
+
+void keepPointStatesOfStep() { saveStates(&stepStart); }
+void restorePointStatesOfStep() { restoreStates(stepStart); }
+
+void commitPointStatesOfStep() {
+    updateCamClayPoints();
+    commitEmbeddedMemberForces();
+    commitSlipBarBondStresses();
+    commitAnchorRunStates();
+    run.incrementStart = run.total;
+}
+
+bool hasAnyPointYielded() { return run.live && anyPointYielded(); }
+
+namespace {
+
+void putVector(std::vector<double>* out, const std::vector<double>& v) {
+    out->push_back((double)v.size());
+    out->insert(out->end(), v.begin(), v.end());
+}
+
+// False when the values end before the vector does; want < 0 takes any length.
+bool takeVector(const std::vector<double>& in, size_t* at, std::vector<double>* v, long want) {
+    if (*at >= in.size()) return false;
+    double n = in[(*at)++];
+    if (n < 0 || n > (double)(in.size() - *at) || (want >= 0 && n != (double)want)) return false;
+    v->assign(in.begin() + (long)*at, in.begin() + (long)(*at + (size_t)n));
+    *at += (size_t)n;
+    return true;
+}
+
+constexpr size_t plasticPointWords = 6 * 4 + 2 + 3, camClayPointWords = 10 + 3 + 3;
+
+// One point's plastic state as the words of a kept record, and back.
+void appendPlasticPointWords(std::vector<double>* words, const PlasticPointState& p) {
+    words->insert(words->end(), p.stress, p.stress + 6);
+    words->insert(words->end(), p.accumulated, p.accumulated + 6);
+    words->insert(words->end(), p.correction, p.correction + 6);
+    words->insert(words->end(), p.flow, p.flow + 6);
+    words->insert(words->end(), {p.equivalent, p.plasticStrain, (double)p.yieldedFirst, (double)p.yielded,
+                                 (double)p.failed});
+}
+
+void readPlasticPointWords(const double* w, PlasticPointState& p) {
+    std::copy(w, w + 6, p.stress);
+    std::copy(w + 6, w + 12, p.accumulated);
+    std::copy(w + 12, w + 18, p.correction);
+    std::copy(w + 18, w + 24, p.flow);
+    p.equivalent = w[24], p.plasticStrain = w[25];
+    p.yieldedFirst = (uint8_t)w[26], p.yielded = (uint8_t)w[27], p.failed = (uint8_t)w[28];
+}
+
+}  // namespace
+
+void saveNonlinearRunState(std::vector<double>* values) {
+    ConvergedCopy now;
+    saveStates(&now);
+    values->clear();
+    putVector(values, now.total);
+    std::vector<double> words;
+    for (const PlasticPointState& p : now.points) appendPlasticPointWords(&words, p);
+    putVector(values, words);
+    words.clear();
+    for (const CamClayPointState& c : now.camClay) {
+        words.insert(words.end(), c.values, c.values + 10);
+        words.insert(words.end(), {c.voidRatio, c.porePressure, c.preconsolidation, (double)c.stateCode,
+                                   (double)c.criticalMark, (double)c.nonPositiveMark});
+    }
+    putVector(values, words);
+    putVector(values, now.members);
+    putVector(values, now.slipBars);
+    putVector(values, now.interfaces);
+}
+
+bool restoreNonlinearRunState(const std::vector<double>& values) {
+    if (!run.live) return false;
+    ConvergedCopy now;
+    saveStates(&now);
+    size_t at = 0;
+    std::vector<double> points, camClay;
+    // The record must be of this model's numbering and points, or its states sit elsewhere.
+    if (!takeVector(values, &at, &now.total, (long)now.total.size()) ||
+        !takeVector(values, &at, &points, (long)(now.points.size() * plasticPointWords)) ||
+        !takeVector(values, &at, &camClay, (long)(now.camClay.size() * camClayPointWords)) ||
+        !takeVector(values, &at, &now.members, -1) || !takeVector(values, &at, &now.slipBars, -1) ||
+        !takeVector(values, &at, &now.interfaces, -1) || at != values.size())
+        return false;
+    for (size_t k = 0; k < now.points.size(); ++k) {
+        readPlasticPointWords(points.data() + k * plasticPointWords, now.points[k]);
+    }
+    for (size_t k = 0; k < now.camClay.size(); ++k) {
+        const double* w = camClay.data() + k * camClayPointWords;
+        CamClayPointState& c = now.camClay[k];
+        std::copy(w, w + 10, c.values);
+        c.voidRatio = w[10], c.porePressure = w[11], c.preconsolidation = w[12];
+        c.stateCode = (int16_t)w[13], c.criticalMark = (uint8_t)w[14], c.nonPositiveMark = (uint8_t)w[15];
+    }
+    restoreStates(now);
+    run.incrementStart = run.total;
+    return true;
+}
+
+void endNonlinearPointStates() {
+    stepStart = ConvergedCopy{};
+    run.live = false;
+    releaseRun();
+    tangentStiffnessAssembly = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
+}
+
+// ---- the stages of a staged run ----
+
+namespace {
+
+std::unordered_map<const Element*, std::vector<PlasticPointState>> stagedPointStates;
+
+// The internal forces of the stresses the points and the anchors carry, as the iteration
+// scatters them.
+void scatterCarriedPointForces() {
+    std::fill(run.internal.begin(), run.internal.end(), 0.0);
+    clearConstitutiveCache();
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        LibraryElement* view = getSolveElementView(e);
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        // An anchor carries the force the stages before left it.
+        if (!isRunContinuum(view->propertySet)) {
+            addAnchorForces(e, view, true);
+            continue;
+        }
+        setYieldElement(view->links, view->propertySet);
+        prepareElementConstitutiveData(view, 1, 1);
+        int16_t column = pointValueSet(view);
+        for (int16_t p = 0; p < run.firstPoint[e + 1] - run.firstPoint[e]; ++p) {
+            computePointMatricesFromGeometry(view, p);
+            scatterPointForce(view, column, run.points[run.firstPoint[e] + p].accumulated, &run.internal);
+        }
+    }
+    setYieldElement(nullptr, nullptr);
+}
+
+}  // namespace
+
+int16_t runStagedNonlinearIncrements(bool firstStage, int16_t* done, int16_t* resultCode, const double* carried) {
+    const AnalysisSettings& s = settings();
+    *done = 0;
+    fillNodeArrays();
+    bool geometric = carried != nullptr;
+    run.viscoplastic = false;
+    run.geometric = geometric;
+    allocatePointStates();
+    if (geometric) markMovedCoordinates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
+    run.live = true;
+    // A stage standing for the in-situ field is not solved: its points take that field.
+    bool inSitu = isAssumedInSituStage();
+    if (firstStage && !inSitu && !geometric) applyInSituStresses(false);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+        int32_t points = run.firstPoint[e + 1] - run.firstPoint[e];
+        if (kept != stagedPointStates.end() && (int32_t)kept->second.size() == points)
+            std::copy(kept->second.begin(), kept->second.end(), run.points.begin() + run.firstPoint[e]);
+    }
+    if (inSitu) applyInSituStresses(true);
+    // What the stages before applied stands balanced; the stage adds its own loads. A
+    // geometric stage's continua answer from the initial geometry to the shape reached.
+    if (geometric) {
+        run.total.assign(carried, carried + solveState.systemVectorLength);
+        run.stageStart = run.total;
+        recoverLargeDisplacementForces();
+    } else {
+        scatterCarriedPointForces();
+    }
+    run.external = run.internal;
+    saveStates(&run.start);
+    run.incrementStart = run.total;
+    tangentStiffnessAssembly = 0;
+    initialPlasticIncrement = 0;
+    incrementFailed = 0;
+    lastConvergedIncrement = -1;
+    totalIterations = maxIterationsUsed = 0;
+    reachedLoadFactor = 0.0;
+    reportProgressRange((int32_t)s.iterationsPerStep * s.loadIncrementCount);
+    bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
+    int16_t status = statusSolved;
+    if (inSitu) {
+        *done = 1;
+        loadFactor = 1.0;
+    }
+    for (int16_t i = 0; i < s.loadIncrementCount && !inSitu; ++i) {
+        currentStepIndex = i;
+        getLoadStepFactorIncrement(i, &loadFactorIncrement, &loadFactor);
+        status = solveLoadIncrement(bisection, i);
+        if (isFactorSearchRequested() && capacityNoticeShown)
+            showFactorStatus("Increment under the given load condition.", loadFactor);
+        if (status != statusSolved) break;
+        *done = (int16_t)(i + 1);
+        // A stage that cannot carry its loads ends the run here.
+        if (incrementFailed) break;
+        endIncrement(i);
+        maxIterationsUsed = std::max<int32_t>(maxIterationsUsed, currentIterationIndex);
+        totalIterations += currentIterationIndex;
+    }
+    // A solved stage standing for the field ("as computed") rescales its horizontal stresses.
+    if (!inSitu && status == statusSolved && !incrementFailed && isInSituFieldStage()) applyInSituStresses(true);
+    std::fill(solveState.loadVector, solveState.loadVector + solveState.systemVectorLength, 0.0);
+    if (!inSitu)
+        forEachActivePosition([&](int32_t k) { solveState.loadVector[k] = run.total[k] - (geometric ? run.stageStart[k] : 0.0); });
+    plasticYieldingPresent = anyPointYielded() ? 1 : 0;
+    *resultCode = incrementResultCode();
+    SolutionProgressContext& context = solverRunStatus.solutionProgressContext;
+    context.materialNonlinearStatic = geometric ? 0 : 1;
+    context.incremental = 1;
+    context.loadIncrementCount = s.loadIncrementCount;
+    context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;
+    context.initialPlastificationStep = initialPlasticIncrement;
+    context.plasticFailureStep = lastConvergedIncrement;
+    context.loadFactor = incrementFailed ? reachedLoadFactor : loadFactor;
+    return status;
+}
+
+void collectStagedReactionChange(double* reactions) {
+    if (!run.live || !reactions) return;
+    std::fill(reactions, reactions + solveState.systemVectorLength, 0.0);
+    // A held DOF's external force stayed at the internal force the stage began with.
+    for (int32_t node = 0; node < equationModel.nodeCount; ++node) {
+        if (isNodeOrphanedByDestruction(node)) continue;
+        int32_t first = solveState.nodeFirstDofPositions[node];
+        for (int16_t c = 0; c < getNodeDofWord(node); ++c) {
+            int32_t k = first + c;
+            if (!isNodeDofActive(node, c) && k < (int32_t)run.internal.size())
+                reactions[k] = run.internal[k] - run.external[k] - loadFactor * run.applied[k];
+        }
+    }
+}
+
+void endStagedNonlinearStage(bool keep) {
+    if (keep && run.live)
+        for (int32_t e = 0; e < modelTables.elementCount && e + 1 < (int32_t)run.firstPoint.size(); ++e)
+            if (run.firstPoint[e + 1] > run.firstPoint[e])
+                stagedPointStates[modelTables.elementTable[e]].assign(run.points.begin() + run.firstPoint[e],
+                                                                      run.points.begin() + run.firstPoint[e + 1]);
+    run.live = false;
+    releaseRun();
+    tangentStiffnessAssembly = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
+}
+
+bool hasStagedPointStates() { return !stagedPointStates.empty(); }
+
+bool computeStagedUnloadingFlags(int32_t e, std::vector<uint8_t>* flags) {
+    flags->clear();
+    LibraryElement* view = getSolveElementView(e);
+    if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) return false;
+    auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+    if (kept == stagedPointStates.end()) return false;
+    const PropertySet* set = view->propertySet;
+    setYieldElement(view->links, set);
+    prepareElementConstitutiveData(view, 1, 1);
+    int16_t points = integrationPointTable.rulePointCount;
+    if (points <= 0 || (int32_t)kept->second.size() != points) {
+        setYieldElement(nullptr, nullptr);
+        return false;
+    }
+    int16_t n = getPointComponentCount(set);
+    int16_t column = pointValueSet(view);
+    double turned[6][6];
+    const double* D = getElementElasticMatrixInModelAxes(view, column, turned);
+    flags->assign((size_t)points, 0);
+    for (int16_t p = 0; p < points && D; ++p) {
+        const PlasticPointState& point = kept->second[(size_t)p];
+        double strain[pointStrainRows + 1] = {}, second[pointStrainRows + 1] = {}, thermal[pointStrainRows + 1] = {};
+        recoverPointStressAndStrain(view, p, strain, second, thermal, nullptr);
+        double trial[6] = {};
+        for (int16_t i = 0; i < n && i < 6; ++i) {
+            trial[i] = point.stress[i];
+            for (int16_t j = 0; j < n && j < 6; ++j) trial[i] += D[i * 6 + j] * (strain[j] - thermal[j]);
+        }
+        YieldEvaluation yield;
+        evaluateYieldFunction(set, column, trial, &yield);
+        double e0 = strengthThreshold(set, column, point), Y = point.equivalent;
+        // A point returned onto its strength stands there only to rounding.
+        bool atStrength = Y - e0 >= -1e-9 * std::fabs(e0);
+        (*flags)[(size_t)p] = atStrength && yield.equivalent - Y < 0.0 ? 1 : 0;
+    }
+    setYieldElement(nullptr, nullptr);
+    return true;
+}
+
+void forgetStagedPointStates(const Element* element) { stagedPointStates.erase(element); }
+void clearStagedPointStates() { stagedPointStates.clear(); }
+
+namespace {
+constexpr size_t stagedPointWords = plasticPointWords;
+}  // namespace
+
+void appendStagedPointStates(std::vector<double>* values) {
+    if (stagedPointStates.empty()) return;
+    values->push_back((double)modelTables.elementCount);
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        auto kept = stagedPointStates.find(modelTables.elementTable[e]);
+        if (kept == stagedPointStates.end()) {
+            values->push_back(0.0);
+            continue;
+        }
+        values->push_back((double)kept->second.size());
+        for (const PlasticPointState& p : kept->second) appendPlasticPointWords(values, p);
+    }
+}
+
+bool takeStagedPointStates(const std::vector<double>& values, size_t* at) {
+    stagedPointStates.clear();
+    if (*at >= values.size() || values[*at] != (double)modelTables.elementCount) return false;
+    ++*at;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        if (*at >= values.size()) return false;
+        double n = values[(*at)++];
+        if (n < 0 || n > 1000 || (size_t)n * stagedPointWords > values.size() - *at) return false;
+        if (n == 0) continue;
+        std::vector<PlasticPointState>& points = stagedPointStates[modelTables.elementTable[e]];
+        points.assign((size_t)n, PlasticPointState{});
+        for (PlasticPointState& p : points) {
+            readPlasticPointWords(values.data() + *at, p);
+            *at += stagedPointWords;
+        }
+    }
+    return true;
+}
+
+static void runNonlinearStaticIncrements(bool geometric) {
+    const AnalysisSettings& s = settings();
+    if (s.loadIncrementCount < 1) return;
+    uint8_t savedReuse = solveState.reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = solveState.saveDecomposedMatrix;
+    keepMatrixForReanalysis = 1;
+    capacityNoticeShown = 0;
+    strengthReductionActive = 0;
+    strengthReductionFactor = 1.0;
+    searchedSafetyFactor = 0.0;
+    safetyFactorAboveLimit = 0;
+    stiffnessDecompositionCount = 0;
+    uint32_t t0 = getTicks();
+    solverRunStatus.analysisTickStamps[0] = (int32_t)t0;
+    attachSolveDefaultsToNodes();
+    assignNodeDofCounts();
+    buildSolveModelView();
+    solveState.reactionOutput = 0;
+    solveState.multiLoadCaseCount = 0;
+    allocateLoadAndSolutionVectors();
+    buildLoadVector(loadModeStatic, 0.0);
+    fillNodeArrays();
+    run.viscoplastic = !geometric && s.viscoPlastic;
+    run.theta = getViscoplasticTheta(s.timeSteppingAlgorithm);
+    run.totalTime = 0.0;
+    allocatePointStates();
+    run.geometric = geometric;
+    if (geometric) markMovedCoordinates();
+    forgetModelBoundary();
+    setYieldElement(nullptr, nullptr);
+    run.live = true;
+    if (!geometric) applyInSituStresses(false);
+    saveStates(&run.start);
+    run.runWritePosition = resultWritePosition;
+    if (isFactorSearchRequested() && s.safetyFactorAnalysis)
+        showFactorStatus("Increment under the given load condition.", 1.0);
+    reachedLoadFactor = 0.0;
+    totalIterations = 0;
+    uint32_t t1 = getTicks();
+    solverRunStatus.analysisTickStamps[1] = (int32_t)t1;
+    int32_t stored = 0;
+    bool bisection = s.factorMethod == 1 && isFactorSearchRequested();
+    int16_t status = runLoadIncrements(bisection, true, &stored);
+    uint32_t t2 = getTicks();
+    reportLog("Total Number of Iteration= %d\nMax Number of Iteration= %d\n", totalIterations, maxIterationsUsed);
+    totalIterations = 0;
+    if (!geometric && status == statusSolved &&
+        ((s.safetyFactorAnalysis && !incrementFailed) || (s.failureFactorAnalysis && incrementFailed))) {
+        fullLoadCarried = incrementFailed ? 0 : 1;
+        if (s.factorMethod == 1) {
+            if (fullLoadCarried) {
+                status = continueIncrementsToFailure(true);
+                // The collapse factor replaces the results of the increments.
+                resultWritePosition = run.runWritePosition;
+                stored = 0;
+                storeIncrement(&stored);
+            }
+        } else {
+            resultWritePosition = run.runWritePosition;
+            stored = searchSafetyFactorByStrengthReduction(true);
+        }
+    }
+    uint32_t t3 = getTicks();
+    reportLog("Number of Iteration for Failure Factor= %d\n", totalIterations);
+    if (!solveState.silentSolveFlag) writeTimeLog(t0, t1, t2, t3);
+    if (stored > 0) {
+        ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
+        resizeResultStepList(list, stored);
+        list->position = stored;
+        nextOutputIndex = (int16_t)(stored - 1);
+        CurrentResultStep.loadIncrement = (int16_t)(stored - 1);
+    }
+    SolutionProgressContext& context = solverRunStatus.solutionProgressContext;
+    context.materialNonlinearStatic = geometric ? 0 : 1;
+    context.incremental = 1;
+    context.loadIncrementCount = s.loadIncrementCount;
+    context.storedIncrementCount = incrementFailed ? (int16_t)(lastConvergedIncrement + 1) : s.loadIncrementCount;
+    context.initialPlastificationStep = initialPlasticIncrement;
+    context.plasticFailureStep = lastConvergedIncrement;
+    context.loadFactor = loadFactor;
+    run.live = false;
+    releaseRun();
+    freeLoadAndSolutionVectors();
+    freeNodeDofTables();
+    detachSolveDefaultsFromNodes();
+    if (status != statusSolved) finishSolutionStep(status);
+    else analysisSetup.solutionState = statusSolved;
+    solveState.reuseDecomposedMatrix = savedReuse;
+    keepMatrixForReanalysis = savedKeep;
+    solveState.saveDecomposedMatrix = savedSave;
+    tangentStiffnessAssembly = 0;
+    strengthReductionActive = 0;
+    setYieldElement(nullptr, nullptr);
+    forgetModelBoundary();
+}
+
+void runMaterialNonlinearStaticAnalysis() { runNonlinearStaticIncrements(false); }
+
+void runGeometricNonlinearAnalysis() { runNonlinearStaticIncrements(true); }

@@ -1,0 +1,72 @@
+// Pre-run refusal of what the element library and the load conversion cannot take
+// yet: run anyway, such elements would be left out of the matrix and such loads out
+// of the load vector, and the run would end as solved with plainly wrong results.
+#include "analysis/drivers/run_readiness.h"
+
+#include "analysis/elements/element_matrices.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/loads.h"
+#include "attributes/records/nodal_loads.h"
+#include "attributes/records/property_set_records.h"
+#include "model/element_type_codes.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
+
+#include <cstdio>
+
+namespace {
+
+// The load kinds as the Load menu names them.
+const char* loadKindName(int16_t kind) {
+    static const char* const names[loadKindCount] = {
+        "Nodal Force", "Point Force", "Uniform Force", "Trapeziform Force", "Parabolic Force", "Bilinear Force",
+        "Partial Uniform Force", "Partial Trapeziform Force", "Nodal Moment", "Point Moment", "Uniform Moment",
+        "Body Force", "Hydrastatic in X", "Hydrastatic in Y", "Hydrastatic in Z", "Self-straining", "Thermal Load",
+        "Centrifugal Force"};
+    return kind >= 0 && kind < loadKindCount ? names[kind] : "unknown";
+}
+
+bool refuseElementTypes() {
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        if (!set || hasElementRoutine(set->elementType)) continue;
+        char name[256];
+        getElementTypeName(set->elementType, name);
+        if (!name[0]) snprintf(name, sizeof name, "%d", (int)set->elementType);
+        reportNoticeFormat("Elements of the type \"%s\" cannot be analysed in this version of the program yet. "
+                           "The model is not solved.", name);
+        return true;
+    }
+    return false;
+}
+
+// Trusses and frames take member loads as fixed-end forces; other line elements have no
+// such routine yet.
+bool isServedMemberLoad(const LoadSet* set, const void* object) {
+    const Element* element = nullptr;
+    if (set->objectKind == loadObjectLineElements) element = static_cast<const Element*>(object);
+    else if (auto* curve = static_cast<const Curve*>(object); curve && curve->lineElements)
+        element = curve->lineElements[0];
+    const PropertySet* owner = element ? getPropertySetInCurrentStage(element) : nullptr;
+    return owner && isTrussOrFrameType(owner->elementType);
+}
+
+bool refuseMemberLoads() {
+    for (int16_t s = 0; s < attributeSetTables.loadSetCount; ++s) {
+        const LoadSet* set = attributeSetTables.loadSetTable[s];
+        if (!set) continue;
+        for (int32_t k = 0; k < set->objectCount; ++k) {
+            if (!isMemberLoadObject(set, set->objects[k]) || isServedMemberLoad(set, set->objects[k])) continue;
+            reportNoticeFormat("Loads of the kind \"%s\" on members and line elements (load set \"%s\") cannot be "
+                               "analysed in this version of the program yet. The model is not solved.",
+                               loadKindName(set->loadKind), set->name);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool checkModelBeforeRun() { return !refuseElementTypes() && !refuseMemberLoads(); }

@@ -1,0 +1,276 @@
+#include "analysis/elements/joint_elements.h"
+
+#include "analysis/elements/element_matrices.h"
+#include "analysis/solvers/element_matrix_file.h"
+#include "analysis/elements/library_element.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/elements/skew_supports.h"
+#include "attributes/records/property_set_records.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/project_queries.h"
+#include "platform/reporting.h"
+
+#include <cmath>
+
+const Element* findJointParentElement(const Element* joint) {
+    if (!joint || joint->nodeCount < 1) return nullptr;
+    const Node* first = joint->nodes[0];
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            for (int16_t e = 0; e < segment->lineElementCount; ++e) {
+                const Element* element = segment->lineElements[e];
+                if (!element || element == joint) continue;
+                for (int16_t k = 0; k < element->nodeCount; ++k)
+                    if (element->nodes[k] == first) return element;
+            }
+    return nullptr;
+}
+
+void getJointSpringConstants(const PropertySet* set, double springs[6]) {
+    for (int k = 0; k < 6; ++k) springs[k] = 0.0;
+    if (!set) return;
+    const PropertyParameters& p = set->parameters;
+    bool plane = getModelDimension() == 2;
+    if (set->choiceFlag) {
+        // The eighteen spring values keep a plane joint's rotation sixth already.
+        for (int k = 0; k < 6; ++k) springs[k] = p.springValues[k];
+        if (plane) springs[2] = springs[3] = springs[4] = 0.0;
+        return;
+    }
+    springs[0] = p.modulusX[0];
+    springs[1] = p.modulusY[0];
+    if (plane) {
+        // The plane row of the rotation is the fourth of the list.
+        springs[5] = p.rotationalSpringX[0];
+        return;
+    }
+    springs[2] = p.modulusZ[0];
+    springs[3] = p.rotationalSpringX[0];
+    springs[4] = p.rotationalSpringY[0];
+    springs[5] = p.rotationalSpringZ[0];
+}
+
+int16_t computeJointInterfaceMatrices(LibraryElement* element) {
+    const Element* model = element->links;
+    const Element* parent = model ? findJointParentElement(model) : nullptr;
+    if (!parent || !element->propertySet) {
+        reportNotice("The parent element for the joint interface is missing");
+        return 0;
+    }
+    double axes[3][3], L = 0.0;
+    if (!computeLineElementGeometry(parent, axes, &L)) {
+        reportDegenerateElement();
+        return 0;
+    }
+    int16_t nG = element->dofPerNode;
+    if (element->nodeCount != 2 || nG < 2 || nG > 6) return 0;
+    double all[6];
+    getJointSpringConstants(element->propertySet, all);
+    bool plane = getModelDimension() == 2;
+    // Per node: the springs of its DOFs and, for each DOF, the axis (row of the parent's
+    // axes) it is turned by; a plane model's rotation is about z and is not turned.
+    double s[6] = {}, B[6][6] = {};
+    if (plane) {
+        s[0] = all[0], s[1] = all[1];
+        if (nG >= 3) s[2] = all[5];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) B[i][j] = axes[i][j];
+        if (nG >= 3) B[2][2] = 1.0;
+    } else {
+        for (int k = 0; k < nG; ++k) s[k] = all[k];
+        for (int block = 0; block < nG / 3; ++block)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) B[3 * block + i][3 * block + j] = axes[i][j];
+    }
+    // K of one node = B' diag(s) B; the element couples the two nodes by +K and -K.
+    double K[6][6] = {};
+    for (int i = 0; i < nG; ++i)
+        for (int j = 0; j < nG; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < nG; ++k) sum += B[k][i] * s[k] * B[k][j];
+            K[i][j] = sum;
+        }
+    int16_t N = (int16_t)(2 * nG);
+    zeroPackedElementMatrix(N);
+    for (int16_t I = 0; I < N; ++I)
+        for (int16_t J = 0; J <= I; ++J) {
+            double sign = I / nG == J / nG ? 1.0 : -1.0;
+            packedElementMatrix[packedSymmetricIndex(I, J)] = sign * K[I % nG][J % nG];
+        }
+    packedElementMatrixDofCount = N;
+    applyNodeSkewAxesToElement(element);
+    if (recomputeElementData && storeElementRecords) writeElementMatrixRecord(element, 0, N * (N + 1) / 2);
+    return N;
+}
+
+const Curve* findBeamInterfaceCurve(const Element* element) {
+    if (!element) return nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (segment->lineElementCount == 1 && segment->lineElements[0] == element) return segment;
+    return nullptr;
+}
+
+namespace {
+
+bool unitVector(const double* from, const double* to, double out[3]) {
+    double d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (n <= 0.0) return false;
+    for (int i = 0; i < 3; ++i) out[i] = d[i] / n;
+    return true;
+}
+
+bool unitCross(const double* a, const double* b, double out[3]) {
+    double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    double n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (n <= 0.0) return false;
+    for (int i = 0; i < 3; ++i) out[i] = c[i] / n;
+    return true;
+}
+
+bool hasNode(const Element* element, const Node* node) {
+    for (int16_t k = 0; k < element->nodeCount; ++k)
+        if (element->nodes[k] == node) return true;
+    return false;
+}
+
+// The member element's node away from the interface.
+const Node* farNode(const Element* member, const Element* interface) {
+    return hasNode(interface, member->nodes[0]) ? member->nodes[1] : member->nodes[0];
+}
+
+}  // namespace
+
+bool computeBeamInterfaceAxes(const Element* element, double axes[3][3]) {
+    if (!element) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) axes[i][j] = i == j ? 1.0 : 0.0;
+        return true;
+    }
+    const Curve* curve = findBeamInterfaceCurve(element);
+    if (!curve) {
+        reportNotice("The parent curve for the beam interface is missing.");
+        return false;
+    }
+    Element* const* adjacent = curve->attachedElements;
+    int32_t count = curve->attachedElementCount;
+    // Without members on both sides the axes are not defined: the user is told.
+    if (!adjacent || count < 2 || element->nodeCount < 2) {
+        reportDegenerateElement();
+        return false;
+    }
+    // The leading elements are beam 1's: they hold the interface node the first one holds.
+    const Node* side = hasNode(adjacent[0], element->nodes[0]) ? element->nodes[0] : element->nodes[1];
+    int32_t p = 0;
+    while (p < count && hasNode(adjacent[p], side)) ++p;
+    if (p == 0 || p >= count) {
+        reportDegenerateElement();
+        return false;
+    }
+    double row0[3], row1[3], row2[3];
+    bool sound = p == 1 ? unitVector(adjacent[0]->nodes[0]->coordinates, adjacent[0]->nodes[1]->coordinates, row1)
+                        : unitVector(farNode(adjacent[0], element)->coordinates,
+                                     farNode(adjacent[1], element)->coordinates, row1);
+    const double* reference = p == 1 ? nullptr : farNode(adjacent[0], element)->coordinates;
+    if (count - p >= 2) {
+        reference = farNode(adjacent[p], element)->coordinates;
+        sound = sound && unitVector(reference, farNode(adjacent[p + 1], element)->coordinates, row2);
+    } else {
+        sound = sound && unitVector(adjacent[p]->nodes[1]->coordinates, adjacent[p]->nodes[0]->coordinates, row2);
+    }
+    if (sound && row2[2] < 0.0)
+        for (double& v : row2) v = -v;
+    if (!sound || !unitCross(row1, row2, row0)) {
+        reportDegenerateElement();
+        return false;
+    }
+    if (std::fabs(row0[1]) >= 1e-5) {
+        if (row0[1] < 0.0)
+            for (double& v : row0) v = -v;
+    } else if (reference && row0[0] * reference[0] < 0.0) {
+        for (double& v : row0) v = -v;
+    }
+    unitCross(row2, row0, row1);
+    for (int j = 0; j < 3; ++j) {
+        axes[0][j] = row0[j];
+        axes[1][j] = row1[j];
+        axes[2][j] = row2[j];
+    }
+    return true;
+}
+
+void getBeamInterfaceStiffnesses(const PropertySet* set, double k[6]) {
+    for (int i = 0; i < 6; ++i) k[i] = 0.0;
+    if (!set) return;
+    const double* v = set->parameters.springValues;
+    if (set->materialModel == 23) {
+        for (int i = 0; i < 6; ++i) k[i] = v[i];
+        return;
+    }
+    // The linear page's order by name: sliding 1, sliding 2, gapping, rotation 1,
+    // rotation 2, twisting (a plane set holds sliding 1 and 2 and twisting).
+    k[0] = v[2];
+    k[1] = v[0];
+    k[2] = v[1];
+    k[3] = v[5];
+    k[4] = v[3];
+    k[5] = v[4];
+}
+
+int16_t computeBeamInterfaceMatrices(LibraryElement* element) {
+    const Element* model = element->links;
+    if (!model || !element->propertySet) return 0;
+    double axes[3][3];
+    if (!computeBeamInterfaceAxes(model, axes)) return 0;
+    int16_t nG = element->dofPerNode;
+    if (element->nodeCount != 2 || (nG != 3 && nG != 6)) return 0;
+    double k[6];
+    getBeamInterfaceStiffnesses(element->propertySet, k);
+    double c1 = std::sqrt(0.75 * k[1] * k[5]), c2 = std::sqrt(0.75 * k[2] * k[4]);
+    // Local: per node three moves along and three turns about the rows of the axes.
+    double K[12][12] = {};
+    auto pair = [&](int a, int b, double value) { K[a][b] = K[b][a] = value; };
+    for (int c = 0; c < 6; ++c) {
+        K[c][c] = K[c + 6][c + 6] = k[c];
+        pair(c, c + 6, c < 4 ? -k[c] : 0.5 * k[c]);
+    }
+    pair(1, 5, c1), pair(1, 11, c1), pair(7, 5, -c1), pair(7, 11, -c1);
+    pair(2, 4, -c2), pair(2, 10, -c2), pair(8, 4, c2), pair(8, 10, c2);
+    // A plane node moves in x and y and turns about z; local move i takes row i's x and
+    // y, local turn i row i's z.
+    const int N = 2 * nG;
+    double T[12][12] = {};
+    for (int node = 0; node < 2; ++node)
+        for (int i = 0; i < 3; ++i) {
+            int move = 6 * node + i, turn = 6 * node + 3 + i, g = nG * node;
+            if (nG == 3) {
+                T[move][g] = axes[i][0];
+                T[move][g + 1] = axes[i][1];
+                T[turn][g + 2] = axes[i][2];
+            } else {
+                for (int j = 0; j < 3; ++j) {
+                    T[move][g + j] = axes[i][j];
+                    T[turn][g + 3 + j] = axes[i][j];
+                }
+            }
+        }
+    double M[12][12] = {};
+    for (int a = 0; a < 12; ++a)
+        for (int j = 0; j < N; ++j) {
+            double sum = 0.0;
+            for (int b = 0; b < 12; ++b) sum += K[a][b] * T[b][j];
+            M[a][j] = sum;
+        }
+    zeroPackedElementMatrix((int16_t)N);
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0.0;
+            for (int a = 0; a < 12; ++a) sum += T[a][i] * M[a][j];
+            packedElementMatrix[packedSymmetricIndex((int16_t)i, (int16_t)j)] = sum;
+        }
+    packedElementMatrixDofCount = (int16_t)N;
+    if (storeElementRecords) writeElementMatrixRecord(element, 0, N * (N + 1) / 2);
+    return (int16_t)N;
+}

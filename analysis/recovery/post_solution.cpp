@@ -1,0 +1,328 @@
+// Post-solution step, result blocks of the nodes and the result-step catalogues.
+// The results of a step are a directory (100 offsets) at resultWritePosition followed
+// by the blocks; the directory is written first as a placeholder and again at the end.
+// A block whose disk-space check the user stopped aborts the step with status 6.
+#include "analysis/recovery/post_solution.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "analysis/drivers/analysis_element_list.h"
+#include "analysis/elements/embedded_members.h"
+#include "analysis/recovery/gradient_recovery.h"
+#include "analysis/drivers/linear_static_driver.h"
+#include "analysis/recovery/nodal_reactions.h"
+#include "analysis/recovery/slip_bar_forces.h"
+#include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
+#include "analysis/drivers/stage_result_files.h"
+#include "analysis/drivers/solve_command.h"
+#include "analysis/solvers/solver_scratch_files.h"
+#include "analysis/recovery/stress_recovery.h"
+#include "analysis/drivers/time_integration.h"
+#include "analysis/solvers/worker_tasks.h"
+#include "attributes/records/property_set_records.h"
+#include "model/analysis_kind.h"
+#include "model/buffered_file_stream.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/work_lists.h"
+#include "platform/keys_and_time.h"
+#include "platform/reporting.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+int32_t resultWritePosition = 0;
+int32_t resultStepEndPosition = 0;
+int32_t resultEndPosition = 0;
+uint8_t resultPrecisionOption = 1;
+int16_t resultGroupCode = 0;
+char stopTimeText[32] = "";
+const double* displacementOutputOverride = nullptr;
+uint8_t resultBlockFilledOnThreads = 0;
+
+namespace {
+
+ResultStepList catalogueBackup = {};
+FILE* openResultFile = nullptr;
+bool writesAborted = false;
+
+int32_t filePosition(FILE* file) {
+    long at = ftell(file);
+    return at < 0 ? -1 : (int32_t)at;
+}
+
+bool openResultFileOfStep() {
+    const char* path = getRunResultPath();
+    if (!path[0]) return false;
+    openResultFile = fopen(path, "r+b");
+    return openResultFile != nullptr;
+}
+
+void closeResultFileOfStep() {
+    if (openResultFile) fclose(openResultFile);
+    openResultFile = nullptr;
+}
+
+bool writesResults() { return openResultFile && resultOutputEnabled && !solveState.silentSolveFlag && !writesAborted; }
+
+double solutionValue(int32_t, int32_t index, bool* widens, void*) {
+    *widens = true;
+    return solveState.loadVector ? solveState.loadVector[index] : 0.0;
+}
+
+double vectorValue(int32_t, int32_t index, bool* widens, void* vector) {
+    *widens = true;
+    return static_cast<const double*>(vector)[index];
+}
+
+double reactionValue(int32_t, int32_t index, bool* widens, void*) {
+    *widens = true;
+    return solveState.reactionVector ? solveState.reactionVector[index] : 0.0;
+}
+
+// The solved path: blocks of the nodes, then the recovery, then the directory again.
+bool writeSolvedStep() {
+    writesAborted = false;
+    bool writing = !solveState.silentSolveFlag && openResultFileOfStep();
+    if (writing) {
+        fseek(openResultFile, resultWritePosition, SEEK_SET);
+        std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+        if (resultOutputEnabled && !writeResultDirectoryAt(openResultFile, resultWritePosition)) writesAborted = true;
+    }
+    if (writesResults()) {
+        if (!writeReactionResults()) writesAborted = true;
+        if (!writesAborted && isStructuralAnalysis() && !writeDisplacementResults()) writesAborted = true;
+        if (!writesAborted && isDynamicStructural() && !writeVelocityAndAccelerationResults()) writesAborted = true;
+        if (!writesAborted && (isHeatKind() || isSeepageKind()) && !writeFieldValueResults()) writesAborted = true;
+        if (!writesAborted && lineElementCount > 0 && !writeLineElementResults()) writesAborted = true;
+        if (!writesAborted && !writeAxisymmetricShellResults()) writesAborted = true;
+        if (!writesAborted && (isMaterialNonlinearStatic() || isGeometricNonlinear()) && !writeElementScalarResults())
+            writesAborted = true;
+    }
+    if (isStructuralAnalysis()) reportProgressText("Stress recovery.", currentStepIndex, currentIterationIndex);
+    if (!writesAborted) {
+        openSolverScratchFiles();
+        FILE* keptHandle = modelFileHandle;
+        modelFileHandle = openResultFile;
+        recoveryRoutines.recoverStressesAndSmooth = recoverAndSmoothStresses;
+        recoveryRoutines.recoverFieldGradients = recoverAndSmoothGradients;
+        std::vector<int16_t> types(attributeSetTables.propertySetCount > 0 ? attributeSetTables.propertySetCount : 1,
+                                   -1);
+        for (int16_t p = 0; p < attributeSetTables.propertySetCount; ++p)
+            types[p] = attributeSetTables.propertySetTable[p]->elementType;
+        recoverResultsAfterSolution(analysisSettings.activeAnalysisKind, types.data(),
+                                    attributeSetTables.propertySetCount);
+        // The embedded bars' and the anchors' forces follow the nodal and element blocks.
+        if (isStructuralAnalysis() && (!storeEmbeddedBarResults() || !storeAnchorForces())) writesAborted = true;
+        modelFileHandle = keptHandle;
+        closeSolverScratchFiles();
+        if (stressRecoveryStoppedForDisk) writesAborted = true;
+    }
+    if (writing) {
+        resultStepEndPosition = filePosition(openResultFile);
+        resultArea.resultDirectory[resultDirectoryCapacity - 1] = resultStepEndPosition;
+        // A step cut short keeps no directory: the reader then finds no results in it.
+        if (writesAborted) std::memset(resultArea.resultDirectory, 0, sizeof resultArea.resultDirectory);
+        if (resultOutputEnabled) writeResultDirectoryAt(openResultFile, resultWritePosition);
+        // Results of an earlier run behind this step are stale: the file ends with the step.
+        fflush(openResultFile);
+        if (resultStepEndPosition > 0 && ftruncate(fileno(openResultFile), resultStepEndPosition) != 0) writesAborted = true;
+        closeResultFileOfStep();
+    }
+    timingMarks[3] = getTicks();
+    solverRunStatus.analysisTickStamps[3] = (int32_t)timingMarks[3];
+    if (keepMatrixForReanalysis || solveState.silentSolveFlag) solveState.reuseDecomposedMatrix = 1;
+    return !writesAborted;
+}
+
+}  // namespace
+
+bool isResultFileOpen() { return writesResults(); }
+
+namespace {
+
+// The values of a block into the result buffer and the ranges of its components. The
+// values are cut into pieces, each with its own extremes, combined afterwards in piece
+// order by the serial rule: the ranges are those of the serial loop to the bit.
+void fillResultBlock(int32_t components, int64_t perComponent, bool unitRange, ResultValueSource source,
+                     void* context, int32_t threads) {
+    int64_t piecesPerComponent = threads > 1 ? std::min<int64_t>(perComponent, 4 * threads) : 1;
+    if (piecesPerComponent < 1) piecesPerComponent = 1;
+    struct Piece {
+        double highest = -1e29, lowest = 1e29;
+        bool widened = false;
+    };
+    std::vector<Piece> pieces((size_t)(components * piecesPerComponent));
+    auto fill = [&](int32_t task) {
+        int32_t c = (int32_t)(task / piecesPerComponent);
+        int64_t part = task % piecesPerComponent;
+        int64_t first = perComponent * part / piecesPerComponent, end = perComponent * (part + 1) / piecesPerComponent;
+        Piece& piece = pieces[task];
+        for (int64_t i = first; i < end; ++i) {
+            bool widens = false;
+            double value = source(c, (int32_t)i, &widens, context);
+            setResultValue((int32_t)(c * perComponent + i), value);
+            if (!widens || unitRange || std::isnan(value)) continue;
+            piece.widened = true;
+            if (value > piece.highest) piece.highest = value;
+            if (value < piece.lowest) piece.lowest = value;
+        }
+    };
+    int32_t tasks = (int32_t)pieces.size();
+    if (threads > 1) runTasksOnWorkers(tasks, threads, fill);
+    else
+        for (int32_t task = 0; task < tasks; ++task) fill(task);
+    for (int32_t task = 0; task < tasks; ++task)
+        if (pieces[task].widened) {
+            int32_t c = (int32_t)(task / piecesPerComponent);
+            updateResultRange(c, pieces[task].highest);
+            updateResultRange(c, pieces[task].lowest);
+        }
+    if (unitRange)
+        for (int32_t c = 0; c < components; ++c) {
+            updateResultRange(c, 1.0);
+            updateResultRange(c, -1.0);
+        }
+}
+
+bool writeBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
+                bool doubles, bool unitRange, ResultValueSource source, void* context, int32_t threads) {
+    if (!writesResults()) return !writesAborted;
+    resultArea.resultValuesAsDoubles = doubles ? 1 : 0;
+    resultGroupCode = group;
+    int64_t perComponent = (int64_t)items * (valuesPerItem == resultByNodeDofs ? 1 : valuesPerItem);
+    int64_t count = perComponent * components;
+    if (count > INT32_MAX / 8) return false;
+    if (!ensureDiskSpaceForSolution(count * (doubles ? 8 : 4))) {
+        writesAborted = true;
+        return false;
+    }
+    FILE* file = openResultFile;
+    int32_t at = filePosition(file);
+    reserveResultBuffer((int32_t)count);
+    bool sound = at >= 0 && writeResultBlockHeader(file, components, items, valuesPerItem, location) &&
+                 writeResultRangeTable(file, components, false);
+    if (sound) fillResultBlock(components, perComponent, unitRange, source, context, threads);
+    sound = sound && writeResultValues(file, (int32_t)count) && writeResultRangeTable(file, components, true);
+    if (!sound) {
+        writesAborted = true;
+        return false;
+    }
+    resultArea.resultDirectory[group] = at;
+    return true;
+}
+
+}  // namespace
+
+bool writeResultGroupBlock(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem, int32_t location,
+                           bool doubles, bool unitRange, ResultValueSource source, void* context) {
+    return writeBlock(group, components, items, valuesPerItem, location, doubles, unitRange, source, context, 1);
+}
+
+bool writeResultGroupBlockOnThreads(int16_t group, int32_t components, int32_t items, int32_t valuesPerItem,
+                                    int32_t location, bool doubles, bool unitRange, ResultValueSource source,
+                                    void* context) {
+    int32_t threads = elementWorkThreadLimit();
+    resultBlockFilledOnThreads = writesResults() && threads > 1;
+    return writeBlock(group, components, items, valuesPerItem, location, doubles, unitRange, source, context,
+                      threads);
+}
+
+bool writeReactionResults() {
+    if (!isOutputItemOn(outputReaction) || fieldAnalysis != 0 || !solveState.reactionVector) return true;
+    return writeResultGroupBlock(resultReactions, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                 resultPrecisionOption != 0, false, reactionValue, nullptr);
+}
+
+bool writeDisplacementResults() {
+    if (!isOutputItemOn(outputDisplacement) || !solveState.loadVector) return true;
+    if (displacementOutputOverride)
+        return writeResultGroupBlock(resultNodalValues, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes, true,
+                                     false, vectorValue, const_cast<double*>(displacementOutputOverride));
+    return writeResultGroupBlock(resultNodalValues, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
+                                 solutionValue, nullptr);
+}
+
+bool writeVelocityAndAccelerationResults() {
+    bool sound = true;
+    if (isOutputItemOn(outputVelocity) && responseVelocity)
+        sound = writeResultGroupBlock(resultVelocities, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                      resultPrecisionOption != 0, false, vectorValue, responseVelocity);
+    if (sound && isOutputItemOn(outputAcceleration) && responseAcceleration)
+        sound = writeResultGroupBlock(resultAccelerations, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes,
+                                      resultPrecisionOption != 0, false, vectorValue, responseAcceleration);
+    return sound;
+}
+
+bool writeFieldValueResults() {
+    if (!solveState.loadVector) return true;
+    return writeResultGroupBlock(resultFieldValues, 1, solveState.systemVectorLength, resultByNodeDofs, resultAtNodes, true, false,
+                                 solutionValue, nullptr);
+}
+
+int16_t selectResultStepCatalogue() {
+    if (analysisSettings.staged) return stageStepList;
+    if (isTransientFieldAnalysis() || isGeotechnicalConsolidation()) return transientStepList;
+    if (isDynamicStructural() || isFluidAnalysis()) return dynamicStepList;
+    if (isNonlinearLoadCombination()) return combinationStepList;
+    if (isMaterialNonlinearStatic() || isGeometricNonlinear()) return nonlinearStepList;
+    return -1;
+}
+
+bool backupResultStepCatalogue() {
+    int16_t kind = selectResultStepCatalogue();
+    if (kind < 0) return false;
+    copyResultStepList(&resultArea.resultStepCatalogue[kind], &catalogueBackup);
+    return true;
+}
+
+bool restoreResultStepCatalogue() {
+    int16_t kind = selectResultStepCatalogue();
+    if (kind < 0) return false;
+    copyResultStepList(&catalogueBackup, &resultArea.resultStepCatalogue[kind]);
+    return true;
+}
+
+void finishSolutionStep(int16_t status) {
+    switch (status) {
+    case statusSolved:
+        // Member end forces and reactions of trusses and frames, from the solved displacements.
+        if (lineElementCount > 0) computeLineElementResults();
+        if (isStructuralAnalysis()) computeAxisymmetricShellResultsOfModel();
+        if (!writeSolvedStep()) {
+            status = statusDiskFull;
+            reportNotice("Insufficient disk space!");
+        }
+        break;
+    case statusStopped: {
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        strftime(stopTimeText, 31, "%c", &local);
+        std::snprintf(solverRunStatus.solutionProgressContext.stopTime, sizeof solverRunStatus.solutionProgressContext.stopTime, "%s", stopTimeText);
+        showRunEndReport(statusStopped);
+        break;
+    }
+    case statusIllConditioned:
+        beepWarning();
+        showRunEndReport(statusIllConditioned);
+        break;
+    case statusDiskFull: reportNotice("Insufficient disk space!"); break;
+    case statusMatrixFilesMissing: reportNotice("Matrix files not found or mismatching!"); break;
+    case statusOutOfMemory: reportNotice("Insufficient memory for system equations!"); break;
+    default: break;
+    }
+    analysisSetup.solutionState = status;
+    reserveResultBuffer(0);
+}

@@ -1,0 +1,33 @@
+// Numbered tasks on worker threads: an atomic counter hands out the indices.
+#include "analysis/solvers/worker_tasks.h"
+
+#include "analysis/elements/element_matrices.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+int32_t elementWorkThreadLimit() {
+    if (!elementWorkOnThreads) return 1;
+    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    return std::max(1, std::min(cores, 8));
+}
+
+int32_t runTasksOnWorkers(int32_t count, int32_t threads, void (*task)(int32_t, void*), void* context) {
+    std::atomic<int32_t> next{0};
+    auto take = [&] {
+        for (int32_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i, context);
+    };
+    std::vector<std::thread> workers;
+    int32_t wanted = std::min(threads, count) - 1;
+    try {
+        for (int32_t k = 0; k < wanted; ++k) workers.emplace_back(take);
+    } catch (const std::system_error&) {
+        // The threads made, and this one, share the tasks.
+    }
+    take();
+    for (std::thread& worker : workers) worker.join();
+    return 1 + (int32_t)workers.size();
+}

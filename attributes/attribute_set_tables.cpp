@@ -1,4 +1,0 @@
-// The one instance of the attribute set tables of the open model.
-#include "attributes/attribute_set_tables.h"
-
-AttributeSetTables attributeSetTables = {};

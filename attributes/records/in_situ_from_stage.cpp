@@ -1,0 +1,351 @@
+// Stage results carried into an exported one-stage model. Both models share their node and
+// element records, so the values go from record to record: each block read in the whole
+// model's numbering, then laid out in the numbering the one-stage model gets.
+#include "attributes/records/in_situ_from_stage.h"
+
+#include "analysis/drivers/analysis_control.h"
+#include "analysis/elements/line_elements.h"
+#include "attributes/records/in_situ_stress.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "model/result_area_reader.h"
+#include "model/result_area_writer.h"
+#include "model/result_groups.h"
+#include "model/work_lists.h"
+#include "platform/memory_blocks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct NodeNumbering {
+    int32_t firstDof;
+    int16_t dofCount;
+};
+
+// Where each record's values lie in one model's blocks.
+struct Numbering {
+    std::vector<const Node*> nodes;                 // table order
+    std::vector<NodeNumbering> dofs;                // by table position
+    int32_t dofTotal = 0;
+    int32_t nodesWithDofs = 0;
+    std::vector<const Element*> elements;           // table order
+    std::vector<int32_t> slotStart;                 // first element-node slot, by table position
+    int32_t slotTotal = 0;
+    std::vector<const Node*> lineNodes;
+    std::vector<const Element*> lineElements;
+    int16_t lineValuesPerEnd = 0;
+};
+
+// The tables current, their degrees of freedom and line elements numbered.
+Numbering currentNumbering() {
+    Numbering n;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        const Node* node = modelTables.nodeTable[i];
+        n.nodes.push_back(node);
+        n.dofs.push_back({node->firstDof, node->dofCount});
+        if (node->dofCount > 0) {
+            n.nodesWithDofs++;
+            n.dofTotal = std::max(n.dofTotal, node->firstDof + node->dofCount);
+        }
+    }
+    for (int32_t e = 0; e < modelTables.elementCount; e++) {
+        const Element* element = modelTables.elementTable[e];
+        n.elements.push_back(element);
+        n.slotStart.push_back(n.slotTotal);
+        n.slotTotal += element->nodeCount;
+    }
+    numberLineElementsAndNodes();
+    n.lineNodes.assign(numberedNodes, numberedNodes + numberedNodeCount);
+    n.lineElements.assign(numberedLineElements, numberedLineElements + lineElementCount);
+    if (lineElementCount > 0)
+        n.lineValuesPerEnd = analysisSetup.maxNodeDofCount < 1   ? (int16_t)1
+                             : analysisSetup.maxNodeDofCount > 6 ? (int16_t)6
+                                                                 : analysisSetup.maxNodeDofCount;
+    return n;
+}
+
+template <typename Record> std::unordered_map<const Record*, int32_t> positions(const std::vector<const Record*>& list) {
+    std::unordered_map<const Record*, int32_t> at;
+    for (size_t i = 0; i < list.size(); i++) at.emplace(list[i], (int32_t)i);
+    return at;
+}
+
+// Blocks whose items are not the nodes, the elements or their nodes (bars, anchors,
+// integration points, meshes, modes) cannot follow the records.
+bool followsTheRecords(int16_t group) {
+    switch (group) {
+    case resultEigenValues: case resultEigenVectors: case resultModeRecords: case resultSlipBars:
+    case resultAxisymmetricShells: case resultMemberRecords: case resultBaseMotion: case resultAnchors:
+    case resultHingeSteps: case resultClampStatus: case resultPointStresses: case resultMeshPorePressures:
+        return false;
+    default: return true;
+    }
+}
+
+// One block of the whole model in the one-stage model's numbering; false when its layout
+// is not one that follows the records.
+bool relay(const StageResultBlock& in, const Numbering& whole, const Numbering& mine, StageResultBlock* out) {
+    *out = in;
+    out->values.clear();
+    out->lineNodeValues = 0;
+    const int32_t components = in.components;
+    if (components <= 0 || in.objects < 0 || !followsTheRecords(in.group)) return false;
+    auto value = [&](int64_t at) { return at >= 0 && at < (int64_t)in.values.size() ? in.values[(size_t)at] : 0.0; };
+
+    if (in.group == resultLineElements) {
+        const int32_t dw = whole.lineValuesPerEnd, d = mine.lineValuesPerEnd;
+        const int64_t needed = ((int64_t)whole.lineNodes.size() + 2 * (int64_t)whole.lineElements.size()) * dw;
+        if (components != 1 || in.layout != 1 || dw <= 0 || d <= 0 || (int64_t)in.values.size() < needed) return false;
+        // A smaller count of this model cuts each record to its first values; a larger one
+        // leaves the added values 0.
+        const int32_t kept = std::min(d, dw);
+        auto nodeAt = positions(whole.lineNodes);
+        auto memberAt = positions(whole.lineElements);
+        const size_t memberStart = whole.lineNodes.size() * (size_t)dw;
+        out->lineNodeValues = (int32_t)mine.lineNodes.size() * d;
+        out->values.assign((size_t)out->lineNodeValues + mine.lineElements.size() * 2 * (size_t)d, 0.0);
+        for (size_t n = 0; n < mine.lineNodes.size(); n++) {
+            auto found = nodeAt.find(mine.lineNodes[n]);
+            if (found != nodeAt.end())
+                for (int32_t k = 0; k < kept; k++) out->values[n * d + k] = value((int64_t)found->second * dw + k);
+        }
+        for (size_t e = 0; e < mine.lineElements.size(); e++) {
+            auto found = memberAt.find(mine.lineElements[e]);
+            if (found == memberAt.end()) continue;
+            for (int end = 0; end < 2; end++)
+                for (int32_t k = 0; k < kept; k++)
+                    out->values[(size_t)out->lineNodeValues + (e * 2 + end) * d + k] =
+                        value((int64_t)memberStart + ((int64_t)found->second * 2 + end) * dw + k);
+        }
+        out->objects = (int32_t)out->values.size();
+        return true;
+    }
+
+    if (in.layout == resultByNodeDofs) {
+        if (in.location != resultAtNodes || in.objects < whole.dofTotal) return false;
+        auto nodeAt = positions(whole.nodes);
+        out->objects = mine.dofTotal;
+        out->values.assign((size_t)components * mine.dofTotal, 0.0);
+        for (size_t i = 0; i < mine.nodes.size(); i++) {
+            auto found = nodeAt.find(mine.nodes[i]);
+            if (found == nodeAt.end()) continue;
+            const NodeNumbering& from = whole.dofs[(size_t)found->second];
+            const NodeNumbering& to = mine.dofs[i];
+            for (int32_t c = 0; c < components; c++)
+                for (int16_t k = 0; k < std::min(from.dofCount, to.dofCount); k++)
+                    out->values[(size_t)c * mine.dofTotal + to.firstDof + k] =
+                        value((int64_t)c * in.objects + from.firstDof + k);
+        }
+        return true;
+    }
+
+    const int32_t perItem = in.layout;
+    if (perItem <= 0) return false;
+    // Each record of the one-stage model with where its values begin in both models and
+    // how many items it holds.
+    struct Span {
+        int32_t from, to, items;
+    };
+    std::vector<Span> spans;
+    int32_t objects = 0;
+    if (in.location == resultAtElementNodes && in.objects == whole.slotTotal) {
+        auto elementAt = positions(whole.elements);
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            auto found = elementAt.find(mine.elements[e]);
+            if (found != elementAt.end())
+                spans.push_back({whole.slotStart[(size_t)found->second], mine.slotStart[e], mine.elements[e]->nodeCount});
+        }
+        objects = mine.slotTotal;
+    } else if (in.location == resultAtElements && in.objects == (int32_t)whole.elements.size()) {
+        auto elementAt = positions(whole.elements);
+        for (size_t e = 0; e < mine.elements.size(); e++) {
+            auto found = elementAt.find(mine.elements[e]);
+            if (found != elementAt.end()) spans.push_back({found->second, (int32_t)e, 1});
+        }
+        objects = (int32_t)mine.elements.size();
+    } else if (in.location == resultAtNodes && in.objects == whole.nodesWithDofs) {
+        // One item per node with degrees of freedom, in table order.
+        std::unordered_map<const Node*, int32_t> rankOf;
+        int32_t rank = 0;
+        for (size_t i = 0; i < whole.nodes.size(); i++)
+            if (whole.dofs[i].dofCount > 0) rankOf.emplace(whole.nodes[i], rank++);
+        rank = 0;
+        for (size_t i = 0; i < mine.nodes.size(); i++) {
+            if (mine.dofs[i].dofCount <= 0) continue;
+            auto found = rankOf.find(mine.nodes[i]);
+            if (found != rankOf.end()) spans.push_back({found->second, rank, 1});
+            rank++;
+        }
+        objects = mine.nodesWithDofs;
+    } else {
+        return false;
+    }
+    out->objects = objects;
+    out->values.assign((size_t)components * objects * perItem, 0.0);
+    for (int32_t c = 0; c < components; c++)
+        for (const Span& s : spans)
+            for (int64_t k = 0; k < (int64_t)s.items * perItem; k++)
+                out->values[((size_t)c * objects + s.to) * perItem + (size_t)k] =
+                    value(((int64_t)c * in.objects + s.from) * perItem + k);
+    return true;
+}
+
+// Every block of the directory just read, as stored.
+std::vector<StageResultBlock> readStoredBlocks(FILE* file) {
+    std::vector<StageResultBlock> blocks;
+    const uint8_t keptWidth = resultArea.resultValuesAsDoubles;
+    for (int16_t group = 0; group < resultDirectoryCapacity - 1 && group < resultArea.resultDirectorySize; group++) {
+        const int32_t offset = resultArea.resultDirectory[group];
+        if (offset <= 0) continue;
+        int32_t header[resultBlockHeaderWords] = {};
+        const int32_t at = readResultBlockHeader(file, offset, header);
+        if (at < 0) continue;
+        StageResultBlock block{group, header[0], header[1], header[2], header[3], header[5] != 0, 0, {}};
+        const int64_t perComponent =
+            block.layout == resultByNodeDofs ? block.objects : (int64_t)block.layout * block.objects;
+        const int64_t count = (int64_t)block.components * perComponent;
+        if (block.components <= 0 || perComponent < 0 || count > INT32_MAX / 8) continue;
+        std::fseek(file, at, SEEK_SET);
+        if (readResultValues(file, (int32_t)count) != 0) continue;
+        block.values.resize((size_t)count);
+        for (int32_t i = 0; i < (int32_t)count; i++) block.values[(size_t)i] = getResultValue(i);
+        blocks.push_back(std::move(block));
+    }
+    resultArea.resultValuesAsDoubles = keptWidth;
+    return blocks;
+}
+
+// The line-element numbering in force, put back as it was: the member results the
+// result views hold are sized and indexed by it.
+class KeptLineNumbering {
+public:
+    KeptLineNumbering()
+        : elements(numberedLineElements, numberedLineElements + lineElementCount),
+          nodes(numberedNodes, numberedNodes + numberedNodeCount), memberType(lineMemberType) {
+        for (int32_t e = 0; e < modelTables.elementCount; e++)
+            elementNumbers.push_back(modelTables.elementTable[e]->lineElementNumber);
+        for (int32_t i = 0; i < modelTables.nodeCount; i++) nodeNumbers.push_back(modelTables.nodeTable[i]->numberedNodeIndex);
+    }
+    ~KeptLineNumbering() {
+        numberedLineElements = static_cast<Element**>(releaseBlock(numberedLineElements));
+        numberedNodes = static_cast<Node**>(releaseBlock(numberedNodes));
+        lineElementCount = (int32_t)elements.size();
+        numberedNodeCount = (int32_t)nodes.size();
+        numberedLineElements = allocateArray<Element*>(lineElementCount);
+        numberedNodes = allocateArray<Node*>(numberedNodeCount);
+        if (!elements.empty()) std::memcpy(numberedLineElements, elements.data(), sizeof(Element*) * elements.size());
+        if (!nodes.empty()) std::memcpy(numberedNodes, nodes.data(), sizeof(Node*) * nodes.size());
+        lineMemberType = memberType;
+        for (int32_t e = 0; e < modelTables.elementCount && (size_t)e < elementNumbers.size(); e++)
+            modelTables.elementTable[e]->lineElementNumber = elementNumbers[(size_t)e];
+        for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i < nodeNumbers.size(); i++)
+            modelTables.nodeTable[i]->numberedNodeIndex = nodeNumbers[(size_t)i];
+    }
+
+private:
+    std::vector<Element*> elements;
+    std::vector<Node*> nodes;
+    std::vector<int32_t> elementNumbers, nodeNumbers;
+    int16_t memberType;
+};
+
+double* filledArray(const double* values, size_t n, int32_t* count) {
+    *count = (int32_t)n;
+    if (n == 0) return nullptr;
+    double* array = allocateArray<double>(*count);
+    std::memcpy(array, values, sizeof(double) * n);
+    return array;
+}
+
+const StageResultBlock* blockOf(const std::vector<StageResultBlock>& blocks, int16_t group) {
+    for (const StageResultBlock& b : blocks)
+        if (b.group == group) return &b;
+    return nullptr;
+}
+
+}  // namespace
+
+bool takeStageResultBlocks(int16_t stage, const OneStageTables& oneStage, std::vector<StageResultBlock>* blocks) {
+    blocks->clear();
+    const ResultStepList& stages = resultArea.resultStepCatalogue[stageStepList];
+    if (!isSolutionAvailable() || stage < 0 || stage >= stages.count || !stages.offsets || stages.offsets[stage] <= 0)
+        return false;
+    std::vector<NodeNumbering> numbering((size_t)modelTables.nodeCount);
+    for (int32_t i = 0; i < modelTables.nodeCount; i++)
+        numbering[(size_t)i] = {modelTables.nodeTable[i]->firstDof, modelTables.nodeTable[i]->dofCount};
+    const int16_t keptMaxNodeDofs = analysisSetup.maxNodeDofCount, keptMaxElementDofs = maxElementDofCount;
+    const int32_t keptTotalDofs = totalDofCount, keptStep = currentResultStep, keptLocation = currentResultLocation;
+    int32_t keptDirectory[resultDirectoryCapacity];
+    std::memcpy(keptDirectory, resultArea.resultDirectory, sizeof keptDirectory);
+    bool sound;
+    {
+        KeptLineNumbering keptLineNumbering;
+        FILE* file = nullptr;
+        std::vector<StageResultBlock> stored;
+        sound = openModelFileForStep(stage, &file) && file;
+        if (sound) {
+            sound = readResultDirectory(file, stages.offsets[stage]);
+            if (sound) stored = readStoredBlocks(file);
+            std::fclose(file);
+        }
+        if (sound) {
+            // The staged run numbers every stage's degrees of freedom at once.
+            assignNodeDofCountsAllStages();
+            computeMaxDofCountsAllStages();
+            const Numbering whole = currentNumbering();
+
+            ModelTables kept = modelTables;
+            modelTables.nodeTable = const_cast<Node**>(oneStage.nodes);
+            modelTables.nodeCount = oneStage.nodeCount;
+            modelTables.elementTable = const_cast<Element**>(oneStage.elements);
+            modelTables.elementCount = oneStage.elementCount;
+            assignNodeDofCounts();
+            computeMaxDofCounts();
+            const Numbering mine = currentNumbering();
+            modelTables = kept;
+
+            for (const StageResultBlock& block : stored) {
+                StageResultBlock laid;
+                if (relay(block, whole, mine, &laid)) blocks->push_back(std::move(laid));
+            }
+        }
+    }
+    std::memcpy(resultArea.resultDirectory, keptDirectory, sizeof keptDirectory);
+    currentResultStep = keptStep;
+    currentResultLocation = keptLocation;
+    for (int32_t i = 0; i < modelTables.nodeCount; i++) {
+        modelTables.nodeTable[i]->firstDof = numbering[(size_t)i].firstDof;
+        modelTables.nodeTable[i]->dofCount = numbering[(size_t)i].dofCount;
+    }
+    analysisSetup.maxNodeDofCount = keptMaxNodeDofs;
+    maxElementDofCount = keptMaxElementDofs;
+    totalDofCount = keptTotalDofs;
+    return sound;
+}
+
+void takeInSituStressesFromStage(int16_t stage, const OneStageTables& oneStage) {
+    inSituStress.inSituStressesImported = 0;
+    std::vector<StageResultBlock> blocks;
+    if (!takeStageResultBlocks(stage, oneStage, &blocks)) return;
+    ImportedInSituStresses& r = inSituStress.importedInSituStresses;
+    r = ImportedInSituStresses{};
+    if (const StageResultBlock* b = blockOf(blocks, resultNodalValues))
+        r.displacements = filledArray(b->values.data(), (size_t)b->objects, &r.displacementCount);
+    const StageResultBlock* s = blockOf(blocks, resultStresses);
+    if (s && s->location == resultAtElementNodes && s->layout == 1)
+        r.stresses = filledArray(s->values.data(), s->values.size(), &r.stressCount);
+    if (const StageResultBlock* b = blockOf(blocks, resultLineElements)) {
+        r.lineNodeValues = filledArray(b->values.data(), (size_t)b->lineNodeValues, &r.lineNodeValueCount);
+        r.lineEndForces = filledArray(b->values.data() + b->lineNodeValues, b->values.size() - (size_t)b->lineNodeValues,
+                                      &r.lineEndForceCount);
+    }
+    inSituStress.inSituStressesImported = 1;
+    inSituStress.inSituStressField.method = importedStresses;
+}

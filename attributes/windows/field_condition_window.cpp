@@ -1,0 +1,845 @@
+// The field-condition window: opening per mode (the initial sets swapped into the first
+// place while it is open in the initial mode), the kind list, the value fields with the
+// assigned-set question, the assignment to the selection with the initial water
+// table's refusals, Clear and Delete.
+// "Imported Pore Pressure" takes another solved model's pore pressures (button 23) and
+// lists them (24); the distributor edition's "Initial Suction" opens the initial seepage
+// condition (22).
+// While it is open the view shows its sets (`drawFieldSymbols`, field_symbols).
+// Structural consolidation models, and the geotechnical edition's structural models, take
+// it on their pore pressures (mode 2, template 1212): the third table stands in the first place while it is open, and the
+// trackbar scales the pore-pressure symbols.
+// Transient runs take the window with the series row: its step and time fields, the row
+// buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
+// LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
+// are tips without units; the row buttons stand in for the step field's spin control; the
+// window's current row is its own, not kept with the set; no Undo of its operations.
+#include "attributes/windows/field_condition_window.h"
+
+#include "analysis/recovery/pore_pressures.h"
+#include "analysis/options/results_discard.h"
+#include "analysis/solvers/solution_storage.h"
+#include "attributes/windows/attribute_menus.h"
+#include "attributes/windows/attribute_windows.h"
+#include "attributes/windows/field_symbols.h"
+#include "attributes/records/imported_pore_pressures.h"
+#include "attributes/windows/series_dialogs.h"
+#include "attributes/windows/soil_function_editor.h"
+#include "graphics/views/selection.h"
+#include "graphics/views/views.h"
+#include "exchange/outside_solvers.h"
+#include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/dialog_item_tips.h"
+#include "platform/dialog_items.h"
+#include "platform/dialog_templates.h"
+#include "platform/keys_and_time.h"
+#include "platform/modeless_dialogs.h"
+#include "platform/notices.h"
+#include "platform/product_variants.h"
+#include "platform/window_wrappers.h"
+#include "session/running_command.h"
+#include "session/selection_state.h"
+#include "session/tool_state.h"
+#include "session/view_requests.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+WindowRef fieldWindow = nullptr;
+int16_t fieldWindowMode = fieldModeBoundary;
+FieldConditionSet* currentFieldSet = nullptr;
+double rememberedPorePressures[4] = {1.0, 1.0, 0.0, 0.0};
+double fieldKindDefaults[7] = {};
+
+namespace {
+
+int16_t modeAtOpening = fieldModeBoundary;
+bool initialSetsSwappedIn = false;
+bool porePressureSetsSwappedIn = false;
+// The set the user chose to modify although objects carry it.
+const FieldConditionSet* modifyChosenSet = nullptr;
+// The default kind of each mode; "Confined Head" in seepage models.
+int16_t defaultKinds[3] = {0, 0, 0};
+
+const DialogItemTemplate items516[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
+    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
+    {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
+    {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
+    {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
+    // In place of the value fields, which the kinds that show them hide.
+    {fieldInitialStateButton, itemPushButton, "Set Init Seepage State", 4, 58, 146, 14, itemStyleHidden},
+    {fieldSelectFileButton, itemPushButton, "Select A Quadrivel File", 4, 58, 146, 14, itemStyleHidden},
+    {fieldImportedTextButton, itemPushButton, "Imported Data Text", 4, 76, 146, 14, itemStyleHidden},
+};
+const DialogItemTemplate items517[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
+    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
+    {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
+    {fieldOptionBox, itemCheckBox, "Head prescribed in pressure.", 4, 98, 146, 10, itemStyleHidden},
+    {fieldIntraSurfacesBox, itemCheckBox, "Select intra-surfaces only", 4, 110, 146, 10, itemStyleHidden},
+    {fieldSeriesEdit, itemPushButton, "Edit", 4, 124, 30, 12, 0},
+    {17, itemStaticText, "Step", 38, 126, 20, 10, 0},
+    {fieldSeriesStep, itemEdit, "", 60, 124, 30, 12, 0},
+    {fieldSeriesBack, itemPushButton, "<", 92, 124, 12, 12, 0},
+    {fieldSeriesForward, itemPushButton, ">", 106, 124, 12, 12, 0},
+    {18, itemStaticText, "Time", 4, 142, 30, 10, 0},
+    {fieldSeriesTime, itemEdit, "", 38, 140, 80, 12, 0},
+};
+const DialogItemTemplate items1212[] = {
+    ATTRIBUTE_WINDOW_HEAD(84),
+    {fieldKindCombo, itemComboBox, "", 4, 40, 146, 90, 0},
+    {11, itemStaticText, "", 4, 56, 40, 40, 0},
+    {fieldFirstValue, itemEdit, "", 50, 58, 100, 12, 0},
+    {fieldSecondValue, itemEdit, "", 50, 74, 100, 12, 0},
+    {fieldThirdValue, itemEdit, "", 50, 90, 100, 12, 0},
+    {fieldFourthValue, itemEdit, "", 50, 106, 100, 12, 0},
+    {31, itemGroupBox, "Value Mode", 4, 122, 146, 36, 0},
+    {fieldIncrementalRadio, itemRadioButton, "Incremental value", 10, 132, 130, 10, itemStyleGroup},
+    {fieldAbsoluteRadio, itemRadioButton, "Absolute value", 10, 144, 130, 10, 0},
+    {fieldScalePicture, itemStaticText, "", 4, 162, 20, 20, 0},
+    {fieldTrackbarAnchor, itemStaticText, "", 26, 164, 124, 14, itemStyleHidden},
+    {fieldScaleTrackbar, itemTrackbar, "", 27, 164, 122, 14, 0},
+};
+const DialogTemplate fieldTemplates[] = {
+    {516, "", 156, 112, items516, (int32_t)(sizeof items516 / sizeof items516[0]), attributeWindowProc},
+    {517, "", 156, 158, items517, (int32_t)(sizeof items517 / sizeof items517[0]), attributeWindowProc},
+    {1212, "", 156, 184, items1212, (int32_t)(sizeof items1212 / sizeof items1212[0]), attributeWindowProc},
+};
+DialogTemplateTable fieldTemplateTable(fieldTemplates, 3);
+// The series row the window shows, and whether it has the series controls.
+int16_t seriesRow = 0;
+bool seriesShown = false;
+
+bool seepageFamily() { return analysisSettings.analysisFamily == analysisSeepage; }
+FieldConditionTable& firstTable() { return attributeSetTables.fieldConditionTables[0]; }
+
+int32_t indexOfFieldSet(const FieldConditionSet* set) {
+    for (int32_t i = 0; set && i < firstTable().count; ++i)
+        if (firstTable().sets[i] == set) return i;
+    return -1;
+}
+
+bool porePressures() { return modeAtOpening == fieldModePorePressure && fieldWindow; }
+
+int16_t& defaultKindOfMode() {
+    int16_t mode = fieldWindowMode >= 0 && fieldWindowMode <= 2 ? fieldWindowMode : fieldModeBoundary;
+    return defaultKinds[mode];
+}
+
+int16_t defaultKind() {
+    int16_t& kind = defaultKindOfMode();
+    if (kind <= 0)
+        kind = fieldWindowMode == fieldModePorePressure ? (int16_t)porePressureUniformKind
+               : seepageFamily()                        ? (int16_t)seepageConfinedHead
+                                                        : (int16_t)heatTemperature;
+    return kind;
+}
+
+// Position in fieldKindDefaults of the kind's first value; slot 2b is position 6.
+int16_t slotOfKind(int16_t kind) {
+    if (isPreAndPostProcessingVariant()) {
+        bool seepage = outsideSolverKind == outsidePlaneSeepage || outsideSolverKind == outsideVolumeSeepage;
+        return !seepage ? 0 : kind == seepageFlux ? 2 : kind == seepageOpenFlux ? 3 : 0;
+    }
+    return kind >= 1 && kind <= 6 ? (int16_t)(kind - 1) : 0;
+}
+constexpr int16_t secondSlot = 6;
+
+// A new set's values: the remembered pore pressures, else its kind's slot; a seepage set
+// of kind 5 starts empty.
+void takeCreationDefaults(FieldConditionSet* set) {
+    if (fieldWindowMode == fieldModePorePressure) {
+        for (int k = 0; k < 4; ++k) set->values[k] = rememberedPorePressures[k];
+        return;
+    }
+    if (!isPreAndPostProcessingVariant() && seepageFamily() && set->kind == seepageWaterTable) return;
+    set->values[0] = fieldKindDefaults[slotOfKind(set->kind)];
+    if (!isPreAndPostProcessingVariant() && !seepageFamily() && set->kind == heatConvection) set->values[1] = fieldKindDefaults[secondSlot];
+}
+
+FieldConditionSet* createFieldConditionSet() {
+    FieldConditionSet* set = appendFieldConditionSet(0, defaultKind(), 0.0);
+    nameFieldConditionSet(set, firstTable().count);
+    takeCreationDefaults(set);
+    return set;
+}
+
+void selectFieldSetByIndex(int32_t index) {
+    if (index < 0 || index >= firstTable().count) return;
+    if (firstTable().sets[index] != currentFieldSet) seriesRow = 0;
+    currentFieldSet = firstTable().sets[index];
+    fillSetNumberCombo(firstTable().count, index);
+    refreshFieldWindow();
+    redrawSelectionHighlight();
+    selectionState.undoAvailable = 0;
+}
+
+// The pick tool that suits the current kind; curves in plane models, surfaces otherwise.
+void selectFieldAssignTool() {
+    if (!currentFieldSet) return;
+    bool plane = analysisSettings.analysisDimension != 3;
+    int16_t carriers = plane ? toolSelectCurve : toolSelectSurfaceMesh;
+    int16_t areas = plane ? toolSelectSurfaceMesh : toolSelectVolumeMesh;
+    switch (currentFieldSet->kind) {
+    case 1: case 2: case 3: selectTool(carriers); break;
+    case 4: selectTool(toolSelectNode); break;
+    case 5: selectTool(seepageFamily() ? carriers : toolSelectSurfaceElement); break;
+    case 6:
+        if (!seepageFamily()) selectTool(areas);
+        else if (fieldWindowMode == fieldModeInitial) selectTool(toolSelectNode);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void applyKindDefaults(int16_t kind) {
+    FieldConditionSet* set = currentFieldSet;
+    if (!set) return;
+    defaultKindOfMode() = kind;
+    if (porePressures()) {
+        for (int k = 0; k < 4; ++k) set->values[k] = rememberedPorePressures[k];
+    } else if (isPreAndPostProcessingVariant()) {
+        set->values[0] = fieldKindDefaults[slotOfKind(kind)];
+    } else {
+        set->values[0] = fieldKindDefaults[slotOfKind(kind)];
+        if (kind == heatConvection && !seepageFamily()) set->values[1] = fieldKindDefaults[secondSlot];
+        if (kind == distributorFluctuatingWaterLevel && isDistributorVariant()) set->values[0] = fieldKindDefaults[secondSlot];
+    }
+    // A set of another kind starts its series again: one row at time 0 of its values.
+    if (seriesShown) {
+        const double time = 0.0;
+        const double values[1][2] = {{set->values[0], set->values[1]}};
+        setFieldConditionSeries(set, 1, &time, values);
+        seriesRow = 0;
+    }
+}
+
+namespace {
+
+void showItem(int16_t item, bool shown) {
+    if (shown) showDialogItem(fieldWindow, item);
+    else hideDialogItem(fieldWindow, item);
+}
+
+bool confirmFieldSetEdit();
+
+int16_t seriesRowCount(const FieldConditionSet* set) {
+    return set && set->series && set->series->pointCount > 0 ? set->series->pointCount : 0;
+}
+
+// The row's number and time, and its values as the set's; a set without a series shows
+// row 1 at time 0 with its own values.
+void showSeriesRow() {
+    if (!seriesShown) return;
+    FieldConditionSet* set = currentFieldSet;
+    int16_t rows = seriesRowCount(set);
+    if (seriesRow >= rows) seriesRow = rows > 0 ? (int16_t)(rows - 1) : 0;
+    if (seriesRow < 0) seriesRow = 0;
+    FillingControls filling;
+    setDialogItemInt(fieldWindow, fieldSeriesStep, seriesRow + 1);
+    setDialogItemReal(fieldWindow, fieldSeriesTime, rows > 0 ? set->series->times[seriesRow] : 0.0);
+    if (rows > 0) {
+        set->values[0] = set->series->values[seriesRow][0];
+        set->values[1] = set->series->values[seriesRow][1];
+    }
+}
+
+// A set typed into before it has a series starts one: its values at time 0.
+FieldConditionSeries* currentSeries() {
+    FieldConditionSet* set = currentFieldSet;
+    if (seriesRowCount(set) == 0) {
+        const double time = 0.0;
+        const double values[1][2] = {{set->values[0], set->values[1]}};
+        setFieldConditionSeries(set, 1, &time, values);
+        seriesRow = 0;
+    }
+    return set->series;
+}
+
+void stepSeriesStep(bool back) {
+    int16_t rows = seriesRowCount(currentFieldSet);
+    if (back ? seriesRow <= 0 : seriesRow >= rows - 1) return;
+    seriesRow = (int16_t)(seriesRow + (back ? -1 : 1));
+    refreshFieldWindow();
+}
+
+void setSeriesStepFromField() {
+    int32_t n = 0;
+    if (isEnterKeyDown() || !getDialogItemInt(fieldWindow, fieldSeriesStep, &n)) return;
+    int16_t rows = seriesRowCount(currentFieldSet);
+    int32_t row = n - 1 < 0 ? 0 : rows > 0 && n - 1 >= rows ? rows - 1 : rows == 0 ? 0 : n - 1;
+    seriesRow = (int16_t)row;
+    if (row != n - 1) {
+        FillingControls filling;
+        setDialogItemInt(fieldWindow, fieldSeriesStep, row + 1);
+    }
+}
+
+void editSeriesTime() {
+    double value = 0.0;
+    if (isEnterKeyDown() || !getDialogItemReal(fieldWindow, fieldSeriesTime, &value) || !std::isfinite(value)) return;
+    if (!confirmFieldSetEdit()) return;
+    currentSeries()->times[seriesRow] = value;
+    noteAttributeChange();
+}
+
+void editFieldSeries() {
+    int16_t row = seriesRow;
+    if (!editFieldConditionSeries(currentFieldSet, &row)) return;
+    seriesRow = row;
+    noteAttributeChange();
+    refreshFieldWindow();
+}
+
+// The distributor edition's kinds: only its "Initial Suction" offers the initial seepage
+// condition; boundary kinds read one value.
+void layoutDistributorValueFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    bool initial = fieldWindowMode == fieldModeInitial;
+    showItem(fieldFirstValue, !initial);
+    showItem(fieldInitialStateButton, initial && set->kind == distributorInitialSuction);
+    for (int16_t item : {fieldSecondValue, fieldOptionBox, fieldIntraSurfacesBox, fieldSelectFileButton,
+                         fieldImportedTextButton})
+        hideDialogItem(fieldWindow, item);
+    setDialogItemTip(fieldWindow, fieldFirstValue, "");
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+}
+
+// A uniform pore pressure reads one value, a linear variation the pressures at two
+// elevations and the elevations.
+void layoutPorePressureFields() {
+    const FieldConditionSet* set = currentFieldSet;
+    bool linear = set->kind == porePressureLinearKind;
+    showDialogItem(fieldWindow, fieldFirstValue);
+    for (int16_t item : {fieldSecondValue, fieldThirdValue, fieldFourthValue}) showItem(item, linear);
+    checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio,
+                     set->subKind == porePressureIncremental ? fieldIncrementalRadio : fieldAbsoluteRadio);
+    setDialogItemTip(fieldWindow, fieldFirstValue, linear ? "Pore pressure at h1" : "Pore Pressure");
+    setDialogItemTip(fieldWindow, fieldSecondValue, linear ? "Pore pressure at h2" : "");
+    setDialogItemTip(fieldWindow, fieldThirdValue, linear ? "Elevation 1" : "");
+    setDialogItemTip(fieldWindow, fieldFourthValue, linear ? "Elevation 2" : "");
+    const int16_t items[4] = {fieldFirstValue, fieldSecondValue, fieldThirdValue, fieldFourthValue};
+    for (int k = 0; k < 4; ++k) setDialogItemReal(fieldWindow, items[k], set->values[k]);
+}
+
+// The value fields the kind reads; tips name the values.
+void layoutValueFields() {
+    if (porePressures()) {
+        layoutPorePressureFields();
+        return;
+    }
+    if (isDistributorVariant() && seepageFamily()) {
+        layoutDistributorValueFields();
+        return;
+    }
+    const FieldConditionSet* set = currentFieldSet;
+    bool second = !seepageFamily() && set->kind == heatConvection;
+    bool none = seepageFamily() && fieldWindowMode == fieldModeInitial && set->kind >= 5;
+    if (none) hideDialogItem(fieldWindow, fieldFirstValue);
+    else showDialogItem(fieldWindow, fieldFirstValue);
+    if (second) showDialogItem(fieldWindow, fieldSecondValue);
+    else hideDialogItem(fieldWindow, fieldSecondValue);
+    for (int16_t item : {fieldIntraSurfacesBox, fieldInitialStateButton}) hideDialogItem(fieldWindow, item);
+    // Another model's pore pressures as the initial state.
+    bool imported = seepageFamily() && fieldWindowMode == fieldModeInitial && set->kind == seepageImportedPorePressure;
+    showItem(fieldSelectFileButton, imported);
+    showItem(fieldImportedTextButton, imported);
+    if (imported && importedPorePressures && importedPorePressureCount > 0)
+        enableDialogItem(fieldWindow, fieldImportedTextButton);
+    else
+        disableDialogItem(fieldWindow, fieldImportedTextButton);
+    if (seepageFamily() && set->kind == seepageConfinedHead) {
+        showDialogItem(fieldWindow, fieldOptionBox);
+        setCheckBox(fieldWindow, fieldOptionBox, set->headInPressure != 0);
+    } else {
+        hideDialogItem(fieldWindow, fieldOptionBox);
+    }
+    static const char* const heat[6] = {"Temperature", "Convection coefficient", "Heat flux",
+                                        "Heat source", "Element heat source", "Region heat source"};
+    static const char* const seepage[6] = {"Undetermined free surface head", "Prescribed head", "Seepage flow",
+                                           "Flow source", "Open flow", "Open flow source"};
+    int16_t k = set->kind >= 1 && set->kind <= 6 ? (int16_t)(set->kind - 1) : 0;
+    setDialogItemTip(fieldWindow, fieldFirstValue, none ? "" : seepageFamily() ? seepage[k] : heat[k]);
+    setDialogItemTip(fieldWindow, fieldSecondValue, second ? "Ambient temperature" : "");
+    showSeriesRow();
+    setDialogItemReal(fieldWindow, fieldFirstValue, set->values[0]);
+    setDialogItemReal(fieldWindow, fieldSecondValue, set->values[1]);
+}
+
+void fillKindList() {
+    WindowRef combo = getDialogItem(fieldWindow, fieldKindCombo);
+    FillingControls filling;
+    clearControlStrings(combo);
+    const char* names[6];
+    int16_t count = fieldKindNames(fieldWindowMode, names);
+    for (int16_t i = 0; i < count; ++i) addControlString(combo, names[i]);
+}
+
+// Asks before the values of a set that objects carry change; "New" moves the edit to a new set.
+bool confirmFieldSetEdit() {
+    if (!currentFieldSet) return false;
+    if (solveState.autoSolveSwitch || modifyChosenSet == currentFieldSet || !isFieldSetUsed(currentFieldSet)) return true;
+    const char* text = porePressures()  ? "This pore pressure set has been assigned."
+                       : seepageFamily() ? "This seepage boundary set has been assigned."
+                                         : "This heat boundary set has been assigned.";
+    const char* second = porePressures()  ? "The assigned pore pressure fixities are changed."
+                         : seepageFamily() ? "The assigned seepage boundary conditions are changed."
+                                           : "The assigned heat boundary conditions are changed.";
+    switch (askBeforeChangingAssignedSet(text, second)) {
+    case 1: modifyChosenSet = currentFieldSet; return true;
+    case 2: {
+        int16_t kind = currentFieldSet->kind;
+        currentFieldSet = createFieldConditionSet();
+        currentFieldSet->kind = kind;
+        selectFieldSetByIndex(firstTable().count - 1);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Value `which` (0 to 3) of the current set from its field. A pore pressure is also
+// remembered for the next set; another value becomes the default of its kind's slot.
+void editValue(int16_t which) {
+    if (isEnterKeyDown() || !currentFieldSet) return;
+    static const int16_t items[4] = {fieldFirstValue, fieldSecondValue, fieldThirdValue, fieldFourthValue};
+    double value = 0.0;
+    if (which < 0 || which > 3 || !getDialogItemReal(fieldWindow, items[which], &value) || !std::isfinite(value))
+        return;
+    if (currentFieldSet->values[which] == value || !confirmFieldSetEdit()) return;
+    currentFieldSet->values[which] = value;
+    if (porePressures()) {
+        rememberedPorePressures[which] = value;
+        noteAttributeChange();
+        requestRedraw(viewRedrawModel);
+        return;
+    }
+    if (which == 0) fieldKindDefaults[slotOfKind(currentFieldSet->kind)] = value;
+    else if (!isPreAndPostProcessingVariant()) fieldKindDefaults[secondSlot] = value;
+    if (seriesShown) currentSeries()->values[seriesRow][which] = value;
+    noteAttributeChange();
+}
+
+void changeKind(uint16_t notification) {
+    if (notification != notifySelectionChange || !currentFieldSet) return;
+    int32_t index = getControlSelection(getDialogItem(fieldWindow, fieldKindCombo));
+    if (index < 0) return;
+    if ((int16_t)(index + 1) != currentFieldSet->kind) {
+        if (isFieldSetUsed(currentFieldSet)) {
+            if (askGenerateNewSet("The type of an assigned set cannot be altered!", "A new set is created.", 0)) {
+                currentFieldSet = createFieldConditionSet();
+                currentFieldSet->kind = (int16_t)(index + 1);
+                fillSetNumberCombo(firstTable().count, firstTable().count - 1);
+            }
+        } else {
+            currentFieldSet->kind = (int16_t)(index + 1);
+            noteAttributeChange();
+        }
+        if (currentFieldSet->kind == (int16_t)(index + 1)) applyKindDefaults(currentFieldSet->kind);
+    }
+    refreshFieldWindow();
+    selectFieldAssignTool();
+    redrawSelectionHighlight();
+}
+
+void stepFieldSet(bool back) {
+    int32_t index = indexOfFieldSet(currentFieldSet) + (back ? -1 : 1);
+    if (index >= 0 && index < firstTable().count) selectFieldSetByIndex(index);
+}
+
+// The initial water table is a line in plane models and a surface in solid ones.
+bool refusesInitialWaterTable(int16_t highlight) {
+    if (!seepageFamily() || currentFieldSet->kind != seepageWaterTable) return false;
+    bool initial = fieldWindowMode == fieldModeInitial;
+    const char* notice = nullptr;
+    bool refused = true;
+    switch (highlight) {
+    case highlightNodes:
+        notice = initial ? "Nodes cannot be designated as initial water table!" : "Nodes cannot be designated as open flux!";
+        break;
+    case highlightCurves:
+        refused = analysisSettings.analysisDimension == 3;
+        if (initial) notice = "Curves cannot be designated as initial water table!";
+        break;
+    case highlightSurfaceMeshes:
+        refused = analysisSettings.analysisDimension != 3;
+        if (initial) notice = "Surface mesh cannot be designated as initial water table!";
+        break;
+    case highlightVolumeMeshes:
+        if (initial) notice = "Volume mesh cannot be designated as initial water table!";
+        break;
+    default:
+        if (initial) notice = "Elements cannot be designated as initial water table!";
+        break;
+    }
+    if (refused && notice) showNotice(notice);
+    return refused;
+}
+
+}  // namespace
+
+int16_t fieldKindNames(int16_t mode, const char* names[6]) {
+    if (mode == fieldModePorePressure) {
+        names[0] = "Uniform";
+        names[1] = "Linear Variation";
+        return 2;
+    }
+    if (seepageFamily() && isDistributorVariant()) {
+        static const char* const initial[2] = {"Initial Water Table", "Initial Suction"};
+        static const char* const boundary[6] = {"Known Hydraulic Head", "Potential Seepage Face", "Flux",
+                                                "Point Source", "Outflow Forbidden", "Fluctuating Water Level"};
+        int16_t count = mode == fieldModeInitial ? 2 : analysisSettings.transient ? 6 : 4;
+        for (int16_t i = 0; i < count; ++i) names[i] = mode == fieldModeInitial ? initial[i] : boundary[i];
+        return count;
+    }
+    if (!seepageFamily()) {
+        static const char* const heat[6] = {"Temperature", "Convection", "Heat Flux", "Point Source", "Element Source",
+                                            "Region Source"};
+        for (int16_t i = 0; i < 6; ++i) names[i] = heat[i];
+        return 6;
+    }
+    static const char* const seepage[4] = {"Open Head", "Confined Head", "Flux", "Point Source"};
+    for (int16_t i = 0; i < 4; ++i) names[i] = seepage[i];
+    if (mode == fieldModeInitial) {
+        names[4] = "Initial Water Table";
+        names[5] = "Imported Pore Pressure";
+        return 6;
+    }
+    if (analysisSettings.transient) {
+        names[4] = "Open Flux";
+        names[5] = "Open Source";
+        return 6;
+    }
+    return 4;
+}
+
+void nameFieldConditionSet(FieldConditionSet* set, int32_t n) {
+    for (int32_t letter = 0; letter <= 26; ++letter) {
+        char candidate[fieldConditionNameLength];
+        if (letter == 0) snprintf(candidate, sizeof candidate, "H%d", (int)n);
+        else snprintf(candidate, sizeof candidate, "H%d%c", (int)n, 'A' + letter - 1);
+        size_t length = strlen(candidate);
+        bool taken = false;
+        for (int32_t i = 0; i < firstTable().count && !taken; ++i) {
+            const FieldConditionSet* other = firstTable().sets[i];
+            taken = other != set && strncmp(other->name, candidate, length) == 0;
+        }
+        if (!taken) {
+            snprintf(set->name, sizeof set->name, "%s", candidate);
+            return;
+        }
+    }
+    snprintf(set->name, sizeof set->name, "NoName");
+}
+
+bool isPorePressureWindowMode() { return porePressures(); }
+
+bool isFieldSetUsed(const FieldConditionSet* set) {
+    if (!set) return false;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->fieldSetA == set) return true;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (segment->fieldSetA == set) return true;
+    bool found = false;
+    forEachAttributeElement([&](Element* element) { found = found || element->fieldSetA == set; });
+    if (found) return true;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->fieldSetA == set) return true;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->fieldSetA == set) return true;
+    return false;
+}
+
+void openFieldConditionWindow() {
+    int16_t code = fieldWindowMode == fieldModeInitial ? commandFieldInitialWindow : commandFieldBoundaryWindow;
+    if (fieldWindow && toolState[wordCurrentCommand] == code) {
+        raiseWindow(fieldWindow);
+        finishWindowRaise(fieldWindow);
+        return;
+    }
+    leaveCurrentCommand(code);
+    setRunningCommand(code);
+    modeAtOpening = fieldWindowMode;
+    if (modeAtOpening == fieldModeInitial) {
+        swapFieldConditionTables();
+        initialSetsSwappedIn = true;
+    } else if (modeAtOpening == fieldModePorePressure) {
+        swapPorePressureSets();
+        porePressureSetsSwappedIn = true;
+        currentFieldSet = nullptr;
+    }
+    selectionState.undoAvailable = 0;
+    modifyChosenSet = nullptr;
+    if (firstTable().count == 0) currentFieldSet = createFieldConditionSet();
+    if (indexOfFieldSet(currentFieldSet) < 0) currentFieldSet = firstTable().sets[firstTable().count - 1];
+    static const char* const items[] = {"Bucket Mode"};
+    appendAttributeMenuItems(items, 1);
+    setShowCurrentSetOnly(false);
+    const char* title = seepageFamily() ? (modeAtOpening == fieldModeInitial ? "Seepage Initial" : "Seepage Boundary")
+                                        : (modeAtOpening == fieldModeInitial ? "Heat Initial" : "Heat Boundary");
+    if (modeAtOpening == fieldModePorePressure) title = "Pore Pressure";
+    seriesShown = modeAtOpening == fieldModeBoundary && isTransientFieldAnalysis();
+    seriesRow = 0;
+    WindowRef dialog = createAttributeWindow(seriesShown                                 ? 517
+                                             : modeAtOpening == fieldModePorePressure ? 1212
+                                                                                      : 516,
+                                             title);
+    if (!dialog) {
+        closeFieldConditionWindow(commandNone);
+        return;
+    }
+    fieldWindow = activeAttributeWindow = dialog;
+    setNumberCombo = getDialogItem(dialog, attributeSetNumber);
+    if (modeAtOpening == fieldModePorePressure) {
+        WindowRef bar = getDialogItem(dialog, fieldScaleTrackbar);
+        setTrackbarRange(bar, 0, 12000);
+        setTrackbarPosition(bar, porePressureScaleTrackbarPosition());
+    }
+    fillKindList();
+    fillSetNumberCombo(firstTable().count, indexOfFieldSet(currentFieldSet));
+    refreshFieldWindow();
+    selectFieldAssignTool();
+    enableAttributeMenuForOpenWindow();
+    checkAttributeMenuItem(modeAtOpening == fieldModeBoundary ? 2 : 3, true);
+    redrawSelectionHighlight();
+}
+
+void closeFieldConditionWindow(int16_t newCode) {
+    // The pick tools run beside the window, and its own command only raises it.
+    int16_t own = modeAtOpening == fieldModeInitial ? commandFieldInitialWindow : commandFieldBoundaryWindow;
+    if (fieldWindow && (newCode == own || (newCode >= toolSelectNode && newCode <= toolSelectVolumeElement) ||
+                        newCode == commandStageWindow))
+        return;
+    if (fieldWindow) closeAttributeWindow(fieldWindow, own);
+    else finishCommandExit();
+    seriesShown = false;
+    if (initialSetsSwappedIn || porePressureSetsSwappedIn) {
+        if (initialSetsSwappedIn) swapFieldConditionTables();
+        else swapPorePressureSets();
+        initialSetsSwappedIn = porePressureSetsSwappedIn = false;
+        // The current set of the other table means nothing here.
+        currentFieldSet = nullptr;
+    }
+    modifyChosenSet = nullptr;
+}
+
+void refreshFieldWindow() {
+    FieldConditionSet* set = currentFieldSet;
+    if (!fieldWindow || indexOfFieldSet(set) < 0) return;
+    FillingControls filling;
+    setDialogItemText(fieldWindow, attributeName, set->name);
+    selectSetNumberComboItem(indexOfFieldSet(set));
+    setControlSelection(getDialogItem(fieldWindow, fieldKindCombo), set->kind - 1);
+    layoutValueFields();
+}
+
+void handleFieldConditionCommand(int16_t control, uint16_t notification) {
+    if (!fieldWindow || !currentFieldSet) return;
+    switch (control) {
+    case attributeNew:
+        currentFieldSet = createFieldConditionSet();
+        selectFieldSetByIndex(firstTable().count - 1);
+        selectFieldAssignTool();
+        break;
+    case attributeDelete:
+        if (confirmDiscardResults(0, "Deleting a field boundary condition", 0)) deleteCurrentFieldSet();
+        break;
+    case attributeAssign:
+        if (confirmDiscardResults(0, "Assigning a field boundary condition", 0)) assignFieldSetToSelection();
+        break;
+    case attributeSetNumber: {
+        int32_t index = getSetNumberComboSelection(notification);
+        if (index >= 0) selectFieldSetByIndex(index);
+        break;
+    }
+    case attributeName:
+        if (notification == notifyEditChange) readSetNameField(fieldWindow, currentFieldSet->name, fieldConditionNameLength);
+        break;
+    case attributePrevious: stepFieldSet(true); break;
+    case attributeNext: stepFieldSet(false); break;
+    case fieldKindCombo: changeKind(notification); break;
+    case fieldFirstValue: case fieldSecondValue: case fieldThirdValue: case fieldFourthValue:
+        if (notification == notifyEditChange)
+            editValue(control == fieldFirstValue ? 0 : control == fieldSecondValue ? 1 : control == fieldThirdValue ? 2 : 3);
+        break;
+    case fieldScaleTrackbar:
+        applyPorePressureScaleTrackbar(getTrackbarPosition(getDialogItem(fieldWindow, fieldScaleTrackbar)));
+        break;
+    case fieldIncrementalRadio: case fieldAbsoluteRadio:
+        if (!porePressures()) break;
+        currentFieldSet->subKind = control == fieldIncrementalRadio ? 1 : 0;
+        checkRadioButton(fieldWindow, fieldIncrementalRadio, fieldAbsoluteRadio, control);
+        noteAttributeChange();
+        break;
+    case fieldInitialStateButton:
+        if (!confirmDiscardResults(0, "Editing a seepage condition", 0)) break;
+        hideWindow(fieldWindow);
+        if (openSoilFunctionEditor(soilInitialSeepageCondition, nullptr)) noteAttributeChange();
+        if (fieldWindow) showWindow(fieldWindow, showNormal);
+        break;
+    case fieldSelectFileButton:
+        // The stored results stay: they were not solved from any initial state it held.
+        if (importPorePressuresFromModel()) {
+            modelFileState.modelModifiedFlag = 1;
+            refreshFieldWindow();
+        }
+        break;
+    case fieldImportedTextButton: savePorePressureListing(); break;
+    case fieldSeriesEdit:
+        if (confirmDiscardResults(0, "Editing a field boundary condition", 0)) editFieldSeries();
+        break;
+    case fieldSeriesBack: stepSeriesStep(true); break;
+    case fieldSeriesForward: stepSeriesStep(false); break;
+    case fieldSeriesStep:
+        if (notification == notifyEditChange) setSeriesStepFromField();
+        break;
+    case fieldSeriesTime:
+        if (notification == notifyEditChange) editSeriesTime();
+        break;
+    case fieldOptionBox:
+        if (confirmFieldSetEdit()) {
+            currentFieldSet->headInPressure = currentFieldSet->headInPressure ? 0 : 1;
+            noteAttributeChange();
+        }
+        setCheckBox(fieldWindow, fieldOptionBox, currentFieldSet->headInPressure != 0);
+        break;
+    default: break;
+    }
+}
+
+void assignFieldSetToSelection() {
+    FieldConditionSet* set = currentFieldSet;
+    if (!set) return;
+    int16_t highlight = pickState.highlightKind;
+    if (refusesInitialWaterTable(highlight)) return;
+    bool linked = false;
+    switch (highlight) {
+    case highlightNodes:
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+            Node* node = modelTables.nodeTable[i];
+            if (!node->selected) continue;
+            node->fieldSetA = set;
+            node->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightCurves:
+        for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+            Curve* curve = modelTables.curveTable[c];
+            if (!curve->selected) continue;
+            for (Curve* segment = curve; segment; segment = segment->next) segment->fieldSetA = set;
+            curve->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightSurfaceMeshes:
+        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
+            SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+            if (!mesh->selected) continue;
+            mesh->fieldSetA = set;
+            mesh->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightVolumeMeshes:
+        for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
+            VolumeMesh* mesh = modelTables.volumeMeshTable[v];
+            if (!mesh->selected) continue;
+            mesh->fieldSetA = set;
+            mesh->selected = 0;
+            linked = true;
+        }
+        break;
+    case highlightLineElements: case highlightPlanarElements: case highlightSolidElements: {
+        // Pore pressures go to nodes, curves and meshes; elements are not swapped in.
+        if (porePressures()) break;
+        bool anySelected = false;
+        forEachAttributeElement([&](Element* element) {
+            if (!element->selected) return;
+            anySelected = true;
+            if (!element->propertySet) return;
+            element->fieldSetA = set;
+            element->selected = 0;
+            linked = true;
+        });
+        if (anySelected && !linked) showNotice("Heat boundary can be applied only to elements with property assignment.");
+        break;
+    }
+    default: break;
+    }
+    if (!linked) return;
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeAssigned;
+    if (modifyChosenSet == set) modifyChosenSet = nullptr;
+    requestRedraw(viewRedrawModel);
+}
+
+void removeFieldSetFromSelection() {
+    if (!confirmDiscardResults(0, "Deleting a field boundary condition", 0)) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->selected) modelTables.nodeTable[i]->fieldSetA = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) {
+        Curve* curve = modelTables.curveTable[c];
+        if (!curve->selected) continue;
+        for (Curve* segment = curve; segment; segment = segment->next) segment->fieldSetA = nullptr;
+    }
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->selected) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->selected) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
+    if (!porePressures())
+        forEachAttributeElement([](Element* element) {
+            if (element->selected) element->fieldSetA = nullptr;
+        });
+    clearSelectionOfHighlightKind();
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeCleared;
+    requestRedraw(viewRedrawModel);
+}
+
+void deleteCurrentFieldSet() {
+    FieldConditionSet* set = currentFieldSet;
+    int32_t index = indexOfFieldSet(set);
+    if (index < 0) return;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->fieldSetA == set) modelTables.nodeTable[i]->fieldSetA = nullptr;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
+            if (segment->fieldSetA == set) segment->fieldSetA = nullptr;
+    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
+        if (modelTables.surfaceMeshTable[s]->fieldSetA == set) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
+        if (modelTables.volumeMeshTable[v]->fieldSetA == set) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
+    forEachAttributeElement([set](Element* element) {
+        if (element->fieldSetA == set) element->fieldSetA = nullptr;
+    });
+    FieldConditionTable& t = firstTable();
+    // A lone set stays, only unlinked.
+    if (t.count > 1) {
+        for (int32_t i = index; i + 1 < t.count; ++i) t.sets[i] = t.sets[i + 1];
+        --t.count;
+        t.sets[t.count] = nullptr;
+        freeFieldConditionSet(set);
+        if (modifyChosenSet == set) modifyChosenSet = nullptr;
+        if (index >= t.count) index = t.count - 1;
+    }
+    currentFieldSet = t.sets[index];
+    fillSetNumberCombo(t.count, index);
+    refreshFieldWindow();
+    noteAttributeChange();
+    toolState[wordLastAction] = actionAttributeSetDeleted;
+    requestRedraw(viewRedrawModel);
+}

@@ -1,0 +1,66 @@
+// The field-condition window of heat and seepage models: boundary conditions (mode 0)
+// and initial conditions (mode 1) of the first table, and the pore pressures of
+// structural consolidation models (mode 2, the third table swapped in while it is open);
+// the kind list, the value fields, the assignment of the current set to the selection,
+// Clear and set deletion.
+// While the window is open in the initial mode the initial-condition table and links
+// stand in the first place (swapFieldConditionTables); closing puts them back.
+#pragma once
+
+#include <cstdint>
+
+#include "attributes/records/field_conditions.h"
+#include "platform/window_system.h"
+
+// Window modes of the Assign items.
+constexpr int16_t fieldModeBoundary = 0, fieldModeInitial = 1, fieldModePorePressure = 2;
+
+// Controls of templates 516 beyond the shared head.
+enum FieldWindowControl : int16_t {
+    fieldKindCombo = 8, fieldFirstValue = 9, fieldSecondValue = 10, fieldOptionBox = 20, fieldIntraSurfacesBox = 21, fieldInitialStateButton = 22, fieldSelectFileButton = 23,
+    fieldImportedTextButton = 24, fieldSeriesEdit = 12, fieldSeriesBack = 13, fieldSeriesForward = 14,
+    fieldSeriesStep = 15, fieldSeriesTime = 16,
+    // Template 1212 of the pore pressures.
+    fieldThirdValue = 25, fieldFourthValue = 26, fieldScaleTrackbar = 27, fieldScalePicture = 28,
+    fieldIncrementalRadio = 29, fieldAbsoluteRadio = 30, fieldTrackbarAnchor = 97
+};
+// Kinds of pore-pressure sets.
+enum PorePressureKind : int16_t { porePressureUniformKind = 1, porePressureLinearKind = 2 };
+// Value modes of pore-pressure sets (their subKind).
+enum PorePressureValueMode : int16_t { porePressureAbsolute = 0, porePressureIncremental = 1 };
+
+extern WindowRef fieldWindow;
+// The mode the next opening is for, set by the Assign item.
+extern int16_t fieldWindowMode;
+// The set shown and assigned; it lives in the first table.
+extern FieldConditionSet* currentFieldSet;
+
+// True while the window is open on the pore pressures of a structural model.
+bool isPorePressureWindowMode();
+// The remembered pore pressures at h1 and h2 and elevations 1 and 2 that new pore-pressure
+// sets and a change of kind take.
+extern double rememberedPorePressures[4];
+// The value of each kind's slot that a new set and a change of kind take: slots 1 to 6,
+// then 2b (the second value of kind 2); typing a value keeps it in its kind's slot.
+extern double fieldKindDefaults[7];
+// The current set takes the default values of its kind (and a transient set's series
+// starts again from them).
+void applyKindDefaults(int16_t kind);
+
+void openFieldConditionWindow();
+void handleFieldConditionCommand(int16_t control, uint16_t notification);
+void refreshFieldWindow();
+
+// The kind names of the list for the family and mode; the count, at most 6.
+int16_t fieldKindNames(int16_t mode, const char* names[6]);
+// Default set name: "H<n>" with the first letter (none, then A to Z) that no other name
+// of the first table begins with; "NoName" when all are taken.
+void nameFieldConditionSet(FieldConditionSet* set, int32_t n);
+// True when any node, curve, surface or volume mesh or element links the set in the
+// first place.
+bool isFieldSetUsed(const FieldConditionSet* set);
+
+// The operations of the window: Assign, the Assign menu's Clear and the Delete button.
+void assignFieldSetToSelection();
+void removeFieldSetFromSelection();
+void deleteCurrentFieldSet();

@@ -1,0 +1,120 @@
+// The load-condition window: the current load set's kind, direction and values, its
+// dynamic state, the offered kinds and directions, the set operations and the
+// assignment, removal, deletion and Undo of load sets, and the arrow options.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_system.h"
+
+struct LoadSet;
+
+// Command code of the window while it is open.
+
+enum LoadWindowControl : int16_t {
+    loadArrowSlider = 8, loadKindPicture = 17, loadFirstValue = 10, loadKindList = 15, loadDirectionList = 16,
+    loadFirstCorner = 18, loadKindHelp = 22, loadNegate = 23, loadSwap = 24, loadProjectedArea = 25,
+    loadProjectedAreaHelp = 26, loadArrowToward = 27, loadArrowDirectionHelp = 28, loadResetFactor = 29, loadStaticRadio = 30,
+    loadHarmonicRadio = 31, loadTransientRadio = 32, loadEditSteps = 33, loadStepNumber = 36, loadStepTime = 37,
+    loadFirstHarmonic = 40, loadFirstValueLabel = 110
+};
+
+// Window state; reset for every new or opened model.
+extern int16_t windowLocationMode;   // 1 ratio, 0 distance
+extern int16_t windowStrainMode;     // 0 force, 1 stress, 2 strain
+extern int16_t valueFieldCount;
+// Per list position 1..22 (index 0 unused): whether the kind list offers it.
+extern uint8_t loadKindAvailable[23];
+// Per list position 1..11: whether the direction list offers it.
+extern uint8_t loadDirectionAvailable[12];
+void initLoadWindowState();
+
+// Greenhouse: the generated wind and snow sets stand at the front of the table; their
+// number is taken when the window opens. The window neither assigns, deletes nor edits
+// them, and the user's sets behind them go back to the greenhouse model when it closes.
+extern int16_t fixedLoadSetCount;
+bool isGeneratedGreenhouseSet(int32_t index);
+// Greys the set operations and value controls for a generated set, enables them otherwise.
+void enableGreenhouseLoadControls(int32_t index);
+
+// The arrows beside the step field of the dynamic window (null otherwise); they step
+// the transient set's time steps as the name's arrows step the sets.
+extern WindowRef loadStepSpin;
+void stepTransientStep(bool backward);
+
+void openLoadConditionWindow();
+void closeLoadConditionWindow(int16_t newCode);
+void handleLoadConditionCommand(int16_t control, uint16_t notification);
+void refreshLoadConditionWindow();
+// The appended Assign items 18 to 23 while the window is active.
+void handleLoadOptionCommand(int16_t position);
+
+// Kinds and directions.
+void setAllowedLoadKinds();
+void changeLoadKind(int16_t kind);
+void changeLoadKindApply(int16_t kind);
+void fillDirectionList();
+bool changeDirection(int16_t direction);
+bool isDirectionValidForObjects(int16_t direction);
+bool isProjectedAreaAllowed(int16_t kind, int16_t direction);
+// The list position of a kind, 0 for none; and back.
+int16_t loadKindListPosition(int16_t kind);
+int16_t loadKindAtListPosition(int16_t position);
+// The kind's name as the lists show it, in the interface language.
+const char* loadKindDisplayName(int16_t kind);
+
+// The value a value field (0 to 3) of the kind shows.
+int16_t valueIndexOfLoadField(int16_t kind, int16_t field);
+
+// Editing.
+void newLoadSetFromCurrent();
+void selectLoadSetByIndex(int32_t index);
+bool confirmEditAssignedSet();
+// Stores a typed value; false when it was the same as before.
+bool setLoadSetValue(double& slot, double value);
+void negateAssignedLoads();
+void swapAssignedLoadEnds();
+void toggleLocationMode();
+
+// Assignment (one set holds objects of one kind; point loads a set per object).
+void assignLoadSetWithConfirmation();
+void assignLoadSetToSelection();
+// After a double click has selected the object under the cursor alone: assign to it,
+// unselect it and leave the bucket mode.
+void assignLoadSetAtCursor();
+bool assignLoadSetToObject(void* object, int16_t objectKind);
+void startPickToolForLoadSet();
+void undoLoadAssignment();
+void redoLoadAssignment();
+void commitLoadSetChanges();
+void freeParkedLoadSets();
+bool isIdenticalLoadCondition(const LoadSet* a, const LoadSet* b);
+
+// Removal, deletion, condensation and Check.
+void removeLoadsFromSelection();
+void deleteCurrentLoadSet();
+void condenseLoadSets();
+void findLoadSetOnSelection();
+void undoLoadSetDeletion();
+void compactLoadSets();
+
+// Arrow groups: a factor set by the slider and a reference magnitude per group.
+extern uint8_t dontSelectLoads, showValueText, limitArrowSize;
+int16_t getArrowGroup(const LoadSet* set);
+double getArrowGroupFactor(const LoadSet* set);
+double getArrowGroupReference(const LoadSet* set);
+void resetArrowScales();
+void recomputeArrowReferences();
+void resetArrowGroupFactor();
+void setArrowSliderPosition(int32_t position);
+int32_t arrowSliderPositionOf(double factor);
+
+// After an edit: the view with its load symbols and the selection highlight again;
+// and the model marked changed with its results dropped.
+void redrawLoadSymbols();
+void noteLoadChange();
+
+// The overlay of load symbols (current set purple, others pink).
+void drawAllLoadSets();
+// Arrow head length in pixels.
+extern int16_t arrowHeadSize;

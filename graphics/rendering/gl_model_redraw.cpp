@@ -1,0 +1,88 @@
+// OpenGL redraws of the model: the wireframe view and the shaded scene (the hidden-line
+// kinds are in gl_hidden_lines.cpp).
+// LEAST: the primitives are drawn in one pass, also while the clipping plane is in force.
+#include "graphics/rendering/gl_model_redraw.h"
+
+#include "graphics/rendering/element_drawing.h"
+#include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/gl_grid.h"
+#include "graphics/rendering/gl_pen_colours.h"
+#include "graphics/rendering/gl_shaded_faces.h"
+#include "graphics/rendering/greenhouse_covers.h"
+#include "graphics/rendering/greenhouse_scene.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/model_line_redraws.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/shade_objects.h"
+#include "graphics/rendering/shaded_floor_ratio.h"
+#include "graphics/rendering/stock_pens.h"
+#include "graphics/rendering/tool_overlays.h"
+#include "graphics/views/view_box.h"
+#include "graphics/views/view_projection.h"
+#include "graphics/views/views.h"
+#include "greenhouse/sunshine_panel.h"
+#include "greenhouse/sunshine_probe.h"
+#include "model/project_setup.h"
+#include "platform/drawing_targets.h"
+#include "platform/product_variants.h"
+#include "session/tool_state.h"
+
+#include <GL/gl.h>
+
+void drawModelViewWithOpenGl() {
+    beginViewDrawing(&ViewCanvas, true);
+    beginGlFrame(1, !overlayPassActive);
+    // Lines and markers take their pen's colour unlit.
+    glDisable(GL_LIGHTING);
+    selectForegroundPen();
+    applyPenColorToGl();
+    drawModelScene();
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
+    endGlFrame(nullptr, glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+    drawActiveToolOverlays();
+    redrawSurfacePickMarks();
+}
+
+void renderSceneWithOpenGl(OffscreenImage* canvas, uint8_t force) {
+    beginViewDrawing(canvas, true);
+    drawViewLogo(backgroundTitleShown);
+    beginGlFrame(1, !overlayPassActive);
+    drawShadedFacesGl(canvas, force);
+    if (isGreenhouseVariant()) {
+        // The shadows first, under the ground's colour; then what stands on the ground.
+        drawGreenhouseGround();
+        drawFrameMemberSolids();
+        updateShadeObjectsFlag();
+        if (hasShadeObjects) drawShadeObjectsLit();
+        // The translucent covers last, over what they let show through.
+        if (coverSurfacesShown) {
+            buildCoverList();
+            glCallList(coverDisplayList);
+        }
+    }
+    if (!isLineElementModel()) drawSurfacePrimitivesGl(canvas);
+    // The grid box of the modelling views, unlit and in depth with the shaded model.
+    if (isModellingWorkMode() && !cameraOn) {
+        glDisable(GL_LIGHTING);
+        drawGridBoxGl();
+    }
+    drawViewBoxInGl();
+    glDisable(GL_LIGHTING);
+    bool swap = toolState[wordRenderKind] == 0 && DisplayFlags[flagFastRedraw];
+    endGlFrame(nullptr, swap ? glFrameSwap : glFrameCopyAndPresent);
+    endViewDrawingKeepBuffer();
+    // The sun panel's shadow readout for the sun the scene was drawn under.
+    if (isGreenhouseVariant() && lightSourcePanel && shadowSectionShown) computeShadedFloorRatio(1, 1);
+    redrawSelectionHighlight();
+    if (isGreenhouseVariant()) drawSunshineProbeMarker();
+}
+
+void drawSurfacePrimitivesGl(OffscreenImage*) {
+    glDisable(GL_LIGHTING);
+    selectForegroundPen();
+    drawAllSurfacePrimitives();
+}
+
+void redrawSceneWithOpenGl() { renderSceneWithOpenGl(&ViewCanvas, 0); }

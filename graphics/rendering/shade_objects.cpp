@@ -1,0 +1,209 @@
+// Shade curtains and crops of the greenhouse scene, lit by the sun of the sunshine study.
+// LEAST: single-span houses (the frame builder makes no other).
+#include "graphics/rendering/shade_objects.h"
+
+#include "graphics/rendering/gl_lights.h"
+#include "graphics/rendering/greenhouse_covers.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/sunshine_panel.h"
+#include "model/model_records.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <vector>
+
+uint8_t hasShadeObjects = 0;
+
+void updateShadeObjectsFlag() {
+    const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    hasShadeObjects = d.cropOn ? 1 : 0;
+    for (uint8_t on : d.curtainOn)
+        if (on) hasShadeObjects = 1;
+}
+
+namespace {
+
+// The part of a roof half a curtain of the length covers, walking from its first edge
+// over the segments between neighbouring purlins: the strips it reaches, the last one
+// covered by lastShare of its segment (1 when whole, also when the length is longer than
+// the half).
+struct CurtainCover {
+    int16_t strips;
+    double lastShare;
+};
+
+CurtainCover coverOfCurtain(const double* segments, int16_t count, double length) {
+    CurtainCover cover{0, 1};
+    double sum = 0;
+    for (int16_t k = 0; k < count; ++k) {
+        sum += segments[k];
+        cover.strips = (int16_t)(k + 1);
+        if (sum >= length) {
+            // The covered part of the segment where the length runs out.
+            cover.lastShare = segments[k] > 0 ? (length + segments[k] - sum) / segments[k] : 1;
+            break;
+        }
+    }
+    return cover;
+}
+
+// A curtain's colour: a dark shade screen (a light one would glare white under the sun).
+const float curtainColor[4] = {0.3f, 0.3f, 0.33f, 1.0f};
+// The crops' green.
+const float cropColor[4] = {0.25f, 0.62f, 0.2f, 1.0f};
+
+// A point of a curtain edge: its place in frame 0 across the house, the frame's z along it.
+struct Edge {
+    double x, y;
+    const Curve* curve;   // the purlin along the edge; null for the cut edge
+};
+
+void radialNormal(const Edge& e, const double centre[2], double normal[3]) {
+    normal[0] = e.x - centre[0], normal[1] = e.y - centre[1], normal[2] = 0;
+    const double length = std::hypot(normal[0], normal[1]);
+    if (length > 0) normal[0] /= length, normal[1] /= length;
+}
+
+// One curtain on a roof half: from the crest down (top) or from the eave up (bottom).
+void drawRoofCurtain(int16_t roofList, bool right, bool top, double length, const double spanCentre[2]) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    const int16_t purlins = f.longitudinalMemberCounts[roofList];
+    if (purlins < 2 || f.frameMemberCounts[roofList] < 1 || length <= 0) return;
+    const Curve* rafter = f.frameMembers[roofList][0];
+    if (rafter->controlPointCount < 1) return;
+    const double centre[2] = {rafter->controlPoints[0][0], rafter->controlPoints[0][1]};
+    // The purlins in walking order, with their place in frame 0.
+    std::vector<Edge> edges;
+    for (int16_t k = 0; k < purlins; ++k) {
+        const Curve* c = f.longitudinalMembers[roofList][top ? purlins - 1 - k : k];
+        if (c->nodeCount < 1) return;
+        edges.push_back({c->nodes[0]->coordinates[0], c->nodes[0]->coordinates[1], c});
+    }
+    std::vector<double> segments;
+    for (size_t k = 0; k + 1 < edges.size(); ++k)
+        segments.push_back(std::hypot(edges[k + 1].x - edges[k].x, edges[k + 1].y - edges[k].y));
+    const CurtainCover cover = coverOfCurtain(segments.data(), (int16_t)segments.size(), length);
+    for (int16_t s = 0; s < cover.strips; ++s) {
+        const Edge& a = edges[s];
+        Edge b = edges[s + 1];
+        if (s + 1 == cover.strips && cover.lastShare < 1) {
+            b = {a.x + cover.lastShare * (b.x - a.x), a.y + cover.lastShare * (b.y - a.y), nullptr};
+        }
+        const double offset = -2 * getCurveSectionRadius(a.curve);
+        double na[3], nb[3];
+        radialNormal(a, centre, na);
+        radialNormal(b, centre, nb);
+        glBegin(GL_QUAD_STRIP);
+        for (int16_t frame = 0; frame < f.frameMemberCounts[roofList]; ++frame) {
+            const Curve* member = f.frameMembers[roofList][frame];
+            if (member->nodeCount < 1) continue;
+            const double z = member->nodes[0]->coordinates[2];
+            const double pa[3] = {a.x, a.y, z}, pb[3] = {b.x, b.y, z};
+            // The right half's pairs run the other way round.
+            const bool aFirst = !right;
+            emitCoverVertex(aFirst ? pa : pb, aFirst ? na : nb, offset, spanCentre);
+            emitCoverVertex(aFirst ? pb : pa, aFirst ? nb : na, offset, spanCentre);
+        }
+        glEnd();
+    }
+}
+
+void drawCylinder(double x, double y0, double y1, double z, double r) {
+    constexpr int slices = 10;
+    constexpr double step = 2 * 3.14159265358979323846 / slices;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= slices; ++i) {
+        const double c = std::cos(i * step), s = std::sin(i * step);
+        glNormal3d(c, 0, s);
+        glVertex3d(x + r * c, y1, z + r * s);
+        glVertex3d(x + r * c, y0, z + r * s);
+    }
+    glEnd();
+    // The cap.
+    glBegin(GL_POLYGON);
+    glNormal3d(0, 1, 0);
+    for (int i = 0; i <= slices; ++i) glVertex3d(x + r * std::cos(i * step), y1, z + r * std::sin(i * step));
+    glEnd();
+}
+
+void drawBox(double x, double y0, double y1, double z, double t, double w) {
+    const double corners[4][2] = {{x - t / 2, z - w / 2}, {x - t / 2, z + w / 2}, {x + t / 2, z + w / 2}, {x + t / 2, z - w / 2}};
+    const double normals[4][3] = {{-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        const double* p = corners[i];
+        const double* q = corners[(i + 1) % 4];
+        glNormal3dv(normals[i]);
+        glVertex3d(p[0], y0, p[1]);
+        glVertex3d(q[0], y0, q[1]);
+        glVertex3d(q[0], y1, q[1]);
+        glVertex3d(p[0], y1, p[1]);
+    }
+    glNormal3d(0, 1, 0);
+    for (int i = 3; i >= 0; --i) glVertex3d(corners[i][0], y1, corners[i][1]);
+    glEnd();
+}
+
+// The rows of crops across the span between its feet, along the house between its first
+// and last frame, each at the middle of its share.
+void drawCrops(const SpanFrameLines& lines, bool flat) {
+    const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (!d.cropOn || d.ridgeCount < 1 || d.cropCount < 1) return;
+    const double* left0 = f.frameMembers[lines.leftColumn][0]->nodes[0]->coordinates;
+    const double* right0 = f.frameMembers[lines.rightColumn][0]->nodes[0]->coordinates;
+    const double* leftLast = f.frameMembers[lines.leftColumn][f.frameMemberCounts[lines.leftColumn] - 1]->nodes[0]->coordinates;
+    const double dx = (right0[0] - left0[0]) / d.ridgeCount, dz = (leftLast[2] - left0[2]) / d.cropCount;
+    const double y0 = left0[1], y1 = y0 + d.cropBodyHeight;
+    if (!flat) glColor4fv(cropColor);
+    for (int16_t i = 0; i < d.ridgeCount; ++i)
+        for (int16_t j = 0; j < d.cropCount; ++j) {
+            const double x = left0[0] + dx * (i + 0.5), z = left0[2] + dz * (j + 0.5);
+            if (d.cropSection == cropCircular) drawCylinder(x, y0, y1, z, d.cropRadius * 0.5);
+            else drawBox(x, y0, y1, z, d.cropThickness, d.cropWidth);
+        }
+}
+
+}  // namespace
+
+void drawShadeObjects(bool flat) {
+    const GreenhouseFrameLists& f = greenhouseFrames;
+    if (!greenhouseFramesInModel()) return;
+    const ShadeCurtainsAndCrops& d = shadeCurtainsAndCrops;
+    const GLboolean wasLit = glIsEnabled(GL_LIGHTING);
+    glPushMatrix();
+    if (flat) {
+        // Shadow casters: the caller's colour and projection flatten them.
+        glDisable(GL_LIGHTING);
+    } else {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        setUpGlLights();
+        glEnable(GL_LIGHTING);
+    }
+    for (int16_t span = 0; span < greenhouseSpanCount(); ++span) {
+        const SpanFrameLines lines = selectSpanFrameLines(span);
+        if (lines.leftColumn < 0 || lines.rightColumn < 0 || lines.leftRoof < 0 || lines.rightRoof < 0) continue;
+        const double* i0 = f.frameMembers[lines.leftColumn][0]->nodes[0]->coordinates;
+        const double* h0 = f.frameMembers[lines.rightColumn][0]->nodes[0]->coordinates;
+        const double centre[2] = {(i0[0] + h0[0]) / 2, (i0[1] + h0[1]) / 2};
+        // Top left, top right, bottom left, bottom right.
+        if (!flat) glColor4fv(curtainColor);
+        for (int16_t k = 0; k < 4; ++k) {
+            if (!d.curtainOn[k]) continue;
+            const bool right = k % 2 == 1, top = k < 2;
+            drawRoofCurtain(right ? lines.rightRoof : lines.leftRoof, right, top, d.curtainWidth[k], centre);
+        }
+        drawCrops(lines, flat);
+    }
+    // Flat, the casters may be compiled into a list, where the lighting found now is not
+    // the lighting the list is played under: it is left off.
+    if (!flat) {
+        glDisable(GL_COLOR_MATERIAL);
+        if (!wasLit) glDisable(GL_LIGHTING);
+    }
+    glPopMatrix();
+}
+
+void drawShadeObjectsLit() { drawShadeObjects(false); }
