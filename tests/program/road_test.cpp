@@ -34,6 +34,13 @@ constexpr double howlandGrossFactor = 3.04;
 
 void settle(int milliseconds = 400) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+// The program writes a file after its dialog has gone: on a loaded machine that may take
+// seconds.
+bool waitForFile(const std::string& path, int milliseconds = 30000) {
+    for (int waited = 0; !std::filesystem::exists(path) && waited < milliseconds; waited += 100) settle(100);
+    return std::filesystem::exists(path);
+}
+
 // Where the program's frame shows its controls, in frame client pixels.
 struct ToolButton {
     int x, y;
@@ -96,7 +103,7 @@ public:
         ASSERT_NE(window("Text Output Items").id, 0u) << describeTopWindows();
         shot((std::string(name) + "-items").c_str());
         pressKeys("Return");   // displacements and stresses
-        for (int i = 0; i < 50 && !std::filesystem::exists(path); ++i) settle(100);
+        waitForFile(path);
         settle(300);
         *text = readWholeFile(path);
         std::filesystem::copy_file(path, testArtifactPath(("road-" + stem + ".txt").c_str()),
@@ -427,7 +434,7 @@ void walkRoad(Road& road, RoadResult* result) {
     settle();
     // The model now carries the name it was saved under.
     std::string savedTitle = "Quadrivel :  " + std::filesystem::path(modelPath).filename().string();
-    EXPECT_NE(road.window(savedTitle.c_str(), 5000).id, 0u) << describeTopWindows();
+    EXPECT_NE(road.window(savedTitle.c_str(), 30000).id, 0u) << describeTopWindows();
 
     // 6. The contour of the normal stress along the load, with its legend.
     road.menu(postproMenu, 0, 0);
@@ -461,7 +468,7 @@ void walkRoad(Road& road, RoadResult* result) {
     std::string savedPath = road.folder + "/plate-" + std::to_string(road.round) + "-saved.mtr";
     road.menu(fileMenu, 6, 1);
     ASSERT_TRUE(road.answerFileDialog("Save As", savedPath)) << describeTopWindows();
-    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    ASSERT_TRUE(waitForFile(savedPath));
     road.menu(fileMenu, 16, 4);
     road.shot("closed");
     road.submenu(fileMenu, 2, 0, 300, 0);
