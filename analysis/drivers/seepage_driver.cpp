@@ -215,8 +215,8 @@ int16_t solveSeepageIterations() {
         if (++currentIterationIndex >= passes) {
             seepagePassLimitReached = 1;
             char text[120];
-            std::snprintf(text, sizeof text, "Seepage step %d did not converge in %d passes (error %.4g %%).",
-                          (int)currentStepIndex + 1, (int)passes, seepageIterationError);
+            std::snprintf(text, sizeof text, "Seepage step %d did not converge in %d pass%s (error %.4g %%).",
+                          (int)currentStepIndex + 1, (int)passes, passes == 1 ? "" : "es", seepageIterationError);
             reportLog("%s\n", text);
             reportProgressText(text, currentStepIndex, currentIterationIndex);
             noteRunShortfall("%s The last pass stands.", text);
