@@ -169,6 +169,10 @@ struct ResultStepList {
     ResultStepList* nested;     // optional: count further lists
 };
 constexpr int32_t resultStepListCount = 7;
+// The high byte of a step's status word (stepFlags) is its own; the low byte keeps the
+// yield code of its kind. The one mark that a stored step did not converge.
+constexpr int16_t stepNotConvergedMark = 0x100;
+constexpr bool isStepMarkedNotConverged(int16_t flags) { return (flags & stepNotConvergedMark) != 0; }
 void clearResultStepList(ResultStepList* list);
 void resizeResultStepList(ResultStepList* list, int32_t n);
 void copyResultStepList(const ResultStepList* source, ResultStepList* target);

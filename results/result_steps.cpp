@@ -80,7 +80,7 @@ void takeRecordStatus(const ResultStepList& list, int32_t record, bool lastOfRun
     CurrentResultStepRecord& r = CurrentResultStep;
     r.loadFactor = list.factors ? list.factors[record] : 1.0;
     r.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
-    r.notConverged = lastOfRun && r.loadFactor < fullLoad ? 1 : 0;
+    r.notConverged = (lastOfRun && r.loadFactor < fullLoad) || (list.stepFlags && isStepMarkedNotConverged(list.stepFlags[record])) ? 1 : 0;
 }
 
 void setStepField(int32_t item, const char* text) {
@@ -432,7 +432,7 @@ bool loadTransientStepResults(int32_t record) {
     CurrentResultStep.loadedRecord = (int16_t)record;
     CurrentResultStep.loadFactor = 1.0;
     CurrentResultStep.stepYieldFlag = list.stepFlags ? (uint8_t)(list.stepFlags[record] & 0xff) : 0;
-    CurrentResultStep.notConverged = 0;
+    CurrentResultStep.notConverged = list.stepFlags && isStepMarkedNotConverged(list.stepFlags[record]) ? 1 : 0;
     return true;
 }
 

@@ -336,6 +336,14 @@ void runConsolidationAnalysis() {
         return;
     }
     int16_t status = statusSolved;
+    // What a later session of a plastic run starts from: its skeleton's forces and points.
+    auto keepPlasticEndState = [&] {
+        if (!plastic) return;
+        plasticState = plasticRun.skeleton;
+        std::vector<double> points;
+        saveNonlinearRunState(&points);
+        plasticState.insert(plasticState.end(), points.begin(), points.end());
+    };
     elapsedTime = timeReachedBefore(runRangeFirst);
     for (int32_t k = runRangeFirst; k <= runRangeLast; ++k) {
         currentStepIndex = (int16_t)k;
@@ -375,16 +383,16 @@ void runConsolidationAnalysis() {
             list->stepFlags[nextOutputIndex] = plasticRun.failed ? stepFailed : hasAnyPointYielded() ? stepYielded : 0;
             if (plasticRun.failed) break;
         }
+        // "Save to multiple files": a part full of steps ends here with its own end record.
+        if (k < runRangeLast && analysisSetup.sequentialProcessing.outputMode == outputMultipleFiles) {
+            keepPlasticEndState();
+            closeRunOutputFileAfterStep(k, runRangeLast);
+        }
     }
     status = status == statusSolved ? analysisSetup.solutionState : status;
     // A failed step is stored but ends the run: nothing goes on from it.
     if (status == statusSolved && !plasticRun.failed) {
-        if (plastic) {
-            plasticState = plasticRun.skeleton;
-            std::vector<double> points;
-            saveNonlinearRunState(&points);
-            plasticState.insert(plasticState.end(), points.begin(), points.end());
-        }
+        keepPlasticEndState();
         writeRestartRecord(runRangeLast);
     }
     finish();

@@ -110,6 +110,8 @@ int16_t solveCoupledStructuralStep(int32_t step, double time) {
     int16_t status = isMaterialNonlinearStatic() ? solveStructuralStepNonlinear() : solveStructuralStepLinear();
     if (status == statusSolved) {
         recordFieldOutputStep(step, time);
+        // The seepage pass of the step ran out of passes: its stored step says so.
+        if (!heat && seepagePassLimitReached) markOutputStepNotConverged(nextOutputIndex);
         ++nextOutputIndex;
     }
     resultOutputEnabled = savedOutput;

@@ -66,6 +66,11 @@ void recordFieldOutputStep(int32_t step, double time) {
     resultWritePosition = resultStepEndPosition;
 }
 
+void markOutputStepNotConverged(int32_t at) {
+    ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
+    if (at >= 0 && at < list->count) list->stepFlags[at] |= stepNotConvergedMark;
+}
+
 bool continueFieldRunFrom(int16_t first) {
     ResultStepList* list = &resultArea.resultStepCatalogue[transientStepList];
     // A record naming more outputs than the catalogue holds is not this catalogue's.

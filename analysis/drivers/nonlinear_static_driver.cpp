@@ -1681,6 +1681,14 @@ static void runNonlinearStaticIncrements(bool geometric) {
             resultWritePosition = run.runWritePosition;
             stored = searchSafetyFactorByStrengthReduction(true);
         }
+    } else if (!geometric && status == statusSolved && s.failureFactorAnalysis && !s.safetyFactorAnalysis) {
+        // The failure factor is searched only from a failing increment; a run that
+        // carried its load stops at 1.0 and must not pass for a found collapse factor.
+        const char* text = "The full load was carried: no failure factor search above it ran. "
+                           "\"Safety factor\" searches further.";
+        reportLog("%s\n", text);
+        reportProgressText(text, currentStepIndex, currentIterationIndex);
+        noteRunShortfall("%s", text);
     }
     uint32_t t3 = getTicks();
     reportLog("Number of Iteration for Failure Factor= %d\n", totalIterations);

@@ -215,11 +215,11 @@ int16_t solveSeepageIterations() {
         if (++currentIterationIndex >= passes) {
             seepagePassLimitReached = 1;
             char text[120];
-            std::snprintf(text, sizeof text, "Seepage step %d: no convergence in %d passes, error %.4g %%.\n",
-                          (int)currentStepIndex + 1, (int)passes, seepageIterationError);
-            reportLog("%s", text);
-            reportProgressText("No convergence within the step: the last pass stands.", currentStepIndex,
-                               currentIterationIndex);
+            std::snprintf(text, sizeof text, "Seepage step %d did not converge in %d pass%s (error %.4g %%).",
+                          (int)currentStepIndex + 1, (int)passes, passes == 1 ? "" : "es", seepageIterationError);
+            reportLog("%s\n", text);
+            reportProgressText(text, currentStepIndex, currentIterationIndex);
+            noteRunShortfall("%s The last pass stands.", text);
             return statusSolved;
         }
         endFieldPass();
@@ -306,6 +306,7 @@ int16_t runTransientSeepageSteps() {
                     break;
                 }
                 recordFieldOutputStep(currentStepIndex, stepEnd);
+                if (seepagePassLimitReached) markOutputStepNotConverged(nextOutputIndex);
                 ++nextOutputIndex;
             }
             endFieldPass();

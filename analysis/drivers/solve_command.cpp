@@ -27,6 +27,7 @@
 #include "analysis/elements/skew_supports.h"
 #include "analysis/options/solution_status_window.h"
 #include "analysis/solvers/solution_storage.h"
+#include "analysis/solvers/solver_status.h"
 #include "analysis/solvers/solve_model_view.h"
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/sparse_solver.h"
@@ -487,6 +488,7 @@ void runSolveCommand() {
         // A matrix kept for reanalysis goes to ".fro" once decomposed.
         solveState.saveDecomposedMatrix = keepMatrixForReanalysis && !solveState.reuseDecomposedMatrix ? 1 : 0;
 
+        solverRunStatus.solutionProgressContext.shortfall[0] = 0;
         runDriver();
 
         if (!solveState.silentSolveFlag && isSolutionAvailable()) finishRunResultOutput();

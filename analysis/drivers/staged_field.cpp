@@ -30,6 +30,7 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/work_lists.h"
 #include "model/result_area_writer.h"
 #include "model/stage_slots.h"
 #include "model/stage_table.h"
@@ -68,7 +69,9 @@ int16_t storeSolvedStep(int16_t s, int16_t status, double dt, int32_t timeStep) 
     }
     nextOutputIndex = (int16_t)stageCatalogue()->position;
     finishSolutionStep(status);
-    if (status == statusSolved && analysisSetup.solutionState == statusSolved) storeStageCatalogueStep(s, dt, timeStep);
+    // A seepage step out of passes keeps its last pass and says so in its status word.
+    int16_t code = !isHeatRun() && seepagePassLimitReached ? stepNotConvergedMark : (int16_t)0;
+    if (status == statusSolved && analysisSetup.solutionState == statusSolved) storeStageCatalogueStep(s, dt, timeStep, 1.0, code);
     return status == statusSolved ? analysisSetup.solutionState : status;
 }
 

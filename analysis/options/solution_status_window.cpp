@@ -416,6 +416,10 @@ void showSolutionEndDialog() {
         showReportBox(text);
         return;
     }
+    if (run.shortfall[0]) {
+        showReportBox(std::string("Processing completed, but not as asked.\n") + run.shortfall);
+        return;
+    }
     showReportBox("Processing completed successfully.");
 }
 

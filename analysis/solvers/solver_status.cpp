@@ -2,6 +2,9 @@
 // the disk-space check that waits for the user, and the report boxes of a run's end.
 #include "analysis/solvers/solver_status.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 SolverRunStatus solverRunStatus;
 
 namespace {
@@ -24,4 +27,13 @@ bool ensureDiskSpaceForSolution(int64_t bytes) {
 
 void showRunEndReport(int16_t status) {
     if (windowHooks && windowHooks->showRunEndReport) windowHooks->showRunEndReport(status);
+}
+
+void noteRunShortfall(const char* format, ...) {
+    char* text = solverRunStatus.solutionProgressContext.shortfall;
+    if (text[0]) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof solverRunStatus.solutionProgressContext.shortfall, format, args);
+    va_end(args);
 }

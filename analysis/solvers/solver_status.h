@@ -38,7 +38,12 @@ struct SolutionProgressContext {
     int16_t plasticFailureStep;
     double loadFactor;
     char stopTime[32];
+    // What the run fell short of (a step left unconverged, a search that did not run);
+    // empty when it did all it was asked. The end box says it instead of plain success.
+    char shortfall[200];
 };
+// Keeps the first shortfall of the run (printf form); the caller logs each one itself.
+void noteRunShortfall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The status of the run: what the solvers found and the window reports.
 struct SolverRunStatus {

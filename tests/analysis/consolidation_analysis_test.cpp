@@ -12,6 +12,7 @@
 #include "attributes/records/embedded_bars.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
+#include "results/result_windows.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
 
@@ -380,6 +381,80 @@ TEST_F(Consolidation, APlasticStepWithoutBalanceIsStoredAsFailedAndEndsTheRun) {
     EXPECT_EQ(list.stepFlags[0], 2);
     std::vector<std::string> notices = recorder.notices();
     EXPECT_EQ(std::count(notices.begin(), notices.end(), "The applied load exceeds the resisting capacity!"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ConsolidationParts : public Consolidation {
+protected:
+    void TearDown() override {
+        analysisSetup.sequentialProcessing = SequentialProcessing{};
+        Consolidation::TearDown();
+    }
+    // The top's settlement at every stored step.
+    static std::vector<double> settlements(Grid& g, int cells) {
+        std::vector<double> out;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        for (int32_t k = 0; k < list.count; ++k) {
+            EXPECT_TRUE(loadResultStep(transientStepList, k)) << k;
+            out.push_back(-nodeValues(resultNodalValues, g.node(0, 2 * cells), 3)[1]);
+        }
+        return out;
+    }
+    static void runSession(int16_t first, int16_t outputMode, int16_t perFile) {
+        SequentialProcessing& q = analysisSetup.sequentialProcessing;
+        q.continuation = 1;
+        q.startStage = first;
+        q.endStage = 20;
+        q.outputMode = outputMode;
+        q.stagesPerFile = perFile;
+        timeStepCount = 21;
+        runSolveCommand();
+    }
+    static void expectWhole(const std::vector<double>& kept, const std::vector<double>& whole) {
+        ASSERT_EQ(kept.size(), whole.size());
+        for (size_t k = 0; k < kept.size(); ++k) EXPECT_NEAR(kept[k], whole[k], 1e-10 * std::fabs(whole.back())) << k;
+    }
+};
+
+// "Save to multiple files, 1 for" 5 steps: the column's 21 steps go to 5 stored runs
+// (0-4, 5-9, 10-14, 15-19, 20), each with its own end record, whose settlements are the
+// whole run's and Terzaghi's; a session from the second part's end, saved to a new file,
+// is the whole run again.
+TEST_F(ConsolidationParts, ARunSavedToMultipleFilesSplitsIntoPartsThatGoOnAsOneWholeRun) {
+    const int cells = 20;
+    Grid g = column(cells, 0.1);
+    startTerzaghiSteps();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const std::vector<double> whole = settlements(g, cells);
+    ASSERT_EQ(whole.size(), 21u);
+    runSession(0, outputMultipleFiles, 5);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const StageRunTable& t = stageTables.stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 5);
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(t.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(t.entries[n].firstStage, 5 * n) << n;
+        EXPECT_EQ(t.entries[n].lastStage, std::min(5 * n + 4, 20)) << n;
+        EXPECT_GT(t.entries[n].recordOffset, 0) << n;
+    }
+    const std::vector<double> parts = settlements(g, cells);
+    expectWhole(parts, whole);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    const double finalSettlement = surfaceLoad * height / modulus;
+    for (int32_t k = 1; k < list.count; ++k) {
+        double Tv = permeability * modulus / fluidWeight * list.stepValues[k];
+        if (Tv >= 0.04 && Tv <= 1.2) EXPECT_NEAR(parts[k] / finalSettlement, degreeOfConsolidation(Tv), 0.02) << Tv;
+    }
+    runSession(10, outputNewFile, 1);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(t.stageRunCount, 3);
+    EXPECT_EQ(t.entries[2].firstStage, 10);
+    EXPECT_EQ(t.entries[2].lastStage, 20);
+    expectWhole(settlements(g, cells), whole);
 }
 
 }  // namespace

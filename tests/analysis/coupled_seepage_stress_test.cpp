@@ -17,6 +17,9 @@
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
+#include "analysis/drivers/open_head_boundary.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/work_lists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +241,31 @@ TEST_F(CoupledSeepageStress, TransientRunStoresTheSkeletonStateAtEveryOutputStep
         EXPECT_NEAR(reactions[1], 0.0, 1e-6 * gammaW * dh);
     }
     EXPECT_EQ(analysisSettings.activeAnalysisKind, elementPlaneStrain);
+}
+
+// An unconfined block 10 long and 7.2 high between heads 6 and 1 on open-head ends,
+// with two passes a step: the coupled run goes on, but each stored step carries the
+// not-converged mark of its seepage pass and the run's end names the first one.
+TEST_F(CoupledSeepageStress, AStepWhoseSeepagePassRanOutOfPassesIsStoredMarked) {
+    layer(20, 18, 10.0, 7.2, 4, 0.0, 6.0, 1.0);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (FieldConditionSet* set = modelTables.curveTable[c]->fieldSetA) set->kind = seepageOpenHead;
+    openHeadCriterion = 1;
+    openHeadIncrement = 0.5;
+    convergenceTolerance = 1.0;
+    seepageIterationLimit = 2;
+    analysisSettings.transient = 1;
+    timeStepCount = 2;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 2);
+    for (int32_t k = 0; k < list.count; ++k) EXPECT_TRUE(isStepMarkedNotConverged(list.stepFlags[k])) << k;
+    EXPECT_EQ(std::string(solverRunStatus.solutionProgressContext.shortfall).rfind("Seepage step 1 did not converge in 2 passes", 0), 0u)
+        << recorder.logText();
 }
 
 // A starting flux prescribes no head, so the starting state of the transient run cannot

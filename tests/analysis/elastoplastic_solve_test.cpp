@@ -12,7 +12,10 @@
 #include "platform/dialog_templates.h"
 #include "shell/preferences.h"
 #include "shell/program_entry.h"
+#include "platform/settings_folder.h"
+#include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -115,6 +118,42 @@ TEST_F(Elastoplastic, ThickCylinderCollapsesAtItsLimitPressure) {
         solve();
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         EXPECT_NEAR(loadFactor * pressure, c.limit * yield, 0.02 * c.limit * yield) << recorder.convergenceText();
+    }
+}
+
+// Below its collapse pressure, with only "Failure factor" ticked, the cylinder carries its
+// load and no search runs above it: the run ends at 1.0 and the log, the status line and
+// the run's end say so. "Safety factor" by load multiplication goes on to the collapse
+// pressure sigma_y ln 2 and says nothing of the kind.
+TEST_F(Elastoplastic, ACarriedLoadEndsTheFailureFactorRunAndTheSafetyFactorSearchesOn) {
+    const double yield = 1.0, pressure = 0.5;
+    const char* said = "The full load was carried: no failure factor search above it ran.";
+    for (bool safety : {false, true}) {
+        SCOPED_TRACE(safety);
+        TearDown();
+        SetUp();
+        analysisSettings.failureFactorAnalysis = 1;
+        analysisSettings.safetyFactorAnalysis = safety ? 1 : 0;
+        analysisSettings.factorMethod = 1;
+        cylinder(plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, yield), pressure);
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        std::vector<std::string> lines = recorder.texts(RecordedReport::progressText);
+        bool shown = std::any_of(lines.begin(), lines.end(), [&](const std::string& t) { return t.rfind(said, 0) == 0; });
+        bool logged = recorder.logText().find(said) != std::string::npos;
+        std::string shortfall = solverRunStatus.solutionProgressContext.shortfall;
+        if (safety) {
+            EXPECT_NEAR(loadFactor * pressure, std::log(2.0) * yield, 0.02 * std::log(2.0) * yield);
+            EXPECT_FALSE(shown || logged);
+            EXPECT_EQ(shortfall, "");
+        } else {
+            EXPECT_DOUBLE_EQ(loadFactor, 1.0);
+            EXPECT_FALSE(incrementFailed);
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(logged) << recorder.logText();
+            EXPECT_EQ(shortfall.rfind(said, 0), 0u) << shortfall;
+        }
     }
 }
 
@@ -402,6 +441,46 @@ TEST_F(ElastoplasticSolveMenu, AnOverloadedCylinderSolvedFromTheMenuEndsInPlasti
     // The ticked box kept every increment.
     EXPECT_EQ(resultArea.resultStepCatalogue[nonlinearStepList].count, 10);
     saveScreenshot(mainFrameWindow, "elastoplastic-cylinder-solved-from-menu");
+}
+
+// The cylinder below collapse solved from the Solve menu with "Failure factor" ticked in
+// the options dialog and "Safety factor" clear: the end box says that the load was
+// carried and that no search above it ran, and the log file says it too.
+uint16_t failureOnlyDialogSeen = 0;
+void tickFailureFactorOnlyAndAccept(WindowRef dialog, uint16_t number) {
+    if (number != elastoPlasticOptions) return;
+    failureOnlyDialogSeen = number;
+    if (getButtonCheckState(getDialogItem(dialog, 50)) != 1) clickDialogButton(getDialogItem(dialog, 50));
+    if (getButtonCheckState(getDialogItem(dialog, 38)) == 1) clickDialogButton(getDialogItem(dialog, 38));
+    clickDialogButton(getDialogItem(dialog, 40));
+    saveScreenshot(dialog, "elastoplastic-options-failure-factor-only");
+    clickDialogButton(getDialogItem(dialog, itemOk));
+}
+
+TEST_F(ElastoplasticSolveMenu, ACylinderThatCarriesItsLoadSaysNoFailureSearchRan) {
+    solverPreferences.noticeOfCompletion = 1;
+    PropertySet* set = plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0);
+    cylinder(set, 0.5);
+    saveModel();
+    failureOnlyDialogSeen = 0;
+    setModalDialogObserver(tickFailureFactorOnlyAndAccept);
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    setModalDialogObserver(nullptr);
+    EXPECT_EQ(failureOnlyDialogSeen, elastoPlasticOptions);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(analysisSettings.failureFactorAnalysis, 1);
+    EXPECT_EQ(analysisSettings.safetyFactorAnalysis, 0);
+    EXPECT_DOUBLE_EQ(loadFactor, 1.0);
+    const char* said = "The full load was carried: no failure factor search above it ran.";
+    ASSERT_FALSE(boxes.boxes().empty());
+    const std::string& end = boxes.boxes().back().text;
+    EXPECT_EQ(end.rfind("Processing completed, but not as asked.\n", 0), 0u) << end;
+    EXPECT_NE(end.find(said), std::string::npos) << end;
+    std::string log = readWholeFile(settingsFilePath("LogFile.txt"));
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    saveScreenshot(mainFrameWindow, "elastoplastic-cylinder-carried-no-failure-search");
 }
 
 }  // namespace

@@ -24,6 +24,9 @@
 #include "tests/support/running_frame.h"
 #include "tests/support/user_input.h"
 #include "shell/preferences.h"
+#include "results/result_windows.h"
+#include "model/model_file_layout.h"
+#include "model/work_lists.h"
 
 #include <cmath>
 #include <string>
@@ -74,7 +77,8 @@ protected:
 
     // A plane stress block (E h, area h t, Poisson's ratio 0) held at x = 0 and pulled by
     // P at x = L, with a bar along its middle line.
-    PropertySet* block(int16_t hostModel, double hostYield, int16_t barModel, double hostHardening = 0.0) {
+    PropertySet* block(int16_t hostModel, double hostYield, int16_t barModel, double hostHardening = 0.0,
+                       double barModulus = Eb) {
         useKind(elementPlaneStress);
         PropertySet* host = material(elementPlaneStress, Eh, 0.0, t);
         host->materialModel = hostModel;
@@ -83,7 +87,7 @@ protected:
             host->parameters.tensileStrength[s] = 1e20;
             host->parameters.hardening[s] = hostHardening;
         }
-        PropertySet* bar = material(elementEmbeddedBar, Eb, 0.0);
+        PropertySet* bar = material(elementEmbeddedBar, barModulus, 0.0);
         bar->materialModel = barModel;
         bar->parameters.sectionArea[0] = Ab;
         bar->parameters.yieldStress[0] = 1e20;
@@ -162,6 +166,43 @@ TEST_F(EmbeddedBarNonlinear, HostsThatYieldSwitchTheBarOffAndTheHostCarriesAlone
         for (int s = 0; s < record().pieceCount; ++s) EXPECT_EQ(record().boundaryFlags[s], 0) << s;
         double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / (100 * Eh));
         EXPECT_NEAR(endStretch(), u, 0.01 * u);
+    }
+}
+
+// A bar that carries a half or a quarter of the block's stiffness reaches its yield
+// force halfway through ten increments (at 0.45 of the load) and switches off; the
+// hosts (von Mises, H = 100 E h), elastic until then, take its share in one iteration
+// and yield. Every later increment moves the end as the hardening host alone, by
+// L dP / (h t) (1 / E h + 1 / H), and the run ends at u = L (s / E h + (s - s y) / H).
+TEST_F(EmbeddedBarNonlinear, AHalfOrAQuarterShareSwitchedOffHalfwayLeavesTheHostMovingAlone) {
+    const double H = 100 * Eh;
+    for (double share : {0.5, 0.25}) {
+        SCOPED_TRACE(share);
+        clearModelTables();
+        increments(10);
+        // (E b - E h) A b is share / (1 - share) of E h h t.
+        double barModulus = Eh + share / (1.0 - share) * Eh * h * t / Ab;
+        double strainAtSwitch = 0.45 * P / (Eh * h * t + (barModulus - Eh) * Ab);
+        double hostYield = 1.05 * Eh * strainAtSwitch;
+        PropertySet* bar = block(materialVonMises, hostYield, strengthBond, H, barModulus);
+        bar->parameters.yieldStress[0] = barModulus * strainAtSwitch;
+        looseIterations();
+        analysisSettings.keepIntermediateResults = 1;
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_FALSE(incrementFailed) << recorder.convergenceText();
+        const ResultStepList& list = resultArea.resultStepCatalogue[nonlinearStepList];
+        ASSERT_EQ(list.count, 10);
+        double total = 0.0, step = L * 0.1 * P / (h * t) * (1 / Eh + 1 / H);
+        for (int32_t k = 0; k < list.count; ++k) {
+            SCOPED_TRACE(testing::Message() << "increment " << k + 1);
+            ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
+            total += endStretch();
+            if (k >= 5) EXPECT_NEAR(endStretch(), step, 0.01 * step);
+        }
+        double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / H);
+        EXPECT_NEAR(total, u, 0.01 * u);
     }
 }
 
@@ -377,6 +418,32 @@ TEST_F(EmbeddedBarNonlinearMenu, ARunFromTheSolveMenuSwitchesTheBarOffWhereItsHo
     double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / (100 * Eh));
     EXPECT_NEAR(endStretch(), u, 0.01 * u);
     saveScreenshot(mainFrameWindow, "embedded-bar-host-yield-solved-from-menu");
+}
+
+// The same road for a bar of half the block's stiffness that reaches its yield force
+// at 0.45 of the load: the hosts take its share in one iteration, no box says the
+// capacity or the plastic failure was reached, and the end stops at the hardening
+// host's closed form.
+TEST_F(EmbeddedBarNonlinearMenu, AHalfShareBarSwitchedOffFromTheSolveMenuLeavesTheHostCarrying) {
+    increments(10);
+    const double H = 100 * Eh, barModulus = Eh + Eh * h * t / Ab;
+    double strainAtSwitch = 0.45 * P / (2 * Eh * h * t), hostYield = 1.05 * Eh * strainAtSwitch;
+    PropertySet* bar = block(materialVonMises, hostYield, strengthBond, H, barModulus);
+    bar->parameters.yieldStress[0] = barModulus * strainAtSwitch;
+    looseIterations();
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    pumpProgramFor(200);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed);
+    for (const RecordedBox& box : boxes.boxes()) {
+        EXPECT_NE(box.text, "The applied load exceeds the resisting capacity!");
+        EXPECT_NE(box.text, "This stage of plastic failure may result in inaccurate analysis results!");
+    }
+    double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / H);
+    EXPECT_NEAR(endStretch(), u, 0.01 * u);
+    saveScreenshot(mainFrameWindow, "embedded-half-share-bar-switched-off-from-menu");
 }
 
 }  // namespace

@@ -901,6 +901,86 @@ TEST_F(FieldOptionsFromTheSolveMenu, ConsolidationRunsTheStepsTypedInTheDialog) 
     EXPECT_GE(checked, 4);
 }
 
+// Terzaghi's column solved from the Solve menu with "Save to multiple files, 1 for" 5 steps
+// chosen in "Seepage-Stress Coupled Analysis Options": the 21 steps end in 5 stored runs
+// (0-4, 5-9, 10-14, 15-19, 20), each in its own file with its end record, whose
+// settlements are one whole run's and follow U(Tv); reopened, "From" offers each part's
+// end, and a session from the third part's end equals the whole run again.
+TEST_F(FieldOptionsFromTheSolveMenu, AConsolidationRunSavedToMultipleFilesSplitsIntoFilesOfItsSteps) {
+    const double E = 1000.0, k = 0.01, gammaW = 10.0, q = 10.0;
+    Grid g = consolidationColumn(20, 0.1, 1.0, E, k, gammaW, q);
+    saveModel();
+    Node* top = g.node(0, 40);
+    int32_t topIndex = -1;
+    for (int32_t n = 0; n < modelTables.nodeCount; ++n)
+        if (modelTables.nodeTable[n] == top) topIndex = n;
+    ASSERT_GE(topIndex, 0);
+    struct Session {
+        const char* from;
+        bool multiple;
+        int16_t output;
+        const char* perFile;
+    } session{nullptr, false, 0, nullptr};
+    std::vector<std::string> offered;
+    auto answer = [&](WindowRef dialog, uint16_t) {
+        offered = comboEntries(dialog, fieldStartStep);
+        type(dialog, fieldInitialStep, "0.001");
+        type(dialog, fieldIncrementFactor, "1.5");
+        if (session.multiple) click(dialog, fieldMultipleSessions);
+        if (session.output) click(dialog, session.output);
+        if (session.perFile) type(dialog, sequentialStagesPerFile, session.perFile);
+        if (session.from) {
+            EXPECT_TRUE(chooseComboEntryByKeys(dialog, fieldStartStep, session.from));
+        }
+        if (session.perFile) saveScreenshot(dialog, "consolidation-multiple-files");
+        type(dialog, fieldEndStep, "21");
+        click(dialog, itemOk);
+    };
+    auto settlement = [&] { return std::vector<double>{-nodeValues(resultNodalValues, modelTables.nodeTable[topIndex], 3)[1]}; };
+    chooseSolveWith(answer);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    Kept whole = keptSteps(settlement);
+    ASSERT_EQ(whole.steps.size(), 21u);
+    const double tolerance = 1e-10 * q / E;
+
+    session = {nullptr, true, sequentialMultipleFiles, "5"};
+    chooseSolveWith(answer);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const StageRunTable& t = stageTables.stageRunTable;
+    ASSERT_EQ(t.stageRunCount, 5);
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_EQ(t.entries[n].ownFile, 1) << n;
+        EXPECT_EQ(t.entries[n].firstStage, 5 * n) << n;
+        EXPECT_EQ(t.entries[n].lastStage, std::min(5 * n + 4, 20)) << n;
+        char file[1400];
+        makeStageResultFilePath(n, file, sizeof file);
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    Kept parts = keptSteps(settlement);
+    expectTheSameSteps(parts, whole, tolerance);
+    int checked = 0;
+    for (size_t s = 1; s < parts.steps.size(); ++s) {
+        double Tv = parts.times[s];
+        if (Tv < 0.04 || Tv > 1.2) continue;
+        EXPECT_NEAR(parts.values[s][0] / (q / E), degreeOfConsolidation(Tv), 0.02) << "Tv = " << Tv;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    enableMenusForModel(true);
+    ASSERT_EQ(t.stageRunCount, 5);
+    session = {"11", false, sequentialNewFile, nullptr};
+    chooseSolveWith(answer);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1", "6", "11", "16", "21", "22"}));
+    EXPECT_EQ(t.stageRunCount, 3);
+    EXPECT_EQ(t.entries[2].firstStage, 10);
+    EXPECT_EQ(t.entries[2].lastStage, 20);
+    expectTheSameSteps(keptSteps(settlement), whole, tolerance);
+    saveScreenshot(mainFrameWindow, "consolidation-column-in-parts");
+}
+
 // The column's soil made without pore pressures: the user ticks "Undrained" in its
 // property window (the box that also asks for its permeabilities in consolidation) and
 // solves. The run then numbers 126 equations (two displacements and a pore pressure at

@@ -24,6 +24,14 @@
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 #include "tests/support/test_support.h"
+#include "analysis/drivers/open_head_boundary.h"
+#include "analysis/options/analysis_options.h"
+#include "model/model_file_commands.h"
+#include "model/result_area_reader.h"
+#include "model/work_lists.h"
+#include "platform/settings_folder.h"
+#include "results/result_steps.h"
+#include "shell/preferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +86,54 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
         EXPECT_NEAR(value(n), 4.0 - n->coordinates[0], 1e-9);
     }
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-solved-from-menu.png").c_str()));
+}
+
+// A rectangular dam 10 long and 7.2 high (k 1e-3), heads 6 upstream and 1 downstream on
+// open-head faces found "by pressure", with two passes a step: a transient run of two
+// steps from the Solve menu ends with a box that names the first step left short, the
+// log file says the same, and the model opened again shows every stored step marked as
+// not converged.
+TEST_F(FieldSolveMenu, ADamOutOfPassesSaysSoAndItsStepsStayMarked) {
+    solverPreferences.noticeOfCompletion = 1;
+    useFieldKind(elementPlaneSeepage);
+    verticalAxis = 1;
+    analysisSettings.transient = 1;
+    timeStepCount = 2;
+    initialTimeStep = 1.0;
+    timeIncrementFactor = 1.0;
+    Grid g = grid(fieldMaterial(elementPlaneSeepage, 1e-3), 40, 36, 0.0, 10.0, 0.0, 7.2);
+    edgeWith(g.side(3), appendFieldConditionSet(0, seepageOpenHead, 6.0));
+    edgeWith(g.side(1), appendFieldConditionSet(0, seepageOpenHead, 1.0));
+    openHeadCriterion = 1;
+    seepageIterationLimit = 2;
+    convergenceTolerance = 1.0;
+    openHeadIncrement = 0.5;
+    saveModel();
+    std::vector<std::string> texts;
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+        for (int turn = 0; turn < 20 && boxes.boxes().empty(); ++turn) pumpOneMessage();
+        for (const RecordedBox& box : boxes.boxes()) texts.push_back(box.text);
+    }
+    solverPreferences.noticeOfCompletion = 0;
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const char* said = "Seepage step 1 did not converge in 2 passes";
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Processing completed, but not as asked.\n", 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find(said), std::string::npos) << texts[0];
+    std::string log = readWholeFile(settingsFilePath("LogFile.txt"));
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_NE(log.find("Seepage step 2 did not converge in 2 passes"), std::string::npos) << log;
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+    ASSERT_EQ(list.count, 2);
+    for (int32_t k = 0; k < list.count; ++k) {
+        EXPECT_TRUE(isStepMarkedNotConverged(list.stepFlags[k])) << k;
+        ASSERT_TRUE(loadTransientStepResults(k));
+        EXPECT_EQ(CurrentResultStep.notConverged, 1) << k;
+    }
+    EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("seepage-dam-out-of-passes.png").c_str()));
 }
 
 // A closed block of a volume model (Z up), no head prescribed anywhere, wholly under a

@@ -15,6 +15,9 @@
 #include "analysis/drivers/field_time_stepping.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "analysis/solvers/solver_status.h"
+#include "model/model_file_layout.h"
+#include "model/work_lists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +104,16 @@ protected:
         }
         return q;
     }
+    // The horizontal velocity at the centres of one column of cells, times their height.
+    double dischargeThroughCells(int ex) {
+        std::vector<double> vx = component(resultFluxes, 0);
+        double q = 0.0, dy = height / dam.ny;
+        for (int ey = 0; ey < dam.ny; ++ey) {
+            size_t first = (size_t)(ey * dam.nx + ex) * 4;
+            q += 0.25 * (vx[first] + vx[first + 1] + vx[first + 2] + vx[first + 3]) * dy;
+        }
+        return q;
+    }
     // The value of an element-node block at a node: its first slot.
     double nodalValue(const std::vector<double>& values, const Node* node) {
         int32_t slot = 0;
@@ -146,14 +159,53 @@ TEST_F(DamSeepage, DischargeIsDupuitsAndTheFreeSurfaceLiesAboveHisParabola) {
     }
 }
 
+// Two passes cannot find the free surface "by pressure": the step keeps its last pass,
+// and the log, the status line and the run's end all say so; a transient run marks the
+// stored step in its status word.
 TEST_F(DamSeepage, PassLimitReachedIsReportedNotAcceptedSilently) {
-    build(0);
-    seepageIterationLimit = 2;
+    for (bool transient : {false, true}) {
+        SCOPED_TRACE(transient);
+        clearModelTables();
+        clearFieldConditionTables();
+        build(1);
+        seepageIterationLimit = 2;
+        if (transient) {
+            analysisSettings.transient = 1;
+            timeStepCount = 2;
+            initialTimeStep = 1.0;
+            timeIncrementFactor = 1.0;
+        }
+        ReportRecorder recorder;
+        solve();
+        analysisSettings.transient = 0;
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+        EXPECT_EQ(seepagePassLimitReached, 1);
+        const char* said = "Seepage step 1 did not converge in 2 passes";
+        EXPECT_NE(recorder.logText().find(said), std::string::npos) << recorder.logText();
+        std::vector<std::string> lines = recorder.texts(RecordedReport::progressText);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& t) { return t.find(said) != std::string::npos; }));
+        EXPECT_EQ(std::string(solverRunStatus.solutionProgressContext.shortfall).rfind(said, 0), 0u);
+        if (!transient) continue;
+        const ResultStepList& list = resultArea.resultStepCatalogue[transientStepList];
+        ASSERT_GE(list.position, 1);
+        for (int32_t k = 0; k < list.position; ++k) EXPECT_TRUE(isStepMarkedNotConverged(list.stepFlags[k])) << k;
+    }
+}
+
+TEST_F(DamSeepage, ARunThatConvergesLeavesNoShortfallAndItsSectionsAgree) {
+    build(1);
     ReportRecorder recorder;
     solve();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    EXPECT_EQ(seepagePassLimitReached, 1);
-    EXPECT_NE(recorder.logText().find("no convergence in 2 passes"), std::string::npos);
+    EXPECT_EQ(seepagePassLimitReached, 0) << recorder.logText();
+    EXPECT_STREQ(solverRunStatus.solutionProgressContext.shortfall, "");
+    double expected = permeability * (h1 * h1 - h2 * h2) / (2 * L);
+    // The recovered velocities at the cell centres, where the nodal extrapolation across
+    // the phreatic line does not reach.
+    double q[3] = {dischargeThroughCells(10), dischargeThroughCells(20), dischargeThroughCells(30)};
+    for (double section : q) EXPECT_NEAR(section, expected, 0.03 * expected);
+    EXPECT_LT(*std::max_element(q, q + 3) - *std::min_element(q, q + 3), 0.01 * expected);
 }
 
 TEST_F(SeepageAnalysis, StillWaterGivesEveryPointTheUnitWeightTimesItsDepth) {

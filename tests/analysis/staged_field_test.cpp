@@ -907,6 +907,28 @@ TEST_F(StagedSeepageOptions, ASteadyRunGoesOnFromStageTwoInASecondSession) {
     }
 }
 
+// The two layers of the steady test with an "Open Head" base above the whole column and
+// one pass a step typed in the dialog: one pass cannot show that the heads settled, so
+// both stages are stored with the not-converged mark and the log names the first.
+TEST_F(StagedSeepageOptions, StagesOutOfPassesAreStoredMarked) {
+    buildColumn(elementPlaneSeepage, 2e-3, 5e-4, 2.0, 1.5, 4, 3);
+    stageTables.stageTable[1]->startTime = 30.0;
+    FieldConditionSet* base1 = appendFieldConditionSet(0, seepageOpenHead, 14.0);
+    FieldConditionSet* head = appendFieldConditionSet(0, seepageConfinedHead, 9.0);
+    conditions(base, base1, base1);
+    conditions(middle, head, nullptr);
+    conditions(this->top, nullptr, head);
+    saveModel();
+    ReportRecorder recorder;
+    EXPECT_EQ(solveStaged([](WindowRef dialog) { type(dialog, fieldSeepageIterations, "1"); }), std::vector<std::string>{});
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_EQ(seepageIterationLimit, 1);
+    const ResultStepList& list = resultArea.resultStepCatalogue[stageStepList];
+    ASSERT_EQ(list.count, 2);
+    for (int32_t k = 0; k < list.count; ++k) EXPECT_TRUE(isStepMarkedNotConverged(list.stepFlags[k])) << k;
+    EXPECT_NE(recorder.logText().find("did not converge in 1 pass ("), std::string::npos) << recorder.logText();
+}
+
 // A staged transient heat run opens the transient heat template, here the nonlinear one:
 // "to" counts the stages, "From" offers the first, and each entry is taken or refused
 // with its notice and the kept value shown again. O.K. gives every stage of the session
