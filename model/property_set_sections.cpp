@@ -699,20 +699,16 @@ void convertOldPropertyCodes(PropertySet* set) {
     case elementTruss3d:
         if (set->materialModel != materialCompressionOnly && set->materialModel != materialTensionOnly)
             set->materialModel = materialNonlinearElastic;
-        set->thirdCodeWord = 5;
         break;
     case elementFrame2d:
         set->materialModel = materialNonlinearElastic;
-        set->thirdCodeWord = 7;
         break;
     case elementFrame3d:
         set->materialModel = materialNonlinearElastic;
-        set->thirdCodeWord = 11;
         break;
     case elementEmbeddedBar:
     case elementEmbeddedFrame:
         set->materialModel = convertedEmbeddedMaterial;
-        set->thirdCodeWord = 6;
         break;
     default: break;
     }
