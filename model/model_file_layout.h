@@ -156,6 +156,10 @@ enum : int16_t {
     slotMaterialAxes = 33,
     // The greenhouse site (region, latitude, loads); files of other editions leave it 0.
     slotGreenhouseSite = 34,
+    // The directions of Hertz spring sets, whose property records keep none.
+    slotHertzSpringDirections = 35,
+    // The five custom views, behind the view section.
+    slotCustomViews = 36,
     slotResultArea = 99
 };
 

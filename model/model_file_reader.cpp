@@ -862,6 +862,10 @@ bool readModelSections() {
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
         (!position(slotMaterialAxes) || !readMaterialAxisSection()))
         return false;
+    // Files without the section leave Hertz springs along the normal, as they read before.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotHertzSpringDirections] != 0 &&
+        (!position(slotHertzSpringDirections) || !readHertzSpringDirectionSection()))
+        return false;
     // A file without the site has no region chosen; the earlier series never wrote one.
     if (base && (modelFileState.modelSectionDirectory[slotGreenhouseSite] == 0 ||
                  modelFileState.modelFileVersion < oldestCurrentLayoutVersion))

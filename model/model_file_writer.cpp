@@ -860,6 +860,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotMaterialAxes);
         sound = sound && writeMaterialAxisSection();
     }
+    if (anyHertzSpringPropertySet()) {
+        recordSectionOffset(slotHertzSpringDirections);
+        sound = sound && writeHertzSpringDirectionSection();
+    }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);
         sound = sound && writeGreenhouseSiteSection();

@@ -561,6 +561,54 @@ bool readMaterialAxisSection() {
     return true;
 }
 
+namespace {
+
+template <typename Visit>
+void forEachHertzSpringSet(Visit visit) {
+    PropertySet* const* tables[2] = {attributeSetTables.propertySetTable, attributeSetTables.secondFieldPropertySetTable};
+    const int32_t counts[2] = {attributeSetTables.propertySetCount, attributeSetTables.secondFieldPropertySetCount};
+    for (int32_t t = 0; t < 2; t++)
+        for (int32_t i = 0; tables[t] && i < counts[t]; i++)
+            if (tables[t][i] && tables[t][i]->elementType == elementHertzSpring) visit(t, i, tables[t][i]);
+}
+
+}  // namespace
+
+bool anyHertzSpringPropertySet() {
+    bool any = false;
+    forEachHertzSpringSet([&](int32_t, int32_t, const PropertySet*) { any = true; });
+    return any;
+}
+
+bool writeHertzSpringDirectionSection() {
+    int32_t count = 0;
+    forEachHertzSpringSet([&](int32_t, int32_t, const PropertySet*) { count++; });
+    bool sound = writeLong(count);
+    forEachHertzSpringSet([&](int32_t table, int32_t position, const PropertySet* set) {
+        sound = sound && writeLong(table) && writeLong(position) && writeShort((int16_t)set->directionCode);
+    });
+    return sound;
+}
+
+bool readHertzSpringDirectionSection() {
+    int32_t count;
+    if (!readLongs(&count, 1) || count < 0 || !fitsInModelData(count, 10)) return false;
+    for (int32_t r = 0; r < count; r++) {
+        int32_t words[2];
+        int16_t direction;
+        if (!readLongs(words, 2) || !readShorts(&direction, 1)) return false;
+        PropertySet** table = words[0] == 0 ? attributeSetTables.propertySetTable
+                            : words[0] == 1 ? attributeSetTables.secondFieldPropertySetTable
+                                            : nullptr;
+        int32_t setCount = words[0] == 0 ? attributeSetTables.propertySetCount : attributeSetTables.secondFieldPropertySetCount;
+        if (!table || words[1] < 0 || words[1] >= setCount || table[words[1]]->elementType != elementHertzSpring ||
+            direction < (int16_t)springAlongNormal || direction > (int16_t)springAlongZ)
+            return false;
+        table[words[1]]->directionCode = (uint16_t)direction;
+    }
+    return true;
+}
+
 bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
     bool sound = true;
     for (int32_t i = 0; i < count && sound; i++) {

@@ -24,6 +24,13 @@ bool anyPropertySetHasMaterialAxes();
 bool writeMaterialAxisSection();
 bool readMaterialAxisSection();
 
+// The directions of the Hertz spring sets of both tables, which the set record keeps for
+// plain springs only: per set its table (0 first, 1 second field), position and
+// direction. Reading refuses a record that names no Hertz set or no direction.
+bool anyHertzSpringPropertySet();
+bool writeHertzSpringDirectionSection();
+bool readHertzSpringDirectionSection();
+
 // The property layers behind the property sets: boundaries as surface mesh positions in
 // volume models, else as curve positions; the set as its position in the first table.
 bool writePropertyLayerSection();

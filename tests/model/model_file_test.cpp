@@ -1175,6 +1175,100 @@ TEST_F(ModelFile, MaterialAxesOfASetRoundTripInTheirOwnSection) {
     }
 }
 
+// Hertz spring sets keep their direction in a section of their own, by table and
+// position, in either byte order; a save of the read file gives the same bytes. A file
+// without the section (an earlier build) reads them along the normal, as before; a
+// record that names no Hertz set, or no direction, refuses the file with the open model
+// kept.
+TEST_F(ModelFile, HertzSpringSetsComeBackAlongTheirDirection) {
+    buildModel();
+    analysisSettings.dynamic = 1;
+    PropertySet* tangent = propertySet(elementHertzSpring);
+    tangent->directionCode = springAlongTangent;
+    PropertySet* upright = propertySet(elementHertzSpring);
+    upright->directionCode = springAlongZ;
+    propertySet(elementSpring)->directionCode = springAlongX;
+    const int32_t count = attributeSetTables.propertySetCount;
+    auto directions = [] {
+        std::string d;
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+            d += std::to_string(attributeSetTables.propertySetTable[i]->directionCode) + " ";
+        return d;
+    };
+    const std::string expected = directions();
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine order");
+        std::string file = path(swapped ? "hertz-swapped.mtr" : "hertz.mtr");
+        writeOtherByteOrder = swapped;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        const std::string first = bytesOf(file);
+        clearModelTables();
+        resetModelFileState();
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+        ASSERT_EQ(attributeSetTables.propertySetCount, count);
+        EXPECT_EQ(directions(), expected);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 3]->directionCode, springAlongTangent);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 2]->directionCode, springAlongZ);
+        writeOtherByteOrder = modelFileState.modelFileByteSwap;
+        std::string again = path("hertz-again.mtr");
+        ASSERT_TRUE(writeTo(again));
+        writeOtherByteOrder = false;
+        EXPECT_EQ(bytesOf(again), first);
+    }
+
+    std::string file = path("hertz.mtr");
+    const std::string bytes = bytesOf(file);
+    const size_t at = (size_t)slotOf(bytes, slotHertzSpringDirections);
+    ASSERT_GT(at, 920u);
+    EXPECT_EQ(wordAt(bytes, at), 2);
+    // A file of an earlier build: no section, the springs along the normal.
+    {
+        std::string earlier = bytes;
+        setSlot(earlier, slotHertzSpringDirections, 0);
+        std::string old = path("hertz-earlier.mtr");
+        putBytes(old, earlier);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(old.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 3]->directionCode, springAlongNormal);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 2]->directionCode, springAlongNormal);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 1]->directionCode, springAlongX);
+    }
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string open = directions();
+    const struct {
+        const char* what;
+        size_t offset;
+        int32_t value;
+        bool asShort;
+    } damages[] = {
+        {"count beyond the data", 0, 1 << 28, false}, {"negative count", 0, -1, false},
+        {"third table", 4, 2, false},                {"set beyond the table", 8, 99, false},
+        {"a set that is no Hertz spring", 8, 0, false}, {"direction past Z", 12, 5, true},
+        {"negative direction", 12, -1, true},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bad = bytes;
+        if (d.asShort) setValueAt<int16_t>(bad, at + d.offset, (int16_t)d.value);
+        else setWord(bad, at + d.offset, d.value);
+        std::string damaged = path("bad-hertz.mtr");
+        putBytes(damaged, bad);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(damaged.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(directions(), open);
+        EXPECT_EQ(bytesOf(file), bytes);
+    }
+    analysisSettings.dynamic = 0;
+}
+
 // A cylinder (here a cone) and a torus keep only their two points and radii in the file:
 // reopened, each takes its axis again, the unit vector from the first point to the
 // second, and the cylinder its height, their distance, as the tools gave them.
