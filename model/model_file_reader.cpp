@@ -4,6 +4,7 @@
 // sections restoring the analysis settings. Any short or inconsistent part refuses the
 // file with the damaged-header message, and the model that was open is put back.
 #include "model/model_file_reader.h"
+#include "model/custom_view_section.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/dynamic_settings.h"
@@ -876,6 +877,10 @@ bool readModelSections() {
     if (base) dropFieldConditionSetsRemovedInTheFile();
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))
+        return false;
+    // Files without the block open with empty custom-view slots.
+    if (base && modelFileState.modelSectionDirectory[slotCustomViews] != 0 &&
+        (!position(slotCustomViews) || !readCustomViewSection()))
         return false;
     if (oldSwitches) {
         // The load-symbol scales follow the working planes.

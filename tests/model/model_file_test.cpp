@@ -1175,6 +1175,103 @@ TEST_F(ModelFile, MaterialAxesOfASetRoundTripInTheirOwnSection) {
     }
 }
 
+// The five custom views go into a block of 660 bytes behind the view section and come
+// back exact, in either byte order, and a save of the read file gives the same bytes; a
+// model without one writes no block, and a file without it opens with empty slots and no
+// message. A block cut short, or holding no view, refuses the file with the reader's
+// notice and leaves the open model's slots as they were.
+TEST_F(ModelFile, CustomViewsComeBackExactFromTheirBlock) {
+    buildModel();
+    std::string plain = path("no-views.mtr");
+    ASSERT_TRUE(writeTo(plain));
+    EXPECT_EQ(slotOf(bytesOf(plain), slotCustomViews), 0);
+    for (int k = 0; k < customViewSlotCount; ++k) {
+        CustomViewSlot& v = modelFileState.customViews[k];
+        v.used = k != 3;
+        v.kind = (int16_t)(k % 2);
+        v.zoom = 1.0 / (k + 3);
+        v.scale = 17.25 * (k + 1) + 1e-13;
+        for (int i = 0; i < 3; ++i) v.angles[i] = 10.1 * k - 7.3 * i + 1.0 / 3;
+        v.pans[0] = -123.456 * k, v.pans[1] = std::sqrt(2.0) * (k + 1);
+        for (int i = 0; i < 9; ++i) v.orientation[i / 3][i % 3] = std::sin(0.37 * i + k);
+    }
+    CustomViewSlot stored[customViewSlotCount];
+    std::memcpy(stored, modelFileState.customViews, sizeof stored);
+    auto sameSlots = [](const CustomViewSlot* a, const CustomViewSlot* b) {
+        for (int k = 0; k < customViewSlotCount; ++k) {
+            if (a[k].used != b[k].used || a[k].kind != b[k].kind || a[k].zoom != b[k].zoom || a[k].scale != b[k].scale)
+                return false;
+            if (std::memcmp(a[k].angles, b[k].angles, sizeof a[k].angles) || std::memcmp(a[k].pans, b[k].pans, sizeof a[k].pans) ||
+                std::memcmp(a[k].orientation, b[k].orientation, sizeof a[k].orientation))
+                return false;
+        }
+        return true;
+    };
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine order");
+        std::string file = path(swapped ? "views-swapped.mtr" : "views.mtr");
+        writeOtherByteOrder = swapped;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        const std::string first = bytesOf(file);
+        if (!swapped) {
+            const int64_t at = slotOf(first, slotCustomViews);
+            ASSERT_GT(at, slotOf(first, slotViewState));
+            EXPECT_EQ(slotOf(first, slotResultArea) - at, customViewBlockBytes);
+        }
+        clearModelTables();
+        resetModelFileState();
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+        EXPECT_TRUE(sameSlots(modelFileState.customViews, stored));
+        writeOtherByteOrder = modelFileState.modelFileByteSwap;
+        std::string again = path("views-again.mtr");
+        ASSERT_TRUE(writeTo(again));
+        writeOtherByteOrder = false;
+        EXPECT_EQ(bytesOf(again), first);
+    }
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(plain.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        for (const CustomViewSlot& v : modelFileState.customViews) EXPECT_EQ(v.used, 0);
+    }
+
+    std::string file = path("views.mtr");
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string bytes = bytesOf(file);
+    const size_t at = (size_t)slotOf(bytes, slotCustomViews);
+    struct Damage {
+        const char* what;
+        void (*apply)(std::string& b, size_t at);
+    };
+    const Damage damages[] = {
+        {"cut inside the block", [](std::string& b, size_t at) { b.resize(at + 300); }},
+        {"block running past the sections",
+         [](std::string& b, size_t at) { setSlot(b, slotCustomViews, (int64_t)at + 100); }},
+        {"used flag neither 0 nor 1", [](std::string& b, size_t at) { setValueAt<int16_t>(b, at + 2, 7); }},
+        {"zoom of no view",
+         [](std::string& b, size_t at) { setValueAt<double>(b, at + 20 + 8, 0.0); }},
+        {"angle not a number",
+         [](std::string& b, size_t at) { setValueAt<double>(b, at + 100, std::nan("")); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bad = bytes;
+        d.apply(bad, at);
+        std::string damaged = path("bad-views.mtr");
+        putBytes(damaged, bad);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(damaged.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_TRUE(sameSlots(modelFileState.customViews, stored));
+    }
+}
+
 // Hertz spring sets keep their direction in a section of their own, by table and
 // position, in either byte order; a save of the read file gives the same bytes. A file
 // without the section (an earlier build) reads them along the normal, as before; a
