@@ -690,12 +690,12 @@ static bool skipReals(int32_t n) {
     return true;
 }
 
-static bool readPropertySetSection() {
+static bool readPropertySetSection(bool report = true) {
     const AnalysisSettings& a = analysisSettings;
     bool sound;
     if (!a.coupled) {
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                     a.analysisFamily, a.activeAnalysisKind);
+                                     a.analysisFamily, a.activeAnalysisKind, report);
     } else {
         const bool fieldFirst = a.coupledPass == fieldPass;
         int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
@@ -704,10 +704,57 @@ static bool readPropertySetSection() {
         int16_t firstKind = fieldFirst ? a.fieldKind : a.structuralKind;
         int16_t secondKind = fieldFirst ? a.structuralKind : a.fieldKind;
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first,
-                                     firstKind) &&
+                                     firstKind, report) &&
                 readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind);
+                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind, report);
     }
+    return sound;
+}
+
+bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
+    elementTypes->clear();
+    if (!file) return false;
+    FILE* keptHandle = modelFileHandle;
+    const int32_t keptSize = modelFileSize;
+    int32_t keptWords[modelSummaryWords];
+    std::memcpy(keptWords, headerWords, sizeof keptWords);
+    const bool keptPreMagic = preMagicHeader;
+    // The other model is read into the units of a model being read, then dropped: the
+    // open model comes back whole, whatever the file holds.
+    setAsideOpenModel();
+    modelFileHandle = file;
+    bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 && !preMagicHeader &&
+                 modelFileState.modelFileVersion >= oldestCurrentLayoutVersion &&
+                 modelFileState.modelFileVersion <= currentModelFileVersion && isDirectorySound();
+    if (sound) {
+        const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+        sound = beginBufferedRead(file, 0, end) && position(slotModelHeader) && readModelHeader();
+        const int32_t* w = headerWords;
+        if (sound) {
+            setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
+                                      &analysisSettings.modelClass);
+            settleAnalysisPasses();
+            const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;
+            sound = fitsInModelData((int64_t)w[6] + secondFieldSets, leastSetNameBytes() + 2);
+            for (int32_t i = 0; sound && i < w[6]; i++) createPropertySet(0, 0);
+            for (int32_t i = 0; sound && i < secondFieldSets; i++) createSecondFieldPropertySet(0, 0);
+        }
+        if (sound && w[6] + (analysisSettings.coupled ? w[28] : 0) > 0)
+            sound = position(slotPropertySets) && readPropertySetSection(false);
+        sound = endBufferedTransfer() && sound;
+    }
+    if (sound) {
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
+        for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.secondFieldPropertySetTable[i]->elementType);
+    }
+    restoreSetAsideModel();
+    modelFileHandle = keptHandle;
+    modelFileSize = keptSize;
+    std::memcpy(headerWords, keptWords, sizeof keptWords);
+    preMagicHeader = keptPreMagic;
+    if (!sound) elementTypes->clear();
     return sound;
 }
 

@@ -670,7 +670,7 @@ static bool readOldPropertySetWords(int16_t head[30], double* values) {
     return words[0] >= 0 && words[0] <= storedValueListLength && readReals(values, words[0]);
 }
 
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind) {
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool report) {
     const int16_t version = modelFileState.modelFileVersion;
     const bool oldLayout = version < firstCurrentPropertyLayoutVersion;
     if (!fitsInModelData(count, oldLayout ? 4 : leastSetNameBytes() + 60 + 240)) return false;
@@ -722,7 +722,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
         PropertySet* partner = nullptr;
         if (!readConditionalBlocks(set, head, family, table, count, &partner)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
-        reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
+        if (report) reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
         // Old codes may have no value layout of their own: the list is taken again under
         // the codes the set now has.
         const int16_t storedMaterial = set->materialModel;

@@ -10,7 +10,9 @@ bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t fam
 // Reads count sets into the records of the table, each checked against the analysis
 // family and kind the table belongs to: sets that do not suit it are kept, logged, and
 // the first of them is shown once.
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind);
+// With report false the sets are only read: nothing is shown or logged (a skim of another
+// model's sets).
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool report = true);
 // Sets of truss, frame and embedded types read from files up to version 214 take the
 // material codes of the current program.
 void convertOldPropertyCodes(PropertySet* set);

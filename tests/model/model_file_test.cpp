@@ -13,6 +13,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/property_set_sections.h"
 #include "shell/view_file_commands.h"
 #include "shell/view_menu.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -1269,6 +1271,59 @@ TEST_F(ModelFile, CustomViewsComeBackExactFromTheirBlock) {
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
         EXPECT_TRUE(sameSlots(modelFileState.customViews, stored));
+    }
+}
+
+// The property sets of another model file are skimmed for their element types, in table
+// order, with the open model untouched and nothing shown; a file cut inside its sets, or
+// with a set whose head cannot be, gives none.
+TEST_F(ModelFile, SkimmingAnotherModelsSetsGivesTheirTypesInOrder) {
+    propertySet(elementPlaneStrain);
+    propertySet(elementFrame2d)->sectionShape = 2;
+    propertySet(elementSpring)->directionCode = springAlongY;
+    std::string other = path("other.mtr");
+    ASSERT_TRUE(writeTo(other));
+    const std::string bytes = bytesOf(other);
+    clearModelTables();
+    resetModelFileState();
+    buildModel();
+    auto openModel = [] {
+        std::string types;
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+            types += std::to_string(attributeSetTables.propertySetTable[i]->elementType) + " ";
+        return dumpModel() + types;
+    };
+    const std::string before = openModel();
+    const ModelFileState keptState = modelFileState;
+    {
+        AnsweredMessageBoxes boxes;
+        FILE* file = fopen(other.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<int16_t> types;
+        EXPECT_TRUE(skimForeignPropertySets(file, &types));
+        fclose(file);
+        EXPECT_EQ(types, (std::vector<int16_t>{elementPlaneStrain, elementFrame2d, elementSpring}));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    EXPECT_EQ(openModel(), before);
+    EXPECT_EQ(std::memcmp(modelFileState.modelSectionDirectory, keptState.modelSectionDirectory,
+                          sizeof keptState.modelSectionDirectory), 0);
+
+    const size_t sets = (size_t)slotOf(bytes, slotPropertySets);
+    std::string cut = bytes.substr(0, sets + 60);
+    std::string badHead = bytes;
+    setValueAt<int16_t>(badHead, sets + 4 + (size_t)wordAt(bytes, sets), 31);   // value count past the list
+    for (const std::string* damaged : {&cut, &badHead}) {
+        SCOPED_TRACE(damaged == &cut ? "cut inside a set" : "value count past the list");
+        std::string file = path("other-damaged.mtr");
+        putBytes(file, *damaged);
+        FILE* in = fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<int16_t> types = {1};
+        EXPECT_FALSE(skimForeignPropertySets(in, &types));
+        fclose(in);
+        EXPECT_TRUE(types.empty());
+        EXPECT_EQ(openModel(), before);
     }
 }
 
