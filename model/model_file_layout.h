@@ -156,6 +156,10 @@ enum : int16_t {
     slotMaterialAxes = 33,
     // The greenhouse site (region, latitude, loads); files of other editions leave it 0.
     slotGreenhouseSite = 34,
+    // The directions of Hertz spring sets, whose property records keep none.
+    slotHertzSpringDirections = 35,
+    // The five custom views, behind the view section.
+    slotCustomViews = 36,
     slotResultArea = 99
 };
 
@@ -215,6 +219,21 @@ struct StoredAnalysisSettings {
 
 // The state of the open model's file: set aside, reset and restored as one unit. The
 // initial values are those of a new model.
+// One of the five custom views kept with the model: the view's projection kind word,
+// zoom factor and scale, its angles (degrees), pans and orientation matrix.
+constexpr int16_t customViewSlotCount = 5;
+struct CustomViewSlot {
+    uint8_t used;
+    int16_t kind;
+    double zoom, scale;
+    double angles[3];
+    double pans[2];
+    double orientation[3][3];
+};
+// The custom-view block of the model file: used flags and kinds as int16, then zooms,
+// scales, angles, pans and matrices as doubles, slot after slot within each field.
+constexpr int32_t customViewBlockBytes = 660;
+
 struct ModelFileState {
     // Versions and directory of the model file last read or written.
     int16_t modelFileVersion = currentModelFileVersion;
@@ -247,6 +266,8 @@ struct ModelFileState {
     StoredAnalysisSettings storedAnalysisSettings;
     // Result output switches: which result items an analysis stores.
     int16_t analysisOptionFlags[30];
+    // The custom views, forgotten with the model and read with it.
+    CustomViewSlot customViews[customViewSlotCount];
 
     // 1 when the open model changed since it was read or saved. The mark of the open
     // document: a reset of the file state and a read's set-aside leave it as it is.

@@ -4,6 +4,7 @@
 // sections restoring the analysis settings. Any short or inconsistent part refuses the
 // file with the damaged-header message, and the model that was open is put back.
 #include "model/model_file_reader.h"
+#include "model/custom_view_section.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/dynamic_settings.h"
@@ -689,12 +690,12 @@ static bool skipReals(int32_t n) {
     return true;
 }
 
-static bool readPropertySetSection() {
+static bool readPropertySetSection(bool report = true) {
     const AnalysisSettings& a = analysisSettings;
     bool sound;
     if (!a.coupled) {
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount,
-                                     a.analysisFamily, a.activeAnalysisKind);
+                                     a.analysisFamily, a.activeAnalysisKind, report);
     } else {
         const bool fieldFirst = a.coupledPass == fieldPass;
         int16_t fieldFamily = getAnalysisFamilyOfKind(a.fieldKind);
@@ -703,10 +704,57 @@ static bool readPropertySetSection() {
         int16_t firstKind = fieldFirst ? a.fieldKind : a.structuralKind;
         int16_t secondKind = fieldFirst ? a.structuralKind : a.fieldKind;
         sound = readPropertySetTable(attributeSetTables.propertySetTable, attributeSetTables.propertySetCount, first,
-                                     firstKind) &&
+                                     firstKind, report) &&
                 readPropertySetTable(attributeSetTables.secondFieldPropertySetTable,
-                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind);
+                                     attributeSetTables.secondFieldPropertySetCount, second, secondKind, report);
     }
+    return sound;
+}
+
+bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
+    elementTypes->clear();
+    if (!file) return false;
+    FILE* keptHandle = modelFileHandle;
+    const int32_t keptSize = modelFileSize;
+    int32_t keptWords[modelSummaryWords];
+    std::memcpy(keptWords, headerWords, sizeof keptWords);
+    const bool keptPreMagic = preMagicHeader;
+    // The other model is read into the units of a model being read, then dropped: the
+    // open model comes back whole, whatever the file holds.
+    setAsideOpenModel();
+    modelFileHandle = file;
+    bool sound = !getFileSize(file, &modelFileSize) && detectAndReadHeader() == 1 && !preMagicHeader &&
+                 modelFileState.modelFileVersion >= oldestCurrentLayoutVersion &&
+                 modelFileState.modelFileVersion <= currentModelFileVersion && isDirectorySound();
+    if (sound) {
+        const int32_t end = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+        sound = beginBufferedRead(file, 0, end) && position(slotModelHeader) && readModelHeader();
+        const int32_t* w = headerWords;
+        if (sound) {
+            setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
+                                      &analysisSettings.modelClass);
+            settleAnalysisPasses();
+            const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;
+            sound = fitsInModelData((int64_t)w[6] + secondFieldSets, leastSetNameBytes() + 2);
+            for (int32_t i = 0; sound && i < w[6]; i++) createPropertySet(0, 0);
+            for (int32_t i = 0; sound && i < secondFieldSets; i++) createSecondFieldPropertySet(0, 0);
+        }
+        if (sound && w[6] + (analysisSettings.coupled ? w[28] : 0) > 0)
+            sound = position(slotPropertySets) && readPropertySetSection(false);
+        sound = endBufferedTransfer() && sound;
+    }
+    if (sound) {
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.propertySetTable[i]->elementType);
+        for (int32_t i = 0; i < attributeSetTables.secondFieldPropertySetCount; i++)
+            elementTypes->push_back(attributeSetTables.secondFieldPropertySetTable[i]->elementType);
+    }
+    restoreSetAsideModel();
+    modelFileHandle = keptHandle;
+    modelFileSize = keptSize;
+    std::memcpy(headerWords, keptWords, sizeof keptWords);
+    preMagicHeader = keptPreMagic;
+    if (!sound) elementTypes->clear();
     return sound;
 }
 
@@ -862,6 +910,10 @@ bool readModelSections() {
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
         (!position(slotMaterialAxes) || !readMaterialAxisSection()))
         return false;
+    // Files without the section leave Hertz springs along the normal, as they read before.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotHertzSpringDirections] != 0 &&
+        (!position(slotHertzSpringDirections) || !readHertzSpringDirectionSection()))
+        return false;
     // A file without the site has no region chosen; the earlier series never wrote one.
     if (base && (modelFileState.modelSectionDirectory[slotGreenhouseSite] == 0 ||
                  modelFileState.modelFileVersion < oldestCurrentLayoutVersion))
@@ -872,6 +924,10 @@ bool readModelSections() {
     if (base) dropFieldConditionSetsRemovedInTheFile();
     if (base && modelFileState.modelSectionDirectory[slotViewState] != 0 &&
         (!position(slotViewState) || !readViewSection()))
+        return false;
+    // Files without the block open with empty custom-view slots.
+    if (base && modelFileState.modelSectionDirectory[slotCustomViews] != 0 &&
+        (!position(slotCustomViews) || !readCustomViewSection()))
         return false;
     if (oldSwitches) {
         // The load-symbol scales follow the working planes.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // Reads the whole model from modelFileHandle; true when the model is in. Shows its
 // own messages; false without a message (modelReadNoticeShown clear) means the file
@@ -24,6 +25,11 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh = false, in
 // Reads one section of the model file at path with read, leaving the open model's file
 // state as it was; false when the file is no current model file or lacks the section.
 bool readOneSectionOfFile(const char* path, int16_t slot, bool (*read)());
+// The element types of the property sets of another model file (the first table, then
+// the second field's), read far enough to know them and in order; the open model stays as
+// it is. False, with none, for a file that is no current model file or is cut or damaged
+// inside its sets.
+bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes);
 // The size the reader checks offsets against, kept and put back around a look into
 // another file.
 int32_t getModelFileSize();

@@ -3,6 +3,7 @@
 // the final rewrite of header, directory and summary. Every write and the flush are
 // checked, so an incomplete file is never reported as saved.
 #include "model/model_file_writer.h"
+#include "model/custom_view_section.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
@@ -860,6 +861,10 @@ bool writeModelSections(bool collectElements) {
         recordSectionOffset(slotMaterialAxes);
         sound = sound && writeMaterialAxisSection();
     }
+    if (anyHertzSpringPropertySet()) {
+        recordSectionOffset(slotHertzSpringDirections);
+        sound = sound && writeHertzSpringDirectionSection();
+    }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);
         sound = sound && writeGreenhouseSiteSection();
@@ -896,6 +901,7 @@ bool writeModelFile(bool collectElements) {
     const int32_t* old = modelFileState.modelSectionDirectory;
     int32_t oldEnd = hasStoredSolution() && old[slotLightSources] == 0 ? old[slotResultArea] : 0;
     int32_t viewlessEnd = hasStoredSolution() && old[slotViewState] == 0 ? old[slotResultArea] : 0;
+    int32_t customlessEnd = hasStoredSolution() && old[slotCustomViews] == 0 ? old[slotResultArea] : 0;
     initSectionDirectory();
     std::memset(modelFileState.modelSectionDirectory, 0, sizeof modelFileState.modelSectionDirectory);
 
@@ -928,6 +934,15 @@ bool writeModelFile(bool collectElements) {
         modelFileState.modelSectionDirectory[slotViewState] = 0;
     else
         sound = sound && writeViewSection();
+    // The custom views follow the view, when there are any; behind a file saved without
+    // them they are left out while its stored results lie here, as the view is.
+    if (anyCustomViewStored()) {
+        recordSectionOffset(slotCustomViews);
+        if (customlessEnd > 0 && modelFileState.modelSectionDirectory[slotCustomViews] == customlessEnd)
+            modelFileState.modelSectionDirectory[slotCustomViews] = 0;
+        else
+            sound = sound && writeCustomViewSection();
+    }
     recordSectionOffset(slotResultArea);
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     sound = flushWriteWindow(modelFileHandle, bufferedStream.windowOffset) && sound;

@@ -561,6 +561,54 @@ bool readMaterialAxisSection() {
     return true;
 }
 
+namespace {
+
+template <typename Visit>
+void forEachHertzSpringSet(Visit visit) {
+    PropertySet* const* tables[2] = {attributeSetTables.propertySetTable, attributeSetTables.secondFieldPropertySetTable};
+    const int32_t counts[2] = {attributeSetTables.propertySetCount, attributeSetTables.secondFieldPropertySetCount};
+    for (int32_t t = 0; t < 2; t++)
+        for (int32_t i = 0; tables[t] && i < counts[t]; i++)
+            if (tables[t][i] && tables[t][i]->elementType == elementHertzSpring) visit(t, i, tables[t][i]);
+}
+
+}  // namespace
+
+bool anyHertzSpringPropertySet() {
+    bool any = false;
+    forEachHertzSpringSet([&](int32_t, int32_t, const PropertySet*) { any = true; });
+    return any;
+}
+
+bool writeHertzSpringDirectionSection() {
+    int32_t count = 0;
+    forEachHertzSpringSet([&](int32_t, int32_t, const PropertySet*) { count++; });
+    bool sound = writeLong(count);
+    forEachHertzSpringSet([&](int32_t table, int32_t position, const PropertySet* set) {
+        sound = sound && writeLong(table) && writeLong(position) && writeShort((int16_t)set->directionCode);
+    });
+    return sound;
+}
+
+bool readHertzSpringDirectionSection() {
+    int32_t count;
+    if (!readLongs(&count, 1) || count < 0 || !fitsInModelData(count, 10)) return false;
+    for (int32_t r = 0; r < count; r++) {
+        int32_t words[2];
+        int16_t direction;
+        if (!readLongs(words, 2) || !readShorts(&direction, 1)) return false;
+        PropertySet** table = words[0] == 0 ? attributeSetTables.propertySetTable
+                            : words[0] == 1 ? attributeSetTables.secondFieldPropertySetTable
+                                            : nullptr;
+        int32_t setCount = words[0] == 0 ? attributeSetTables.propertySetCount : attributeSetTables.secondFieldPropertySetCount;
+        if (!table || words[1] < 0 || words[1] >= setCount || table[words[1]]->elementType != elementHertzSpring ||
+            direction < (int16_t)springAlongNormal || direction > (int16_t)springAlongZ)
+            return false;
+        table[words[1]]->directionCode = (uint16_t)direction;
+    }
+    return true;
+}
+
 bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t family) {
     bool sound = true;
     for (int32_t i = 0; i < count && sound; i++) {
@@ -622,7 +670,7 @@ static bool readOldPropertySetWords(int16_t head[30], double* values) {
     return words[0] >= 0 && words[0] <= storedValueListLength && readReals(values, words[0]);
 }
 
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind) {
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool report) {
     const int16_t version = modelFileState.modelFileVersion;
     const bool oldLayout = version < firstCurrentPropertyLayoutVersion;
     if (!fitsInModelData(count, oldLayout ? 4 : leastSetNameBytes() + 60 + 240)) return false;
@@ -674,7 +722,7 @@ bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, in
         PropertySet* partner = nullptr;
         if (!readConditionalBlocks(set, head, family, table, count, &partner)) return false;
         if (partner) set->annexedSet = partner, partner->annexedSet = set;
-        reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
+        if (report) reportIncompatibleSet(set, i, family, kind, &incompatibleShown);
         // Old codes may have no value layout of their own: the list is taken again under
         // the codes the set now has.
         const int16_t storedMaterial = set->materialModel;
@@ -699,20 +747,16 @@ void convertOldPropertyCodes(PropertySet* set) {
     case elementTruss3d:
         if (set->materialModel != materialCompressionOnly && set->materialModel != materialTensionOnly)
             set->materialModel = materialNonlinearElastic;
-        set->thirdCodeWord = 5;
         break;
     case elementFrame2d:
         set->materialModel = materialNonlinearElastic;
-        set->thirdCodeWord = 7;
         break;
     case elementFrame3d:
         set->materialModel = materialNonlinearElastic;
-        set->thirdCodeWord = 11;
         break;
     case elementEmbeddedBar:
     case elementEmbeddedFrame:
         set->materialModel = convertedEmbeddedMaterial;
-        set->thirdCodeWord = 6;
         break;
     default: break;
     }

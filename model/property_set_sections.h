@@ -10,7 +10,9 @@ bool writePropertySetTable(PropertySet* const* table, int32_t count, int16_t fam
 // Reads count sets into the records of the table, each checked against the analysis
 // family and kind the table belongs to: sets that do not suit it are kept, logged, and
 // the first of them is shown once.
-bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind);
+// With report false the sets are only read: nothing is shown or logged (a skim of another
+// model's sets).
+bool readPropertySetTable(PropertySet** table, int32_t count, int16_t family, int16_t kind, bool report = true);
 // Sets of truss, frame and embedded types read from files up to version 214 take the
 // material codes of the current program.
 void convertOldPropertyCodes(PropertySet* set);
@@ -23,6 +25,13 @@ bool carriesSectionValues(const PropertySet* set);
 bool anyPropertySetHasMaterialAxes();
 bool writeMaterialAxisSection();
 bool readMaterialAxisSection();
+
+// The directions of the Hertz spring sets of both tables, which the set record keeps for
+// plain springs only: per set its table (0 first, 1 second field), position and
+// direction. Reading refuses a record that names no Hertz set or no direction.
+bool anyHertzSpringPropertySet();
+bool writeHertzSpringDirectionSection();
+bool readHertzSpringDirectionSection();
 
 // The property layers behind the property sets: boundaries as surface mesh positions in
 // volume models, else as curve positions; the set as its position in the first table.

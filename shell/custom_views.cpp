@@ -1,7 +1,6 @@
 // Custom views: five stored views of the model to call back, and the transition
-// frames drawn from view 1 to view 2.
-// LEAST: the custom views are not kept in the model file (they are forgotten with the
-// model).
+// frames drawn from view 1 to view 2. The slots are the model's: they go into its file
+// and come back with it.
 #include "shell/custom_views.h"
 
 #include "graphics/rendering/gl_view.h"
@@ -20,6 +19,8 @@
 #include "shell/tool_bars.h"
 #include "shell/view_file_commands.h"
 
+#include <cstring>
+
 uint8_t customViewDeleteMode = 0;
 int16_t transitionFrameCount = defaultTransitionFrameCount;
 
@@ -30,9 +31,6 @@ constexpr int16_t initialViewPosition = 1, lastSavedViewPosition = 2, firstSlotP
                   transitionPosition = 8, frameCountPosition = 9;
 // Redraw kind after a view change.
 constexpr int16_t viewChangeRedraw = 3;
-
-StoredView customViews[customViewSlotCount];
-uint8_t customViewUsed[customViewSlotCount];
 
 constexpr int16_t frameCountField = 3;
 constexpr int16_t fewestTransitionFrames = 5, mostTransitionFrames = 9999;
@@ -82,13 +80,36 @@ void refreshAfterViewChange() {
 
 }  // namespace
 
-void storeCustomView(int16_t slot) { customViews[slot] = takeCurrentView(); }
+void storeCustomView(int16_t slot) {
+    const StoredView view = takeCurrentView();
+    CustomViewSlot& kept = modelFileState.customViews[slot];
+    kept.kind = ViewState.perspectiveOn ? 1 : 0;
+    kept.zoom = view.zoom;
+    kept.scale = ViewState.mainScale;
+    std::memcpy(kept.angles, view.angles, sizeof kept.angles);
+    std::memcpy(kept.pans, view.pans, sizeof kept.pans);
+    std::memcpy(kept.orientation, view.orientation, sizeof kept.orientation);
+}
 
-void restoreCustomView(int16_t slot) { applyStoredView(customViews[slot]); }
+StoredView customSlotView(int16_t slot) {
+    // Grid and window are the live ones: a slot keeps the view's turn, zoom and pans only.
+    StoredView view = takeCurrentView();
+    const CustomViewSlot& kept = modelFileState.customViews[slot];
+    view.zoom = kept.zoom;
+    std::memcpy(view.angles, kept.angles, sizeof view.angles);
+    std::memcpy(view.pans, kept.pans, sizeof view.pans);
+    std::memcpy(view.orientation, kept.orientation, sizeof view.orientation);
+    return view;
+}
+
+void restoreCustomView(int16_t slot) {
+    applyStoredView(customSlotView(slot));
+    ViewState.previousZoom = ViewState.zoom;
+}
 
 void forgetCustomViews() {
     for (int16_t k = 0; k < customViewSlotCount; ++k) {
-        customViewUsed[k] = 0;
+        modelFileState.customViews[k] = CustomViewSlot{};
         if (menuHandles.customViewSet) checkMenuItemAt(menuHandles.customViewSet, (int16_t)(k + 1), false);
     }
 }
@@ -111,20 +132,20 @@ StoredView transitionFrameView(const StoredView& first, const StoredView& second
 }
 
 void makeTransitionFrames() {
-    if (!customViewUsed[0] && !customViewUsed[1]) {
+    if (!modelFileState.customViews[0].used && !modelFileState.customViews[1].used) {
         showNotice("Set view 1 and 2 before creating the transition frames.");
         return;
     }
-    if (!customViewUsed[0]) {
+    if (!modelFileState.customViews[0].used) {
         showNotice("View 1 has not been set.");
         return;
     }
-    if (!customViewUsed[1]) {
+    if (!modelFileState.customViews[1].used) {
         showNotice("View 2 has not been set.");
         return;
     }
     for (int16_t frame = 0; frame < transitionFrameCount; ++frame) {
-        applyStoredView(transitionFrameView(customViews[0], customViews[1], (double)frame / transitionFrameCount));
+        applyStoredView(transitionFrameView(customSlotView(0), customSlotView(1), (double)frame / transitionFrameCount));
         redrawGraphicView(viewChangeRedraw, true, true);
     }
     restoreCustomView(1);
@@ -140,7 +161,7 @@ void handleSetCustomViewMenu(int16_t position) {
     if (position < 1 || position > customViewSlotCount) return;
     bool storing = !customViewDeleteMode;
     checkMenuItemAt(menuHandles.customViewSet, position, storing);
-    customViewUsed[position - 1] = storing ? 1 : 0;
+    modelFileState.customViews[position - 1].used = storing ? 1 : 0;
     if (storing) storeCustomView((int16_t)(position - 1));
 }
 
@@ -152,7 +173,7 @@ void handleGetCustomViewMenu(int16_t position) {
         reloadViewFromModelFile();
     } else if (position >= firstSlotPosition && position < firstSlotPosition + customViewSlotCount) {
         int16_t slot = (int16_t)(position - firstSlotPosition);
-        if (!customViewUsed[slot]) return;
+        if (!modelFileState.customViews[slot].used) return;
         restoreCustomView(slot);
     } else if (position == transitionPosition) {
         makeTransitionFrames();
@@ -195,6 +216,6 @@ void handlePresetViewMenu(int16_t position) {
 }
 
 bool isCustomViewSlotUsed(int16_t slot) {
-    return slot >= 1 && slot <= customViewSlotCount && customViewUsed[slot - 1] != 0;
+    return slot >= 1 && slot <= customViewSlotCount && modelFileState.customViews[slot - 1].used != 0;
 }
 bool modelHasSavedView() { return modelFileState.modelSectionDirectory[slotViewState] > 0 && modelFilePath[0]; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/views/stored_views.h"
+#include "model/model_file_layout.h"
 
 void handleSetCustomViewMenu(int16_t position);
 void handleGetCustomViewMenu(int16_t position);
@@ -11,7 +12,6 @@ void handlePresetViewMenu(int16_t position);
 // Turns the view to the preset of the menu position (1 to 18); others only rebuild it.
 void applyPresetView(int16_t position);
 
-constexpr int16_t customViewSlotCount = 5;
 constexpr int16_t defaultTransitionFrameCount = 25;
 // The View menu's custom-view item deletes (1) or stores (0) a view.
 extern uint8_t customViewDeleteMode;
@@ -25,8 +25,10 @@ bool modelHasSavedView();
 // Slots 0 to 4.
 void storeCustomView(int16_t slot);
 void restoreCustomView(int16_t slot);
-// A new or newly read model has no custom views.
+// A new model has no custom views; a read one has those of its file.
 void forgetCustomViews();
+// The view kept in the slot (0 to 4), as the view transform takes it.
+StoredView customSlotView(int16_t slot);
 // The view of the transition at t (0 the first view, 1 the second): angles turned the
 // short way, zoom and pans in proportion.
 StoredView transitionFrameView(const StoredView& first, const StoredView& second, double t);

@@ -344,7 +344,7 @@ void prepareShellForModel() {
     RUN(resetViewDisplayFlags());
     RUN(switchPerspectiveOff());
     RUN(resetCameraView());
-    RUN(forgetCustomViews());
+    // The custom views are the model's: an opened one keeps those of its file.
     RUN(switchStereoOff());
     RUN(resetCurveTools());
     RUN(forgetMeshSteps());

@@ -771,6 +771,8 @@ void updateCustomViewAndAidItems(MenuRef view, int16_t customViewItem, int16_t s
     enableItem(view, customViewItem, !deleting || anySlotUsed);
     for (int16_t slot = 1; slot <= customViewSlotCount; ++slot) {
         enableItem(setViews, slot, !deleting || isCustomViewSlotUsed(slot));
+        // A model read with its views shows them stored.
+        checkMenuItemAt(setViews, slot, isCustomViewSlotUsed(slot));
         enableItem(getViews, (int16_t)(firstCustomViewItem + slot - 1), isCustomViewSlotUsed(slot));
     }
     enableItem(view, saveItem, modelHasSavedView());

@@ -59,7 +59,6 @@ struct PropertySet {
     int16_t itemCount;                          // parameter rows of the page
     int16_t elementType;                        // ElementTypeCode; 80 a property layer
     int16_t materialModel;                      // MaterialModelCode; 30 a list of named values
-    int16_t thirdCodeWord;                      // kind of an old line set's material (files up to 214); not stored
     int16_t sectionMode;                        // 0 section values, 1 three names, 2 freeform
     int16_t sectionShape;                       // the chosen section; -1 none
     uint16_t directionCode;                     // springs: 0 normal, 1 tangent, 2 X, 3 Y, 4 Z

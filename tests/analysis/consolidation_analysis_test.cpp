@@ -10,13 +10,17 @@
 #include "analysis/options/sequential_analysis_options.h"
 #include "analysis/drivers/solve_command.h"
 #include "attributes/records/embedded_bars.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
 #include "model/result_groups.h"
 #include "model/stage_run_table.h"
 #include "results/result_windows.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,6 +122,51 @@ void Consolidation::expectTerzaghiColumn(Grid& g, int cells) {
 
 TEST_F(Consolidation, ColumnUnderASuddenLoadFollowsTerzaghi) {
     Grid g = column(40, 0.1);
+    startTerzaghiSteps();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    expectTerzaghiColumn(g, 40);
+}
+
+// The pore-pressure byte of a set is its "Undrained" option flag B, the one word the file
+// keeps for both: the column saved and opened again has its soil set with pore pressures
+// on and consolidates as Terzaghi's column; a set saved with them off opens with them off.
+TEST_F(Consolidation, AColumnSavedWithPorePressuresOnOpensWithThemAndFollowsTerzaghi) {
+    Grid g = column(40, 0.1);
+    PropertySet* dry = propertySet(elementPlaneStrain);
+    dry->drainageFlag = 0;
+    dry->keepFlag = 1;
+    const std::string file = testArtifactPath("pore-pressure-column.mtr");
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    // Grid places without a node (the centres of eight-node cells) stay empty.
+    std::vector<std::array<double, 3>> places;
+    std::vector<bool> held;
+    for (Node* n : g.at) {
+        held.push_back(n != nullptr);
+        places.push_back(n ? std::array<double, 3>{n->coordinates[0], n->coordinates[1], n->coordinates[2]}
+                           : std::array<double, 3>{});
+    }
+    clearModelTables();
+    resetModelFileState();
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(attributeSetTables.propertySetCount, 2);
+    EXPECT_EQ(attributeSetTables.propertySetTable[0]->drainageFlag, 1);
+    EXPECT_EQ(attributeSetTables.propertySetTable[1]->drainageFlag, 0);
+    // The grid over the model read back: nodes by their places, elements in mesh order.
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    g.mesh = modelTables.surfaceMeshTable[0];
+    ASSERT_EQ(g.mesh->elementCount, (int32_t)g.elements.size());
+    for (size_t i = 0; i < g.elements.size(); ++i) g.elements[i] = g.mesh->elements[i];
+    for (size_t i = 0; i < places.size(); ++i) {
+        g.at[i] = nullptr;
+        if (!held[i]) continue;
+        for (int32_t k = 0; k < modelTables.nodeCount && !g.at[i]; ++k) {
+            const double* c = modelTables.nodeTable[k]->coordinates;
+            if (c[0] == places[i][0] && c[1] == places[i][1] && c[2] == places[i][2]) g.at[i] = modelTables.nodeTable[k];
+        }
+        ASSERT_NE(g.at[i], nullptr) << i;
+    }
+    EXPECT_EQ(g.elements[0]->propertySet, attributeSetTables.propertySetTable[0]);
     startTerzaghiSteps();
     solve();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);

@@ -21,12 +21,15 @@
 #include "model/model_file_commands.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
+#include "model/model_tables.h"
+#include "attributes/records/attribute_set_tables.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
 #include "shell/main_loop.h"
 #include "shell/preferences.h"
 #include "tests/attributes/attribute_window_fixture.h"
 #include "tests/support/user_input.h"
+#include "tests/support/test_support.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -290,6 +293,79 @@ TEST_F(SpringWindow, AHertzSpringOfADynamicModelPointsAlongTheChosenRadio) {
         ASSERT_TRUE(computeSpringCurveStiffness(curve, S, true, nullptr));
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j) EXPECT_NEAR(S[i][j], k * t.d[i] * t.d[j], 1e-9) << i << j;
+    }
+    analysisSettings.dynamic = 0;
+}
+
+// Two Hertz spring sets of a dynamic model, one turned to "Tangent" and one to "Z" by
+// their radios, saved by File > Save As, closed and opened again by File > Open: walked
+// through with "<" in the property window, each shows its radio checked as it was left.
+TEST_F(SpringWindow, HertzSpringSetsKeepTheirRadiosThroughSaveAndOpen) {
+    analysisSettings.dynamic = 1;
+    choose("Assign", "Element Property (Structure)");
+    ASSERT_NE(elementPropertyWindow, nullptr);
+    const struct {
+        int16_t radio;
+        uint16_t direction;
+    } turns[] = {{102, springAlongTangent}, {105, springAlongZ}};
+    static PropertySet* pressed;
+    static uint16_t wanted;
+    for (const auto& t : turns) {
+        press(elementPropertyWindow, attributeNew);
+        chooseListEntry(elementPropertyWindow, 11, "Hertz Spring");
+        pumpFor(150);
+        pressed = currentPropertySet;
+        ASSERT_EQ(pressed->elementType, elementHertzSpring);
+        press(elementPropertyWindow, t.radio);
+        wanted = t.direction;
+        pumpUntil([] { return pressed->directionCode == wanted; }, 3000);
+        ASSERT_EQ(pressed->directionCode, t.direction);
+    }
+    const int32_t count = attributeSetTables.propertySetCount;
+    leaveCurrentCommand(commandNone);
+
+    static std::string target;
+    target = testArtifactPath("hertz-radios.mtr");
+    std::remove(target.c_str());
+    {
+        FileDialogTyping typed(target);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        pumpUntil([] { return std::filesystem::exists(target); }, 20000);
+        ASSERT_TRUE(typed.typed());
+    }
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    ASSERT_EQ(currentViewWindow, nullptr);
+    {
+        AnsweredMessageBoxes boxes(answerNo);
+        FileDialogTyping typed(target);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpUntil([] { return currentViewWindow != nullptr; }, 20000);
+        EXPECT_TRUE(typed.typed());
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(attributeSetTables.propertySetCount, count);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef property = elementPropertyWindow;
+    ASSERT_NE(property, nullptr);
+    selectPropertySet(count - 1);
+    pumpFor(100);
+    for (int k = 1; k >= 0; --k) {
+        SCOPED_TRACE(k);
+        const PropertySet* shown = currentPropertySet;
+        ASSERT_EQ(shown, attributeSetTables.propertySetTable[count - 2 + k]);
+        EXPECT_EQ(shown->directionCode, turns[k].direction);
+        for (int16_t radio = 101; radio <= 105; ++radio)
+            EXPECT_EQ(checkedIn(property, radio), radio == turns[k].radio) << radio;
+        capture(k ? "hertz-z-reopened.png" : "hertz-tangent-reopened.png");
+        if (k) {
+            press(property, attributePrevious);
+            pumpFor(100);
+        }
     }
     analysisSettings.dynamic = 0;
 }

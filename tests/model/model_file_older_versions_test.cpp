@@ -631,25 +631,24 @@ TEST_F(OlderModelFiles, CurveAndSurfaceRecordVersionsOutsideTheKnownOnesAreRefus
     }
 }
 
-// Truss, frame and embedded sets of files up to 214 take the current material codes and
-// the kind of their old material in the third code word; other types, linear sets and
+// Truss, frame and embedded sets of files up to 214 take the current material codes; other types, linear sets and
 // files from 215 keep what they stored. The 3-D member types are read in a solid model,
 // the plane ones in a plane model (dimension 0: either), so each set suits its analysis.
 TEST_F(OlderModelFiles, LineSetsOfFilesUpTo214TakeTheCurrentMaterialCodes) {
     struct Row {
-        int16_t type, stored, material, third, dimension;
+        int16_t type, stored, material, dimension;
     };
-    const Row rows[] = {{elementTruss2d, materialVonMises, materialNonlinearElastic, 5, 2},
-                        {elementTruss3d, materialMohrCoulomb, materialNonlinearElastic, 5, 3},
-                        {elementTruss2d, materialCompressionOnly, materialCompressionOnly, 5, 2},
-                        {elementTruss3d, materialTensionOnly, materialTensionOnly, 5, 3},
-                        {elementTruss2d, materialLinearElastic, materialLinearElastic, 0, 2},
-                        {elementFrame2d, 4, materialNonlinearElastic, 7, 2},
-                        {elementFrame3d, 2, materialNonlinearElastic, 11, 3},
-                        {elementEmbeddedBar, materialVonMises, 2, 6, 0},
-                        {elementEmbeddedFrame, 4, 2, 6, 0},
-                        {elementEmbeddedBar, materialLinearElastic, materialLinearElastic, 0, 0},
-                        {elementPlaneStress, materialVonMises, materialVonMises, 0, 2}};
+    const Row rows[] = {{elementTruss2d, materialVonMises, materialNonlinearElastic, 2},
+                        {elementTruss3d, materialMohrCoulomb, materialNonlinearElastic, 3},
+                        {elementTruss2d, materialCompressionOnly, materialCompressionOnly, 2},
+                        {elementTruss3d, materialTensionOnly, materialTensionOnly, 3},
+                        {elementTruss2d, materialLinearElastic, materialLinearElastic, 2},
+                        {elementFrame2d, 4, materialNonlinearElastic, 2},
+                        {elementFrame3d, 2, materialNonlinearElastic, 3},
+                        {elementEmbeddedBar, materialVonMises, 2, 0},
+                        {elementEmbeddedFrame, 4, 2, 0},
+                        {elementEmbeddedBar, materialLinearElastic, materialLinearElastic, 0},
+                        {elementPlaneStress, materialVonMises, materialVonMises, 2}};
     for (int16_t dimension : {2, 3})
         for (int16_t version : {213, 214, 215}) {
             SCOPED_TRACE(std::to_string(version) + (dimension == 3 ? " solid model" : " plane model"));
@@ -675,7 +674,6 @@ TEST_F(OlderModelFiles, LineSetsOfFilesUpTo214TakeTheCurrentMaterialCodes) {
                 const PropertySet* set = attributeSetTables.propertySetTable[first + (int32_t)i];
                 EXPECT_EQ(set->elementType, added[i].type);
                 EXPECT_EQ(set->materialModel, version <= 214 ? added[i].material : added[i].stored);
-                EXPECT_EQ(set->thirdCodeWord, version <= 214 ? added[i].third : 0);
             }
         }
 }
@@ -810,6 +808,7 @@ TEST_F(OlderSolvedFiles, StripsAndBarsInEarlierRecordVersionsSolveToTheirClosedF
 // A truss bar whose set a version-213 file gives an old material code (3, from before
 // the nonlinear elastic code) reopens as nonlinear elastic with its values, and solved
 // linearly stretches by u = P L / (E A); in a 215 file the same code is taken as stored.
+// Saved again in the current layout it keeps that material and its end force -P.
 TEST_F(OlderSolvedFiles, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolvesToPLOverEA) {
     const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0;
     for (int16_t version : {213, 215}) {
@@ -861,13 +860,29 @@ TEST_F(OlderSolvedFiles, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndSolv
             const PropertySet* read = attributeSetTables.propertySetTable[0];
             EXPECT_EQ(read->elementType, elementTruss2d);
             EXPECT_EQ(read->materialModel, version <= 214 ? materialNonlinearElastic : materialVonMises);
-            EXPECT_EQ(read->thirdCodeWord, version <= 214 ? 5 : 0);
             if (version > 214) continue;   // a von Mises truss has no value rows to solve with
             EXPECT_EQ(read->parameters.modulusX[0], E);
             EXPECT_EQ(read->parameters.sectionArea[0], A);
             solve();
             ASSERT_EQ(analysisSetup.solutionState, statusSolved);
             expectBarEndStretchedBy(P * L / (E * A));
+            // The converted set needs nothing more than its codes: saved in the current
+            // layout it reopens with the same material and the same end force.
+            const std::string resaved = folder + "/truss-" + std::to_string(version) + "-resaved.mtr";
+            modelFileState.modelModifiedFlag = 1;
+            ASSERT_TRUE(saveModelToPath(resaved.c_str()));
+            clearModelTables();
+            resetModelFileState();
+            ASSERT_TRUE(readModelFile(resaved.c_str()));
+            ASSERT_EQ(attributeSetTables.propertySetCount, 1);
+            EXPECT_EQ(modelFileState.modelFileVersion, currentModelFileVersion);
+            EXPECT_EQ(attributeSetTables.propertySetTable[0]->materialModel, materialNonlinearElastic);
+            solve();
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+            expectBarEndStretchedBy(P * L / (E * A));
+            const Node* pulled = modelTables.nodeTable[0]->coordinates[0] > 0 ? modelTables.nodeTable[0] : modelTables.nodeTable[1];
+            const Node* held = pulled == modelTables.nodeTable[0] ? modelTables.nodeTable[1] : modelTables.nodeTable[0];
+            EXPECT_NEAR(nodeValues(resultReactions, held, 2)[0], -P, 1e-9 * P);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/property_set_sections.h"
 #include "shell/view_file_commands.h"
 #include "shell/view_menu.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -1173,6 +1175,250 @@ TEST_F(ModelFile, MaterialAxesOfASetRoundTripInTheirOwnSection) {
         AnsweredMessageBoxes boxes;
         EXPECT_FALSE(readModelFile(damaged.c_str()));
     }
+}
+
+// The five custom views go into a block of 660 bytes behind the view section and come
+// back exact, in either byte order, and a save of the read file gives the same bytes; a
+// model without one writes no block, and a file without it opens with empty slots and no
+// message. A block cut short, or holding no view, refuses the file with the reader's
+// notice and leaves the open model's slots as they were.
+TEST_F(ModelFile, CustomViewsComeBackExactFromTheirBlock) {
+    buildModel();
+    std::string plain = path("no-views.mtr");
+    ASSERT_TRUE(writeTo(plain));
+    EXPECT_EQ(slotOf(bytesOf(plain), slotCustomViews), 0);
+    for (int k = 0; k < customViewSlotCount; ++k) {
+        CustomViewSlot& v = modelFileState.customViews[k];
+        v.used = k != 3;
+        v.kind = (int16_t)(k % 2);
+        v.zoom = 1.0 / (k + 3);
+        v.scale = 17.25 * (k + 1) + 1e-13;
+        for (int i = 0; i < 3; ++i) v.angles[i] = 10.1 * k - 7.3 * i + 1.0 / 3;
+        v.pans[0] = -123.456 * k, v.pans[1] = std::sqrt(2.0) * (k + 1);
+        for (int i = 0; i < 9; ++i) v.orientation[i / 3][i % 3] = std::sin(0.37 * i + k);
+    }
+    CustomViewSlot stored[customViewSlotCount];
+    std::memcpy(stored, modelFileState.customViews, sizeof stored);
+    auto sameSlots = [](const CustomViewSlot* a, const CustomViewSlot* b) {
+        for (int k = 0; k < customViewSlotCount; ++k) {
+            if (a[k].used != b[k].used || a[k].kind != b[k].kind || a[k].zoom != b[k].zoom || a[k].scale != b[k].scale)
+                return false;
+            if (std::memcmp(a[k].angles, b[k].angles, sizeof a[k].angles) || std::memcmp(a[k].pans, b[k].pans, sizeof a[k].pans) ||
+                std::memcmp(a[k].orientation, b[k].orientation, sizeof a[k].orientation))
+                return false;
+        }
+        return true;
+    };
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine order");
+        std::string file = path(swapped ? "views-swapped.mtr" : "views.mtr");
+        writeOtherByteOrder = swapped;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        const std::string first = bytesOf(file);
+        if (!swapped) {
+            const int64_t at = slotOf(first, slotCustomViews);
+            ASSERT_GT(at, slotOf(first, slotViewState));
+            EXPECT_EQ(slotOf(first, slotResultArea) - at, customViewBlockBytes);
+        }
+        clearModelTables();
+        resetModelFileState();
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+        EXPECT_TRUE(sameSlots(modelFileState.customViews, stored));
+        writeOtherByteOrder = modelFileState.modelFileByteSwap;
+        std::string again = path("views-again.mtr");
+        ASSERT_TRUE(writeTo(again));
+        writeOtherByteOrder = false;
+        EXPECT_EQ(bytesOf(again), first);
+    }
+    {
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(plain.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        for (const CustomViewSlot& v : modelFileState.customViews) EXPECT_EQ(v.used, 0);
+    }
+
+    std::string file = path("views.mtr");
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string bytes = bytesOf(file);
+    const size_t at = (size_t)slotOf(bytes, slotCustomViews);
+    struct Damage {
+        const char* what;
+        void (*apply)(std::string& b, size_t at);
+    };
+    const Damage damages[] = {
+        {"cut inside the block", [](std::string& b, size_t at) { b.resize(at + 300); }},
+        {"block running past the sections",
+         [](std::string& b, size_t at) { setSlot(b, slotCustomViews, (int64_t)at + 100); }},
+        {"used flag neither 0 nor 1", [](std::string& b, size_t at) { setValueAt<int16_t>(b, at + 2, 7); }},
+        {"zoom of no view",
+         [](std::string& b, size_t at) { setValueAt<double>(b, at + 20 + 8, 0.0); }},
+        {"angle not a number",
+         [](std::string& b, size_t at) { setValueAt<double>(b, at + 100, std::nan("")); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bad = bytes;
+        d.apply(bad, at);
+        std::string damaged = path("bad-views.mtr");
+        putBytes(damaged, bad);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(damaged.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_TRUE(sameSlots(modelFileState.customViews, stored));
+    }
+}
+
+// The property sets of another model file are skimmed for their element types, in table
+// order, with the open model untouched and nothing shown; a file cut inside its sets, or
+// with a set whose head cannot be, gives none.
+TEST_F(ModelFile, SkimmingAnotherModelsSetsGivesTheirTypesInOrder) {
+    propertySet(elementPlaneStrain);
+    propertySet(elementFrame2d)->sectionShape = 2;
+    propertySet(elementSpring)->directionCode = springAlongY;
+    std::string other = path("other.mtr");
+    ASSERT_TRUE(writeTo(other));
+    const std::string bytes = bytesOf(other);
+    clearModelTables();
+    resetModelFileState();
+    buildModel();
+    auto openModel = [] {
+        std::string types;
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+            types += std::to_string(attributeSetTables.propertySetTable[i]->elementType) + " ";
+        return dumpModel() + types;
+    };
+    const std::string before = openModel();
+    const ModelFileState keptState = modelFileState;
+    {
+        AnsweredMessageBoxes boxes;
+        FILE* file = fopen(other.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<int16_t> types;
+        EXPECT_TRUE(skimForeignPropertySets(file, &types));
+        fclose(file);
+        EXPECT_EQ(types, (std::vector<int16_t>{elementPlaneStrain, elementFrame2d, elementSpring}));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    EXPECT_EQ(openModel(), before);
+    EXPECT_EQ(std::memcmp(modelFileState.modelSectionDirectory, keptState.modelSectionDirectory,
+                          sizeof keptState.modelSectionDirectory), 0);
+
+    const size_t sets = (size_t)slotOf(bytes, slotPropertySets);
+    std::string cut = bytes.substr(0, sets + 60);
+    std::string badHead = bytes;
+    setValueAt<int16_t>(badHead, sets + 4 + (size_t)wordAt(bytes, sets), 31);   // value count past the list
+    for (const std::string* damaged : {&cut, &badHead}) {
+        SCOPED_TRACE(damaged == &cut ? "cut inside a set" : "value count past the list");
+        std::string file = path("other-damaged.mtr");
+        putBytes(file, *damaged);
+        FILE* in = fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<int16_t> types = {1};
+        EXPECT_FALSE(skimForeignPropertySets(in, &types));
+        fclose(in);
+        EXPECT_TRUE(types.empty());
+        EXPECT_EQ(openModel(), before);
+    }
+}
+
+// Hertz spring sets keep their direction in a section of their own, by table and
+// position, in either byte order; a save of the read file gives the same bytes. A file
+// without the section (an earlier build) reads them along the normal, as before; a
+// record that names no Hertz set, or no direction, refuses the file with the open model
+// kept.
+TEST_F(ModelFile, HertzSpringSetsComeBackAlongTheirDirection) {
+    buildModel();
+    analysisSettings.dynamic = 1;
+    PropertySet* tangent = propertySet(elementHertzSpring);
+    tangent->directionCode = springAlongTangent;
+    PropertySet* upright = propertySet(elementHertzSpring);
+    upright->directionCode = springAlongZ;
+    propertySet(elementSpring)->directionCode = springAlongX;
+    const int32_t count = attributeSetTables.propertySetCount;
+    auto directions = [] {
+        std::string d;
+        for (int32_t i = 0; i < attributeSetTables.propertySetCount; ++i)
+            d += std::to_string(attributeSetTables.propertySetTable[i]->directionCode) + " ";
+        return d;
+    };
+    const std::string expected = directions();
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "other byte order" : "machine order");
+        std::string file = path(swapped ? "hertz-swapped.mtr" : "hertz.mtr");
+        writeOtherByteOrder = swapped;
+        ASSERT_TRUE(writeTo(file));
+        writeOtherByteOrder = false;
+        const std::string first = bytesOf(file);
+        clearModelTables();
+        resetModelFileState();
+        {
+            AnsweredMessageBoxes boxes;
+            ASSERT_TRUE(readModelFile(file.c_str()));
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+        ASSERT_EQ(attributeSetTables.propertySetCount, count);
+        EXPECT_EQ(directions(), expected);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 3]->directionCode, springAlongTangent);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 2]->directionCode, springAlongZ);
+        writeOtherByteOrder = modelFileState.modelFileByteSwap;
+        std::string again = path("hertz-again.mtr");
+        ASSERT_TRUE(writeTo(again));
+        writeOtherByteOrder = false;
+        EXPECT_EQ(bytesOf(again), first);
+    }
+
+    std::string file = path("hertz.mtr");
+    const std::string bytes = bytesOf(file);
+    const size_t at = (size_t)slotOf(bytes, slotHertzSpringDirections);
+    ASSERT_GT(at, 920u);
+    EXPECT_EQ(wordAt(bytes, at), 2);
+    // A file of an earlier build: no section, the springs along the normal.
+    {
+        std::string earlier = bytes;
+        setSlot(earlier, slotHertzSpringDirections, 0);
+        std::string old = path("hertz-earlier.mtr");
+        putBytes(old, earlier);
+        AnsweredMessageBoxes boxes;
+        ASSERT_TRUE(readModelFile(old.c_str()));
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 3]->directionCode, springAlongNormal);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 2]->directionCode, springAlongNormal);
+        EXPECT_EQ(attributeSetTables.propertySetTable[count - 1]->directionCode, springAlongX);
+    }
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    const std::string open = directions();
+    const struct {
+        const char* what;
+        size_t offset;
+        int32_t value;
+        bool asShort;
+    } damages[] = {
+        {"count beyond the data", 0, 1 << 28, false}, {"negative count", 0, -1, false},
+        {"third table", 4, 2, false},                {"set beyond the table", 8, 99, false},
+        {"a set that is no Hertz spring", 8, 0, false}, {"direction past Z", 12, 5, true},
+        {"negative direction", 12, -1, true},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string bad = bytes;
+        if (d.asShort) setValueAt<int16_t>(bad, at + d.offset, (int16_t)d.value);
+        else setWord(bad, at + d.offset, d.value);
+        std::string damaged = path("bad-hertz.mtr");
+        putBytes(damaged, bad);
+        AnsweredMessageBoxes boxes;
+        EXPECT_FALSE(readModelFile(damaged.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(directions(), open);
+        EXPECT_EQ(bytesOf(file), bytes);
+    }
+    analysisSettings.dynamic = 0;
 }
 
 // A cylinder (here a cone) and a torus keep only their two points and radii in the file:

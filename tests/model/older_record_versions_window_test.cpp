@@ -262,7 +262,6 @@ TEST_F(OlderRecordVersions, ATrussOfAnOldMaterialCodeOpensAsNonlinearElasticAndS
     const PropertySet* set = attributeSetTables.propertySetTable[0];
     EXPECT_EQ(set->elementType, elementTruss2d);
     EXPECT_EQ(set->materialModel, materialNonlinearElastic);
-    EXPECT_EQ(set->thirdCodeWord, 5);
     const double E = 2.0e5, A = 0.01, L = 2.0, P = 30.0, u = P * L / (E * A);
     EXPECT_EQ(set->parameters.modulusX[0], E);
     EXPECT_EQ(set->parameters.sectionArea[0], A);

@@ -41,6 +41,8 @@
 #include "platform/product_variants.h"
 #include "results/result_reports.h"
 #include "session/view_requests.h"
+#include "shell/custom_views.h"
+#include "graphics/rendering/model_drawing.h"
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_ids.h"
@@ -298,6 +300,85 @@ bool sameOrientation(const double a[3][3], const double b[3][3]) {
         for (int j = 0; j < 3; j++)
             if (std::fabs(a[i][j] - b[i][j]) > 1e-12) return false;
     return true;
+}
+
+void recordTransitionFrame(int16_t, bool, bool);
+std::vector<double> transitionZooms;
+void recordTransitionFrame(int16_t, bool, bool) { transitionZooms.push_back(ViewState.zoom); }
+
+// Five custom views, each turned to a preset and zoomed in its own way, stored from the
+// View menu, saved, closed and opened again: the Set Custom View items come back checked,
+// each slot holds the same angles, scale, pans and matrix to the bit, Get Custom View
+// shows each again, and Esc in the view plays the frames from view 1 to view 2.
+TEST_F(FileMenu, FiveCustomViewsAreSavedAndOpenWithTheModel) {
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    const char* presets[customViewSlotCount] = {"Front", "Top", "Left", "(1,1,1)", "(-1,1,-1)"};
+    const char* slots[customViewSlotCount] = {"1", "2", "3", "4", "5"};
+    for (int k = 0; k < customViewSlotCount; ++k) {
+        chooseViewSubmenuItem("Get Preset View", menuHandleById(menuPresetView), presets[k]);
+        for (int turn = 0; turn <= k; ++turn) turnWheelInView(180 + 20 * k, 140 + 10 * k, 120);
+        pumpProgramFor(30);
+        chooseViewSubmenuItem("Set Custom View", menuHandleById(menuSetCustomView), slots[k]);
+        ASSERT_TRUE(modelFileState.customViews[k].used) << k;
+    }
+    CustomViewSlot stored[customViewSlotCount];
+    std::memcpy(stored, modelFileState.customViews, sizeof stored);
+    ASSERT_NE(stored[0].zoom, stored[1].zoom);
+
+    static std::string saved;
+    saved = folder + "/five-views.mtr";
+    chooseWithTypedPath("Save As...", saved, "Save As");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+    pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    ASSERT_EQ(currentViewWindow, nullptr);
+    for (const CustomViewSlot& slot : modelFileState.customViews) EXPECT_EQ(slot.used, 0);
+    chooseWithTypedPath("Open...", saved, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    MenuRef setViews = menuHandleById(menuSetCustomView);
+    MenuRef view = openMenuByClick(mainFrameWindow, "View");
+    ASSERT_NE(view, nullptr);
+    closeMenusWithEscape();
+    pumpProgramFor(30);
+    for (int k = 0; k < customViewSlotCount; ++k) {
+        SCOPED_TRACE(k + 1);
+        const CustomViewSlot& read = modelFileState.customViews[k];
+        EXPECT_EQ(read.used, 1);
+        EXPECT_TRUE(getMenuEntryState(setViews, (int16_t)k) & menuEntryChecked);
+        EXPECT_EQ(read.zoom, stored[k].zoom);
+        EXPECT_EQ(read.scale, stored[k].scale);
+        EXPECT_EQ(std::memcmp(read.angles, stored[k].angles, sizeof read.angles), 0);
+        EXPECT_EQ(std::memcmp(read.pans, stored[k].pans, sizeof read.pans), 0);
+        EXPECT_EQ(std::memcmp(read.orientation, stored[k].orientation, sizeof read.orientation), 0);
+    }
+    const char* gets[customViewSlotCount] = {"1", "2", "3", "4", "5"};
+    for (int k = customViewSlotCount - 1; k >= 0; --k) {
+        SCOPED_TRACE(k + 1);
+        chooseViewSubmenuItem("Get Custom View", menuHandleById(menuGetCustomView), gets[k]);
+        pumpProgramFor(30);
+        EXPECT_EQ(ViewState.zoom, stored[k].zoom);
+        EXPECT_EQ(std::memcmp(ViewState.viewAngles, stored[k].angles, sizeof stored[k].angles), 0);
+        EXPECT_EQ(std::memcmp(ViewState.orientation, stored[k].orientation, sizeof stored[k].orientation), 0);
+        EXPECT_EQ(ViewState.panOffset[0], stored[k].pans[0]);
+        EXPECT_EQ(ViewState.panOffset[1], stored[k].pans[1]);
+    }
+    saveScreenshot(mainFrameWindow, "custom-view-1-reopened");
+
+    transitionZooms.clear();
+    redrawWrapper = recordTransitionFrame;
+    activateWindowForInput(currentViewWindow);
+    setFocusWindow(currentViewWindow);
+    pumpProgramFor(40);
+    simulateKey(vkEscape);
+    pumpProgramUntil([] { return transitionZooms.size() > (size_t)transitionFrameCount; }, 5000);
+    redrawWrapper = nullptr;
+    ASSERT_EQ(transitionZooms.size(), (size_t)transitionFrameCount + 1);
+    EXPECT_EQ(transitionZooms.front(), stored[0].zoom);
+    EXPECT_EQ(ViewState.zoom, stored[1].zoom);
+    EXPECT_EQ(ViewState.panOffset[0], stored[1].pans[0]);
+    EXPECT_EQ(ViewState.panOffset[1], stored[1].pans[1]);
+    saveScreenshot(mainFrameWindow, "custom-view-transition-reopened");
 }
 
 // A model saved in a zoomed view with a hidden surface opens in that view with the
