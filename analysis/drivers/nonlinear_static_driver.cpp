@@ -35,6 +35,7 @@
 #include "analysis/elements/library_element.h"
 #include "analysis/drivers/linear_static_driver.h"
 #include "analysis/drivers/load_vector.h"
+#include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/constitutive/plastic_points.h"
 #include "analysis/recovery/point_recovery.h"
 #include "analysis/recovery/post_solution.h"
@@ -453,8 +454,12 @@ bool recoverElementForces(bool firstIteration) {
             if (!D) continue;
             if (!point.failed) {
                 double ds[6] = {};
-                for (int16_t i = 0; i < n; ++i)
-                    for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                if (isNonlinearElasticModel(set->materialModel)) {
+                    computeNonlinearElasticStressChange(set, column, n, point.stress, strain, ds);
+                } else {
+                    for (int16_t i = 0; i < n; ++i)
+                        for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                }
                 // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
                 double ratio = view->stageRatios ? view->stageRatios[p] : -1.0;
                 if (ratio > 0.0) {
@@ -1164,7 +1169,7 @@ void releaseRun() {
 }  // namespace
 
 bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, int16_t n, double* tangent) {
-    if (!run.live || !element->links || !tangentStiffnessAssembly) return false;
+    if (!run.live || !element->links) return false;
     int32_t e = element->links->index;
     if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
     if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
@@ -1173,6 +1178,13 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     // serves the stress steps.
     if (run.viscoplastic) return false;
     int16_t column = pointValueSet(element);
+    // A nonlinear-elastic law has no elastic matrix of its own: its tangent serves every
+    // assembly, the run's first from the law's initial modulus.
+    if (element->propertySet && isNonlinearElasticModel(element->propertySet->materialModel)) {
+        bool initial = currentStepIndex == 0 && currentIterationIndex == 0;
+        return computeNonlinearElasticTangent(element->propertySet, column, n, state.stress, initial, tangent);
+    }
+    if (!tangentStiffnessAssembly) return false;
     if (isCamClaySet(element->propertySet)) {
         computeCamClayPointTangent(element->propertySet, column, n, run.firstPoint[e] + point, tangent);
         return true;

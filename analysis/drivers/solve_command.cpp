@@ -4,6 +4,7 @@
 // back. The options dialogs of the analysis kinds are not shown: their defaults stand.
 #include "analysis/drivers/solve_command.h"
 
+#include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/options/buckling_analysis_options.h"
@@ -108,6 +109,13 @@ const PropertySet* structuralSetOf(const Element* element) {
     return fieldCurrent ? element->secondFieldPropertySet : element->propertySet;
 }
 
+// The nonlinear-elastic laws step their stresses by their tangent in the material-
+// nonlinear static run alone; the other runs step stresses their own ways.
+bool takesNonlinearElasticLaws() {
+    const AnalysisSettings& s = analysisSettings;
+    return !s.viscoPlastic && !s.dynamic && !s.staged && !coupledRun && !isGeotechnicalConsolidation();
+}
+
 bool hasUnbuiltMaterialModel() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const PropertySet* set = structuralSetOf(modelTables.elementTable[e]);
@@ -115,9 +123,8 @@ bool hasUnbuiltMaterialModel() {
         int16_t m = set->materialModel;
         // A critical-state point needs the mean stress of an in-situ start.
         if (isCamClayModel(m) && (!analysisSettings.inSituStressApplied || analysisSettings.viscoPlastic)) return true;
-        if (m == materialDuncanChang || m == materialHyperelastic ||
-            (isHoekBrownModel(m) && set->elementType == elementSolid))
-            return true;
+        if (isNonlinearElasticModel(m) && !takesNonlinearElasticLaws()) return true;
+        if (isHoekBrownModel(m) && set->elementType == elementSolid) return true;
     }
     return false;
 }
