@@ -148,6 +148,10 @@ void resetDeformedShapeSettings() {
     movedFactor = 0.0;
 }
 
+bool areMembersOnElasticLines() {
+    return movedFactor != 0.0 && DisplayMode == displayDeformedShape && isLineElementModel();
+}
+
 double getDistortionFactor() {
     return DisplayScaleFactors.automaticDeformationScale * DisplayScaleFactors.deformedFineFactor *
            DisplayScaleFactors.deformedStepFactor;

@@ -8,6 +8,7 @@
 #include "results/member_diagrams.h"
 
 #include "platform/modeless_dialogs.h"
+#include "results/deformed_shape.h"
 #include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
 
@@ -1853,6 +1854,10 @@ bool isUndeformedModelHidden() {
     for (int16_t k = 0; k < diagramKindCount; ++k)
         if (diagramDisplayOrder.order[k] >= 0 && describeDiagramKind(menu, k).category != diagramDisplacement) return false;
     return true;
+}
+
+bool areMemberCurvesLeftOut() {
+    return areMembersOnElasticLines() || (frameWorkMode == 3 && isUndeformedModelHidden());
 }
 
 void refreshDiagramView() { redrawGraphicView(-1, false, true); }

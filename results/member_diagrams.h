@@ -153,6 +153,9 @@ void clearValueSignMarks();
 // The members at rest are left out of the view: a displacement diagram is the latest,
 // every shown kind is one, and "Display undeformed shape" is off.
 bool isUndeformedModelHidden();
+// The model's curves are left out of the scene: the members at rest are hidden in the
+// frame results, or the deformed shape draws the members on their elastic lines.
+bool areMemberCurvesLeftOut();
 // Redraws the view with the shown diagrams.
 void refreshDiagramView();
 // Running extremes of the drawn values.

@@ -476,7 +476,7 @@ TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
 }
 
 // A frame cantilever of ten members, its own mass consistent: "Mode Shape" of the frame
-// result menu opens the same window, the members drawn straight between their moved nodes.
+// result menu opens the same window, the members drawn between their moved nodes.
 namespace {
 class ModalFrame : public SolvedModel {
 protected:
@@ -963,8 +963,12 @@ TEST_F(BeamModeShape, TheFirstModeLaysTheMembersOnTheirHermiteCubics) {
             int32_t want[2], straight[2];
             projectPointToWindow(point, want);
             projectPointToWindow(chord, straight);
-            apart = apart || std::abs(straight[1] - want[1]) > 3;
             EXPECT_TRUE(drawnNear(want)) << want[0] << ", " << want[1] << " " << shot;
+            // No straight member beside it.
+            if (std::abs(straight[1] - want[1]) > 3) {
+                apart = true;
+                EXPECT_FALSE(drawnNear(straight)) << straight[0] << ", " << straight[1] << " " << shot;
+            }
         }
     }
     EXPECT_TRUE(apart) << "the cubics stand off their chords";
