@@ -11,6 +11,7 @@
 #include "analysis/drivers/buckling_run.h"
 #include "analysis/solvers/eigen_extraction.h"
 #include "analysis/elements/angle_weights.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/solvers/frontal_solver.h"
 #include "analysis/drivers/consolidation_driver.h"
@@ -146,12 +147,20 @@ bool isPlasticConsolidationBuilt() {
     return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
 }
 
-// Geometric-nonlinear runs follow the continua, and slip bars with the truss bars they
-// bond to the continua; other line elements have no displaced-geometry forces here.
+// Geometric-nonlinear runs follow the continua, trusses, plane frames without end
+// releases, and slip bars with the truss bars they bond to the continua; other line
+// elements have no displaced-geometry forces here.
 bool followsDisplacedGeometry() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = element->propertySet;
         if (!set || isContinuumType(set->elementType) || set->elementType == elementSlipBar) continue;
+        if (isTrussType((ElementTypeCode)set->elementType) && !set->annexedSet) continue;
+        if (set->elementType == elementFrame2d) {
+            uint8_t releaseStart = 0, releaseEnd = 0;
+            getMemberEndReleases(element, &releaseStart, &releaseEnd);
+            if (!releaseStart && !releaseEnd) continue;
+        }
         bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
                          set->annexedSet->elementType == elementSlipBar;
         if (!bondedBar) return false;
