@@ -241,6 +241,25 @@ TEST_F(GeometricFrame, AHeatedFreeBarLengthensByAlphaDeltaTL) {
     }
 }
 
+// Space frames have no displaced-geometry forces yet: their geometric run is still
+// refused as before, and nothing is solved.
+TEST_F(GeometricFrame, ASpaceFrameRunKeepsItsRefusal) {
+    useKind(elementFrame3d);
+    PropertySet* set = material(elementFrame3d, 1.0e7, 0.3);
+    for (int s = 0; s < 2; ++s)
+        set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = 1e-4;
+    Node *a = node(0, 0, 0), *b = node(L, 0, 0);
+    edge({a, b})->lineElements[0]->propertySet = set;
+    a->boundarySet = support(63);
+    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+    saveModel();
+    AnsweredMessageBoxes boxes;
+    runSolveCommand();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+}
+
 // The options dialog: the user ticks "Keep results of intermediate steps" and presses O.K.
 uint16_t optionsSeen = 0;
 void keepStepsAndAccept(WindowRef dialog, uint16_t number) {
