@@ -1,6 +1,7 @@
 // The deformed shape display and its "Deformed Shape Animation" dialog.
 // LEAST: the animation file and its player, the dialog's preview, the rigid-body exclusion of displayed parts
-// and the line-model scale are still to come.
+// and the line-model scale are still to come. Frame members of line models are drawn on
+// their elastic lines.
 #include "results/deformed_shape.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -8,6 +9,7 @@
 #include "analysis/recovery/node_vectors.h"
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/records/load_combinations.h"
+#include "attributes/records/property_kinds.h"
 #include "attributes/windows/multi_load_view.h"
 #include "graphics/rendering/curve_drawing.h"
 #include "graphics/views/display_filters.h"
@@ -35,6 +37,7 @@
 #include "model/model_purge.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/project_setup.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
@@ -50,6 +53,7 @@
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
 #include "results/diagram_scale.h"
+#include "results/member_diagrams.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -80,11 +84,36 @@ namespace {
 
 std::vector<double> keptCoordinates;      // three per node of the table, undeformed
 std::vector<double> nodeDisplacements;    // three per node of the table
+std::vector<double> nodeRotations;        // three per node (about X, Y, Z), for the frame members' slopes
+// The shown displacements are a mode's (no member loads bend it).
+bool displacementsOfMode = false;
+// The factor and rigid-body reference the nodes were last moved by: the frame members
+// lay their elastic lines from where the nodes stood.
+double movedFactor = 0.0;
+double movedReference[3] = {};
 int16_t savedDisplayMode = displayWireframe;
 
 int translationCount() {
     int n = analysisSetup.dofLayout.translationEnd - analysisSetup.dofLayout.firstTranslation;
     return n < 1 ? 0 : n > 3 ? 3 : n;
+}
+
+// The rotations of a node's DOF values u (n of them) into its three rotation slots: a
+// plane frame's one rotation turns about Z.
+void addNodeRotations(int32_t i, const double* u, int16_t n, double factor) {
+    const DofLayout& layout = analysisSetup.dofLayout;
+    int count = layout.rotationEnd - layout.firstRotation;
+    if (count <= 0 || nodeRotations.size() < (size_t)(i + 1) * 3) return;
+    for (int k = 0; k < count && k < 3; ++k) {
+        int32_t at = layout.firstRotation + k;
+        if (at < n) nodeRotations[(size_t)i * 3 + (count == 1 ? 2 : k)] += factor * u[at];
+    }
+}
+
+void clearNodeMotions() {
+    nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    nodeRotations.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    displacementsOfMode = false;
 }
 
 // Adds factor x the node DOF values of the loaded displacement block into the table.
@@ -103,6 +132,7 @@ bool addStoredDisplacements(double factor) {
             int32_t at = analysisSetup.dofLayout.firstTranslation + k;
             if (at < n) nodeDisplacements[(size_t)i * 3 + k] += factor * u[at];
         }
+        addNodeRotations(i, u, n, factor);
     }
     return true;
 }
@@ -115,6 +145,11 @@ void resetDeformedShapeSettings() {
     displacementsStale = 1;
     DisplayScaleFactors.automaticDeformationScale = 0.0;
     keptCoordinates.clear();
+    movedFactor = 0.0;
+}
+
+bool areMembersOnElasticLines() {
+    return movedFactor != 0.0 && DisplayMode == displayDeformedShape && isLineElementModel();
 }
 
 double getDistortionFactor() {
@@ -135,11 +170,12 @@ void restoreNodeCoordinates() {
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
         for (int k = 0; k < 3; ++k) modelTables.nodeTable[i]->coordinates[k] = keptCoordinates[(size_t)i * 3 + k];
     modelDeformed = 0;
+    movedFactor = 0.0;
 }
 
 bool computeNodalDisplacements(int16_t) {
     if (!isSolutionAvailable()) return false;
-    nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    clearNodeMotions();
     if (!isLinearLoadCombinationMode()) return loadCurrentResultStep() && addStoredDisplacements(1.0);
     const ResultStepList& cases = resultArea.resultStepCatalogue[combinationStepList];
     int32_t kept = currentResultStep;
@@ -154,12 +190,13 @@ bool computeNodalDisplacements(int16_t) {
 }
 
 bool takeLoadedStepDisplacements() {
-    nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    clearNodeMotions();
     return addStoredDisplacements(1.0);
 }
 
 void takeDofVectorDisplacements(const double* values, int32_t count, double factor) {
-    nodeDisplacements.assign((size_t)modelTables.nodeCount * 3, 0.0);
+    clearNodeMotions();
+    displacementsOfMode = true;
     int t = translationCount();
     for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
         const Node* node = modelTables.nodeTable[i];
@@ -174,6 +211,7 @@ void takeDofVectorDisplacements(const double* values, int32_t count, double fact
             int32_t at = analysisSetup.dofLayout.firstTranslation + k;
             if (at < n) nodeDisplacements[(size_t)i * 3 + k] = factor * u[at];
         }
+        addNodeRotations(i, u, n, factor);
     }
 }
 
@@ -290,6 +328,8 @@ namespace {
 // rigid-body displacement when that is to be left out.
 void moveNodesByFactor(double f, bool lessRigidBody) {
     int t = translationCount();
+    movedFactor = f;
+    for (int k = 0; k < 3; ++k) movedReference[k] = lessRigidBody && k < t ? rigidBodyDisplacement[k] : 0.0;
     std::vector<MovedAnchorEnd> anchorEnds = hostedAnchorEndDisplacements();
     for (const MovedAnchorEnd& end : anchorEnds)
         for (int k = 0; k < t; ++k) {
@@ -341,14 +381,74 @@ bool renderDeformedModel(int16_t rendering) {
 
 namespace {
 
-// Trusses and frames: each member straight between its moved end nodes.
+// On screen the elastic line is sampled every this many pixels of the member.
+constexpr double elasticLinePixels = 4.0;
+constexpr int32_t elasticLineSampleLimit = 2000;
+
+// A frame member of a line model on its elastic line: its undeformed axis (the moved
+// nodes less their moves) plus the factor times the deflection along it; false when the
+// member is no numbered frame, which is then drawn straight.
+bool drawElasticLineMember(const Element* e, const std::unordered_map<const Node*, int32_t>& places) {
+    if (!isLineElementModel() || !e || e->nodeCount != 2 || e->lineElementNumber < 0 || !isFrameProperty(e, 1))
+        return false;
+    if (movedFactor == 0.0) return false;
+    double d[2][3], rho[2][3], base[2][3];
+    for (int end = 0; end < 2; ++end) {
+        const Node* n = e->nodes[end];
+        auto place = places.find(n);
+        if (place == places.end()) return false;
+        getNodeDisplacement(place->second, d[end]);
+        for (int k = 0; k < 3; ++k) {
+            size_t at = (size_t)place->second * 3 + k;
+            rho[end][k] = at < nodeRotations.size() ? nodeRotations[at] : 0.0;
+            base[end][k] = n->coordinates[k] - movedFactor * (d[end][k] - movedReference[k]);
+        }
+    }
+    double a[3], b[3];
+    projectPointToScreen(base[0], a, 2);
+    projectPointToScreen(base[1], b, 2);
+    double pixels = std::hypot(b[0] - a[0], b[1] - a[1]);
+    int32_t samples = std::clamp((int32_t)(pixels / elasticLinePixels) + 1, (int32_t)2, elasticLineSampleLimit);
+    double L = 0.0;
+    for (int k = 0; k < 3; ++k) L += (base[1][k] - base[0][k]) * (base[1][k] - base[0][k]);
+    L = std::sqrt(L);
+    // The member's axes and length are those of its undeformed place: the end nodes stand
+    // there while the line is computed.
+    double moved[2][3];
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k < 3; ++k) moved[end][k] = e->nodes[end]->coordinates[k], e->nodes[end]->coordinates[k] = base[end][k];
+    std::vector<double> line((size_t)(samples + 1) * 3);
+    bool sound = true;
+    for (int32_t s = 0; s <= samples && sound; ++s)
+        sound = computeMemberElasticLine(e->lineElementNumber, d, rho, !displacementsOfMode, L * s / samples,
+                                         &line[(size_t)s * 3], nullptr);
+    for (int end = 0; end < 2; ++end)
+        for (int k = 0; k < 3; ++k) e->nodes[end]->coordinates[k] = moved[end][k];
+    if (!sound) return false;
+    for (int32_t s = 0; s <= samples; ++s) {
+        double t = (double)s / samples, point[3], screen[3];
+        for (int k = 0; k < 3; ++k)
+            point[k] = base[0][k] + t * (base[1][k] - base[0][k]) + movedFactor * (line[(size_t)s * 3 + k] - movedReference[k]);
+        projectPointToScreen(point, screen, 2);
+        if (s == 0) moveToPoint((int32_t)screen[0], (int32_t)screen[1]);
+        else lineToPoint((int32_t)screen[0], (int32_t)screen[1]);
+    }
+    return true;
+}
+
+// Trusses and anchors straight between their moved end nodes, frames of line models on
+// their elastic lines.
 void drawMovedLineElements() {
+    std::unordered_map<const Node*, int32_t> places;
+    if (isLineElementModel() && movedFactor != 0.0)
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i) places[modelTables.nodeTable[i]] = i;
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         const Curve* curve = modelTables.curveTable[c];
         if (curve && analysisSettings.staged && !isCurveShownInStageView(curve)) continue;
         for (int16_t k = 0; curve && k < curve->lineElementCount; ++k) {
             const Element* e = curve->lineElements[k];
             if (!e || e->nodeCount < 2 || !e->nodes[0] || !e->nodes[e->nodeCount - 1]) continue;
+            if (drawElasticLineMember(e, places)) continue;
             const double* a = e->nodes[0]->screenCoordinates;
             const double* b = e->nodes[e->nodeCount - 1]->screenCoordinates;
             // An anchor runs between its curve's ends; its element may list a host's nodes.
@@ -939,6 +1039,7 @@ void recordDeformedShapeAnimation() {
     for (int32_t i = 0; i < count && background; ++i) {
         const double factor = i * f / count;
         putCoordinates(undeformed);
+        movedFactor = 0.0;
         moveNodesByFactor(factor, false);
         writeBitmapPixels(bitmap, background, bytes);
         projectVisibleNodesToScreen();
@@ -951,6 +1052,7 @@ void recordDeformedShapeAnimation() {
     }
     putCoordinates(undeformed);
     modelDeformed = 0;
+    movedFactor = 0.0;
     projectVisibleNodesToScreen();
     if (keptImage) writeBitmapPixels(bitmap, keptImage, bytes);
     OutputTarget = keptTarget;

@@ -32,6 +32,10 @@ void resetDeformedShapeSettings();
 void selectDeformedShapePen(int16_t colour);
 // Automatic scale x fine factor x step factor.
 double getDistortionFactor();
+// The deformed shape of a line model stands in the view with its frame members on their
+// elastic lines: the model's own member curves (straight between the moved nodes) are
+// not drawn beside them.
+bool areMembersOnElasticLines();
 // The undeformed coordinates are kept in memory while the nodes may move.
 void saveNodeCoordinates();
 void restoreNodeCoordinates();

@@ -8,6 +8,7 @@
 #include "results/member_diagrams.h"
 
 #include "platform/modeless_dialogs.h"
+#include "results/deformed_shape.h"
 #include "results/frame_section_panel.h"
 #include "results/member_section_results.h"
 
@@ -1186,16 +1187,25 @@ void loadMemberForcesForStep() {
 }
 
 bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value) {
+    MemberSection section;
+    int16_t type;
+    if (e < 0 || e >= lineElementCount || !getMemberSection(numberedLineElements[e], &section, &type)) return false;
+    const Element* member = numberedLineElements[e];
+    double d[2][3], rho[2][3];
+    for (int end = 0; end < 2; ++end) nodeMotion(member->nodes[end]->numberedNodeIndex, type, d[end], rho[end]);
+    return computeMemberElasticLine(e, d, rho, true, x, vector, value);
+}
+
+bool computeMemberElasticLine(int32_t e, const double d[2][3], const double rho[2][3], bool withLoads, double x,
+                              double vector[3], double* value) {
     double R[3][3], L;
     MemberSection section;
     int16_t type;
     if (!memberAxes(e, R, &L) || !getMemberSection(numberedLineElements[e], &section, &type)) return false;
     const Element* member = numberedLineElements[e];
-    double d[2][3], rho[2][3], local[2][3];
-    for (int end = 0; end < 2; ++end) {
-        nodeMotion(member->nodes[end]->numberedNodeIndex, type, d[end], rho[end]);
+    double local[2][3];
+    for (int end = 0; end < 2; ++end)
         for (int r = 0; r < 3; ++r) local[end][r] = R[r][0] * d[end][0] + R[r][1] * d[end][1] + R[r][2] * d[end][2];
-    }
     uint8_t releaseStart, releaseEnd;
     getMemberEndReleases(member, &releaseStart, &releaseEnd);
     bool straight = isTrussType((ElementTypeCode)type) || diagramDisplayOptions.ignoreLocalVariation;
@@ -1212,7 +1222,8 @@ bool computeMemberDeflection(int32_t e, double x, double vector[3], double* valu
         };
         double a[4], EI = section.E * (k == 0 ? section.Iz : section.Iy);
         cubicThroughEnds(ui, uj, slope(rho[0]), slope(rho[1]), releaseStart, releaseEnd, L, a);
-        v[k] = ((a[3] * x + a[2]) * x + a[1]) * x + a[0] + loadDeflection(e, k, x, L, EI, releaseStart, releaseEnd);
+        v[k] = ((a[3] * x + a[2]) * x + a[1]) * x + a[0];
+        if (withLoads) v[k] += loadDeflection(e, k, x, L, EI, releaseStart, releaseEnd);
     }
     double w = local[0][0] + (local[1][0] - local[0][0]) * t;
     for (int i = 0; i < 3; ++i) vector[i] = w * R[0][i] + v[0] * R[1][i] + v[1] * R[2][i];
@@ -1843,6 +1854,10 @@ bool isUndeformedModelHidden() {
     for (int16_t k = 0; k < diagramKindCount; ++k)
         if (diagramDisplayOrder.order[k] >= 0 && describeDiagramKind(menu, k).category != diagramDisplacement) return false;
     return true;
+}
+
+bool areMemberCurvesLeftOut() {
+    return areMembersOnElasticLines() || (frameWorkMode == 3 && isUndeformedModelHidden());
 }
 
 void refreshDiagramView() { redrawGraphicView(-1, false, true); }

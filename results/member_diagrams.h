@@ -109,6 +109,10 @@ bool hasFewLineMembers();
 // the cubic through its end displacements and slopes, with its end releases, plus the
 // deflection of its member loads; the signed length into value when given.
 bool computeMemberDeflection(int32_t e, double x, double vector[3], double* value);
+// The same from given end displacements d and rotations rho (global axes) of numbered
+// member e; withLoads adds the deflection of the loads along it (not in mode shapes).
+bool computeMemberElasticLine(int32_t e, const double d[2][3], const double rho[2][3], bool withLoads, double x,
+                              double vector[3], double* value);
 // 0.1 x the largest edge of the members' box over the largest member displacement; -1
 // when nothing moved.
 double computeMemberDeformationScale();
@@ -149,6 +153,9 @@ void clearValueSignMarks();
 // The members at rest are left out of the view: a displacement diagram is the latest,
 // every shown kind is one, and "Display undeformed shape" is off.
 bool isUndeformedModelHidden();
+// The model's curves are left out of the scene: the members at rest are hidden in the
+// frame results, or the deformed shape draws the members on their elastic lines.
+bool areMemberCurvesLeftOut();
 // Redraws the view with the shown diagrams.
 void refreshDiagramView();
 // Running extremes of the drawn values.

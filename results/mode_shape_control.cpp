@@ -1,6 +1,6 @@
 // The "Mode Shape Control" (template 842) and the animated mode shape it shows.
 // LEAST: the scale strips under the trackbars and the element eigen-mode view it would
-// redraw are not built; members of line models are drawn straight between their nodes.
+// redraw are not built.
 #include "results/mode_shape_control.h"
 
 #include "analysis/drivers/analysis_control.h"

@@ -189,16 +189,18 @@ void buildElasticMatrix(const LibraryElement*, const PropertySet* set, int16_t s
     elasticMatrixElementType = set->elementType;
 }
 
-void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson) {
-    if (!set) return;
+bool buildIsotropicMatrixOfType(const PropertySet* set, double modulus, double poisson, double D[6][6]) {
+    if (!set) return false;
     switch (set->elementType) {
-    case elementPlaneStress:
-        clear(elementElasticMatrix), planeStressBlock(elementElasticMatrix, 0, modulus, poisson, 1.0); break;
-    case elementPlaneStrain: case elementAxisymmetric:
-        clear(elementElasticMatrix), isotropicPlaneStrain(elementElasticMatrix, modulus, poisson); break;
-    case elementSolid: clear(elementElasticMatrix), isotropicSolid(elementElasticMatrix, modulus, poisson); break;
-    default: return;
+    case elementPlaneStress: clear(D), planeStressBlock(D, 0, modulus, poisson, 1.0); return true;
+    case elementPlaneStrain: case elementAxisymmetric: clear(D), isotropicPlaneStrain(D, modulus, poisson); return true;
+    case elementSolid: clear(D), isotropicSolid(D, modulus, poisson); return true;
+    default: return false;
     }
+}
+
+void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson) {
+    if (!buildIsotropicMatrixOfType(set, modulus, poisson, elementElasticMatrix)) return;
     // The matrix no longer belongs to a set's own values.
     elasticMatrixPropertySet = nullptr;
 }

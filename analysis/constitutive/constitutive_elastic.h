@@ -42,6 +42,8 @@ const double* getElementElasticMatrixInModelAxes(const LibraryElement* element, 
                                                  double buffer[6][6]);
 // The isotropic matrix of the set's continuum type from the given modulus and ratio.
 void buildIsotropicElasticMatrix(const PropertySet* set, double modulus, double poisson);
+// The same into D; false (D untouched) for a set that is no continuum.
+bool buildIsotropicMatrixOfType(const PropertySet* set, double modulus, double poisson, double D[6][6]);
 // pointTangentMatrix for integration point p: the leading block of the elastic
 // matrix, or for the continua of a material-nonlinear run the tangent of the point's
 // state (the nonlinear-elastic tangents are not built here).

@@ -35,6 +35,7 @@
 #include "analysis/elements/library_element.h"
 #include "analysis/drivers/linear_static_driver.h"
 #include "analysis/drivers/load_vector.h"
+#include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/constitutive/plastic_points.h"
 #include "analysis/recovery/point_recovery.h"
 #include "analysis/recovery/post_solution.h"
@@ -53,6 +54,7 @@
 #include "attributes/records/element_pore_pressures.h"
 #include "attributes/records/element_types.h"
 #include "geometry/dense_linear_algebra.h"
+#include "geometry/vector_math.h"
 #include "attributes/records/property_set_records.h"
 #include "model/result_area_reader.h"
 #include "model/analysis_kind.h"
@@ -453,8 +455,12 @@ bool recoverElementForces(bool firstIteration) {
             if (!D) continue;
             if (!point.failed) {
                 double ds[6] = {};
-                for (int16_t i = 0; i < n; ++i)
-                    for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                if (isNonlinearElasticModel(set->materialModel)) {
+                    computeNonlinearElasticStressChange(set, column, n, point.stress, strain, ds);
+                } else {
+                    for (int16_t i = 0; i < n; ++i)
+                        for (int16_t j = 0; j < n; ++j) ds[i] += D[i * 6 + j] * strain[j];
+                }
                 // Ground a stage lifts answers with its unloading modulus, as its stiffness does.
                 double ratio = view->stageRatios ? view->stageRatios[p] : -1.0;
                 if (ratio > 0.0) {
@@ -496,8 +502,13 @@ void markMovedCoordinates() {
     run.movedCoordinates.assign(modelTables.nodeCount, 0);
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         LibraryElement* view = getSolveElementView(e);
-        if (!view || !isRunContinuum(view->propertySet) || isElementDestroyed(e)) continue;
-        int16_t dimension = view->propertySet->elementType == elementSolid ? 3 : 2;
+        if (!view || !view->propertySet || isElementDestroyed(e)) continue;
+        int16_t type = view->propertySet->elementType;
+        // Trusses and plane frames move by their translations too: their stiffness turns
+        // with their chords.
+        bool member = isTrussType((ElementTypeCode)type) || type == elementFrame2d;
+        if (!isRunContinuum(view->propertySet) && !member) continue;
+        int16_t dimension = type == elementSolid || type == elementTruss3d ? 3 : 2;
         for (int16_t a = 0; a < view->nodeCount; ++a) {
             int16_t& moved = run.movedCoordinates[view->links->nodes[a]->index];
             moved = std::max(moved, dimension);
@@ -577,6 +588,35 @@ bool addLargeDisplacementTrussForces(int32_t e, LibraryElement* view) {
     return true;
 }
 
+// The end forces of a plane frame member that moved as a rigid body and then bent
+// (corotational): the rigid turn alpha is that of the chord, each end turns theta - alpha
+// against it, and the member's own stiffness gives the axial force and end moments.
+bool addLargeDisplacementFrameForces(int32_t e, LibraryElement* view) {
+    const PropertySet* set = view->propertySet;
+    if (set->elementType != elementFrame2d || view->nodeCount != 2) return false;
+    int32_t local = getElementLocalDofCount(e);
+    if (local != 6) return false;
+    std::vector<int32_t> equations(local), positions(local);
+    gatherElementDofs(e, equations.data(), positions.data());
+    auto u = [&](int32_t a) { return positions[a] >= 0 ? run.total[positions[a]] - run.runStart[positions[a]] : 0.0; };
+    const double* a = view->links->nodes[0]->coordinates;
+    const double* b = view->links->nodes[1]->coordinates;
+    double x0 = b[0] - a[0], y0 = b[1] - a[1], x = x0 + u(3) - u(0), y = y0 + u(4) - u(1);
+    double L0 = std::hypot(x0, y0), L = std::hypot(x, y);
+    if (L0 <= 0.0 || L <= 0.0) return false;
+    double turn = std::atan2(x0 * y - y0 * x, x0 * x + y0 * y);
+    auto own = [&](double theta) { return std::remainder(theta - turn, 2 * piValue); };
+    double t1 = own(u(2)), t2 = own(u(5));
+    const PropertyParameters& p = set->parameters;
+    double EA = p.modulusX[0] * p.sectionArea[0], EI = p.modulusX[0] * p.inertiaZ[0];
+    double N = EA * (L - L0) / L0, M1 = EI / L0 * (4 * t1 + 2 * t2), M2 = EI / L0 * (2 * t1 + 4 * t2);
+    double c = x / L, s = y / L;
+    const double B[3][6] = {{-c, -s, 0, c, s, 0}, {-s / L, c / L, 1, s / L, -c / L, 0}, {-s / L, c / L, 0, s / L, -c / L, 1}};
+    for (int32_t k = 0; k < 6; ++k)
+        if (positions[k] >= 0) run.internal[positions[k]] += B[0][k] * N + B[1][k] * M1 + B[2][k] * M2;
+    return true;
+}
+
 // A continuum's total-Lagrangian nodal forces (nodes x dimension) at the run's total
 // displacement, over the shape it joined the run in; the points take their Cauchy stress
 // when `update`, which also adds the forces into the run's internal forces.
@@ -639,7 +679,8 @@ bool recoverLargeDisplacementForces() {
             continue;
         }
         if (!isRunContinuum(set)) {
-            if (!addLargeDisplacementTrussForces(e, view)) addElasticElementForces(e, view);
+            if (!addLargeDisplacementTrussForces(e, view) && !addLargeDisplacementFrameForces(e, view))
+                addElasticElementForces(e, view);
             continue;
         }
         std::vector<double> forces;
@@ -1164,7 +1205,7 @@ void releaseRun() {
 }  // namespace
 
 bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, int16_t n, double* tangent) {
-    if (!run.live || !element->links || !tangentStiffnessAssembly) return false;
+    if (!run.live || !element->links) return false;
     int32_t e = element->links->index;
     if (e < 0 || e + 1 >= (int32_t)run.firstPoint.size()) return false;
     if (point >= run.firstPoint[e + 1] - run.firstPoint[e]) return false;
@@ -1173,6 +1214,13 @@ bool computeNonlinearPointTangent(const LibraryElement* element, int16_t point, 
     // serves the stress steps.
     if (run.viscoplastic) return false;
     int16_t column = pointValueSet(element);
+    // A nonlinear-elastic law has no elastic matrix of its own: its tangent serves every
+    // assembly, the run's first from the law's initial modulus.
+    if (element->propertySet && isNonlinearElasticModel(element->propertySet->materialModel)) {
+        bool initial = currentStepIndex == 0 && currentIterationIndex == 0;
+        return computeNonlinearElasticTangent(element->propertySet, column, n, state.stress, initial, tangent);
+    }
+    if (!tangentStiffnessAssembly) return false;
     if (isCamClaySet(element->propertySet)) {
         computeCamClayPointTangent(element->propertySet, column, n, run.firstPoint[e] + point, tangent);
         return true;

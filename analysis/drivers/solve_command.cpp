@@ -4,12 +4,14 @@
 // back. The options dialogs of the analysis kinds are not shown: their defaults stand.
 #include "analysis/drivers/solve_command.h"
 
+#include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/drivers/analysis_element_list.h"
 #include "analysis/options/buckling_analysis_options.h"
 #include "analysis/drivers/buckling_run.h"
 #include "analysis/solvers/eigen_extraction.h"
 #include "analysis/elements/angle_weights.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/drivers/dynamic_drivers.h"
 #include "analysis/solvers/frontal_solver.h"
 #include "analysis/drivers/consolidation_driver.h"
@@ -109,6 +111,13 @@ const PropertySet* structuralSetOf(const Element* element) {
     return fieldCurrent ? element->secondFieldPropertySet : element->propertySet;
 }
 
+// The nonlinear-elastic laws step their stresses by their tangent in the material-
+// nonlinear static run alone; the other runs step stresses their own ways.
+bool takesNonlinearElasticLaws() {
+    const AnalysisSettings& s = analysisSettings;
+    return !s.viscoPlastic && !s.dynamic && !s.staged && !coupledRun && !isGeotechnicalConsolidation();
+}
+
 bool hasUnbuiltMaterialModel() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
         const PropertySet* set = structuralSetOf(modelTables.elementTable[e]);
@@ -116,9 +125,8 @@ bool hasUnbuiltMaterialModel() {
         int16_t m = set->materialModel;
         // A critical-state point needs the mean stress of an in-situ start.
         if (isCamClayModel(m) && (!analysisSettings.inSituStressApplied || analysisSettings.viscoPlastic)) return true;
-        if (m == materialDuncanChang || m == materialHyperelastic ||
-            (isHoekBrownModel(m) && set->elementType == elementSolid))
-            return true;
+        if (isNonlinearElasticModel(m) && !takesNonlinearElasticLaws()) return true;
+        if (isHoekBrownModel(m) && set->elementType == elementSolid) return true;
     }
     return false;
 }
@@ -140,12 +148,20 @@ bool isPlasticConsolidationBuilt() {
     return !analysisSettings.viscoPlastic && !analysisSettings.geometricNonlinear && !hasUnbuiltMaterialModel();
 }
 
-// Geometric-nonlinear runs follow the continua, and slip bars with the truss bars they
-// bond to the continua; other line elements have no displaced-geometry forces here.
+// Geometric-nonlinear runs follow the continua, trusses, plane frames without end
+// releases, and slip bars with the truss bars they bond to the continua; other line
+// elements have no displaced-geometry forces here.
 bool followsDisplacedGeometry() {
     for (int32_t e = 0; e < modelTables.elementCount; ++e) {
-        const PropertySet* set = modelTables.elementTable[e]->propertySet;
+        const Element* element = modelTables.elementTable[e];
+        const PropertySet* set = element->propertySet;
         if (!set || isContinuumType(set->elementType) || set->elementType == elementSlipBar) continue;
+        if (isTrussType((ElementTypeCode)set->elementType) && !set->annexedSet) continue;
+        if (set->elementType == elementFrame2d) {
+            uint8_t releaseStart = 0, releaseEnd = 0;
+            getMemberEndReleases(element, &releaseStart, &releaseEnd);
+            if (!releaseStart && !releaseEnd) continue;
+        }
         bool bondedBar = isTrussType((ElementTypeCode)set->elementType) && set->annexedSet &&
                          set->annexedSet->elementType == elementSlipBar;
         if (!bondedBar) return false;

@@ -108,8 +108,10 @@ int16_t surfaceMass(LibraryElement* element, int16_t massKind, double thickness,
 
 }  // namespace
 
-double elementMassDensity(const LibraryElement* element) {
-    return convertByUnitSystem(element->propertySet->parameters.unitWeight[0]);
+double elementMassDensity(const LibraryElement* element) { return propertyMassDensity(element->propertySet); }
+
+double propertyMassDensity(const PropertySet* set) {
+    return convertByUnitSystem(set->parameters.unitWeight[0]);
 }
 
 int16_t computeContinuumMassMatrix(LibraryElement* element, int16_t massKind, double thickness) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct LibraryElement;
+struct PropertySet;
 
 // The current element's mass as the last call left it.
 extern double* elementMassScratch;
@@ -23,3 +24,4 @@ int16_t computeLineElementMassMatrix(LibraryElement* element, int16_t massKind);
 
 // Mass density of the element's set: its unit weight over the unit system's gravity.
 double elementMassDensity(const LibraryElement* element);
+double propertyMassDensity(const PropertySet* set);

@@ -1,21 +1,27 @@
 // Fixed-end forces and equivalent nodal loads of member loads. Frames (beam members)
 // get fixed-end forces; trusses are lumped members and get nodal loads only.
-// A uniform temperature change of a member is held at its ends by E A alpha dT.
-// LEAST: self-straining and body-force member loads, temperature gradients across a
-// member, axisymmetric shell members and temporarily subdivided members are still to come.
+// Temperature changes and gradients, prescribed axial strains and body forces become end
+// forces that hold the member; axisymmetric shells take full-length loads by integration
+// over their ring and partial loads as beams.
+// LEAST: temporarily subdivided members are still to come.
 #include "analysis/elements/member_loads.h"
 
+#include "analysis/elements/destroyed_elements.h"
+#include "analysis/elements/element_mass.h"
 #include "analysis/elements/line_elements.h"
+#include "attributes/records/area_volume_loads.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/nodal_loads.h"
 #include "attributes/records/property_set_records.h"
 #include "geometry/curve_chains.h"
+#include "geometry/vector_math.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
 #include "model/model_records.h"
 #include "platform/memory_blocks.h"
 
 #include <cmath>
+#include <initializer_list>
 
 MemberLoadPiece* memberLoadPieces = nullptr;
 int32_t memberLoadPieceCount = 0;
@@ -46,6 +52,33 @@ int16_t typeOf(const Element* member) {
 }
 
 bool isBeamMember(const Element* member) { return isFrameType(typeOf(member)); }
+bool isShellMember(const Element* member) { return typeOf(member) == elementAxisymmetricShell; }
+// Partial loads bend an axisymmetric shell member as a beam.
+bool isPartialBeamMember(const Element* member) { return isBeamMember(member) || isShellMember(member); }
+
+// Two-point Gauss rule on [-1, 1]: exact for the linear intensity times the radius and
+// the linear share of a ring.
+constexpr double ringPoint = 0.5773502691896257;
+
+// The full-length load of an axisymmetric shell member, intensity q(xi) on the ring of
+// radius r(xi) (per unit area of the shell), shared by its end nodes.
+template <typename Intensity>
+void addShellRingLoad(const LoadSet* set, Element* member, Intensity q, const double d[3]) {
+    Node *a = member->nodes[0], *b = member->nodes[member->nodeCount - 1];
+    double L = 0.0;
+    for (int i = 0; i < 3; ++i) L += (b->coordinates[i] - a->coordinates[i]) * (b->coordinates[i] - a->coordinates[i]);
+    L = std::sqrt(L);
+    double shares[2] = {0.0, 0.0};
+    for (double xi : {-ringPoint, ringPoint}) {
+        double r = ((1 - xi) * a->coordinates[0] + (1 + xi) * b->coordinates[0]) / 2;
+        double G = piValue * L * r * (set->loadKind == loadCentrifugal ? r : 1.0);
+        double load = q(xi) * G;
+        shares[0] += (1 - xi) / 2 * load;
+        shares[1] += (1 + xi) / 2 * load;
+    }
+    addLoadToNode(set, a, shares[0], d);
+    addLoadToNode(set, b, shares[1], d);
+}
 
 int16_t endDofCount(const Element* member) {
     return typeOf(member) == elementFrame2d ? 3 : (int16_t)(isFrameType(typeOf(member)) ? 6 : 3);
@@ -190,6 +223,10 @@ void addLinearMemberLoad(const LoadSet* set, Element* member, double w1, double 
         if (computeLineElementGeometry(member, T, &L)) addBeamPiece(member, 0.0, L, w1, 0.5 * (w1 + w2), w2, d);
         return;
     }
+    if (isShellMember(member)) {
+        addShellRingLoad(set, member, [&](double xi) { return ((1 - xi) * w1 + (1 + xi) * w2) / 2; }, d);
+        return;
+    }
     double L = computeElementPolylineLength(member);
     // Each node takes the load of its half of the member.
     addToNode(set, member->nodes[0], (0.75 * w1 + 0.25 * w2) * L / 2, d);
@@ -199,7 +236,7 @@ void addLinearMemberLoad(const LoadSet* set, Element* member, double w1, double 
 void addPartialUniformMemberLoad(const LoadSet* set, Element* member, double w, double a, double b,
                                  const Curve* curve, double d[3]) {
     if (b <= a || !computeMemberLoadDirection(set, member, curve, d)) return;
-    if (isBeamMember(member)) {
+    if (isPartialBeamMember(member)) {
         addBeamPiece(member, a, b, w, w, w, d);
         return;
     }
@@ -213,7 +250,7 @@ void addPartialUniformMemberLoad(const LoadSet* set, Element* member, double w, 
 void addPartialLinearMemberLoad(const LoadSet* set, Element* member, double w1, double w2, double a, double b,
                                 const Curve* curve, double d[3]) {
     if (b <= a || !computeMemberLoadDirection(set, member, curve, d)) return;
-    if (isBeamMember(member)) {
+    if (isPartialBeamMember(member)) {
         addBeamPiece(member, a, b, w1, 0.5 * (w1 + w2), w2, d);
         return;
     }
@@ -236,6 +273,12 @@ void addParabolicMemberLoad(const LoadSet* set, Element* member, double r1, doub
     if (isBeamMember(member)) {
         double T[3][3], L;
         if (computeLineElementGeometry(member, T, &L)) addBeamPiece(member, 0.0, L, P(r1) * p, P(rm) * p, P(r2) * p, d);
+        return;
+    }
+    if (isShellMember(member)) {
+        double p1 = P(r1) * p, p2 = P(r2) * p, h = P(rm) * p - (p1 + p2) / 2;
+        addShellRingLoad(set, member,
+                         [&](double xi) { return p1 * (1 - xi) / 2 + p2 * (1 + xi) / 2 + h * (1 - xi * xi); }, d);
         return;
     }
     double L = computeElementPolylineLength(member);
@@ -293,12 +336,74 @@ double computeMemberThermalForce(const PropertySet* set, double rise) {
     return p.modulusX[0] * p.sectionArea[0] * p.thermalExpansion[0] * rise;
 }
 
-void applyElementThermalMemberLoad(const LoadSet* set, Element* member) {
-    if (!set || !member || member->nodeCount < 2) return;
-    double force = computeMemberThermalForce(getPropertySetInCurrentStage(member), set->values[0]);
+namespace {
+
+// Gradients below this are no gradient.
+constexpr double smallestGradient = 1e-6;
+
+bool takesMemberLoad(const Element* member) {
+    return member && member->nodeCount >= 2 && !isElementDestroyed(member) && getPropertySetInCurrentStage(member);
+}
+
+}  // namespace
+
+void addMemberThermalLoad(const LoadSet* set, Element* member) {
+    if (!set || !takesMemberLoad(member)) return;
+    const PropertySet* property = getPropertySetInCurrentStage(member);
+    int16_t type = property->elementType;
+    bool plane = type == elementFrame2d || type == elementAxisymmetricShell;
+    if (!isTrussOrFrameType((ElementTypeCode)type) && type != elementAxisymmetricShell) return;
+    const PropertyParameters& p = property->parameters;
     double T[3][3], L;
-    if (force == 0.0 || !computeLineElementGeometry(member, T, &L)) return;
+    if (!computeLineElementGeometry(member, T, &L)) return;
+    double E = p.modulusX[0], alpha = p.thermalExpansion[0];
+    double N = E * p.sectionArea[0] * alpha * set->values[0];
+    double gy = plane || type == elementFrame3d ? set->values[1] : 0.0;
+    double gz = type == elementFrame3d ? set->values[2] : 0.0;
+    // The end moments that keep the member straight against the curvature alpha g; a
+    // moment about local y turns z towards x, so its sign is the opposite of the z one's.
+    double Mz = std::fabs(gy) > smallestGradient ? -E * p.inertiaZ[0] * alpha * gy : 0.0;
+    double My = std::fabs(gz) > smallestGradient ? E * p.inertiaY[0] * alpha * gz : 0.0;
+    if (N == 0.0 && Mz == 0.0 && My == 0.0) return;
     // The ends held against the expansion push the member back along its axis.
-    double R1[6] = {force, 0, 0, 0, 0, 0}, R2[6] = {-force, 0, 0, 0, 0, 0};
+    double R1[6] = {N, 0, 0, 0, 0, 0}, R2[6] = {-N, 0, 0, 0, 0, 0};
+    if (plane) {
+        R1[2] = Mz, R2[2] = -Mz;
+    } else if (type == elementFrame3d) {
+        R1[5] = Mz, R2[5] = -Mz, R1[4] = My, R2[4] = -My;
+    }
     applyMemberFixedEndForces(member, T, R1, R2);
+}
+
+void addMemberSelfStrainingLoad(const LoadSet* set, Element* member) {
+    if (!set || !takesMemberLoad(member)) return;
+    const PropertySet* property = getPropertySetInCurrentStage(member);
+    if (!isTrussOrFrameType((ElementTypeCode)property->elementType)) return;
+    const PropertyParameters& p = property->parameters;
+    // Value 1 is a force, a stress or a strain by the position mode.
+    double P = set->values[0];
+    if (set->locationMode == 1) P *= p.sectionArea[0];
+    else if (set->locationMode == 2) P *= p.sectionArea[0] * p.modulusX[0];
+    double T[3][3], L;
+    if (P == 0.0 || !computeLineElementGeometry(member, T, &L)) return;
+    // The member pulls its ends together: the fixed ends hold it in tension P.
+    double R1[6] = {-P, 0, 0, 0, 0, 0}, R2[6] = {P, 0, 0, 0, 0, 0};
+    applyMemberFixedEndForces(member, T, R1, R2);
+}
+
+double computeMemberBodyForceIntensity(const LoadSet* set, const PropertySet* property) {
+    if (!set || !property) return 0.0;
+    const PropertyParameters& p = property->parameters;
+    double density = propertyMassDensity(property);
+    if (set->loadKind == loadCentrifugal) return set->values[0] * set->values[0] * p.thickness[0] * density;
+    // A shell weighs by its thickness: its intensity is per area of the ring.
+    double area = property->elementType == elementAxisymmetricShell ? p.thickness[0] : p.sectionArea[0];
+    return set->values[0] * area * density;
+}
+
+void addMemberBodyForce(const LoadSet* set, Element* member, const Curve* curve) {
+    if (!set || !takesMemberLoad(member)) return;
+    double q = computeMemberBodyForceIntensity(set, getPropertySetInCurrentStage(member)), d[3];
+    if (q != 0.0) addLinearMemberLoad(set, member, q, q, curve, d);
+    if (set->loadKind == loadBodyForce) applyElementMassBodyForce(const_cast<LoadSet*>(set), member);
 }

@@ -57,8 +57,19 @@ void computePointLoadFixedEndForces(const LoadSet* set, Element* member, double 
 // The axial force E A alpha dT that holds a truss or frame member of the set against a
 // uniform rise (0 for other sets). Members have no temperature-dependent values.
 double computeMemberThermalForce(const PropertySet* set, double rise);
-// A thermal load on a member: value 1 is the rise, uniform over the member.
-void applyElementThermalMemberLoad(const LoadSet* set, Element* member);
+// A thermal load on a member: value 1 the mean rise, value 2 the gradient across local y,
+// value 3 across local z (3-D frames); the ends hold the member straight and at length.
+void addMemberThermalLoad(const LoadSet* set, Element* member);
+// A prescribed axial force, stress or strain (value 1 by the position mode 0, 1, 2) of a
+// truss or frame member, held at its ends.
+void addMemberSelfStrainingLoad(const LoadSet* set, Element* member);
+// The intensity per length of a body force (value 1 the acceleration: A rho a) or of a
+// centrifugal force (value 1 the angular velocity: t rho w^2) on a member of the set;
+// an axisymmetric shell weighs by its thickness (per area of its ring).
+double computeMemberBodyForceIntensity(const LoadSet* set, const PropertySet* property);
+// That intensity along the member in the load's direction, and the weight of point
+// masses at its nodes (once per node and conversion).
+void addMemberBodyForce(const LoadSet* set, Element* member, const Curve* curve);
 
 // What the member loads of the last conversion put on each frame member, in member
 // axes, for the values along the members: a quadratic distributed piece (q0 at x0,

@@ -1,6 +1,6 @@
-// Member loads located along curve chains and line elements of trusses and frames.
-// LEAST: body-force, thermal and self-straining member loads and axisymmetric shell
-// members are not distributed yet.
+// Member loads located along curve chains and line elements of trusses, frames and
+// axisymmetric shells: point loads, distributed loads, body forces, temperatures and
+// prescribed strains.
 #include "attributes/records/line_element_loads.h"
 
 #include "analysis/elements/line_elements.h"
@@ -22,6 +22,20 @@ constexpr double startRatio = 1e-6;
 constexpr double endRatio = 0.99999;
 
 bool isMemberElement(const Element* element) { return element && isLineElementProperty(element, 1); }
+// Distributed loads reach axisymmetric shells too; point loads only trusses and frames.
+bool takesDistributedLoads(const Element* element) {
+    return isMemberElement(element) || (element && isAxisymmetricShellProperty(element, 1));
+}
+
+// The kinds that act on the member's body rather than along a direction given with them.
+bool convertsMemberBodyLoad(LoadSet* set, Element* element, const Curve* curve) {
+    switch (set->loadKind) {
+    case loadBodyForce: case loadCentrifugal: addMemberBodyForce(set, element, curve); return true;
+    case loadSelfStraining: addMemberSelfStrainingLoad(set, element); return true;
+    case loadThermal: addMemberThermalLoad(set, element); return true;
+    default: return false;
+    }
+}
 
 double distance(const Node* a, const Node* b) {
     double s = 0.0;
@@ -64,7 +78,7 @@ void forEachSegment(Curve* chain, Visit visit) {
 }  // namespace
 
 bool carriesMemberLoads(const Curve* curve) {
-    return curve && curve->lineElementCount > 0 && isMemberElement(curve->lineElements[0]);
+    return curve && curve->lineElementCount > 0 && takesDistributedLoads(curve->lineElements[0]);
 }
 
 void distributePointLoadOnCurve(LoadSet* set, Curve* chain) {
@@ -122,8 +136,9 @@ void distributePointLoadOnLineElement(LoadSet* set, Element* element) {
 }
 
 void distributeLineElementLoad(LoadSet* set, Element* element) {
-    if (!element || element->destroyed || !isMemberElement(element) || element->nodeCount < 2) return;
+    if (!element || element->destroyed || !takesDistributedLoads(element) || element->nodeCount < 2) return;
     const Curve* curve = findCurveOfLineElement(element);
+    if (convertsMemberBodyLoad(set, element, curve)) return;
     double pf = projectionOf(set, element), d[3];
     double w1 = set->values[0] * pf, w2 = set->values[1] * pf;
     switch (set->loadKind) {
@@ -145,7 +160,7 @@ void distributeLineElementLoad(LoadSet* set, Element* element) {
     }
     case loadParabolic: addParabolicMemberLoad(set, element, 0.0, 1.0, curve, d, pf); return;
     case loadLinear: break;
-    default: return;   // bilinear loads have no rule on members; the others are not distributed yet
+    default: return;   // bilinear loads have no rule on members
     }
     addLinearMemberLoad(set, element, w1, w2, curve, d);
 }
@@ -166,7 +181,11 @@ void distributeCurveMemberLoads(LoadSet* set, Curve* chain) {
             bool along = element->nodes[0] == running;
             running = along ? element->nodes[element->nodeCount - 1] : element->nodes[0];
             double pf = projectionOf(set, element), Le = computeElementPolylineLength(element);
-            if (!isMemberElement(element)) {
+            if (!takesDistributedLoads(element)) {
+                s += Le;
+                continue;
+            }
+            if (convertsMemberBodyLoad(set, element, curve)) {
                 s += Le;
                 continue;
             }
@@ -200,7 +219,6 @@ void distributeCurveMemberLoads(LoadSet* set, Curve* chain) {
                 }
                 break;
             }
-            case loadThermal: applyElementThermalMemberLoad(set, element); break;
             case loadHydrostaticX: case loadHydrostaticY: case loadHydrostaticZ: {
                 int axis = set->loadKind - loadHydrostaticX;
                 addLinearMemberLoad(set, element, evaluateHydrostaticLoad(set, element->nodes[0]->coordinates[axis]) * pf,
@@ -215,7 +233,7 @@ void distributeCurveMemberLoads(LoadSet* set, Curve* chain) {
                 else addLinearMemberLoad(set, element, v2, v1, curve, d);
                 break;
             }
-            default: break;   // bilinear: no rule on members; body, thermal, self-straining: not yet
+            default: break;   // bilinear: no rule on members
             }
             s += Le;
         }

@@ -18,7 +18,9 @@ bool isZero(double value) { return std::fabs(value) < zeroLoad; }
 
 bool valuesAreZero(int16_t kind, const double v[4]) {
     switch (kind) {
-    case loadLinear: case loadLinearPart: case loadThermal: return isZero(v[0]) && isZero(v[1]);
+    case loadLinear: case loadLinearPart: return isZero(v[0]) && isZero(v[1]);
+    // A 3-D frame's temperature may vary across local z alone.
+    case loadThermal: return isZero(v[0]) && isZero(v[1]) && isZero(v[2]);
     case loadParabolic: return isZero(v[0]) && isZero(v[1]) && isZero(v[2]);
     case loadBilinear: return isZero(v[0]) && isZero(v[1]) && isZero(v[2]) && isZero(v[3]);
     case loadHydrostaticX: case loadHydrostaticY: case loadHydrostaticZ:

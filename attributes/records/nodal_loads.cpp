@@ -100,7 +100,7 @@ void averageNodalTemperatures() {
         double sum = 0.0;
         for (int32_t k = 0; k < element->nodeCount; ++k) sum += element->nodes[k]->fieldWeightSum;
         mean.values[0] = sum / element->nodeCount;
-        applyElementThermalMemberLoad(&mean, element);
+        addMemberThermalLoad(&mean, element);
     }
 }
 

@@ -399,7 +399,7 @@ void drawModelScene() {
         // Inside an OpenGL frame the grid is the frame's, blended in depth with the model.
         if (isGlFrameOpen()) drawGridBoxGl();
         else drawDrawingGrid();
-        bool model = !(frameWorkMode == 3 && isUndeformedModelHidden());
+        bool model = !areMemberCurvesLeftOut();
         if (!layerFilterOn) {
             drawSceneObjects(model, selectForegroundPen);
             return;

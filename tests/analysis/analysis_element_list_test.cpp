@@ -113,7 +113,8 @@ TEST_F(AnalysisElementList, TheSolveCommandRefusesModelsItCannotSolve) {
 }
 
 // The first solve of an opened model collects its elements only after the driver
-// check; a material model without its point must still be refused, not run.
+// check; a material model without its point (a Duncan-Chang law in a visco-plastic run)
+// must still be refused, not run.
 TEST_F(AnalysisElementList, AMaterialModelWithoutItsPointIsRefusedOnTheFirstSolve) {
     useKind(elementPlaneStrain);
     PropertySet* soil = material(elementPlaneStrain, 100.0, 0.3);
@@ -121,10 +122,10 @@ TEST_F(AnalysisElementList, AMaterialModelWithoutItsPointIsRefusedOnTheFirstSolv
     surfaceOf({elementOf({node(0, 0), node(1, 0), node(0, 1)}, soil, 2)});
     saveModel();
     modelTables.elementCount = 0;   // as a model just read: nothing collected yet
-    analysisSettings.materialNonlinear = 1;
+    analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 1;
     AnsweredMessageBoxes boxes;
     runSolveCommand();
-    analysisSettings.materialNonlinear = 0;
+    analysisSettings.materialNonlinear = analysisSettings.viscoPlastic = 0;
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
     EXPECT_NE(analysisSetup.solutionState, statusSolved);

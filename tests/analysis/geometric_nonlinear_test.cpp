@@ -15,6 +15,7 @@
 #include "shell/program_entry.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,107 @@ TEST_F(GeometricNonlinear, TipLoadedCantileverFollowsTheElastica) {
         // The increments iterated on their out-of-balance forces.
         EXPECT_GE(maxIterationsUsed, 2);
     }
+}
+
+// Plane frame members follow their chords (corotational): a cantilever of 20 members,
+// EI = 1000, L = 10, clamped at the origin.
+class GeometricFrame : public GeometricNonlinear {
+protected:
+    std::vector<Node*> frameCantilever() {
+        useKind(elementFrame2d);
+        PropertySet* set = material(elementFrame2d, 1.0e7, 0.3);
+        for (int s = 0; s < 2; ++s) set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = EI / 1.0e7;
+        std::vector<Node*> nodes;
+        for (int k = 0; k <= 20; ++k) nodes.push_back(node(L * k / 20, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes.front()->boundarySet = support(7);
+        return nodes;
+    }
+    static std::vector<double> tipMove(const Node* tip) { return nodeValues(resultNodalValues, tip, 3); }
+};
+
+// An end moment 2 pi EI / L bends the cantilever into one whole circle: its tip comes
+// back to the root.
+TEST_F(GeometricFrame, AnEndMomentRollsTheCantileverIntoACircle) {
+    increments(20);
+    std::vector<Node*> nodes = frameCantilever();
+    load(loadNodalMoment, loadDirectionZ, 2 * M_PI * EI / L, loadObjectNodes, {nodes.back()});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = tipMove(nodes.back());
+    double x = L + u[0], y = u[1];
+    std::printf("end moment 2 pi EI / L: tip %.5f L from the root\n", std::hypot(x, y) / L);
+    EXPECT_LT(std::hypot(x, y), 0.01 * L) << x << ", " << y;
+    EXPECT_NEAR(std::remainder(u[2], 2 * M_PI), 0.0, 0.01) << "the tip turned once round";
+}
+
+// The elastica table of the tip load PL^2/EI = 1 (as for the continuum above): 0.3017 L
+// across, 0.0564 L along.
+TEST_F(GeometricFrame, ATipLoadFollowsTheElastica) {
+    increments(10);
+    std::vector<Node*> nodes = frameCantilever();
+    load(loadNodalForce, loadDirectionY, -EI / (L * L), loadObjectNodes, {nodes.back()});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    EXPECT_FALSE(incrementFailed) << recorder.convergenceText().substr(0, 3000);
+    std::vector<double> u = tipMove(nodes.back());
+    std::printf("frame elastica PL^2/EI = 1: tip %.4f L down, %.4f L inwards\n", -u[1] / L, -u[0] / L);
+    EXPECT_NEAR(-u[1] / L, 0.3017, 0.02 * 0.3017);
+    EXPECT_NEAR(-u[0] / L, 0.0564, 0.02 * 0.0564);
+}
+
+// A bar free to lengthen (pinned at one end, on a roller at the other) heated by dT
+// lengthens alpha dT L, in a geometric run as in a linear one.
+TEST_F(GeometricFrame, AHeatedFreeBarLengthensByAlphaDeltaTL) {
+    const double alpha = 1.2e-5, rise = 40.0;
+    for (int16_t type : {elementTruss2d, elementFrame2d}) {
+        SCOPED_TRACE(type);
+        TearDown();
+        SetUp();
+        increments(2);
+        // Balanced to the roundoff: the stiffness of the lengthened bar is not its initial one.
+        analysisSettings.convergenceTolerance = 1e-10;
+        useKind(type);
+        PropertySet* set = material(type, 2.0e5, 0.3);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = 0.01, set->parameters.inertiaZ[s] = 1e-5;
+            set->parameters.thermalExpansion[s] = alpha;
+        }
+        Node *a = node(0, 0), *b = node(L, 0);
+        Curve* bar = edge({a, b});
+        bar->lineElements[0]->propertySet = set;
+        a->boundarySet = support(type == elementTruss2d ? 3 : 7);
+        b->boundarySet = support(2);
+        load(loadThermal, loadNoDirection, rise, loadObjectCurves, {bar});
+        ReportRecorder recorder;
+        solve();
+        ASSERT_EQ(analysisSetup.solutionState, statusSolved) << (recorder.notices().empty() ? "" : recorder.notices().back());
+        EXPECT_NEAR(nodeValues(resultNodalValues, b, 2)[0], alpha * rise * L, 1e-9 * alpha * rise * L);
+        EXPECT_NEAR(nodeValues(resultNodalValues, b, 2)[1], 0.0, 1e-12);
+    }
+}
+
+// Space frames have no displaced-geometry forces yet: their geometric run is still
+// refused as before, and nothing is solved.
+TEST_F(GeometricFrame, ASpaceFrameRunKeepsItsRefusal) {
+    useKind(elementFrame3d);
+    PropertySet* set = material(elementFrame3d, 1.0e7, 0.3);
+    for (int s = 0; s < 2; ++s)
+        set->parameters.sectionArea[s] = 1.0, set->parameters.inertiaZ[s] = set->parameters.inertiaY[s] = 1e-4;
+    Node *a = node(0, 0, 0), *b = node(L, 0, 0);
+    edge({a, b})->lineElements[0]->propertySet = set;
+    a->boundarySet = support(63);
+    load(loadNodalForce, loadDirectionY, -1.0, loadObjectNodes, {b});
+    saveModel();
+    AnsweredMessageBoxes boxes;
+    runSolveCommand();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This analysis is not available in this version of the program yet.");
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
 }
 
 // The options dialog: the user ticks "Keep results of intermediate steps" and presses O.K.

@@ -16,6 +16,7 @@
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/boundary_sets.h"
+#include "attributes/records/connectivity_sets.h"
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/loads.h"
 #include "attributes/windows/multi_load_view.h"
@@ -439,6 +440,67 @@ TEST_F(MemberModelView, TheAxialForceValuesOfATrussStandAtTheMiddleOfEachBar) {
     }
     EXPECT_EQ(found, 3);
     diagramDisplayOptions = before;
+}
+
+}  // namespace
+
+namespace {
+
+// A propped cantilever of one member, clamped at the origin and pinned at x = L, its
+// pinned end released, under a uniform load q: the deformed shape of the frame result
+// menu lays the member on q s (L^3 - 3 L s^2 + 2 s^3) / 48EI (s from the pin) at the
+// automatic scale, the pixels at its quarter points within one of the drawn curve.
+TEST_F(MemberModelView, APinnedEndReleasedMemberFollowsThePropCantileverLine) {
+    const double q = 2.0;
+    path = testSettingsFolder() + "/propped.mtr";
+    PropertySet* set = startMemberModel(elementFrame2d, E, nu, A, I);
+    double at[2][3] = {{0, 0, 0}, {L, 0, 0}};
+    Node* clamp = addNodeAt(at[0]);
+    Node* pin = addNodeAt(at[1]);
+    Curve* curve = addMember(clamp, pin, set);
+    BoundarySet* fixed = appendBoundarySet();
+    for (int k = 0; k < boundaryDofLimit; ++k) fixed->dofFree[k] = 0, fixed->dofValue[k] = 0.0;
+    // The member's end turns free of the node: the node's own rotation is held.
+    clamp->boundarySet = pin->boundarySet = fixed;
+    ConnectivitySet* released = appendConnectivitySet();
+    released->endRelease[endReleased] = 1;
+    curve->lineElements[0]->connectivitySet = released;
+    LoadSet* load = appendLoadSet();
+    load->loadKind = loadUniform;
+    load->direction = loadDirectionY;
+    for (double& v : load->values) v = 0.0;
+    load->values[0] = -q;
+    load->objectKind = loadObjectCurves;
+    load->dynamicState = loadStatic;
+    appendLoadSetObject(load, curve);
+    snprintf(modelFileName, sizeof modelFileName, "%s", "propped.mtr");
+    ASSERT_TRUE(saveModelToPath(path.c_str()));
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    ASSERT_NE(currentViewWindow, nullptr);
+    pumpFor(100);
+    chooseDiagram(614, 4);
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    Picture picture = capture("propped-cantilever-deformed-shape.png");
+
+    auto deflection = [&](double X) {
+        double s = L - X;
+        return q * s * (L * L * L - 3 * L * s * s + 2 * s * s * s) / (48 * E * I);
+    };
+    // The largest deflection, at s = 0.4215 L, sets the automatic scale: searched finely.
+    double largest = 0.0;
+    for (int k = 0; k <= 100000; ++k) largest = std::max(largest, deflection(L * k / 100000.0));
+    double scale = DisplayScaleFactors.automaticDeformationScale;
+    EXPECT_NEAR(scale, 0.1 * L / largest, 1e-3 * L / largest);
+    ColorRef blue = stockPenColor(penBlue1);
+    for (double share : {0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(share);
+        double X = share * L, drawn[3] = {X, -scale * deflection(X), 0.0}, chord[3] = {X, 0.0, 0.0};
+        int32_t want[2], straight[2];
+        projectPointToWindow(drawn, want);
+        projectPointToWindow(chord, straight);
+        ASSERT_GT(std::abs(straight[1] - want[1]), 3);
+        EXPECT_TRUE(drawnNear(picture, want, blue)) << want[0] << ", " << want[1];
+    }
 }
 
 }  // namespace

@@ -476,7 +476,7 @@ TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
 }
 
 // A frame cantilever of ten members, its own mass consistent: "Mode Shape" of the frame
-// result menu opens the same window, the members drawn straight between their moved nodes.
+// result menu opens the same window, the members drawn between their moved nodes.
 namespace {
 class ModalFrame : public SolvedModel {
 protected:
@@ -869,4 +869,109 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
     pumpFor(100);
     setModalDialogObserver(nullptr);
     EXPECT_EQ(marksOn(), std::vector<int>{});
+}
+
+// A simply supported beam of four members, its own mass consistent: the first mode in the
+// "Mode Shape Control" lays each member on the Hermite cubic through its nodes' mode
+// values (deflections and slopes), not on the chord between them.
+namespace {
+class SimplySupportedModalBeam : public SolvedModel {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        useKind(elementFrame2d);
+        analysisSettings.dynamic = 1;
+        PropertySet* set = material(elementFrame2d, E, 0.3, 1.0, density);
+        for (int s = 0; s < 2; ++s) {
+            set->parameters.sectionArea[s] = h;
+            set->parameters.inertiaZ[s] = h * h * h / 12;
+        }
+        for (int i = 0; i <= 4; ++i) nodes.push_back(node(i * L / 4, 0.0));
+        Curve* member = edge(nodes);
+        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
+        nodes[0]->boundarySet = support(3);
+        nodes[4]->boundarySet = support(2);
+        resetDynamicSettings();
+        dynamicSettings.solutionMethod = solveModalAnalysis;
+        dynamicSettings.modeCount = 1;
+        dynamicSettings.massKind = consistentMass;
+        storeDynamicSettingsInModel();
+    }
+    void TearDown() override {
+        resetDynamicSettings();
+        analysisSettings.dynamic = 0;
+        SolvedModel::TearDown();
+    }
+    std::vector<Node*> nodes;
+};
+class BeamModeShape : public InRunningFrame<SimplySupportedModalBeam> {
+protected:
+    void TearDown() override {
+        if (modeShapeWindow) closeModeShapeControl(0);
+        InRunningFrame<SimplySupportedModalBeam>::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(BeamModeShape, TheFirstModeLaysTheMembersOnTheirHermiteCubics) {
+    openSavedModelInView();
+    AnsweredMessageBoxes boxes(answerYes);
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Solve", "Solve"));
+    for (int turn = 0; turn < 40 && analysisSetup.solutionState != statusSolved; ++turn) pumpOneMessage();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    acceptRunOptionsAsTheyOpen(false);
+    std::vector<double> undeformed;
+    for (const Node* n : nodes) undeformed.push_back(n->coordinates[0]), undeformed.push_back(n->coordinates[1]);
+    std::vector<double> mode(64, 0.0);
+    int32_t count = 0;
+    ASSERT_TRUE(readModeShape(modelFilePath, 0, mode.data(), (int32_t)mode.size(), &count));
+
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Diagram", "Mode Shape"));
+    ASSERT_TRUE(pumpProgramUntil([] { return modeShapeWindow != nullptr; }, 3000));
+    WindowRef bar = modeShapeToolbar();
+    auto press = [bar](int16_t button) {
+        PixelRect r;
+        ASSERT_TRUE(getToolBarButtonRect(bar, button, &r));
+        ASSERT_TRUE(simulateClick(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        pumpFor(100);
+    };
+    press(modePause);
+    press(modePause);   // frame 0, factor -1: the whole mode the other way
+    ASSERT_EQ(modeShapeFrameIndex, 0);
+    std::string shot = saveScreenshot(mainFrameWindow, "mode-shape-simply-supported-beam");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    ColorRef background = picture.at(picture.width() - 3, picture.height() - 3);
+    // The drawn move of a node value: the scale times the animation factor.
+    double f = -getDistortionFactor(), le = L / 4;
+    auto drawnNear = [&](const int32_t p[2]) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (picture.at(p[0] + dx, p[1] + dy) != background) return true;
+        return false;
+    };
+    bool apart = false;
+    for (int m = 0; m < 4; ++m) {
+        const Node *a = nodes[m], *b = nodes[m + 1];
+        double va = mode[a->firstDof + 1], ta = mode[a->firstDof + 2], vb = mode[b->firstDof + 1], tb = mode[b->firstDof + 2];
+        for (double xi : {0.25, 0.5, 0.75}) {
+            SCOPED_TRACE(m + xi);
+            double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = le * xi * (1 - xi) * (1 - xi);
+            double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = le * xi * xi * (xi - 1);
+            double v = h1 * va + h2 * ta + h3 * vb + h4 * tb;
+            double x = undeformed[(size_t)m * 2] + xi * le;
+            double point[3] = {x, f * v, 0.0}, chord[3] = {x, f * ((1 - xi) * va + xi * vb), 0.0};
+            int32_t want[2], straight[2];
+            projectPointToWindow(point, want);
+            projectPointToWindow(chord, straight);
+            EXPECT_TRUE(drawnNear(want)) << want[0] << ", " << want[1] << " " << shot;
+            // No straight member beside it.
+            if (std::abs(straight[1] - want[1]) > 3) {
+                apart = true;
+                EXPECT_FALSE(drawnNear(straight)) << straight[0] << ", " << straight[1] << " " << shot;
+            }
+        }
+    }
+    EXPECT_TRUE(apart) << "the cubics stand off their chords";
+    closeModeShapeControl(0);
+    for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->coordinates[1], undeformed[i * 2 + 1]);
 }
