@@ -245,3 +245,42 @@ TEST_P(RegionToolStartUp, OneUndoGivesBackTheDrawingAndRedoCleansItAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegionToolStartUp, ::testing::ValuesIn(startUpCases),
                          [](const ::testing::TestParamInfo<StartUpCase>& info) { return std::string(info.param.name); });
+
+// A ball standing on the twin corner: after the merge the ball and the square's sides name
+// the one corner left, no point is left that nothing uses, and a save and reopen keeps
+// those references.
+TEST_F(RegionTool, AMergedPrimitivePointNamesTheCurvesCornerAndSurvivesSaveAndOpen) {
+    ModelPoint* twin = squareWithATwinCorner();
+    SurfacePrimitive* ball = createSurfacePrimitiveRecord();
+    ball->kind = 82;
+    ball->firstPoint = twin;
+    ball->secondPoint = twin;
+    ball->radius1 = ball->radius2 = 0.25;
+    appendSurfacePrimitive(ball);
+    AnsweredMessageBoxes boxes;
+    openRegionToolOn([] {}, 1);
+    if (HasFatalFailure()) return;
+
+    auto expectOneCorner = [](const char* when) {
+        SCOPED_TRACE(when);
+        const ModelPoint* corner = modelTables.curveTable[0]->endPoints[0];
+        EXPECT_EQ(modelTables.curveTable[3]->endPoints[1], corner);
+        EXPECT_EQ(modelTables.surfacePrimitiveTable[0]->firstPoint, corner);
+        EXPECT_EQ(modelTables.surfacePrimitiveTable[0]->secondPoint, corner);
+        ASSERT_EQ(modelTables.pointCount, 4);
+        markUsedModelPoints();
+        for (int32_t i = 0; i < modelTables.pointCount; ++i) EXPECT_NE(modelTables.pointTable[i]->inUse, 0) << i;
+    };
+    expectOneCorner("after the start");
+    EXPECT_EQ(std::count(modelTables.pointTable, modelTables.pointTable + modelTables.pointCount, twin), 0);
+
+    leaveCurrentCommand(commandQuit);
+    forgetModelChange();
+    const std::string file = testSettingsFolder() + "/merged-ball-corner.mtr";
+    ASSERT_TRUE(saveModelToPath(file.c_str()));
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(modelTables.curveCount, 4);
+    ASSERT_EQ(modelTables.surfacePrimitiveCount, 1);
+    expectOneCorner("after save and open");
+}
+
