@@ -156,6 +156,9 @@ enum : int16_t {
     slotMaterialAxes = 33,
     // The greenhouse site (region, latitude, loads); files of other editions leave it 0.
     slotGreenhouseSite = 34,
+    // Curves and surface meshes that stay in a stage without the objects they bound; written
+    // only when there are some.
+    slotUnhookedObjects = 35,
     slotResultArea = 99
 };
 

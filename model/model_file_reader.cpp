@@ -35,6 +35,7 @@
 #include "model/result_area_reader.h"
 #include "model/stage_sections.h"
 #include "model/stage_slots.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/water_table_sections.h"
 #include "model/working_plane_section.h"
@@ -861,6 +862,10 @@ bool readModelSections() {
     // Files without the section leave every set's material axes at 0.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotMaterialAxes] != 0 &&
         (!position(slotMaterialAxes) || !readMaterialAxisSection()))
+        return false;
+    // Files without the section leave every curve and surface mesh following its parents.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotUnhookedObjects] != 0 &&
+        (!position(slotUnhookedObjects) || !readUnhookedObjectsSection()))
         return false;
     // A file without the site has no region chosen; the earlier series never wrote one.
     if (base && (modelFileState.modelSectionDirectory[slotGreenhouseSite] == 0 ||

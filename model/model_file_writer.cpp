@@ -39,6 +39,7 @@
 #include "model/property_set_sections.h"
 #include "model/stage_sections.h"
 #include "model/water_table_sections.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
@@ -859,6 +860,10 @@ bool writeModelSections(bool collectElements) {
     if (anyPropertySetHasMaterialAxes()) {
         recordSectionOffset(slotMaterialAxes);
         sound = sound && writeMaterialAxisSection();
+    }
+    if (anyObjectUnhooked()) {
+        recordSectionOffset(slotUnhookedObjects);
+        sound = sound && writeUnhookedObjectsSection();
     }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);
