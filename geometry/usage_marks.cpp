@@ -180,10 +180,14 @@ void redirectCurveReferences(Curve* from, Curve* to) {
             Element* replacement = nullptr;
             fromElement(s->lineElements[e], &replacement);
             redirectLoadSetTargets(loadObjectLineElements, s->lineElements[e], replacement);
-            // An embedded member's bar runs on in the kept line's element, or leaves it.
-            for (int32_t r = 0; r < embeddedMemberCount; ++r)
+            // An embedded member's bar runs on in the kept line's element, or leaves it;
+            // so does a host it names there.
+            for (int32_t r = 0; r < embeddedMemberCount; ++r) {
                 redirectListEntries(embeddedMemberTable[r]->barElements, embeddedMemberTable[r]->barElementCount,
                                     s->lineElements[e], replacement);
+                redirectListEntries(embeddedMemberTable[r]->hosts, embeddedMemberTable[r]->hostCount,
+                                    s->lineElements[e], replacement);
+            }
         }
     // The pieces cut from the line's embedded elements are built again from the live curves.
     bool cutPieces = false;
@@ -432,6 +436,9 @@ int32_t removeDegenerateSegments() {
         if (head && isDegenerateCurveSegment(head)) {
             ++invalid;
             redirectCurveReferences(head, nullptr);
+            // A set whose directions follow a curve of no extent goes with it, as the
+            // removal frees it; recorded, Undo brings both back.
+            takeOutBoundarySetsFollowingRecorded(head);
             destroyCurveInTable(head);
             continue;
         }

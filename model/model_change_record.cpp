@@ -82,7 +82,7 @@ TableImage first, last;
 std::vector<ModelPoint*> keptPoints;
 std::vector<Node*> keptNodes;
 std::vector<Curve*> keptCurves, keptSegments;
-std::vector<BoundarySet*> appendedSets;
+std::vector<BoundarySet*> appendedSets, keptSets;
 std::vector<ReplacedDivision> replacedDivisions;
 std::vector<ReplacedArray> replacedArrays;
 // Every record either state holds or the change kept: freeing one of them ends the change.
@@ -218,6 +218,7 @@ void clearChange() {
     keptCurves.clear();
     keptSegments.clear();
     appendedSets.clear();
+    keptSets.clear();
     replacedDivisions.clear();
     replacedArrays.clear();
     namedRecords.clear();
@@ -247,7 +248,7 @@ struct SetAsideChange {
     std::vector<ModelPoint*> keptPoints;
     std::vector<Node*> keptNodes;
     std::vector<Curve*> keptCurves, keptSegments;
-    std::vector<BoundarySet*> appendedSets;
+    std::vector<BoundarySet*> appendedSets, keptSets;
     std::vector<ReplacedDivision> replacedDivisions;
     std::vector<ReplacedArray> replacedArrays;
     std::unordered_set<const void*> namedRecords;
@@ -265,6 +266,7 @@ void swapWithSetAside() {
     keptCurves.swap(setAside.keptCurves);
     keptSegments.swap(setAside.keptSegments);
     appendedSets.swap(setAside.appendedSets);
+    keptSets.swap(setAside.keptSets);
     replacedDivisions.swap(setAside.replacedDivisions);
     replacedArrays.swap(setAside.replacedArrays);
     namedRecords.swap(setAside.namedRecords);
@@ -331,6 +333,10 @@ bool keepRemovedSegment(Curve* segment) {
     if (state != ChangeState::recording) return false;
     keptSegments.push_back(segment);
     return true;
+}
+
+void keepRemovedBoundarySet(BoundarySet* set) {
+    if (state == ChangeState::recording) keptSets.push_back(set);
 }
 
 void keepAppendedBoundarySet(BoundarySet* set) {
@@ -471,6 +477,7 @@ void forgetModelChange() {
     std::vector<Curve*> curves = std::move(keptCurves), segments = std::move(keptSegments);
     std::vector<ReplacedDivision> divisions = std::move(replacedDivisions);
     std::vector<ReplacedArray> arrays = std::move(replacedArrays);
+    std::vector<BoundarySet*> sets = std::move(keptSets);
     // Sets the change appended stay with the table, live or parked for its purge; parked,
     // they no longer name the sides freed below.
     if (undone && appendedSetsParked())
@@ -488,6 +495,9 @@ void forgetModelChange() {
         if (!holds(now.nodes, node)) freeNodeRecord(node);
     for (Curve* curve : curves)
         if (!holds(now.curves, curve)) destroyCurveRecord(curve);
+    // A set taken out is back in the table after Undo; the links to it went with it.
+    if (!undone)
+        for (BoundarySet* set : sets) freeBlock(set);
     // A segment taken out of a chain is back in it after Undo.
     if (!undone)
         for (Curve* segment : segments) {

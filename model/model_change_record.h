@@ -58,6 +58,9 @@ bool keepRemovedPoint(ModelPoint* point);
 bool keepRemovedNode(Node* node);
 bool keepRemovedCurve(Curve* curve);
 bool keepRemovedSegment(Curve* segment);
+// While recording: a boundary set the change took out of the table is kept for Undo and
+// freed with the change when the state left behind does not hold it.
+void keepRemovedBoundarySet(BoundarySet* set);
 // While recording: a boundary set the change appended, right behind the sets live before.
 // Undo parks it behind the count; Redo is offered only while it still stands there.
 void keepAppendedBoundarySet(BoundarySet* set);

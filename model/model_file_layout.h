@@ -160,6 +160,9 @@ enum : int16_t {
     slotHertzSpringDirections = 35,
     // The five custom views, behind the view section.
     slotCustomViews = 36,
+    // Curves and surface meshes that stay in a stage without the objects they bound; written
+    // only when there are some.
+    slotUnhookedObjects = 37,
     slotResultArea = 99
 };
 

@@ -36,6 +36,7 @@
 #include "model/result_area_reader.h"
 #include "model/stage_sections.h"
 #include "model/stage_slots.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/water_table_sections.h"
 #include "model/working_plane_section.h"
@@ -913,6 +914,10 @@ bool readModelSections() {
     // Files without the section leave Hertz springs along the normal, as they read before.
     if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotHertzSpringDirections] != 0 &&
         (!position(slotHertzSpringDirections) || !readHertzSpringDirectionSection()))
+        return false;
+    // Files without the section leave every curve and surface mesh following its parents.
+    if (base && !oldSwitches && modelFileState.modelSectionDirectory[slotUnhookedObjects] != 0 &&
+        (!position(slotUnhookedObjects) || !readUnhookedObjectsSection()))
         return false;
     // A file without the site has no region chosen; the earlier series never wrote one.
     if (base && (modelFileState.modelSectionDirectory[slotGreenhouseSite] == 0 ||

@@ -40,6 +40,7 @@
 #include "model/property_set_sections.h"
 #include "model/stage_sections.h"
 #include "model/water_table_sections.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_table.h"
 #include "model/working_plane_section.h"
 #include "platform/file_primitives.h"
@@ -864,6 +865,10 @@ bool writeModelSections(bool collectElements) {
     if (anyHertzSpringPropertySet()) {
         recordSectionOffset(slotHertzSpringDirections);
         sound = sound && writeHertzSpringDirectionSection();
+    }
+    if (anyObjectUnhooked()) {
+        recordSectionOffset(slotUnhookedObjects);
+        sound = sound && writeUnhookedObjectsSection();
     }
     if (main && isGreenhouseVariant()) {
         recordSectionOffset(slotGreenhouseSite);

@@ -6,7 +6,9 @@
 #include "attributes/records/interface_volumes.h"
 #include "graphics/views/views.h"
 #include "model/analysis_kind.h"
+#include "model/geometry_section_reader.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_writer.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/stage_table.h"
@@ -323,6 +325,65 @@ int32_t excludeSelectedVolumeMeshes(Stage* stage, bool deselect) {
     dropOrphanSurfaceMeshesFromStage(stage);
     dropOrphanCurvesFromStage(stage);
     return parked;
+}
+
+int32_t setFollowsParentOfSelection(bool follows) {
+    int32_t changed = 0;
+    auto set = [&](uint8_t& flag) {
+        if (flag == (follows ? 1 : 0)) return;
+        flag = follows ? 1 : 0;
+        ++changed;
+    };
+    const int16_t kind = pickState.highlightKind;
+    for (int32_t c = 0; kind == highlightCurves && c < modelTables.curveCount; ++c)
+        if (modelTables.curveTable[c]->selected) set(modelTables.curveTable[c]->followsParent);
+    for (int32_t m = 0; kind == highlightSurfaceMeshes && m < modelTables.surfaceMeshCount; ++m)
+        if (modelTables.surfaceMeshTable[m]->selected) set(modelTables.surfaceMeshTable[m]->followsParent);
+    for (int32_t v = 0; kind == highlightVolumeMeshes && v < modelTables.volumeMeshCount; ++v) {
+        const VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        for (int16_t i = 0; volume->selected && i < volume->surfaceCount; ++i)
+            if (volume->surfaces[i]) set(volume->surfaces[i]->followsParent);
+    }
+    if (changed) modelFileState.modelModifiedFlag = 1;
+    return changed;
+}
+
+bool anyObjectUnhooked() {
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (!modelTables.curveTable[c]->followsParent) return true;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (!modelTables.surfaceMeshTable[m]->followsParent) return true;
+    return false;
+}
+
+// Two lists, curves then surface meshes: a count and the table positions.
+bool writeUnhookedObjectsSection() {
+    std::vector<int32_t> curves, surfaces;
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        if (!modelTables.curveTable[c]->followsParent) curves.push_back(c);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (!modelTables.surfaceMeshTable[m]->followsParent) surfaces.push_back(m);
+    bool sound = true;
+    for (const std::vector<int32_t>* list : {&curves, &surfaces}) {
+        sound = sound && writeLong((int32_t)list->size());
+        for (int32_t position : *list) sound = sound && writeLong(position);
+    }
+    return sound;
+}
+
+bool readUnhookedObjectsSection() {
+    for (int32_t table = 0; table < 2; ++table) {
+        int32_t count = 0;
+        const int32_t limit = table == 0 ? modelTables.curveCount : modelTables.surfaceMeshCount;
+        if (!readLongs(&count, 1) || count < 0 || count > limit || !fitsInModelData(count, 4)) return false;
+        for (int32_t k = 0; k < count; ++k) {
+            int32_t position = -1;
+            if (!readLongs(&position, 1) || position < 0 || position >= limit) return false;
+            if (table == 0) modelTables.curveTable[position]->followsParent = 0;
+            else modelTables.surfaceMeshTable[position]->followsParent = 0;
+        }
+    }
+    return true;
 }
 
 void includeSelectedObjects(Stage* stage, bool followUp) {

@@ -26,6 +26,16 @@ int32_t excludeSelectedCurves(Stage* stage, bool deselect);
 int32_t excludeSelectedSurfaceMeshes(Stage* stage, bool deselect);
 int32_t excludeSelectedVolumeMeshes(Stage* stage, bool deselect);
 
+// Sets or clears the follows-parent flag of the selected objects of the highlight kind:
+// curves, surface meshes, or the surface meshes of the selected volume meshes. Returns how
+// many flags changed; a change marks the model modified.
+int32_t setFollowsParentOfSelection(bool follows);
+// The model file keeps the objects whose flag is cleared: curve and surface-mesh table
+// positions. A file without them leaves every flag set.
+bool writeUnhookedObjectsSection();
+bool readUnhookedObjectsSection();
+bool anyObjectUnhooked();
+
 void includeSurfaceMeshesOfStageVolumes(Stage* stage);
 void includeCurvesOfStageSurfaceMeshes(Stage* stage);
 // Park the stage's surface meshes (curves) that bound some volume (surface) mesh but none

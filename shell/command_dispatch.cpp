@@ -33,6 +33,7 @@
 #include "model/element_type_codes.h"
 #include "model/project_setup.h"
 #include "model/stage_list_window.h"
+#include "model/stage_object_lists.h"
 #include "model/stage_window.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -133,13 +134,19 @@ void registerChosenItemReportOfMenus() { registerChosenItemReport(reportChosenMe
 namespace {
 
 constexpr int16_t editUndoPosition = 1, editRedoPosition = 2, editClearPosition = 7, editSelectAllPosition = 22,
-                  editPreferencesPosition = 29;
+                  editPreferencesPosition = 29, editFollowParentsPosition = 31, editUnhookFromParentsPosition = 32;
 
 // Undo, Redo and Select All belong to the current selection tool; the rest of the Edit
 // menu to the geometry commands. Redo takes back only what an Undo took.
 void handleEditMenuOfTools(int16_t position) {
     if (position == editPreferencesPosition) {
         openPreferences();
+        return;
+    }
+    // Whether the selected curves and surface meshes leave a stage with what they bound.
+    if (position == editFollowParentsPosition || position == editUnhookFromParentsPosition) {
+        setFollowsParentOfSelection(position == editFollowParentsPosition);
+        updateEditMenuState();
         return;
     }
     int16_t tool = toolState[wordCurrentTool];

@@ -104,6 +104,9 @@ const MenuItemEntry items402[] = {
     {0, 223, "Stick To Control Point", 0},
     SEPARATOR,
     {0, 224, "Preferences...", 0},
+    SEPARATOR,
+    {0, 225, "Follow Parents in Stages", 0},
+    {0, 226, "Unhook from Parents in Stages", 0},
     END_OF_ITEMS};
 const MenuItemEntry items404[] = {
     {0, 301, "Grid Setting...", 0},

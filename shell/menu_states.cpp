@@ -410,6 +410,9 @@ void enableGreenhouseMenusForModel(bool modelPresent) {
     redrawMenuBar();
 }
 
+// The Edit menu's follows-parent pair, by position.
+constexpr int16_t editFollowParentsItem = 31, editUnhookFromParentsItem = 32;
+
 void updateEditMenuState() {
     if (!currentViewWindow) return;
     MenuRef edit = menuHandles.edit;
@@ -465,6 +468,10 @@ void updateEditMenuState() {
         ContourLineLabels.levels[ContourLineLabels.count] < 0 &&
         ContourLineLabels.levels[ContourLineLabels.count] >= -998)
         enableMenuItemAt(edit, 2);
+    // The follows-parent pair acts on selected curves, surface meshes and volume meshes.
+    const bool hookable = selected > 0 && highlight >= highlightCurves && highlight <= highlightVolumeMeshes;
+    for (int16_t item : {editFollowParentsItem, editUnhookFromParentsItem})
+        hookable ? enableMenuItemAt(edit, item) : disableMenuItemAt(edit, item);
     updateSelectAllItem();
 }
 

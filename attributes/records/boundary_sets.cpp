@@ -7,6 +7,7 @@
 #include "attributes/records/set_names.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "model/model_change_record.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "model/project_queries.h"
@@ -211,6 +212,48 @@ void freeBoundarySet(BoundarySet* set) {
     if (!set) return;
     forgetLinksTo(set);
     freeBlock(set);
+}
+
+// The links go as forgetLinksTo takes them, each write recorded; a stage array left empty
+// is kept by the change rather than freed. The entry leaves the live part and the slot
+// behind it is cleared: no parked run is left there (the caller freed it) for Undo to
+// write back once it is gone.
+static void takeOutBoundarySetRecorded(int32_t index) {
+    AttributeSetTables& a = attributeSetTables;
+    BoundarySet* set = a.boundarySetTable[index];
+    forEachBoundaryHolder([set](BoundarySet*& own, BoundarySet**& stages, BoundarySet*& undo) {
+        setRecorded(own, own == set ? nullptr : own);
+        setRecorded(undo, undo == set ? nullptr : undo);
+        if (!stageArrayHolds(stages, set)) return;
+        recordBytesBefore(stages, sizeof(BoundarySet*) * (size_t)stageTables.stageCount);
+        bool empty = true;
+        for (int32_t i = 0; i < stageTables.stageCount; ++i) {
+            if (stages[i] == set) stages[i] = nullptr;
+            empty = empty && !stages[i];
+        }
+        if (empty) replaceArrayRecorded(reinterpret_cast<void**>(&stages), nullptr);
+    });
+    if (currentBoundarySet == set) setRecorded(currentBoundarySet, static_cast<BoundarySet*>(nullptr));
+    if (savedCurrentBoundarySet == set) setRecorded(savedCurrentBoundarySet, static_cast<BoundarySet*>(nullptr));
+    const int32_t end = a.boundarySetCount;
+    recordBytesBefore(a.boundarySetTable + index, sizeof(BoundarySet*) * (size_t)(end - index));
+    recordBytesBefore(&a.boundarySetCount, sizeof a.boundarySetCount);
+    for (int32_t k = index; k + 1 < end; ++k) a.boundarySetTable[k] = a.boundarySetTable[k + 1];
+    a.boundarySetTable[end - 1] = nullptr;
+    --a.boundarySetCount;
+    keepRemovedBoundarySet(set);
+}
+
+void takeOutBoundarySetsFollowingRecorded(const Curve* curve) {
+    if (!isRecordingModelChange() || !curve) return;
+    bool follows = false;
+    for (int32_t b = 0; b < attributeSetTables.boundarySetCount && !follows; ++b)
+        follows = attributeSetTables.boundarySetTable[b]->tangentCurve == curve;
+    if (!follows) return;
+    // Parked sets were deleted before the change began; they go as an append would free them.
+    freeParkedBoundarySets();
+    for (int32_t b = attributeSetTables.boundarySetCount - 1; b >= 0; --b)
+        if (attributeSetTables.boundarySetTable[b]->tangentCurve == curve) takeOutBoundarySetRecorded(b);
 }
 
 void resetBoundarySetTableSlots() {

@@ -55,6 +55,10 @@ bool restoreBoundarySetTableOrder();
 void freeParkedBoundarySets();
 // Removes every link of the model to the set, then frees it.
 void freeBoundarySet(BoundarySet* set);
+// While a change is recorded: every set whose directions follow the curve leaves the
+// table with every link to it, written so that Undo gives them back, and the change keeps
+// the records. Nothing happens when no change is recorded.
+void takeOutBoundarySetsFollowingRecorded(const Curve* curve);
 void resetBoundarySetTableSlots();
 // The analysis setup changed: every set and every link goes.
 void clearAllBoundaryAssignments();

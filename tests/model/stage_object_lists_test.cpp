@@ -403,3 +403,49 @@ TEST_F(StageViewMarks, GlobalHidingAndTheFollowsParentFlagKeepSurfaceMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's switch over the flags that the stage rules read: V1 is excluded with S1
+// unhooked, so S1 stays beside the shared S2; S3's volume stays, and including V1 again
+// brings nothing twice.
+TEST_F(StageLists, AnUnhookedSurfaceMeshStaysWhenItsVolumeLeavesTheStage) {
+    for (int i = 1; i <= 3; i++) s[i]->followsParent = 1;
+    for (int i = 1; i <= 4; i++) c[i]->followsParent = 1;
+    createEmptyStages(1);
+    Stage* stage = stageTables.stageTable[0];
+    hold(stage, {c[1], c[2], c[3], c[4]}, {s[1], s[2], s[3]}, {v[1], v[2]});
+
+    struct Case {
+        int16_t kind;
+        bool follows;
+        int32_t changed;
+    };
+    s[1]->selected = 1;
+    for (Case k : {Case{highlightCurves, false, 0}, Case{highlightSurfaceMeshes, false, 1},
+                   Case{highlightSurfaceMeshes, false, 0}}) {
+        pickState.highlightKind = k.kind;
+        EXPECT_EQ(setFollowsParentOfSelection(k.follows), k.changed) << k.kind;
+    }
+    EXPECT_EQ(s[1]->followsParent, 0);
+    s[1]->selected = 0;
+
+    v[1]->selected = 1;
+    pickState.highlightKind = highlightVolumeMeshes;
+    excludeSelectedObjects(stage, true);
+    EXPECT_EQ(lists(stage), "C1 C2 C3 C4 | S1 S2 S3 | V2");
+    // Hooked again, it leaves with the next exclusion of its volume.
+    v[1]->selected = 1;
+    includeSelectedObjects(stage, true);
+    EXPECT_EQ(lists(stage), "C1 C2 C3 C4 | S1 S2 S3 | V2 V1");
+    pickState.highlightKind = highlightVolumeMeshes;
+    v[1]->selected = 1;
+    EXPECT_EQ(setFollowsParentOfSelection(true), 1) << "S1 of V1; S2 follows already";
+    excludeSelectedObjects(stage, true);
+    EXPECT_EQ(lists(stage), "C2 C3 C4 | S2 S3 | V2");
+    v[1]->selected = 1;
+    includeSelectedObjects(stage, true);
+    EXPECT_EQ(lists(stage), "C2 C3 C4 C1 | S2 S3 S1 | V2 V1");
+}
+
+}  // namespace

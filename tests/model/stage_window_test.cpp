@@ -724,3 +724,45 @@ TEST_F(StageWindow, ASupportAssignedInTheSecondStageShowsThereOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edit > "Unhook from Parents in Stages" clears the flag of the picked surface mesh and
+// "Follow Parents in Stages" sets it again; cleared, it is kept through Save As and Open.
+TEST_F(StageWindow, TheFollowsParentPairOfTheEditMenuSetsTheFlagAndSaveKeepsIt) {
+    selectTool(toolSelectSurfaceMesh);
+    pumpFor(100);
+    pickSurfaceAt(3.0, 1.0);
+    ASSERT_EQ(surface(1)->selected, 1);
+    ASSERT_EQ(surface(1)->followsParent, 1);
+    choose("Edit", "Unhook from Parents in Stages");
+    EXPECT_EQ(surface(1)->followsParent, 0);
+    EXPECT_EQ(surface(0)->followsParent, 1);
+    choose("Edit", "Follow Parents in Stages");
+    EXPECT_EQ(surface(1)->followsParent, 1);
+    choose("Edit", "Unhook from Parents in Stages");
+    ASSERT_EQ(surface(1)->followsParent, 0);
+    saveScreenshot(mainFrameWindow, "edit-menu-unhook-from-parents");
+
+    const std::string path = testSettingsFolder() + "/unhooked.mtr";
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Save As..."));
+        pumpProgramUntil([] { return false; }, 300);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    surface(1)->followsParent = 1;
+    {
+        FileDialogTyping typing(path);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return false; }, 300);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_EQ(modelTables.surfaceMeshCount, 2);
+    EXPECT_EQ(modelTables.surfaceMeshTable[1]->followsParent, 0);
+    EXPECT_EQ(modelTables.surfaceMeshTable[0]->followsParent, 1);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c) EXPECT_EQ(modelTables.curveTable[c]->followsParent, 1) << c;
+}
+
+}  // namespace
