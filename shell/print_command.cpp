@@ -1,8 +1,7 @@
 // File > Print. The teaching pictures or tables, and the model with its member diagrams,
 // are drawn anew, whole, for the page; other views
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
-// LEAST: no Page Setup, no cancel panel; the eigen display and the result windows print
-// the model view's image.
+// LEAST: the eigen display and the result windows print the model view's image.
 #include "shell/print_command.h"
 
 #include "platform/device_contexts.h"
