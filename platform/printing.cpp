@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWidget>
 
 namespace {
 
@@ -121,6 +122,15 @@ double printerPageScale(int32_t pageWidth, int32_t pageHeight, int32_t pictureWi
     if (pictureWidth <= 0 || pictureHeight <= 0) return 0.0;
     int32_t usableWidth = (int32_t)(pageWidth * pageUsed), usableHeight = (int32_t)(pageHeight * pageUsed);
     return std::min((double)usableWidth / pictureWidth, (double)usableHeight / pictureHeight);
+}
+
+BitmapRef copyWindowImage(WindowRef window) {
+    QWidget* widget = windowWidget(window);
+    if (!widget || widget->width() <= 0 || widget->height() <= 0) return nullptr;
+    BitmapRef bitmap = createCompatibleBitmap(nullptr, widget->width(), widget->height());
+    if (!bitmap) return nullptr;
+    bitmap->image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return bitmap;
 }
 
 bool isPrinterAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }

@@ -34,6 +34,9 @@ bool isPrinterAvailable();
 // the frame is disabled and a small panel offers to cancel the print; its button
 // abandons the job (nothing is printed) and the frame is enabled again.
 bool printBitmapPage(WindowRef owner, BitmapRef bitmap);
+// A new bitmap of what the window shows in its client area, its controls included; the
+// caller deletes it. Null when the window shows nothing.
+BitmapRef copyWindowImage(WindowRef window);
 // The file the last page went to when it went to a PDF file; empty otherwise.
 const std::string& lastPrintedPdfPath();
 // The cancel panel of the print under way; null when none.

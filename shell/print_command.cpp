@@ -1,7 +1,8 @@
 // File > Print. The teaching pictures or tables, and the model with its member diagrams,
 // are drawn anew, whole, for the page; other views
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
-// LEAST: the eigen display and the result windows print the model view's image.
+// The "Eigen Modes" panel's pictures are drawn anew for the page; a result window with a
+// picture of its own prints what it shows.
 #include "shell/print_command.h"
 
 #include "platform/device_contexts.h"
@@ -9,17 +10,46 @@
 #include "platform/notices.h"
 #include "platform/printing.h"
 #include "results/member_diagrams.h"
+#include "results/result_windows.h"
 #include "session/running_command.h"
 #include "shell/frame_window.h"
+#include "teaching/element_eigen_view.h"
 #include "teaching/element_stiffness_view.h"
+#include "teaching/system_equations_views.h"
 #include "teaching/strain_recovery.h"
 #include "teaching/system_equations.h"
+
+namespace {
+
+// The result windows that keep a picture of their own, by the command that runs them.
+WindowRef runningResultWindow() {
+    struct Entry {
+        int16_t command;
+        WindowRef* window;
+    } const entries[] = {
+        {commandDynamicResponseWindow, &dynamicResponseWindow},
+        {commandMohrCircleWindow, &mohrCircleWindow},
+        {commandYieldSurfaceWindow, &yieldSurfaceWindow},
+        {multiStepViewCommand, &multiStepViewWindow},
+    };
+    for (const Entry& e : entries)
+        if (isRunningCommand(e.command) && *e.window) return *e.window;
+    return nullptr;
+}
+
+}  // namespace
 
 void printCommand() {
     BitmapRef page = nullptr;
     bool drawnForPage = false;
-    // Both teaching windows may be open: the one opened first holds the command.
-    if (isRunningCommand(commandSystemEquationsView) && systemEquationsView) {
+    if (WindowRef window = runningResultWindow()) {
+        page = copyWindowImage(window);
+        drawnForPage = page != nullptr;
+    } else if (isRunningCommand(eigenCommand) && elementEigenView) {
+        page = drawElementEigenPage();
+        drawnForPage = page != nullptr;
+    } else if (isRunningCommand(commandSystemEquationsView) && systemEquationsView) {
+        // Both teaching windows may be open: the one opened first holds the command.
         page = drawSystemEquationsPage();
         drawnForPage = page != nullptr;
     } else if (isRunningCommand(commandElementStiffnessView) && elementStiffnessView) {

@@ -86,7 +86,7 @@ TEST_F(PrintingToPdf, TheMarkerLandsWhereTheCornerAndTheScalePutIt) {
     std::string pdf = testArtifactPath("printed-marker.pdf");
     ASSERT_TRUE(printTo(pdf, bitmap));
     deleteGdiObject(bitmap);
-    GreyPage page = rasterisePdfPage(pdf, 100);
+    PrintedPage page = rasterisePdfPage(pdf, 100);
     ASSERT_GT(page.width, 0);
     // The landscape picture on the page as it came: 4 % in, 92 % of the width.
     double scale = printerPageScale(page.width, page.height, 1000, 500);
@@ -106,7 +106,7 @@ TEST_F(PrintingToPdf, AOneInchMarginClipsAnInchInsideTheCornerAndThreeQuartersDo
         ASSERT_TRUE(pageSetUp(inches));
         std::string pdf = testArtifactPath(inches < 1 ? "printed-margin-750.pdf" : "printed-margin-1000.pdf");
         ASSERT_TRUE(printTo(pdf, bitmap));
-        GreyPage page = rasterisePdfPage(pdf, dpi);
+        PrintedPage page = rasterisePdfPage(pdf, dpi);
         ASSERT_GT(page.width, 0);
         int32_t cornerX = (int32_t)(page.width * 0.04), cornerY = (int32_t)(page.height * 0.04);
         int32_t cut = inches < 1 ? 0 : dpi;

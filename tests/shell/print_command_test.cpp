@@ -76,7 +76,7 @@ TEST_F(PrintCommand, PageSetupKeepsItsMarginsForThePrintsThatFollow) {
     ASSERT_NO_FATAL_FAILURE(printByMenu(pdf, &typed));
     EXPECT_TRUE(typed);
     EXPECT_EQ(lastPrintedPdfPath(), pdf);
-    GreyPage page = rasterisePdfPage(pdf, 100);
+    PrintedPage page = rasterisePdfPage(pdf, 100);
     ASSERT_GT(page.width, 0);
 }
 

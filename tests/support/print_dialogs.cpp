@@ -1,5 +1,9 @@
 #include "tests/support/print_dialogs.h"
 
+#include "platform/printing.h"
+#include "shell/frame_window.h"
+#include "tests/support/user_input.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -7,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -41,19 +46,29 @@ PageSetupAnswer::PageSetupAnswer(double marginInches, bool accept) : answered_(s
     timer->start();
 }
 
-GreyPage rasterisePdfPage(const std::string& pdf, int32_t dotsPerInch) {
-    GreyPage page;
+PrintedPage rasterisePdfPage(const std::string& pdf, int32_t dotsPerInch) {
+    PrintedPage page;
     std::string base = pdf + ".raster";
-    std::string command = "pdftoppm -gray -r " + std::to_string(dotsPerInch) + " -singlefile '" + pdf + "' '" + base + "'";
+    std::string command = "pdftoppm -r " + std::to_string(dotsPerInch) + " -singlefile '" + pdf + "' '" + base + "'";
     if (std::system(command.c_str()) != 0) return page;
-    std::ifstream in(base + ".pgm", std::ios::binary);
+    std::ifstream in(base + ".ppm", std::ios::binary);
     std::string magic;
     int32_t maximum = 0;
     in >> magic >> page.width >> page.height >> maximum;
     in.get();
-    if (magic != "P5" || maximum != 255 || page.width <= 0 || page.height <= 0) return GreyPage{};
-    page.grey.resize((size_t)page.width * page.height);
-    in.read(reinterpret_cast<char*>(page.grey.data()), (std::streamsize)page.grey.size());
-    if (!in) return GreyPage{};
+    if (magic != "P6" || maximum != 255 || page.width <= 0 || page.height <= 0) return PrintedPage{};
+    page.rgb.resize((size_t)page.width * page.height * 3);
+    in.read(reinterpret_cast<char*>(page.rgb.data()), (std::streamsize)page.rgb.size());
+    if (!in) return PrintedPage{};
     return page;
+}
+
+bool printToPdfFromMenu(const std::string& pdf) {
+    std::filesystem::remove(pdf);
+    FileDialogTyping typing(pdf);
+    if (!chooseMenuItemByClicks(mainFrameWindow, "File", "Print")) return false;
+    static std::string wanted;
+    wanted = pdf;
+    return pumpProgramUntil([] { return lastPrintedPdfPath() == wanted && std::filesystem::exists(wanted); }, 10000) &&
+           typing.typed();
 }
