@@ -1,8 +1,10 @@
 // The property library file and the "Import Property Library" dialog. A library starts
 // with "25 n" (the file type and its n sets); each set is its name on a line of its own,
 // "type material count", "isotropic option-A option-B" and its count values, one a line
-// with 17 digits, a slip set followed by its partner set. A file is read whole before
-// anything is offered; sets of named values are not kept in libraries.
+// with 17 digits, a slip set followed by its partner set. The sets a model exports
+// ("Export All") start "25 1 n" and carry the file material code and the model file's
+// option bytes; they are read the same way. A file is read whole before anything is
+// offered; sets of named values are not kept in libraries.
 #include "attributes/windows/property_library.h"
 
 #include "attributes/windows/assignment_panels.h"
