@@ -34,6 +34,7 @@ fontconfig
 fonts-liberation2
 fonts-dejavu-core
 fonts-nanum
+poppler-utils
 "
 
 missing=""

@@ -3,6 +3,9 @@
 // Items of later subsystems say plainly that they are not there.
 #include "shell/file_menu.h"
 
+#include "platform/printing.h"
+#include "shell/frame_window.h"
+
 #include "exchange/append_solved_data.h"
 #include "exchange/staged_model_export.h"
 
@@ -236,6 +239,7 @@ void handleFileMenu(int16_t position) {
     case 11: exportByMenu(); break;
     case 13: projectSetupByMenu(); break;
     case 15: updateFileStatus(); break;
+    case 18: runPageSetup(mainFrameWindow); break;
     case 19: printCommand(); break;
     case 21: closeModelByMenu(); break;
     case 22: requestQuit(); break;
@@ -255,6 +259,7 @@ void handleGreenhouseFileMenu(int16_t position) {
         saveGreenhouseAsStandardModel();
         break;
     case 11: runGreenhouseProjectSetup(); break;
+    case 14: runPageSetup(mainFrameWindow); break;
     case 17: closeModelByMenu(); break;
     case 18:
         requestQuit();

@@ -1,10 +1,12 @@
-// Help menus. The About item is named after the edition.
-// LEAST: the manual, demonstration and support programs and the about boxes of the
-// other editions are not built yet: those items say so plainly.
+// Help menus. The About item is named after the edition. The manual, demonstration and
+// support programs are started from beside the executable; the sibling product's help
+// file and settings library do not exist on this system, so their items give their
+// notices.
 #include "shell/help_menu.h"
 
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_model.h"
+#include "platform/child_processes.h"
 #include "platform/dialog_items.h"
 #include "platform/device_contexts.h"
 #include "platform/dialog_templates.h"
@@ -13,6 +15,7 @@
 #include "platform/font_cache.h"
 #include "platform/interface_language.h"
 #include "platform/menu_primitives.h"
+#include "platform/notices.h"
 #include "platform/product_variants.h"
 #include "session/running_command.h"
 #include "session/view_requests.h"
@@ -23,18 +26,39 @@
 #include "shell/tool_button_states.h"
 
 void handleHelpMenu(int16_t position) {
-    if (position == 3) return;         // the separator
-    if (position == 6) {
-        showRecentFileManagementDialog();
-        return;
+    switch (position) {
+    case 1: launchOnlineManual(); return;
+    // The item says what it starts: the demonstration, as in the distributor's menu.
+    case 2: launchScreenDemo(); return;
+    case 4: showAboutBoxOfVariant(); return;
+    case 6: showRecentFileManagementDialog(); return;
+    case 5: reportChosenItemNotAvailable(position); return;
+    default: return;   // the separator
     }
-    reportChosenItemNotAvailable(position);
 }
 
 void handleDistributorHelpMenu(int16_t position) {
-    if (position == 4 || position == 7) return;
-    reportChosenItemNotAvailable(position);
+    switch (position) {
+    case 1: launchOnlineManual(); return;
+    case 2: showNotice("The help file is not installed."); return;
+    case 3: launchScreenDemo(); return;
+    case 5: showAboutBox(); return;
+    case 6: case 9: showNotice("PellundSetting.dll cannot be found."); return;
+    case 8: launchRemoteSupport(); return;
+    default: return;   // the separators
+    }
 }
+
+bool launchBesideProgram(const char* name, const char* failureNotice) {
+    std::string folder = programFolder();
+    bool started = !folder.empty() && startDetachedProgram(folder + "/" + name, {}, folder);
+    if (!started) showNotice(failureNotice);
+    return started;
+}
+
+void launchOnlineManual() { launchBesideProgram("help", "Online manual is not installed."); }
+void launchScreenDemo() { launchBesideProgram("ScreenDemo", "Screen demo is not installed."); }
+void launchRemoteSupport() { launchBesideProgram("ConnectNorvik", "ConnectNorvik.exe cannot be found."); }
 
 uint16_t aboutBitmapId = 0;
 
@@ -43,9 +67,17 @@ namespace {
 constexpr DialogItemTemplate aboutBoxItems[] = {
     {aboutPictureItem, itemPicture, "", 0, 0, 200, 100, 0},
 };
+constexpr DialogItemTemplate standardAboutItems[] = {
+    {aboutPictureItem, itemPicture, "", 10, 5, 140, 140, 0},
+};
+constexpr DialogItemTemplate geotechnicalAboutItems[] = {
+    {aboutPictureItem, itemPicture, "", 10, 5, 400, 215, 0},
+};
 const DialogTemplate aboutBoxTemplates[] = {
-    {greenhouseAboutBoxTemplate, "", 200, 100, aboutBoxItems, 1, nullptr}};
-DialogTemplateTable aboutBoxTemplateTable(aboutBoxTemplates, 1);
+    {greenhouseAboutBoxTemplate, "", 200, 100, aboutBoxItems, 1, nullptr},
+    {standardAboutBoxTemplate, "", 220, 145, standardAboutItems, 1, nullptr},
+    {geotechnicalAboutBoxTemplate, "", 415, 220, geotechnicalAboutItems, 1, nullptr}};
+DialogTemplateTable aboutBoxTemplateTable(aboutBoxTemplates, 3);
 
 // The greenhouse edition's picture: its name over the end view of an arch house.
 void drawGreenhouseAboutPicture(int32_t width, int32_t height) {
@@ -67,13 +99,31 @@ void drawGreenhouseAboutPicture(int32_t width, int32_t height) {
     selectFont(kept);
 }
 
+// The other editions' pictures: the product's name.
+const char* aboutPictureName = "";
+void drawNamedAboutPicture(int32_t width, int32_t height) {
+    setTransparentBackground(true);
+    FontRef kept = selectFontArialBold18();
+    drawTextAt(width / 10, height / 3, aboutPictureName);
+    selectFont(kept);
+}
+
 BitmapRef aboutBitmap = nullptr;
 uint8_t aboutBoxInitialising = 0;
 
 // Bitmaps not in the program's resources are drawn here.
 BitmapRef makeAboutBitmap(uint16_t id, int32_t width, int32_t height) {
     if (BitmapRef loaded = loadBitmapResource(id)) return loaded;
-    return id == greenhouseAboutBitmap ? drawSketchBitmap(width, height, drawGreenhouseAboutPicture) : nullptr;
+    if (id == greenhouseAboutBitmap) return drawSketchBitmap(width, height, drawGreenhouseAboutPicture);
+    aboutPictureName = id == structuralAboutBitmap ? "Trelvane" : id == geotechnicalAboutBitmap ? "Talmuro" : "Quadrivel";
+    return drawSketchBitmap(width, height, drawNamedAboutPicture);
+}
+
+void runAboutBox(uint16_t dialog, uint16_t bitmap) {
+    aboutBitmapId = bitmap;
+    runModalDialog(dialog, currentViewWindow ? currentViewWindow : mainFrameWindow, aboutBoxDialogProc);
+    if (aboutBitmap) deleteGdiObject(aboutBitmap);
+    aboutBitmap = nullptr;
 }
 
 }  // namespace
@@ -99,12 +149,20 @@ intptr_t aboutBoxDialogProc(WindowRef dialog, uint32_t message, uintptr_t, intpt
     }
 }
 
-void showGreenhouseAboutBox() {
-    aboutBitmapId = greenhouseAboutBitmap;
-    runModalDialog(greenhouseAboutBoxTemplate, currentViewWindow ? currentViewWindow : mainFrameWindow,
-                   aboutBoxDialogProc);
-    if (aboutBitmap) deleteGdiObject(aboutBitmap);
-    aboutBitmap = nullptr;
+void showGreenhouseAboutBox() { runAboutBox(greenhouseAboutBoxTemplate, greenhouseAboutBitmap); }
+void showAboutBox() { runAboutBox(standardAboutBoxTemplate, standardAboutBitmap); }
+
+void showAboutBoxOfVariant() {
+    switch (productVariant) {
+    case variantStandard:
+    case variantFlow:
+        if (editionBrand == structuralBrand) runAboutBox(standardAboutBoxTemplate, structuralAboutBitmap);
+        else showAboutBox();
+        return;
+    case variantDistributor: showAboutBox(); return;
+    case variantGeotechnical: runAboutBox(geotechnicalAboutBoxTemplate, geotechnicalAboutBitmap); return;
+    default: return;   // the pre- and post-processing and outside-solver editions show none
+    }
 }
 
 void runGreenhouseOptionCommand(int16_t position) {

@@ -1,26 +1,99 @@
 // File > Print. The teaching pictures or tables, and the model with its member diagrams,
 // are drawn anew, whole, for the page; other views
 // (the shape function surfaces among them, which are drawn in it) print the model view's image.
-// LEAST: no Page Setup, no cancel panel; the eigen display and the result windows print
-// the model view's image.
+// The "Eigen Modes" panel's pictures are drawn anew for the page; a result window with a
+// picture of its own prints what it shows; the wireframe model is drawn anew without its
+// grid, other displays print the screen image.
 #include "shell/print_command.h"
 
 #include "platform/device_contexts.h"
 #include "platform/drawing_targets.h"
 #include "platform/notices.h"
 #include "platform/printing.h"
+#include "platform/program_hooks.h"
+#include "graphics/rendering/gl_frame.h"
+#include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_aids.h"
 #include "results/member_diagrams.h"
+#include "results/result_windows.h"
 #include "session/running_command.h"
 #include "shell/frame_window.h"
+#include "teaching/element_eigen_view.h"
 #include "teaching/element_stiffness_view.h"
+#include "teaching/system_equations_views.h"
 #include "teaching/strain_recovery.h"
 #include "teaching/system_equations.h"
+
+namespace {
+
+// The result windows that keep a picture of their own, by the command that runs them.
+WindowRef runningResultWindow() {
+    struct Entry {
+        int16_t command;
+        WindowRef* window;
+    } const entries[] = {
+        {commandDynamicResponseWindow, &dynamicResponseWindow},
+        {commandMohrCircleWindow, &mohrCircleWindow},
+        {commandYieldSurfaceWindow, &yieldSurfaceWindow},
+        {multiStepViewCommand, &multiStepViewWindow},
+    };
+    for (const Entry& e : entries)
+        if (isRunningCommand(e.command) && *e.window) return *e.window;
+    return nullptr;
+}
+
+// The wireframe model drawn anew for the page, at the view's size, without the grid.
+BitmapRef drawWireframePage() {
+    WindowRef view = programMainView();
+    // A teaching view that draws the model its own way prints its screen image.
+    if (!view || DisplayMode != displayWireframe || !isModellingWorkMode() || isGlFrameOpen() || redrawWrapper)
+        return nullptr;
+    PixelRect client{0, 0, 0, 0};
+    getClientRect(view, &client);
+    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    DcRef screen = width > 0 && height > 0 ? getWindowDc(view) : nullptr;
+    if (!screen) return nullptr;
+    DcRef page = createCompatibleDc(screen);
+    releaseDc(screen);
+    BitmapRef bitmap = page ? createCompatibleBitmap(page, width, height) : nullptr;
+    if (!bitmap) {
+        if (page) deleteDc(page);
+        return nullptr;
+    }
+    BitmapRef previousBitmap = selectBitmap(page, bitmap);
+    DcRef previous = currentDrawingDc.dc;
+    PixelRect bounds = drawingBounds;
+    int16_t target = OutputTarget;
+    uint8_t grid = gridPlanes.gridShown;
+    currentDrawingDc.dc = page;
+    drawingBounds = PixelRect{0, 0, width, height};
+    eraseRectToWhite(0, 0, width - 1, height - 1);
+    OutputTarget = outputToPrinter;
+    gridPlanes.gridShown = 0;
+    drawModelScene();
+    gridPlanes.gridShown = grid;
+    OutputTarget = target;
+    drawingBounds = bounds;
+    currentDrawingDc.dc = previous;
+    selectBitmap(page, previousBitmap);
+    deleteDc(page);
+    return bitmap;
+}
+
+}  // namespace
 
 void printCommand() {
     BitmapRef page = nullptr;
     bool drawnForPage = false;
-    // Both teaching windows may be open: the one opened first holds the command.
-    if (isRunningCommand(commandSystemEquationsView) && systemEquationsView) {
+    if (WindowRef window = runningResultWindow()) {
+        page = copyWindowImage(window);
+        drawnForPage = page != nullptr;
+    } else if (isRunningCommand(eigenCommand) && elementEigenView) {
+        page = drawElementEigenPage();
+        drawnForPage = page != nullptr;
+    } else if (isRunningCommand(commandSystemEquationsView) && systemEquationsView) {
+        // Both teaching windows may be open: the one opened first holds the command.
         page = drawSystemEquationsPage();
         drawnForPage = page != nullptr;
     } else if (isRunningCommand(commandElementStiffnessView) && elementStiffnessView) {
@@ -29,7 +102,7 @@ void printCommand() {
     } else if (isRunningCommand(recoveryCommand) && recoveryView) {
         page = drawStrainRecoveryPage();
         drawnForPage = page != nullptr;
-    } else if ((page = drawMemberDiagramPage()) != nullptr) {
+    } else if ((page = drawMemberDiagramPage()) != nullptr || (page = drawWireframePage()) != nullptr) {
         drawnForPage = true;
     }
     if (!page && isImageAllocated(&ViewCanvas)) {

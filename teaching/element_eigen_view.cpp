@@ -307,6 +307,18 @@ void closeElementEigenView(int16_t newCode) {
     setLastCommand(eigenCommand);
 }
 
+BitmapRef drawElementEigenPage() {
+    if (!elementEigenView) return nullptr;
+    PixelRect client;
+    getClientRect(elementEigenView, &client);
+    static PixelRect area;
+    getWindowContentRect(&area, elementEigenView);
+    // The pictures drawn anew for the page, where the panel shows them.
+    return drawTeachingPage(elementEigenView, client.right - client.left, client.bottom - client.top, [] {
+        for (int16_t shown = 0; shown < shownCount(); ++shown) drawModeImage(shown, area);
+    });
+}
+
 void redrawElementEigenView() {
     if (!elementEigenView) return;
     PixelRect client, area;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
 #include "platform/window_system.h"
 
 struct Node;
@@ -34,6 +35,9 @@ bool startStructureEigenModeView(int16_t mode);
 void showEigenViewMode(int16_t mode);
 void closeElementEigenView(int16_t newCode);
 void redrawElementEigenView();
+// The panel's pictures as a page for printing, at the panel's size; the caller deletes
+// it. Null while the panel is closed.
+BitmapRef drawElementEigenPage();
 
 // What a picture is made of, for the pictures and their readers: the scale that puts a
 // mode's largest translation at 8 % of the model's diagonal, the cell of the k-th shown

@@ -8,6 +8,7 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/solvers/equation_model.h"
 #include "analysis/solvers/solution_storage.h"
+#include "model/model_file_reader.h"
 #include "platform/cursors.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
@@ -178,12 +179,7 @@ int32_t pollDialogButtonClick(WindowRef window) {
     return item == 1 || item == 2 ? item : -1;
 }
 
-double readModelFolderFreeSpace() {
-    struct statvfs info;
-    std::string folder = ".";
-    if (statvfs(folder.c_str(), &info) != 0) return 0.0;
-    return (double)info.f_bavail * (double)info.f_frsize;
-}
+double readModelFolderFreeSpace() { return (double)getFreeDiskSpace(); }
 
 void setSolveItemsEnabled(bool enabled) { enableSolveCommands(enabled); }
 
@@ -195,6 +191,16 @@ int32_t showReportBox(const std::string& text) {
 }
 
 }  // namespace
+
+uint64_t getFreeDiskSpace() {
+    // The results go beside the model file, so its folder's file system is the one asked.
+    std::string folder = ".";
+    if (const char* slash = std::strrchr(modelFilePath, '/'))
+        folder = slash == modelFilePath ? "/" : std::string((const char*)modelFilePath, slash);
+    struct statvfs info;
+    if (statvfs(folder.c_str(), &info) != 0) return 0;
+    return (uint64_t)info.f_bavail * (uint64_t)info.f_frsize;
+}
 
 FreeDiskSpaceReader freeDiskSpaceReader = readModelFolderFreeSpace;
 

@@ -19,6 +19,9 @@ extern int16_t resumeStopRequest;       // paused run: 0 waiting, 1 resume, 2 st
 extern uint8_t failureReportedFlag;     // a nonlinear run reported plastic failure: two-line form
 extern char statusDetailText[256];
 
+// Free bytes on the drive of the model's folder (the current folder for a model not yet
+// saved); 0 when it cannot be read.
+uint64_t getFreeDiskSpace();
 // Free bytes on the model folder's drive; 0 when it cannot be read.
 typedef double (*FreeDiskSpaceReader)();
 extern FreeDiskSpaceReader freeDiskSpaceReader;

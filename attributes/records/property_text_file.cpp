@@ -6,6 +6,7 @@
 
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/records/element_types.h"
+#include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/property_lists.h"
 #include "attributes/records/property_set_records.h"
 #include "attributes/records/property_set_references.h"
@@ -15,6 +16,8 @@
 #include "attributes/records/soil_defaults.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
+#include "model/element_type_codes.h"
+#include "model/model_file_layout.h"
 #include "model/stage_files.h"
 #include "platform/file_references.h"
 #include "platform/memory_blocks.h"
@@ -26,6 +29,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -122,7 +126,65 @@ void takeSoilFunction(SoilFunctionRecord** slot, const SoilFunctionRecord& read)
     **slot = read;
 }
 
+// The library file type that the exported text is read back as.
+constexpr int16_t exportedPropertyFileType = 25;
+
+void appendExportedSet(std::string* text, PropertySet* set) {
+    double values[storedValueListLength] = {};
+    extractPropertyValues(set, values, 0);
+    int16_t count = std::min<int16_t>(std::max<int16_t>(set->itemCount, 0), storedValueListLength);
+    appendTextLine(text, "%s\n", set->name);
+    appendTextLine(text, "%12d%12d%12d", set->elementType, materialCodeToFile(set->materialModel), count);
+    appendTextLine(text, "%12d%12d%12d\n", set->optionFlagA, set->drainageFlag, set->choiceFlag ? 0 : 1);
+    // Wide enough for any 17-digit value, so that neighbours never run together.
+    for (int16_t v = 0; v < count; ++v) appendTextLine(text, "%25.17g", values[v]);
+    *text += "\n";
+}
+
+// A set and, while it is a slip bar or slip frame, its linked set; the links go both
+// ways, so a set already taken ends the chain.
+void takeChain(PropertySet* set, std::set<const PropertySet*>* taken, std::vector<PropertySet*>* chain) {
+    while (set && taken->insert(set).second) {
+        chain->push_back(set);
+        if (!isSlipType((ElementTypeCode)set->elementType)) break;
+        set = set->annexedSet;
+    }
+}
+
 }  // namespace
+
+std::string formatAllPropertySetsText() {
+    PropertySet** table = attributeSetTables.propertySetTable;
+    int32_t count = table ? attributeSetTables.propertySetCount : 0;
+    std::set<const PropertySet*> linked, taken;
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i] && isSlipType((ElementTypeCode)table[i]->elementType) && table[i]->annexedSet)
+            linked.insert(table[i]->annexedSet);
+    std::vector<std::vector<PropertySet*>> chains;
+    // The linked sets go with their slip sets; a set left over (two slip sets linked to
+    // each other) starts a chain of its own rather than being lost.
+    for (bool leftOver : {false, true})
+        for (int32_t i = 0; i < count; ++i) {
+            if (!table[i] || taken.count(table[i]) || (!leftOver && linked.count(table[i]))) continue;
+            chains.emplace_back();
+            takeChain(table[i], &taken, &chains.back());
+        }
+    std::string text;
+    appendTextLine(&text, "%12d%12d%12d\n", exportedPropertyFileType, 1, (int)chains.size());
+    for (const std::vector<PropertySet*>& chain : chains)
+        for (PropertySet* set : chain) appendExportedSet(&text, set);
+    return text;
+}
+
+bool exportPropertyDataText() {
+    const char *filter, *extension;
+    getDataFileFilter(exportedPropertyFileType, &filter, &extension);
+    std::string path = chooseFilePath(true, elementPropertyWindow, filter, extension, "untitled.txt", 0);
+    if (path.empty()) return false;
+    if (writeTextFileSafely(path.c_str(), formatAllPropertySetsText())) return true;
+    showNotice("File creation error!");
+    return false;
+}
 
 std::string formatPropertySetText(PropertySet* set, bool seepage, int16_t valueSet) {
     std::string text;

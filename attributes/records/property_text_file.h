@@ -19,6 +19,14 @@ std::string formatPropertySetText(PropertySet* set, bool seepage, int16_t valueS
 // read becomes "User Defined" and the window's user-defined soil set.
 const char* takePropertySetText(const std::string& text, PropertySet* set, int16_t family, int16_t kind,
                                 int16_t valueSet);
+// The text of every property set of the model in the library file form (type 25): the
+// count of top-level sets, then each set as its name, its type, file material code,
+// value count and option bytes A, C and D, and its values; a slip bar or slip frame is
+// followed by its linked set, which is not written at top level.
+std::string formatAllPropertySetsText();
+// Asks for a file ("untitled.txt" offered) and writes every set into it through a
+// temporary file beside it; false on Cancel and when nothing could be written.
+bool exportPropertyDataText();
 // Asks for the file of the property text file type and writes the current set into it,
 // with the values of the page the property window shows.
 void writePropertySetToText();

@@ -1,8 +1,10 @@
 // The property library file and the "Import Property Library" dialog. A library starts
 // with "25 n" (the file type and its n sets); each set is its name on a line of its own,
 // "type material count", "isotropic option-A option-B" and its count values, one a line
-// with 17 digits, a slip set followed by its partner set. A file is read whole before
-// anything is offered; sets of named values are not kept in libraries.
+// with 17 digits, a slip set followed by its partner set. The sets a model exports
+// ("Export All") start "25 1 n" and carry the file material code and the model file's
+// option bytes; they are read the same way. A file is read whole before anything is
+// offered; sets of named values are not kept in libraries.
 #include "attributes/windows/property_library.h"
 
 #include "attributes/windows/assignment_panels.h"
@@ -16,6 +18,7 @@
 #include "attributes/windows/property_window.h"
 #include "model/analysis_kind.h"
 #include "model/companion_files.h"
+#include "model/model_file_layout.h"
 #include "model/stage_files.h"
 #include "platform/dialog_item_count.h"
 #include "platform/dialog_items.h"
@@ -72,14 +75,28 @@ DialogTemplateTable libraryTemplates(libraryTemplate, 1);
 // ---------------------------------------------------------------------------
 // The file
 
-bool readLibrarySet(TextCursor& cursor, PropertySet** read) {
+// An exported model's sets carry the file material code and the option bytes A, C and
+// D of the model file; a library's own sets the isotropy and two options.
+bool readLibrarySet(TextCursor& cursor, bool exported, PropertySet** read) {
     std::string name;
     if (!cursor.filledLine(&name)) return false;
     long type, material, count, isotropic, optionA, optionB;
+    long flagLimit = exported ? 255 : 1;
     if (!cursor.integer(0, 32767, &type) || !cursor.integer(0, 32767, &material) ||
-        !cursor.integer(0, storedValueListLength, &count) || !cursor.integer(0, 1, &isotropic) ||
-        !cursor.integer(0, 1, &optionA) || !cursor.integer(0, 1, &optionB))
+        !cursor.integer(0, storedValueListLength, &count))
         return false;
+    if (exported) {
+        long orthotropic;
+        if (!cursor.integer(0, flagLimit, &optionA) || !cursor.integer(0, flagLimit, &optionB) ||
+            !cursor.integer(0, 1, &orthotropic))
+            return false;
+        material = materialCodeFromFile((int16_t)material);
+        isotropic = orthotropic ? 0 : 1;
+        optionA = optionA ? 1 : 0;
+    } else if (!cursor.integer(0, 1, &isotropic) || !cursor.integer(0, 1, &optionA) ||
+               !cursor.integer(0, 1, &optionB)) {
+        return false;
+    }
     if (!isKnownPropertyElementType((int16_t)type) || material == materialPlainList) return false;
     double values[storedValueListLength] = {};
     for (long v = 0; v < count; ++v)
@@ -308,17 +325,21 @@ bool parsePropertyLibrary(const std::string& text, std::vector<PropertySet*>* se
     TextCursor cursor(text);
     long code, count;
     std::vector<PropertySet*> read;
-    bool whole = cursor.integer(propertyLibraryFileType, propertyLibraryFileType, &code) &&
-                 cursor.integer(0, largestLibrarySetCount, &count);
-    if (whole) cursor.line();
+    bool whole = cursor.integer(propertyLibraryFileType, propertyLibraryFileType, &code);
+    // "25 n" is a library; "25 1 n" the sets exported from a model.
+    long heads[2] = {0, 0};
+    int headCount = whole ? std::sscanf(cursor.line().c_str(), "%ld %ld", &heads[0], &heads[1]) : 0;
+    bool exported = headCount == 2;
+    count = exported ? heads[1] : heads[0];
+    whole = whole && headCount >= 1 && (!exported || heads[0] == 1) && count >= 0 && count <= largestLibrarySetCount;
     for (long i = 0; whole && i < count; ++i) {
         PropertySet* set = nullptr;
-        whole = readLibrarySet(cursor, &set);
+        whole = readLibrarySet(cursor, exported, &set);
         if (!whole) break;
         read.push_back(set);
         if (!isSlipType((ElementTypeCode)set->elementType)) continue;
         PropertySet* partner = nullptr;
-        whole = readLibrarySet(cursor, &partner);
+        whole = readLibrarySet(cursor, exported, &partner);
         if (!whole) break;
         read.push_back(partner);
         set->annexedSet = partner;

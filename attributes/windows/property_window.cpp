@@ -102,6 +102,7 @@ enum PropertyControl : int16_t {
     orthotropicRadio = 14, editButtonA = 15, editButtonB = 16, optionA = 17, optionB = 18, readButton = 19,
     saveButton = 20, readLibraryButton = 21, makeLibraryButton = 22, currentOnlyBox = 24,
     setListToggle = 23, intraSurfacesBox = 25, checkButton = 26, selectObjectButton = 27, clearButton = 28, condenseButton = 29,
+    exportAllButton = 30,
     setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
     firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
     firstYieldRadio = 202, lastYieldRadio = 206, familyHelpButton = 107, rigidityHelpButton = 110,
@@ -109,7 +110,8 @@ enum PropertyControl : int16_t {
 };
 constexpr int16_t rowCount = 20;
 // The set list and the file buttons under it, shown and hidden together.
-constexpr int16_t setListItems[] = {setList, readButton, saveButton, readLibraryButton, makeLibraryButton};
+constexpr int16_t setListItems[] = {setList, readButton, saveButton, readLibraryButton, makeLibraryButton,
+                                    exportAllButton};
 // The width the set list adds to the window: the list and a margin.
 constexpr int32_t setListColumnUnits = 100;
 constexpr int16_t solidTemplate = 524, planeTemplate = 525, seepageTemplate = 526, outsideSeepageTemplate = 690,
@@ -175,6 +177,7 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {saveButton, itemPushButton, "Save", 247, 128, 43, 13, itemStyleHidden},                       \
     {readLibraryButton, itemPushButton, "Read Library", 200, 144, 43, 13, itemStyleHidden},        \
     {makeLibraryButton, itemPushButton, "Make Library", 247, 144, 43, 13, itemStyleHidden},        \
+    {exportAllButton, itemPushButton, "Export All", 200, 160, 90, 13, itemStyleHidden},            \
     {setList, itemListBox, "", 200, 4, 90, 120, itemStyleHidden}
 
 const DialogItemTemplate solidItems[] = {
@@ -1811,6 +1814,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case saveButton: writePropertySetToText(); break;
     case readLibraryButton: readFromLibrary(); break;
     case makeLibraryButton: addCurrentSetToLibrary(); break;
+    case exportAllButton: exportPropertyDataText(); break;
     case currentOnlyBox: toggleShowCurrentSetOnly(); break;
     case intraSurfacesBox:
         if (isIntraSurfaceSelectionAvailable()) setIntraSurfaceSelection(!intraSurfacesOnly);

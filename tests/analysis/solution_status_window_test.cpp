@@ -9,6 +9,7 @@
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/sparse_solver.h"
+#include "model/model_file_reader.h"
 #include "platform/progress_panel.h"
 #include "shell/analysis_menus.h"
 #include "shell/preferences.h"
@@ -16,7 +17,10 @@
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/test_support.h"
 
+#include <sys/statvfs.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -263,6 +267,32 @@ TEST_F(SolutionStatusWindow, QuietSolvesMoveTheBarByPhase) {
     reportPhaseProgress(5, 2500);   // only every 1000th count
     EXPECT_EQ(progressPanel.barPosition, 0);
     solveState.quietSolve = 0;
+}
+
+// The free space is that of the model's folder, counted in 64 bits, so a file system
+// with more than 4 GiB free gives all of it; a folder that cannot be asked gives 0,
+// which the disk check cannot pass.
+TEST_F(SolutionStatusWindow, FreeSpaceIsTheModelFoldersAndZeroWhenItCannotBeRead) {
+    char kept[sizeof modelFilePath];
+    std::memcpy(kept, modelFilePath, sizeof kept);
+    std::string folder = testSettingsFolder() + "/free-space";
+    std::filesystem::create_directories(folder);
+    std::snprintf(modelFilePath, sizeof modelFilePath, "%s/model.mtr", folder.c_str());
+    struct statvfs info;
+    ASSERT_EQ(statvfs(folder.c_str(), &info), 0);
+    double own = (double)info.f_bavail * (double)info.f_frsize;
+    uint64_t reported = getFreeDiskSpace();
+    EXPECT_NEAR((double)reported, own, 1024.0 * 1024.0);
+    EXPECT_NEAR(freeDiskSpaceReader(), own, 1024.0 * 1024.0);
+    if (own > 4.0 * 1024 * 1024 * 1024) EXPECT_GT(reported, uint64_t(4) << 30);
+
+    std::snprintf(modelFilePath, sizeof modelFilePath, "%s/no-such-folder/model.mtr", folder.c_str());
+    EXPECT_EQ(getFreeDiskSpace(), 0u);
+    solverPreferences.checkDiskSpace = 1;
+    solveState.silentSolveFlag = 1;
+    EXPECT_FALSE(ensureDiskSpaceForSolution(0));
+    solveState.silentSolveFlag = 0;
+    std::memcpy(modelFilePath, kept, sizeof kept);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "attributes/windows/attribute_windows.h"
 #include "attributes/records/field_conditions.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/records/property_text_file.h"
+#include "attributes/records/property_values.h"
+#include "attributes/windows/property_library.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/records/soil_defaults.h"
 #include "attributes/records/unit_factors.h"
@@ -26,7 +29,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -609,6 +615,112 @@ TEST_F(PropertyPages, TheLibraryKeepsSetsAndBringsTheChosenOnesBack) {
     setModalDialogObserver(answerModal);
     EXPECT_EQ(attributeSetTables.propertySetCount, before + 4);
     saveScreenshot(window, "property-window-library");
+}
+
+// "Export All" writes every set into one file of the library form: the first line
+// counts the top-level sets, a slip bar's linked set follows it and is not counted, and
+// the library reader reads each set back as it was, values to the last bit. A write
+// that fails leaves the chosen file, no temporary file and the model as they were;
+// nothing goes into the current folder.
+TEST_F(PropertyPages, ExportAllWritesEverySetWithTheLinkedSetBehindItsSlipBar) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    press(window, 23);
+    ASSERT_TRUE(isWindowVisible(getDialogItem(window, 30)));
+    clearAllPropertySets();
+    press(window, attributeNew);
+    typeInto(window, attributeName, "Steel plate");
+    typeInto(window, 31, "210000");
+    press(window, attributeNew);
+    chooseListEntry(window, 11, "Slip Bar");
+    pumpFor(150);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 3);
+    PropertySet** table = attributeSetTables.propertySetTable;
+    PropertySet* slip = table[1];
+    ASSERT_EQ(slip->elementType, elementSlipBar);
+    ASSERT_EQ(slip->annexedSet, table[2]);
+    // The linked set ahead of its slip bar in the table still follows it in the file.
+    std::swap(table[1], table[2]);
+    double values[storedValueListLength] = {};
+    extractPropertyValues(table[0], values, 0);
+    values[1] = 0.1 + 0.2;
+    values[2] = 7.85e-9 / 3.0;
+    storePropertyValues(table[0], values, 0, currentPropertyDataVersion);
+    table[0]->choiceFlag = 0;
+
+    std::string target = folder() + "/exported.txt";
+    std::filesystem::remove(target);
+    std::set<std::string> currentBefore;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+        currentBefore.insert(entry.path().filename().string());
+    {
+        FileDialogTyping typing(target);
+        press(window, 30);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    std::string written = readWholeFile(target);
+    std::istringstream in(written);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 3 * 3);
+    EXPECT_EQ(lines[0], "          25           1           2");
+    EXPECT_EQ(lines[1], "Steel plate");
+    EXPECT_EQ(lines[4], slip->name);
+    EXPECT_EQ(lines[7], slip->annexedSet->name);
+    char head[80];
+    std::snprintf(head, sizeof head, "%12d%12d%12d%12d%12d%12d", slip->elementType,
+                  materialCodeToFile(slip->materialModel), slip->itemCount, slip->optionFlagA, slip->drainageFlag,
+                  slip->choiceFlag ? 0 : 1);
+    EXPECT_EQ(lines[5], head);
+    EXPECT_EQ(lines[3].size(), 25u * table[0]->itemCount);
+
+    std::vector<PropertySet*> read;
+    ASSERT_TRUE(parsePropertyLibrary(written, &read));
+    ASSERT_EQ(read.size(), 3u);
+    const PropertySet* expected[] = {table[0], slip, slip->annexedSet};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i]->name);
+        EXPECT_STREQ(read[i]->name, expected[i]->name);
+        EXPECT_EQ(read[i]->elementType, expected[i]->elementType);
+        EXPECT_EQ(read[i]->materialModel, expected[i]->materialModel);
+        EXPECT_EQ(read[i]->itemCount, expected[i]->itemCount);
+        EXPECT_EQ(read[i]->choiceFlag, expected[i]->choiceFlag);
+        EXPECT_EQ(read[i]->optionFlagA, expected[i]->optionFlagA);
+        EXPECT_EQ(read[i]->drainageFlag, expected[i]->drainageFlag);
+        double got[storedValueListLength] = {}, want[storedValueListLength] = {};
+        extractPropertyValues(read[i], got, 0);
+        extractPropertyValues(const_cast<PropertySet*>(expected[i]), want, 0);
+        EXPECT_EQ(std::memcmp(got, want, sizeof(double) * expected[i]->itemCount), 0);
+    }
+    EXPECT_EQ(read[1]->annexedSet, read[2]);
+    freeLibrarySets(&read);
+
+    // A write the file system refuses: a notice, the file as it was, nothing left beside it.
+    modelFileState.modelModifiedFlag = 0;
+    AnsweredMessageBoxes boxes(answerOk);
+    {
+        FileSizeLimit limit(16);
+        FileDialogTyping typing(target);
+        press(window, 30);
+        pumpProgramUntil([] { return false; }, 200);
+        ASSERT_TRUE(typing.typed());
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "File creation error!");
+    EXPECT_EQ(readWholeFile(target), written);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        if (entry.path().filename().string().rfind("exported", 0) == 0) beside.push_back(entry.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"exported.txt"});
+    EXPECT_EQ(attributeSetTables.propertySetCount, 3);
+    EXPECT_EQ(modelFileState.modelModifiedFlag, 0);
+    std::set<std::string> currentAfter;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+        currentAfter.insert(entry.path().filename().string());
+    EXPECT_EQ(currentAfter, currentBefore);
+    saveScreenshot(window, "property-window-export-all");
 }
 
 }  // namespace

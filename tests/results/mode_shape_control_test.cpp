@@ -38,6 +38,8 @@
 #include "teaching/system_equations_views.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/graphics/model_builders.h"
+#include "platform/printing.h"
+#include "tests/support/print_dialogs.h"
 #include "tests/graphics/view_fixture.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -716,6 +718,42 @@ TEST_F(ModeShapeWindow, TheDynamicModeChoiceShowsTheModesInTheEigenModesPanel) {
     ASSERT_TRUE(requestWindowClose(top.id));
     ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView == nullptr; }, 3000));
     EXPECT_EQ(toolState[wordCurrentCommand], 0);
+}
+
+// File > "Print" while the "Eigen Modes" panel is open prints the panel's pictures, drawn
+// anew for the page: each mode's moved tip lands on the page where the 4 % corner and
+// the page's scale put the panel's point.
+TEST_F(ModeShapeWindow, PrintingTheEigenModesPanelPutsItsPicturesOnThePage) {
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    dispatchMenuCommand(menuModeSelection, 1, 0);
+    ASSERT_TRUE(pumpProgramUntil([] { return elementEigenView != nullptr; }, 3000));
+    // An eighth of the drawing scale fits both pictures in the panel.
+    WindowRef drawing = getDialogItem(elementEigenView, eigenDrawingScaleBar);
+    ASSERT_NE(drawing, nullptr);
+    setTrackbarPosition(drawing, 3000);
+    sendMessage(elementEigenView, msgHorizontalScroll, scrollThumbTrack, (intptr_t)drawing);
+    pumpFor(100);
+    const Node* tip = strip.at(2 * strip.nx, strip.ny);
+    double drawn[2][2];
+    for (int16_t mode = 0; mode < 2; ++mode) ASSERT_TRUE(eigenModeNodePosition(mode, mode, tip, 1.0, drawn[mode]));
+    PixelRect client;
+    getClientRect(elementEigenView, &client);
+    for (int16_t mode = 0; mode < 2; ++mode)
+        ASSERT_TRUE(drawn[mode][0] < client.right && drawn[mode][1] < client.bottom) << "mode " << mode;
+    std::string pdf = testArtifactPath("eigen-modes-printed.pdf");
+    ASSERT_TRUE(printToPdfFromMenu(pdf));
+    PrintedPage page = rasterisePdfPage(pdf, 200);
+    ASSERT_GT(page.width, 0);
+    double scale = printerPageScale(page.width, page.height, client.right - client.left, client.bottom - client.top);
+    auto blue = [](int r, int g, int b) { return b > 150 && b > r + 60 && b > g + 60; };
+    for (int16_t mode = 0; mode < 2; ++mode) {
+        int32_t x = (int32_t)(page.width * 0.04 + drawn[mode][0] * scale);
+        int32_t y = (int32_t)(page.height * 0.04 + drawn[mode][1] * scale);
+        EXPECT_TRUE(page.anyNear(x, y, 2, blue)) << "mode " << mode << " at " << x << "," << y;
+    }
+    // Off the pictures the page is white: not the model view's image.
+    EXPECT_FALSE(page.anyNear((int32_t)(page.width * 0.04 + (client.right - 5) * scale),
+                              (int32_t)(page.height * 0.04 + (client.bottom - 5) * scale), 2, blue));
 }
 
 namespace {

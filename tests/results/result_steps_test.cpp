@@ -5,6 +5,8 @@
 // not-converged flag are tables.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "analysis/options/analysis_options.h"
 #include "analysis/drivers/solve_command.h"
 #include "analysis/solvers/solver_status.h"
@@ -44,6 +46,11 @@
 #include "shell/menu_table.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/support/running_frame.h"
+#include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
+#include "platform/printing.h"
+#include "platform/drawing_targets.h"
+#include "tests/support/print_dialogs.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -378,6 +385,92 @@ TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheConto
 // The graph layout: the bore node picked in the view is plotted over the load factors,
 // each increment at the radial stress -p x its factor; a press on a plotted point shows
 // that increment; "Text" lists the plotted values; the refusals leave "Text" greyed.
+// File > "Print" while the "Multi-step View" window runs prints what the window shows:
+// its dark pixels are dark on the page where the 4 % corner and the page's scale put
+// them, within 2 pixels.
+// File > "Print" of the contour display prints the screen image: the page's colours,
+// where the 4 % corner and the page's scale put the view's pixels, are the view's own.
+TEST_F(MultiStepWindow, PrintingTheContourDisplayPrintsTheScreenImage) {
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
+    pumpFor(100);
+    ASSERT_EQ(DisplayMode, displayContours);
+    BitmapRef shown = getSelectedBitmap(ViewCanvas.dc);
+    ASSERT_NE(shown, nullptr);
+    const int32_t w = getBitmapWidth(shown), h = getBitmapHeight(shown), stride = getBitmapStride(shown);
+    uint8_t* bits = copyBitmapBits(shown);
+    // Coloured pixels of the bands whose 5 x 5 neighbourhood is of one colour.
+    struct Place {
+        int32_t x, y;
+        int r, g, b;
+    };
+    std::vector<Place> places;
+    for (int32_t y = 3; y < h - 3; y += 5)
+        for (int32_t x = 3; x < w - 3; x += 5) {
+            const uint8_t* p = bits + (size_t)y * stride + (size_t)x * 4;
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 80) continue;
+            bool even = true;
+            for (int32_t dy = -2; dy <= 2 && even; ++dy)
+                for (int32_t dx = -2; dx <= 2 && even; ++dx)
+                    even = std::memcmp(p, bits + (size_t)(y + dy) * stride + (size_t)(x + dx) * 4, 3) == 0;
+            if (even) places.push_back({x, y, p[2], p[1], p[0]});
+        }
+    freeBitmapBits(bits);
+    ASSERT_GE(places.size(), 5u) << "the view shows coloured bands";
+    std::string pdf = testArtifactPath("contour-display-printed.pdf");
+    ASSERT_TRUE(printToPdfFromMenu(pdf));
+    PrintedPage page = rasterisePdfPage(pdf, 100);
+    ASSERT_GT(page.width, 0);
+    double scale = printerPageScale(page.width, page.height, w, h);
+    size_t step = std::max<size_t>(1, places.size() / 40);
+    for (size_t i = 0; i < places.size(); i += step) {
+        const Place& q = places[i];
+        int32_t x = (int32_t)(page.width * 0.04 + (q.x + 0.5) * scale);
+        int32_t y = (int32_t)(page.height * 0.04 + (q.y + 0.5) * scale);
+        EXPECT_TRUE(page.anyNear(x, y, 2, [&q](int r, int g, int b) {
+            return std::abs(r - q.r) < 40 && std::abs(g - q.g) < 40 && std::abs(b - q.b) < 40;
+        })) << q.x << "," << q.y << " at " << x << "," << y;
+    }
+}
+
+TEST_F(MultiStepWindow, PrintingPutsWhatTheWindowShowsOnThePage) {
+    ASSERT_FALSE(isPrinterAvailable()) << "this test prints to a PDF file, as a system without a printer does";
+    updateMenuStates();
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Multi-step View"));
+    pumpFor(200);
+    WindowRef window = multiStepViewWindow;
+    ASSERT_NE(window, nullptr);
+    BitmapRef shown = copyWindowImage(window);
+    ASSERT_NE(shown, nullptr);
+    const int32_t w = getBitmapWidth(shown), h = getBitmapHeight(shown), stride = getBitmapStride(shown);
+    uint8_t* bits = copyBitmapBits(shown);
+    auto grey = [&](int32_t x, int32_t y) {
+        const uint8_t* p = bits + (size_t)y * stride + (size_t)x * 4;
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    // The dark pixels of its texts, spread over the window.
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (grey(x, y) < 60) places.emplace_back(x, y);
+    freeBitmapBits(bits);
+    deleteGdiObject(shown);
+    ASSERT_GE(places.size(), 5u) << "the window shows something dark";
+    std::string pdf = testArtifactPath("multi-step-view-printed.pdf");
+    ASSERT_TRUE(printToPdfFromMenu(pdf));
+    PrintedPage page = rasterisePdfPage(pdf, 150);
+    ASSERT_GT(page.width, 0);
+    double scale = printerPageScale(page.width, page.height, w, h);
+    size_t step = std::max<size_t>(1, places.size() / 40);
+    for (size_t i = 0; i < places.size(); i += step) {
+        int32_t x = (int32_t)(page.width * 0.04 + (places[i].first + 0.5) * scale);
+        int32_t y = (int32_t)(page.height * 0.04 + (places[i].second + 0.5) * scale);
+        EXPECT_TRUE(page.anyNear(x, y, 2, [](int r, int g, int b) { return r + g + b < 3 * 140; }))
+            << places[i].first << "," << places[i].second << " at " << x << "," << y;
+    }
+}
+
 TEST_F(MultiStepWindow, TheGraphPlotsThePickedBoreNodeOverTheLoadFactorsAndTextListsIt) {
     updateMenuStates();
     ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Contour..."));
