@@ -176,7 +176,7 @@ TEST_F(LoadSets, EveryKindIsCreatedNamedAndTestedForZero) {
         {loadHydrostaticY, 4, {0, 0, 5, 0}, {10, 0, 5, 0}},
         {loadHydrostaticZ, 4, {3, 4, 1, 1 + 5e-6}, {3, 4, 1, 2}},
         {loadSelfStraining, 1, {5e-7, 0, 0, 0}, {5e-6, 0, 0, 0}},   // its own threshold, 1e-6
-        {loadThermal, 2, {0, 0, 8, 0}, {0, 20, 0, 0}},
+        {loadThermal, 2, {0, 0, 0, 8}, {0, 20, 0, 0}},   // the third value, across local z, counts
         {loadCentrifugal, 1, {0, 3, 0, 0}, {3, 0, 0, 0}},
     };
     std::set<std::string> names;
