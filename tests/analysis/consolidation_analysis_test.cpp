@@ -496,7 +496,9 @@ TEST_F(ConsolidationParts, ARunSavedToMultipleFilesSplitsIntoPartsThatGoOnAsOneW
     const double finalSettlement = surfaceLoad * height / modulus;
     for (int32_t k = 1; k < list.count; ++k) {
         double Tv = permeability * modulus / fluidWeight * list.stepValues[k];
-        if (Tv >= 0.04 && Tv <= 1.2) EXPECT_NEAR(parts[k] / finalSettlement, degreeOfConsolidation(Tv), 0.02) << Tv;
+        if (Tv >= 0.04 && Tv <= 1.2) {
+            EXPECT_NEAR(parts[k] / finalSettlement, degreeOfConsolidation(Tv), 0.02) << Tv;
+        }
     }
     runSession(10, outputNewFile, 1);
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);

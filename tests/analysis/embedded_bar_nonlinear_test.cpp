@@ -199,7 +199,9 @@ TEST_F(EmbeddedBarNonlinear, AHalfOrAQuarterShareSwitchedOffHalfwayLeavesTheHost
             SCOPED_TRACE(testing::Message() << "increment " << k + 1);
             ASSERT_TRUE(loadResultStep(nonlinearStepList, k));
             total += endStretch();
-            if (k >= 5) EXPECT_NEAR(endStretch(), step, 0.01 * step);
+            if (k >= 5) {
+                EXPECT_NEAR(endStretch(), step, 0.01 * step);
+            }
         }
         double stress = P / (h * t), u = L * (stress / Eh + (stress - hostYield) / H);
         EXPECT_NEAR(total, u, 0.01 * u);

@@ -284,7 +284,9 @@ TEST_F(SolutionStatusWindow, FreeSpaceIsTheModelFoldersAndZeroWhenItCannotBeRead
     uint64_t reported = getFreeDiskSpace();
     EXPECT_NEAR((double)reported, own, 1024.0 * 1024.0);
     EXPECT_NEAR(freeDiskSpaceReader(), own, 1024.0 * 1024.0);
-    if (own > 4.0 * 1024 * 1024 * 1024) EXPECT_GT(reported, uint64_t(4) << 30);
+    if (own > 4.0 * 1024 * 1024 * 1024) {
+        EXPECT_GT(reported, uint64_t(4) << 30);
+    }
 
     std::snprintf(modelFilePath, sizeof modelFilePath, "%s/no-such-folder/model.mtr", folder.c_str());
     EXPECT_EQ(getFreeDiskSpace(), 0u);
