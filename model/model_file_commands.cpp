@@ -41,11 +41,9 @@ char modelFileName[256];
 char startFolderPath[261];
 char analysisResultPath[1024];
 
+// The work files' names: each save puts its process and a random word before the extension.
 static const char* const backupFileName = "Quadrivel_Back.mtr";
 static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
-// The work file names of a model that itself carries one of the names above.
-static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
-static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
 // The save dialog's file type of the results text report.
 static constexpr int16_t textReportFileType = 2;
 // Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
@@ -185,7 +183,8 @@ bool saveModelToPath(const char* path) {
     // A model shown deformed is saved with its own coordinates.
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(path), backup;
-    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
+    WorkFileMark mark;
+    FILE* file = createWorkFile(target, backupFileName, &backup, &mark);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -234,8 +233,9 @@ bool saveModelToPath(const char* path) {
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
     // Only a complete backup, on the disk, takes the model file's place.
-    if (sound) sound = replaceWithWorkFile(backup, target);
+    if (sound) sound = replaceWithWorkFile(backup, mark, target);
     if (!sound) {
+        discardWorkFile(backup, mark);
         modelFileState.modelModifiedFlag = keptModified;
         analysisSetup.solutionState = keptState;
         analysisSetup.coupledSolutionState = keptOtherState;
@@ -320,7 +320,8 @@ bool saveGreenhouseAsStandardModel() {
     stageRangeExport = false;
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(chosen.c_str()), backup;
-    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
+    WorkFileMark mark;
+    FILE* file = createWorkFile(target, backupFileName, &backup, &mark);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -348,9 +349,9 @@ bool saveGreenhouseAsStandardModel() {
     analysisSetup.coupledSolutionState = keptOtherState;
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
-    if (sound) sound = replaceWithWorkFile(backup, target);
+    if (sound) sound = replaceWithWorkFile(backup, mark, target);
     if (!sound) {
-        std::remove(backup.c_str());
+        discardWorkFile(backup, mark);
         showNotice("File error in saving the data!");
     }
     return sound;
@@ -380,8 +381,8 @@ bool saveModelBeforeAnalysis() {
     stageRangeExport = false;
     restoreNodeCoordinates();
     std::string path;
-    FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
-                                otherAnalysisBackupFileName, &path);
+    FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName, &path,
+                                &modelFileState.analysisWorkMark);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -393,7 +394,7 @@ bool saveModelBeforeAnalysis() {
     sound = fclose(file) == 0 && sound;
     modelFileState.modelModifiedFlag = keptModified;
     if (!sound) {
-        remove(path.c_str());
+        discardWorkFile(path, modelFileState.analysisWorkMark);
         showNotice("File error in saving the data!");
         return false;
     }
@@ -403,8 +404,8 @@ bool saveModelBeforeAnalysis() {
 
 void commitModelAfterAnalysis(bool solved) {
     if (!analysisResultPath[0]) return;
-    if (solved && replaceWithWorkFile(analysisResultPath, resolveSaveTarget(modelFilePath)))
+    if (solved && replaceWithWorkFile(analysisResultPath, modelFileState.analysisWorkMark, resolveSaveTarget(modelFilePath)))
         modelFileState.modelModifiedFlag = 0;
-    else remove(analysisResultPath);
+    else discardWorkFile(analysisResultPath, modelFileState.analysisWorkMark);
     analysisResultPath[0] = 0;
 }

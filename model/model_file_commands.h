@@ -23,10 +23,10 @@ bool openModelWithDialog();
 // Reads the model from the named file; false, with the open model kept, when it is not
 // a readable model.
 bool readModelFile(const char* path);
-// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path (beside the
-// end of its symbolic links; "Quadrivel_Back2.mtr" when the model carries the first
-// name), with the model file's permissions, and puts it in the file's place only when it
-// was written whole and synced; false with a notice otherwise.
+// Writes the model into a backup file of its own beside the path (beside the end of its
+// symbolic links), named "Quadrivel_Back-<process>-<word>.mtr", with the model file's
+// permissions, and puts it in the file's place only when it was written whole and synced
+// and its name still is that file; false with a notice, the file kept, otherwise.
 bool saveModelToPath(const char* path);
 // Save: under the current name, or through Save As for an unnamed model; false on
 // every failure and on Cancel.
