@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -72,9 +73,26 @@ DialogTemplateTable libraryTemplates(libraryTemplate, 1);
 // ---------------------------------------------------------------------------
 // The file
 
+// True when the cursor stands before a set's "type material count".
+bool startsSetHead(TextCursor cursor) {
+    long type, material, count;
+    return cursor.integer(0, 32767, &type) && cursor.integer(0, 32767, &material) &&
+           cursor.integer(0, storedValueListLength, &count);
+}
+
+// The name is the whole line before the set's head, blanks and all, so a name of blanks
+// is a name; blank lines before a name (a file written by hand) are passed over.
+bool readLibrarySetName(TextCursor& cursor, std::string* name) {
+    while (!cursor.atEnd()) {
+        *name = cursor.line();
+        if (name->find_first_not_of(" \t") != std::string::npos || startsSetHead(cursor)) return true;
+    }
+    return false;
+}
+
 bool readLibrarySet(TextCursor& cursor, PropertySet** read) {
     std::string name;
-    if (!cursor.filledLine(&name)) return false;
+    if (!readLibrarySetName(cursor, &name)) return false;
     long type, material, count, isotropic, optionA, optionB;
     if (!cursor.integer(0, 32767, &type) || !cursor.integer(0, 32767, &material) ||
         !cursor.integer(0, storedValueListLength, &count) || !cursor.integer(0, 1, &isotropic) ||
@@ -407,10 +425,14 @@ bool addCurrentSetToLibrary() {
     getDataFileFilter(propertyLibraryFileType, &filter, &extension);
     std::string path = chooseFilePath(true, elementPropertyWindow, filter, extension, "library.txt", 0);
     if (path.empty()) return false;
-    // A library grows by the set; any other file becomes a library of this set.
+    // A library grows by the set; a file there that does not read as one is replaced by a
+    // library of this set only when the user says so.
     std::string text;
     std::vector<PropertySet*> library;
-    if (readWholeText(path, &text)) parsePropertyLibrary(text, &library);
+    const bool present = access(path.c_str(), F_OK) == 0;
+    if (present && (!readWholeText(path, &text) || !parsePropertyLibrary(text, &library)) &&
+        !askYesNo("The file is not a property library that can be read. Replace it with a library of this set?"))
+        return false;
     std::vector<const PropertySet*> sets(library.begin(), library.end());
     sets.push_back(set);
     bool written = writeTextFileSafely(path.c_str(), formatPropertyLibrary(sets));
