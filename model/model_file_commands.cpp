@@ -154,6 +154,12 @@ void openModelCommand() {
 }
 
 
+// A file marked read-only is kept as it is: the user asked for that.
+static bool refuseSaveOfReadOnlyFile() {
+    showNotice("The file is read-only and is left as it is. Save the model under another name.");
+    return false;
+}
+
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before; *carried tells whether they did.
 static bool carryStoredResults(const char* oldPath, FILE* target, int32_t oldEnd, bool* carried) {
@@ -183,6 +189,7 @@ bool saveModelToPath(const char* path) {
     // A model shown deformed is saved with its own coordinates.
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(path), backup;
+    if (isMarkedReadOnly(target)) return refuseSaveOfReadOnlyFile();
     WorkFileMark mark;
     FILE* file = createWorkFile(target, backupFileName, &backup, &mark);
     if (!file) {
@@ -320,6 +327,7 @@ bool saveGreenhouseAsStandardModel() {
     stageRangeExport = false;
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(chosen.c_str()), backup;
+    if (isMarkedReadOnly(target)) return refuseSaveOfReadOnlyFile();
     WorkFileMark mark;
     FILE* file = createWorkFile(target, backupFileName, &backup, &mark);
     if (!file) {
@@ -381,6 +389,8 @@ bool saveModelBeforeAnalysis() {
     stageRangeExport = false;
     restoreNodeCoordinates();
     std::string path;
+    // The run's backup takes the model file's place: a read-only model is not run over.
+    if (isMarkedReadOnly(resolveSaveTarget(modelFilePath))) return refuseSaveOfReadOnlyFile();
     FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName, &path,
                                 &modelFileState.analysisWorkMark);
     if (!file) {

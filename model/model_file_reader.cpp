@@ -41,12 +41,14 @@
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <initializer_list>
 #include <vector>
 
@@ -960,10 +962,44 @@ static bool isOldBodyVersion(int32_t v) {
     return v >= oldestOldBodyVersion && v < oldestFirstSeriesVersion;
 }
 
+namespace {
+
+// A block the reader cannot have ends the read, not the program: the model is too large
+// for the memory left, and the open model stays.
+struct ModelTooLargeForMemory {};
+[[noreturn]] void endReadForMemory() { throw ModelTooLargeForMemory{}; }
+
+}  // namespace
+
+static bool readModelFileWhole();
+
 bool readModelFile() {
     modelReadNoticeShown = false;
-    recordAvailableMemory(1);
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
+    void (*const keptDuty)() = programHooks.memoryExhausted;
+    programHooks.memoryExhausted = endReadForMemory;
+    bool read = false;
+    try {
+        read = readModelFileWhole();
+    } catch (const ModelTooLargeForMemory&) {
+        // The memory layer has said "Insufficient memory space!".
+        endBufferedTransfer();
+        modelViewPending = false;
+        restoreSetAsideModel();
+        modelReadNoticeShown = true;
+    } catch (const std::bad_alloc&) {
+        showNotice("Insufficient memory space!");
+        endBufferedTransfer();
+        modelViewPending = false;
+        restoreSetAsideModel();
+        modelReadNoticeShown = true;
+    }
+    programHooks.memoryExhausted = keptDuty;
+    return read;
+}
+
+static bool readModelFileWhole() {
+    recordAvailableMemory(1);
     setAsideOpenModel();
     beginFieldSettingsRead();
     modelViewPending = false;

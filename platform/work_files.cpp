@@ -69,6 +69,12 @@ bool isMarkedFile(const std::string& path, const WorkFileMark& mark) {
 
 }  // namespace
 
+bool isMarkedReadOnly(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 FILE* createWorkFile(const std::string& target, const char* name, std::string* workPath, WorkFileMark* mark) {
     *mark = WorkFileMark{};
     std::string folder = folderOf(target);

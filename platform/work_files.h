@@ -18,6 +18,10 @@ struct WorkFileMark {
 // links that starts there.
 std::string resolveSaveTarget(const char* path);
 
+// True when the file exists and is marked read-only: no write permission for this
+// process, or no write bit at all (a program of the administrator writes through those).
+bool isMarkedReadOnly(const std::string& path);
+
 // Creates a new work file in the folder of target, for reading and writing, named after
 // `name` with this process and a random word put before its extension, made exclusively:
 // no file or link already there is removed or written through. The work file takes the

@@ -130,6 +130,28 @@ TEST_F(ModelFileSave, TwoProgramsSavingInOneFolderKeepEachModelItsOwn) {
     EXPECT_EQ(workFilesIn(folder), std::vector<std::string>{});
 }
 
+// A model file marked read-only is never saved over, by a save or by a run's backup:
+// each says so and the file stays as it is.
+TEST_F(ModelFileSave, AModelFileMarkedReadOnlyIsKept) {
+    const std::string file = path("dam.mtr");
+    openStoredModel("dam.mtr", file);
+    const std::string stored = bytesOf(file);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(saveModelToPath(file.c_str()));
+    EXPECT_FALSE(saveModelBeforeAnalysis());
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    for (const RecordedBox& box : boxes.boxes())
+        EXPECT_EQ(box.text, "The file is read-only and is left as it is. Save the model under another name.");
+    EXPECT_TRUE(bytesOf(file) == stored);
+    EXPECT_EQ(modeOf(file), 0444);
+    EXPECT_EQ(workFilesIn(folder), std::vector<std::string>{});
+    // Under another name the model is saved; the read-only file is still as it was.
+    EXPECT_TRUE(saveModelToPath(path("copy.mtr").c_str()));
+    EXPECT_TRUE(bytesOf(file) == stored);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+}
+
 // A work file whose name no longer is the file the save made (another program put its
 // own there) is never renamed over the model: the save fails and the model is kept.
 TEST_F(ModelFileSave, WorkFileTakenByAnotherIsNeverRenamedOverTheModel) {
