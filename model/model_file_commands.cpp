@@ -94,12 +94,38 @@ static void destroyTitleWindowQuietly() {
     titleWindow = nullptr;
 }
 
+// The file read as a model and the open model put back: true when it reads; false with
+// the reader's notice, the "not found" one or none.
+static bool modelFileReads(const char* path) {
+    modelReadNoticeShown = false;
+    modelFileHandle = openFileStream(path, "rb");
+    if (!modelFileHandle) {
+        showNotice("File opening error. File not found!");
+        modelReadNoticeShown = true;
+        return false;
+    }
+    bool read = checkModelFile();
+    fclose(modelFileHandle);
+    modelFileHandle = nullptr;
+    return read;
+}
+
 // Closes the open model and reads the file in its place; false, with the reader's
-// notice shown, when the file cannot be read.
+// notice shown, when the file cannot be read. The file is read first: one that cannot
+// be read leaves the open model as it was.
 static bool replaceModelByFile(const std::string& path, const std::string& name) {
+    if (!modelFileReads(path.c_str())) return false;
     closeAllForQuit();
     snprintf(modelFileName, sizeof modelFileName, "%s", name.c_str());
-    if (!readModelFile(path.c_str())) {
+    // What the reader had to say it said the first time.
+    const uint8_t keptSuppression = noticeSuppressionFlag;
+    noticeSuppressionFlag = 1;
+    const bool read = readModelFile(path.c_str());
+    noticeSuppressionFlag = keptSuppression;
+    if (!read) {
+        // The file changed between the two reads, or the memory ran short.
+        showNotice(damagedHeaderMessage);
+        modelReadNoticeShown = true;
         modelFileName[0] = 0;
         return false;
     }
@@ -143,6 +169,8 @@ bool openModelWithDialog() {
     if (getOpenFileName(&spec)) {
         destroyTitleWindowQuietly();
         opened = replaceModelByFile(absolutePath(spec.path), spec.name);
+        // A file of no layout the reader knows (random bytes, a text) is said to be so.
+        if (!opened && !modelReadNoticeShown) showNotice(damagedHeaderMessage);
     }
     releaseFileSpecBuffers(&spec);
     return opened;
@@ -367,7 +395,10 @@ bool saveGreenhouseAsStandardModel() {
 
 bool openModelFile(const char* path) {
     destroyTitleWindowQuietly();
-    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;
+    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) {
+        if (!modelReadNoticeShown) showNotice(damagedHeaderMessage);
+        return false;
+    }
     modelFileState.modelModifiedFlag = 0;
     return true;
 }

@@ -971,16 +971,16 @@ struct ModelTooLargeForMemory {};
 
 }  // namespace
 
-static bool readModelFileWhole();
+static bool readModelFileWhole(bool keepOpenModel);
 
-bool readModelFile() {
+static bool readModelFileGuarded(bool keepOpenModel) {
     modelReadNoticeShown = false;
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
     void (*const keptDuty)() = programHooks.memoryExhausted;
     programHooks.memoryExhausted = endReadForMemory;
     bool read = false;
     try {
-        read = readModelFileWhole();
+        read = readModelFileWhole(keepOpenModel);
     } catch (const ModelTooLargeForMemory&) {
         // The memory layer has said "Insufficient memory space!".
         endBufferedTransfer();
@@ -998,7 +998,11 @@ bool readModelFile() {
     return read;
 }
 
-static bool readModelFileWhole() {
+bool readModelFile() { return readModelFileGuarded(false); }
+
+bool checkModelFile() { return readModelFileGuarded(true); }
+
+static bool readModelFileWhole(bool keepOpenModel) {
     recordAvailableMemory(1);
     setAsideOpenModel();
     beginFieldSettingsRead();
@@ -1032,10 +1036,15 @@ static bool readModelFileWhole() {
         // empty model in place of the open one.
         notice(damagedHeaderMessage);
     }
-    if (!sound) {
+    // A file cut short keeps a directory of results that lie past its end.
+    if (sound && !storedResultsLieInFile(modelFileSize)) {
+        notice(damagedHeaderMessage);
+        sound = false;
+    }
+    if (!sound || keepOpenModel) {
         modelViewPending = false;
         restoreSetAsideModel();
-        return false;
+        return sound;
     }
     releaseSetAsideModel();
     // The file keeps no member positions: tapered members taper along their chains again.

@@ -11,6 +11,9 @@
 // own messages; false without a message (modelReadNoticeShown clear) means the file
 // is not a model file of any known layout.
 bool readModelFile();
+// Reads modelFileHandle as readModelFile does, then puts the open model back as it was:
+// true when the file reads as a model, false with the reader's notice (or none) otherwise.
+bool checkModelFile();
 extern bool modelReadNoticeShown;
 extern char modelFilePath[1024];      // the file last read, for the result readers
 
