@@ -18,6 +18,7 @@
 #include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
+#include "platform/reporting.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/work_files.h"
@@ -117,10 +118,15 @@ static bool replaceModelByFile(const std::string& path, const std::string& name)
     if (!modelFileReads(path.c_str())) return false;
     closeAllForQuit();
     snprintf(modelFileName, sizeof modelFileName, "%s", name.c_str());
-    // What the reader had to say it said the first time.
+    // What the reader had to say, to the user or the log, it said the first time.
     const uint8_t keptSuppression = noticeSuppressionFlag;
+    const ReportHandler* keptHandler = currentReportHandler();
+    ReportHandler silent = keptHandler ? *keptHandler : ReportHandler{};
+    silent.notice = nullptr, silent.log = nullptr, silent.ask = nullptr;
     noticeSuppressionFlag = 1;
+    installReportHandler(&silent);
     const bool read = readModelFile(path.c_str());
+    installReportHandler(keptHandler);
     noticeSuppressionFlag = keptSuppression;
     if (!read) {
         // The file changed between the two reads, or the memory ran short.

@@ -474,9 +474,8 @@ bool storedResultsLieInFile(int32_t fileSize) {
     for (const ResultStepList& list : resultArea.resultStepCatalogue)
         for (int32_t i = 0; i < list.count; i++)
             if (list.offsets[i] > fileSize) return false;
-    for (int32_t i = 0; i < resultDirectoryCapacity; i++)
-        if (resultArea.resultDirectory[i] > fileSize) return false;
-    return true;
+    // The last entry is where the first step's blocks end.
+    return resultArea.resultDirectory[resultDirectoryCapacity - 1] <= fileSize;
 }
 
 int16_t storedResultsSide() {

@@ -23,7 +23,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,8 +191,7 @@ TEST_F(OpeningAModel, AFileThatIsNoModelOrIsCutShortLeavesTheOpenModel) {
     std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/plane-strain-solved.mtr", solved,
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(readModelFile(solved.c_str()));
-    int32_t last = 0;
-    for (int32_t i = 0; i < resultDirectoryCapacity; i++) last = std::max(last, resultArea.resultDirectory[i]);
+    const int32_t last = resultArea.resultDirectory[resultDirectoryCapacity - 1];
     ASSERT_GT(last, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot]);
     std::filesystem::resize_file(solved, (uintmax_t)last - 1);
 
