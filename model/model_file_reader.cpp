@@ -1025,6 +1025,8 @@ static bool readModelFileWhole(bool keepOpenModel) {
         notice(damagedHeaderMessage);
     } else if (isOldBodyVersion(v)) {
         sound = readOldModelVersion() && elementNodesAreListedByOwners();
+        // The current layout stores no node list of a volume: the next read derives it.
+        if (sound) deriveVolumeNodeLists();
         if (sound) applyVariantDefaultsAfterModelRead();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (v == 0 || v == 1) {

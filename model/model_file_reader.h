@@ -36,6 +36,9 @@ bool readCurrentModelFile();
 // Files of versions 5 to 24, behind the pre-magic header: the header section and the
 // one body of records; false, after its notice where it has one, for a damaged file.
 bool readOldModelVersion();
+// The volume meshes' node lists cut to the nodes of their elements, as the current layout
+// reads them: a list an old file stored may name more.
+void deriveVolumeNodeLists();
 // The notice of a file the reader refuses, shown once.
 void readerNotice(const char* text);
 // The bodies up to version 21 lie in little-endian order whatever the file's mark says;
