@@ -401,10 +401,7 @@ bool saveGreenhouseAsStandardModel() {
 
 bool openModelFile(const char* path) {
     destroyTitleWindowQuietly();
-    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) {
-        if (!modelReadNoticeShown) showNotice(damagedHeaderMessage);
-        return false;
-    }
+    if (!replaceModelByFile(absolutePath(path), nameOfPath(path))) return false;
     modelFileState.modelModifiedFlag = 0;
     return true;
 }

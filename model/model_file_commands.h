@@ -45,8 +45,9 @@ bool exportResultsReport();
 bool saveGreenhouseAsStandardModel();
 // The model's name up to its first dot ("untitled" without a name) followed by suffix.
 void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
-// Closes the open model and reads the one at path in its place (the recent files);
-// false, with the reader's notice shown, when it cannot be read.
+// Reads the model at path and, when it reads, closes the open model and puts it in its
+// place (the recent files); false, the open model kept, with the reader's notice shown
+// where it has one, when it cannot be read.
 bool openModelFile(const char* path);
 // The file a run writes its results into: the analysis backup of the model, which
 // replaces the model file only when the run ends with a solution.
