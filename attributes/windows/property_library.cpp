@@ -104,7 +104,11 @@ bool readLibrarySet(TextCursor& cursor, PropertySet** read) {
         if (!cursor.real(&values[v])) return false;
     cursor.line();
     PropertySet* set = allocatePropertySet();
+    // The name as the set keeps it: up to a zero byte, cut to the field, and without a
+    // carriage return at its end, which the next reading would take for the line's end.
+    name.resize(strnlen(name.c_str(), name.size()));
     if (name.size() >= (size_t)propertySetNameLength) name.resize(propertySetNameLength - 1);
+    while (!name.empty() && name.back() == '\r') name.pop_back();
     std::snprintf(set->name, sizeof set->name, "%s", name.c_str());
     set->elementType = (int16_t)type;
     set->materialModel = (int16_t)material;
@@ -339,6 +343,10 @@ bool parsePropertyLibrary(const std::string& text, std::vector<PropertySet*>* se
         whole = readLibrarySet(cursor, &partner);
         if (!whole) break;
         read.push_back(partner);
+        // The partner is the bar set of the slip bar; another slip set there is no library
+        // that was written, and would be written back as a set of its own.
+        whole = !isSlipType((ElementTypeCode)partner->elementType);
+        if (!whole) break;
         set->annexedSet = partner;
         partner->annexedSet = set;
     }

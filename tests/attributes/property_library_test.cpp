@@ -73,6 +73,7 @@ TEST_F(PropertyLibrary, BrokenLibrariesAreRefusedWhole) {
         {"named values", "25 1\nA\n0 30 1\n1 0 0\n1\n"},
         {"not a number", "25 1\nA\n0 1 2\n1 0 0\n1000\nnan\n"},
         {"a slip bar without its partner", "25 1\nS\n17 1 1\n1 0 0\n1\n"},
+        {"a slip bar whose partner is a slip bar", "25 1\nS\n17 1 1\n1 0 0\n1\nT\n17 1 1\n1 0 0\n2\n"},
         {"a negative count", "25 -1\n"},
     };
     std::vector<PropertySet*> read;
@@ -108,6 +109,18 @@ TEST_F(PropertyLibrary, EveryNameTheFieldTakesReadsBack) {
     ASSERT_EQ(read.size(), 2u);
     EXPECT_STREQ(read[0]->name, "A");
     EXPECT_STREQ(read[1]->name, "B");
+    freeLibrarySets(&read);
+
+    // A name line holding a zero byte or a carriage return before its end (found by the
+    // fuzz target) is kept as the set keeps it, and written so that it reads back so.
+    const std::string odd("25 1\nC\r\0rest\n0 1 1\n1 0 0\n5\n", 27);
+    ASSERT_TRUE(parsePropertyLibrary(odd, &read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_STREQ(read[0]->name, "C");
+    const std::string once = formatPropertyLibrary({read[0]});
+    freeLibrarySets(&read);
+    ASSERT_TRUE(parsePropertyLibrary(once, &read));
+    EXPECT_EQ(formatPropertyLibrary({read[0]}), once);
     freeLibrarySets(&read);
 }
 
