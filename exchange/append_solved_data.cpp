@@ -562,15 +562,16 @@ void textOutSelectedItem() {
     if (target.empty()) return;
     target = resolveSaveTarget(target.c_str());
     std::string work;
-    FILE* out = createWorkFile(target, "Kes__Tre", "Kes__Tre.txt", &work);
+    WorkFileMark mark;
+    FILE* out = createWorkFile(target, "Kes__Tre", &work, &mark);
     if (!out) {
         showNotice("Failure while creating the temporary file!");
         return;
     }
     bool sound = writeSelectedItemText(out);
     sound = std::fclose(out) == 0 && sound;
-    if (!sound || !replaceWithWorkFile(work, target)) {
-        std::remove(work.c_str());
+    if (!sound || !replaceWithWorkFile(work, mark, target)) {
+        discardWorkFile(work, mark);
         showNotice("File error in saving the data!");
     }
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -281,6 +282,7 @@ bool readLoadSet(bool* targetsDropped) {
     if (!fitsInModelData(count, 8)) return false;
     set->noTarget = count == 0;
     bool greenhouse = isGreenhouseVariant();
+    std::unordered_set<const void*> named;
     for (int32_t i = 0; i < count; i++) {
         int32_t words[2];
         if (!readLongs(words, 2)) return false;
@@ -292,6 +294,8 @@ bool readLoadSet(bool* targetsDropped) {
             *targetsDropped = true;
             continue;
         }
+        // An object named twice carries the load once, as the set's own tools give it.
+        if (!named.insert(object).second) continue;
         appendLoadSetObject(set, object);
         if (greenhouse) set->objectNumbers[set->objectCount - 1] = (int16_t)words[0];
     }

@@ -5,6 +5,7 @@
 // one that a table keeps; a section that breaks any of this fails the read. Positions
 // outside their tables give none.
 #include "model/geometry_section_reader.h"
+#include "model/model_file_reader.h"
 
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/records/connectivity_sets.h"
@@ -88,7 +89,12 @@ static int32_t realBytes() { return modelFileState.realsStoredAsDoubles ? 8 : 4;
 
 bool allocateReadBlock(void** out, int32_t count, int32_t size) {
     *out = tryAllocateZeroedBlock(count, size);
-    return count == 0 || *out != nullptr;
+    if (count == 0 || *out) return true;
+    // The counts were checked against the data: a block that could be had is refused by
+    // the memory; one larger than any block is the damaged file's.
+    if (count > 0 && size > 0 && (uint64_t)count * (uint64_t)size <= 0x7fffffffULL)
+        readerNotice("Insufficient memory space!");
+    return false;
 }
 
 static bool readCoordinates(double* out) {

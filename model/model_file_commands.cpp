@@ -18,6 +18,7 @@
 #include "platform/file_references.h"
 #include "platform/keys_and_time.h"
 #include "platform/notices.h"
+#include "platform/reporting.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
 #include "platform/work_files.h"
@@ -41,11 +42,9 @@ char modelFileName[256];
 char startFolderPath[261];
 char analysisResultPath[1024];
 
+// The work files' names: each save puts its process and a random word before the extension.
 static const char* const backupFileName = "Quadrivel_Back.mtr";
 static const char* const analysisBackupFileName = "Quadrivel_Analysis.mtr";
-// The work file names of a model that itself carries one of the names above.
-static const char* const otherBackupFileName = "Quadrivel_Back2.mtr";
-static const char* const otherAnalysisBackupFileName = "Quadrivel_Analysis2.mtr";
 // The save dialog's file type of the results text report.
 static constexpr int16_t textReportFileType = 2;
 // Label and pattern pairs, each ended by a zero byte; a second zero ends the list.
@@ -96,12 +95,43 @@ static void destroyTitleWindowQuietly() {
     titleWindow = nullptr;
 }
 
+// The file read as a model and the open model put back: true when it reads; false with
+// the reader's notice, the "not found" one or none.
+static bool modelFileReads(const char* path) {
+    modelReadNoticeShown = false;
+    modelFileHandle = openFileStream(path, "rb");
+    if (!modelFileHandle) {
+        showNotice("File opening error. File not found!");
+        modelReadNoticeShown = true;
+        return false;
+    }
+    bool read = checkModelFile();
+    fclose(modelFileHandle);
+    modelFileHandle = nullptr;
+    return read;
+}
+
 // Closes the open model and reads the file in its place; false, with the reader's
-// notice shown, when the file cannot be read.
+// notice shown, when the file cannot be read. The file is read first: one that cannot
+// be read leaves the open model as it was.
 static bool replaceModelByFile(const std::string& path, const std::string& name) {
+    if (!modelFileReads(path.c_str())) return false;
     closeAllForQuit();
     snprintf(modelFileName, sizeof modelFileName, "%s", name.c_str());
-    if (!readModelFile(path.c_str())) {
+    // What the reader had to say, to the user or the log, it said the first time.
+    const uint8_t keptSuppression = noticeSuppressionFlag;
+    const ReportHandler* keptHandler = currentReportHandler();
+    ReportHandler silent = keptHandler ? *keptHandler : ReportHandler{};
+    silent.notice = nullptr, silent.log = nullptr, silent.ask = nullptr;
+    noticeSuppressionFlag = 1;
+    installReportHandler(&silent);
+    const bool read = readModelFile(path.c_str());
+    installReportHandler(keptHandler);
+    noticeSuppressionFlag = keptSuppression;
+    if (!read) {
+        // The file changed between the two reads, or the memory ran short.
+        showNotice(damagedHeaderMessage);
+        modelReadNoticeShown = true;
         modelFileName[0] = 0;
         return false;
     }
@@ -145,6 +175,8 @@ bool openModelWithDialog() {
     if (getOpenFileName(&spec)) {
         destroyTitleWindowQuietly();
         opened = replaceModelByFile(absolutePath(spec.path), spec.name);
+        // A file of no layout the reader knows (random bytes, a text) is said to be so.
+        if (!opened && !modelReadNoticeShown) showNotice(damagedHeaderMessage);
     }
     releaseFileSpecBuffers(&spec);
     return opened;
@@ -155,6 +187,12 @@ void openModelCommand() {
     if (openModelWithDialog()) modelFileState.modelModifiedFlag = 0;
 }
 
+
+// A file marked read-only is kept as it is: the user asked for that.
+static bool refuseSaveOfReadOnlyFile() {
+    showNotice("The file is read-only and is left as it is. Save the model under another name.");
+    return false;
+}
 
 // Results stored behind the sections of the old file follow when the sections end
 // where they ended before; *carried tells whether they did.
@@ -185,7 +223,9 @@ bool saveModelToPath(const char* path) {
     // A model shown deformed is saved with its own coordinates.
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(path), backup;
-    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
+    if (isMarkedReadOnly(target)) return refuseSaveOfReadOnlyFile();
+    WorkFileMark mark;
+    FILE* file = createWorkFile(target, backupFileName, &backup, &mark);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -234,8 +274,9 @@ bool saveModelToPath(const char* path) {
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
     // Only a complete backup, on the disk, takes the model file's place.
-    if (sound) sound = replaceWithWorkFile(backup, target);
+    if (sound) sound = replaceWithWorkFile(backup, mark, target);
     if (!sound) {
+        discardWorkFile(backup, mark);
         modelFileState.modelModifiedFlag = keptModified;
         analysisSetup.solutionState = keptState;
         analysisSetup.coupledSolutionState = keptOtherState;
@@ -320,7 +361,9 @@ bool saveGreenhouseAsStandardModel() {
     stageRangeExport = false;
     restoreNodeCoordinates();
     std::string target = resolveSaveTarget(chosen.c_str()), backup;
-    FILE* file = createWorkFile(target, backupFileName, otherBackupFileName, &backup);
+    if (isMarkedReadOnly(target)) return refuseSaveOfReadOnlyFile();
+    WorkFileMark mark;
+    FILE* file = createWorkFile(target, backupFileName, &backup, &mark);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -348,9 +391,9 @@ bool saveGreenhouseAsStandardModel() {
     analysisSetup.coupledSolutionState = keptOtherState;
     sound = fflush(file) == 0 && sound;
     sound = fclose(file) == 0 && sound;
-    if (sound) sound = replaceWithWorkFile(backup, target);
+    if (sound) sound = replaceWithWorkFile(backup, mark, target);
     if (!sound) {
-        std::remove(backup.c_str());
+        discardWorkFile(backup, mark);
         showNotice("File error in saving the data!");
     }
     return sound;
@@ -380,8 +423,10 @@ bool saveModelBeforeAnalysis() {
     stageRangeExport = false;
     restoreNodeCoordinates();
     std::string path;
-    FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName,
-                                otherAnalysisBackupFileName, &path);
+    // The run's backup takes the model file's place: a read-only model is not run over.
+    if (isMarkedReadOnly(resolveSaveTarget(modelFilePath))) return refuseSaveOfReadOnlyFile();
+    FILE* file = createWorkFile(resolveSaveTarget(modelFilePath), analysisBackupFileName, &path,
+                                &modelFileState.analysisWorkMark);
     if (!file) {
         showNotice("Failure while creating the temporary file!");
         return false;
@@ -393,7 +438,7 @@ bool saveModelBeforeAnalysis() {
     sound = fclose(file) == 0 && sound;
     modelFileState.modelModifiedFlag = keptModified;
     if (!sound) {
-        remove(path.c_str());
+        discardWorkFile(path, modelFileState.analysisWorkMark);
         showNotice("File error in saving the data!");
         return false;
     }
@@ -403,8 +448,8 @@ bool saveModelBeforeAnalysis() {
 
 void commitModelAfterAnalysis(bool solved) {
     if (!analysisResultPath[0]) return;
-    if (solved && replaceWithWorkFile(analysisResultPath, resolveSaveTarget(modelFilePath)))
+    if (solved && replaceWithWorkFile(analysisResultPath, modelFileState.analysisWorkMark, resolveSaveTarget(modelFilePath)))
         modelFileState.modelModifiedFlag = 0;
-    else remove(analysisResultPath);
+    else discardWorkFile(analysisResultPath, modelFileState.analysisWorkMark);
     analysisResultPath[0] = 0;
 }

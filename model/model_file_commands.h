@@ -23,10 +23,10 @@ bool openModelWithDialog();
 // Reads the model from the named file; false, with the open model kept, when it is not
 // a readable model.
 bool readModelFile(const char* path);
-// Writes the model into the backup file "Quadrivel_Back.mtr" beside the path (beside the
-// end of its symbolic links; "Quadrivel_Back2.mtr" when the model carries the first
-// name), with the model file's permissions, and puts it in the file's place only when it
-// was written whole and synced; false with a notice otherwise.
+// Writes the model into a backup file of its own beside the path (beside the end of its
+// symbolic links), named "Quadrivel_Back-<process>-<word>.mtr", with the model file's
+// permissions, and puts it in the file's place only when it was written whole and synced
+// and its name still is that file; false with a notice, the file kept, otherwise.
 bool saveModelToPath(const char* path);
 // Save: under the current name, or through Save As for an unnamed model; false on
 // every failure and on Cancel.
@@ -45,8 +45,9 @@ bool exportResultsReport();
 bool saveGreenhouseAsStandardModel();
 // The model's name up to its first dot ("untitled" without a name) followed by suffix.
 void composeModelBasedFileName(const char* suffix, char* out, size_t capacity);
-// Closes the open model and reads the one at path in its place (the recent files);
-// false, with the reader's notice shown, when it cannot be read.
+// Reads the model at path and, when it reads, closes the open model and puts it in its
+// place (the recent files); false, the open model kept, with the reader's notice shown
+// where it has one, when it cannot be read.
 bool openModelFile(const char* path);
 // The file a run writes its results into: the analysis backup of the model, which
 // replaces the model file only when the run ends with a solution.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/work_lists.h"
+#include "platform/work_files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -275,6 +276,8 @@ struct ModelFileState {
     // 1 when the open model changed since it was read or saved. The mark of the open
     // document: a reset of the file state and a read's set-aside leave it as it is.
     int16_t modelModifiedFlag = 0;
+    // The analysis backup a run writes into (at analysisResultPath), as it was made.
+    WorkFileMark analysisWorkMark;
 };
 extern ModelFileState modelFileState;
 

@@ -43,12 +43,14 @@
 #include "platform/file_primitives.h"
 #include "platform/memory_blocks.h"
 #include "platform/notices.h"
+#include "platform/program_hooks.h"
 #include "platform/product_variants.h"
 #include "results/unit_system.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <initializer_list>
 #include <vector>
 
@@ -1021,10 +1023,48 @@ static bool isOldBodyVersion(int32_t v) {
     return v >= oldestOldBodyVersion && v < oldestFirstSeriesVersion;
 }
 
-bool readModelFile() {
+namespace {
+
+// A block the reader cannot have ends the read, not the program: the model is too large
+// for the memory left, and the open model stays.
+struct ModelTooLargeForMemory {};
+[[noreturn]] void endReadForMemory() { throw ModelTooLargeForMemory{}; }
+
+}  // namespace
+
+static bool readModelFileWhole(bool keepOpenModel);
+
+static bool readModelFileGuarded(bool keepOpenModel) {
     modelReadNoticeShown = false;
-    recordAvailableMemory(1);
     if (!modelFileHandle || getFileSize(modelFileHandle, &modelFileSize)) return false;
+    void (*const keptDuty)() = programHooks.memoryExhausted;
+    programHooks.memoryExhausted = endReadForMemory;
+    bool read = false;
+    try {
+        read = readModelFileWhole(keepOpenModel);
+    } catch (const ModelTooLargeForMemory&) {
+        // The memory layer has said "Insufficient memory space!".
+        endBufferedTransfer();
+        modelViewPending = false;
+        restoreSetAsideModel();
+        modelReadNoticeShown = true;
+    } catch (const std::bad_alloc&) {
+        showNotice("Insufficient memory space!");
+        endBufferedTransfer();
+        modelViewPending = false;
+        restoreSetAsideModel();
+        modelReadNoticeShown = true;
+    }
+    programHooks.memoryExhausted = keptDuty;
+    return read;
+}
+
+bool readModelFile() { return readModelFileGuarded(false); }
+
+bool checkModelFile() { return readModelFileGuarded(true); }
+
+static bool readModelFileWhole(bool keepOpenModel) {
+    recordAvailableMemory(1);
     setAsideOpenModel();
     beginFieldSettingsRead();
     modelViewPending = false;
@@ -1046,6 +1086,8 @@ bool readModelFile() {
         notice(damagedHeaderMessage);
     } else if (isOldBodyVersion(v)) {
         sound = readOldModelVersion() && elementNodesAreListedByOwners();
+        // The current layout stores no node list of a volume: the next read derives it.
+        if (sound) deriveVolumeNodeLists();
         if (sound) applyVariantDefaultsAfterModelRead();
         if (!sound && !modelReadNoticeShown) notice(damagedHeaderMessage);
     } else if (v == 0 || v == 1) {
@@ -1057,10 +1099,15 @@ bool readModelFile() {
         // empty model in place of the open one.
         notice(damagedHeaderMessage);
     }
-    if (!sound) {
+    // A file cut short keeps a directory of results that lie past its end.
+    if (sound && !storedResultsLieInFile(modelFileSize)) {
+        notice(damagedHeaderMessage);
+        sound = false;
+    }
+    if (!sound || keepOpenModel) {
         modelViewPending = false;
         restoreSetAsideModel();
-        return false;
+        return sound;
     }
     releaseSetAsideModel();
     // The file keeps no member positions: tapered members taper along their chains again.

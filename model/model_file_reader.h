@@ -12,6 +12,9 @@
 // own messages; false without a message (modelReadNoticeShown clear) means the file
 // is not a model file of any known layout.
 bool readModelFile();
+// Reads modelFileHandle as readModelFile does, then puts the open model back as it was:
+// true when the file reads as a model, false with the reader's notice (or none) otherwise.
+bool checkModelFile();
 extern bool modelReadNoticeShown;
 extern char modelFilePath[1024];      // the file last read, for the result readers
 
@@ -39,6 +42,9 @@ bool readCurrentModelFile();
 // Files of versions 5 to 24, behind the pre-magic header: the header section and the
 // one body of records; false, after its notice where it has one, for a damaged file.
 bool readOldModelVersion();
+// The volume meshes' node lists cut to the nodes of their elements, as the current layout
+// reads them: a list an old file stored may name more.
+void deriveVolumeNodeLists();
 // The notice of a file the reader refuses, shown once.
 void readerNotice(const char* text);
 // The bodies up to version 21 lie in little-endian order whatever the file's mark says;

@@ -945,3 +945,19 @@ bool readOldModelVersion() {
     computeMaxDofCountsAllStages();
     return true;
 }
+
+void deriveVolumeNodeLists() {
+    for (int32_t v = 0; v < modelTables.volumeMeshCount; v++) {
+        VolumeMesh* volume = modelTables.volumeMeshTable[v];
+        if (!volume || !volume->nodes) continue;
+        std::unordered_set<const Node*> used;
+        for (int32_t e = 0; e < volume->elementCount; e++)
+            for (int32_t k = 0; volume->elements[e] && k < volume->elements[e]->nodeCount; k++)
+                used.insert(volume->elements[e]->nodes[k]);
+        // A stored list keeps its order.
+        int32_t kept = 0;
+        for (int32_t i = 0; i < volume->nodeCount; i++)
+            if (used.count(volume->nodes[i])) volume->nodes[kept++] = volume->nodes[i];
+        volume->nodeCount = kept;
+    }
+}

@@ -155,11 +155,28 @@ void compactNodeTable() {
     shrinkNodeTable(modelTables.nodeCount);
 }
 
+// A node a load set names is the user's: the save's purge keeps it with its load, though
+// no mesh lists it (a file can say so).
+static void compactNodeTableKeepingLoadTargets() {
+    countNodeUsers();
+    for (int32_t i = 0; i < attributeSetTables.loadSetCount; i++) {
+        const LoadSet* set = attributeSetTables.loadSetTable[i];
+        if (set->objectKind != loadObjectNodes) continue;
+        for (int32_t k = 0; k < set->objectCount; k++) {
+            Node* node = static_cast<Node*>(set->objects[k]);
+            if (node && node->useCount <= 0) node->useCount = 1;
+        }
+    }
+    removeUnusedNodes();
+    scratchNode->useCount = 0;
+    shrinkNodeTable(modelTables.nodeCount);
+}
+
 void purgeUnusedModelEntities() {
     purgeDiscardedVolumeMeshes();
     purgeDiscardedSurfaceMeshes();
     purgeDiscardedCurves();
-    compactNodeTable();
+    compactNodeTableKeepingLoadTargets();
     purgeUnusedPoints();
 }
 
@@ -275,26 +292,30 @@ void removeBoundarySetsOfSurfaceMesh(SurfaceMesh* surface) {
 }
 
 void removeLoadSetTarget(LoadSet* set, const void* object) {
-    for (int32_t i = 0; i < set->objectCount; i++) {
-        if (set->objects[i] != object) continue;
+    // Every entry of the object goes: one left behind would name it once it is freed.
+    int32_t kept = 0;
+    const int32_t count = set->objectCount, saved = set->savedObjectCount;
+    for (int32_t i = 0; i < count; i++) {
+        if (set->objects[i] == object) {
+            // An undo must not bring back the removed object.
+            if (i < saved) set->savedObjectCount--;
+            continue;
+        }
         // The companion entries move with their object so the arrays stay parallel.
-        for (int32_t k = i; k < set->objectCount - 1; k++) {
-            set->objects[k] = set->objects[k + 1];
-            if (set->objectNumbers) set->objectNumbers[k] = set->objectNumbers[k + 1];
-            if (set->objectStageStates) set->objectStageStates[k] = set->objectStageStates[k + 1];
-            if (set->objectAppliedFlags) set->objectAppliedFlags[k] = set->objectAppliedFlags[k + 1];
-        }
-        set->objectCount--;
-        // An undo must not bring back the removed object.
-        if (i < set->savedObjectCount) set->savedObjectCount--;
-        if (set->objectCount == 0) {
-            set->objects = static_cast<void**>(releaseBlock(set->objects));
-            set->objectNumbers = static_cast<int16_t*>(releaseBlock(set->objectNumbers));
-            set->objectStageStates = static_cast<int16_t*>(releaseBlock(set->objectStageStates));
-            set->objectAppliedFlags = static_cast<uint8_t*>(releaseBlock(set->objectAppliedFlags));
-            set->objectCapacity = 0;
-        }
-        return;
+        set->objects[kept] = set->objects[i];
+        if (set->objectNumbers) set->objectNumbers[kept] = set->objectNumbers[i];
+        if (set->objectStageStates) set->objectStageStates[kept] = set->objectStageStates[i];
+        if (set->objectAppliedFlags) set->objectAppliedFlags[kept] = set->objectAppliedFlags[i];
+        kept++;
+    }
+    if (kept == count) return;
+    set->objectCount = kept;
+    if (set->objectCount == 0) {
+        set->objects = static_cast<void**>(releaseBlock(set->objects));
+        set->objectNumbers = static_cast<int16_t*>(releaseBlock(set->objectNumbers));
+        set->objectStageStates = static_cast<int16_t*>(releaseBlock(set->objectStageStates));
+        set->objectAppliedFlags = static_cast<uint8_t*>(releaseBlock(set->objectAppliedFlags));
+        set->objectCapacity = 0;
     }
 }
 

@@ -466,6 +466,18 @@ int16_t checkStoredResults(int16_t) {
     return 1;
 }
 
+bool storedResultsLieInFile(int32_t fileSize) {
+    if (resultArea.resultDirectorySize == 0) return true;
+    // A first run kept in its own file is checked where it is read.
+    const StageRunEntry& first = stageTables.stageRunTable.entries[0];
+    if (first.ownFile && first.lastStage >= 0) return true;
+    for (const ResultStepList& list : resultArea.resultStepCatalogue)
+        for (int32_t i = 0; i < list.count; i++)
+            if (list.offsets[i] > fileSize) return false;
+    // The last entry is where the first step's blocks end.
+    return resultArea.resultDirectory[resultDirectoryCapacity - 1] <= fileSize;
+}
+
 int16_t storedResultsSide() {
     if (resultArea.resultDirectorySize == 0) return -1;
     if (resultArea.resultDirectory[resultFieldValues] != 0) return 1;

@@ -48,6 +48,9 @@ bool loadResultComponent(int32_t item, int32_t firstComponent, int32_t component
 bool readStoredComponentRange(int32_t item, int32_t component, double* lowest, double* highest);
 // 1 no results, 2 results present.
 int16_t checkStoredResults(int16_t family);
+// False when the stored steps, or the end of the first step's blocks, lie past the end
+// of a file of that size: the file was cut short.
+bool storedResultsLieInFile(int32_t fileSize);
 // Of the step directory last read or written: -1 when it holds no results, 1 when they
 // are a field run's (temperatures or heads), 0 when they are structural. The two parts of
 // a coupled model share one result area, so this tells whose results it holds.

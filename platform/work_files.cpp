@@ -1,11 +1,12 @@
 // Work files beside the file they replace: the chain of symbolic links followed to the
-// real file, a fresh work file that is never that file, with its permissions, and the
-// syncs that make the exchange last through a crash.
+// real file, a fresh work file of its own name that is never that file, with its
+// permissions, and the syncs that make the exchange last through a crash.
 #include "platform/work_files.h"
 
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,21 +49,52 @@ std::string resolveSaveTarget(const char* path) {
     return target;
 }
 
-FILE* createWorkFile(const std::string& target, const char* name, const char* otherName, std::string* workPath) {
+namespace {
+
+// The name with this process and a random word before its extension.
+std::string uniqueWorkName(const char* name, std::mt19937_64& random) {
+    std::string base = name, extension;
+    size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) extension = base.substr(dot), base.resize(dot);
+    char word[48];
+    snprintf(word, sizeof word, "-%ld-%08llx", (long)getpid(), (unsigned long long)(random() & 0xffffffffu));
+    return base + word + extension;
+}
+
+bool isMarkedFile(const std::string& path, const WorkFileMark& mark) {
+    struct stat status;
+    return mark.inode != 0 && lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (uint64_t)status.st_dev == mark.device && (uint64_t)status.st_ino == mark.inode;
+}
+
+}  // namespace
+
+bool isMarkedReadOnly(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+FILE* createWorkFile(const std::string& target, const char* name, std::string* workPath, WorkFileMark* mark) {
+    *mark = WorkFileMark{};
     std::string folder = folderOf(target);
-    *workPath = folder + name;
-    if (isTargetItself(*workPath, target)) *workPath = folder + otherName;
-    if (isTargetItself(*workPath, target)) return nullptr;
     struct stat targetStatus;
     bool keepMode = stat(target.c_str(), &targetStatus) == 0;
     mode_t mode = keepMode ? (targetStatus.st_mode & 07777) : 0666;
-    // An earlier work file (or a link of that name) goes; the new one is made afresh, so
-    // nothing that the name pointed at is ever written into.
-    unlink(workPath->c_str());
-    int descriptor = open(workPath->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    std::random_device device;
+    std::mt19937_64 random(((uint64_t)device() << 32) ^ device() ^ (uint64_t)getpid());
+    int descriptor = -1;
+    // A name someone holds is left to them and another is drawn.
+    for (int attempt = 0; attempt < 64 && descriptor < 0; attempt++) {
+        *workPath = folder + uniqueWorkName(name, random);
+        if (isTargetItself(*workPath, target)) continue;
+        descriptor = open(workPath->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor < 0 && errno != EEXIST) return nullptr;
+    }
     if (descriptor < 0) return nullptr;
+    struct stat made;
     // The umask may have narrowed the mode; it never widens the target's.
-    if (keepMode && fchmod(descriptor, mode) != 0) {
+    if (fstat(descriptor, &made) != 0 || (keepMode && fchmod(descriptor, mode) != 0)) {
         close(descriptor);
         unlink(workPath->c_str());
         return nullptr;
@@ -71,8 +103,15 @@ FILE* createWorkFile(const std::string& target, const char* name, const char* ot
     if (!file) {
         close(descriptor);
         unlink(workPath->c_str());
+        return nullptr;
     }
+    mark->device = (uint64_t)made.st_dev;
+    mark->inode = (uint64_t)made.st_ino;
     return file;
+}
+
+void discardWorkFile(const std::string& workPath, const WorkFileMark& mark) {
+    if (isMarkedFile(workPath, mark)) unlink(workPath.c_str());
 }
 
 namespace {
@@ -89,8 +128,11 @@ bool syncPath(const std::string& path, int flags) {
 
 }  // namespace
 
-bool replaceWithWorkFile(const std::string& workPath, const std::string& target) {
-    if (!syncPath(workPath, 0) || rename(workPath.c_str(), target.c_str()) != 0) return false;
+bool replaceWithWorkFile(const std::string& workPath, const WorkFileMark& mark, const std::string& target) {
+    // A name that is no longer the file written is renamed over nothing: what it holds
+    // now is not this save's.
+    if (!isMarkedFile(workPath, mark) || !syncPath(workPath, 0)) return false;
+    if (!isMarkedFile(workPath, mark) || rename(workPath.c_str(), target.c_str()) != 0) return false;
     // The rename has happened: a folder that cannot be synced leaves it to the system.
     syncPath(folderOf(target), O_DIRECTORY);
     return true;

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the model file fuzz target over a core instrumented throughout (clang, into
-# build-fuzz/ or the folder given as $QUADRIVEL_FUZZ_DIR) and runs it from the stored
-# model files: scripts/fuzz.sh [seconds, 600] [parallel jobs, 2]. The corpus it grows
-# stays in <folder>/corpus; a failing input is left in <folder> as crash-*, leak-*,
+# Builds the fuzz targets (the model file, the property library) over a core instrumented
+# throughout (clang, into build-fuzz/ or the folder given as $QUADRIVEL_FUZZ_DIR) and runs
+# each in turn from its stored files: scripts/fuzz.sh [seconds per target, 600] [parallel
+# jobs, 2]. The corpus each grows stays in <folder>/corpus (the model file) and
+# <folder>/corpus-<target>; a failing input is left in <folder> as crash-*, leak-*,
 # timeout-* or oom-*, and each job's log as fuzz-<n>.log.
 set -eu
 cd "$(dirname "$0")/.."
@@ -15,8 +16,15 @@ if [ ! -f "$DIR/build.ninja" ]; then
     cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
         -DCMAKE_CXX_COMPILER=clang++-14 -DQUADRIVEL_FUZZ=ON >/dev/null
 fi
-cmake --build "$DIR" --target model_file_fuzzer
-mkdir -p "$DIR/corpus"
+cmake --build "$DIR" --target model_file_fuzzer property_library_fuzzer
 cd "$DIR"
-exec ./tests/model/model_file_fuzzer -max_total_time="$TIME" -jobs="$JOBS" -workers="$JOBS" \
-    -rss_limit_mb=2048 -timeout=20 corpus "$ROOT/tests/data/model-files"
+# Each target in turn: its program, its corpus folder and its seeds.
+run() {
+    mkdir -p "$2"
+    ./tests/"$1" -max_total_time="$TIME" -jobs="$JOBS" -workers="$JOBS" -rss_limit_mb=2048 -timeout=20 "$2" "$ROOT/tests/data/$3"
+}
+# A target that finds something does not keep the next from its run.
+status=0
+run model/model_file_fuzzer corpus model-files || status=$?
+run attributes/property_library_fuzzer corpus-property-library property-libraries || status=$?
+exit "$status"

@@ -297,8 +297,8 @@ bool openRecentFileByMenu(int16_t position) {
     std::string path = entry;
     leaveCurrentCommand(commandOpenModel);
     // A file that is gone is offered for removal and the open model stays; one that is
-    // there but cannot be read gets the reader's notice, and the program runs on without
-    // a model, since the open one was closed before the read.
+    // there but cannot be read gets the reader's notice, and the open model stays too,
+    // since the file is read before the model goes.
     FILE* probe = fopen(path.c_str(), "rb");
     if (!probe) {
         offerToForgetRecentFile(position);

@@ -59,6 +59,7 @@
 #include "model/work_lists.h"
 #include "platform/cursors.h"
 #include "platform/reporting.h"
+#include "platform/settings_folder.h"
 #include "results/sections_isosurfaces.h"
 #include "session/running_command.h"
 #include "shell/document_commands.h"
@@ -69,6 +70,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 
 uint8_t coupledRun = 0;
 int16_t fieldAnalysis = 0;
@@ -372,9 +374,13 @@ void finishRunResultOutput() {
 }
 
 // The solver scratch files lie beside the model file, named after the model up to
-// its first dot.
+// its first dot; an untitled model's lie in the settings folder under this process's
+// name, never beside a model closed before nor another program's.
 void placeScratchFilesBesideModel() {
-    if (!modelFilePath[0]) return;
+    if (!modelFilePath[0]) {
+        setSolverScratchFileBase(settingsFilePath(("untitled-" + std::to_string((long)getpid())).c_str()).c_str());
+        return;
+    }
     std::string path = modelFilePath;
     size_t slash = path.find_last_of('/');
     size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);

@@ -49,6 +49,7 @@ public:
         }
         return false;
     }
+    bool atEnd() const { return at_ >= end_; }
     bool integer(long low, long high, long* value) {
         char* after = nullptr;
         *value = std::strtol(at_, &after, 10);

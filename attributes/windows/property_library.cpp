@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -75,11 +76,28 @@ DialogTemplateTable libraryTemplates(libraryTemplate, 1);
 // ---------------------------------------------------------------------------
 // The file
 
+// True when the cursor stands before a set's "type material count".
+bool startsSetHead(TextCursor cursor) {
+    long type, material, count;
+    return cursor.integer(0, 32767, &type) && cursor.integer(0, 32767, &material) &&
+           cursor.integer(0, storedValueListLength, &count);
+}
+
+// The name is the whole line before the set's head, blanks and all, so a name of blanks
+// is a name; blank lines before a name (a file written by hand) are passed over.
+bool readLibrarySetName(TextCursor& cursor, std::string* name) {
+    while (!cursor.atEnd()) {
+        *name = cursor.line();
+        if (name->find_first_not_of(" \t") != std::string::npos || startsSetHead(cursor)) return true;
+    }
+    return false;
+}
+
 // An exported model's sets carry the file material code and the option bytes A, C and
 // D of the model file; a library's own sets the isotropy and two options.
 bool readLibrarySet(TextCursor& cursor, bool exported, PropertySet** read) {
     std::string name;
-    if (!cursor.filledLine(&name)) return false;
+    if (!readLibrarySetName(cursor, &name)) return false;
     long type, material, count, isotropic, optionA, optionB;
     long flagLimit = exported ? 255 : 1;
     if (!cursor.integer(0, 32767, &type) || !cursor.integer(0, 32767, &material) ||
@@ -103,7 +121,11 @@ bool readLibrarySet(TextCursor& cursor, bool exported, PropertySet** read) {
         if (!cursor.real(&values[v])) return false;
     cursor.line();
     PropertySet* set = allocatePropertySet();
+    // The name as the set keeps it: up to a zero byte, cut to the field, and without a
+    // carriage return at its end, which the next reading would take for the line's end.
+    name.resize(strnlen(name.c_str(), name.size()));
     if (name.size() >= (size_t)propertySetNameLength) name.resize(propertySetNameLength - 1);
+    while (!name.empty() && name.back() == '\r') name.pop_back();
     std::snprintf(set->name, sizeof set->name, "%s", name.c_str());
     set->elementType = (int16_t)type;
     set->materialModel = (int16_t)material;
@@ -342,6 +364,10 @@ bool parsePropertyLibrary(const std::string& text, std::vector<PropertySet*>* se
         whole = readLibrarySet(cursor, exported, &partner);
         if (!whole) break;
         read.push_back(partner);
+        // The partner is the bar set of the slip bar; another slip set there is no library
+        // that was written, and would be written back as a set of its own.
+        whole = !isSlipType((ElementTypeCode)partner->elementType);
+        if (!whole) break;
         set->annexedSet = partner;
         partner->annexedSet = set;
     }
@@ -428,10 +454,14 @@ bool addCurrentSetToLibrary() {
     getDataFileFilter(propertyLibraryFileType, &filter, &extension);
     std::string path = chooseFilePath(true, elementPropertyWindow, filter, extension, "library.txt", 0);
     if (path.empty()) return false;
-    // A library grows by the set; any other file becomes a library of this set.
+    // A library grows by the set; a file there that does not read as one is replaced by a
+    // library of this set only when the user says so.
     std::string text;
     std::vector<PropertySet*> library;
-    if (readWholeText(path, &text)) parsePropertyLibrary(text, &library);
+    const bool present = access(path.c_str(), F_OK) == 0;
+    if (present && (!readWholeText(path, &text) || !parsePropertyLibrary(text, &library)) &&
+        !askYesNo("The file is not a property library that can be read. Replace it with a library of this set?"))
+        return false;
     std::vector<const PropertySet*> sets(library.begin(), library.end());
     sets.push_back(set);
     bool written = writeTextFileSafely(path.c_str(), formatPropertyLibrary(sets));

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -105,8 +106,12 @@ std::string saveOverItself() {
 }
 
 void removeWorkFolder() {
-    for (const char* name : {"base.mtr", "input.mtr", "check.mtr", "Quadrivel_Back.mtr", "Quadrivel_Back2.mtr"})
-        unlink((folder + "/" + name).c_str());
+    // The work files of saves carry the process in their names.
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(listing))
+            if (entry->d_name[0] != '.') unlink((folder + "/" + entry->d_name).c_str());
+        closedir(listing);
+    }
     rmdir(folder.c_str());
 }
 

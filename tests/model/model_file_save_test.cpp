@@ -1,5 +1,5 @@
-// Saving a model file: the backup work file is made afresh beside the model's real
-// file and is never that file; a save that fails half way leaves the model file as it
+// Saving a model file: the backup work file is made afresh, under a name of its own,
+// beside the model's real file and is never that file; a save that fails half way leaves the model file as it
 // was; a save keeps the file's permissions and symbolic links, and syncs the work file
 // before the exchange and the folder after it.
 #include "tests/model/model_file_fixture.h"
@@ -9,10 +9,13 @@
 
 #include "model/model_file_layout.h"
 #include "model/model_tables.h"
+#include "platform/work_files.h"
 #include "results/deformed_shape.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +60,13 @@ protected:
         return lstat(file.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
     }
     static bool exists(const std::string& file) { return access(file.c_str(), F_OK) == 0; }
+    // The work files left in the folder.
+    static std::vector<std::string> workFilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("Quadrivel_", 0) == 0) names.push_back(entry.path().filename());
+        return names;
+    }
     static int64_t resultAreaStart(const std::string& bytes) { return valueAt<int64_t>(bytes, 120 + 8 * 99); }
 };
 
@@ -77,13 +87,96 @@ TEST_F(ModelFileSave, ReplacesTheModelFileOnlyWithAWholeFile) {
     EXPECT_EQ(boxes.boxes()[0].text, "File error in saving the data!");
     EXPECT_EQ(bytesOf(file), saved);
 
-    // A backup that cannot be created at all: a folder holds its name.
-    unlink(path("Quadrivel_Back.mtr").c_str());
-    ASSERT_EQ(mkdir(path("Quadrivel_Back.mtr").c_str(), 0755), 0);
-    EXPECT_FALSE(saveModelToPath(file.c_str()));
+    EXPECT_EQ(workFilesIn(folder), std::vector<std::string>{}) << "the failed save took its work file away";
+
+    // A backup that cannot be created at all: the folder is not there.
+    std::string nowhere = path("gone/dam.mtr");
+    EXPECT_FALSE(saveModelToPath(nowhere.c_str()));
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[1].text, "Failure while creating the temporary file!");
     EXPECT_EQ(bytesOf(file), saved);
+}
+
+// Two programs saving two models of one folder at the same time: each save writes a work
+// file of its own, so neither puts the other's model, or a part of it, in its file.
+TEST_F(ModelFileSave, TwoProgramsSavingInOneFolderKeepEachModelItsOwn) {
+    const std::string first = path("first.mtr"), second = path("second.mtr");
+    constexpr int saves = 300;
+    openStoredModel("dam.mtr", first);
+    std::snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "First model");
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(saveModelToPath(modelFilePath));
+    const size_t size = bytesOf(first).size();
+    pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other program: its own model, saved under its own name in the same folder.
+        putBytes(second, storedModel("dam.mtr"));
+        int failed = readModelFile(second.c_str()) ? 0 : saves;
+        std::snprintf(modelFileState.modelTitle, sizeof modelFileState.modelTitle, "Second model");
+        for (int i = 0; i < saves && !failed; i++) failed += !saveModelToPath(modelFilePath);
+        _exit(failed ? 1 : 0);
+    }
+    int failed = 0;
+    for (int i = 0; i < saves; i++) failed += !saveModelToPath(modelFilePath);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program's saves failed";
+    EXPECT_EQ(bytesOf(first).size(), size);
+    EXPECT_EQ(bytesOf(second).size(), size);
+    EXPECT_EQ(titleIn(first), "First model");
+    EXPECT_EQ(titleIn(second), "Second model");
+    EXPECT_EQ(workFilesIn(folder), std::vector<std::string>{});
+}
+
+// A model file marked read-only is never saved over, by a save or by a run's backup:
+// each says so and the file stays as it is.
+TEST_F(ModelFileSave, AModelFileMarkedReadOnlyIsKept) {
+    const std::string file = path("dam.mtr");
+    openStoredModel("dam.mtr", file);
+    const std::string stored = bytesOf(file);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    AnsweredMessageBoxes boxes;
+    EXPECT_FALSE(saveModelToPath(file.c_str()));
+    EXPECT_FALSE(saveModelBeforeAnalysis());
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    for (const RecordedBox& box : boxes.boxes())
+        EXPECT_EQ(box.text, "The file is read-only and is left as it is. Save the model under another name.");
+    EXPECT_TRUE(bytesOf(file) == stored);
+    EXPECT_EQ(modeOf(file), 0444);
+    EXPECT_EQ(workFilesIn(folder), std::vector<std::string>{});
+    // Under another name the model is saved; the read-only file is still as it was.
+    EXPECT_TRUE(saveModelToPath(path("copy.mtr").c_str()));
+    EXPECT_TRUE(bytesOf(file) == stored);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+}
+
+// A work file whose name no longer is the file the save made (another program put its
+// own there) is never renamed over the model: the save fails and the model is kept.
+TEST_F(ModelFileSave, WorkFileTakenByAnotherIsNeverRenamedOverTheModel) {
+    const std::string file = path("dam.mtr"), other = path("other.mtr");
+    putBytes(other, "Another program's file.\n");
+    std::string work;
+    WorkFileMark mark;
+    putBytes(file, "The model.\n");
+    FILE* made = createWorkFile(file, "Quadrivel_Back.mtr", &work, &mark);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(work.rfind(path("Quadrivel_Back-"), 0), 0u) << work;
+    std::string second;
+    WorkFileMark secondMark;
+    FILE* again = createWorkFile(file, "Quadrivel_Back.mtr", &second, &secondMark);
+    ASSERT_TRUE(again);
+    EXPECT_NE(second, work) << "each work file has a name of its own";
+    std::fclose(again);
+    discardWorkFile(second, secondMark);
+    std::fputs("The new model.\n", made);
+    std::fclose(made);
+    ASSERT_EQ(rename(other.c_str(), work.c_str()), 0);
+    EXPECT_FALSE(replaceWithWorkFile(work, mark, file));
+    EXPECT_EQ(bytesOf(file), "The model.\n");
+    discardWorkFile(work, mark);
+    EXPECT_EQ(bytesOf(work), "Another program's file.\n") << "only its own work file is ever removed";
 }
 
 // The deformed shape moves the nodes in place: a save meanwhile writes the model's own
@@ -220,8 +313,9 @@ TEST_F(ModelFileSave, SyncsTheWorkFileBeforeTheExchangeAndTheFolderAfter) {
     ASSERT_TRUE(realpath(folder.c_str(), real));
     syncedPaths.clear();
     ASSERT_TRUE(saveModelToPath(file.c_str()));
-    const std::vector<std::string> expected = {std::string(real) + "/Quadrivel_Back.mtr", real};
-    EXPECT_EQ(syncedPaths, expected);
+    ASSERT_EQ(syncedPaths.size(), 2u);
+    EXPECT_EQ(syncedPaths[0].rfind(std::string(real) + "/Quadrivel_Back-", 0), 0u) << syncedPaths[0];
+    EXPECT_EQ(syncedPaths[1], real);
 }
 
 }  // namespace

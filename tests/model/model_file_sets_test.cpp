@@ -401,6 +401,45 @@ TEST_F(ModelFileSets, TargetsThatNameNothingAreDroppedWithANotice) {
     EXPECT_EQ(attributeSetTables.loadSetTable[0]->objects[0], modelTables.curveTable[0]);
 }
 
+// A nodal load set that names one node twice reads with the node once; a node that only
+// a load set names (no mesh lists it, as a file can say) stays through saves with its
+// load, and reads back where it was.
+TEST_F(ModelFileSets, ANodeNamedTwiceOrByALoadSetAloneKeepsItsLoad) {
+    buildModel();
+    loadSet("Node", loadNodalForce, loadObjectNodes, {modelTables.nodeTable[3], modelTables.nodeTable[4]});
+    std::string file = path("twice.mtr");
+    ASSERT_TRUE(writeTo(file));
+    std::string bytes = bytesOf(file);
+    int64_t at = valueAt<int64_t>(bytes, 120 + 8 * slotLoadSets);
+    size_t target = (size_t)at + 4 + 5 + 40 + 32 + 8;
+    setValueAt<int32_t>(bytes, target + 8, valueAt<int32_t>(bytes, target));
+    putBytes(file, bytes);
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+    ASSERT_EQ(attributeSetTables.loadSetTable[0]->objectCount, 1);
+
+    const int32_t nodes = modelTables.nodeCount;
+    Node* alone = node(40, 41, 2);
+    appendLoadSetObject(attributeSetTables.loadSetTable[0], alone);
+    appendLoadSetObject(attributeSetTables.loadSetTable[0], alone);
+    AnsweredMessageBoxes boxes;
+    for (int save = 0; save < 2; save++) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(saveModelToPath(file.c_str()));
+        startFreshModel();
+        ASSERT_TRUE(readModelFile(file.c_str()));
+        ASSERT_EQ(modelTables.nodeCount, nodes + 1);
+        ASSERT_EQ(attributeSetTables.loadSetCount, 1);
+        const LoadSet* set = attributeSetTables.loadSetTable[0];
+        ASSERT_EQ(set->objectCount, 2);
+        const Node* kept = static_cast<const Node*>(set->objects[1]);
+        EXPECT_EQ(kept->coordinates[0], 40);
+        EXPECT_EQ(kept->coordinates[1], 41);
+        EXPECT_EQ(kept->coordinates[2], 2);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 // A set stored with a target count of 0 reads back marked as having none; a set whose
 // stored targets all name nothing keeps its count of two in the file and is not marked.
 TEST_F(ModelFileSets, ASetStoredWithoutTargetsReadsBackMarkedAsHavingNone) {

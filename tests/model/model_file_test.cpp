@@ -461,6 +461,15 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
                               "second-field-sets-counted-in-an-uncoupled-model.mtr",
                               "second-field-sets-counted-in-an-uncoupled-staged-model.mtr"})
         sources.push_back({found, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + found)});
+    // And two whose second save differed from the first, damaged elsewhere besides (the
+    // reader says so): an old file whose volume lists two nodes none of its elements uses
+    // (the first save kept them, the read of it derived the list from the elements and the
+    // second save dropped them), and a frame set's freeform section with a hole of no area,
+    // which each reading turned round.
+    const std::vector<std::string> noticed = {"old-volume-node-list-naming-nodes-no-element-uses.mtr",
+                                              "freeform-hole-loop-of-no-area.mtr"};
+    for (const std::string& found : noticed)
+        sources.push_back({found, bytesOf(std::string(QUADRIVEL_TEST_DATA "/fuzz-found/") + found)});
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
         std::string file = path("saved.mtr");
@@ -474,6 +483,7 @@ TEST_F(ModelFile, SavingAReadModelAgainGivesTheSameBytes) {
         std::string twice = savedBytes(file);
         EXPECT_EQ(twice.size(), once.size());
         EXPECT_EQ(firstDifference(twice, once), std::string::npos);
+        if (std::find(noticed.begin(), noticed.end(), source.name) != noticed.end()) continue;
         EXPECT_TRUE(boxes.boxes().empty()) << (boxes.boxes().empty() ? "" : boxes.boxes()[0].text);
     }
 }

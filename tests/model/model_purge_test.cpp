@@ -231,6 +231,20 @@ TEST_F(ModelPurge, LoadSetTargetsAndWaterTableLists) {
     EXPECT_EQ(loads->objects, nullptr);
     EXPECT_EQ(loads->objectAppliedFlags, nullptr);
 
+    // An object named twice leaves wherever it stands, so no entry names it once freed.
+    for (Node* each : {a, b, a, b, a}) appendLoadSetObject(loads, each);
+    loads->savedObjectCount = 4;
+    loads->objectAppliedFlags[1] = 5;
+    removeLoadSetTarget(loads, a);
+    ASSERT_EQ(loads->objectCount, 2);
+    EXPECT_EQ(loads->savedObjectCount, 2);
+    EXPECT_EQ(loads->objects[0], b);
+    EXPECT_EQ(loads->objects[1], b);
+    EXPECT_EQ(loads->objectAppliedFlags[0], 5);
+    removeLoadSetTarget(loads, b);
+    EXPECT_EQ(loads->objectCount, 0);
+    EXPECT_EQ(loads->objects, nullptr);
+
     // Only sets of the object's own target kind are searched; greenhouse cases are spared.
     LoadSet* curveLoads = appendLoadSet();
     curveLoads->objectKind = loadObjectCurves;

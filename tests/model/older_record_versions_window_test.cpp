@@ -223,9 +223,10 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
     EXPECT_EQ(modelTables.surfaceMeshTable[0]->nodeCount, 13);
     solveStripByMenuToItsUniformStretch(E, nu, P, "surface-record-version-13");
 
-    // File > Open closes the open model before it reads; a copy saying 4, a record too
-    // short for its count words, is refused with the damaged-file message, and the
-    // program runs on without a model.
+    // File > Open reads the file before the open model goes; a copy saying 4, a record
+    // too short for its count words, is refused with the damaged-file message, and the
+    // open model stays.
+    const int32_t openNodes = modelTables.nodeCount;
     std::string bytes = stored;
     const int32_t four = 4;
     std::memcpy(&bytes[36], &four, 4);
@@ -242,7 +243,7 @@ TEST_F(OlderRecordVersions, AStripInAnEarlierSurfaceRecordOpensSolvesAndIsSavedI
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes().back().text, "The data header is damaged.   This file cannot be recovered.");
     }
-    EXPECT_EQ(modelTables.nodeCount, 0);
+    EXPECT_EQ(modelTables.nodeCount, openNodes);
     EXPECT_EQ(bytesOf(copy), saved);
 }
 

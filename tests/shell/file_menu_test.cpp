@@ -1576,7 +1576,7 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
     ASSERT_NE(currentViewWindow, nullptr);
     saveScreenshot(mainFrameWindow, "file-menu-imported-in-situ-reopened");
     expectStored(-40.25);
-    // A damaged copy is refused: Open has closed the model first, and nothing half read stays.
+    // A damaged copy is refused: the open model stays with its stresses, nothing half read.
     std::string bytes = bytesOf(copy);
     int64_t at;
     std::memcpy(&at, bytes.data() + 120 + 8 * slotInSituStress, 8);
@@ -1594,9 +1594,8 @@ TEST_F(FileMenu, ImportedInSituStressesAreKeptWithTheModel) {
         EXPECT_TRUE(refused.answered());
         EXPECT_EQ(refused.text(), damagedHeaderMessage);
     }
-    EXPECT_EQ(inSituStress.inSituStressesImported, 0);
-    EXPECT_EQ(inSituStress.importedInSituStresses.stresses, nullptr);
-    EXPECT_EQ(inSituStress.importedInSituStresses.displacementCount, 0);
+    EXPECT_EQ(inSituStress.inSituStressesImported, 1);
+    expectStored(-40.25);
 }
 
 // A dynamic analysis that starts from imported stresses keeps each node's displacements

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -178,6 +179,56 @@ TEST_F(OpeningAModel, AFileThatCannotBeReadIsReportedEachTime) {
     }
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[1].text, "File opening error. File not found!");
+}
+
+const AnsweredMessageBoxes* shownBoxes = nullptr;
+
+// File > Open of a file that is no model (random bytes, a text) or of a model cut short
+// says why and leaves the open model as it was: its tables, its name and its view.
+TEST_F(OpeningAModel, AFileThatIsNoModelOrIsCutShortLeavesTheOpenModel) {
+    // A solved model cut inside the blocks of its first step: its directory still reads.
+    const std::string solved = folder + "/solved.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/plane-strain-solved.mtr", solved,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(readModelFile(solved.c_str()));
+    const int32_t last = resultArea.resultDirectory[resultDirectoryCapacity - 1];
+    ASSERT_GT(last, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot]);
+    std::filesystem::resize_file(solved, (uintmax_t)last - 1);
+
+    const std::string noise = folder + "/noise.mtr", text = folder + "/notes.mtr";
+    {
+        std::ofstream out(noise, std::ios::binary);
+        uint32_t word = 2463534242u;
+        for (int i = 0; i < 4096; i++) {
+            word ^= word << 13, word ^= word >> 17, word ^= word << 5;
+            out.put((char)(word & 0xff));
+        }
+        std::ofstream(text) << "Notes of the site survey.\nBorehole 3 at 12 m.\n";
+    }
+
+    openByTheFileMenu(model);
+    ASSERT_STREQ(modelFileName, "strip.mtr");
+    const int32_t nodes = modelTables.nodeCount;
+    ASSERT_GT(nodes, 0);
+    const WindowRef view = currentViewWindow;
+    const std::string title = frameTitle();
+    for (const std::string& file : {noise, text, solved}) {
+        SCOPED_TRACE(file);
+        AnsweredMessageBoxes boxes;
+        shownBoxes = &boxes;
+        FileDialogTyping typing(file);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        EXPECT_TRUE(pumpProgramUntil([] { return !shownBoxes->boxes().empty(); }, 20000));
+        shownBoxes = nullptr;
+        EXPECT_TRUE(typing.typed());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_STREQ(modelFileName, "strip.mtr");
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(currentViewWindow, view);
+        EXPECT_EQ(frameTitle(), title);
+    }
+    saveScreenshot(mainFrameWindow, "open-model-refused-file-keeps-model");
 }
 
 }  // namespace
