@@ -39,7 +39,7 @@ TEST(ChildProcesses, PathAndArgumentsArePassedLiterallyAndTheProgramRunsOn) {
     std::string program = folder + "/run me; \"now\"";
     std::ofstream(program) << "#!/bin/sh\n"
                               "printf '%s\\n' \"$#\" \"$PWD\" \"$@\" > started.tmp && mv started.tmp started\n"
-                              "while [ ! -e release ]; do sleep 0.02; done\n"
+                              "n=0; while [ ! -e release ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
                               "touch ended\n";
     chmod(program.c_str(), 0755);
     ASSERT_TRUE(startDetachedProgram(program, {"x y", "'q'; rm -rf z", "$HOME"}, folder));

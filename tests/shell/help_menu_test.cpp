@@ -13,7 +13,10 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,14 +45,20 @@ protected:
         ASSERT_TRUE(activateWindowForInput(mainFrameWindow));
         pumpProgramFor(50);
     }
+    // The stand-in programs lie beside the one test executable: the tests of this suite,
+    // run as parallel processes, take turns at that folder.
+    int folderLock = -1;
     void SetUp() override {
         REQUIRE_WINDOW_SYSTEM();
+        folderLock = open(beside(".help-menu-lock").c_str(), O_CREAT | O_RDWR, 0644);
+        if (folderLock >= 0) flock(folderLock, LOCK_EX);
         removeHelpers();
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
         endStartedProgram();
         removeHelpers();
+        if (folderLock >= 0) close(folderLock);
     }
     static void removeHelpers() {
         for (const char* name : {"help", "help.started", "help.release", "help.ended", "ScreenDemo", "ConnectNorvik"})
@@ -71,7 +80,7 @@ TEST_F(HelpMenu, OnlineManualStartsTheProgramBesideTheExecutableAndGoesOn) {
     // The stand-in manual reports how it was started and waits to be let go.
     std::ofstream(beside("help")) << "#!/bin/sh\n"
                                      "printf '%s\\n' \"$#\" \"$PWD\" > help.tmp && mv help.tmp help.started\n"
-                                     "while [ ! -e help.release ]; do sleep 0.02; done\n"
+                                     "n=0; while [ ! -e help.release ] && [ $n -lt 1500 ]; do sleep 0.02; n=$((n+1)); done\n"
                                      "touch help.ended\n";
     chmod(beside("help").c_str(), 0755);
     EXPECT_EQ(noticesOf("Help", "Online Manual"), std::vector<std::string>{});
