@@ -62,6 +62,7 @@
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -2048,6 +2049,26 @@ TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
     typePointIntoBar("", "1");
     typePointIntoBar("1", "1");
     EXPECT_EQ(modelTables.curveCount, 2);
+
+    // Letters are no number: a notice names the field, nothing is picked, and the next
+    // good point still ends the line begun at (1, 1).
+    {
+        ReportRecorder reports;
+        typePointIntoBar("abc", "1");
+        typePointIntoBar("1x", "2");
+        typePointIntoBar("2", "2e5abc");
+        EXPECT_EQ(reports.notices(), (std::vector<std::string>{"\xce\x94X: \"abc\" is not a number. The value is kept.",
+                                                               "\xce\x94X: \"1x\" is not a number. The value is kept.",
+                                                               "\xce\x94Y: \"2e5abc\" is not a number. The value is kept."}));
+        EXPECT_EQ(modelTables.curveCount, 2);
+        saveScreenshot(mainFrameWindow, "letters-refused-in-the-coordinate-bar");
+        typePointIntoBar("2", "0");
+        ASSERT_EQ(modelTables.curveCount, 3);
+        const double* a = lastCurve()->endPoints[0]->coordinates;
+        const double* b = lastCurve()->endPoints[1]->coordinates;
+        EXPECT_NEAR(b[0] - a[0], 2, 1e-12);
+        EXPECT_NEAR(b[1] - a[1], 0, 1e-12);
+    }
     simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
     pumpFor(80);
 }
