@@ -6,6 +6,7 @@
 #include "platform/file_references.h"
 #include "platform/notices.h"
 #include "platform/qt_bridge.h"
+#include "platform/window_system.h"
 
 #include <algorithm>
 
@@ -28,7 +29,9 @@ bool choosePrinter(QPrinter& printer, WindowRef owner) {
     pdfPath.clear();
     if (isPrinterAvailable()) {
         QPrintDialog dialog(&printer, windowWidget(owner));
-        return dialog.exec() == QDialog::Accepted;
+        bool chosen = dialog.exec() == QDialog::Accepted;
+        resynchronizeKeyState();
+        return chosen;
     }
     std::string path = chooseFilePath(true, owner, "PDF files {*.pdf}\0*.pdf\0\0", "pdf", "untitled.pdf", 0);
     if (path.empty()) return false;
