@@ -145,11 +145,16 @@ TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucke
     typeInto(window, 32, "0.3");
     EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
     EXPECT_DOUBLE_EQ(p1->parameters.poissonXY[0], 0.3);
-    // A value that is no finite number is refused.
-    for (const char* notFinite : {"nan", "inf", "-inf", "1e400"}) {
-        typeInto(window, 31, notFinite);
-        EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0) << notFinite;
+    // A value that is no finite number is refused; letters with a notice.
+    {
+        ReportRecorder reports;
+        for (const char* notFinite : {"nan", "inf", "-inf", "1e400"}) {
+            typeInto(window, 31, notFinite);
+            EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0) << notFinite;
+        }
+        EXPECT_GE(reports.notices().size(), 3u);
     }
+    typeInto(window, 31, "210000");
 
     clickAt(0.5, 0.5);
     ASSERT_TRUE(clickDialogItem(window, attributeAssign));
