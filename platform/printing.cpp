@@ -6,7 +6,6 @@
 #include "platform/file_references.h"
 #include "platform/notices.h"
 #include "platform/qt_bridge.h"
-#include "platform/window_system.h"
 
 #include <algorithm>
 
@@ -29,9 +28,7 @@ bool choosePrinter(QPrinter& printer, WindowRef owner) {
     pdfPath.clear();
     if (isPrinterAvailable()) {
         QPrintDialog dialog(&printer, windowWidget(owner));
-        bool chosen = dialog.exec() == QDialog::Accepted;
-        resynchronizeKeyState();
-        return chosen;
+        return dialog.exec() == QDialog::Accepted;
     }
     std::string path = chooseFilePath(true, owner, "PDF files {*.pdf}\0*.pdf\0\0", "pdf", "untitled.pdf", 0);
     if (path.empty()) return false;

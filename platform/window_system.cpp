@@ -487,35 +487,17 @@ bool postMessageWithInputState(WindowRef window, uint32_t message, uintptr_t wor
 
 // ---------------------------------------------------------------------------
 
-// A top-level window whose X window another client destroyed is closed as a click on
-// its close button would close it: the program then ends in order instead of running
-// on without its frame.
 namespace {
-
-// The modifiers as the toolkit last heard them, from any window, not as the queue last
-// told; asked of the window system itself when the program's focus changed.
-void readModifierKeys(bool askWindowSystem) {
-    Qt::KeyboardModifiers now =
-        askWindowSystem ? QGuiApplication::queryKeyboardModifiers() : QGuiApplication::keyboardModifiers();
-    queueKeyDown[vkShift] = (now & Qt::ShiftModifier) != 0;
-    queueKeyDown[vkControl] = (now & Qt::ControlModifier) != 0;
-    queueKeyDown[vkAlt] = (now & Qt::AltModifier) != 0;
-}
 
 // A key let go of in a control or a toolkit dialog never reaches the queue: the Ctrl of
 // Ctrl+O released in the Open dialog stayed down for the program, whose idle step then
-// tracked the member probe without rest. Such releases, and the program losing or taking
-// the focus, set the key state from the window system again.
+// tracked the member probe without rest. Wherever a release lands, the key is up.
 class StrayKeyReleaseWatch : public QObject {
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease && !dynamic_cast<WindowWidget*>(target)) {
             uint16_t key = virtualKeyFromQt(static_cast<QKeyEvent*>(event)->key());
             if (key && key < 256) queueKeyDown[key] = false;
-            readModifierKeys(false);
-        } else if (event->type() == QEvent::ApplicationStateChange) {
-            for (bool& down : queueKeyDown) down = false;
-            readModifierKeys(true);
         }
         return false;
     }
@@ -523,6 +505,9 @@ protected:
 
 }  // namespace
 
+// A top-level window whose X window another client destroyed is closed as a click on
+// its close button would close it: the program then ends in order instead of running
+// on without its frame.
 class OutsideDestructionWatch : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -924,13 +909,6 @@ void pumpModalOnce() {
 
 void runModalLoop(const bool* done) {
     while (!*done) pumpModalOnce();
-    // The keys let go of while the dialog had them never reached the queue.
-    resynchronizeKeyState();
-}
-
-void resynchronizeKeyState() {
-    for (bool& down : queueKeyDown) down = false;
-    readModifierKeys(false);
 }
 
 bool isMouseButtonDownInQueueState() { return queueButtons != Qt::NoButton; }

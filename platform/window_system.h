@@ -238,9 +238,6 @@ KeyboardHookProc getKeyboardHook();
 
 // Key and button state as of the last input message taken from the queue.
 bool isVirtualKeyDownInQueueState(uint16_t virtualKey);
-// Every key up again, the modifiers as the window system holds them now: after a modal
-// dialog, which takes the releases of the keys that opened it.
-void resynchronizeKeyState();
 bool isCapsLockOn();
 bool isMouseButtonPhysicallyDown(uint32_t mouseKeyFlag);
 PixelPoint getCursorScreenPosition();
