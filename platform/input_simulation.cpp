@@ -434,6 +434,16 @@ bool getShownFileDialogTitle(char* title, int32_t capacity) {
     return copyTitleOfShown(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), title, capacity);
 }
 
+bool getShownFileDialogFolder(char* folder, int32_t capacity) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || !folder || capacity <= 0) return false;
+    QByteArray bytes = dialog->directory().absolutePath().toLocal8Bit();
+    int32_t n = std::min<int32_t>((int32_t)bytes.size(), capacity - 1);
+    memcpy(folder, bytes.constData(), (size_t)n);
+    folder[n] = 0;
+    return true;
+}
+
 bool getShownFileDialogName(char* name, int32_t capacity) {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible() || !name || capacity <= 0) return false;

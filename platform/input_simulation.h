@@ -69,6 +69,8 @@ bool getShownModalWindowTitle(char* title, int32_t capacity);
 bool getShownFileDialogTitle(char* title, int32_t capacity);
 // The name the shown file dialog's name field holds; false while none is shown.
 bool getShownFileDialogName(char* name, int32_t capacity);
+// The folder the shown file dialog lists.
+bool getShownFileDialogFolder(char* folder, int32_t capacity);
 
 // Runs the step from the window system's event handling after the delay, inside
 // whichever loop is pumping then (the main loop, a modal dialog, a message box).
