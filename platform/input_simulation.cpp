@@ -382,6 +382,13 @@ MenuRef getShownPopupMenu() {
     return nullptr;
 }
 
+bool getShownPopupMenuRect(PixelRect* rect) {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup || !rect) return false;
+    *rect = screenRectOf(popup, popup->rect());
+    return true;
+}
+
 int32_t getActiveMenuBarEntry(WindowRef window) {
     QMainWindow* host = windowHost(window);
     auto* bar = host ? qobject_cast<QMenuBar*>(host->menuWidget()) : nullptr;

@@ -51,6 +51,8 @@ bool simulateWindowSizing(WindowRef window, int32_t clientWidth, int32_t clientH
 // Screen rectangle of a menu entry: of a bar entry, or of an entry of a shown popup.
 bool getMenuEntryScreenRect(MenuRef menu, int32_t index, PixelRect* rect);
 // The shown popup menu of this process that opened last; null when none is shown.
+// The screen rectangle of the popup menu shown; false when none is.
+bool getShownPopupMenuRect(PixelRect* rect);
 MenuRef getShownPopupMenu();
 // The bar entry that is highlighted (keyboard navigation or an open popup); -1 when none.
 int32_t getActiveMenuBarEntry(WindowRef window);

@@ -270,9 +270,6 @@ void refreshCoordinateValuesAndPads() {
     redrawNavigationPads();
 }
 
-namespace {
-
-// The name of the bar's value field i: its line of the label ("Y"), else the caption.
 std::string coordinateFieldName(int16_t i) {
     const char* label = coordinateBarPictureText(coordinateBar.coordinateLabel);
     std::string lines = label ? label : "";
@@ -282,6 +279,8 @@ std::string coordinateFieldName(int16_t i) {
     const char* caption = coordinateBarPictureText(coordinateBar.coordinateCaption);
     return caption && *caption ? caption : "Input";
 }
+
+namespace {
 
 // The value typed in field i; an empty field beeps, a text that is no number is named in
 // a notice. Either way nothing is picked.

@@ -1460,7 +1460,7 @@ TEST_F(FileMenu, SaveAsTextOffersTheBaseNameAndCancelledItemsMakeNoFile) {
         EXPECT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Save As Text"));
         EXPECT_TRUE(waitForShownPopup(saveAsText));
         // The menu shows the ampersand as the mark of the next letter.
-        EXPECT_TRUE(clickMenuItem(saveAsText, "Input  Output"));
+        EXPECT_TRUE(clickMenuItem(saveAsText, "Input & Output"));
         pumpProgramUntil([] { return false; }, 300);
         setModalDialogObserver(nullptr);
         EXPECT_TRUE(typing.typed()) << "no file dialog came up";
