@@ -124,9 +124,12 @@ TEST(ProgramExecutable, WaitsWithoutSpinningIdleAndWithANoticeOpen) {
     EXPECT_LT(idleShare, 0.02) << processState(idle.pid);
     EXPECT_LT(noticedShare, 0.02) << processState(noticed.pid);
 
-    // O.K. on the notice ends the program that could not open its model.
+    // After the notice the program that could not open its model goes on without one.
     ASSERT_TRUE(requestWindowClose(notice.id));
-    EXPECT_GT(noticed.waitForExit(exitWait), 0);
+    X11TopWindow empty = waitForTopWindow("Quadrivel :  ", noticed.pid, 60000);
+    ASSERT_NE(empty.id, 0u) << describeTopWindows();
+    ASSERT_TRUE(requestWindowClose(empty.id));
+    EXPECT_EQ(noticed.waitForExit(exitWait), 0);
     ASSERT_TRUE(requestWindowClose(frame.id));
     EXPECT_EQ(idle.waitForExit(exitWait), 0);
 }
