@@ -37,6 +37,7 @@
 #include "model/work_lists.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_item_count.h"
+#include "platform/dialog_validators.h"
 #include "platform/dialog_templates.h"
 #include "platform/menu_primitives.h"
 #include "platform/modeless_dialogs.h"
@@ -207,12 +208,36 @@ void setGenerateEnabled(WindowRef panel, bool on) {
     else disableDefaultButton(panel);
 }
 
+// The division a curve can take: its seed positions fill the division table.
+constexpr int32_t largestTwoEdgeDivision = divisionTableSize - 2;
+
+// While typing: only a count the curves can take is kept, never one cut to 16 bits.
 void readTwoEdgeFields(WindowRef panel) {
     int32_t n;
     double w;
-    if (getDialogItemInt(panel, itemDivision, &n)) curveDivision.divisionCount = (int16_t)n;
+    if (getDialogItemInt(panel, itemDivision, &n) && n >= 1 && n <= largestTwoEdgeDivision)
+        curveDivision.divisionCount = (int16_t)n;
     if (getDialogItemReal(panel, itemFirstWeight, &w)) curveDivision.weightFirst = w;
     if (getDialogItemReal(panel, itemLastWeight, &w)) curveDivision.weightSecond = w;
+}
+
+// For Generate: every field a number, the division within its bounds, or a notice naming
+// the field and nothing made.
+bool checkTwoEdgeFields(WindowRef panel) {
+    int32_t n;
+    double first, last;
+    if (!readCountForCommand(panel, itemDivision, "Division", 1, largestTwoEdgeDivision, &n) ||
+        !readRealForCommand(panel, itemFirstWeight, "Weight", &first) ||
+        !readRealForCommand(panel, itemLastWeight, "Weight", &last))
+        return false;
+    if (first <= 1e-6 || last <= 1e-6) {
+        reportNotice("Weight takes numbers greater than 0. The value is kept.");
+        return false;
+    }
+    curveDivision.divisionCount = (int16_t)n;
+    curveDivision.weightFirst = first;
+    curveDivision.weightSecond = last;
+    return true;
 }
 
 // ---- Surface panels ---------------------------------------------------------------------
@@ -345,8 +370,7 @@ void handleSurfaceControl(WindowRef panel, int16_t code, int16_t item, int16_t n
     if (item != itemGenerate) return;
     meshWorkLists.elementShapeCode = *surfaceShapeOf(code);
     if (code == meshTwoEdgeSurface) {
-        readTwoEdgeFields(panel);
-        if (isDivisionInputInvalid()) return;
+        if (!checkTwoEdgeFields(panel)) return;
         alignmentShift = 0;
         if (curveDivision.divisionCount % 2 == 1 &&
             (meshWorkLists.elementShapeCode == shapeTriangle6 || meshWorkLists.elementShapeCode == shapeQuad8)) {

@@ -68,8 +68,11 @@ bool readModelFile(const char* path) {
     modelReadNoticeShown = false;
     modelFileHandle = openFileStream(path, "rb");
     if (!modelFileHandle) {
-        // Every failed open is reported: a second missing file is no less missing.
-        showNotice("File opening error. File not found!");
+        // Every failed open is reported, by the path asked for: a second missing file is
+        // no less missing.
+        char text[fileSpecBufferSize + 64];
+        snprintf(text, sizeof text, "File opening error. File %s not found!", path);
+        showNotice(text);
         modelReadNoticeShown = true;
         return false;
     }
@@ -150,9 +153,17 @@ bool openModelFromCommandLine(const char* commandLine) {
         return false;
     }
     destroyTitleWindowQuietly();
-    if (!replaceModelByFile(absolutePath(path), name)) {
-        if (!modelReadNoticeShown) showNotice("Invalid file. Program will be terminated.");
-        exitAfterFatalError();
+    path = absolutePath(path);
+    if (!replaceModelByFile(path, name)) {
+        // A file that cannot be read is named (the reader's own notice says why), and the
+        // program goes on without a model; a missing one was named by the open.
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) {
+            char text[fileSpecBufferSize + 96];
+            snprintf(text, sizeof text, "Invalid file %s. The program starts without a model.", path.c_str());
+            showNotice(text);
+        }
+        return false;
     }
     updateWindowTitles();
     prepareShellForModel();

@@ -13,8 +13,8 @@ extern char startFolderPath[261];    // the folder the program started in
 // The path a command line names: quotes stripped; false for a command line
 // shorter than 7 characters or a file name without the extension "mtr".
 bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::string* fileName);
-// Opens the model named on the command line. A model that cannot be read is reported
-// and ends the program with a non-zero status.
+// Opens the model named on the command line. A model that cannot be read is named in a
+// notice, and the program starts without a model.
 bool openModelFromCommandLine(const char* commandLine);
 // File > Open: asks to save a changed model, then the open dialog and the read.
 void openModelCommand();

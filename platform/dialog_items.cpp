@@ -136,19 +136,31 @@ bool setControlTextLocalized(WindowRef dialog, int32_t number, const char* engli
     return true;
 }
 
+namespace {
+
+bool isFieldSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Only blanks may follow the number: "4abc" is no number, not 4.
+bool onlyBlanksFrom(const char* p) {
+    while (isFieldSpace(*p)) ++p;
+    return *p == 0;
+}
+
+}  // namespace
+
 bool parseIntField(const char* text, int32_t* value) {
     if (!text) return false;
     const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
+    while (isFieldSpace(*p)) ++p;
     bool negative = *p == '-';
-    if (negative) ++p;
+    if (negative || *p == '+') ++p;
     int64_t n = 0;
     int digits = 0;
     for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
         n = n * 10 + (*p - '0');
         if (n > (int64_t)INT32_MAX + 1) return false;
     }
-    if (digits == 0) return false;
+    if (digits == 0 || !onlyBlanksFrom(p)) return false;
     if (negative) n = -n;
     if (n > INT32_MAX || n < INT32_MIN) return false;
     *value = (int32_t)n;
@@ -158,12 +170,13 @@ bool parseIntField(const char* text, int32_t* value) {
 bool parseRealField(const char* text, double* value) {
     if (!text || !*text) return false;
     const char* p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    while (isFieldSpace(*p)) ++p;
     if (*p == '+' && (p[1] == '.' || (p[1] >= '0' && p[1] <= '9'))) ++p;
     double v = 0;
-    // Locale-independent: the decimal point is always '.'. Text that does not
-    // begin with a number reads as 0, as the standard conversion gives.
+    // Locale-independent: the decimal point is always '.'. Letters, or text after the
+    // number, make no number: read as 0 or as their leading digits they picked wrong points.
     auto read = std::from_chars(p, p + strlen(p), v, std::chars_format::general);
+    if (read.ec == std::errc::invalid_argument || !onlyBlanksFrom(read.ptr)) return false;
     if (read.ec == std::errc::result_out_of_range) {
         // Too large reads as an infinity and is refused; too small reads as 0, as the
         // standard conversion gives.
@@ -172,12 +185,28 @@ bool parseRealField(const char* text, double* value) {
         bool tiny = exponent - p >= 2 && exponent[-1] == '-' && (exponent[-2] == 'e' || exponent[-2] == 'E');
         if (!tiny) return false;
         v = 0;
-    } else if (read.ec != std::errc()) {
-        v = 0;
     }
     if (!(v > realFieldLowerBound && v < realFieldUpperBound)) return false;
     *value = v;
     return true;
+}
+
+bool isNumberBeingTyped(const char* text) {
+    if (!text) return false;
+    const char* p = text;
+    while (isFieldSpace(*p)) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false, point = false;
+    for (; (*p >= '0' && *p <= '9') || (*p == '.' && !point); ++p) {
+        if (*p == '.') point = true;
+        else digits = true;
+    }
+    if (*p == 0) return true;
+    if (!digits || (*p != 'e' && *p != 'E')) return false;
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return *p == 0;
 }
 
 void formatRealField(double value, char* buffer) {

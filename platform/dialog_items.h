@@ -52,10 +52,14 @@ void selectComboItem(WindowRef comboBox, int16_t position);
 void formatRealField(double value, char* buffer);
 // The value cut toward zero to n decimals, in the "%g" form.
 void formatRealFieldDecimals(double value, int16_t decimals, char* buffer);
-// Reads a real as the fields do; false for an empty text or a value outside the accepted range.
+// Reads a real as the fields do; false for an empty text, letters, text after the number
+// or a value outside the accepted range.
 bool parseRealField(const char* text, double* value);
-// Reads a signed decimal integer as the fields do; false without digits or beyond 32 bits.
+// Reads a signed decimal integer as the fields do; false without digits, with text after
+// them or beyond 32 bits.
 bool parseIntField(const char* text, int32_t* value);
+// True while more typing may still make the text a number ("", "-", "2.", "1e-").
+bool isNumberBeingTyped(const char* text);
 
 // Enabling, showing and the default button.
 void disableDialogItem(WindowRef dialog, int32_t item);

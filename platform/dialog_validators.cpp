@@ -2,6 +2,7 @@
 #include "platform/dialog_validators.h"
 
 #include "platform/dialog_items.h"
+#include "platform/reporting.h"
 
 #include <cstring>
 
@@ -32,6 +33,53 @@ bool getDialogRealInRange(WindowRef dialog, int16_t item, double minimum, double
     if (read < minimum || read > maximum) return false;
     *value = read;
     return true;
+}
+
+void reportRefusedNumber(const char* fieldName, const char* text) {
+    reportNoticeFormat("%s: \"%s\" is not a number. The value is kept.", fieldName, text);
+}
+
+void reportCountOutOfBounds(const char* fieldName, int32_t minimum, int32_t maximum) {
+    reportNoticeFormat("%s takes a whole number from %d to %d. The value is kept.", fieldName, (int)minimum,
+                       (int)maximum);
+}
+
+TypedNumber readTypedReal(WindowRef dialog, int32_t item, const char* fieldName, double kept, double* value) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    if (parseRealField(text, value)) return TypedNumber::read;
+    if (isNumberBeingTyped(text)) return TypedNumber::unfinished;
+    reportRefusedNumber(fieldName, text);
+    setDialogItemReal(dialog, item, kept);
+    return TypedNumber::refused;
+}
+
+bool readCountForCommand(WindowRef dialog, int32_t item, const char* fieldName, int32_t minimum, int32_t maximum,
+                         int32_t* value) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    int32_t read;
+    if (!parseIntField(text, &read)) {
+        // A whole number past 32 bits is a count out of bounds, not a wrong text.
+        if (isNumberBeingTyped(text) && strpbrk(text, "0123456789") && !strpbrk(text, ".eE"))
+            reportCountOutOfBounds(fieldName, minimum, maximum);
+        else reportRefusedNumber(fieldName, text);
+        return false;
+    }
+    if (read < minimum || read > maximum) {
+        reportCountOutOfBounds(fieldName, minimum, maximum);
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+bool readRealForCommand(WindowRef dialog, int32_t item, const char* fieldName, double* value) {
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(dialog, item, text);
+    if (parseRealField(text, value)) return true;
+    reportRefusedNumber(fieldName, text);
+    return false;
 }
 
 bool readIndexFromDialogItem(WindowRef dialog, int16_t item, int32_t minimum, int32_t limit, int32_t* index) {

@@ -9,11 +9,13 @@
 #include "platform/program_hooks.h"
 #include "platform/qt_bridge.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +77,24 @@ bool takeChosenPath(FileSpec* record, const QString& chosen, uint32_t filterInde
     return true;
 }
 
+// The folder of the last file a dialog gave, for the next dialog when no model is open.
+std::string lastChosenFolder;
+
+// Where a dialog starts: the folder its caller names, else the open model's folder, else the
+// last folder a dialog gave, else the home folder; never where the program was started
+// from (a launcher's folder, the repository), which names nothing of the user's.
+std::string startingFolder(const FileSpec* record) {
+    if (record->initialFolder && *record->initialFolder) return record->initialFolder;
+    const char* model = programOpenModelPath();
+    if (model && *model) {
+        std::string folder = QFileInfo(QString::fromLocal8Bit(model)).absolutePath().toLocal8Bit().constData();
+        if (QFileInfo(QString::fromLocal8Bit(folder.c_str())).isDir()) return folder;
+    }
+    if (!lastChosenFolder.empty() && QFileInfo(QString::fromLocal8Bit(lastChosenFolder.c_str())).isDir())
+        return lastChosenFolder;
+    return QDir::homePath().toLocal8Bit().constData();
+}
+
 bool runFileDialog(FileSpec* record, bool save) {
     lastFileDialogError = fileDialogNoError;
     if (!record || record->recordSize != fileSpecRecordSize) {
@@ -96,7 +116,7 @@ bool runFileDialog(FileSpec* record, bool save) {
     if (record->filterIndex >= 1 && record->filterIndex <= (uint32_t)filters.size())
         dialog.selectNameFilter(filters[(qsizetype)record->filterIndex - 1]);
     if (record->defaultExtension) dialog.setDefaultSuffix(QString::fromLocal8Bit(record->defaultExtension));
-    if (record->initialFolder) dialog.setDirectory(QString::fromLocal8Bit(record->initialFolder));
+    dialog.setDirectory(QString::fromLocal8Bit(startingFolder(record).c_str()));
     if (record->path[0]) dialog.selectFile(QString::fromLocal8Bit(record->path));
     dialog.setWindowModality(Qt::ApplicationModal);
 
@@ -131,6 +151,7 @@ bool runFileDialog(FileSpec* record, bool save) {
             int32_t answer = messageBox(record->owner, question.constData(), "Confirm Save As", boxYesNo | boxIconWarning);
             if (answer != answerYes) continue;   // back to the dialog for another name
         }
+        lastChosenFolder = QFileInfo(chosen).absolutePath().toLocal8Bit().constData();
         return takeChosenPath(record, chosen, filterIndex);
     }
 }

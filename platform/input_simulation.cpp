@@ -382,6 +382,13 @@ MenuRef getShownPopupMenu() {
     return nullptr;
 }
 
+bool getShownPopupMenuRect(PixelRect* rect) {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup || !rect) return false;
+    *rect = screenRectOf(popup, popup->rect());
+    return true;
+}
+
 int32_t getActiveMenuBarEntry(WindowRef window) {
     QMainWindow* host = windowHost(window);
     auto* bar = host ? qobject_cast<QMenuBar*>(host->menuWidget()) : nullptr;
@@ -432,6 +439,16 @@ bool getShownModalWindowTitle(char* title, int32_t capacity) {
 
 bool getShownFileDialogTitle(char* title, int32_t capacity) {
     return copyTitleOfShown(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), title, capacity);
+}
+
+bool getShownFileDialogFolder(char* folder, int32_t capacity) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || !folder || capacity <= 0) return false;
+    QByteArray bytes = dialog->directory().absolutePath().toLocal8Bit();
+    int32_t n = std::min<int32_t>((int32_t)bytes.size(), capacity - 1);
+    memcpy(folder, bytes.constData(), (size_t)n);
+    folder[n] = 0;
+    return true;
 }
 
 bool getShownFileDialogName(char* name, int32_t capacity) {

@@ -51,6 +51,8 @@ bool simulateWindowSizing(WindowRef window, int32_t clientWidth, int32_t clientH
 // Screen rectangle of a menu entry: of a bar entry, or of an entry of a shown popup.
 bool getMenuEntryScreenRect(MenuRef menu, int32_t index, PixelRect* rect);
 // The shown popup menu of this process that opened last; null when none is shown.
+// The screen rectangle of the popup menu shown; false when none is.
+bool getShownPopupMenuRect(PixelRect* rect);
 MenuRef getShownPopupMenu();
 // The bar entry that is highlighted (keyboard navigation or an open popup); -1 when none.
 int32_t getActiveMenuBarEntry(WindowRef window);
@@ -69,6 +71,8 @@ bool getShownModalWindowTitle(char* title, int32_t capacity);
 bool getShownFileDialogTitle(char* title, int32_t capacity);
 // The name the shown file dialog's name field holds; false while none is shown.
 bool getShownFileDialogName(char* name, int32_t capacity);
+// The folder the shown file dialog lists.
+bool getShownFileDialogFolder(char* folder, int32_t capacity);
 
 // Runs the step from the window system's event handling after the delay, inside
 // whichever loop is pumping then (the main loop, a modal dialog, a message box).

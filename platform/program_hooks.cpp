@@ -15,3 +15,4 @@ void adjustDrawingRectForWindow(WindowRef window, PixelRect* rect) {
 }
 
 bool areGdiCopiesSuspended() { return programHooks.gdiCopiesSuspended && programHooks.gdiCopiesSuspended(); }
+const char* programOpenModelPath() { return programHooks.openModelPath ? programHooks.openModelPath() : nullptr; }

@@ -19,6 +19,8 @@ struct ProgramHooks {
     void (*drawViewBanner)();          // what a freshly cleared main view image shows on top
     void (*beforeFatalEnd)();          // closes the program's files and its frame
     void (*memoryExhausted)();         // records the memory state before the fatal end
+    // The open model's file, where the Open and Save As dialogs start; null or "" for none.
+    const char* (*openModelPath)();
 };
 extern ProgramHooks programHooks;
 
@@ -29,3 +31,4 @@ WindowRef programMainView();
 void adjustContentRectForWindow(WindowRef window, PixelRect* rect);
 void adjustDrawingRectForWindow(WindowRef window, PixelRect* rect);
 bool areGdiCopiesSuspended();
+const char* programOpenModelPath();

@@ -487,6 +487,26 @@ bool postMessageWithInputState(WindowRef window, uint32_t message, uintptr_t wor
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A key let go of in a modal dialog never reaches the queue: the Ctrl of Ctrl+O released
+// in the Open dialog stayed down for the program, whose idle step then tracked the member
+// probe without rest. Outside a modal dialog a release keeps its place in the queue
+// behind the messages before it.
+class StrayKeyReleaseWatch : public QObject {
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && QApplication::activeModalWidget() &&
+            !dynamic_cast<WindowWidget*>(target)) {
+            uint16_t key = virtualKeyFromQt(static_cast<QKeyEvent*>(event)->key());
+            if (key && key < 256) queueKeyDown[key] = false;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 // A top-level window whose X window another client destroyed is closed as a click on
 // its close button would close it: the program then ends in order instead of running
 // on without its frame.
@@ -522,6 +542,7 @@ bool initWindowSystem() {
     application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     application->installNativeEventFilter(new OutsideDestructionWatch);
+    application->installEventFilter(new StrayKeyReleaseWatch);
     programClock();
     return true;
 }

@@ -678,6 +678,11 @@ bool refreshContourView() {
 void initFramePlayer() { framePlayerRunning = 0; }
 void resetVectorDisplay() {}
 void resetContourDisplayState() {
+    // A new or opened model starts in the model's drawing: a contour mode left on drew the
+    // closed model's legend into the new, empty view.
+    if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
+        DisplayMode = displayWireframe;
+    resultOverlayFlag = 0;
     valuesPrepared = 0;
     releaseResultZoneMasks();
     contourValues = static_cast<double*>(releaseBlock(contourValues));

@@ -1,20 +1,16 @@
 #!/bin/sh
-# Installs what is missing, builds Quadrivel and starts it; arguments (a model file) are passed on.
-# A relative path names a file in the caller's folder, not in the repository.
+# Installs what is missing, builds the program's own target and starts it in the folder it
+# was started from; arguments (a model file) are passed on as given.
 set -eu
 caller="$(pwd)"
-count=$#
-while [ "$count" -gt 0 ]; do
-    argument="$1"
-    shift
-    case "$argument" in
-        /*|"") ;;
-        *) argument="$caller/$argument" ;;
-    esac
-    set -- "$@" "$argument"
-    count=$((count - 1))
-done
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh
-exec "${QUADRIVEL_BUILD_DIR:-build}/quadrivel" "$@"
+# Only the program: the tests, benches and fuzzer are for ./scripts/build.sh.
+./scripts/build.sh quadrivel
+build="${QUADRIVEL_BUILD_DIR:-build}"
+case "$build" in
+    /*) ;;
+    *) build="$(pwd)/$build" ;;
+esac
+cd "$caller"
+exec "$build/quadrivel" "$@"

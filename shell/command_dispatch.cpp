@@ -518,7 +518,7 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
         // tool's options shut (set by any earlier bar command, typed fields included)
         // must not swallow it.
         toolMenuSuppressed = 0;
-        showToolOptionsMenu(toolBarWindowOfButton(toolMarkContour));
+        showToolOptionsMenuBesideButton(toolBarWindowOfButton(toolMarkContour), toolMarkContour);
         toolState[wordCurrentTool] = remembered;
         if (remembered == toolMarkContour) return;
         contourMenuDismissed = 1;
@@ -593,7 +593,7 @@ void dispatchToolbarCommand(int32_t command, uint16_t notification) {
         } else if (trackButtonRelease(n)) {
             checkToolButton(n);
             toolMenuSuppressed = 0;
-            showToolOptionsMenu(bar);
+            showToolOptionsMenuBesideButton(bar, c);
         }
         break;
     }

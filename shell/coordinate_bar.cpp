@@ -11,6 +11,7 @@
 #include "results/cross_planes.h"
 #include "results/parallel_planes.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_validators.h"
 #include "platform/keys_and_time.h"
 #include "platform/tool_bar_controls.h"
 #include "session/running_command.h"
@@ -22,6 +23,7 @@
 #include "shell/tool_button_states.h"
 
 #include <cstdio>
+#include <string>
 
 CoordinateBar coordinateBar = {0, 0, 0, nullptr, {0, 0}, captionEmpty, labelEmpty, 0};
 
@@ -268,20 +270,35 @@ void refreshCoordinateValuesAndPads() {
     redrawNavigationPads();
 }
 
+std::string coordinateFieldName(int16_t i) {
+    const char* label = coordinateBarPictureText(coordinateBar.coordinateLabel);
+    std::string lines = label ? label : "";
+    for (int16_t k = 0; k < i && lines.find('\n') != std::string::npos; ++k) lines.erase(0, lines.find('\n') + 1);
+    std::string name = lines.substr(0, lines.find('\n'));
+    if (!name.empty()) return name;
+    const char* caption = coordinateBarPictureText(coordinateBar.coordinateCaption);
+    return caption && *caption ? caption : "Input";
+}
+
 namespace {
 
-// Every shown field read as the drawing tool's next point; an empty field beeps and
-// picks nothing.
+// The value typed in field i; an empty field beeps, a text that is no number is named in
+// a notice. Either way nothing is picked.
+bool readTypedField(WindowRef bar, int16_t i, double* value) {
+    char text[64];
+    if (!bar || getBarItemText(bar, (int16_t)(firstValueField + i), text, sizeof text) < 0) return false;
+    if (parseRealField(text, value)) return true;
+    if (!*text) beepWarning();
+    else reportRefusedNumber(coordinateFieldName(i).c_str(), text);
+    return false;
+}
+
+// Every shown field read as the drawing tool's next point.
 void applyTypedPoint() {
     WindowRef bar = coordinateBarWindow();
     double typed[3] = {0, 0, 0};
-    char text[64];
     for (int16_t i = 0; i < coordinateBar.coordinateFieldCount && i < 3; ++i)
-        if (!bar || getBarItemText(bar, (int16_t)(firstValueField + i), text, sizeof text) < 0 ||
-            !parseRealField(text, &typed[i])) {
-            beepWarning();
-            return;
-        }
+        if (!readTypedField(bar, i, &typed[i])) return;
     pickTypedPoint(typed);
     refreshCoordinateValues();
 }
@@ -294,33 +311,21 @@ void applyTypedPoint() {
 void applyTypedCoordinate() {
     int16_t tool = toolState[wordCurrentTool];
     if (tool == toolClippingPlane) {
-        char text[64];
         double value;
-        WindowRef bar = coordinateBarWindow();
-        if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
-            applyClipPlaneOffset(value);
+        if (readTypedField(coordinateBarWindow(), 0, &value)) applyClipPlaneOffset(value);
         return;
     }
     if (tool == toolParallelPlanes) {
-        char text[64];
         double value;
-        WindowRef bar = coordinateBarWindow();
-        if (bar && getBarItemText(bar, firstValueField, text, sizeof text) >= 0 && parseRealField(text, &value))
-            applyTypedPlanePosition(value);
-        else beepWarning();
+        if (readTypedField(coordinateBarWindow(), 0, &value)) applyTypedPlanePosition(value);
         return;
     }
     if (tool == toolOrthogonalPlanes) {
         // All three fields, or nothing moves.
-        char text[64];
         double values[3];
         WindowRef bar = coordinateBarWindow();
         for (int16_t i = 0; i < 3; ++i)
-            if (!bar || getBarItemText(bar, (int16_t)(firstValueField + i), text, sizeof text) < 0 ||
-                !parseRealField(text, &values[i])) {
-                beepWarning();
-                return;
-            }
+            if (!readTypedField(bar, i, &values[i])) return;
         applyCrossPlaneInput(values);
         return;
     }
@@ -335,11 +340,8 @@ void applyTypedCoordinate() {
         reportCommandNotAvailable("A typed value for this tool");
         return;
     }
-    WindowRef bar = coordinateBarWindow();
-    char text[64];
     double value;
-    int16_t field = (int16_t)(firstValueField + typedFieldIndex);
-    if (!bar || getBarItemText(bar, field, text, sizeof text) < 0 || !parseRealField(text, &value)) return;
+    if (!readTypedField(coordinateBarWindow(), typedFieldIndex, &value)) return;
     coordinateBar.coordinateSingleValue[typedFieldIndex] = value;
     selectObjectByNumber((int32_t)value);
 }

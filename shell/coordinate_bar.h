@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct CoordinateBar {
     int16_t coordinateCaption;     // caption bitmap shown, 0 none
@@ -41,6 +42,9 @@ constexpr int16_t firstValueField = 61, captionControl = 64, labelControl = 65;
 
 // The text a caption or label bitmap shows ("\n" between the lines of a vertical strip).
 const char* coordinateBarPictureText(int16_t bitmap);
+// The name of value field i (0 to 2) of the bar and the Input box: its line of the label
+// ("Y", "ΔX"), else the caption.
+std::string coordinateFieldName(int16_t i);
 // Sets the default caption and label with no fields.
 void loadCoordinateBarBitmaps();
 

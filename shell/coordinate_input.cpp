@@ -20,8 +20,10 @@
 #include "results/contours_animation.h"
 #include "results/member_section_results.h"
 #include "results/result_items.h"
+#include "platform/tool_bar_controls.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
+#include "platform/dialog_validators.h"
 #include "platform/keys_and_time.h"
 #include "platform/menu_primitives.h"
 #include "session/running_command.h"
@@ -204,11 +206,15 @@ void applyCoordinateInput() {
     // The fields as shown: the pointer over the view may have moved the point since.
     double typed[3] = {0, 0, 0};
     int16_t dims = getModelDimension();
-    for (int16_t i = 0; i < dims && i < 3; ++i)
-        if (!getDialogItemReal(coordinateInputBox, firstInputField + i, &typed[i])) {
-            beepWarning();
-            return;
-        }
+    for (int16_t i = 0; i < dims && i < 3; ++i) {
+        char text[dialogTextCapacity] = "";
+        getDialogItemText(coordinateInputBox, firstInputField + i, text);
+        if (parseRealField(text, &typed[i])) continue;
+        // Nothing is picked, so the next pairs of points stay in step.
+        if (!*text) beepWarning();
+        else reportRefusedNumber(coordinateFieldName(i).c_str(), text);
+        return;
+    }
     // The primitive a tool has just made takes the point at its picked handle.
     if (isPrimitiveUnderToolEdit()) {
         if (!moveEditedPrimitiveHandleTo(typed)) beepWarning();
@@ -242,11 +248,23 @@ void refreshCoordinateInputValues() {
     messageSuppressionFlag = 0;
 }
 
-void showToolOptionsMenu(WindowRef window) {
+void showToolOptionsMenuBesideButton(WindowRef bar, int16_t command) {
+    PixelRect button;
+    if (!bar || !getToolBarButtonRect(bar, command, &button)) {
+        showToolOptionsMenu(bar);
+        return;
+    }
+    // Beside its button, not where the pointer last was in another window (the view's
+    // last right click, far from the bar).
+    PixelPoint at{button.right, button.top};
+    showToolOptionsMenu(bar, &at);
+}
+
+void showToolOptionsMenu(WindowRef window, const PixelPoint* at) {
     if (toolMenuSuppressed) return;
     PixelRect origin{0, 0, 0, 0};
     if (window) getClientRectOnScreen(window, &origin);
-    PixelPoint p = window ? getPointerInWindow(window) : pointerState.position;
+    PixelPoint p = at ? *at : window ? getPointerInWindow(window) : pointerState.position;
     if (toolOptionsMenu) destroyMenu(toolOptionsMenu);
     toolOptionsMenu = createPopupMenu();
     contourItemsOffered = 0;

@@ -30,9 +30,11 @@ bool pickTypedPoint(const double typed[3]);
 void closeCoordinateInputBox();
 void refreshCoordinateInputBox();
 void refreshCoordinateInputValues();
-// Builds the options menu of the current tool and shows it at the pointer; its
-// choices (10000 and up) go to the view window.
-void showToolOptionsMenu(WindowRef window);
+// Builds the options menu of the current tool and shows it at the pointer (or at the
+// window's point given); its choices (10000 and up) go to the view window.
+void showToolOptionsMenu(WindowRef window, const PixelPoint* at = nullptr);
+// The same menu at the right edge of the tool's button in its bar.
+void showToolOptionsMenuBesideButton(WindowRef bar, int16_t command);
 void addContourItems();
 // The view window's handling of a chosen options item.
 void handleToolOptionsCommand(int32_t command);

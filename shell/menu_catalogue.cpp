@@ -810,7 +810,7 @@ const MenuItemEntry items198[] = {
     {0, 1285, "Terrain Contour", 0},
     END_OF_ITEMS};
 const MenuItemEntry items196[] = {
-    {0, 1286, "Input & Output", 0},
+    {0, 1286, "Input && Output", 0},
     {0, 1287, "Mesh Data", 0},
     {0, 1288, "External Solver Data", 0},
     END_OF_ITEMS};
@@ -1527,7 +1527,7 @@ const MenuItemEntry items706[] = {
     {0, 4539, "0.0000E00", 0},
     END_OF_ITEMS};
 const MenuItemEntry items707[] = {
-    {0, 4601, "Top & Bottom", 0},
+    {0, 4601, "Top && Bottom", 0},
     {0, 4602, "Zero at mid", 0},
     {0, 4603, "Zero at hair", 0},
     END_OF_ITEMS};

@@ -301,6 +301,7 @@ void resetToEmptyModel() {
     RUN(resetMovingLoads());
     RUN(resetDestructiveModelling());
     RUN(resetReactionDisplay());
+    RUN(resetContourDisplayState());
 
     RUN(resetModelTableCounts());
 

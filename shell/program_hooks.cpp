@@ -9,6 +9,7 @@
 #include "attributes/windows/section_editor_window.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/views/view_projection.h"
+#include "model/model_file_reader.h"
 #include "greenhouse/frame_diagram_windows.h"
 #include "greenhouse/greenhouse_views.h"
 #include "platform/program_hooks.h"
@@ -73,6 +74,8 @@ void beforeFatalEnd() {
 
 void memoryExhausted() { logMemoryStatus("Quadrivel Failed:"); }
 
+const char* openModelPath() { return currentViewWindow ? modelFilePath : nullptr; }
+
 }  // namespace
 
 void installProgramHooks() {
@@ -86,6 +89,7 @@ void installProgramHooks() {
         .drawViewBanner = drawViewBanner,
         .beforeFatalEnd = beforeFatalEnd,
         .memoryExhausted = memoryExhausted,
+        .openModelPath = openModelPath,
     };
     installReportHandler(&programReportHandler);
     registerSessionRoutines();

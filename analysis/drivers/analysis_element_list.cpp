@@ -240,7 +240,9 @@ bool isOutputItemOn(int16_t item) { return item >= 0 && item < 30 && modelFileSt
 
 void setOutputItemDefaultsForKind() {
     int16_t kind = analysisSettings.activeAnalysisKind;
-    modelFileState.analysisOptionFlags[outputReaction] = isLineElementKindCode(kind) ? 1 : 0;
+    // Every structural run stores its reactions: a report that asked for them of a solid
+    // found none and told only of an invalid pointer.
+    modelFileState.analysisOptionFlags[outputReaction] = isStructuralKindCode((ElementTypeCode)kind) ? 1 : 0;
     modelFileState.analysisOptionFlags[outputVelocity] = modelFileState.analysisOptionFlags[outputAcceleration] =
         isDynamicStructural() ? 1 : 0;
     int16_t plastic = analysisSettings.materialNonlinear ? 1 : 0;

@@ -153,6 +153,41 @@ bool hasLoadingForAnalysis() {
            (analysisSettings.dynamic && hasDynamicLoadsOrMotions());
 }
 
+namespace {
+
+template <typename Record> bool carriesFieldCondition(const Record* r) {
+    return r && (r->fieldSetA || r->fieldSetB);
+}
+
+bool anyElementCarriesFieldCondition(Element* const* elements, int32_t count) {
+    for (int32_t i = 0; elements && i < count; ++i)
+        if (carriesFieldCondition(elements[i])) return true;
+    return false;
+}
+
+// A prescribed temperature, a convection side, a flux, a source or an initial temperature
+// anywhere in the model: without any, a heat solve answers a uniform 0.
+bool hasHeatConditions() {
+    const ModelTables& t = modelTables;
+    for (int32_t i = 0; i < t.nodeCount; ++i)
+        if (carriesFieldCondition(t.nodeTable[i])) return true;
+    for (int32_t i = 0; i < t.curveCount; ++i)
+        if (carriesFieldCondition(t.curveTable[i]) ||
+            anyElementCarriesFieldCondition(t.curveTable[i]->lineElements, t.curveTable[i]->lineElementCount))
+            return true;
+    for (int32_t i = 0; i < t.surfaceMeshCount; ++i)
+        if (carriesFieldCondition(t.surfaceMeshTable[i]) ||
+            anyElementCarriesFieldCondition(t.surfaceMeshTable[i]->elements, t.surfaceMeshTable[i]->elementCount))
+            return true;
+    for (int32_t i = 0; i < t.volumeMeshCount; ++i)
+        if (carriesFieldCondition(t.volumeMeshTable[i]) ||
+            anyElementCarriesFieldCondition(t.volumeMeshTable[i]->elements, t.volumeMeshTable[i]->elementCount))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool checkModelBeforeSolve() {
     highlightedUnassignedElements.clear();
     if (analysisSettings.staged && stageTables.stageCount == 0) {
@@ -181,6 +216,12 @@ bool checkModelBeforeSolve() {
     if (!isGeotechnicalVariant() && !hasLoadingForAnalysis() && !analysisSettings.coupled &&
         !askYesNo("Load conditions are not assigned!"))
         return false;
+    // Staged models take their conditions stage by stage.
+    if (isHeatKind() && !analysisSettings.staged && !hasHeatConditions()) {
+        showNotice("No temperature, convection, flux or heat source is assigned: the heat conduction analysis "
+                   "would give a uniform 0.");
+        return false;
+    }
     return true;
 }
 

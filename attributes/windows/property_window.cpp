@@ -64,6 +64,7 @@
 #include "platform/colour_dialog.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
+#include "platform/dialog_validators.h"
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/dialog_templates.h"
@@ -660,8 +661,9 @@ void editTaperingFactor(int16_t item) {
     PropertySet* set = currentPropertySet;
     if (isEnterKeyDown() || !set || !isTaperedPropertySet(set)) return;
     double value = 0.0;
-    if (!getDialogItemReal(window(), item, &value) || !std::isfinite(value)) return;
     int16_t k = (int16_t)(item - firstTaperingEdit);
+    if (readTypedReal(window(), item, "Tapering section factor", set->taperingFactors[k], &value) != TypedNumber::read)
+        return;
     if (value == set->taperingFactors[k]) return;
     if (!mayChangeCurrentSet()) {
         FillingControls filling;
@@ -848,7 +850,16 @@ void editRow(int16_t row) {
     PropertySet* set = currentPropertySet;
     if (isEnterKeyDown() || !set || row >= set->itemCount) return;
     double value = 0.0;
-    if (!getDialogItemReal(window(), firstRowEdit + row, &value) || !std::isfinite(value)) return;
+    char text[dialogTextCapacity] = "";
+    getDialogItemText(window(), firstRowEdit + row, text);
+    if (!parseRealField(text, &value)) {
+        // Letters are refused as they are typed, the stored value shown again.
+        if (isNumberBeingTyped(text)) return;
+        const char* name = currentItemList.names[row] && *currentItemList.names[row] ? currentItemList.names[row] : "Value";
+        showPageValues();
+        reportRefusedNumber(name, text);
+        return;
+    }
     if (!mayChangeCurrentSet()) {
         showPageValues();
         return;

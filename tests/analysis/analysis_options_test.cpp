@@ -22,6 +22,7 @@
 #include "analysis/solvers/eigen_extraction.h"
 #include "analysis/options/step_table_dialogs.h"
 #include "analysis/drivers/field_time_stepping.h"
+#include "attributes/records/field_conditions.h"
 #include "platform/input_simulation.h"
 #include "platform/list_view_rows.h"
 #include "analysis/solvers/solver_status.h"
@@ -668,6 +669,7 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
     Element* assigned = quad(0, set);
     Element* bare = quad(2, nullptr);
     surfaceOf({assigned, bare});
+    FieldConditionSet* temperature = appendFieldConditionSet(0, heatTemperature, 10.0);
     // The options dialog opening is the run going ahead; the test cancels it.
     dialogScript = [](WindowRef dialog, uint16_t) { click(dialog, itemCancel); };
     struct Case {
@@ -689,8 +691,18 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
          [&] {
              bare->propertySet = set;
              analysisSettings.activeAnalysisKind = elementPlaneHeat;
+             assigned->nodes[0]->fieldSetA = temperature;
          },
          nullptr, answerOk, true},
+        // Nothing prescribed, no flux, no source: the run would answer a uniform 0.
+        {"heat with no condition",
+         [&] {
+             bare->propertySet = set;
+             analysisSettings.activeAnalysisKind = elementPlaneHeat;
+         },
+         "No temperature, convection, flux or heat source is assigned: the heat conduction analysis would give a "
+         "uniform 0.",
+         answerOk, false},
     };
     const int16_t kind = analysisSettings.activeAnalysisKind;
     for (const Case& c : cases) {
@@ -699,6 +711,7 @@ TEST_F(AnalysisOptions, ChecksBeforeARunStopItAndLeaveTheModel) {
         analysisSettings.activeAnalysisKind = kind;
         assigned->propertySet = set;
         bare->propertySet = nullptr;
+        assigned->nodes[0]->fieldSetA = nullptr;
         openedDialogs.clear();
         c.set();
         AnsweredMessageBoxes boxes(c.answer);

@@ -75,6 +75,22 @@ TEST_F(FieldSolveMenu, ChoosingSolveSolvesAHeatModel) {
     EXPECT_TRUE(saveWindowImage(mainFrameWindow, testArtifactPath("heat-solved-from-menu.png").c_str()));
 }
 
+// With nothing prescribed, no flux and no source, a heat solve gave a uniform 0 without
+// a word: the check before the run says so and nothing is solved.
+TEST_F(FieldSolveMenu, AHeatModelWithNoConditionIsToldAndNotSolved) {
+    useFieldKind(elementPlaneHeat);
+    grid(fieldMaterial(elementPlaneHeat, 1.5), 4, 2, 0.0, 2.0, 0.0, 1.0);
+    saveModel();
+    AnsweredMessageBoxes boxes(answerOk);
+    ASSERT_TRUE(chooseMenuEntry(menuHandleById(menuSolve), 14 - 1));
+    pumpProgramUntil([] { return false; }, 300);
+    EXPECT_NE(analysisSetup.solutionState, statusSolved);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().text, "No temperature, convection, flux or heat source is assigned: the heat "
+                                         "conduction analysis would give a uniform 0.");
+    saveScreenshot(mainFrameWindow, "heat-model-with-no-condition");
+}
+
 TEST_F(FieldSolveMenu, ChoosingSolveSolvesATransientSeepageModel) {
     Grid g = transientSeepageStrip();
     chooseSolve();

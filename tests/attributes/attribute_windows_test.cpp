@@ -41,6 +41,7 @@
 #include "shell/frame_window.h"
 #include "shell/preferences.h"
 #include "tests/attributes/attribute_window_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
 
@@ -144,11 +145,16 @@ TEST_F(AttributeWindows, PropertyWindowDefinesAssignsByClickAndPoursWithTheBucke
     typeInto(window, 32, "0.3");
     EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0);
     EXPECT_DOUBLE_EQ(p1->parameters.poissonXY[0], 0.3);
-    // A value that is no finite number is refused.
-    for (const char* notFinite : {"nan", "inf", "-inf", "1e400"}) {
-        typeInto(window, 31, notFinite);
-        EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0) << notFinite;
+    // A value that is no finite number is refused; letters with a notice.
+    {
+        ReportRecorder reports;
+        for (const char* notFinite : {"nan", "inf", "-inf", "1e400"}) {
+            typeInto(window, 31, notFinite);
+            EXPECT_DOUBLE_EQ(p1->parameters.modulusX[0], 210000.0) << notFinite;
+        }
+        EXPECT_GE(reports.notices().size(), 3u);
     }
+    typeInto(window, 31, "210000");
 
     clickAt(0.5, 0.5);
     ASSERT_TRUE(clickDialogItem(window, attributeAssign));
@@ -295,6 +301,35 @@ TEST_F(AttributeWindows, APropertyRowTypedAfterReturnInTheCoordinateBarKeepsItsV
     EXPECT_DOUBLE_EQ(set->parameters.modulusX[0], 210000.0);
     EXPECT_DOUBLE_EQ(set->parameters.poissonXY[0], 0.3);
     saveScreenshot(window, "property-rows-after-return-in-the-bar");
+}
+
+// Letters typed into a property row are refused at once: a notice names the row, the
+// stored value is shown again and stays, and a half-typed number ("-", "1e") waits quietly.
+TEST_F(AttributeWindows, LettersTypedIntoAPropertyRowAreRefusedByItsName) {
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    PropertySet* set = currentPropertySet;
+    ASSERT_NE(set, nullptr);
+    typeInto(window, 31, "210000");
+    ASSERT_DOUBLE_EQ(set->parameters.modulusX[0], 210000.0);
+    char label[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(window, 71, label));
+    ReportRecorder reports;
+    typeInto(window, 31, "abc");
+    ASSERT_FALSE(reports.notices().empty());
+    EXPECT_EQ(reports.notices()[0], std::string(label) + ": \"abc\" is not a number. The value is kept.");
+    for (const std::string& notice : reports.notices()) EXPECT_EQ(notice.rfind(label, 0), 0u) << notice;
+    char shown[dialogTextCapacity] = "";
+    ASSERT_TRUE(getDialogItemText(window, 31, shown));
+    EXPECT_STREQ(shown, "210000");
+    EXPECT_DOUBLE_EQ(set->parameters.modulusX[0], 210000.0);
+    saveScreenshot(mainFrameWindow, "letters-refused-in-a-property-row");
+
+    size_t before = reports.notices().size();
+    typeInto(window, 31, "2e5");
+    EXPECT_EQ(reports.notices().size(), before);   // "2e" waited for its exponent
+    EXPECT_DOUBLE_EQ(set->parameters.modulusX[0], 200000.0);
 }
 
 TEST_F(AttributeWindows, SlipBarSetsCarryTheirAnnexedLineSet) {

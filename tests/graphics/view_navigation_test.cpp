@@ -192,6 +192,29 @@ TEST_F(ViewNavigation, TheWheelZoomsAboutTheViewOriginAndTheRightButtonPans) {
     EXPECT_EQ(ViewState.panOffset[1], pan[1]);
 }
 
+// Two wheel notches out, then two in: after each the model stands drawn where the view
+// projects it, with and without OpenGL (two notches out once left the view blank).
+TEST_F(ViewNavigation, TheWheelOutAndInKeepsTheModelDrawn) {
+    for (uint8_t gl : {0, 1}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "software");
+        openGlOn = gl;
+        fitViewToModel();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        const double zoom = ViewState.zoom;
+        for (int16_t notch : {-120, -120, 120, 120}) {
+            turnWheelInView(300, 300, notch);
+            pumpFor(50);
+            Picture picture = capture(gl ? "wheel-out-and-in-gl.png" : "wheel-out-and-in.png");
+            int32_t width = 0, height = 0;
+            getDcSize(ViewCanvas.dc, &width, &height);
+            expectLinesAtTheirProjection(picture, picture.at(width - 3, height - 3));
+        }
+        EXPECT_NEAR(ViewState.zoom, zoom, 1e-12 * zoom);
+    }
+    openGlOn = 0;
+}
+
 TEST_F(ViewNavigation, TheViewOriginMovesWithoutMovingThePicture) {
     const double angles[3] = {20, 30, 0};
     for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];

@@ -178,7 +178,7 @@ void fillWorksheet(WindowRef d) {
         << "no entry of 30 x 1.2: Other";
     type(d, wsPipeUnitCost, "1500");
     type(d, wsPipeUnitCost, "15x");
-    EXPECT_EQ(designWorksheet.pipeUnitCost, 15) << "a text that does not convert is ignored";
+    EXPECT_EQ(designWorksheet.pipeUnitCost, 1500) << "a text with letters after the number is ignored";
     type(d, wsPipeUnitCost, "1500");
 
     const double a = std::asin(0.8), arch = 10 * a, section = 25 * a - 12;

@@ -124,6 +124,22 @@ TEST_F(MeshPanels, TwoEdgeQuad8CantileverIsUndoneRegeneratedAndSolvedAsABeamWith
     EXPECT_EQ(reports.notices()[0], "Odd division is not allowed for this element type!");
     EXPECT_EQ(modelTables.surfaceMeshCount, 0);
 
+    // A count past the division table (65540 once became 4 through a 16-bit cast), none, or
+    // letters after the digits: a notice names the field and nothing is made.
+    const char* refused[][2] = {{"65540", "Division takes a whole number from 1 to 3999. The value is kept."},
+                                {"0", "Division takes a whole number from 1 to 3999. The value is kept."},
+                                {"-4", "Division takes a whole number from 1 to 3999. The value is kept."}};
+    for (const auto& r : refused) {
+        size_t before = reports.notices().size();
+        typeInto(panel, 10, r[0]);
+        ASSERT_TRUE(clickDialogItem(panel, 1));
+        pumpFor(50);
+        ASSERT_EQ(reports.notices().size(), before + 1) << r[0];
+        EXPECT_EQ(reports.notices().back(), r[1]);
+        EXPECT_EQ(modelTables.surfaceMeshCount, 0);
+    }
+    saveScreenshot(mainFrameWindow, "mesh-panels-two-edge-division-refused");
+
     typeInto(panel, 10, "4");
     ASSERT_TRUE(clickDialogItem(panel, 1));
     pumpFor(80);

@@ -188,8 +188,10 @@ TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {
     }
 
     struct Read { const char* text; bool stored; double value; };
-    const Read reads[] = {{"abc", true, 0}, {"", false, 0}, {"1e29", false, 0}, {"-1e29", false, 0},
-                          {"12.5 m", true, 12.5}, {"  -3.25e2", true, -325}, {"9.99e28", true, 9.99e28},
+    // Letters, or text after the number, make no number: "1x" read as 1 picked a wrong point.
+    const Read reads[] = {{"abc", false, 0}, {"", false, 0}, {"1e29", false, 0}, {"-1e29", false, 0},
+                          {"12.5 m", false, 0}, {"4abc", false, 0}, {"2e5abc", false, 0}, {"1x", false, 0},
+                          {"  -3.25e2 ", true, -325}, {"9.99e28", true, 9.99e28}, {"+.5", true, 0.5},
                           {"inf", false, 0}, {"-inf", false, 0}, {"nan", false, 0}, {"1e400", false, 0},
                           {"-1e400", false, 0}, {"1e-400", true, 0}};
     for (const Read& r : reads) {
@@ -200,11 +202,11 @@ TEST_F(DialogItems, RealFieldsFollowTheTextConventions) {
     }
 }
 
-TEST_F(DialogItems, IntegerFieldsReadAsTheWindowSystemReadsThem) {
+TEST_F(DialogItems, IntegerFieldsRefuseTextAfterTheDigits) {
     struct Read { const char* text; bool stored; int32_t value; };
-    const Read reads[] = {{"abc", false, 0}, {"", false, 0}, {"-", false, 0}, {"  -42x", true, -42},
-                          {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-                          {"2147483648", false, 0}, {"12 34", true, 12}};
+    const Read reads[] = {{"abc", false, 0}, {"", false, 0}, {"-", false, 0}, {"  -42x", false, 0},
+                          {" -42 ", true, -42}, {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+                          {"2147483648", false, 0}, {"12 34", false, 0}, {"4.5", false, 0}};
     for (const Read& r : reads) {
         setDialogItemText(dialog, valueField, r.text);
         int32_t value = 555;

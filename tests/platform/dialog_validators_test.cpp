@@ -5,6 +5,7 @@
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/dialog_validators.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -73,6 +74,54 @@ TEST_F(Validators, ANumberReadIntoAnIndexIsClampedAndWrittenBack) {
         EXPECT_EQ(readIndexFromDialogItem(dialog, field, c.minimum, c.limit, &index), c.changed) << c.text;
         EXPECT_EQ(index, c.after) << c.text;
         EXPECT_EQ(fieldText(), c.shown) << c.text;
+    }
+}
+
+// A text that can no longer become a number is refused with a notice naming the field and
+// the kept value shown again; a text still being typed waits without a word.
+TEST_F(Validators, TypedRealsAreRefusedByNameAndTheKeptValueComesBack) {
+    struct Case { const char* text; TypedNumber outcome; double value; const char* shown; bool notice; };
+    const Case cases[] = {
+        {"2.5", TypedNumber::read, 2.5, "2.5", false},  {"-", TypedNumber::unfinished, -1, "-", false},
+        {"1e", TypedNumber::unfinished, -1, "1e", false}, {"1e-", TypedNumber::unfinished, -1, "1e-", false},
+        {"abc", TypedNumber::refused, -1, "7", true},     {"4abc", TypedNumber::refused, -1, "7", true},
+        {"2e5abc", TypedNumber::refused, -1, "7", true},  {"1.2.3", TypedNumber::refused, -1, "7", true},
+    };
+    for (const Case& c : cases) {
+        ReportRecorder reports;
+        setDialogItemText(dialog, field, c.text);
+        double value = -1;
+        EXPECT_EQ(readTypedReal(dialog, field, "Young's modulus", 7.0, &value), c.outcome) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(fieldText(), c.shown) << c.text;
+        ASSERT_EQ(reports.notices().size(), c.notice ? 1u : 0u) << c.text;
+        if (c.notice)
+            EXPECT_EQ(reports.notices()[0], std::string("Young's modulus: \"") + c.text + "\" is not a number. The value is kept.");
+    }
+}
+
+// A count for a command: letters, trailing text and counts out of bounds (a 16-bit cast
+// once stored 65540 as 4) all get a notice naming the field, and the value stays.
+TEST_F(Validators, CountsForACommandAreRefusedOutsideTheirBounds) {
+    struct Case { const char* text; bool accepted; int32_t value; const char* notice; };
+    const Case cases[] = {
+        {"12", true, 12, nullptr},
+        {"65540", false, 99, "Division takes a whole number from 1 to 3999. The value is kept."},
+        {"40000", false, 99, "Division takes a whole number from 1 to 3999. The value is kept."},
+        {"0", false, 99, "Division takes a whole number from 1 to 3999. The value is kept."},
+        {"-4", false, 99, "Division takes a whole number from 1 to 3999. The value is kept."},
+        {"99999999999", false, 99, "Division takes a whole number from 1 to 3999. The value is kept."},
+        {"4abc", false, 99, "Division: \"4abc\" is not a number. The value is kept."},
+        {"", false, 99, "Division: \"\" is not a number. The value is kept."},
+    };
+    for (const Case& c : cases) {
+        ReportRecorder reports;
+        setDialogItemText(dialog, field, c.text);
+        int32_t value = 99;
+        EXPECT_EQ(readCountForCommand(dialog, field, "Division", 1, 3999, &value), c.accepted) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        ASSERT_EQ(reports.notices().size(), c.notice ? 1u : 0u) << c.text;
+        if (c.notice) EXPECT_EQ(reports.notices()[0], c.notice);
     }
 }
 

@@ -124,9 +124,12 @@ TEST(ProgramExecutable, WaitsWithoutSpinningIdleAndWithANoticeOpen) {
     EXPECT_LT(idleShare, 0.02) << processState(idle.pid);
     EXPECT_LT(noticedShare, 0.02) << processState(noticed.pid);
 
-    // O.K. on the notice ends the program that could not open its model.
+    // After the notice the program that could not open its model goes on without one.
     ASSERT_TRUE(requestWindowClose(notice.id));
-    EXPECT_GT(noticed.waitForExit(exitWait), 0);
+    X11TopWindow empty = waitForTopWindow("Quadrivel :  ", noticed.pid, 60000);
+    ASSERT_NE(empty.id, 0u) << describeTopWindows();
+    ASSERT_TRUE(requestWindowClose(empty.id));
+    EXPECT_EQ(noticed.waitForExit(exitWait), 0);
     ASSERT_TRUE(requestWindowClose(frame.id));
     EXPECT_EQ(idle.waitForExit(exitWait), 0);
 }
@@ -168,24 +171,48 @@ TEST(ProgramExecutable, FrameDestroyedFromOutsideEndsTheProgramInOrder) {
     EXPECT_EQ(program.waitForExit(exitWait), 0) << processState(program.pid);
 }
 
-// scripts/run.sh started from the models' folder: the paths it passes name files of
-// that folder; the first model opens and the second is named as not opened.
-TEST(ProgramExecutable, RunScriptOpensTheModelNamedInTheCallersFolder) {
-    if (!hasDisplay()) GTEST_SKIP() << "no display";
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// A copy of scripts/run.sh in a tree whose install and build steps do nothing and whose
+// build/quadrivel is the program under test.
+void makeRunTree(const fs::path& tree) {
     fs::path source = fs::path(QUADRIVEL_TEST_DATA).parent_path().parent_path();
-    fs::path tree = testSettingsFolder() + "/run-tree", models = testSettingsFolder() + "/run-models";
     fs::create_directories(tree / "scripts");
     fs::create_directories(tree / "build");
-    fs::create_directories(models);
     fs::copy_file(source / "scripts/run.sh", tree / "scripts/run.sh", fs::copy_options::overwrite_existing);
-    // Installing and building are done: the copy's own steps do nothing.
     for (const char* step : {"install-deps.sh", "build.sh"}) {
         std::ofstream(tree / "scripts" / step) << "#!/bin/sh\nexit 0\n";
         fs::permissions(tree / "scripts" / step, fs::perms::owner_all);
     }
     fs::remove(tree / "build/quadrivel");
     fs::create_symlink(QUADRIVEL_EXECUTABLE, tree / "build/quadrivel");
+}
+
+// Started without a model, the program runs in the caller's folder, where its Open and
+// Save As dialogs then start, not in the repository's.
+TEST(ProgramExecutable, RunScriptStartsTheProgramInTheCallersFolder) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    fs::path tree = testSettingsFolder() + "/run-tree", caller = testSettingsFolder() + "/run-caller";
+    makeRunTree(tree);
+    fs::create_directories(caller);
+    RunningProgram program;
+    ASSERT_TRUE(program.start({(tree / "scripts/run.sh").string()}, {{"QUADRIVEL_BUILD_DIR", "build"}},
+                              caller.string(), "/bin/sh"));
+    X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+    ASSERT_NE(frame.id, 0u) << program.errors() << describeTopWindows();
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(program.pid) + "/cwd", error), fs::canonical(caller));
+    requestWindowClose(frame.id);
+    EXPECT_EQ(program.waitForExit(exitWait), 0);
+}
+
+// scripts/run.sh started from the models' folder: the paths it passes, as given, name
+// files of that folder; the first model opens and the second is named as not opened.
+TEST(ProgramExecutable, RunScriptOpensTheModelNamedInTheCallersFolder) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    fs::path tree = testSettingsFolder() + "/run-tree", models = testSettingsFolder() + "/run-models";
+    makeRunTree(tree);
+    fs::create_directories(models);
     for (const char* model : {"strip.mtr", "dam.mtr"})
         fs::copy_file(fs::path(QUADRIVEL_TEST_DATA) / "model-files" / model, models / model,
                       fs::copy_options::overwrite_existing);
@@ -196,7 +223,7 @@ TEST(ProgramExecutable, RunScriptOpensTheModelNamedInTheCallersFolder) {
     X11TopWindow frame = waitForTopWindow("Quadrivel :  strip.mtr", program.pid, 60000);
     ASSERT_NE(frame.id, 0u) << program.errors() << describeTopWindows();
     EXPECT_EQ(frame.title, "Quadrivel :  strip.mtr");
-    EXPECT_NE(program.errors().find("\"" + (models / "dam.mtr").string() + "\" is not opened"), std::string::npos)
+    EXPECT_NE(program.errors().find("\"dam.mtr\" is not opened"), std::string::npos)
         << program.errors();
     requestWindowClose(frame.id);
     EXPECT_EQ(program.waitForExit(exitWait), 0);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -72,7 +73,21 @@ public:
         char name[96];
         std::snprintf(name, sizeof name, "road-%d-%02d-%s", round, ++shots, stage);
         settle(300);
-        saveWindowScreenshot(rootWindow(), name);
+        std::string saved = saveWindowScreenshot(rootWindow(), name);
+        refreshReadmePicture(stage, saved);
+    }
+    // The README's pictures of the walk-through are these shots of the first round, of the
+    // whole screen, copied where QUADRIVEL_ROAD_PICTURES names.
+    void refreshReadmePicture(const std::string& stage, const std::string& saved) const {
+        static const std::map<std::string, std::string> readmeNames = {
+            {"divided", "outline-divided.png"}, {"meshed", "meshed.png"}, {"contour", "contour.png"}};
+        const char* folder = getenv("QUADRIVEL_ROAD_PICTURES");
+        auto named = readmeNames.find(stage);
+        if (!folder || !*folder || round != 1 || saved.empty() || named == readmeNames.end()) return;
+        std::error_code error;
+        std::filesystem::copy_file(saved, std::filesystem::path(folder) / named->second,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << error.message();
     }
     void click(int x, int y, int button = 1) {
         clickInWindow(frame.id, x, y, button);

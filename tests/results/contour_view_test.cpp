@@ -358,6 +358,35 @@ TEST_F(SeeingResults, ContourOfNormalStressXHasTheLevelsLegendAndBandsOfTheStore
     EXPECT_EQ(picture.at(pb[0], pb[1] - 1), bandColour(0, 10)) << shot;
 }
 
+// File > New after a contour: the new, empty view shows neither the old model's bands
+// nor its legend (the legend stayed drawn in the empty view).
+TEST_F(SeeingResults, FileNewAfterAContourShowsAnEmptyView) {
+    solveFromMenu();
+    choosePost(0);   // Contour...
+    ASSERT_EQ(DisplayMode, displayContours);
+    const ContourScaleFrameRecord f = ContourScaleFrame;
+    const auto band = scaleBandRects[0];
+    ASSERT_EQ(Picture::of(ViewCanvas.dc).at(f.barLeft + 5, band.top + 5), bandColour(9, 10));
+    {
+        AnsweredMessageBoxes boxes(answerNo);   // "Save changes?"
+        setModalDialogObserver(acceptProjectSetup);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "New..."));
+        pumpProgramUntil([] { return modelTables.nodeCount == 0; }, 5000);
+        pumpFor(200);
+        setModalDialogObserver(nullptr);
+    }
+    ASSERT_EQ(modelTables.nodeCount, 0);
+    ASSERT_NE(currentViewWindow, nullptr);
+    saveScreenshot(mainFrameWindow, "file-new-after-a-contour");
+    Picture picture = Picture::of(ViewCanvas.dc);
+    int32_t width = 0, height = 0;
+    getDcSize(ViewCanvas.dc, &width, &height);
+    const ColorRef background = picture.at(width - 3, height - 3);
+    for (int y = band.top + 2; y < band.top + 30; y += 7)
+        EXPECT_EQ(picture.at(f.barLeft + 5, y), background) << y;
+    EXPECT_NE(DisplayMode, displayContours);
+}
+
 // The adaptive-process window's fixed legend: bands 40 pixels apart and 39 high from
 // y 5 in the scale column, every boundary beside it, on a white box out to x 404.
 TEST_F(SeeingResults, AdaptiveWindowLegendStandsAtItsFixedPlace) {

@@ -8,6 +8,7 @@
 
 #include "analysis/elements/line_elements.h"
 
+#include "graphics/views/view_navigation.h"
 #include "tests/analysis/frame_models.h"
 #include "tests/analysis/slip_bar_models.h"
 #include "tests/graphics/view_fixture.h"
@@ -737,6 +738,41 @@ std::array<double, 6> portalEndMoments() {
     std::array<double, 6> moments = {-kc * (tB + s * sway), kc * (2 * tB + s * sway), -kb * (2 * tB + tC),
                                      kb * (2 * tC + tB),    -kc * (tC + s * sway),    kc * (2 * tC + s * sway)};
     return moments;
+}
+
+// Two wheel notches out and two in over the portal: every member stays drawn where the
+// view projects it (two notches out once left the frame model's view blank).
+TEST_F(FrameDiagramView, TheWheelOutAndInKeepsThePortalDrawn) {
+    for (uint8_t gl : {0, 1}) {
+        SCOPED_TRACE(gl ? "OpenGL" : "software");
+        openGlOn = gl;
+        fitViewToModel();
+        redrawGraphicView(0, true, true);
+        pumpFor(50);
+        for (int16_t notch : {-120, -120, 120, 120}) {
+            turnWheelInView(300, 300, notch);
+            pumpFor(50);
+            Picture picture = Picture::of(ViewCanvas.dc);
+            saveScreenshot(mainFrameWindow, gl ? "portal-wheel-gl" : "portal-wheel");
+            int32_t width = 0, height = 0;
+            getDcSize(ViewCanvas.dc, &width, &height);
+            const ColorRef background = picture.at(width - 3, height - 3);
+            for (int32_t e = 0; e < modelTables.curveCount; ++e) {
+                const Curve* c = modelTables.curveTable[e];
+                double mid[3], s3[3];
+                for (int k = 0; k < 3; ++k) mid[k] = 0.5 * (c->nodes[0]->coordinates[k] + c->nodes[c->nodeCount - 1]->coordinates[k]);
+                projectPointToScreen(mid, s3, 3);
+                bool drawn = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        ColorRef colour = picture.at((int32_t)s3[0] + dx, (int32_t)s3[1] + dy);
+                        drawn = drawn || (colour != background && colour != invalidColor);
+                    }
+                EXPECT_TRUE(drawn) << "member " << e << " at " << s3[0] << ", " << s3[1] << " notch " << notch;
+            }
+        }
+    }
+    openGlOn = 0;
 }
 
 TEST_F(FrameDiagramView, BendingMomentDiagramStandsAtItsScaleAndAddsAndReplacesKinds) {

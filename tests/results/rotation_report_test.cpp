@@ -727,6 +727,49 @@ TEST_F(SolidWithShellsReport, EachTableOfTheSolidIsFollowedByOneOfItsShells) {
     EXPECT_EQ(rootRows, 4);   // two cells, two clamped nodes each
 }
 
+// A brick solved with the output items a new solid model gets: Save As Text with
+// Reactions ticked ended with "64 bit version data or invalid data pointer in output."
+// and no table, as a solid stored no reactions. Now they are stored, and the restrained
+// base carries the load on the top face: the vertical reactions sum to -F.
+class BrickReactionsReport : public InRunningFrame<SolvedModel> {};
+
+TEST_F(BrickReactionsReport, ReactionsOfASolvedBrickSumToTheAppliedLoad) {
+    constexpr double F = 8.0;
+    useKind(elementSolid);
+    for (int16_t& flag : modelFileState.analysisOptionFlags) flag = 0;
+    resetAnalysisOptions();   // the output items of a new model of the kind
+    std::vector<Node*> corners;
+    const double square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k <= 1; ++k)
+        for (const auto& xy : square) corners.push_back(node(xy[0], xy[1], (double)k));
+    volumeWith({elementOf(corners, material(elementSolid, 1.0e4, 0.0), 3)});
+    const int baseMasks[4] = {7, 6, 4, 5};
+    for (int k = 0; k < 4; ++k) corners[(size_t)k]->boundarySet = support(baseMasks[k]);
+    load(loadNodalForce, loadDirectionZ, F / 4.0, loadObjectNodes, {corners[4], corners[5], corners[6], corners[7]});
+    openSavedModelInView();
+    if (HasFatalFailure()) return;
+    solveFromTheSolveMenu();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+
+    ReportOptions = ReportOptionsRecord{};
+    ReportOptions.reportReactions = ReportOptions.reportDisplacements = 1;
+    ReportOptions.reportStepSelection.interval = 1;
+    std::vector<std::string> shown;
+    const std::string text = saveAsTextFromMenu(testSettingsFolder() + "/brick-reactions.txt", acceptItems, &shown);
+    for (const std::string& box : shown) ADD_FAILURE() << "unexpected box: " << box;
+    const std::vector<std::vector<double>> rows = rowsOf(text, " NODAL REACTIONS:");
+    ASSERT_EQ(rows.size(), 4u) << text;
+    double sum[3] = {0, 0, 0};
+    for (const std::vector<double>& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        for (int k = 0; k < 3; ++k) sum[k] += row[(size_t)k + 1];
+    }
+    EXPECT_NEAR(sum[2], -F, 1e-9 * F);
+    EXPECT_NEAR(sum[0], 0.0, 1e-9 * F);
+    EXPECT_NEAR(sum[1], 0.0, 1e-9 * F);
+    saveScreenshot(mainFrameWindow, "brick-reactions-report");
+}
+
 // In the pre- and post-processor edition only the stresses get the shells' table: headed
 // by the shells' forces and moments, written as stored, while the brick's rows above are
 // sign-reversed; strains and principal stresses list the brick alone, sign-reversed.

@@ -56,12 +56,14 @@
 #include "session/tool_state.h"
 #include "session/view_requests.h"
 #include "shell/coordinate_bar.h"
+#include "shell/coordinate_input.h"
 #include "shell/object_numbers.h"
 #include "shell/frame_window.h"
 #include "shell/view_menu.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_button_states.h"
 #include "tests/graphics/view_fixture.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 #include "tests/support/view_input.h"
@@ -217,6 +219,27 @@ PropertySet* frameSection(double E, double A, double I) {
 // deflection PL^3/3EI.
 // A curve drawn after another selection tool shows selected: the highlight turns to
 // curves, whatever the last tool highlighted.
+// The circle tool's options open beside its button, not where the pointer last pressed
+// in the view (a right click far off in the view used to place them there).
+TEST_F(CurveDrawing, TheCircleToolsOptionsOpenBesideItsButton) {
+    clickToolBarButton(toolStraightLine);
+    clickInView(700, 600);
+    pumpFor(100);
+    clickToolBarButton(toolCircle);
+    clickToolBarButton(toolCircle);
+    ASSERT_TRUE(pumpUntil([] { return getShownPopupMenu() != nullptr; }, 5000));
+    PixelRect menu, button, bar;
+    ASSERT_TRUE(getShownPopupMenuRect(&menu));
+    WindowRef tools = toolBarWindowOfButton(toolCircle);
+    ASSERT_TRUE(getToolBarButtonRect(tools, toolCircle, &button));
+    getClientRectOnScreen(tools, &bar);
+    saveScreenshot(mainFrameWindow, "circle-options-beside-their-button");
+    EXPECT_NEAR(menu.left, bar.left + button.right, 8);
+    EXPECT_NEAR(menu.top, bar.top + button.top, 8);
+    simulateKey(vkEscape);
+    pumpUntil([] { return getShownPopupMenu() == nullptr; }, 3000);
+}
+
 TEST_F(CurveDrawing, ADrawnCurveShowsSelectedAfterAnotherKindWasHighlighted) {
     useTool(toolSelectSurfaceMesh);
     ASSERT_EQ(pickState.highlightKind, highlightSurfaceMeshes);
@@ -2022,6 +2045,32 @@ void typePointIntoBar(const char* x, const char* y) {
 
 }  // namespace
 
+// The Input box (a right click in the view) refuses letters by the field's name: nothing
+// is picked, and the next two good points still make one line.
+TEST_F(CurveDrawing, LettersInTheInputBoxAreRefusedAndPickNothing) {
+    clickToolBarButton(toolStraightLine);
+    ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
+    dragInView({{400, 300}}, simulatedRight);
+    ASSERT_TRUE(pumpUntil([] { return coordinateInputBox != nullptr; }, 3000));
+    ReportRecorder reports;
+    auto typePoint = [](const char* x, const char* y) {
+        typeIntoDialogItem(coordinateInputBox, firstInputField, x);
+        typeIntoDialogItem(coordinateInputBox, firstInputField + 1, y);
+        simulateKey(vkReturn);   // Return in the box takes its point
+        pumpFor(100);
+    };
+    typePoint("1x", "0");
+    ASSERT_EQ(reports.notices().size(), 1u);
+    EXPECT_EQ(reports.notices()[0], "X: \"1x\" is not a number. The value is kept.");
+    EXPECT_EQ(DrawingTool.pickCount, 0);
+    saveScreenshot(mainFrameWindow, "letters-refused-in-the-input-box");
+    typePoint("2", "0");
+    typePoint("5", "0");
+    ASSERT_EQ(modelTables.curveCount, 1);
+    expectPoint(lastCurve()->endPoints[0]->coordinates, 2, 0);
+    expectPoint(lastCurve()->endPoints[1]->coordinates, 5, 0);
+}
+
 TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
     clickToolBarButton(toolStraightLine);
     ASSERT_EQ(coordinateBar.coordinateModeRelative, 0);
@@ -2048,6 +2097,26 @@ TEST_F(CurveDrawing, APointTypedIntoTheCoordinateBarIsPickedOnReturn) {
     typePointIntoBar("", "1");
     typePointIntoBar("1", "1");
     EXPECT_EQ(modelTables.curveCount, 2);
+
+    // Letters are no number: a notice names the field, nothing is picked, and the next
+    // good point still ends the line begun at (1, 1).
+    {
+        ReportRecorder reports;
+        typePointIntoBar("abc", "1");
+        typePointIntoBar("1x", "2");
+        typePointIntoBar("2", "2e5abc");
+        EXPECT_EQ(reports.notices(), (std::vector<std::string>{"\xce\x94X: \"abc\" is not a number. The value is kept.",
+                                                               "\xce\x94X: \"1x\" is not a number. The value is kept.",
+                                                               "\xce\x94Y: \"2e5abc\" is not a number. The value is kept."}));
+        EXPECT_EQ(modelTables.curveCount, 2);
+        saveScreenshot(mainFrameWindow, "letters-refused-in-the-coordinate-bar");
+        typePointIntoBar("2", "0");
+        ASSERT_EQ(modelTables.curveCount, 3);
+        const double* a = lastCurve()->endPoints[0]->coordinates;
+        const double* b = lastCurve()->endPoints[1]->coordinates;
+        EXPECT_NEAR(b[0] - a[0], 2, 1e-12);
+        EXPECT_NEAR(b[1] - a[1], 0, 1e-12);
+    }
     simulateClick(coordinateBarWindow(), (label.left + label.right) / 2, (label.top + label.bottom) / 2);
     pumpFor(80);
 }

@@ -117,6 +117,49 @@ protected:
     std::string startFolder, folder, model;
 };
 
+// The folder the next file dialog lists, then the dialog cancelled with Escape.
+struct DialogFolderSeen {
+    std::string folder;
+    int attemptsLeft = 200;
+};
+DialogFolderSeen dialogFolderSeen;
+void recordDialogFolderThenCancel(void*) {
+    char folder[1024];
+    if (getShownFileDialogFolder(folder, sizeof folder)) {
+        dialogFolderSeen.folder = folder;
+        simulateKey(vkEscape);
+        return;
+    }
+    if (--dialogFolderSeen.attemptsLeft > 0) scheduleSimulatedInput(50, recordDialogFolderThenCancel, nullptr);
+}
+
+// Open and Save As start in the open model's folder, else in the last folder a dialog
+// gave, else in the home folder; never in the folder the program was started from.
+TEST_F(FileMenu, FileDialogsStartInTheModelsFolderElseTheLastOneElseHome) {
+    auto folderOfNextDialog = [](const char* item) {
+        dialogFolderSeen = DialogFolderSeen{};
+        scheduleSimulatedInput(50, recordDialogFolderThenCancel, nullptr);
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", item));
+        pumpProgramUntil([] { return !dialogFolderSeen.folder.empty(); }, 5000);
+        pumpProgramFor(100);
+        return dialogFolderSeen.folder;
+    };
+    const char* home = getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(std::filesystem::path(folderOfNextDialog("Open...")), std::filesystem::canonical(home));
+    chooseWithTypedPath("Open...", model, "Open");
+    ASSERT_NE(currentViewWindow, nullptr);
+    ASSERT_EQ(chdir(startFolder.c_str()), 0);   // wherever the program stands, the model's folder
+    EXPECT_EQ(std::filesystem::path(folderOfNextDialog("Save As...")), std::filesystem::canonical(folder));
+    {
+        MessageBoxClick discard("No");
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Close"));
+        pumpProgramUntil([] { return currentViewWindow == nullptr; }, 5000);
+    }
+    EXPECT_EQ(std::filesystem::path(folderOfNextDialog("Open...")), std::filesystem::canonical(folder));
+    saveScreenshot(mainFrameWindow, "file-dialogs-start-folders");
+}
+
 TEST_F(FileMenu, OpenSaveAsCloseOpenRecentAndNew) {
     chooseWithTypedPath("Open...", model, "Open");
     ASSERT_NE(currentViewWindow, nullptr);
@@ -1498,7 +1541,7 @@ TEST_F(FileMenu, SaveAsTextOffersTheBaseNameAndCancelledItemsMakeNoFile) {
         EXPECT_TRUE(clickMenuItem(menuUnderBarEntry(mainFrameWindow, "File"), "Save As Text"));
         EXPECT_TRUE(waitForShownPopup(saveAsText));
         // The menu shows the ampersand as the mark of the next letter.
-        EXPECT_TRUE(clickMenuItem(saveAsText, "Input  Output"));
+        EXPECT_TRUE(clickMenuItem(saveAsText, "Input & Output"));
         pumpProgramUntil([] { return false; }, 300);
         setModalDialogObserver(nullptr);
         EXPECT_TRUE(typing.typed()) << "no file dialog came up";

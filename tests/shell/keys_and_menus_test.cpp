@@ -5,17 +5,20 @@
 
 #include "platform/file_references.h"
 #include "platform/input_simulation.h"
+#include "platform/keys_and_time.h"
 #include "platform/menus.h"
 #include "shell/command_dispatch.h"
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_ids.h"
 #include "shell/menu_states.h"
+#include "session/view_requests.h"
 #include "shell/program_entry.h"
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,6 +115,53 @@ TEST_F(KeysAndMenus, ShortcutsWorkRightAfterEscapeClosesAMenu) {
     simulateKey(vkEscape);
     EXPECT_TRUE(waitForShownPopup(nullptr));
     EXPECT_TRUE(controlOReachesOpen());
+}
+
+// Ctrl+O lets go of its keys in the Open dialog, which the frame never hears of: the
+// program used to see Ctrl held from then on, and its idle step tracked the member probe
+// without rest, a core spun. Neither while the dialog is up nor after a file is opened
+// from it does the idle step find work, so the loop waits for events.
+struct OpenDialogUser {
+    std::string path;
+    bool released = false, typed = false, controlHeld = true, idleWork = true;
+    int attemptsLeft = 200;
+};
+OpenDialogUser openDialogUser;
+void letGoThenTypeThePath(void*) {
+    OpenDialogUser& u = openDialogUser;
+    char title[512];
+    bool shown = getShownFileDialogTitle(title, sizeof title);
+    if (shown && !u.released) {
+        u.released = simulateKeyRelease('O', simulatedControl);
+    } else if (shown && !u.typed) {
+        u.controlHeld = isKeyDown(keyControl);
+        u.idleWork = runIdleStep();
+        u.typed = simulateTypedText(u.path.c_str());
+    } else if (shown) {
+        simulateKey(vkReturn);
+    } else if (u.typed) {
+        return;
+    }
+    if (--u.attemptsLeft > 0) scheduleSimulatedInput(50, letGoThenTypeThePath, nullptr);
+}
+
+TEST_F(KeysAndMenus, KeysLetGoOfInTheOpenDialogLeaveTheIdleLoopWaiting) {
+    setFileDialogResponder(nullptr);
+    openDialogUser = OpenDialogUser{};
+    openDialogUser.path = testSettingsFolder() + "/strip.mtr";
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/model-files/strip.mtr", openDialogUser.path,
+                               std::filesystem::copy_options::overwrite_existing);
+    scheduleSimulatedInput(50, letGoThenTypeThePath, nullptr);
+    simulateKeyPress('O', simulatedControl);
+    ASSERT_TRUE(pumpProgramUntil([] { return currentViewWindow != nullptr; }, 15000));
+    EXPECT_TRUE(openDialogUser.released);
+    EXPECT_FALSE(openDialogUser.controlHeld);
+    EXPECT_FALSE(openDialogUser.idleWork);
+    pumpProgramFor(100);
+    EXPECT_FALSE(isKeyDown(keyControl));
+    EXPECT_FALSE(isKeyDown('O'));
+    EXPECT_FALSE(runIdleStep());
+    saveScreenshot(mainFrameWindow, "idle-after-ctrl-o-opened-a-file");
 }
 
 TEST_F(KeysAndMenus, ItemsShowTheKeysOfTheAcceleratorTable) {

@@ -17,6 +17,7 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -254,6 +255,31 @@ TEST(MenuTable, EveryMenuIsBuiltAsTheCatalogueHasIt) {
         }
     }
     destroyAllMenus();
+}
+
+// An ampersand marks the next character as the item's key: "Input & Output" showed as
+// "Input _Output". A lone one stands only before a letter or digit; a shown one is "&&".
+TEST(MenuTable, EveryAmpersandEitherMarksALetterOrIsDoubled) {
+    std::ifstream in(std::string(QUADRIVEL_TEST_DATA) + "/menu_catalogue.txt");
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line))
+        for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
+            size_t close = line.find('"', open + 1);
+            if (close == std::string::npos) break;
+            std::string text = line.substr(open + 1, close - open - 1);
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] != '&') continue;
+                ++checked;
+                if (i + 1 < text.size() && text[i + 1] == '&') {
+                    ++i;
+                    continue;
+                }
+                EXPECT_TRUE(i + 1 < text.size() && std::isalnum((unsigned char)text[i + 1])) << text;
+            }
+            open = close;
+        }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(MenuTable, LookupsFindNothingForUnknownMenus) {

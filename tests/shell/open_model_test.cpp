@@ -178,7 +178,30 @@ TEST_F(OpeningAModel, AFileThatCannotBeReadIsReportedEachTime) {
         EXPECT_FALSE(readModelFile((folder + "/missing.mtr").c_str()));
     }
     ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[1].text, "File opening error. File not found!");
+    EXPECT_EQ(boxes.boxes()[1].text, "File opening error. File " + folder + "/missing.mtr not found!");
+}
+
+// A model on the command line that is missing or cannot be read is named in a notice,
+// and the program starts without a model rather than ending.
+TEST_F(OpeningAModel, ABadModelNamedOnTheCommandLineIsNamedAndTheProgramStartsEmpty) {
+    shutDownProgram();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::filesystem::copy_file(std::string(QUADRIVEL_TEST_DATA) + "/refused-model-files/load-symbols-past-the-end.mtr",
+                               folder + "/damaged.mtr", std::filesystem::copy_options::overwrite_existing);
+    struct Case { const char* argument, *named; };
+    const Case cases[] = {{"./missing.mtr", "/missing.mtr not found!"}, {"./damaged.mtr", "/damaged.mtr. The program starts"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        AnsweredMessageBoxes boxes;
+        ASSERT_EQ(startProgram(nullptr, c.argument, showNormal), 0);
+        pumpProgramFor(50);
+        ASSERT_NE(mainFrameWindow, nullptr);
+        EXPECT_EQ(currentViewWindow, nullptr);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_NE(boxes.boxes().back().text.find(folder + c.named), std::string::npos) << boxes.boxes().back().text;
+        saveScreenshot(mainFrameWindow, "bad-model-on-the-command-line");
+        shutDownProgram();
+    }
 }
 
 const AnsweredMessageBoxes* shownBoxes = nullptr;
