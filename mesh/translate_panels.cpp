@@ -179,7 +179,7 @@ void afterSurfacePick(WindowRef panel) { afterTranslatePick(panel, surfacePanel)
 void afterVolumePick(WindowRef panel) { afterTranslatePick(panel, volumePanel); }
 
 void initTranslatePanel(WindowRef panel, const TranslatePanel& p) {
-    lineInputMode = sweepPathPicked == lineInputLast ? lineInputDraw : sweepPathPicked;
+    lineInputMode = sweepPathPicked == lineInputLast ? (int16_t)lineInputDraw : sweepPathPicked;
     sweepPathPicked = lineInputMode;
     meshUndoStep = MeshUndoStep::none;
     panelPickStep = 0;

@@ -263,7 +263,9 @@ TEST_F(CamClaySolveMenu, TheStressTablesCamClayValuesSetEachPointsVoidRatioAndPr
         setModalDialogObserver(nullptr);
         ASSERT_EQ(analysisSetup.solutionState, statusSolved);
         double settled = settlement(m.at(1, 2 * m.ny));
-        if (c.expected > 0.0) EXPECT_NEAR(settled, c.expected, 1e-6 * c.expected);
+        if (c.expected > 0.0) {
+            EXPECT_NEAR(settled, c.expected, 1e-6 * c.expected);
+        }
         else EXPECT_GT(settled, 1.5 * swelling(2.0));
     }
 }

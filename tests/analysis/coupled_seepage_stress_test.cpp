@@ -458,7 +458,9 @@ TEST_F(CoupledSeepageStress, TransientRunTakesTheSeepageForcesOnAPlasticSkeleton
             EXPECT_NEAR(list.stepValues[k], time, 1e-12);
             ASSERT_TRUE(selectTransientStep(k));
             double u = nodeValues(resultNodalValues, g.node(16, 4), 2)[0];
-            if (strength < 10.0 && k == 0) EXPECT_GT(u, 1.005 * elastic[0]);
+            if (strength < 10.0 && k == 0) {
+                EXPECT_GT(u, 1.005 * elastic[0]);
+            }
             else EXPECT_NEAR(u, elastic[(size_t)k], tolerance);
         }
     }

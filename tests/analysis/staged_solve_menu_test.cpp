@@ -262,7 +262,9 @@ TEST_F(StagedSolveMenu, AnAddedBlockTakesOnlyTheLoadOfItsOwnStage) {
         ASSERT_EQ(resultArea.resultStepCatalogue[stageStepList].count, 2);
         for (int j = 0; j <= 8; ++j) {
             double y = 0.25 * j;
-            if (j <= 4) EXPECT_NEAR(uy(0, column[j]), -P1 * y / E, uTol) << j;
+            if (j <= 4) {
+                EXPECT_NEAR(uy(0, column[j]), -P1 * y / E, uTol) << j;
+            }
             else EXPECT_EQ(uy(0, column[j]), 0.0) << j;
             double stage2 = j <= 4 ? -(P1 + P2) * y / E : -P2 * y / E;
             EXPECT_NEAR(uy(1, column[j]), stage2, uTol) << j;
@@ -423,7 +425,9 @@ TEST_F(StagedSolveMenu, RemovingTheUpperBlockReleasesItsWeight) {
             for (int k = 0; k < element->nodeCount; ++k, ++slot) {
                 double y = element->nodes[k]->coordinates[1];
                 ASSERT_LT((size_t)slot, syy.size());
-                if (centreY(e) < 1.0) EXPECT_NEAR(syy[slot], -gamma * (1.0 - y), sTol) << e << " " << k;
+                if (centreY(e) < 1.0) {
+                    EXPECT_NEAR(syy[slot], -gamma * (1.0 - y), sTol) << e << " " << k;
+                }
                 else EXPECT_EQ(syy[slot], 0.0);
             }
         }

@@ -133,7 +133,9 @@ TEST_F(PointInShape, DartAndDiamondClassPointsAsAPolygonTestDoes) {
                 int expected = polygonClass(shape.corners, 4, x, y);
                 double p[3] = {x, y, 0}, natural[3];
                 bool located = locatePointInPlaneElement(quad, p, natural);
-                if (expected == -1) EXPECT_TRUE(located) << x << "," << y;
+                if (expected == -1) {
+                    EXPECT_TRUE(located) << x << "," << y;
+                }
                 else EXPECT_EQ(located, expected == 1) << x << "," << y;
             }
     }

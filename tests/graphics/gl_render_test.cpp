@@ -384,7 +384,9 @@ TEST_F(GlContext, FacesSplitAtZeroAreWhiteWhereTheirKeyIsAtMostZeroAndGreyAbove)
             double perPixel = std::hypot(gx, gy);
             if (perPixel > 0 && std::fabs(k) / perPixel < 3.0) continue;
             int tone = toneAt(p[0], p[1]);
-            if (k > 0) EXPECT_TRUE(isGrey(tone)) << p[0] << ", " << p[1] << ": " << tone;
+            if (k > 0) {
+                EXPECT_TRUE(isGrey(tone)) << p[0] << ", " << p[1] << ": " << tone;
+            }
             else EXPECT_EQ(tone, white) << p[0] << ", " << p[1];
         }
         endGlFrame(nullptr, glFrameCopy);

@@ -804,7 +804,9 @@ TEST_F(InfoWindows, ElementInfoWritesTheNodeNumbersAtTheNodesAndAShellsTangentAr
             // Beyond the tip the letter in blue, 46 pixels from the centre.
             int32_t letter =
                 countNear(after, centre[0] + 46 * ux, centre[1] + 46 * uy, -6, -7, 6, 7, isPureBlue);
-            if (c.arrows) EXPECT_GT(letter, 2) << a;
+            if (c.arrows) {
+                EXPECT_GT(letter, 2) << a;
+            }
             else EXPECT_EQ(letter, 0) << a;
         }
         if (c.arrows) saveScreenshot(mainFrameWindow, "element-info-node-numbers-and-axes");
@@ -897,7 +899,9 @@ TEST_F(InfoWindows, NodeInfoMarksTheElementsAroundItsNodeInTheHighlightPen) {
     for (const Case& c : cases) {
         // A few pixels off the node, as a hand would press.
         PixelPoint at = pixelOf(c.x, c.y);
-        if (first) ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x + 3, at.y + 2));
+        if (first) {
+            ASSERT_TRUE(simulateDoubleClick(currentViewWindow, at.x + 3, at.y + 2));
+        }
         else clickInView(at.x + 3, at.y + 2);
         first = false;
         static double x, y;

@@ -1075,7 +1075,9 @@ TEST_F(PrimitivePictures, PerspectiveFromTheMenuInksAFlatPlaneSidesWhereTheyProj
             if (view.centredOnThePlane) keepModelCentreFixedOnScreen();
             fitByTheToolBar();
             ASSERT_EQ(ViewState.perspectiveOn, 0);
-            if (!view.centredOnThePlane) ASSERT_GT(std::fabs(ViewState.viewOrigin[2]), 1);
+            if (!view.centredOnThePlane) {
+                ASSERT_GT(std::fabs(ViewState.viewOrigin[2]), 1);
+            }
             // The parallel places, and from them the perspective ones by the closed forms.
             double lowest = 1e300, highest = -1e300, nearest = -1e300;
             for (int c = 0; c < 4; ++c) {

@@ -4453,7 +4453,9 @@ TEST_F(SolidView, TheCutViewsOfAStagedModelShowTheCurrentStagesVolumesOnly) {
                 pumpFor(50);
                 Filled f = filledOf(capture(name + ".png"));
                 EXPECT_GT(f.front, 1000);
-                if (staged) EXPECT_EQ(f.backOnly, 0);
+                if (staged) {
+                    EXPECT_EQ(f.backOnly, 0);
+                }
                 else EXPECT_GT(f.backOnly, 1000);
                 // The stage's narrowing lasts for the drawing only.
                 EXPECT_EQ(back->shown, 1);

@@ -146,8 +146,9 @@ TEST_F(SunDirection, AtTheEquinoxesAndAtNoonTheSunStandsAtItsAstronomicalAzimuth
         double sun[3];
         astronomicalSun(c.latitude, c.period, c.step, sun);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(sunDirection[k], sun[k], 1e-6) << k;
-        if (std::hypot(sun[0], sun[2]) > 1e-3)
+        if (std::hypot(sun[0], sun[2]) > 1e-3) {
             EXPECT_NEAR(std::atan2(sunDirection[0], sunDirection[2]), std::atan2(sun[0], sun[2]), 1e-5);
+        }
     }
     // 37 degrees north at 9:00 of an equinox: 58.96 degrees from south towards east, 34.4 up.
     place(37.0, 8, 27);
@@ -238,7 +239,9 @@ TEST_F(SunLighting, TheLightsFollowTheSunAndDimAsItSinks) {
         applySunLighting();
         const std::vector<float> sun = light(GL_LIGHT0, GL_POSITION), back = light(GL_LIGHT1, GL_POSITION);
         for (int i = 0; i < 3; ++i) {
-            if (!std::isnan(c.sun[i])) EXPECT_NEAR(sun[i], c.sun[i], 5e-5) << i;
+            if (!std::isnan(c.sun[i])) {
+                EXPECT_NEAR(sun[i], c.sun[i], 5e-5) << i;
+            }
             EXPECT_FLOAT_EQ(back[i], -sun[i]) << i;
         }
         EXPECT_EQ(sun[3], 0.0f);

@@ -737,8 +737,12 @@ TEST_P(SphereRegionWindow, MeshesTheCapTheRestOrTheWholeSphereFromThePanel) {
     }
     for (const Facet& f : facets)
         for (const FacetCorner& corner : f) {
-            if (!c.rest) EXPECT_GT(corner.at[2], std::sqrt(2.0) - 1e-9);
-            if (!c.cap) EXPECT_LT(corner.at[2], std::sqrt(2.0) + 1e-9);
+            if (!c.rest) {
+                EXPECT_GT(corner.at[2], std::sqrt(2.0) - 1e-9);
+            }
+            if (!c.cap) {
+                EXPECT_LT(corner.at[2], std::sqrt(2.0) + 1e-9);
+            }
         }
 }
 
@@ -846,7 +850,9 @@ TEST_P(SphereSmoothingWindow, ThePassesKeepTheNodesOnTheSphereAndRaiseTheSmalles
         aspect[run] = largestSideRatio(facets);
     }
     EXPECT_EQ(reports.notices(), std::vector<std::string>{});
-    if (GetParam().angleRises) EXPECT_GT(angle[1], angle[0]) << "level 1: " << angle[0] << ", level 4: " << angle[1];
+    if (GetParam().angleRises) {
+        EXPECT_GT(angle[1], angle[0]) << "level 1: " << angle[0] << ", level 4: " << angle[1];
+    }
     // The worst facet stands on the circle, which the passes do not move.
     EXPECT_LE(aspect[1], aspect[0] * (1 + 1e-12)) << "level 1: " << aspect[0] << ", level 4: " << aspect[1];
 }
@@ -1024,7 +1030,9 @@ TEST_P(TeePartWindow, MeshesThePartChosenAboutTheClickedRegion) {
         }
     }
     EXPECT_NEAR(area, c.area + (c.circle == 1 && !c.topMeshed ? polygon : 0), 1e-9);
-    if (c.topMeshed) EXPECT_GT(inTop, 0);
+    if (c.topMeshed) {
+        EXPECT_GT(inTop, 0);
+    }
     else EXPECT_EQ(inTop, 0) << "no element in the clicked region";
 }
 
@@ -1400,7 +1408,9 @@ protected:
             pumpFor(50);
             clickToolBarButton(toolZoomToFit);
             pumpFor(80);
-            if (!panel) ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+            if (!panel) {
+                ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+            }
             clickGlobe(face.longitude, face.latitude);
             awaitPick(sphere);
             {
@@ -1533,7 +1543,9 @@ TEST_F(SphereGraphWindow, EachRegionOfTwoMeridiansAndTheEquatorMeshesToItsArea) 
             pumpFor(80);
             shownView = g.view;
         }
-        if (!panel) ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+        if (!panel) {
+            ASSERT_NO_FATAL_FAILURE(openRegionModePanel(&panel));
+        }
         clickGlobe(g.longitude, g.latitude);
         awaitPick(sphere);
         // The click stands on the region seen, not on the far side of the sphere.

@@ -293,7 +293,9 @@ TEST(OutlineLocation, AScreenPointInsideGetsTheDepthOfTheOutlinesPlane) {
     for (const Case& c : cases) {
         double q[3] = {c.x, c.y, 0}, depth = -1;
         EXPECT_EQ(locatePointInOutline(*c.outline, q, false, &depth), c.expected) << c.name;
-        if (c.expected == 1) EXPECT_NEAR(depth, plane(c.x, c.y), 1e-12) << c.name;
+        if (c.expected == 1) {
+            EXPECT_NEAR(depth, plane(c.x, c.y), 1e-12) << c.name;
+        }
         else EXPECT_EQ(depth, -1) << c.name;
     }
     // Within 1e-6 of the bottom edge the crossing there gives its own depth.

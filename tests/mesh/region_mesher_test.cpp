@@ -739,8 +739,12 @@ TEST_P(LoopWrapping, TheSeamCrossingsOfEachLoopGiveItsWrapSeamValueAndMiddleNode
     std::vector<BoundaryChain*> loops = formLoopsAndOpenPaths(chains);
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0]->wrapCount, c.wrapCount);
-    if (!std::isnan(c.seamValue)) EXPECT_NEAR(loops[0]->seamValue, c.seamValue, 1e-12);
-    if (c.middleCorner >= 0) EXPECT_EQ(loops[0]->middleNode, ring[static_cast<size_t>(c.middleCorner)]);
+    if (!std::isnan(c.seamValue)) {
+        EXPECT_NEAR(loops[0]->seamValue, c.seamValue, 1e-12);
+    }
+    if (c.middleCorner >= 0) {
+        EXPECT_EQ(loops[0]->middleNode, ring[static_cast<size_t>(c.middleCorner)]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -55,7 +55,9 @@ double spacingOn(double theta, int n) { return radius * std::acos(1 - 2 * std::p
 void expectAreaWithin(const Cover& cover, double polygonArea, double h) {
     EXPECT_LE(cover.area, polygonArea * (1 + 1e-12));
     EXPECT_GE(cover.area, polygonArea * cover.planeRatio * (1 - 1e-12));
-    if (4 * h < radius) EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
+    if (4 * h < radius) {
+        EXPECT_GT(cover.planeRatio, std::sqrt(1 - std::pow(4 * h / radius, 2)));
+    }
 }
 
 class SphereRegionMeshing : public ::testing::Test {
@@ -226,7 +228,9 @@ TEST_P(SphereCaps, InsideAndOutsideOfACircleOfLatitudeCoverTheirAreasAndCloseThe
         for (const RegionElement* e : primitiveMeshBatches[0].elements)
             for (int k = 0; k < e->nodeCount; ++k) {
                 const double z = e->nodes[k]->coordinates[2];
-                if ((part == 1) == northInside) EXPECT_GT(z, level - 1e-9);
+                if ((part == 1) == northInside) {
+                    EXPECT_GT(z, level - 1e-9);
+                }
                 else EXPECT_LT(z, level + 1e-9);
             }
     }

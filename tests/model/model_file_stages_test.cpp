@@ -840,7 +840,9 @@ TEST_F(ModelFileStages, ImportedInSituArraysAreWrittenUnderTheirConditions) {
         std::string bytes = bytesOf(file);
         size_t at = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotInSituStress);
         size_t settings = (size_t)valueAt<int64_t>(bytes, 120 + 8 * slotAnalysisSettings);
-        if (!c.imported) EXPECT_EQ(at, 0u);
+        if (!c.imported) {
+            EXPECT_EQ(at, 0u);
+        }
         else if (c.emptied) EXPECT_EQ(settings - at, 40u);
         else EXPECT_EQ(settings - at, 40u + 8 * (9 + 12 + 3 + 2));
         clearModel();

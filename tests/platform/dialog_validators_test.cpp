@@ -95,8 +95,9 @@ TEST_F(Validators, TypedRealsAreRefusedByNameAndTheKeptValueComesBack) {
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(fieldText(), c.shown) << c.text;
         ASSERT_EQ(reports.notices().size(), c.notice ? 1u : 0u) << c.text;
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(reports.notices()[0], std::string("Young's modulus: \"") + c.text + "\" is not a number. The value is kept.");
+        }
     }
 }
 
@@ -121,7 +122,9 @@ TEST_F(Validators, CountsForACommandAreRefusedOutsideTheirBounds) {
         EXPECT_EQ(readCountForCommand(dialog, field, "Division", 1, 3999, &value), c.accepted) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
         ASSERT_EQ(reports.notices().size(), c.notice ? 1u : 0u) << c.text;
-        if (c.notice) EXPECT_EQ(reports.notices()[0], c.notice);
+        if (c.notice) {
+            EXPECT_EQ(reports.notices()[0], c.notice);
+        }
     }
 }
 

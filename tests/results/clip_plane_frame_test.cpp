@@ -69,7 +69,9 @@ TEST_F(ClipPlaneFrame, NodesGoToThePlanesFrameAndBack) {
         transformNodeRangeFromPlaneFrame(2, 40);   // past the end: up to the last node
         for (size_t i = 0; i < nodes.size(); ++i)
             for (int j = 0; j < 3; ++j) {
-                if (i < 2) EXPECT_EQ(nodes[i]->coordinates[j], 99) << i;
+                if (i < 2) {
+                    EXPECT_EQ(nodes[i]->coordinates[j], 99) << i;
+                }
                 else EXPECT_NEAR(nodes[i]->coordinates[j], points[i][j], 1e-12) << i << j;
             }
     }

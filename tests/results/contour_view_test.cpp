@@ -751,7 +751,9 @@ TEST_F(SeeingResults, SwitchingTheResultLogoMovesTheLegendAtOnce) {
                 ink += dark && y >= 5 && y < f.captionY - labelCharHeight && x >= 10 && x < 10 + toolState[23];
                 changed += colour != first.at(x, y);
             }
-        if (turn == 0) EXPECT_GT(ink, 20) << shot;
+        if (turn == 0) {
+            EXPECT_GT(ink, 20) << shot;
+        }
         else EXPECT_EQ(changed, 0) << shot;
     }
 }

@@ -2242,9 +2242,13 @@ TEST_F(FrameSectionPanelView, APressReadsTheFibreStressOfThePixelAndTheTipShowsT
         EXPECT_NEAR(std::atof(frameSectionTipTexts[3] + 1), value, 5e-3 * std::fabs(value)) << frameSectionTipTexts[3];
         const PixelRect& r = frameSectionTipRect;
         EXPECT_EQ(r.bottom - r.top, 44);
-        if (h.below) EXPECT_EQ(r.top, p.y + 10);
+        if (h.below) {
+            EXPECT_EQ(r.top, p.y + 10);
+        }
         else EXPECT_EQ(r.bottom, p.y - 10);
-        if (h.leftOfPointer) EXPECT_EQ(r.left, p.x + 5);
+        if (h.leftOfPointer) {
+            EXPECT_EQ(r.left, p.x + 5);
+        }
         else EXPECT_EQ(r.right, area.right);
         EXPECT_GT(r.right - r.left, 10);
         EXPECT_EQ(frameSectionTipState, h.state);

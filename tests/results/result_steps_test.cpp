@@ -312,7 +312,9 @@ TEST_F(MultiStepWindow, TheListArrowsAndTypedNumbersWalkTheIncrementsAndTheConto
         SCOPED_TRACE(row.action);
         size_t said = boxes.boxes().size();
         std::string action = row.action;
-        if (action == "list 1") ASSERT_TRUE(chooseComboEntryByKeys(window, 4, "1"));
+        if (action == "list 1") {
+            ASSERT_TRUE(chooseComboEntryByKeys(window, 4, "1"));
+        }
         else if (action == "up" || action == "down") clickArrow(action == "up");
         else typeStepNumber(action.substr(5).c_str());
         pumpFor(100);

@@ -328,7 +328,9 @@ TEST_F(VolumeStartingHead, TheRunStartsFromTheHeadSetOnTheVolumeAndEndsSteady) {
     for (int32_t i = 0; i < bar->nodeCount; ++i) {
         const Node* n = bar->nodes[i];
         const double x = n->coordinates[0];
-        if (x < 0.5) EXPECT_NEAR(value(n), h1, 1e-12);
+        if (x < 0.5) {
+            EXPECT_NEAR(value(n), h1, 1e-12);
+        }
         else if (x > L - 0.5) EXPECT_NEAR(value(n), h2, 1e-12);
         else EXPECT_NEAR(value(n), startingHead, 1e-4) << "x = " << x;
     }

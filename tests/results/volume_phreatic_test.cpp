@@ -235,7 +235,9 @@ TEST_F(VolumePhreatic, TheIsoSurfaceTakesThePhreaticColourOfTheChoice) {
             EXPECT_NEAR(rgb[0], rgb[1], 1);
             EXPECT_GT(rgb[0], 40) << "lit, not black";
             EXPECT_LT(rgb[0], 250) << "shaded, not the white ground";
-            if (c.grey) EXPECT_NEAR(rgb[2], rgb[0], 1);
+            if (c.grey) {
+                EXPECT_NEAR(rgb[2], rgb[0], 1);
+            }
             else EXPECT_GT(rgb[2], rgb[0] + 40);
         }
         EXPECT_EQ(std::memcmp(before, ColorTable, sizeof before), 0);

@@ -584,7 +584,9 @@ bool intersectAllFromPanel(int32_t meshesAfter, const char* screenshot, const ch
     redrawGraphicView(0, true, true);
     pumpFor(80);
     saveScreenshot(mainFrameWindow, screenshot);
-    if (expectedNotice) EXPECT_EQ(notice.text(), expectedNotice);
+    if (expectedNotice) {
+        EXPECT_EQ(notice.text(), expectedNotice);
+    }
     else EXPECT_FALSE(notice.answered()) << notice.text();
     return done;
 }
