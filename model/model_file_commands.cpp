@@ -64,16 +64,20 @@ bool modelPathFromCommandLine(const char* commandLine, std::string* path, std::s
     return true;
 }
 
+// Every failed open is reported, by the path asked for: a second missing file is no less
+// missing.
+static void showModelFileNotFound(const char* path) {
+    char text[fileSpecBufferSize + 64];
+    snprintf(text, sizeof text, "File opening error. File %s not found!", path);
+    showNotice(text);
+    modelReadNoticeShown = true;
+}
+
 bool readModelFile(const char* path) {
     modelReadNoticeShown = false;
     modelFileHandle = openFileStream(path, "rb");
     if (!modelFileHandle) {
-        // Every failed open is reported, by the path asked for: a second missing file is
-        // no less missing.
-        char text[fileSpecBufferSize + 64];
-        snprintf(text, sizeof text, "File opening error. File %s not found!", path);
-        showNotice(text);
-        modelReadNoticeShown = true;
+        showModelFileNotFound(path);
         return false;
     }
     bool read = readModelFile();
@@ -104,8 +108,7 @@ static bool modelFileReads(const char* path) {
     modelReadNoticeShown = false;
     modelFileHandle = openFileStream(path, "rb");
     if (!modelFileHandle) {
-        showNotice("File opening error. File not found!");
-        modelReadNoticeShown = true;
+        showModelFileNotFound(path);
         return false;
     }
     bool read = checkModelFile();

@@ -1552,41 +1552,15 @@ void drawShellDiagramPass() {
 BitmapRef drawMemberDiagramPage() {
     WindowRef view = programMainView();
     if (!view || frameWorkMode != 3 || !isMemberDiagramActive()) return nullptr;
-    PixelRect client{0, 0, 0, 0};
-    getClientRect(view, &client);
-    int32_t width = client.right - client.left, height = client.bottom - client.top;
-    if (width <= 0 || height <= 0) return nullptr;
-    DcRef screen = getWindowDc(view);
-    if (!screen) return nullptr;
-    DcRef page = createCompatibleDc(screen);
-    releaseDc(screen);
-    BitmapRef bitmap = page ? createCompatibleBitmap(page, width, height) : nullptr;
-    if (!bitmap) {
-        if (page) deleteDc(page);
-        return nullptr;
-    }
-    BitmapRef previousBitmap = selectBitmap(page, bitmap);
-    DcRef previous = currentDrawingDc.dc;
-    PixelRect bounds = drawingBounds;
-    int16_t target = OutputTarget;
     // The page has the view's size: the printer's scale stays that of the screen. The
     // labels are offered again with the user's edits kept.
     double scale = printScale;
     printScale = 1.0;
     uint8_t fresh = diagramLabelsFresh;
     diagramLabelsFresh = 0;
-    currentDrawingDc.dc = page;
-    drawingBounds = PixelRect{0, 0, width, height};
-    eraseRectToWhite(0, 0, width - 1, height - 1);
-    OutputTarget = outputToPrinter;
-    drawModelScene();
-    OutputTarget = target;
+    BitmapRef bitmap = drawViewPage(view, drawModelScene);
     printScale = scale;
     diagramLabelsFresh = fresh;
-    drawingBounds = bounds;
-    currentDrawingDc.dc = previous;
-    selectBitmap(page, previousBitmap);
-    deleteDc(page);
     return bitmap;
 }
 

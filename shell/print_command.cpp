@@ -49,35 +49,10 @@ BitmapRef drawWireframePage() {
     // A teaching view that draws the model its own way prints its screen image.
     if (!view || DisplayMode != displayWireframe || !isModellingWorkMode() || isGlFrameOpen() || redrawWrapper)
         return nullptr;
-    PixelRect client{0, 0, 0, 0};
-    getClientRect(view, &client);
-    int32_t width = client.right - client.left, height = client.bottom - client.top;
-    DcRef screen = width > 0 && height > 0 ? getWindowDc(view) : nullptr;
-    if (!screen) return nullptr;
-    DcRef page = createCompatibleDc(screen);
-    releaseDc(screen);
-    BitmapRef bitmap = page ? createCompatibleBitmap(page, width, height) : nullptr;
-    if (!bitmap) {
-        if (page) deleteDc(page);
-        return nullptr;
-    }
-    BitmapRef previousBitmap = selectBitmap(page, bitmap);
-    DcRef previous = currentDrawingDc.dc;
-    PixelRect bounds = drawingBounds;
-    int16_t target = OutputTarget;
     uint8_t grid = gridPlanes.gridShown;
-    currentDrawingDc.dc = page;
-    drawingBounds = PixelRect{0, 0, width, height};
-    eraseRectToWhite(0, 0, width - 1, height - 1);
-    OutputTarget = outputToPrinter;
     gridPlanes.gridShown = 0;
-    drawModelScene();
+    BitmapRef bitmap = drawViewPage(view, drawModelScene);
     gridPlanes.gridShown = grid;
-    OutputTarget = target;
-    drawingBounds = bounds;
-    currentDrawingDc.dc = previous;
-    selectBitmap(page, previousBitmap);
-    deleteDc(page);
     return bitmap;
 }
 

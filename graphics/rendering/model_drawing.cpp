@@ -392,6 +392,37 @@ void drawSceneObjects(bool model, void (*pen)()) {
 
 bool isModellingWorkMode() { return frameWorkMode == 1; }
 
+BitmapRef drawViewPage(WindowRef view, void (*draw)()) {
+    PixelRect client{0, 0, 0, 0};
+    if (!view) return nullptr;
+    getClientRect(view, &client);
+    int32_t width = client.right - client.left, height = client.bottom - client.top;
+    DcRef screen = width > 0 && height > 0 ? getWindowDc(view) : nullptr;
+    if (!screen) return nullptr;
+    DcRef page = createCompatibleDc(screen);
+    releaseDc(screen);
+    BitmapRef bitmap = page ? createCompatibleBitmap(page, width, height) : nullptr;
+    if (!bitmap) {
+        if (page) deleteDc(page);
+        return nullptr;
+    }
+    BitmapRef previousBitmap = selectBitmap(page, bitmap);
+    DcRef previous = currentDrawingDc.dc;
+    PixelRect bounds = drawingBounds;
+    int16_t target = OutputTarget;
+    currentDrawingDc.dc = page;
+    drawingBounds = PixelRect{0, 0, width, height};
+    eraseRectToWhite(0, 0, width - 1, height - 1);
+    OutputTarget = outputToPrinter;
+    draw();
+    OutputTarget = target;
+    drawingBounds = bounds;
+    currentDrawingDc.dc = previous;
+    selectBitmap(page, previousBitmap);
+    deleteDc(page);
+    return bitmap;
+}
+
 void drawModelScene() {
     projectVisibleNodesToScreen();
     if (frameWorkMode == 1 || frameWorkMode == 3) {

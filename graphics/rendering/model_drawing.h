@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/device_contexts.h"
+
 struct OffscreenImage;
 
 // kind 0: the model by the render style; 2 and 3: after a view change; 10: a display mode
@@ -23,6 +25,9 @@ void redrawModelView();
 void drawModelViewGdi();
 void drawModelViewStereo();
 void drawModelScene();
+// The model drawn by the routine onto a white page of the view's size, as for a printer;
+// null when the view has no area or no page can be made.
+BitmapRef drawViewPage(WindowRef view, void (*draw)());
 // The frame works on the model (not on results or the greenhouse): the grid box is drawn.
 bool isModellingWorkMode();
 void redrawVolumeMeshPreview();

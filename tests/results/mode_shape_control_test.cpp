@@ -480,10 +480,11 @@ TEST_F(ModeShapeWindow, TheModesOfAModelOpenedAgainAreShownAsBefore) {
 // A frame cantilever of ten members, its own mass consistent: "Mode Shape" of the frame
 // result menu opens the same window, the members drawn between their moved nodes.
 namespace {
-class ModalFrame : public SolvedModel {
+// A straight frame member of equal parts along x, its own mass consistent, solved for its
+// first modes; the supports are boundary codes at the two ends (0: none).
+class ModalMember : public SolvedModel {
 protected:
-    void SetUp() override {
-        SolvedModel::SetUp();
+    void build(int parts, int16_t firstEnd, int16_t lastEnd, int16_t modes) {
         useKind(elementFrame2d);
         analysisSettings.dynamic = 1;
         PropertySet* set = material(elementFrame2d, E, 0.3, 1.0, density);
@@ -491,13 +492,14 @@ protected:
             set->parameters.sectionArea[s] = h;
             set->parameters.inertiaZ[s] = h * h * h / 12;
         }
-        for (int i = 0; i <= 10; ++i) nodes.push_back(node(i * L / 10, 0.0));
+        for (int i = 0; i <= parts; ++i) nodes.push_back(node(i * L / parts, 0.0));
         Curve* member = edge(nodes);
         for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
-        nodes[0]->boundarySet = support(7);
+        nodes[0]->boundarySet = support(firstEnd);
+        if (lastEnd) nodes[parts]->boundarySet = support(lastEnd);
         resetDynamicSettings();
         dynamicSettings.solutionMethod = solveModalAnalysis;
-        dynamicSettings.modeCount = 2;
+        dynamicSettings.modeCount = modes;
         dynamicSettings.massKind = consistentMass;
         storeDynamicSettingsInModel();
     }
@@ -508,13 +510,23 @@ protected:
     }
     std::vector<Node*> nodes;
 };
-class FrameModeShape : public InRunningFrame<ModalFrame> {
+class ModalFrame : public ModalMember {
+protected:
+    void SetUp() override {
+        SolvedModel::SetUp();
+        build(10, 7, 0, 2);
+    }
+};
+// The model in the running frame; the Mode Shape Control closed after each test.
+template <class Model>
+class ModeShapeInFrame : public InRunningFrame<Model> {
 protected:
     void TearDown() override {
         if (modeShapeWindow) closeModeShapeControl(0);
-        InRunningFrame<ModalFrame>::TearDown();
+        InRunningFrame<Model>::TearDown();
     }
 };
+using FrameModeShape = ModeShapeInFrame<ModalFrame>;
 }  // namespace
 
 TEST_F(FrameModeShape, TheFrameMenusModeShapeAnimatesTheCantileversMembers) {
@@ -913,42 +925,14 @@ TEST_F(DynamicResultMenus, TheItemsFollowTheSolutionAndTheDynamicMethod) {
 // "Mode Shape Control" lays each member on the Hermite cubic through its nodes' mode
 // values (deflections and slopes), not on the chord between them.
 namespace {
-class SimplySupportedModalBeam : public SolvedModel {
+class SimplySupportedModalBeam : public ModalMember {
 protected:
     void SetUp() override {
         SolvedModel::SetUp();
-        useKind(elementFrame2d);
-        analysisSettings.dynamic = 1;
-        PropertySet* set = material(elementFrame2d, E, 0.3, 1.0, density);
-        for (int s = 0; s < 2; ++s) {
-            set->parameters.sectionArea[s] = h;
-            set->parameters.inertiaZ[s] = h * h * h / 12;
-        }
-        for (int i = 0; i <= 4; ++i) nodes.push_back(node(i * L / 4, 0.0));
-        Curve* member = edge(nodes);
-        for (int16_t k = 0; k < member->lineElementCount; ++k) member->lineElements[k]->propertySet = set;
-        nodes[0]->boundarySet = support(3);
-        nodes[4]->boundarySet = support(2);
-        resetDynamicSettings();
-        dynamicSettings.solutionMethod = solveModalAnalysis;
-        dynamicSettings.modeCount = 1;
-        dynamicSettings.massKind = consistentMass;
-        storeDynamicSettingsInModel();
-    }
-    void TearDown() override {
-        resetDynamicSettings();
-        analysisSettings.dynamic = 0;
-        SolvedModel::TearDown();
-    }
-    std::vector<Node*> nodes;
-};
-class BeamModeShape : public InRunningFrame<SimplySupportedModalBeam> {
-protected:
-    void TearDown() override {
-        if (modeShapeWindow) closeModeShapeControl(0);
-        InRunningFrame<SimplySupportedModalBeam>::TearDown();
+        build(4, 3, 2, 1);
     }
 };
+using BeamModeShape = ModeShapeInFrame<SimplySupportedModalBeam>;
 }  // namespace
 
 TEST_F(BeamModeShape, TheFirstModeLaysTheMembersOnTheirHermiteCubics) {
