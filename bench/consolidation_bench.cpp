@@ -15,6 +15,7 @@
 #include "analysis/recovery/stress_recovery.h"
 #include "attributes/records/field_conditions.h"
 #include "bench/bench_support.h"
+#include "platform/processor_threads.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
@@ -69,6 +70,7 @@ int runConsolidation(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleThreadRuntimes(argv);
     int n = 0;
     if (!readCubeArguments(argc > 3 ? 3 : argc, argv, "consolidation_bench", &n, &folder)) return 2;
     if (argc > 3) steps = atoi(argv[3]) > 0 ? atoi(argv[3]) : steps;

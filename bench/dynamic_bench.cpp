@@ -24,6 +24,7 @@
 #include "analysis/solvers/sparse_solver.h"
 #include "analysis/drivers/time_integration.h"
 #include "bench/bench_support.h"
+#include "platform/processor_threads.h"
 #include "bench/pressed_cube.h"
 #include "model/model_file_layout.h"
 #include "model/result_area_writer.h"
@@ -145,6 +146,7 @@ int runSteps(int steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleThreadRuntimes(argv);
     if (!readCubeArguments(argc, argv, "dynamic_bench", &cubeSize, &folder)) return 2;
     printf("cube of %d x %d x %d bricks, %d equations\n", cubeSize, cubeSize, cubeSize,
            3 * cubeSize * (cubeSize + 1) * (cubeSize + 1));

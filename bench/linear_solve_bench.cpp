@@ -37,6 +37,7 @@
 #include "analysis/recovery/stress_recovery.h"
 #include "attributes/records/boundary_sets.h"
 #include "bench/bench_support.h"
+#include "platform/processor_threads.h"
 #include "bench/pressed_cube.h"
 #include "attributes/records/integration_scheme.h"
 #include "attributes/records/loads.h"
@@ -326,6 +327,7 @@ int runReferenceSolver(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleThreadRuntimes(argv);
     if (!readCubeArguments(argc, argv, "linear_solve_bench", &cubeSize, &folder)) return 2;
     int n = cubeSize;
     printf("cube of %d x %d x %d bricks, %d nodes, %d equations\n", n, n, n, (n + 1) * (n + 1) * (n + 1),

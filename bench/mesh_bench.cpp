@@ -1,6 +1,7 @@
-// Automatic meshing of a 10 x 4 plate with two round holes at about 10,000 and 100,000
-// elements, in triangles and in quadrilaterals: elements per second, the smallest
-// angle, a histogram of aspect ratios, and the half bandwidth and skyline profile of the
+// Automatic meshing of a 10 x 4 plate with two round holes at about 10,000, 100,000 and
+// 300,000 elements, in triangles and in quadrilaterals: elements per second, the smallest
+// and largest angle, the shares of elements with an angle above 135 and 150 degrees and
+// the count at 175 or more, a histogram of aspect ratios, and the half bandwidth and skyline profile of the
 // node order before and after renumbering and by reverse Cuthill-McKee. Each run is a
 // child process, so its peak memory is its own.
 #include "bench/bench_support.h"
@@ -65,7 +66,8 @@ void buildPlate(int target) {
 }
 
 struct Quality {
-    double smallestAngle = pi;
+    double smallestAngle = pi, largestAngle = 0;
+    int above135 = 0, above150 = 0, atLeast175 = 0;
     int histogram[5] = {0, 0, 0, 0, 0};   // longest / shortest side: < 1.5, < 2, < 3, < 5, larger
 };
 
@@ -73,17 +75,31 @@ Quality measureQuality() {
     Quality q;
     for (const RegionElement* e : regionMeshLists.elements) {
         int n = e->nodeCount;
-        double longest = 0, shortest = 1e300;
+        double longest = 0, shortest = 1e300, largest = 0, area = 0;
+        for (int k = 0; k < n; ++k) {
+            const double* o = e->nodes[k]->coordinates;
+            const double* r = e->nodes[(k + 1) % n]->coordinates;
+            area += o[0] * r[1] - r[0] * o[1];
+        }
+        double orientation = area < 0 ? -1.0 : 1.0;
         for (int k = 0; k < n; ++k) {
             const double* p = e->nodes[(k + n - 1) % n]->coordinates;
             const double* o = e->nodes[k]->coordinates;
             const double* r = e->nodes[(k + 1) % n]->coordinates;
             double a[2] = {p[0] - o[0], p[1] - o[1]}, b[2] = {r[0] - o[0], r[1] - o[1]};
-            double angle = std::acos(std::clamp((a[0] * b[0] + a[1] * b[1]) / (std::hypot(a[0], a[1]) * std::hypot(b[0], b[1])), -1.0, 1.0));
+            // The interior angle, turning from the next side to the previous one in the
+            // element's own sense: a reflex corner reads above 180 degrees.
+            double angle = std::atan2(orientation * (b[0] * a[1] - b[1] * a[0]), a[0] * b[0] + a[1] * b[1]);
+            if (angle < 0) angle += 2 * pi;
             q.smallestAngle = std::min(q.smallestAngle, angle);
+            largest = std::max(largest, angle);
             double side = std::hypot(b[0], b[1]);
             longest = std::max(longest, side), shortest = std::min(shortest, side);
         }
+        q.largestAngle = std::max(q.largestAngle, largest);
+        q.above135 += largest > 135 * pi / 180;
+        q.above150 += largest > 150 * pi / 180;
+        q.atLeast175 += largest >= 175 * pi / 180;
         double ratio = longest / shortest;
         q.histogram[ratio < 1.5 ? 0 : ratio < 2 ? 1 : ratio < 3 ? 2 : ratio < 5 ? 3 : 4]++;
     }
@@ -186,6 +202,8 @@ int runOnce(int target) {
     std::printf("%-5s %7zu elements %6.2f s %9.0f elements/s  min angle %5.1f deg  aspect <1.5 %d <2 %d <3 %d <5 %d more %d\n",
                 benchShape == autoShapeTriangles ? "Tria3" : "Quad4", elements, seconds, elements / seconds,
                 q.smallestAngle * 180 / pi, q.histogram[0], q.histogram[1], q.histogram[2], q.histogram[3], q.histogram[4]);
+    std::printf("      max angle %5.1f deg, above 135 deg %.2f %%, above 150 deg %.2f %%, at 175 deg or more %d\n",
+                q.largestAngle * 180 / pi, 100.0 * q.above135 / elements, 100.0 * q.above150 / elements, q.atLeast175);
     std::printf("      half bandwidth %ld -> %ld (RCM %ld), profile %ld -> %ld (RCM %ld), renumbering %.2f s, peak %.0f MB\n",
                 original.bandwidth, renumbered.bandwidth, reference.bandwidth, original.profile, renumbered.profile,
                 reference.profile, renumberSeconds, peakMegabytes());
@@ -196,7 +214,7 @@ int runOnce(int target) {
 
 int main(int argc, char** argv) {
     // Optional: one target count, and "quad" or "tria" alone.
-    std::vector<int> targets{10000, 100000};
+    std::vector<int> targets{10000, 100000, 300000};
     if (argc > 1) targets = {std::atoi(argv[1])};
     std::vector<int16_t> shapes{autoShapeTriangles, autoShapeQuadrilaterals};
     if (argc > 2) shapes = {argv[2][0] == 'q' ? autoShapeQuadrilaterals : autoShapeTriangles};

@@ -2,14 +2,17 @@
 // loaded on its top face, solved by the sparse, skyline and frontal solvers. Prints
 // equations, stored entries (front width and ".fro" bytes for the frontal solver),
 // seconds per phase and the peak memory of each solver, each in a child process.
-//   solver_bench n [sparse|skyline|frontal|both]
+//   solver_bench n [folder] [sparse|skyline|frontal|both]
+// The folder takes the frontal solver's scratch files, as the other cube benches read it.
 #include "analysis/solvers/frontal_solver.h"
 #include "analysis/solvers/skyline_solver.h"
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/solution_storage.h"
 #include "analysis/solvers/sparse_solver.h"
 #include "bench/bench_support.h"
+#include "platform/processor_threads.h"
 #include "bench/brick_cube_model.h"
+#include "bench/pressed_cube.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +21,8 @@
 #include <string>
 
 namespace {
+
+std::string folder;
 
 void prepareCube(BrickBlock& cube, int n) {
     cube.nx = cube.ny = cube.nz = n;
@@ -115,7 +120,7 @@ int runSkyline(int n) {
 int runFrontal(int n) {
     BrickBlock cube;
     prepareCube(cube, n);
-    setSolverScratchFileBase("/tmp/solver_bench_frontal");
+    setSolverScratchFileBase((folder + "/solver_bench_frontal").c_str());
     if (!createSolverScratchFiles()) return 1;
     double t0 = benchSeconds();
     int16_t status = solveByFrontal(1);
@@ -131,13 +136,14 @@ int runFrontal(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: solver_bench n [sparse|skyline|frontal|both]\n");
+    settleThreadRuntimes(argv);
+    int n = 0;
+    std::string which = argc > 3 ? argv[3] : "both";
+    if (!readCubeArguments(argc, argv, "solver_bench", &n, &folder) ||
+        (which != "both" && which != "sparse" && which != "skyline" && which != "frontal")) {
+        fprintf(stderr, "usage: solver_bench n [folder] [sparse|skyline|frontal|both]\n");
         return 2;
     }
-    int n = atoi(argv[1]);
-    std::string which = argc > 2 ? argv[2] : "both";
-    if (n < 1) return 2;
     printf("cube of %d x %d x %d bricks, %d nodes\n", n, n, n, (n + 1) * (n + 1) * (n + 1));
     int result = 0;
     if (which == "both" || which == "sparse") result |= runInChild(runSparse, n);

@@ -3,7 +3,9 @@
 // fit the memory budget they are kept in memory blocks instead: a write to the file
 // and a read back per element cost about as much as forming the matrices. A position
 // with memoryPositionTag set names a place in those blocks; the records beyond the
-// budget go to the file as before.
+// budget go to the file as before. A record written again for the same element (each
+// stiffness reform of a nonlinear run) takes the place of its earlier one when it fits,
+// so that the store holds one model's worth however many reforms there are.
 #include "analysis/solvers/element_matrix_file.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -15,7 +17,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 int64_t elementRecordMemoryBudget = (int64_t)1 << 30;
@@ -33,9 +37,21 @@ struct RecordMemory {
     int32_t lastUsed = 0;      // doubles used in the last chunk
     int64_t bytes = 0;         // bytes of all chunks
     int64_t limit = -1;        // bytes this solve's records may take, set at its first record
+    // The blocks written since the store was made anew, memory and file alike, by
+    // position: whose they are and how many doubles they have room for. Only the
+    // owner's own position is overwritten, never a stale one from an earlier store.
+    struct OwnedBlock {
+        const LibraryElement* owner;
+        int32_t capacity;
+    };
+    std::unordered_map<int64_t, OwnedBlock> owners;
+    int64_t fileEnd = 0;   // end of the last block written to the file
 };
 RecordMemory memory;
 ElementRecordBlockCounts blockCounts;
+
+// Under the lock.
+void noteStoreSize() { blockCounts.largestBytes = std::max(blockCounts.largestBytes, memory.bytes + memory.fileEnd); }
 
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
 
@@ -46,7 +62,8 @@ std::mutex memoryLock;
 
 // Room for blocks of the given counts, all in one chunk; false (nothing taken) when
 // the budget or the chunk size refuses them.
-bool reserveInMemory(const int32_t* counts, int32_t blocks, double** at, int64_t* positions) {
+bool reserveInMemory(const LibraryElement* owner, const int32_t* counts, int32_t blocks, double** at,
+                     int64_t* positions) {
     int32_t slots = 0;
     for (int32_t b = 0; b < blocks; ++b) slots += 1 + (counts[b] > 0 ? counts[b] : 0);
     if (slots > chunkDoubles) return false;
@@ -69,12 +86,14 @@ bool reserveInMemory(const int32_t* counts, int32_t blocks, double** at, int64_t
         memory.sizes.push_back(size);
         memory.lastUsed = 0;
         memory.bytes += chunkBytes;
+        noteStoreSize();
     }
     int64_t chunkBits = (int64_t)(memory.chunks.size() - 1) << chunkShift;
     for (int32_t b = 0; b < blocks; ++b) {
         at[b] = memory.chunks.back() + memory.lastUsed;
         positions[b] = memoryPositionTag | chunkBits | memory.lastUsed;
         memory.lastUsed += 1 + (counts[b] > 0 ? counts[b] : 0);
+        memory.owners[positions[b]] = {owner, counts[b] > 0 ? counts[b] : 0};
     }
     blockCounts.inMemory += blocks;
     return true;
@@ -85,27 +104,68 @@ void copyBlock(double* at, int32_t count, const double* values) {
     if (count > 0) std::memcpy(at + 1, values, (size_t)count * sizeof(double));
 }
 
-int64_t storeInMemory(int32_t count, const double* values) {
+int64_t storeInMemory(const LibraryElement* owner, int32_t count, const double* values) {
     double* at = nullptr;
     int64_t position = 0;
-    if (!reserveInMemory(&count, 1, &at, &position)) return 0;
+    if (!reserveInMemory(owner, &count, 1, &at, &position)) return 0;
     copyBlock(at, count, values);
     return position;
 }
 
-int64_t storeInFile(int32_t count, const double* values) {
+int64_t storeInFile(const LibraryElement* owner, int32_t count, const double* values) {
     fseeko(elementMatrixFile, 0, SEEK_END);
     int64_t position = (int64_t)ftello(elementMatrixFile);
     writeScratchBytes(elementMatrixFile, &count, sizeof count);
     writeScratchBytes(elementMatrixFile, values, (int64_t)count * (int64_t)sizeof(double));
+    std::lock_guard<std::mutex> hold(memoryLock);
+    memory.owners[position] = {owner, count > 0 ? count : 0};
+    memory.fileEnd = std::max(memory.fileEnd, (int64_t)ftello(elementMatrixFile));
+    noteStoreSize();
     return position;
 }
 
-int64_t storeBlock(int32_t count, const double* values) {
-    int64_t position = storeInMemory(count, values);
+// Where the owner's block at this position may be written again with count doubles:
+// its place in memory (null for a block in the file); false when the position is
+// not the owner's or the block has too little room.
+bool findOwnBlock(const LibraryElement* owner, int64_t position, int32_t count, double** at) {
+    *at = nullptr;
+    if (position <= 0 || count < 0) return false;
+    std::lock_guard<std::mutex> hold(memoryLock);
+    auto found = memory.owners.find(position);
+    if (found == memory.owners.end() || found->second.owner != owner || found->second.capacity < count) return false;
+    if (position & memoryPositionTag) {
+        size_t chunk = (size_t)((position & ~memoryPositionTag) >> chunkShift);
+        if (chunk >= memory.chunks.size()) return false;
+        *at = memory.chunks[chunk] + (position & (((int64_t)1 << chunkShift) - 1));
+    }
+    return true;
+}
+
+// Writes the block in place of the owner's earlier one; false when it must go elsewhere.
+bool rewriteBlock(const LibraryElement* owner, int64_t position, int32_t count, const double* values) {
+    double* at = nullptr;
+    if (!findOwnBlock(owner, position, count, &at)) return false;
+    if (at) {
+        copyBlock(at, count, values);
+        std::lock_guard<std::mutex> hold(memoryLock);
+        ++blockCounts.inMemory;
+        return true;
+    }
+    if (fseeko(elementMatrixFile, (off_t)position, SEEK_SET) != 0) return false;
+    writeScratchBytes(elementMatrixFile, &count, sizeof count);
+    writeScratchBytes(elementMatrixFile, values, (int64_t)count * (int64_t)sizeof(double));
+    fseeko(elementMatrixFile, 0, SEEK_END);
+    ++blockCounts.inFile;
+    return true;
+}
+
+// The element's block: in place of its earlier one, else in memory, else in the file.
+int64_t storeBlock(const LibraryElement* owner, int64_t earlier, int32_t count, const double* values) {
+    if (rewriteBlock(owner, earlier, count, values)) return earlier;
+    int64_t position = storeInMemory(owner, count, values);
     if (position) return position;
     ++blockCounts.inFile;
-    return storeInFile(count, values);
+    return storeInFile(owner, count, values);
 }
 
 // The block a memory position names; null when no such block is kept (an earlier
@@ -165,8 +225,10 @@ void captureElementRecordsOnThisThread(CapturedElementRecord* capture) { recordC
 void storeCapturedElementRecord(LibraryElement* element, CapturedElementRecord* capture) {
     if (!capture->held || !elementMatrixFile) return;
     capture->held = false;
-    element->pointDataPosition = storeBlock((int32_t)capture->pointData.size(), capture->pointData.data());
-    element->matrixPosition = storeBlock((int32_t)capture->matrix.size(), capture->matrix.data());
+    element->pointDataPosition =
+        storeBlock(element, element->pointDataPosition, (int32_t)capture->pointData.size(), capture->pointData.data());
+    element->matrixPosition =
+        storeBlock(element, element->matrixPosition, (int32_t)capture->matrix.size(), capture->matrix.data());
 }
 
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount) {
@@ -178,7 +240,16 @@ void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, 
         const double* values[2] = {elementRecordBuffer, packedElementMatrix};
         double* at[2];
         int64_t positions[2];
-        if (reserveInMemory(counts, 2, at, positions)) {
+        double* own[2];
+        if (findOwnBlock(element, element->pointDataPosition, pointValueCount, &own[0]) && own[0] &&
+            findOwnBlock(element, element->matrixPosition, packedCount, &own[1]) && own[1]) {
+            for (int32_t b = 0; b < 2; ++b) copyBlock(own[b], counts[b], values[b]);
+            std::lock_guard<std::mutex> hold(memoryLock);
+            blockCounts.inMemory += 2;
+            recordCapture->held = false;
+            return;
+        }
+        if (reserveInMemory(element, counts, 2, at, positions)) {
             for (int32_t b = 0; b < 2; ++b) copyBlock(at[b], counts[b], values[b]);
             element->pointDataPosition = positions[0];
             element->matrixPosition = positions[1];
@@ -190,8 +261,8 @@ void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, 
         recordCapture->held = true;
         return;
     }
-    element->pointDataPosition = storeBlock(pointValueCount, elementRecordBuffer);
-    element->matrixPosition = storeBlock(packedCount, packedElementMatrix);
+    element->pointDataPosition = storeBlock(element, element->pointDataPosition, pointValueCount, elementRecordBuffer);
+    element->matrixPosition = storeBlock(element, element->matrixPosition, packedCount, packedElementMatrix);
 }
 
 bool readElementMatrixRecord(const LibraryElement* element, int32_t* pointValueCount) {
@@ -205,6 +276,12 @@ bool readElementMatrixBlock(const LibraryElement* element, int32_t* packedCount)
 void forgetElementRecordsInMemory() {
     for (double* chunk : memory.chunks) freeBlock(chunk);
     memory = RecordMemory();
+}
+
+void forgetElementRecordPlacesInFile() {
+    std::lock_guard<std::mutex> hold(memoryLock);
+    for (auto it = memory.owners.begin(); it != memory.owners.end();)
+        it = (it->first & memoryPositionTag) ? std::next(it) : memory.owners.erase(it);
 }
 
 int64_t getElementRecordMemoryBytes() { return memory.bytes; }

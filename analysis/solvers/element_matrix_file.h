@@ -37,11 +37,17 @@ extern int64_t elementRecordMemoryBudget;
 // Frees the records kept in memory; their positions then read as missing. Done when
 // the scratch files are made anew or deleted.
 void forgetElementRecordsInMemory();
+// The records written from the file's start by element number take over the file:
+// the blocks there are no longer rewritten in place.
+void forgetElementRecordPlacesInFile();
 // Bytes of memory the kept records take.
 int64_t getElementRecordMemoryBytes();
 // Blocks written since the scratch files were last made, by where they went.
+// largestBytes: the most the store took, memory and file together; a nonlinear run's
+// reforms leave it where the first assembly put it.
 struct ElementRecordBlockCounts {
     int64_t inMemory = 0, inFile = 0;
+    int64_t largestBytes = 0;
 };
 ElementRecordBlockCounts getElementRecordBlockCounts();
 void resetElementRecordBlockCounts();

@@ -157,6 +157,7 @@ void beginElementMatrixRecords(int32_t elementCount) {
         memset(recordOffsets, 0, (size_t)elementCount * sizeof(int64_t));
         memset(stiffnessOffsets, 0, (size_t)elementCount * sizeof(int64_t));
     }
+    forgetElementRecordPlacesInFile();
     if (elementMatrixFile) seekFile(elementMatrixFile, stampBytes);
 }
 

@@ -5,11 +5,13 @@
 #include "analysis/solvers/sparse_direct_kit.h"
 
 #include "platform/memory_blocks.h"
+#include "platform/processor_threads.h"
 
 #include <dmumps_c.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -161,7 +163,22 @@ void setThreads(const int32_t p[64]) {
 
 }  // namespace
 
-int32_t getSparseKitMaxThreads() { return openblas_get_num_threads(); }
+int32_t getSparseKitMaxThreads() {
+    return sparseKitThreadsFor(openblas_get_num_threads(), usableProcessorCount(), isKitThreadCountSetByUser());
+}
+
+bool isKitThreadCountSetByUser() {
+    for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"}) {
+        const char* value = getenv(name);
+        if (value && atoi(value) > 0) return true;
+    }
+    return false;
+}
+
+int32_t sparseKitThreadsFor(int32_t runtimeThreads, int32_t usableProcessors, bool setByUser) {
+    int32_t threads = std::max(1, std::min(runtimeThreads, usableProcessors));
+    return setByUser ? threads : std::min(threads, sparseKitBestThreads);
+}
 
 bool isSparseKitFactorized(void* handle[64]) {
     auto* s = static_cast<KitState*>(handle[0]);

@@ -42,7 +42,13 @@ void callSparseDirectKit(void* handle[64], int32_t maxFactors, int32_t matrixNum
                          const int32_t* columnIndices, int32_t* permutation, int32_t rightHandSides,
                          int32_t parameters[64], int32_t messageLevel, double* b, double* x, int32_t* error);
 
-// The largest thread count of the runtime of the numeric kernels.
+// The thread count of the numeric kernels: the runtime's, capped at the processors this
+// process may use and, unless the user set it (OPENBLAS_NUM_THREADS, GOTO_NUM_THREADS,
+// OMP_NUM_THREADS), at the count past which the factorisation of large models gets no
+// faster on a shared machine.
 int32_t getSparseKitMaxThreads();
+constexpr int32_t sparseKitBestThreads = 8;
+int32_t sparseKitThreadsFor(int32_t runtimeThreads, int32_t usableProcessors, bool setByUser);
+bool isKitThreadCountSetByUser();
 // Whether the handle holds a factorization of its matrix.
 bool isSparseKitFactorized(void* handle[64]);

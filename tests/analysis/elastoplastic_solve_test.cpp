@@ -4,6 +4,7 @@
 
 #include "analysis/options/analysis_options.h"
 #include "analysis/drivers/nonlinear_static_driver.h"
+#include "analysis/solvers/element_matrix_file.h"
 #include "analysis/solvers/solver_status.h"
 #include "attributes/records/element_types.h"
 #include "tests/analysis/solved_model_fixture.h"
@@ -92,6 +93,33 @@ TEST_F(Elastoplastic, ElasticCylinderGivesTheSameAnswerForOneAndTenIncrements) {
     double expected = (1 + nu) * p * a / (E * (b * b - a * a)) * ((1 - 2 * nu) * a * a + b * b);
     EXPECT_NEAR(bore[0], expected, 0.01 * expected);
     EXPECT_NEAR(bore[1], bore[0], 1e-9 * expected);
+}
+
+// Every iteration reforms the stiffness: four times the increments write about four
+// times the records, yet the store holds one model's worth in memory and in the file.
+TEST_F(Elastoplastic, ReformsOfALongerRunKeepTheElementRecordStoreAtOneModelsWorth) {
+    int64_t savedBudget = elementRecordMemoryBudget;
+    for (int64_t budget : {savedBudget, (int64_t)0}) {
+        SCOPED_TRACE(budget ? "memory" : "file");
+        elementRecordMemoryBudget = budget;
+        ElementRecordBlockCounts counts[2];
+        for (int run = 0; run < 2; ++run) {
+            TearDown();
+            SetUp();
+            increments(run == 0 ? 10 : 40);
+            // Between first yield (0.375) and collapse (0.69): plastic, every step iterates.
+            cylinder(plastic(elementAxisymmetric, materialTresca, 1000.0, 0.3, 1.0), 0.6);
+            solve();
+            ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+            counts[run] = getElementRecordBlockCounts();
+        }
+        int64_t written[2] = {counts[0].inMemory + counts[0].inFile, counts[1].inMemory + counts[1].inFile};
+        EXPECT_GT(written[1], 3 * written[0]);
+        EXPECT_GT(counts[0].largestBytes, 0);
+        EXPECT_EQ(counts[1].largestBytes, counts[0].largestBytes);
+        EXPECT_EQ(counts[1].inFile > 0, budget == 0);
+    }
+    elementRecordMemoryBudget = savedBudget;
 }
 
 // The failure factor by load multiplication brackets the limit pressure of the cylinder:

@@ -1,6 +1,7 @@
 // Element records kept in memory while they fit the budget and written to the ".mtx"
 // file beyond it: either road gives back exactly the point data and matrix that were
-// formed, for plane, solid, plate and shell elements.
+// formed, for plane, solid, plate and shell elements. A record formed again for the
+// same element (a stiffness reform) takes the earlier one's place on either road.
 #include <gtest/gtest.h>
 
 #include "analysis/solvers/element_matrix_file.h"
@@ -10,6 +11,7 @@
 #include "tests/analysis/element_test_support.h"
 #include "tests/support/test_support.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,56 @@ TEST_F(ElementRecordMemory, RecordsBeyondTheBudgetGoToTheFileAndStaleOnesReadAsM
     recomputeElementData = 0;
     ASSERT_EQ(computeElementMatrices(&bricks[0].element, 0), 24);
     EXPECT_EQ(std::vector<double>(packedElementMatrix, packedElementMatrix + 300), formed[0].matrix);
+}
+
+// Each reform moves a top node, so that every matrix differs from the one it replaces;
+// the store must stay at one model's worth (the fault: 66 MB after 72 reforms of a
+// 192-element run) and read back the latest record, never an earlier one.
+TEST_F(ElementRecordMemory, ReformsOfTheSameElementsKeepTheStoreAtOneModelsWorth) {
+    setAnalysisKind(elementSolid);
+    PropertySet set = elasticSet(elementSolid, 1000.0, 0.3);
+    for (int64_t budget : {(int64_t)1 << 30, (int64_t)0}) {
+        SCOPED_TRACE(budget ? "memory" : "file");
+        elementRecordMemoryBudget = budget;
+        ASSERT_TRUE(createSolverScratchFiles());
+        std::vector<TestElement> bricks;
+        bricks.reserve(40);
+        for (int k = 0; k < 40; ++k) {
+            double x = k;
+            bricks.emplace_back(&set, std::vector<Point3>{{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0},
+                                                          {x, 0, 1}, {x + 1, 0, 1}, {x + 1, 1, 1}, {x, 1, 1}});
+        }
+        auto storeSize = [&] {
+            fflush(elementMatrixFile);
+            fseeko(elementMatrixFile, 0, SEEK_END);
+            return getElementRecordMemoryBytes() + (int64_t)ftello(elementMatrixFile);
+        };
+        std::vector<Formed> latest(bricks.size());
+        int64_t afterFirst = 0;
+        for (int reform = 0; reform < 30; ++reform) {
+            for (size_t k = 0; k < bricks.size(); ++k) {
+                bricks[k].nodes[6].coordinates[2] = 1.0 + 0.01 * reform;
+                latest[k] = form(bricks[k], 24);
+            }
+            if (reform == 0) afterFirst = storeSize();
+            ASSERT_EQ(storeSize(), afterFirst) << reform;
+        }
+        EXPECT_GT(afterFirst, 40 * 300 * 8);
+        for (size_t k = 0; k < bricks.size(); ++k) {
+            Formed back = readBack(bricks[k]);
+            ASSERT_EQ(back.matrix, latest[k].matrix) << k;
+            ASSERT_EQ(back.points, latest[k].points) << k;
+        }
+        // A copy carries the same positions but owns none of them: its new record goes
+        // elsewhere and the original's stays as it was.
+        TestElement copy = bricks[0];
+        copy.element.nodes = copy.nodes.data();
+        copy.nodes[6].coordinates[2] = 2.0;
+        Formed copied = form(copy, 24);
+        EXPECT_NE(copy.element.matrixPosition, bricks[0].element.matrixPosition);
+        EXPECT_EQ(readBack(bricks[0]).matrix, latest[0].matrix);
+        EXPECT_EQ(readBack(copy).matrix, copied.matrix);
+    }
 }
 
 }  // namespace

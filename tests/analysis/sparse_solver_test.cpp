@@ -9,14 +9,21 @@
 #include "analysis/solvers/sparse_ordering.h"
 #include "analysis/solvers/sparse_solver.h"
 #include "platform/memory_blocks.h"
+#include "platform/processor_threads.h"
 #include "shell/analysis_menus.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solver_test_systems.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <random>
+#include <thread>
+#include <vector>
 #include <string>
 
 namespace {
@@ -282,6 +289,114 @@ TEST(SparseKit, ZeroBasedIndicesAndSeparateSolutionGiveTheSameAnswer) {
     EXPECT_EQ(p[22], 1);
     callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, 2, entries, rows, columns,
                         &permutation, 1, p, 0, b, x, &error);
+}
+
+// The kit's threads: the runtime's count, capped at the processors this process may use
+// and, unless the user chose it, at the count past which a shared machine gets slower.
+TEST(SparseKit, ThreadCountIsCappedAtTheUsableProcessorsAndTheBestCount) {
+    struct Case {
+        int32_t runtime, usable;
+        bool setByUser;
+        int32_t expected;
+    } cases[] = {
+        {15, 15, false, sparseKitBestThreads}, {15, 4, false, 4}, {1, 13, false, 1},
+        {12, 15, true, 12}, {16, 4, true, 4}, {0, 8, false, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sparseKitThreadsFor(c.runtime, c.usable, c.setByUser), c.expected)
+            << c.runtime << " " << c.usable << " " << c.setByUser;
+    // Pinned to one processor (as taskset does), the kit takes one thread.
+    cpu_set_t saved, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(usableProcessorCount(), 1);
+    EXPECT_EQ(getSparseKitMaxThreads(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(usableProcessorCount(), CPU_COUNT(&saved));
+}
+
+// The settings that let idle threads sleep are in place in this process, started by
+// the test runner without them, and a value the user set is kept.
+TEST(SparseKit, IdleThreadSettingsHoldHoweverTheProgramIsStarted) {
+    const char* timeout = getenv("OPENBLAS_THREAD_TIMEOUT");
+    const char* policy = getenv("OMP_WAIT_POLICY");
+    ASSERT_NE(timeout, nullptr);
+    ASSERT_NE(policy, nullptr);
+    EXPECT_TRUE(missingThreadRuntimeSettings().empty());
+    std::string savedPolicy = policy;
+    unsetenv("OMP_WAIT_POLICY");
+    std::vector<ThreadRuntimeSetting> missing = missingThreadRuntimeSettings();
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].name, "OMP_WAIT_POLICY");
+    EXPECT_EQ(missing[0].value, "passive");
+    setenv("OMP_WAIT_POLICY", "active", 1);
+    EXPECT_TRUE(missingThreadRuntimeSettings().empty());
+    setenv("OMP_WAIT_POLICY", savedPolicy.c_str(), 1);
+}
+
+// A 7-point Laplacian on a 24^3 grid with a known solution: on many threads while every
+// usable processor is kept busy, the kit gives the same answer as on one thread.
+TEST(SparseKit, SolveOnABusyMachineGivesTheSameAnswerAsAlone) {
+    const int g = 24, n = g * g * g;
+    auto id = [g](int i, int j, int k) { return (k * g + j) * g + i; };
+    std::vector<int32_t> rows{0}, columns;
+    std::vector<double> entries, exact(n), b(n, 0.0);
+    for (int e = 0; e < n; ++e) exact[e] = std::sin(0.01 * e) + 1.0;
+    for (int k = 0; k < g; ++k)
+        for (int j = 0; j < g; ++j)
+            for (int i = 0; i < g; ++i) {
+                int r = id(i, j, k);
+                columns.push_back(r);
+                entries.push_back(6.5);
+                b[r] += 6.5 * exact[r];
+                for (int c : {i + 1 < g ? id(i + 1, j, k) : -1, j + 1 < g ? id(i, j + 1, k) : -1,
+                              k + 1 < g ? id(i, j, k + 1) : -1})
+                    if (c >= 0) {
+                        columns.push_back(c);
+                        entries.push_back(-1.0);
+                        b[r] -= exact[c];
+                        b[c] -= exact[r];
+                    }
+                rows.push_back((int32_t)columns.size());
+            }
+    auto solve = [&](int32_t threads) {
+        int32_t p[64] = {};
+        void* handle[64] = {};
+        int32_t permutation = 0, error = 0;
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, n, entries.data(), rows.data(),
+                            columns.data(), &permutation, 1, p, 0, nullptr, nullptr, &error);
+        p[34] = 1;
+        p[5] = 0;
+        p[2] = threads;
+        std::vector<double> x(n, 0.0);
+        for (int32_t phase : {kitPhaseAnalysis, kitPhaseFactorization, kitPhaseSolve}) {
+            callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, phase, n, entries.data(), rows.data(),
+                                columns.data(), &permutation, 1, p, 0, b.data(), x.data(), &error);
+            EXPECT_EQ(error, 0) << phase;
+        }
+        callSparseDirectKit(handle, 1, 1, kitRealSymmetricIndefinite, kitPhaseRelease, n, entries.data(), rows.data(),
+                            columns.data(), &permutation, 1, p, 0, b.data(), x.data(), &error);
+        return x;
+    };
+    std::vector<double> alone = solve(1);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (int32_t t = 0; t < usableProcessorCount(); ++t)
+        load.emplace_back([&stop] {
+            volatile double sink = 0.0;
+            while (!stop.load(std::memory_order_relaxed)) sink = sink + 1.0;
+        });
+    std::vector<double> busy = solve(std::max(2, getSparseKitMaxThreads()));
+    stop = true;
+    for (std::thread& t : load) t.join();
+    for (int e = 0; e < n; ++e) {
+        ASSERT_NEAR(alone[e], exact[e], 1e-10) << e;
+        ASSERT_NEAR(busy[e], alone[e], 1e-12) << e;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Test entry: every test process gets its own settings folder, removed at the end.
 #include <gtest/gtest.h>
 
+#include "platform/processor_threads.h"
 #include "shell/program_hooks.h"
 #include "tests/support/test_support.h"
 
@@ -9,6 +10,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // As the program does: the solver's idle threads sleep while other tests run.
+    settleThreadRuntimes(argv);
     testing::InitGoogleTest(&argc, argv);
     // The window layer reaches the program's windows as it does in the program.
     installProgramHooks();
