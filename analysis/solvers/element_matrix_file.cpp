@@ -278,10 +278,10 @@ void forgetElementRecordsInMemory() {
     memory = RecordMemory();
 }
 
-void forgetElementRecordPlacesInFile() {
+void noteElementRecordFileEnd(int64_t end) {
     std::lock_guard<std::mutex> hold(memoryLock);
-    for (auto it = memory.owners.begin(); it != memory.owners.end();)
-        it = (it->first & memoryPositionTag) ? std::next(it) : memory.owners.erase(it);
+    memory.fileEnd = std::max(memory.fileEnd, end);
+    noteStoreSize();
 }
 
 int64_t getElementRecordMemoryBytes() { return memory.bytes; }

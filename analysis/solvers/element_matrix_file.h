@@ -37,9 +37,6 @@ extern int64_t elementRecordMemoryBudget;
 // Frees the records kept in memory; their positions then read as missing. Done when
 // the scratch files are made anew or deleted.
 void forgetElementRecordsInMemory();
-// The records written from the file's start by element number take over the file:
-// the blocks there are no longer rewritten in place.
-void forgetElementRecordPlacesInFile();
 // Bytes of memory the kept records take.
 int64_t getElementRecordMemoryBytes();
 // Blocks written since the scratch files were last made, by where they went.
@@ -50,4 +47,6 @@ struct ElementRecordBlockCounts {
     int64_t largestBytes = 0;
 };
 ElementRecordBlockCounts getElementRecordBlockCounts();
+// The ".mtx" file reached this end (records written by element number count too).
+void noteElementRecordFileEnd(int64_t end);
 void resetElementRecordBlockCounts();

@@ -30,6 +30,8 @@ std::string scratchBase;
 std::string scratchPath;
 int64_t* recordOffsets = nullptr;      // per element: its record, 0 none
 int64_t* stiffnessOffsets = nullptr;   // per element: its stiffness count field, 0 none
+int64_t* recordPlaces = nullptr;       // per element: where its last record in this file is, 0 none
+int64_t* recordShapes = nullptr;       // per element: that record's recovery and stiffness counts
 int32_t offsetCount = 0;
 constexpr int64_t stampBytes = 4;
 
@@ -94,6 +96,16 @@ int32_t elementStiffnessBlockCount(int32_t element) {
     return n * (n + 1) / 2;
 }
 
+// The offsets name places in a file that is made anew or gone.
+void forgetElementRecordOffsets() {
+    if (offsetCount > 0) {
+        memset(recordOffsets, 0, (size_t)offsetCount * sizeof(int64_t));
+        memset(stiffnessOffsets, 0, (size_t)offsetCount * sizeof(int64_t));
+        memset(recordPlaces, 0, (size_t)offsetCount * sizeof(int64_t));
+        memset(recordShapes, 0, (size_t)offsetCount * sizeof(int64_t));
+    }
+}
+
 }  // namespace
 
 void setSolverScratchFileBase(const char* modelPathWithoutExtension) {
@@ -108,6 +120,7 @@ const char* getSolverScratchFilePath(const char* extension) {
 bool createSolverScratchFiles() {
     closeSolverScratchFiles();
     forgetElementRecordsInMemory();
+    forgetElementRecordOffsets();
     resetElementRecordBlockCounts();
     solveStamp = (uint32_t)getTicks() ^ 0x5154u;
     if (solveStamp == 0) solveStamp = 1;
@@ -131,6 +144,7 @@ void closeSolverScratchFiles() {
 void deleteSolverScratchFiles() {
     closeSolverScratchFiles();
     forgetElementRecordsInMemory();
+    forgetElementRecordOffsets();
     remove(getSolverScratchFilePath(".mtx"));
     remove(getSolverScratchFilePath(".fro"));
 }
@@ -146,30 +160,43 @@ void closeElementMatrixFile() {
     closeFile(elementMatrixFile);
 }
 
+// The records of an assembly take the places of the previous assembly's in the same
+// file (a nonlinear run's reforms), so the file keeps one model's worth; a record of
+// another shape, or a first one, goes to the end of the file. An element reads only a
+// record of the current assembly.
 void beginElementMatrixRecords(int32_t elementCount) {
     if (elementCount != offsetCount) {
         freeBlock(recordOffsets);
         freeBlock(stiffnessOffsets);
+        freeBlock(recordPlaces);
+        freeBlock(recordShapes);
         recordOffsets = static_cast<int64_t*>(allocateZeroedBlock(elementCount, sizeof(int64_t)));
         stiffnessOffsets = static_cast<int64_t*>(allocateZeroedBlock(elementCount, sizeof(int64_t)));
+        recordPlaces = static_cast<int64_t*>(allocateZeroedBlock(elementCount, sizeof(int64_t)));
+        recordShapes = static_cast<int64_t*>(allocateZeroedBlock(elementCount, sizeof(int64_t)));
         offsetCount = elementCount;
     } else if (elementCount > 0) {
         memset(recordOffsets, 0, (size_t)elementCount * sizeof(int64_t));
         memset(stiffnessOffsets, 0, (size_t)elementCount * sizeof(int64_t));
     }
-    forgetElementRecordPlacesInFile();
-    if (elementMatrixFile) seekFile(elementMatrixFile, stampBytes);
+    if (elementMatrixFile) fseeko(elementMatrixFile, 0, SEEK_END);
 }
 
 void writeElementMatrixRecord(int32_t element, int32_t recoveryCount, const double* recovery,
                               int32_t stiffnessCount, const double* stiffness) {
     if (!elementMatrixFile || !hasRecord(element)) return;
-    recordOffsets[element] = filePosition(elementMatrixFile);
+    int64_t shape = ((int64_t)recoveryCount << 32) | (uint32_t)stiffnessCount;
+    if (recordPlaces[element] > 0 && recordShapes[element] == shape) seekFile(elementMatrixFile, recordPlaces[element]);
+    else fseeko(elementMatrixFile, 0, SEEK_END);
+    recordOffsets[element] = recordPlaces[element] = filePosition(elementMatrixFile);
+    recordShapes[element] = shape;
     saveScratchBlock(elementMatrixFile, &recoveryCount, sizeof recoveryCount);
     saveScratchBlock(elementMatrixFile, recovery, (int64_t)recoveryCount * 8);
     stiffnessOffsets[element] = filePosition(elementMatrixFile);
     saveScratchBlock(elementMatrixFile, &stiffnessCount, sizeof stiffnessCount);
     saveScratchBlock(elementMatrixFile, stiffness, (int64_t)stiffnessCount * 8);
+    fseeko(elementMatrixFile, 0, SEEK_END);
+    noteElementRecordFileEnd(filePosition(elementMatrixFile));
 }
 
 int32_t readElementMatrixRecord(int32_t element) {
