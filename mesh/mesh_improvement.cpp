@@ -199,19 +199,23 @@ void splitObtuseQuads() {
     }
 }
 
-void reshapeObtuseQuads() {
+void reshapeObtuseQuads(double atLeast) {
     auto& elements = regionMeshLists.elements;
     for (RegionElement* e : elements) e->replacedMark = 0;
     size_t startElements = elements.size(), startNodes = regionMeshLists.nodeTable.size();
     ElementAdjacency adjacency;
     std::vector<RegionNode*> made;
     bool failed = false;
-    for (size_t i = 0; i < elements.size() && !failed; ++i) {
+    // The quads the pass makes are not reshaped again in it: a reshape whose new quads
+    // have an obtuse corner of their own would otherwise run on until the guard below
+    // undid every reshape of the pass, the good ones with it.
+    for (size_t i = 0; i < startElements && !failed; ++i) {
         RegionElement* element = elements[i];
         if (element->replacedMark || element->nodeCount != 4) continue;
         RegionNode* quad[4] = {element->nodes[0], element->nodes[1], element->nodes[2], element->nodes[3]};
         int32_t k = findObtuseQuadCorner(quad);
-        if (k < 0) continue;
+        if (k < 0 || quad[k]->workAngle < atLeast) continue;
+        const double obtuse = quad[k]->workAngle;
         RegionNode* a = quad[k];
         RegionNode* b = quad[(k + 1) % 4];
         RegionNode* c = quad[(k + 2) % 4];
@@ -252,6 +256,8 @@ void reshapeObtuseQuads() {
         }
         if (options.empty()) continue;
         const Option& chosen = options.size() == 1 || options[0].deviation < options[1].deviation ? options[0] : options[1];
+        // Only a reshape whose corners all stand nearer a right angle than the obtuse one.
+        if (chosen.deviation >= obtuse - halfPi) continue;
         RegionNode* x = addRegionNode(chosen.point);
         x->targetSpacing = a->targetSpacing;
         made.push_back(x);
@@ -546,6 +552,56 @@ void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount) {
     }
 }
 
+namespace {
+
+// The largest interior angle of a quad and its corner, in the quad's own turning
+// sense, so that a reflex corner reads above pi.
+double largestQuadAngle(const RegionElement* e, int32_t* corner) {
+    const double* p[4];
+    for (int32_t k = 0; k < 4; ++k) p[k] = e->nodes[k]->coordinates;
+    double area = 0;
+    for (int32_t k = 0; k < 4; ++k) area += p[k][0] * p[(k + 1) % 4][1] - p[(k + 1) % 4][0] * p[k][1];
+    double largest = -1;
+    for (int32_t k = 0; k < 4; ++k) {
+        const double* before = p[(k + 3) % 4];
+        const double* after = p[(k + 1) % 4];
+        double angle = computeCornerAngle(p[k], before, after);
+        double turn = (after[0] - p[k][0]) * (before[1] - p[k][1]) - (after[1] - p[k][1]) * (before[0] - p[k][0]);
+        if (turn * area < 0) angle = twoPi - angle;
+        if (angle > largest) largest = angle, *corner = k;
+    }
+    return largest;
+}
+
+}  // namespace
+
+void repairFlatCornerQuads() {
+    auto flatCornerOf = [](const RegionElement* e) {
+        int32_t corner = -1;
+        return e->nodeCount == 4 && largestQuadAngle(e, &corner) >= flatQuadCornerLimit ? corner : -1;
+    };
+    bool any = false;
+    for (const RegionElement* e : regionMeshLists.elements) any = any || flatCornerOf(e) >= 0;
+    if (!any) return;
+    // First into three quads with a neighbour, as for obtuse corners; what is left is
+    // cut into two triangles from the flat corner, whose diagonal always lies inside.
+    if (autoMeshElementShape == autoShapeQuadrilaterals) reshapeObtuseQuads(flatQuadCornerLimit);
+    auto& elements = regionMeshLists.elements;
+    for (size_t i = 0, count = elements.size(); i < count; ++i) {
+        RegionElement* element = elements[i];
+        int32_t k = flatCornerOf(element);
+        if (k < 0) continue;
+        RegionNode* q[4] = {element->nodes[k], element->nodes[(k + 1) % 4], element->nodes[(k + 2) % 4],
+                            element->nodes[(k + 3) % 4]};
+        RegionElement* added = createRegionElement(3);
+        element->nodeCount = 3;
+        element->nodes[0] = q[0], element->nodes[1] = q[1], element->nodes[2] = q[2], element->nodes[3] = nullptr;
+        added->nodes[0] = q[0], added->nodes[1] = q[2], added->nodes[2] = q[3];
+        appendRegionElement(added);
+        regionMeshLists.edges.push_back(createMeshEdge(q[0], q[2]));
+    }
+}
+
 void improveGeneratedMesh(bool flat) {
     buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
     if (meshSmoothingLevel >= 2) smoothMeshNodes();
@@ -557,4 +613,5 @@ void improveGeneratedMesh(bool flat) {
     }
     int32_t passes = flat ? std::max(0, std::min<int32_t>(meshSmoothingLevel, 4) - 1) : 10;
     for (int32_t i = 0; i < passes; ++i) smoothMeshNodes();
+    repairFlatCornerQuads();
 }

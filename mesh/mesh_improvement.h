@@ -15,7 +15,12 @@ void smoothMeshNodes();
 std::vector<RegionNode*> orderNodeRing(const std::vector<RegionElement*>& elements, const RegionNode* centre,
                                        uint8_t mode);
 void splitObtuseQuads();
-void reshapeObtuseQuads();
+void reshapeObtuseQuads(double atLeast = 0.0);
+// No quad the mesher commits has a corner of flatQuadCornerLimit or more (a zero or
+// negative Jacobian there): reshaped with a neighbour where that keeps quads, else cut
+// into two triangles from that corner.
+constexpr double flatQuadCornerLimit = 175.0 * 3.14159265358979323846 / 180.0;
+void repairFlatCornerQuads();
 bool removeIrregularInteriorNodes();
 void cleanUpQuadValences(RegionNode* const* keptNodes, int32_t keptCount);
 // The improvement sequence after a successful subdivision; flat: the outline lay in its plane.

@@ -141,4 +141,66 @@ TEST_F(AutoMeshing, AnOddQuadraticDivisionIsMadeCompatibleAndThenMeshes) {
     autoMeshElementOrder = 1;
 }
 
+// The 10 x 4 plate with two round holes at about 100,000 quadrilaterals: straight edges
+// long enough that the subdivision leaves quadrilaterals with three corners on one of
+// them. No committed element has a corner at 175 degrees or more (a zero Jacobian at a
+// straight corner) or at 5 degrees or less, and the elements still cover the plate.
+TEST_F(AutoMeshing, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) {
+    using regionmodel::circle;
+    using regionmodel::line;
+    const double h = std::sqrt((40 - 2 * piValue) / 100000.0);
+    auto even = [h](double length) { return std::max(2, 2 * static_cast<int>(std::lround(length / h / 2))); };
+    const int holeDivisions = even(2 * piValue);
+    std::vector<Curve*> curves{line(0, 0, 10, 0, even(10)), line(10, 0, 10, 4, even(4)), line(10, 4, 0, 4, even(10)),
+                               line(0, 4, 0, 0, even(4)), circle(3, 2, 1, holeDivisions), circle(7, 2, 1, holeDivisions)};
+    buildMeshRegions(false);
+    double inPlate[3] = {0.5, 0.5, 0};
+    MeshRegion* plate = findRegionAtModelPoint(inPlate);
+    ASSERT_NE(plate, nullptr);
+    std::vector<Curve*> boundary = regionMeshCurves(plate);
+    ASSERT_EQ(boundary.size(), 6u);
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    autoMeshElementOrder = 1;
+    bool meshed = autoMeshCurves(boundary.data(), static_cast<int32_t>(boundary.size()), true);
+    autoMeshElementShape = autoShapeTriangles;
+    ASSERT_TRUE(meshed);
+    ASSERT_EQ(modelTables.surfaceMeshCount, 1);
+    SurfaceMesh* surface = modelTables.surfaceMeshTable[0];
+    EXPECT_GT(surface->elementCount, 100000);
+    const double largest = 175 * piValue / 180, smallest = 5 * piValue / 180;
+    double area = 0;
+    int32_t quads = 0, bad = 0;
+    for (int32_t e = 0; e < surface->elementCount; ++e) {
+        const Element* element = surface->elements[e];
+        int n = element->nodeCount;
+        ASSERT_TRUE(n == 3 || n == 4) << e;
+        quads += n == 4;
+        double signedArea = 0;
+        for (int k = 0; k < n; ++k) {
+            const double* a = element->nodes[k]->coordinates;
+            const double* b = element->nodes[(k + 1) % n]->coordinates;
+            signedArea += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+        }
+        area += std::fabs(signedArea);
+        for (int k = 0; k < n; ++k) {
+            const double* o = element->nodes[k]->coordinates;
+            const double* before = element->nodes[(k + n - 1) % n]->coordinates;
+            const double* after = element->nodes[(k + 1) % n]->coordinates;
+            double u[2] = {after[0] - o[0], after[1] - o[1]}, v[2] = {before[0] - o[0], before[1] - o[1]};
+            // The interior angle in the element's own sense: a reflex corner reads above 180.
+            double angle = std::atan2((signedArea < 0 ? -1 : 1) * (u[0] * v[1] - u[1] * v[0]), u[0] * v[0] + u[1] * v[1]);
+            if (angle < 0) angle += 2 * piValue;
+            if (angle >= largest || angle <= smallest) {
+                if (++bad <= 5) ADD_FAILURE() << "element " << e << " corner " << k << ": " << angle * 180 / piValue;
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(quads, surface->elementCount - 10);
+    // The plate less the two holes' polygons.
+    double hole = 0.5 * holeDivisions * std::sin(2 * piValue / holeDivisions);
+    EXPECT_NEAR(area, 40 - 2 * hole, 1e-9 * 40);
+    freeMeshRegions();
+}
+
 }  // namespace

@@ -192,11 +192,12 @@ protected:
             EXPECT_LE(count, 2) << label;
             if (count == 1) { EXPECT_TRUE(curveSides.count(s)) << label << ": a free side off the boundary"; }
         }
+        std::set<RegionNode*> onFreeSides;
+        for (auto& [s, count] : uses)
+            if (count == 1) onFreeSides.insert(s.first), onFreeSides.insert(s.second);
         for (RegionNode* n : vertices)
             if (!curveNodes.count(n)) {
-                bool interior = true;
-                for (auto& [s, count] : uses)
-                    if (count == 1 && (s.first == n || s.second == n)) interior = false;
+                bool interior = !onFreeSides.count(n);
                 EXPECT_TRUE(interior) << label << ": a boundary node that is no curve node";
             }
         for (RegionNode* n : curveNodes) EXPECT_TRUE(vertices.count(n)) << label << ": a curve node left out";
@@ -228,6 +229,87 @@ TEST_F(RegionMesher, EveryRegionMeshesInEveryShapeWithoutGapsOrFolds) {
             if (shape == autoShapeMixed) { EXPECT_GT(quads, 0u) << label; }
             EXPECT_GT(expectClosedMesh(outline, label), 0u);
         }
+}
+
+// The 10 x 4 plate with two round holes at about 100,000 quadrilaterals: the subdivision
+// leaves two quadrilaterals with three corners on the straight bottom edge (180 degrees at
+// the middle one, a zero Jacobian there). No element may keep a corner at 175 degrees or
+// more, or at 5 degrees or less, and the mesh still closes on the outline.
+TEST_F(RegionMesher, TheHundredThousandQuadrilateralPlateHasNoDegenerateCorner) {
+    autoMeshElementShape = autoShapeQuadrilaterals;
+    const double h = std::sqrt((40 - 2 * pi) / 100000.0);
+    auto even = [h](double length) { return std::max(2, 2 * static_cast<int>(std::lround(length / h / 2))); };
+    Outline outline{{addPolygon({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {even(10), even(4), even(10), even(4)})}};
+    outline.loops.push_back(addCircle(3, 2, 1, even(2 * pi)));
+    outline.loops.push_back(addCircle(7, 2, 1, even(2 * pi)));
+    ASSERT_TRUE(meshRegionBySubdivision());
+    EXPECT_GT(regionMeshLists.elements.size(), 100000u);
+    int bad = 0;
+    for (const RegionElement* e : regionMeshLists.elements) {
+        double sense = 0;
+        for (int k = 0; k < e->nodeCount; ++k) sense += signedCornerArea(e, k);
+        for (int k = 0; k < e->nodeCount; ++k) {
+            const double* o = e->nodes[k]->coordinates;
+            const double* before = e->nodes[(k + e->nodeCount - 1) % e->nodeCount]->coordinates;
+            const double* after = e->nodes[(k + 1) % e->nodeCount]->coordinates;
+            double u[2] = {after[0] - o[0], after[1] - o[1]}, v[2] = {before[0] - o[0], before[1] - o[1]};
+            double angle = std::atan2((sense < 0 ? -1 : 1) * (u[0] * v[1] - u[1] * v[0]), u[0] * v[0] + u[1] * v[1]);
+            if (angle < 0) angle += 2 * pi;
+            if (angle >= 175 * pi / 180 || angle <= 5 * pi / 180) {
+                if (++bad <= 5) ADD_FAILURE() << "a corner of " << angle * 180 / pi << " degrees";
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    expectClosedMesh(outline, "plate at 100,000 quadrilaterals");
+}
+
+// A quadrilateral with three corners on a straight edge (A B C, 180 degrees at B) beside
+// its neighbours in the square [0, 2]^2: the repair reshapes it with a neighbour into
+// quadrilaterals, or alone cuts it into two triangles from B. Either way no corner stays
+// at 175 degrees or more and the elements cover what they covered.
+TEST_F(RegionMesher, AQuadrilateralWithAStraightCornerIsReshapedOrCut) {
+    for (bool withNeighbours : {true, false}) {
+        SCOPED_TRACE(withNeighbours ? "with neighbours" : "alone");
+        finishRegionMeshRun();
+        autoMeshElementShape = autoShapeQuadrilaterals;
+        auto node = [](double x, double y) {
+            double p[3] = {x, y, 0};
+            return addRegionNode(p);
+        };
+        RegionNode* a = node(0, 0);
+        RegionNode* b = node(1, 0);
+        RegionNode* c = node(2, 0);
+        RegionNode* e = node(2, 2);
+        RegionNode* f = node(1, 2);
+        RegionNode* g = node(0, 2);
+        RegionNode* x = node(1, 1);
+        std::vector<std::array<RegionNode*, 4>> quads{{a, b, c, x}};
+        if (withNeighbours) quads.push_back({c, e, f, x}), quads.push_back({f, g, a, x});
+        for (const auto& q : quads) {
+            RegionElement* element = createRegionElement(4);
+            for (int k = 0; k < 4; ++k) element->nodes[k] = q[k];
+            appendRegionElement(element);
+        }
+        regionMeshLists.usedNodes = {x};
+        regionMeshLists.boundaryNodes = {a, b, c, e, f, g};
+        buildMeshEdges(regionMeshLists.elements.data(), 0, static_cast<int32_t>(regionMeshLists.elements.size()));
+        repairFlatCornerQuads();
+        double area = 0;
+        size_t triangles = 0;
+        for (const RegionElement* element : regionMeshLists.elements) {
+            triangles += element->nodeCount == 3;
+            for (int k = 0; k < element->nodeCount; ++k) {
+                EXPECT_GT(signedCornerArea(element, k), 1e-9) << "a straight or reflex corner";
+                const double* p = element->nodes[k]->coordinates;
+                const double* q = element->nodes[(k + 1) % element->nodeCount]->coordinates;
+                area += 0.5 * (p[0] * q[1] - q[0] * p[1]);
+            }
+        }
+        EXPECT_NEAR(area, withNeighbours ? 4.0 : 1.0, 1e-12);
+        EXPECT_EQ(triangles, withNeighbours ? 0u : 2u);
+        EXPECT_EQ(regionMeshLists.elements.size(), withNeighbours ? 4u : 2u);
+    }
 }
 
 TEST_F(RegionMesher, QuadraticElementsTakeTheCurvesOwnMidSideNodes) {
