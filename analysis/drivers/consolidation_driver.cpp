@@ -38,6 +38,7 @@
 #include "model/model_tables.h"
 #include "model/result_area_writer.h"
 #include "model/work_lists.h"
+#include "platform/processor_threads.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ void forEachConsolidationElement(Visit visit) {
         visit(local, getSolveElementView(e)->dofPerNodeExtra, equations, positions, packed);
     };
     int32_t elements = modelTables.elementCount;
-    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    int32_t cores = usableProcessorCount();   // its affinity mask, not the machine
     int32_t workers = elements > 1 && elementsFormedOnThreads() ? std::min({cores - 1, 8, elements}) : 0;
     constexpr int32_t blockSize = 2048;
     int32_t serialFrom = workers > 0 ? elements : 0;

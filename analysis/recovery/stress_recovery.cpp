@@ -35,6 +35,7 @@
 #include "model/model_tables.h"
 #include "model/work_lists.h"
 #include "platform/memory_blocks.h"
+#include "platform/processor_threads.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -210,7 +211,7 @@ int32_t recoveryWorkerCount() {
         int16_t type = view->propertySet->elementType;
         if ((!isContinuumType(type) && !isPlateOrShellType(type)) || view->embedded) return 0;
     }
-    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    int32_t cores = usableProcessorCount();   // its affinity mask, not the machine
     return std::max(0, std::min({cores - 1, 8, elements - 1}));
 }
 

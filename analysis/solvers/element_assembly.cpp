@@ -10,6 +10,7 @@
 #include "analysis/solvers/solver_status.h"
 #include "analysis/solvers/solver_scratch_files.h"
 #include "analysis/solvers/solve_model_view.h"
+#include "platform/processor_threads.h"
 #include "platform/reporting.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void formElementMatrices(ElementWork& work) {
 int32_t elementWorkerCount(int32_t elements) {
     if (!equationModel.elementStiffnessOnThreads || elements < 2 || !equationModel.elementStiffnessOnThreads())
         return 0;
-    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    int32_t cores = usableProcessorCount();   // its affinity mask, not the machine
     return std::max(0, std::min({cores - 1, 8, elements}));
 }
 

@@ -2,6 +2,7 @@
 #include "analysis/solvers/worker_tasks.h"
 
 #include "analysis/elements/element_matrices.h"
+#include "platform/processor_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,7 @@
 
 int32_t elementWorkThreadLimit() {
     if (!elementWorkOnThreads) return 1;
-    int32_t cores = (int32_t)std::thread::hardware_concurrency();
+    int32_t cores = usableProcessorCount();   // its affinity mask, not the machine
     return std::max(1, std::min(cores, 8));
 }
 

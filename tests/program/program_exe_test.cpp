@@ -14,6 +14,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,36 @@ TEST(ProgramExecutable, OpensTitledFrameWithTitleCardAndClosesInOrder) {
     struct stat info;
     EXPECT_EQ(stat((program.home + "/LogFile.txt").c_str(), &info), 0);
     EXPECT_EQ(stat((program.home + "/Convergence.txt").c_str(), &info), 0);
+}
+
+// The solver's runtimes read their idle-thread settings when they load, before main: the
+// program started without them (not through scripts/run.sh) runs with them all the same,
+// as the same process, and keeps a value the user set.
+TEST(ProgramExecutable, IdleSolverThreadsSleepHoweverTheProgramIsStarted) {
+    if (!hasDisplay()) GTEST_SKIP() << "no display";
+    const char* names[] = {"OPENBLAS_THREAD_TIMEOUT", "OMP_WAIT_POLICY", "QUADRIVEL_THREAD_RUNTIMES_SETTLED"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names)
+        if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    for (const char* name : names) unsetenv(name);
+    for (bool userPolicy : {false, true}) {
+        SCOPED_TRACE(userPolicy ? "policy set by the user" : "nothing set");
+        RunningProgram program;
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (userPolicy) environment.emplace_back("OMP_WAIT_POLICY", "active");
+        ASSERT_TRUE(program.start({}, environment));
+        X11TopWindow frame = waitForTopWindow("Quadrivel :  ", program.pid, 60000);
+        ASSERT_NE(frame.id, 0u) << describeTopWindows();
+        std::string environ = readWholeFile("/proc/" + std::to_string(program.pid) + "/environ");
+        std::replace(environ.begin(), environ.end(), '\0', '\n');
+        environ = "\n" + environ;
+        EXPECT_NE(environ.find("\nOPENBLAS_THREAD_TIMEOUT=20\n"), std::string::npos) << environ;
+        EXPECT_NE(environ.find(userPolicy ? "\nOMP_WAIT_POLICY=active\n" : "\nOMP_WAIT_POLICY=passive\n"),
+                  std::string::npos);
+        ASSERT_TRUE(requestWindowClose(frame.id));
+        EXPECT_EQ(program.waitForExit(exitWait), 0);
+    }
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST(ProgramExecutable, CommandLineThatNamesNoModelIsIgnoredAndSaidSo) {
