@@ -11,8 +11,9 @@
 
 struct LibraryElement;
 
-// Appends the element's record (elementRecordBuffer, then packedElementMatrix) and
-// records both positions in the element. Nothing without an open file.
+// Stores the element's record (elementRecordBuffer, then packedElementMatrix) in place
+// of its earlier one when that has room, else after the others, and records both
+// positions in the element. Nothing without an open file.
 void writeElementMatrixRecord(LibraryElement* element, int32_t pointValueCount, int32_t packedCount);
 // A record that a worker thread computing element matrices holds back when the
 // memory budget refuses it: the file takes records in element order.

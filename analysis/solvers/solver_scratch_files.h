@@ -24,7 +24,8 @@ void deleteSolverScratchFiles();
 bool openElementMatrixFile();
 void closeElementMatrixFile();
 
-// Starts a new set of records after the stamp: every element forgets its offsets.
+// Starts a new set of records: every element forgets its offsets. A record of the same
+// counts as the element's earlier one in this file takes its place; others go to the end.
 void beginElementMatrixRecords(int32_t elementCount);
 // One record: int32 count and the recovery values, int32 count and the packed stiffness.
 // The counts are 32-bit so that packed blocks above 32767 values fit.
