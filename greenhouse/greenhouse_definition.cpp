@@ -1,6 +1,8 @@
 // The greenhouse definition and its defaults.
 #include "greenhouse/greenhouse_definition.h"
 
+#include <cstddef>
+
 GreenhouseDefinition greenhouseDefinition;
 int16_t groundSupportKind = groundFixed;
 int16_t groundModelDisplay = groundModelHidden;
@@ -21,6 +23,10 @@ constexpr int16_t builtInPipeCount = (int16_t)(sizeof builtInPipes / sizeof buil
 
 }  // namespace
 
+SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k) {
+    return k == rafterSectionRecord ? d.rafterSection : k == purlinSectionRecord ? d.purlinSection : d.memberSections[k];
+}
+
 double metresPerLengthUnit(int16_t unit) { return unit == 1 ? 0.01 : unit == 2 ? 0.001 : 1.0; }
 
 void resetGreenhouseDefinition() {
@@ -36,6 +42,26 @@ void resetGreenhouseDefinition() {
     d.crestHeight = d.inputCrestHeight = 3.3;
     d.roofArcRadius = d.inputRoofArcRadius = 3.0;
     d.rafterSection = d.purlinSection = pipe(22.2, 1.2);
+    d.houseLength = d.rafterInterval * (d.rafterCount - 1);
+    d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    d.isAutomaticShieldWidth = 1;
+    d.subsidiaryRafterCount = 2;
+    d.trussTopSpace = d.trussHeight = -1;
+    d.trussPanelCount = 8;
+    for (int16_t& n : d.spanTrussPanelCounts) n = d.trussPanelCount;
+    d.isHorizontalButtress = 1;
+    d.buttressCount = 3;
+    d.groundElasticModulus = 50000, d.groundPoissonRatio = 0.1, d.groundSpringValue = 250000;
+    d.groundCohesion = 20000, d.groundFrictionAngle = 35;
+    d.groundModelDepthFactor = 2;
+    d.pedestalCircular = 1, d.pedestalDiameter = 0.1;
+    d.undergroundPurlinPosition = 4;
+    d.clampCFactor = d.clampFypFactor = 1.0;
+    d.undergroundRafterMiddleNodeCount = d.undergroundPurlinMiddleNodeCount = 7;
+    for (int16_t k = 0; k < memberSectionCount; ++k) d.memberSections[k] = pipe(22.2, 1.2);
+    d.vinylTransparencyIndex = 1;
+    d.sunshineDateStep = 17, d.sunshineTimeStep = 36, d.sunshineDuration = 720;
+    d.sunshineUsesRegionLatitude = 1;
     greenhouseBusy = 0;
     greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
     greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;

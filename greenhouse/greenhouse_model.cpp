@@ -5,6 +5,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/site_records.h"
 
@@ -47,11 +48,15 @@ void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() {}
 bool openGreenhouseModelAtStart(const char* commandLine) {
-    // Greenhouse model files cannot be read yet: a file named is reported, not opened.
-    if (commandLine && *commandLine)
-        reportNoticeFormat("\"%s\" is not opened: the greenhouse commands are not available in this version of the "
-                           "program yet.", commandLine);
-    return false;
+    char path[4096];
+    if (!startupGreenhousePath(commandLine, path, sizeof path)) return false;
+    // A file that is refused leaves the program up with no house opened: the start-up
+    // dialog follows, as after a start without a file.
+    if (!readGreenhouseModelFile(path)) return false;
+    // The house's frames are made from what was read.
+    clearModelTables();
+    newGreenhouseModel();
+    return true;
 }
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
