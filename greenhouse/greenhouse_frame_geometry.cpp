@@ -4,6 +4,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -453,6 +454,7 @@ void regenerateGreenhouseModel(int16_t mode) {
     if (!memberKindSetsInTable()) createDefaultMemberPropertySets();
     assignRafterPropertySets();
     assignPurlinPropertySets();
+    computeGreenhouseLoadSets();
     if (mode == 4) return;
     computeModelExtents();
     collectAnalysisElements();

@@ -364,7 +364,7 @@ TEST_F(GreenhouseModelFile, VersionsThirteenToEighteenReadWithTheDefaultsOfLater
         EXPECT_EQ(def().memberColorCodes[3], version >= 15 ? 5 : 0);
         EXPECT_EQ(def().fypFactorByDisplacement, version >= 18 ? 1 : 0);
         // Load factors from 15 on; before, the start-up values stay.
-        EXPECT_EQ(def().loadFactors.windPressureConversionFactor, version >= 15 ? 0.25 : 0.0);
+        EXPECT_EQ(def().loadFactors.windPressureConversionFactor, version >= 15 ? 0.25 : 0.604);
         // Sections: 19 records from 15 on, 16 with the last three reordered before.
         EXPECT_EQ(def().memberSections[15].dimensions[0], version >= 15 ? 45.0 : 77.0);
         EXPECT_EQ(def().memberSections[14].dimensions[0], version >= 15 ? 44.0 : 43.0);   // cross beam
