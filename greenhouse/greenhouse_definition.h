@@ -83,6 +83,9 @@ struct GreenhouseDefinition {
     std::vector<double> curveDirectionVectors;        // three per curve
     char modelTitle[256];
     int64_t modelCreatedTime, modelSavedTime;
+    // Settings of the running program, not stored: "Instant Update" of the definition bar,
+    // and the multi-span wind distribution (0 quarter division, 1 non-uniform).
+    uint8_t instantUpdate, windLoadNonUniform;
 };
 // The stored section record k (file order) of the definition.
 SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k);

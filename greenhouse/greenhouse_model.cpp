@@ -1,6 +1,7 @@
 // The greenhouse model and its settings. Start-up, reset and display turns;
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
@@ -61,6 +62,7 @@ bool openGreenhouseModelAtStart(const char* commandLine) {
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     replaceGreenhouseDefinitionBars();
+    showDefinitionBarValues();
     // A project that brings only its house has its frames made from the definition, the
     // view kept. A model of its own (of another edition, or saved with its members) stays
     // as read: the house file that would say which it is cannot be read yet.
