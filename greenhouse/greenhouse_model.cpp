@@ -44,7 +44,6 @@ void initGreenhouseModelState() {
     resetSiteRecordChoices();
     performanceResultsPresent = 0;
 }
-void loadGreenhouseDefaults() {}
 void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() {}

@@ -200,6 +200,7 @@ TEST_F(GreenhouseModelFile, EveryStoredFieldReadsBackAsSet) {
     GreenhouseLoadFactors factors = def().loadFactors;
     std::vector<double> factorValues;
     for (double* v : loadFactorValues(factors)) factorValues.push_back(*v);
+    const std::string rafterName = memberKindSets[rafterSetEntry]->name;
     const std::vector<uint8_t> image = encodeGreenhouseModel();
 
     startAfresh();
@@ -224,7 +225,7 @@ TEST_F(GreenhouseModelFile, EveryStoredFieldReadsBackAsSet) {
     // With the second unit's sets the user's section sets would begin 29 sets later.
     EXPECT_EQ(greenhouseSectionSetStart(), memberKindSetCount + 29);
     EXPECT_TRUE(memberKindSetsInTable());
-    EXPECT_STREQ(memberKindSets[rafterSetEntry]->name, "Rafter");
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->name, rafterName);
     EXPECT_EQ(memberKindSets[groundSetEntry]->elementType, elementSolid);
 }
 
@@ -296,7 +297,7 @@ std::vector<uint8_t> composeFile(const ComposedFile& c) {
     for (int k = 0; k < 110; ++k) w.s32(0);
     w.s32(0), w.s32(0), w.s32(0), w.s32(0);   // created, saved
     for (int k = 0; k < 255; ++k) w.b.push_back(0);
-    int16_t shorts[100] = {};
+    int16_t shorts[128] = {};   // room for the over-long blocks of the refusal cases
     shorts[0] = c.spans, shorts[2] = 2, shorts[3] = c.rafters, shorts[4] = 1, shorts[5] = 3, shorts[16] = 8;
     shorts[21] = c.buttresses, shorts[34] = 5, shorts[42] = 1, shorts[55] = 1;
     w.s16(c.shortCount);
