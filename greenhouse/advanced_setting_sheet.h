@@ -8,7 +8,8 @@
 
 #include "platform/window_system.h"
 
-// Single-span pages, Korean and English (the multi-span pages are not built: LEAST).
+// Single-span pages, Korean and English.
+// LEAST: the multi-span wind and snow pages (7024, 7026) are not built.
 constexpr uint16_t windFactorPageKorean = 7020, windFactorPageEnglish = 7021;
 constexpr uint16_t snowFactorPageKorean = 7022, snowFactorPageEnglish = 7023;
 constexpr uint16_t clampStiffnessPageKorean = 7016, clampStiffnessPageEnglish = 7017;

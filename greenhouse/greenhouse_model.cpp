@@ -62,9 +62,9 @@ void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     replaceGreenhouseDefinitionBars();
     showDefinitionBarValues();
-    // A project that brings only its house has its frames made from the definition, the
-    // view kept. A model of its own (of another edition, or saved with its members) stays
-    // as read: the house file that would say which it is cannot be read yet.
+    // A project that brings only its house (a .kvm file, or a general model file without
+    // members) has its frames made from the definition, the view kept. A general model file
+    // with members of its own stays as read.
     // LEAST: only the simple arch is generated.
     if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) resetGreenhouseModel(3);
     if (isSolutionAvailable()) readLineElementResults();
