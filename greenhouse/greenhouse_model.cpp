@@ -13,11 +13,17 @@
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
 #include "graphics/rendering/model_drawing.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_tables.h"
 
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/view_menu.h"
+
+#include <cstdio>
+#include <cstring>
 
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
@@ -53,9 +59,18 @@ bool openGreenhouseModelAtStart(const char* commandLine) {
     // A file that is refused leaves the program up with no house opened: the start-up
     // dialog follows, as after a start without a file.
     if (!readGreenhouseModelFile(path)) return false;
-    // The house's frames are made from what was read.
+    // The house's frames are made from what was read; Save writes the house to its file.
     clearModelTables();
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    // A name too long for the file record leaves the house untitled: Save asks for one.
+    modelFilePath[0] = modelFileName[0] = 0;
+    if (std::strlen(path) < sizeof modelFilePath && std::strlen(name) < sizeof modelFileName) {
+        std::memcpy(modelFilePath, path, std::strlen(path) + 1);
+        std::memcpy(modelFileName, name, std::strlen(name) + 1);
+    }
     newGreenhouseModel();
+    modelFileState.modelModifiedFlag = 0;
     return true;
 }
 void newGreenhouseModel() {

@@ -7,6 +7,7 @@
 #include "attributes/records/element_types.h"
 #include "attributes/records/property_set_records.h"
 #include "graphics/rendering/render_switches.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_model.h"
@@ -18,6 +19,7 @@
 #include "model/element_type_codes.h"
 #include "model/model_tables.h"
 #include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
@@ -546,6 +548,18 @@ TEST_F(GreenhouseStartup, AQuotedKvmPathOpensTheHouseItHolds) {
     // shared crest purlin.
     EXPECT_EQ(modelTables.curveCount, 7 * 4 + 2 * 2 + 2 * 2 + 1);
     saveScreenshot(mainFrameWindow, "greenhouse-opened-at-start");
+    // A length typed on the bar, then File > Save: the house file holds it.
+    typeIntoDialogItem(definitionBar, barLengthItem, "12");
+    pumpFor(50);
+    ASSERT_EQ(def().houseLength, 12.0);
+    const bool korean = greenhouseKoreanTexts != 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "파일" : "File", korean ? "저장(S)" : "Save"));
+    pumpFor(100);
+    def().houseLength = 0;
+    ASSERT_TRUE(readGreenhouseModelFile(path.c_str()));
+    EXPECT_EQ(def().houseLength, 12.0);
+    EXPECT_EQ(def().rafterCount, 7);
+    EXPECT_DOUBLE_EQ(def().rafterInterval, 2.0);
 }
 
 TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
