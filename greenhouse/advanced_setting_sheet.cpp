@@ -6,6 +6,7 @@
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_load_sets.h"
+#include "greenhouse/greenhouse_model_file.h"
 
 #include "model/model_file_layout.h"
 
@@ -162,7 +163,8 @@ intptr_t middleNodePageProc(WindowRef page, uint32_t message, uintptr_t word, in
     if (message != msgCommand || messageSuppressionFlag) return 0;
     const int16_t item = (int16_t)(word & 0xffff);
     int32_t n;
-    if (int16_t* f = middleNodeField(item); f && getDialogItemInt(page, item, &n) && n >= 0 && n <= 100) *f = (int16_t)n;
+    int16_t* f = middleNodeField(item);
+    if (f && getDialogItemInt(page, item, &n) && n >= 0 && n <= greenhouseMiddleNodeLimit) *f = (int16_t)n;
     return 0;
 }
 

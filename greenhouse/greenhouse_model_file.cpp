@@ -25,6 +25,7 @@
 #include "platform/reporting.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -437,6 +438,8 @@ bool readBody(ImageReader& r, int32_t version, StagedHouse& h) {
     if (spans < 1 || spans > greenhouseSpanCapacity) return false;
     if (d.buttressCount < 0 || d.buttressCount > buttressLevelCapacity || d.rafterCount < 0) return false;
     if (h.groundSupport < groundFixed || h.groundSupport > groundSolidModel) return false;
+    // The frame builder makes as many members as these say.
+    if (d.sidePurlinsPerSide < 0 || d.archPurlinsPerSide < 0) return false;
     if (d.greenhouseLoadSetCount != 0) return false;
     if (version >= 16) {
         for (int16_t i = 0; i < spans; ++i) d.spanTrussPanelCounts[i] = r.s16();
@@ -450,6 +453,9 @@ bool readBody(ImageReader& r, int32_t version, StagedHouse& h) {
         if (k < m) v = r.f64();
     });
     if (m <= 31) d.clampCFactor = d.clampFypFactor = 1.0;
+    bool finite = true;
+    visitDoubleBlock(d, h.gusts, [&](int16_t, double& v) { finite = finite && std::isfinite(v); });
+    if (!finite) return false;
     d.inputBaseWidth = d.baseWidth, d.inputCrestWidth = d.crestWidth, d.inputSideHeight = d.sideHeight;
     d.inputCrestHeight = d.crestHeight, d.inputRafterInterval = d.rafterInterval, d.inputRoofArcRadius = d.roofArcRadius;
     d.columnPositions[0] = d.windShieldWidth;
@@ -508,6 +514,9 @@ bool readBody(ImageReader& r, int32_t version, StagedHouse& h) {
     d.undergroundRafterMiddleNodeCount = r.s16();
     d.undergroundPurlinMiddleNodeCount = r.s16();
     r.s16();
+    for (int16_t v : {h.middleNodes[0], h.middleNodes[1], h.middleNodes[2], d.undergroundRafterMiddleNodeCount,
+                      d.undergroundPurlinMiddleNodeCount})
+        if (v < 0 || v > greenhouseMiddleNodeLimit) return false;
     for (double& v : d.analysisParameters) v = r.f64();
     return !r.failed;
 }

@@ -19,6 +19,7 @@ constexpr int16_t greenhouseShortBlockCapacity = 100, greenhouseShortBlockCount 
 constexpr int16_t greenhouseDoubleBlockCapacity = 33;
 constexpr int32_t greenhouseSetNameCapacity = 256;      // with its terminating zero
 constexpr int32_t greenhouseLoadFactorBlockBytes = 434;
+constexpr int16_t greenhouseMiddleNodeLimit = 100;        // middle nodes between two cross points
 // The work file a save writes before it takes the model file's name.
 constexpr const char* greenhouseWorkFileName = "Quadrivel_Back.mtr";
 

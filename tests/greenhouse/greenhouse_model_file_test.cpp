@@ -27,6 +27,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/user_input.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -292,6 +293,8 @@ struct ComposedFile {
     int16_t spans = 1, rafters = 4, buttresses = 0;
     int32_t nameLength = 0;   // 0: each set's own name
     int16_t loadFactorCount = 3;
+    int16_t sidePurlins = 1, roofMiddleNodes = 3;
+    double baseWidth = 6.5;
 };
 
 std::vector<uint8_t> composeFile(const ComposedFile& c) {
@@ -300,13 +303,13 @@ std::vector<uint8_t> composeFile(const ComposedFile& c) {
     w.s32(0), w.s32(0), w.s32(0), w.s32(0);   // created, saved
     for (int k = 0; k < 255; ++k) w.b.push_back(0);
     int16_t shorts[128] = {};   // room for the over-long blocks of the refusal cases
-    shorts[0] = c.spans, shorts[2] = 2, shorts[3] = c.rafters, shorts[4] = 1, shorts[5] = 3, shorts[16] = 8;
+    shorts[0] = c.spans, shorts[2] = 2, shorts[3] = c.rafters, shorts[4] = c.sidePurlins, shorts[5] = 3, shorts[16] = 8;
     shorts[21] = c.buttresses, shorts[34] = 5, shorts[42] = 1, shorts[55] = 1;
     w.s16(c.shortCount);
     for (int k = 0; k < c.shortCount; ++k) w.s16(shorts[k]);
     if (c.version >= 16)
         for (int k = 0; k < c.spans; ++k) w.s16(10);
-    const double doubles[33] = {6.5, 5.5, 1.6, 3.4, 1.2, 3.1, 3.6};
+    const double doubles[33] = {c.baseWidth, 5.5, 1.6, 3.4, 1.2, 3.1, 3.6};
     w.s16(c.doubleCount);
     for (int k = 0; k < c.doubleCount; ++k) w.f64(k < 33 ? doubles[k] : 0);
     for (int k = 0; k < c.buttresses; ++k) w.f64(0.5);
@@ -339,7 +342,7 @@ std::vector<uint8_t> composeFile(const ComposedFile& c) {
         w.s16(c.loadFactorCount), w.s16(6), w.s16(14), w.s16(6), w.s16(4);
         for (int k = 0; k < c.loadFactorCount + 12 + 28 + 6 + 4; ++k) w.f64(0.25 * (k + 1));
     }
-    for (int v : {1, 3, 1, 7, 7, 0}) w.s16(v);
+    for (int v : {1, (int)c.roofMiddleNodes, 1, 7, 7, 0}) w.s16(v);
     for (int k = 0; k < 30; ++k) w.f64(0);
     const int32_t end = (int32_t)w.b.size();
     w.put32(0, greenhouseFileMagic), w.put32(4, c.version), w.put32(8, 231), w.put32(12, end);
@@ -407,7 +410,8 @@ TEST_F(GreenhouseModelFile, RefusedFilesLeaveTheOpenHouseAsItWas) {
         return b;
     };
     const char* damaged = "The data of this file is damaged or cut short. The file was not read.";
-    ComposedFile longShort, longDouble, longName, manySpans, bigFactors;
+    ComposedFile longShort, longDouble, longName, manySpans, bigFactors, negativePurlins, notANumber, manyNodes;
+    negativePurlins.sidePurlins = -1, notANumber.baseWidth = std::nan(""), manyNodes.roofMiddleNodes = 101;
     longShort.shortCount = 101, longDouble.doubleCount = 34, longName.nameLength = 257, manySpans.spans = 41;
     bigFactors.loadFactorCount = 4;
     const std::vector<Case> cases = {
@@ -421,6 +425,9 @@ TEST_F(GreenhouseModelFile, RefusedFilesLeaveTheOpenHouseAsItWas) {
         {"name of 257 bytes", composeFile(longName), damaged},
         {"41 spans", composeFile(manySpans), damaged},
         {"load-factor group past its array", composeFile(bigFactors), damaged},
+        {"negative purlin count", composeFile(negativePurlins), damaged},
+        {"base width not a number", composeFile(notANumber), damaged},
+        {"101 middle nodes on the roof", composeFile(manyNodes), damaged},
         {"end past the file", withHead(3, 1 << 30), "The data header is damaged.   This file cannot be recovered."},
         {"empty", {}, "The data header is damaged.   This file cannot be recovered."},
     };
