@@ -54,8 +54,9 @@ DialogTemplateTable barTemplateTable(barTemplates, 1);
 const struct {
     int16_t item;
     const char* text;
-} koreanLabels[] = {{40, "길이"},      {41, "바닥폭"},      {42, "측고폭"},      {43, "측고"},   {44, "동고"},
-                    {45, "아치 반경"}, {46, "서까래 간격"}, {51, "서까래 단면"}, {52, "도리 단면"}};
+} koreanLabels[] = {{40, "길이"},        {41, "바닥폭"},      {42, "측고폭"},          {43, "측고"},
+                    {44, "동고"},        {45, "아치 반경"},   {46, "서까래 간격"},     {47, "서까래 개수"},
+                    {48, "측면 (대칭의 한쪽)"}, {49, "지붕 (대칭의 한쪽)"}, {51, "서까래 단면"}, {52, "도리 단면"}};
 
 // Values the bar's own writing puts in a field are no typing.
 struct QuietFields {

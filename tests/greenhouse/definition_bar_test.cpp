@@ -110,7 +110,9 @@ TEST_F(DefinitionBar, StandsAtTheTopLeftAndFixedLengthTurnsAnIntervalIntoWholeRa
     EXPECT_NEAR(lastFrameZ(), 10.0, 1e-12);
     // Four frames of four curves, two side purlins, three roof purlins a side, the crest.
     EXPECT_EQ(modelTables.curveCount, 4 * 4 + 2 * 2 + 2 * 3 + 1);
+    EXPECT_TRUE(isWindowVisible(definitionBar));
     saveScreenshot(mainFrameWindow, "greenhouse-definition-bar-fixed-length");
+    saveScreenshot(definitionBar, "greenhouse-definition-bar-itself");
 }
 
 TEST_F(DefinitionBar, InstantUpdateOffHoldsTheRebuildUntilItIsOnAgain) {
