@@ -21,7 +21,6 @@
 #include <cmath>
 
 uint8_t settingSheetOpen = 0;
-WindowRef definitionBar = nullptr;
 
 namespace {
 
@@ -38,16 +37,11 @@ constexpr DialogItemTemplate groundPageItems[] = {
 };
 constexpr int32_t groundPageItemCount = (int32_t)(sizeof groundPageItems / sizeof groundPageItems[0]);
 
-constexpr DialogItemTemplate definitionBarItems[] = {
-    {basicSettingItem, itemPushButton, "Basic Setting", 4, 4, 72, 14, 0},
-};
-
 const DialogTemplate settingTemplates[] = {
     {groundSupportPageKorean, "지반 지지 조건", 272, 144, groundPageItems, groundPageItemCount, nullptr},
     {groundSupportPageEnglish, "Ground Support Condition", 272, 144, groundPageItems, groundPageItemCount, nullptr},
-    {definitionBarTemplate, "", 80, 22, definitionBarItems, 1, nullptr},
 };
-DialogTemplateTable settingTemplateTable(settingTemplates, 3);
+DialogTemplateTable settingTemplateTable(settingTemplates, 2);
 
 void setGroundPageKoreanTexts(WindowRef window) {
     static const struct {
@@ -102,18 +96,6 @@ void applyGeneralSettings(const GeneralSettingSnapshot& s) {
     }
 }
 
-intptr_t definitionBarProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
-    switch (message) {
-    case msgInitDialog:
-        if (greenhouseKoreanTexts) setDialogItemText(window, basicSettingItem, "기본 설정");
-        return 1;
-    case msgCommand:
-        if ((int16_t)(word & 0xffff) == basicSettingItem && !settingSheetOpen) showGeneralSettingSheet();
-        return 1;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t) {
@@ -149,21 +131,4 @@ void showGeneralSettingSheet() {
     if (answer == 1) applyGeneralSettings(snapshot);
     else restoreSnapshot(snapshot);
     windGustDynamicOn = windLoadOn && suddenGustOn;
-}
-
-void closeDefinitionBar() {
-    if (definitionBar && isWindow(definitionBar)) destroyWindow(definitionBar);
-    if (activePanel == definitionBar) activePanel = nullptr;
-    definitionBar = nullptr;
-}
-
-void createDefinitionBar() {
-    closeDefinitionBar();
-    WindowRef frame = programFrameWindow();
-    definitionBar = createDialogFromTemplate(definitionBarTemplate, frame, definitionBarProc);
-    if (!definitionBar) return;
-    PixelRect client;
-    getClientRectOnScreen(frame, &client);
-    setWindowPosition(definitionBar, client.left, client.top);
-    showWindow(definitionBar, showNoActivate);
 }

@@ -18,8 +18,8 @@ extern uint8_t settingSheetOpen;
 void showGeneralSettingSheet();
 intptr_t groundSupportPageProc(WindowRef window, uint32_t message, uintptr_t word, intptr_t lng);
 
-// The bar the house is defined on (template 7000); its "Basic Setting" opens the sheet.
-// LEAST: the bar holds that button alone, floating at the frame's top left.
+// The bar the house is defined on (template 7000, greenhouse/definition_bar.h); its
+// "Basic Setting" opens the sheet.
 constexpr uint16_t definitionBarTemplate = 7000;
 constexpr int16_t basicSettingItem = 58;
 extern WindowRef definitionBar;

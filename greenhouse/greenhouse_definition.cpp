@@ -1,6 +1,9 @@
 // The greenhouse definition and its defaults.
 #include "greenhouse/greenhouse_definition.h"
 
+#include <algorithm>
+#include <cstddef>
+
 GreenhouseDefinition greenhouseDefinition;
 int16_t groundSupportKind = groundFixed;
 int16_t groundModelDisplay = groundModelHidden;
@@ -21,6 +24,10 @@ constexpr int16_t builtInPipeCount = (int16_t)(sizeof builtInPipes / sizeof buil
 
 }  // namespace
 
+SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k) {
+    return k == rafterSectionRecord ? d.rafterSection : k == purlinSectionRecord ? d.purlinSection : d.memberSections[k];
+}
+
 double metresPerLengthUnit(int16_t unit) { return unit == 1 ? 0.01 : unit == 2 ? 0.001 : 1.0; }
 
 void resetGreenhouseDefinition() {
@@ -36,6 +43,35 @@ void resetGreenhouseDefinition() {
     d.crestHeight = d.inputCrestHeight = 3.3;
     d.roofArcRadius = d.inputRoofArcRadius = 3.0;
     d.rafterSection = d.purlinSection = pipe(22.2, 1.2);
+    d.houseLength = d.rafterInterval * (d.rafterCount - 1);
+    d.rafterIntervals.assign((size_t)d.rafterCount, d.rafterInterval);
+    d.isAutomaticShieldWidth = 1;
+    d.subsidiaryRafterCount = 2;
+    d.trussTopSpace = d.trussHeight = -1;
+    d.trussPanelCount = 8;
+    for (int16_t& n : d.spanTrussPanelCounts) n = d.trussPanelCount;
+    d.isHorizontalButtress = 1;
+    d.buttressCount = 3;
+    d.groundElasticModulus = 50000, d.groundPoissonRatio = 0.1, d.groundSpringValue = 250000;
+    d.groundCohesion = 20000, d.groundFrictionAngle = 35;
+    d.groundModelDepthFactor = 2;
+    d.pedestalCircular = 1, d.pedestalDiameter = 0.1;
+    d.undergroundPurlinPosition = 4;
+    d.clampCFactor = d.clampFypFactor = 1.0;
+    d.undergroundRafterMiddleNodeCount = d.undergroundPurlinMiddleNodeCount = 7;
+    for (int16_t k = 0; k < memberSectionCount; ++k) d.memberSections[k] = pipe(22.2, 1.2);
+    d.vinylTransparencyIndex = 1;
+    d.sunshineDateStep = 17, d.sunshineTimeStep = 36, d.sunshineDuration = 720;
+    d.sunshineUsesRegionLatitude = 1;
+    d.instantUpdate = 1;
+    GreenhouseLoadFactors& f = d.loadFactors;
+    f.windPressureConversionFactor = 0.604, f.snowUnitWeight = 10, f.standardRoofSlope = 22;
+    const double flatter[6] = {-0.4, -0.2, -0.5, -0.7, -0.6, 0.8}, steeper[6] = {0.4, -0.2, -0.4, -0.6, -0.5, -0.8};
+    const double reduction[6] = {1.0, 0.9, 0.75, 0.5, 0.25, 0.0}, shape[4] = {0.8, 0.4, 1.6, 0.8};
+    const double high[14] = {0.9, 0.6, -1.2, -1.4, -0.6, -0.4, -0.4, -1.1, -0.5, -0.32, -0.32, -0.72, -0.38, -0.5};
+    std::copy(flatter, flatter + 6, f.windFactorsFlatter), std::copy(steeper, steeper + 6, f.windFactorsSteeper);
+    std::copy(reduction, reduction + 6, f.snowReductionFactors), std::copy(shape, shape + 4, f.snowShapeFactors);
+    std::copy(high, high + 14, f.windForceCoefficientsHigh);
     greenhouseBusy = 0;
     greenhouseUnitCosts[unitCostPipes] = 2000, greenhouseUnitCosts[unitCostVinyl] = 3000;
     greenhouseUnitCosts[unitCostNormalClamp] = 50, greenhouseUnitCosts[unitCostDisasterClamp] = 360;

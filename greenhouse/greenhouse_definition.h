@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // A member section; a pipe (shape 15) keeps its diameter in the first two dimensions and
 // its wall thickness in the third.
@@ -11,6 +12,24 @@ struct SectionSpec {
     double dimensions[4];
 };
 constexpr int32_t pipeSectionShape = 15;
+
+// Room of the definition's per-span and per-kind arrays.
+constexpr int16_t greenhouseSpanCapacity = 40;     // 20 spans, doubled for a double roof
+constexpr int16_t buttressLevelCapacity = 3;
+constexpr int16_t memberColourSlotCount = 14;
+constexpr int16_t memberSectionCount = 19;         // the stored sections, in file order
+enum : int16_t { rafterSectionRecord = 0, purlinSectionRecord = 2 };
+constexpr int16_t analysisParameterCount = 30;
+
+// The wind and snow factors of the loads; their group sizes are those of the file.
+constexpr int16_t loadFactorGroupSizes[5] = {3, 6, 14, 6, 4};
+struct GreenhouseLoadFactors {
+    double windPressureConversionFactor, snowUnitWeight, standardRoofSlope;
+    double windFactorsFlatter[6], windFactorsSteeper[6];
+    double windForceCoefficientsHigh[14], windForceCoefficientsLow[14];
+    double snowReductionFactors[6];
+    double snowShapeFactors[4];
+};
 
 struct GreenhouseDefinition {
     int16_t rafterCount, sidePurlinsPerSide, archPurlinsPerSide;
@@ -21,7 +40,55 @@ struct GreenhouseDefinition {
     double crestHeight, inputCrestHeight;
     double roofArcRadius, inputRoofArcRadius;
     SectionSpec rafterSection, purlinSection;
+    // The further stored fields, in the frame dimension unit where a length.
+    double houseLength, windShieldWidth;
+    uint8_t isAutomaticShieldWidth, lengthFixed;
+    int16_t subsidiaryRafterCount;
+    std::vector<double> rafterIntervals;              // rafterCount entries, the first rafterCount - 1 used
+    double columnPositions[greenhouseSpanCapacity + 2];   // entry 0 the shield width, then spanCount + 1 lines
+    double trussTopSpace, trussHeight;                // -1 not set
+    int16_t trussPanelCount;
+    int16_t spanTrussPanelCounts[greenhouseSpanCapacity];
+    uint8_t diagonalDirectionW, crossBeamOn, sideBeamOn, isHorizontalButtress;
+    int16_t buttressCount;
+    double buttressHeights[buttressLevelCapacity];
+    int16_t additionalColumnCount, additionalColumnInterval;
+    double additionalColumnL1, additionalColumnL2;
+    uint8_t sideBracerOn, bracerCrossBar, retainGateColumns;
+    int16_t bracerInterval, entranceKind;
+    double bracerLength, bracerMedianHeight;
+    double entranceWidth[2], entranceHeight[2];       // front, rear
+    double groundElasticModulus, groundPoissonRatio, groundSpringValue, groundCohesion, groundFrictionAngle;
+    double pullOutResistance, pedestalDiameter;
+    int16_t groundModelDepthFactor, undergroundPurlinPosition;
+    uint16_t pedestalTopPosition;
+    uint8_t concretePedestalOn, pedestalCircular, undergroundRafterOn, undergroundPurlinOn;
+    double clampCFactor, clampFypFactor;
+    uint8_t fypFactorByDisplacement;
+    int16_t undergroundRafterMiddleNodeCount, undergroundPurlinMiddleNodeCount;
+    SectionSpec memberSections[memberSectionCount];   // records 0 and 2 are rafterSection, purlinSection
+    int16_t memberColorCodes[memberColourSlotCount];
+    int16_t vinylTransparencyIndex;
+    uint8_t spareSettingFlag1, spareSettingFlag2, secondUnitSetsPresent;
+    double reservedValue1, reservedValue2;
+    double houseOrientation;
+    double sunshineLatitude;
+    int16_t sunshineDateStep, sunshineTimeStep, sunshineDuration;
+    uint8_t sunshineUsesRegionLatitude;
+    GreenhouseLoadFactors loadFactors;
+    double analysisParameters[analysisParameterCount];
+    int16_t greenhouseLoadSetCount;
+    // Generated-member data as the file held it (set numbers, clamps, direction vectors).
+    std::vector<int16_t> curveSetNumbers, clampSetNumbers, clampDirections;
+    std::vector<double> curveDirectionVectors;        // three per curve
+    char modelTitle[256];
+    int64_t modelCreatedTime, modelSavedTime;
+    // Settings of the running program, not stored: "Instant Update" of the definition bar,
+    // and the multi-span wind distribution (0 quarter division, 1 non-uniform).
+    uint8_t instantUpdate, windLoadNonUniform;
 };
+// The stored section record k (file order) of the definition.
+SectionSpec& storedMemberSection(GreenhouseDefinition& d, int16_t k);
 extern GreenhouseDefinition greenhouseDefinition;
 // How the frames stand on the ground: fixed, hinged, on ground springs or in a 3-D solid
 // ground model.

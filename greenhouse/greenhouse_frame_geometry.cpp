@@ -4,6 +4,7 @@
 #include "greenhouse/greenhouse_frame_geometry.h"
 
 #include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_load_sets.h"
 #include "greenhouse/greenhouse_members.h"
 #include "greenhouse/greenhouse_model.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
@@ -233,19 +234,22 @@ int16_t roofMiddleNodeCount() {
     return byPurlins > middleNodesOnRoof ? byPurlins : middleNodesOnRoof;
 }
 
+PropertySet* createDefaultMemberKindSet(int16_t i) {
+    const bool clamp = i >= frameMemberSetCount && i < frameMemberSetCount + clampSetCount;
+    const bool ground = i == memberKindSetCount - 2, multiColumn = i == memberKindSetCount - 1;
+    PropertySet* set = ground        ? createPropertySet(elementSolid, materialMohrCoulomb)
+                       : multiColumn ? createPropertySet(elementSolid, materialLinearElastic)
+                       : clamp       ? createPropertySet(elementBeamInterface, materialNonlinearElastic)
+                                     : createPropertySet(elementFrame3d, materialNonlinearElastic);
+    set->sectionShape = clamp ? (int16_t)(i - frameMemberSetCount) : (int16_t)pipeSectionShape;
+    set->sectionLengthUnit = houseSetup.sectionUnit;
+    std::snprintf(set->name, sizeof set->name, "%s", memberKindSetNames[i][greenhouseKoreanTexts ? 1 : 0]);
+    return set;
+}
+
 void createDefaultMemberPropertySets() {
     clearAllPropertySets();
-    for (int16_t i = 0; i < memberKindSetCount; ++i) {
-        const bool clamp = i >= frameMemberSetCount && i < frameMemberSetCount + clampSetCount;
-        const bool ground = i == memberKindSetCount - 2, multiColumn = i == memberKindSetCount - 1;
-        PropertySet* set = ground        ? createPropertySet(elementSolid, materialMohrCoulomb)
-                           : multiColumn ? createPropertySet(elementSolid, materialLinearElastic)
-                           : clamp       ? createPropertySet(elementBeamInterface, materialNonlinearElastic)
-                                         : createPropertySet(elementFrame3d, materialNonlinearElastic);
-        set->sectionShape = clamp ? (int16_t)(i - frameMemberSetCount) : (int16_t)pipeSectionShape;
-        set->sectionLengthUnit = houseSetup.sectionUnit;
-        memberKindSets[i] = set;
-    }
+    for (int16_t i = 0; i < memberKindSetCount; ++i) memberKindSets[i] = createDefaultMemberKindSet(i);
     nameMemberKindSets();
 }
 
@@ -292,6 +296,12 @@ void getCurveSectionDimensions(const Curve* curve, double dimensions[4]) {
     for (int k = 0; k < 4; ++k) dimensions[k] = set->sectionValues[k] * u;
 }
 
+bool memberKindSetsInTable() {
+    for (int16_t i = 0; i < memberKindSetCount; ++i)
+        if (!memberKindSets[i] || indexOfPropertySet(memberKindSets[i]) != i) return false;
+    return true;
+}
+
 bool greenhouseFramesInModel() {
     const GreenhouseFrameLists& f = greenhouseFrames;
     if (f.frameCount < 1) return false;
@@ -321,7 +331,6 @@ void buildGreenhouseFrameGeometry() {
     clearModelTables();
     // The user's load sets went with the tables.
     clearUserLoadSets();
-    for (PropertySet*& set : memberKindSets) set = nullptr;
     clearGreenhouseMembers();
     releaseFrameLists();
     const GreenhouseDefinition& d = greenhouseDefinition;
@@ -440,10 +449,12 @@ void regenerateGreenhouseModel(int16_t mode) {
     if (!simpleArchHouse) mode = 0;
     buildGreenhouseFrameGeometry();
     generateGreenhouseMembers();
-    // The sets go with the emptied model: they are made again whatever the mode.
-    createDefaultMemberPropertySets();
+    // The member-kind sets of the house (read with it or made before) stay; a table that
+    // lost them gets the defaults.
+    if (!memberKindSetsInTable()) createDefaultMemberPropertySets();
     assignRafterPropertySets();
     assignPurlinPropertySets();
+    computeGreenhouseLoadSets();
     if (mode == 4) return;
     computeModelExtents();
     collectAnalysisElements();

@@ -52,6 +52,10 @@ constexpr int16_t memberKindSetCount = 27;
 enum : int16_t { rafterSetEntry = 0, purlinSetEntry = 2, groundSetEntry = 25 };
 extern PropertySet* memberKindSets[memberKindSetCount];
 void createDefaultMemberPropertySets();
+// Appends the default set of one member kind, named, and returns it.
+PropertySet* createDefaultMemberKindSet(int16_t kind);
+// Each member-kind set is in the property-set table at its fixed position.
+bool memberKindSetsInTable();
 // Names the member-kind sets still in the table in the interface language.
 void nameMemberKindSets();
 // Section radii in model length units: of a member curve (its first line element's set,

@@ -1,21 +1,29 @@
 // The greenhouse model and its settings. Start-up, reset and display turns;
 // LEAST: the state they set arrives with the subsystem itself.
 #include "greenhouse/greenhouse_model.h"
+#include "greenhouse/definition_bar.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
 #include "greenhouse/greenhouse_definition.h"
 #include "greenhouse/greenhouse_frame_geometry.h"
 #include "greenhouse/greenhouse_menus.h"
+#include "greenhouse/greenhouse_model_file.h"
 #include "greenhouse/greenhouse_solve.h"
 #include "greenhouse/site_records.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
 #include "graphics/rendering/model_drawing.h"
+#include "model/model_file_commands.h"
+#include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/model_tables.h"
 
 #include "platform/memory_blocks.h"
 #include "platform/reporting.h"
 #include "shell/view_menu.h"
+
+#include <cstdio>
+#include <cstring>
 
 WindowRef multiSpanBar = nullptr;
 uint8_t greenhouseFullScreen = 0;
@@ -42,23 +50,36 @@ void initGreenhouseModelState() {
     resetSiteRecordChoices();
     performanceResultsPresent = 0;
 }
-void loadGreenhouseDefaults() {}
 void createMultiSpanBar() {}
 void disableInapplicableDefinitionItems() {}
 void replaceGreenhouseDefinitionBars() {}
 bool openGreenhouseModelAtStart(const char* commandLine) {
-    // Greenhouse model files cannot be read yet: a file named is reported, not opened.
-    if (commandLine && *commandLine)
-        reportNoticeFormat("\"%s\" is not opened: the greenhouse commands are not available in this version of the "
-                           "program yet.", commandLine);
-    return false;
+    char path[4096];
+    if (!startupGreenhousePath(commandLine, path, sizeof path)) return false;
+    // A file that is refused leaves the program up with no house opened: the start-up
+    // dialog follows, as after a start without a file.
+    if (!readGreenhouseModelFile(path)) return false;
+    // The house's frames are made from what was read; Save writes the house to its file.
+    clearModelTables();
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    // A name too long for the file record leaves the house untitled: Save asks for one.
+    modelFilePath[0] = modelFileName[0] = 0;
+    if (std::strlen(path) < sizeof modelFilePath && std::strlen(name) < sizeof modelFileName) {
+        std::memcpy(modelFilePath, path, std::strlen(path) + 1);
+        std::memcpy(modelFileName, name, std::strlen(name) + 1);
+    }
+    newGreenhouseModel();
+    modelFileState.modelModifiedFlag = 0;
+    return true;
 }
 void newGreenhouseModel() {
     simpleArchHouse = houseSetup.spanCount == 1 && houseSetup.houseVariant == 0;
     replaceGreenhouseDefinitionBars();
-    // A project that brings only its house has its frames made from the definition, the
-    // view kept. A model of its own (of another edition, or saved with its members) stays
-    // as read: the house file that would say which it is cannot be read yet.
+    showDefinitionBarValues();
+    // A project that brings only its house (a .kvm file, or a general model file without
+    // members) has its frames made from the definition, the view kept. A general model file
+    // with members of its own stays as read.
     // LEAST: only the simple arch is generated.
     if (simpleArchHouse && modelTables.curveCount == 0 && modelTables.nodeCount == 0) resetGreenhouseModel(3);
     if (isSolutionAvailable()) readLineElementResults();

@@ -25,6 +25,7 @@
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/region_table.h"
 #include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/greenhouse_model_file.h"
 #include "model/analysis_kind.h"
 #include "model/analysis_settings_change.h"
 #include "model/model_file_commands.h"
@@ -49,9 +50,11 @@
 #include "shell/solver_switch.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <string>
+#include <strings.h>
 
 uint8_t saveAsNewVersionFlag = 0;
 
@@ -247,12 +250,24 @@ void handleFileMenu(int16_t position) {
     }
 }
 
+// A house opened from its .kvm file is saved to it; any other model by the model file.
+static void saveGreenhouseByMenu() {
+    const size_t length = strlen(modelFilePath);
+    const bool houseFile = length > 4 && strcasecmp(modelFilePath + length - 4, ".kvm") == 0;
+    if (!houseFile) {
+        saveByMenu();
+        return;
+    }
+    leaveCurrentCommand(commandSaveModel);
+    if (saveGreenhouseModelFile(modelFilePath)) modelFileState.modelModifiedFlag = 0;
+}
+
 void handleGreenhouseFileMenu(int16_t position) {
     switch (position) {
-    // The edition's own house file is not built: the model file stands in.
+    // Open and Save As use the model file; a house opened from its .kvm file saves to it.
     case 1: newModelByMenu(); break;
     case 2: openModelByMenu(); break;
-    case 5: saveByMenu(); break;
+    case 5: saveGreenhouseByMenu(); break;
     case 6: saveAsByMenu(); break;
     case 7:
         leaveCurrentCommand(commandExportModel);

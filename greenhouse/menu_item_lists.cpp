@@ -1,0 +1,160 @@
+// The menu-item lists and the defaults file: a format marker 1, then per list its count,
+// its default entry and its values (doubles, int16 counts, or two columns of doubles),
+// little-endian and unpadded.
+#include "greenhouse/menu_item_lists.h"
+
+#include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+
+#include "platform/settings_folder.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int16_t defaultsFileMarker = 1;
+constexpr const char* defaultsFileName = "KVDefault";
+
+GreenhouseMenuItems menuItems;
+
+const std::vector<double> builtInReals[lastRealMenuItem] = {
+    {5.0, 5.4, 5.6, 5.8, 6.0, 6.4, 6.8, 7.0, 7.2, 7.5, 7.6, 7.8, 8.0, 8.2, 8.5, 8.9, 9.0, 9.5, 10.0},
+    {4.6, 5.0, 5.2, 5.4, 5.6, 6.3, 6.4, 6.6, 7.0, 7.3, 7.7, 8.2, 8.3, 8.6, 9.0, 9.3},
+    {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
+    {1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.2, 2.4, 2.6, 2.8, 3.0, 3.3},
+    {2.4, 2.6, 2.8, 3.3, 3.5, 3.6, 3.7, 3.9, 4.0, 4.4, 4.8, 5.2, 5.6, 6.0, 6.6},
+    {3.0, 3.5, 4.0, 4.5, 5.0, 5.5, 6.0, 6.5, 7.0},
+    {0.5, 0.6, 0.65, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3}};
+const std::vector<int16_t> builtInCounts[3] = {
+    {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 26, 28, 30, 32, 34, 36, 38, 40}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr int16_t builtInDefaults[menuItemListCount] = {4, 3, 3, 3, 3, 0, 4, 2, 1, 3, 3, 3};
+
+void put16(std::vector<uint8_t>& b, int32_t v) { b.push_back((uint8_t)v), b.push_back((uint8_t)((uint32_t)v >> 8)); }
+void putReal(std::vector<uint8_t>& b, double v) {
+    uint8_t x[8];
+    std::memcpy(x, &v, 8);
+    b.insert(b.end(), x, x + 8);
+}
+
+struct Reader {
+    const std::vector<uint8_t>& b;
+    size_t at;
+    bool ended;
+    int16_t s16() {
+        if (at + 2 > b.size()) return ended = true, 0;
+        const int16_t v = (int16_t)(uint16_t)(b[at] | b[at + 1] << 8);
+        at += 2;
+        return v;
+    }
+    double real() {
+        if (at + 8 > b.size()) return ended = true, 0.0;
+        double v;
+        std::memcpy(&v, &b[at], 8);
+        at += 8;
+        return v;
+    }
+};
+
+// The preset value of a real list at its default entry.
+double atDefault(const MenuItemList& l) { return l.values[l.defaultEntry]; }
+
+void applyPresets() {
+    GreenhouseMenuItems& m = menuItems;
+    DefinitionPreset& p = houseSetup.spanCount >= 1 ? m.singleSpanPreset : m.multiSpanPreset;
+    const MenuItemList* l = m.lists;
+    p.baseWidth = atDefault(l[0]), p.crestWidth = atDefault(l[1]), p.windShieldWidth = atDefault(l[2]);
+    p.sideHeight = atDefault(l[3]), p.crestHeight = atDefault(l[4]), p.roofArcRadius = atDefault(l[5]);
+    p.rafterInterval = atDefault(l[6]);
+    p.rafterCount = l[7].counts[l[7].defaultEntry];
+    p.sidePurlinCount = l[8].counts[l[8].defaultEntry];
+    p.archPurlinCount = l[9].counts[l[9].defaultEntry];
+    m.presetRafterIntervals.assign((size_t)(p.rafterCount > 0 ? p.rafterCount : 0), m.singleSpanPreset.rafterInterval);
+    // The sections come from the rows of the bar's section lists at the default entries.
+    if (l[10].defaultEntry < mainFrameSectionChoiceCount)
+        m.singleSpanPreset.rafterSection = mainFrameSectionChoices[l[10].defaultEntry];
+    if (l[11].defaultEntry < purlinSectionChoiceCount)
+        m.singleSpanPreset.purlinSection = purlinSectionChoices[l[11].defaultEntry];
+}
+
+}  // namespace
+
+GreenhouseMenuItems& greenhouseMenuItems() { return menuItems; }
+
+void resetMenuItemListsToBuiltIn() {
+    for (int16_t k = 0; k < lastRealMenuItem; ++k) {
+        MenuItemList& l = menuItems.lists[k];
+        l.count = (int16_t)builtInReals[k].size();
+        for (int16_t i = 0; i < l.count; ++i) l.values[i] = builtInReals[k][(size_t)i];
+    }
+    for (int16_t k = 0; k < 3; ++k) {
+        MenuItemList& l = menuItems.lists[lastRealMenuItem + k];
+        l.count = (int16_t)builtInCounts[k].size();
+        for (int16_t i = 0; i < l.count; ++i) l.counts[i] = builtInCounts[k][(size_t)i];
+    }
+}
+
+void resetMenuItemDefaultIndices() {
+    for (int16_t k = 0; k < menuItemListCount; ++k) {
+        MenuItemList& l = menuItems.lists[k];
+        l.defaultEntry = builtInDefaults[k] < l.count ? builtInDefaults[k] : (int16_t)(l.count > 0 ? l.count - 1 : 0);
+    }
+}
+
+std::string greenhouseDefaultsPath() { return settingsFilePath(defaultsFileName); }
+
+bool saveGreenhouseDefaults(const char* path) {
+    std::vector<uint8_t> b;
+    put16(b, defaultsFileMarker);
+    for (int16_t code = 1; code <= menuItemListCount; ++code) {
+        const MenuItemList& l = menuItems.lists[code - 1];
+        const int16_t n = l.count < 0 ? 0 : l.count > menuItemSlots ? menuItemSlots : l.count;
+        put16(b, n), put16(b, l.defaultEntry);
+        for (int16_t i = 0; i < n; ++i) isCountMenuItem(code) ? put16(b, l.counts[i]) : putReal(b, l.values[i]);
+        if (isSectionMenuItem(code))
+            for (int16_t i = 0; i < n; ++i) putReal(b, l.secondValues[i]);
+    }
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool whole = std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    return std::fclose(f) == 0 && whole;
+}
+
+bool loadGreenhouseDefaultsFrom(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t piece[4096];
+    size_t n;
+    while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) bytes.insert(bytes.end(), piece, piece + n);
+    std::fclose(f);
+    Reader r{bytes, 0, false};
+    if (r.s16() != defaultsFileMarker || r.ended) return false;
+    GreenhouseMenuItems read = menuItems;
+    int16_t whole = 0;
+    for (int16_t code = 1; code <= menuItemListCount; ++code) {
+        MenuItemList l = read.lists[code - 1];
+        const int16_t count = r.s16(), entry = r.s16();
+        if (r.ended) break;
+        if (count < 1 || count > menuItemSlots || entry < 0 || entry >= count) return false;
+        l.count = count, l.defaultEntry = entry;
+        for (int16_t i = 0; i < count; ++i) {
+            if (isCountMenuItem(code)) l.counts[i] = r.s16();
+            else l.values[i] = r.real();
+        }
+        if (isSectionMenuItem(code))
+            for (int16_t i = 0; i < count; ++i) l.secondValues[i] = r.real();
+        if (r.ended) break;
+        read.lists[code - 1] = l;
+        whole = code;
+    }
+    for (int16_t k = 0; k < whole; ++k) menuItems.lists[k] = read.lists[k];
+    if (whole < menuItemListCount) return false;
+    applyPresets();
+    return true;
+}
+
+void loadGreenhouseDefaults() {
+    resetMenuItemListsToBuiltIn();
+    loadGreenhouseDefaultsFrom(greenhouseDefaultsPath().c_str());
+}

@@ -1,0 +1,53 @@
+// The twelve menu-item lists the definition bars offer sizes from (base width to purlin
+// section), each with its default entry; their defaults file "KVDefault" in the settings
+// folder; and the presets of a house kind that the default entries give.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "greenhouse/greenhouse_definition.h"
+
+constexpr int16_t menuItemListCount = 12;
+constexpr int16_t menuItemSlots = 20;
+// Codes 1 to 7 hold doubles, 8 to 10 counts, 11 and 12 two section dimensions.
+constexpr int16_t lastRealMenuItem = 7, lastCountMenuItem = 10;
+constexpr bool isCountMenuItem(int16_t code) { return code > lastRealMenuItem && code <= lastCountMenuItem; }
+constexpr bool isSectionMenuItem(int16_t code) { return code > lastCountMenuItem && code <= menuItemListCount; }
+
+struct MenuItemList {
+    int16_t count, defaultEntry;
+    double values[menuItemSlots];        // codes 1 to 7 and the first column of 11, 12
+    int16_t counts[menuItemSlots];       // codes 8 to 10
+    double secondValues[menuItemSlots];  // the second column of 11, 12
+};
+
+// The remembered values of a house kind.
+struct DefinitionPreset {
+    double baseWidth, crestWidth, windShieldWidth, sideHeight, crestHeight, rafterInterval, roofArcRadius;
+    int16_t rafterCount, sidePurlinCount, archPurlinCount;
+    SectionSpec rafterSection, purlinSection;
+};
+
+struct GreenhouseMenuItems {
+    MenuItemList lists[menuItemListCount];   // lists[code - 1]
+    DefinitionPreset singleSpanPreset, multiSpanPreset;
+    std::vector<double> presetRafterIntervals;
+};
+GreenhouseMenuItems& greenhouseMenuItems();
+
+// The built-in entries of codes 1 to 10 (11 and 12 and the default entries untouched),
+// and the built-in default entries.
+void resetMenuItemListsToBuiltIn();
+void resetMenuItemDefaultIndices();
+
+// The file of the settings folder, "KVDefault".
+std::string greenhouseDefaultsPath();
+// Writes every list; false when the file could not be written whole.
+bool saveGreenhouseDefaults(const char* path);
+// Reads the lists and applies their default entries to the preset of the current house
+// kind. A file of another format marker, or one with a count outside 1 to 20 or a default
+// entry past its count, changes nothing; a file that ends early keeps the lists it held
+// whole and leaves the presets.
+bool loadGreenhouseDefaultsFrom(const char* path);

@@ -1,0 +1,585 @@
+// The greenhouse model file: every stored field saved and read back, older versions
+// composed byte by byte from the layout, damaged and foreign files refused with the open
+// house unchanged, a failed save leaving the old file, and a .kvm named at start-up opened.
+#include <gtest/gtest.h>
+
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/element_types.h"
+#include "attributes/records/property_set_records.h"
+#include "graphics/rendering/render_switches.h"
+#include "greenhouse/definition_bar.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_model.h"
+#include "greenhouse/greenhouse_model_file.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/region_table.h"
+#include "greenhouse/sunshine_panel.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "model/model_tables.h"
+#include "platform/dialog_templates.h"
+#include "platform/interface_language.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "tests/support/report_recorder.h"
+#include "tests/support/test_support.h"
+#include "tests/support/user_input.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A folder of the test's own, removed with what it holds.
+struct TestFolder {
+    std::string folder;
+    TestFolder() {
+        char pattern[] = "/tmp/quadrivel-greenhouse-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        folder = made ? made : "";
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    bool isValid() const { return !folder.empty(); }
+    std::string path() const { return folder; }
+};
+
+// The house every test starts from: the start-up definition and its member-kind sets.
+void startAfresh() {
+    resetGreenhouseDefinition();
+    resetGreenhouseHouseSetup();
+    houseSetup.houseVariant = 0, houseSetup.spanCount = 1, houseSetup.lengthUnit = 0, houseSetup.sectionUnit = 2;
+    groundPlaneShown = 1;
+    regionIndex = subzoneIndex = -1;
+    deadWeightOn = 0, windLoadOn = 1, snowLoadOn = 0, suddenGustOn = 0;
+    windSpeed = snowDepth = windDirection = siteLongitude = 0;
+    gustTimes[0] = 1, gustTimes[1] = 2, gustTimes[2] = 1;
+    siteLatitude = 37.0;
+    middleNodesOnSide = middleNodesOnPurlin = 0, middleNodesOnRoof = 2;
+    clearModelTables();
+    createDefaultMemberPropertySets();
+}
+
+// A stored field: its name, how the test sets it off its initial value, how it is read.
+struct StoredField {
+    const char* name;
+    std::function<void(double)> set;
+    std::function<double()> get;
+};
+
+#define SHORT_FIELD(expr) {#expr, [](double v) { expr = (decltype(expr))v; }, [] { return (double)(expr); }}
+// A flag is stored as 0 or 1: the test turns it over.
+#define FLAG_FIELD(expr) {#expr, [](double) { expr = !(expr); }, [] { return (double)(expr); }}
+#define REAL_FIELD(expr) {#expr, [](double v) { expr = v; }, [] { return (double)(expr); }}
+
+GreenhouseDefinition& def() { return greenhouseDefinition; }
+
+std::vector<StoredField> storedFields() {
+    std::vector<StoredField> f = {
+        SHORT_FIELD(houseSetup.houseVariant), SHORT_FIELD(houseSetup.spanCount), SHORT_FIELD(houseSetup.isDoubleRoof),
+        SHORT_FIELD(houseSetup.multiSpanHouseType), SHORT_FIELD(houseSetup.lengthUnit),
+        SHORT_FIELD(houseSetup.sectionUnit),
+        REAL_FIELD(def().houseLength), REAL_FIELD(def().baseWidth), REAL_FIELD(def().crestWidth),
+        REAL_FIELD(def().windShieldWidth), SHORT_FIELD(def().isAutomaticShieldWidth), REAL_FIELD(def().sideHeight),
+        REAL_FIELD(def().crestHeight), REAL_FIELD(def().roofArcRadius), REAL_FIELD(def().rafterInterval),
+        SHORT_FIELD(def().lengthFixed), SHORT_FIELD(def().rafterCount), SHORT_FIELD(def().sidePurlinsPerSide),
+        SHORT_FIELD(def().archPurlinsPerSide), SHORT_FIELD(def().subsidiaryRafterCount),
+        REAL_FIELD(def().trussTopSpace), REAL_FIELD(def().trussHeight), SHORT_FIELD(def().trussPanelCount),
+        SHORT_FIELD(def().diagonalDirectionW), SHORT_FIELD(def().crossBeamOn), SHORT_FIELD(def().sideBeamOn),
+        SHORT_FIELD(def().isHorizontalButtress), SHORT_FIELD(def().buttressCount),
+        SHORT_FIELD(def().additionalColumnCount), SHORT_FIELD(def().additionalColumnInterval),
+        REAL_FIELD(def().additionalColumnL1), REAL_FIELD(def().additionalColumnL2), SHORT_FIELD(def().sideBracerOn),
+        SHORT_FIELD(def().bracerInterval), REAL_FIELD(def().bracerLength), REAL_FIELD(def().bracerMedianHeight),
+        SHORT_FIELD(def().bracerCrossBar), SHORT_FIELD(def().entranceKind), REAL_FIELD(def().entranceWidth[0]),
+        REAL_FIELD(def().entranceWidth[1]), REAL_FIELD(def().entranceHeight[0]), REAL_FIELD(def().entranceHeight[1]),
+        SHORT_FIELD(def().retainGateColumns), SHORT_FIELD(groundSupportKind), REAL_FIELD(def().groundElasticModulus),
+        REAL_FIELD(def().groundPoissonRatio), REAL_FIELD(def().groundSpringValue), REAL_FIELD(def().groundCohesion),
+        REAL_FIELD(def().groundFrictionAngle), REAL_FIELD(def().pullOutResistance),
+        SHORT_FIELD(def().groundModelDepthFactor), SHORT_FIELD(def().concretePedestalOn),
+        SHORT_FIELD(def().pedestalCircular), REAL_FIELD(def().pedestalDiameter), SHORT_FIELD(def().pedestalTopPosition),
+        SHORT_FIELD(def().undergroundRafterOn), SHORT_FIELD(def().undergroundPurlinOn),
+        SHORT_FIELD(def().undergroundPurlinPosition), FLAG_FIELD(deadWeightOn), FLAG_FIELD(windLoadOn),
+        FLAG_FIELD(snowLoadOn), REAL_FIELD(windSpeed), REAL_FIELD(snowDepth), REAL_FIELD(windDirection),
+        SHORT_FIELD(suddenGustOn), REAL_FIELD(gustTimes[0]), REAL_FIELD(gustTimes[1]), REAL_FIELD(gustTimes[2]),
+        REAL_FIELD(siteLatitude), REAL_FIELD(siteLongitude), REAL_FIELD(def().clampCFactor),
+        REAL_FIELD(def().clampFypFactor), SHORT_FIELD(def().fypFactorByDisplacement), SHORT_FIELD(middleNodesOnSide),
+        SHORT_FIELD(middleNodesOnRoof), SHORT_FIELD(middleNodesOnPurlin),
+        SHORT_FIELD(def().undergroundRafterMiddleNodeCount), SHORT_FIELD(def().undergroundPurlinMiddleNodeCount),
+        SHORT_FIELD(def().vinylTransparencyIndex), SHORT_FIELD(groundPlaneShown), SHORT_FIELD(groundModelDisplay),
+        REAL_FIELD(def().houseOrientation), REAL_FIELD(def().sunshineLatitude), SHORT_FIELD(def().sunshineDateStep),
+        SHORT_FIELD(def().sunshineTimeStep), SHORT_FIELD(def().sunshineDuration),
+        FLAG_FIELD(def().sunshineUsesRegionLatitude), SHORT_FIELD(def().spareSettingFlag1),
+        SHORT_FIELD(def().spareSettingFlag2), REAL_FIELD(def().reservedValue1), REAL_FIELD(def().reservedValue2),
+        SHORT_FIELD(def().secondUnitSetsPresent),
+    };
+    for (int k = 0; k < memberColourSlotCount; ++k)
+        f.push_back({"memberColorCodes", [k](double v) { def().memberColorCodes[k] = (int16_t)v; },
+                     [k] { return (double)def().memberColorCodes[k]; }});
+    // The heights of the two slant buttress levels the test gives.
+    for (int k = 0; k < 2; ++k)
+        f.push_back({"buttressHeights", [k](double v) { def().buttressHeights[k] = v; },
+                     [k] { return def().buttressHeights[k]; }});
+    for (int k = 0; k < memberSectionCount; ++k)
+        for (int j = 0; j < 3; ++j)
+            f.push_back({"memberSections", [k, j](double v) { storedMemberSection(def(), (int16_t)k).dimensions[j] = v; },
+                         [k, j] { return storedMemberSection(def(), (int16_t)k).dimensions[j]; }});
+    for (int k = 0; k < analysisParameterCount; ++k)
+        f.push_back({"analysisParameters", [k](double v) { def().analysisParameters[k] = v; },
+                     [k] { return def().analysisParameters[k]; }});
+    return f;
+}
+
+// Every load factor, in the order of the file's block.
+std::vector<double*> loadFactorValues(GreenhouseLoadFactors& f) {
+    std::vector<double*> v = {&f.windPressureConversionFactor, &f.snowUnitWeight, &f.standardRoofSlope};
+    for (double* a : {f.windFactorsFlatter, f.windFactorsSteeper})
+        for (int k = 0; k < 6; ++k) v.push_back(a + k);
+    for (double* a : {f.windForceCoefficientsHigh, f.windForceCoefficientsLow})
+        for (int k = 0; k < 14; ++k) v.push_back(a + k);
+    for (int k = 0; k < 6; ++k) v.push_back(f.snowReductionFactors + k);
+    for (int k = 0; k < 4; ++k) v.push_back(f.snowShapeFactors + k);
+    return v;
+}
+
+// Sets every stored field to a value unlike its initial one.
+void setEveryField() {
+    std::vector<StoredField> fields = storedFields();
+    for (size_t i = 0; i < fields.size(); ++i) fields[i].set(fields[i].get() + 1 + (double)(i % 5));
+    houseSetup.spanCount = 3, groundSupportKind = groundSprings;
+    def().buttressCount = 2, def().rafterCount = 6;
+    def().rafterIntervals = {1.5, 1.25, 1.0, 1.75, 2.0, 0};
+    for (int i = 0; i <= houseSetup.spanCount; ++i) def().columnPositions[i + 1] = -4.5 + 3 * i;
+    for (int i = 0; i < houseSetup.spanCount; ++i) def().spanTrussPanelCounts[i] = (int16_t)(8 + 2 * i);
+    std::vector<double*> factors = loadFactorValues(def().loadFactors);
+    for (size_t i = 0; i < factors.size(); ++i) *factors[i] = 0.5 + (double)i / 8;
+    std::snprintf(def().modelTitle, sizeof def().modelTitle, "%s", "A house of three spans");
+    def().modelCreatedTime = 1700000000;
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+// The house as bytes, with the save time taken out (it follows the clock).
+std::vector<uint8_t> houseImage() {
+    std::vector<uint8_t> b = encodeGreenhouseModel();
+    std::fill(b.begin() + greenhouseBodyOffset + 8, b.begin() + greenhouseBodyOffset + 16, 0);
+    return b;
+}
+
+class GreenhouseModelFile : public testing::Test {
+protected:
+    void SetUp() override { startAfresh(); }
+    void TearDown() override { startAfresh(); }
+    ReportRecorder recorder;
+};
+
+TEST_F(GreenhouseModelFile, EveryStoredFieldReadsBackAsSet) {
+    setEveryField();
+    std::vector<StoredField> fields = storedFields();
+    std::vector<double> expected;
+    for (const StoredField& f : fields) expected.push_back(f.get());
+    const std::vector<double> intervals = def().rafterIntervals;
+    GreenhouseLoadFactors factors = def().loadFactors;
+    std::vector<double> factorValues;
+    for (double* v : loadFactorValues(factors)) factorValues.push_back(*v);
+    const std::string rafterName = memberKindSets[rafterSetEntry]->name;
+    const std::vector<uint8_t> image = encodeGreenhouseModel();
+
+    startAfresh();
+    for (size_t i = 0; i < fields.size(); ++i) ASSERT_NE(fields[i].get(), expected[i]) << fields[i].name << " " << i;
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(image.data(), image.size(), &notice)) << notice;
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].get(), expected[i]) << fields[i].name << " " << i;
+    EXPECT_EQ(def().rafterIntervals, intervals);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(def().spanTrussPanelCounts[i], 8 + 2 * i);
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(def().columnPositions[i + 1], -4.5 + 3 * i);
+    EXPECT_EQ(def().columnPositions[0], def().windShieldWidth);
+    std::vector<double*> read = loadFactorValues(def().loadFactors);
+    ASSERT_EQ(read.size(), 53u);
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(*read[i], factorValues[i]) << i;
+    EXPECT_STREQ(def().modelTitle, "A house of three spans");
+    EXPECT_EQ(def().modelCreatedTime, 1700000000);
+    // The frame builder's working copies follow the dimensions read.
+    EXPECT_EQ(def().inputBaseWidth, def().baseWidth);
+    EXPECT_EQ(def().inputRoofArcRadius, def().roofArcRadius);
+    // The 27 member-kind sets come back at their positions, named and typed.
+    ASSERT_EQ(attributeSetTables.propertySetCount, memberKindSetCount);
+    // With the second unit's sets the user's section sets would begin 29 sets later.
+    EXPECT_EQ(greenhouseSectionSetStart(), memberKindSetCount + 29);
+    EXPECT_TRUE(memberKindSetsInTable());
+    EXPECT_EQ(memberKindSets[rafterSetEntry]->name, rafterName);
+    EXPECT_EQ(memberKindSets[groundSetEntry]->elementType, elementSolid);
+}
+
+// Offset of the load-factor block in a written image, walked from the layout's counts.
+size_t loadFactorBlockOffset(const std::vector<uint8_t>& b, int spans, int buttresses, int rafters) {
+    auto s16 = [&](size_t at) { return (int16_t)(b[at] | b[at + 1] << 8); };
+    auto s32 = [&](size_t at) { return (int32_t)(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24); };
+    size_t at = 440 + 16 + 255;
+    at += 2 + 2 * (size_t)s16(at);
+    at += 2 * (size_t)spans;
+    at += 2 + 8 * (size_t)s16(at);
+    at += 8 * (size_t)(buttresses + spans + 1 + rafters);
+    const int16_t sets = s16(at);
+    at += 12;
+    for (int i = 0; i < sets; ++i) {
+        at += 4 + (size_t)s32(at);
+        const int16_t type = s16(at + 2);
+        at += 12 + 8 * (size_t)(type == elementFrame3d ? 13 : type == elementTruss3d ? 3 : type == elementSolid ? 4 : 18);
+    }
+    at += 19 * 26;
+    const int32_t curves = s32(at), clamps = s32(at + 4);
+    at += 8 + 2 * (size_t)curves + 4 * (size_t)clamps + 24 * (size_t)curves;
+    return at + 3 * 2 + 5 * 8 + 2 * 2;
+}
+
+TEST_F(GreenhouseModelFile, LoadFactorBlockHoldsFiveCountsAndFiftyThreeValues) {
+    setEveryField();
+    const std::vector<uint8_t> b = encodeGreenhouseModel();
+    const size_t at = loadFactorBlockOffset(b, 3, 2, 6);
+    const int16_t counts[5] = {3, 6, 14, 6, 4};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(b[at + 2 * (size_t)k] | b[at + 2 * (size_t)k + 1] << 8, counts[k]);
+    std::vector<double*> values = loadFactorValues(def().loadFactors);
+    for (size_t i = 0; i < values.size(); ++i) {
+        double v;
+        std::memcpy(&v, &b[at + 10 + 8 * i], 8);
+        EXPECT_EQ(v, *values[i]) << i;
+    }
+    // The block ends where the middle-node counts begin.
+    EXPECT_EQ(b[at + greenhouseLoadFactorBlockBytes] | b[at + greenhouseLoadFactorBlockBytes + 1] << 8, middleNodesOnSide);
+}
+
+// A writer of the file layout of a given version, independent of the program's writer.
+struct VersionWriter {
+    std::vector<uint8_t> b;
+    void s16(int v) { b.push_back((uint8_t)v), b.push_back((uint8_t)(v >> 8)); }
+    void s32(int32_t v) {
+        for (int k = 0; k < 4; ++k) b.push_back((uint8_t)((uint32_t)v >> (8 * k)));
+    }
+    void f64(double v) {
+        uint8_t x[8];
+        std::memcpy(x, &v, 8);
+        b.insert(b.end(), x, x + 8);
+    }
+    void put32(size_t at, int32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + (size_t)k] = (uint8_t)((uint32_t)v >> (8 * k));
+    }
+};
+
+struct ComposedFile {
+    int32_t version = 18;
+    int16_t shortCount = 56, doubleCount = 33;
+    int16_t spans = 1, rafters = 4, buttresses = 0;
+    int32_t nameLength = 0;   // 0: each set's own name
+    int16_t loadFactorCount = 3;
+    int16_t sidePurlins = 1, roofMiddleNodes = 3;
+    double baseWidth = 6.5;
+};
+
+std::vector<uint8_t> composeFile(const ComposedFile& c) {
+    VersionWriter w;
+    for (int k = 0; k < 110; ++k) w.s32(0);
+    w.s32(0), w.s32(0), w.s32(0), w.s32(0);   // created, saved
+    for (int k = 0; k < 255; ++k) w.b.push_back(0);
+    int16_t shorts[128] = {};   // room for the over-long blocks of the refusal cases
+    shorts[0] = c.spans, shorts[2] = 2, shorts[3] = c.rafters, shorts[4] = c.sidePurlins, shorts[5] = 3, shorts[16] = 8;
+    shorts[21] = c.buttresses, shorts[34] = 5, shorts[42] = 1, shorts[55] = 1;
+    w.s16(c.shortCount);
+    for (int k = 0; k < c.shortCount; ++k) w.s16(shorts[k]);
+    if (c.version >= 16)
+        for (int k = 0; k < c.spans; ++k) w.s16(10);
+    const double doubles[33] = {c.baseWidth, 5.5, 1.6, 3.4, 1.2, 3.1, 3.6};
+    w.s16(c.doubleCount);
+    for (int k = 0; k < c.doubleCount; ++k) w.f64(k < 33 ? doubles[k] : 0);
+    for (int k = 0; k < c.buttresses; ++k) w.f64(0.5);
+    if (c.version >= 15)
+        for (int k = 0; k <= c.spans; ++k) w.f64(k);
+    for (int k = 0; k < c.rafters; ++k) w.f64(1.2);
+    // The member-kind sets of the version: 27, or 24 before version 15, named by position.
+    const int sets = c.version >= 15 ? 27 : 24;
+    const int groundAt = c.version >= 15 ? 25 : 22;
+    w.s16(sets);
+    for (int s : {6, 13, 18, 3, 4}) w.s16(s);
+    for (int i = 0; i < sets; ++i) {
+        const std::string name = "set " + std::to_string(i);
+        const int32_t length = c.nameLength ? c.nameLength : (int32_t)name.size() + 1;
+        w.s32(length);
+        for (int32_t k = 0; k < length; ++k) w.b.push_back(k < (int32_t)name.size() ? (uint8_t)name[(size_t)k] : 0);
+        const bool solid = i >= groundAt, clamp = i >= groundAt - 5 && !solid;
+        const int type = solid ? elementSolid : clamp ? elementBeamInterface : elementFrame3d;
+        w.s16(1), w.s16(type), w.s16(solid ? materialMohrCoulomb : materialNonlinearElastic), w.s16(0), w.s16(2),
+            w.s16(0);
+        const int n = solid ? 4 : clamp ? 18 : 13;
+        for (int k = 0; k < n; ++k) w.f64(i * 100 + k);
+    }
+    for (int k = 0; k < (c.version >= 15 ? 19 : 16); ++k) {
+        w.s16(15), w.f64(30 + k), w.f64(30 + k), w.f64(1.5);
+    }
+    w.s32(0), w.s32(0);   // no generated curves, no clamps
+    w.s16(1), w.s16(1), w.s16(0), w.f64(30), w.f64(20), w.f64(0), w.f64(35.5), w.f64(127.5), w.s16(-1), w.s16(-1);
+    if (c.version >= 15) {
+        w.s16(c.loadFactorCount), w.s16(6), w.s16(14), w.s16(6), w.s16(4);
+        for (int k = 0; k < c.loadFactorCount + 12 + 28 + 6 + 4; ++k) w.f64(0.25 * (k + 1));
+    }
+    for (int v : {1, (int)c.roofMiddleNodes, 1, 7, 7, 0}) w.s16(v);
+    for (int k = 0; k < 30; ++k) w.f64(0);
+    const int32_t end = (int32_t)w.b.size();
+    w.put32(0, greenhouseFileMagic), w.put32(4, c.version), w.put32(8, 231), w.put32(12, end);
+    w.put32(40, 40), w.put32(40 + 4 * 99, end);
+    return w.b;
+}
+
+TEST_F(GreenhouseModelFile, VersionsThirteenToEighteenReadWithTheDefaultsOfLaterFields) {
+    for (int32_t version = 13; version <= 18; ++version) {
+        SCOPED_TRACE(version);
+        startAfresh();
+        def().memberSections[15].dimensions[0] = 77;   // "Truss Purline": not in older files
+        const std::vector<uint8_t> bytes = composeFile({version});
+        const char* notice = nullptr;
+        ASSERT_TRUE(decodeGreenhouseModel(bytes.data(), bytes.size(), &notice)) << notice;
+        EXPECT_EQ(def().rafterCount, 4);
+        EXPECT_EQ(def().baseWidth, 6.5);
+        EXPECT_EQ(def().houseLength, 3.6);
+        EXPECT_EQ(houseSetup.sectionUnit, 2);
+        EXPECT_EQ(middleNodesOnRoof, 3);
+        EXPECT_EQ(windSpeed, 30);
+        // Panel counts per span from 16 on, else the chosen count.
+        EXPECT_EQ(def().spanTrussPanelCounts[0], version >= 16 ? 10 : 8);
+        // Colour slot 3 from 15 on; the fypFactor switch from 18 on.
+        EXPECT_EQ(def().memberColorCodes[3], version >= 15 ? 5 : 0);
+        EXPECT_EQ(def().fypFactorByDisplacement, version >= 18 ? 1 : 0);
+        // Load factors from 15 on; before, the start-up values stay.
+        EXPECT_EQ(def().loadFactors.windPressureConversionFactor, version >= 15 ? 0.25 : 0.604);
+        // Sections: 19 records from 15 on, 16 with the last three reordered before.
+        EXPECT_EQ(def().memberSections[15].dimensions[0], version >= 15 ? 45.0 : 77.0);
+        EXPECT_EQ(def().memberSections[14].dimensions[0], version >= 15 ? 44.0 : 43.0);   // cross beam
+        EXPECT_EQ(def().memberSections[18].dimensions[0], version >= 15 ? 48.0 : 44.0);   // side beam
+        EXPECT_EQ(def().memberSections[17].dimensions[0], version >= 15 ? 47.0 : 45.0);   // buttress
+        // The ground kind takes the set at 25 from version 15 on, at 22 before.
+        ASSERT_NE(memberKindSets[groundSetEntry], nullptr);
+        EXPECT_STREQ(memberKindSets[groundSetEntry]->name, version >= 15 ? "set 25" : "set 22");
+        EXPECT_EQ(memberKindSets[groundSetEntry]->parameters.modulusX[0], version >= 15 ? 2500 : 2200);
+        // The clamp factors: the 33 values carry them.
+        EXPECT_EQ(def().clampCFactor, 0.0);
+    }
+}
+
+TEST_F(GreenhouseModelFile, ADoubleBlockOfThirtyOneGivesTheClampFactorsOne) {
+    ComposedFile c;
+    c.doubleCount = 31;
+    const std::vector<uint8_t> bytes = composeFile(c);
+    const char* notice = nullptr;
+    ASSERT_TRUE(decodeGreenhouseModel(bytes.data(), bytes.size(), &notice)) << notice;
+    EXPECT_EQ(def().clampCFactor, 1.0);
+    EXPECT_EQ(def().clampFypFactor, 1.0);
+}
+
+TEST_F(GreenhouseModelFile, RefusedFilesLeaveTheOpenHouseAsItWas) {
+    setEveryField();
+    const std::vector<uint8_t> before = houseImage();
+    PropertySet* rafter = memberKindSets[rafterSetEntry];
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* notice;
+    };
+    auto withHead = [](int word, int32_t value) {
+        std::vector<uint8_t> b = composeFile({});
+        for (int k = 0; k < 4; ++k) b[4 * (size_t)word + (size_t)k] = (uint8_t)((uint32_t)value >> (8 * k));
+        return b;
+    };
+    const char* damaged = "The data of this file is damaged or cut short. The file was not read.";
+    ComposedFile longShort, longDouble, longName, manySpans, bigFactors, negativePurlins, notANumber, manyNodes;
+    negativePurlins.sidePurlins = -1, notANumber.baseWidth = std::nan(""), manyNodes.roofMiddleNodes = 101;
+    longShort.shortCount = 101, longDouble.doubleCount = 34, longName.nameLength = 257, manySpans.spans = 41;
+    bigFactors.loadFactorCount = 4;
+    const std::vector<Case> cases = {
+        {"foreign magic", withHead(0, 1234567), "This data file is not a Arbolet file."},
+        {"version 12", withHead(1, 12), "Unreadable data version file."},
+        {"version 0", withHead(1, 0), "Unreadable data version file."},
+        {"version 19", withHead(1, 19), "This data was created by a higher version, and not supported by this version."},
+        {"version 10000", withHead(1, 10000), "The data header is damaged.   This file cannot be recovered."},
+        {"short block of 101", composeFile(longShort), damaged},
+        {"double block of 34", composeFile(longDouble), damaged},
+        {"name of 257 bytes", composeFile(longName), damaged},
+        {"41 spans", composeFile(manySpans), damaged},
+        {"load-factor group past its array", composeFile(bigFactors), damaged},
+        {"negative purlin count", composeFile(negativePurlins), damaged},
+        {"base width not a number", composeFile(notANumber), damaged},
+        {"101 middle nodes on the roof", composeFile(manyNodes), damaged},
+        {"end past the file", withHead(3, 1 << 30), "The data header is damaged.   This file cannot be recovered."},
+        {"empty", {}, "The data header is damaged.   This file cannot be recovered."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* notice = nullptr;
+        EXPECT_FALSE(decodeGreenhouseModel(c.bytes.data(), c.bytes.size(), &notice));
+        EXPECT_STREQ(notice, c.notice);
+        EXPECT_EQ(houseImage(), before);
+        EXPECT_EQ(memberKindSets[rafterSetEntry], rafter);
+    }
+    // Every cut of a good file is refused, whatever the byte it stops at, also when its
+    // head claims the model data end there.
+    const std::vector<uint8_t> good = composeFile({});
+    for (size_t length = 0; length < good.size(); ++length) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + (long)length);
+        if (length >= 16)
+            for (int k = 0; k < 4; ++k) cut[12 + (size_t)k] = (uint8_t)(length >> (8 * k));
+        const char* notice = nullptr;
+        ASSERT_FALSE(decodeGreenhouseModel(cut.data(), cut.size(), &notice)) << length;
+    }
+    EXPECT_EQ(houseImage(), before);
+}
+
+TEST_F(GreenhouseModelFile, SaveIntoAFolderThatRefusesWritingKeepsTheOldFile) {
+    TestFolder dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path() + "/locked";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/house.kvm";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    const std::vector<uint8_t> old = fileBytes(path);
+    def().rafterCount = 9;
+    chmod(folder.c_str(), 0555);
+    // Permissions do not stop the superuser: a folder in the work file's place does.
+    const std::string work = folder + "/" + greenhouseWorkFileName;
+    const bool blocked = geteuid() == 0 && chmod(folder.c_str(), 0755) == 0 && mkdir(work.c_str(), 0755) == 0;
+    if (blocked) chmod(folder.c_str(), 0555);
+    EXPECT_FALSE(saveGreenhouseModelFile(path.c_str()));
+    chmod(folder.c_str(), 0755);
+    if (blocked) rmdir(work.c_str());
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices().back(), "File error in saving the data!");
+    EXPECT_EQ(fileBytes(path), old);
+}
+
+TEST_F(GreenhouseModelFile, SavedHouseOpensAndResultsFollowOnlyAnUnchangedModel) {
+    TestFolder dir;
+    const std::string path = dir.path() + "/house.kvm";
+    setEveryField();
+    houseSetup.spanCount = 1;
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    // Results stored after the model data are kept by a save of the same model.
+    std::vector<uint8_t> withResults = fileBytes(path);
+    const size_t end = withResults.size();
+    for (uint8_t v : {1, 2, 3, 4}) withResults.push_back(v);
+    writeBytes(path, withResults);
+    analysisSetup.solutionState = 3;
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    EXPECT_EQ(fileBytes(path).size(), end + 4);
+    EXPECT_EQ(analysisSetup.solutionState, 3);
+    // Model data of another length: the results go and the house is unsolved.
+    def().rafterCount = 3;
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    EXPECT_EQ(analysisSetup.solutionState, 1);
+    startAfresh();
+    ASSERT_TRUE(readGreenhouseModelFile(path.c_str()));
+    EXPECT_EQ(def().rafterCount, 3);
+    EXPECT_TRUE(recorder.notices().empty());
+}
+
+TEST(GreenhouseStartupPath, OnlyKvmFilesAreTaken) {
+    struct Case {
+        const char* line;
+        const char* path;   // null: nothing to open
+    } cases[] = {
+        {"\"/tmp/my house.kvm\"", "/tmp/my house.kvm"},
+        {"/tmp/HOUSE.KVM", "/tmp/HOUSE.KVM"},
+        {"/tmp/a.b.kvm", "/tmp/a.b.kvm"},
+        {"/tmp/house.mtr", nullptr},
+        {"ab.kvm", nullptr},
+        {"/tmp/housekvm", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        char path[256] = {};
+        const bool taken = startupGreenhousePath(c.line, path, sizeof path);
+        EXPECT_EQ(taken, c.path != nullptr) << c.line;
+        if (c.path) {
+            EXPECT_STREQ(path, c.path);
+        }
+    }
+}
+
+// The program started with a file named on its command line, as the user's shortcut does.
+class GreenhouseStartup : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_WINDOW_SYSTEM();
+        setenv("QUADRIVEL_VARIANT", "-3", 1);
+        boxes = std::make_unique<AnsweredMessageBoxes>();
+    }
+    void TearDown() override {
+        setModalDialogObserver(nullptr);
+        endStartedProgram();
+        boxes.reset();
+        startAfresh();
+    }
+    std::unique_ptr<AnsweredMessageBoxes> boxes;
+    TestFolder dir;
+};
+
+TEST_F(GreenhouseStartup, AQuotedKvmPathOpensTheHouseItHolds) {
+    startAfresh();
+    def().rafterCount = 7, def().rafterInterval = 1.5, def().archPurlinsPerSide = 2;
+    def().rafterIntervals.assign(7, 1.5);
+    const std::string path = dir.path() + "/seven rafters.KVM";
+    ASSERT_TRUE(saveGreenhouseModelFile(path.c_str()));
+    startAfresh();
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, ("\"" + path + "\"").c_str(), showNormal), 0);
+    pumpFor(100);
+    EXPECT_EQ(def().rafterCount, 7);
+    // Seven frames of four curves, and per side one side purlin, two arch purlins and the
+    // shared crest purlin.
+    EXPECT_EQ(modelTables.curveCount, 7 * 4 + 2 * 2 + 2 * 2 + 1);
+    saveScreenshot(mainFrameWindow, "greenhouse-opened-at-start");
+    // A length typed on the bar, then File > Save: the house file holds it.
+    typeIntoDialogItem(definitionBar, barLengthItem, "12");
+    pumpFor(50);
+    ASSERT_EQ(def().houseLength, 12.0);
+    const bool korean = greenhouseKoreanTexts != 0;
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, korean ? "파일" : "File", korean ? "저장(S)" : "Save"));
+    pumpFor(100);
+    def().houseLength = 0;
+    ASSERT_TRUE(readGreenhouseModelFile(path.c_str()));
+    EXPECT_EQ(def().houseLength, 12.0);
+    EXPECT_EQ(def().rafterCount, 7);
+    EXPECT_DOUBLE_EQ(def().rafterInterval, 2.0);
+}
+
+TEST_F(GreenhouseStartup, AForeignFileGivesItsNoticeAndTheProgramStaysUp) {
+    const std::string path = dir.path() + "/foreign.kvm";
+    writeBytes(path, std::vector<uint8_t>(600, 7));
+    ClosedStartupProjectDialog closed;
+    ASSERT_EQ(startProgram(nullptr, path.c_str(), showNormal), 0);
+    pumpFor(100);
+    ASSERT_NE(mainFrameWindow, nullptr);
+    bool shown = false;
+    for (const RecordedBox& b : boxes->boxes()) shown |= b.text.find("This data file is not a Arbolet file.") != std::string::npos;
+    EXPECT_TRUE(shown);
+    saveScreenshot(mainFrameWindow, "greenhouse-foreign-file-at-start");
+}
+
+}  // namespace

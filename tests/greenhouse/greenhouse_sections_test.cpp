@@ -1,0 +1,122 @@
+// The member section catalogues, the truss panel counts of the spans and the 27 fixed
+// member-kind sets before the user's section sets.
+#include <gtest/gtest.h>
+
+#include "attributes/records/attribute_set_tables.h"
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_frame_geometry.h"
+#include "greenhouse/greenhouse_model_file.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/section_catalogues.h"
+#include "greenhouse/truss_panels.h"
+
+#include <string>
+
+namespace {
+
+SectionSpec pipe(double d1, double d2, double t) { return {pipeSectionShape, {d1, d2, t, 0}}; }
+
+TEST(SectionCatalogues, APipeIsFoundOnlyInTheCataloguesThatHoldItsValues) {
+    const SectionSpec p10 = pipe(48.1, 48.1, 2.1);
+    struct Case {
+        SectionCatalogueKind kind;
+        int16_t count, index;   // index == count: not in the catalogue
+    } cases[] = {
+        {columnCatalogue, 12, 3},  {trussPurlinCatalogue, 9, 8}, {buttressCatalogue, 10, 10},
+        {eavePurlinCatalogue, 10, 10}, {subsidiaryRafterCatalogue, 5, 5}, {trussChordCatalogue, 9, 9},
+    };
+    for (const Case& c : cases) {
+        const SectionCatalogue cat = sectionCatalogue(c.kind);
+        EXPECT_EQ(cat.count, c.count) << c.kind;
+        EXPECT_EQ(findCatalogueSection(cat.count, cat.rows, p10), c.index) << c.kind;
+    }
+    // The buttress list's own largest pipe is found there.
+    const SectionCatalogue buttress = sectionCatalogue(buttressCatalogue);
+    EXPECT_EQ(findCatalogueSection(buttress.count, buttress.rows, pipe(48.1, 42.2, 2.1)), 9);
+}
+
+TEST(SectionCatalogues, MatchesNeedTheSameShapeAndDimensionsCloserThanAMillionth) {
+    const SectionCatalogue column = sectionCatalogue(columnCatalogue);
+    EXPECT_EQ(findCatalogueSection(column.count, column.rows, pipe(31.8, 31.8, 1.5)), 0);
+    EXPECT_EQ(findCatalogueSection(column.count, column.rows, pipe(31.8, 31.8, 1.5 + 0.5e-6)), 0);
+    EXPECT_EQ(findCatalogueSection(column.count, column.rows, pipe(31.8, 31.8, 1.5 + 2e-6)), 12);
+    // The values of box B4 with the pipe's shape are no box.
+    EXPECT_EQ(findCatalogueSection(column.count, column.rows, SectionSpec{pipeSectionShape, {50, 50, 2.1, 0}}), 12);
+    EXPECT_EQ(findCatalogueSection(column.count, column.rows, SectionSpec{boxSectionShape, {50, 50, 2.1, 0}}), 4);
+}
+
+TEST(SectionCatalogues, BoxesListThreeValuesAndPipesTwo) {
+    char text[256];
+    formatMemberSectionText(pipe(31.8, 31.8, 1.5), text, sizeof text);
+    EXPECT_STREQ(text, "C:31.8 x 1.5");
+    formatMemberSectionText(SectionSpec{boxSectionShape, {50, 100, 2.1, 0}}, text, sizeof text);
+    EXPECT_STREQ(text, "R:50 x 100 x 2.1");
+    formatMemberSectionText(pipe(48.1, 42.2, 2.1), text, sizeof text);
+    EXPECT_STREQ(text, "C:48.1 x 2.1");
+    for (int16_t k = 0; k < trussPanelChoiceCount; ++k) EXPECT_EQ(trussPanelChoice(k), 6 + 2 * k);
+}
+
+class TrussPanels : public testing::Test {
+protected:
+    void SetUp() override {
+        kept = greenhouseDefinition, keptSetup = houseSetup;
+        // Three spans of 6, 6 and 9 m.
+        houseSetup.spanCount = 3;
+        const double lines[4] = {-10.5, -4.5, 1.5, 10.5};
+        for (int i = 0; i < 4; ++i) greenhouseDefinition.columnPositions[i + 1] = lines[i];
+        greenhouseDefinition.trussPanelCount = 8;
+    }
+    void TearDown() override { greenhouseDefinition = kept, houseSetup = keptSetup; }
+    GreenhouseDefinition kept;
+    GreenhouseHouseSetup keptSetup;
+    const int16_t* counts() const { return greenhouseDefinition.spanTrussPanelCounts; }
+};
+
+TEST_F(TrussPanels, SpansOfSixSixAndNineWithEightBecomeEightEightAndTen) {
+    // w = 21 / 24 = 0.875: 6.86 rounds to 7, raised to 8; 10.29 rounds to 10.
+    computeTrussPanelWidths();
+    EXPECT_EQ(counts()[0], 8);
+    EXPECT_EQ(counts()[1], 8);
+    EXPECT_EQ(counts()[2], 10);
+    copyTrussPanelCountToSpans();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(counts()[i], 8);
+}
+
+TEST_F(TrussPanels, AMovedColumnLineRecountsOnlyTheSpansBesideIt) {
+    computeTrussPanelWidths();   // 8, 8, 10
+    // The leftmost line moved 3 m out: the other spans' width 15 / 18 gives 9 / 0.833.
+    greenhouseDefinition.columnPositions[1] = -13.5;
+    rebalanceTrussPanels(0);
+    EXPECT_EQ(counts()[0], 12);   // 10.8 rounds to 11, raised to 12
+    EXPECT_EQ(counts()[1], 8);
+    EXPECT_EQ(counts()[2], 10);
+    // An inner line: both spans beside it, with the panel width of the whole house,
+    // 24 m over 12 + 8 + 10 = 30 panels, 0.8 m.
+    greenhouseDefinition.columnPositions[3] = 0.0;   // spans of 4.5 and 10.5
+    rebalanceTrussPanels(2);
+    EXPECT_EQ(counts()[1], 6);    // 5.6 rounds to 6
+    EXPECT_EQ(counts()[2], 14);   // 13.1 rounds to 13, raised to 14
+    // A span narrower than half a panel has none.
+    setSpanTrussPanelCount(1, 20.0);
+    EXPECT_EQ(counts()[1], 0);
+}
+
+TEST_F(TrussPanels, FortySpansOfADoubleRoofEachKeepACount) {
+    houseSetup.spanCount = greenhouseSpanCapacity;
+    for (int i = 0; i <= greenhouseSpanCapacity; ++i) greenhouseDefinition.columnPositions[i + 1] = 6.0 * i;
+    computeTrussPanelWidths();
+    for (int i = 0; i < greenhouseSpanCapacity; ++i) EXPECT_EQ(counts()[i], 8) << i;
+}
+
+TEST(MemberKindSets, TwentySevenFixedSetsComeBeforeTheUsersSections) {
+    const GreenhouseDefinition kept = greenhouseDefinition;
+    greenhouseDefinition.secondUnitSetsPresent = 0;
+    createDefaultMemberPropertySets();
+    EXPECT_EQ(attributeSetTables.propertySetCount, memberKindSetCount);
+    EXPECT_EQ(memberKindSetCount, 27);
+    EXPECT_EQ(greenhouseSectionSetStart(), 27);
+    EXPECT_TRUE(memberKindSetsInTable());
+    greenhouseDefinition = kept;
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The menu-item lists and their defaults file: every list saved and read back, the
+// presets from the default entries, and files that must change nothing.
+#include <gtest/gtest.h>
+
+#include "greenhouse/greenhouse_definition.h"
+#include "greenhouse/greenhouse_setup_dialog.h"
+#include "greenhouse/menu_item_lists.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class MenuItemLists : public testing::Test {
+protected:
+    void SetUp() override {
+        kept = greenhouseMenuItems();
+        keptSetup = houseSetup;
+        houseSetup.spanCount = 1;
+        char pattern[] = "/tmp/quadrivel-kvdefault-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0) close(fd);
+        path = pattern;
+        resetMenuItemListsToBuiltIn();
+        resetMenuItemDefaultIndices();
+    }
+    void TearDown() override {
+        std::remove(path.c_str());
+        greenhouseMenuItems() = kept;
+        houseSetup = keptSetup;
+    }
+    std::vector<uint8_t> bytes() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void write(const std::vector<uint8_t>& b) const {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
+    }
+    GreenhouseMenuItems kept;
+    GreenhouseHouseSetup keptSetup;
+    std::string path;
+};
+
+TEST_F(MenuItemLists, EveryListRoundTripsAndTheDefaultsGiveThePreset) {
+    GreenhouseMenuItems& m = greenhouseMenuItems();
+    // The section lists have no built-in entries: the test gives them two columns.
+    for (int code : {11, 12}) {
+        m.lists[code - 1].count = 9;
+        for (int i = 0; i < 9; ++i) m.lists[code - 1].values[i] = 20 + i, m.lists[code - 1].secondValues[i] = 1 + i / 10.0;
+    }
+    resetMenuItemDefaultIndices();
+    m.lists[2].values[5] = 0.375;
+    ASSERT_TRUE(saveGreenhouseDefaults(path.c_str()));
+    // Seven real lists, three count lists, two section lists of 9 entries.
+    size_t size = 2 + 12 * 4;
+    for (int k = 0; k < 7; ++k) size += 8 * (size_t)m.lists[k].count;
+    for (int k = 7; k < 10; ++k) size += 2 * (size_t)m.lists[k].count;
+    size += 2 * 16 * 9;
+    EXPECT_EQ(bytes().size(), size);
+    EXPECT_EQ(m.lists[7].count, 20);   // 20 rafter counts: 40 bytes of values
+
+    const GreenhouseMenuItems saved = m;
+    for (MenuItemList& l : m.lists) {
+        l.count = 1, l.defaultEntry = 0;
+        for (double& v : l.values) v = -1;
+        for (int16_t& v : l.counts) v = -1;
+        for (double& v : l.secondValues) v = -1;
+    }
+    ASSERT_TRUE(loadGreenhouseDefaultsFrom(path.c_str()));
+    for (int k = 0; k < menuItemListCount; ++k) {
+        SCOPED_TRACE(k + 1);
+        const MenuItemList &a = m.lists[k], &b = saved.lists[k];
+        ASSERT_EQ(a.count, b.count);
+        EXPECT_EQ(a.defaultEntry, b.defaultEntry);
+        for (int i = 0; i < a.count; ++i) {
+            if (isCountMenuItem((int16_t)(k + 1))) {
+                EXPECT_EQ(a.counts[i], b.counts[i]);
+            } else {
+                EXPECT_EQ(a.values[i], b.values[i]);
+            }
+            if (isSectionMenuItem((int16_t)(k + 1))) {
+                EXPECT_EQ(a.secondValues[i], b.secondValues[i]);
+            }
+        }
+    }
+    // 19 base widths, default entry 4: 6.0.
+    EXPECT_EQ(m.lists[0].count, 19);
+    EXPECT_EQ(m.singleSpanPreset.baseWidth, 6.0);
+    EXPECT_EQ(m.singleSpanPreset.rafterCount, 8);
+    EXPECT_EQ(m.singleSpanPreset.rafterInterval, 0.8);
+    EXPECT_EQ(m.presetRafterIntervals, std::vector<double>(8, 0.8));
+    EXPECT_EQ(m.singleSpanPreset.rafterSection.dimensions[0], mainFrameSectionChoices[3].dimensions[0]);
+}
+
+TEST_F(MenuItemLists, AForeignMarkerABadCountOrADefaultPastItsCountChangeNothing) {
+    ASSERT_TRUE(saveGreenhouseDefaults(path.c_str()));
+    const std::vector<uint8_t> good = bytes();
+    GreenhouseMenuItems& m = greenhouseMenuItems();
+    m.lists[0].values[0] = 4.25;
+    const GreenhouseMenuItems before = m;
+    auto withShort = [&](size_t at, int16_t v) {
+        std::vector<uint8_t> b = good;
+        b[at] = (uint8_t)v, b[at + 1] = (uint8_t)((uint16_t)v >> 8);
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"marker 2", withShort(0, 2)},
+        {"count 0", withShort(2, 0)},
+        {"count 21", withShort(2, 21)},
+        {"default 19 of 19", withShort(4, 19)},
+        {"default -1", withShort(4, -1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.file);
+        EXPECT_FALSE(loadGreenhouseDefaultsFrom(path.c_str()));
+        EXPECT_EQ(std::memcmp(m.lists, before.lists, sizeof m.lists), 0);
+        EXPECT_EQ(m.singleSpanPreset.baseWidth, before.singleSpanPreset.baseWidth);
+    }
+    // A file cut inside the second list keeps the first and leaves the rest and the presets.
+    write(std::vector<uint8_t>(good.begin(), good.begin() + 2 + 4 + 19 * 8 + 4 + 8));
+    EXPECT_FALSE(loadGreenhouseDefaultsFrom(path.c_str()));
+    EXPECT_EQ(m.lists[0].values[0], 5.0);
+    EXPECT_EQ(std::memcmp(&m.lists[1], &before.lists[1], sizeof m.lists[1]), 0);
+    EXPECT_EQ(m.singleSpanPreset.baseWidth, before.singleSpanPreset.baseWidth);
+}
+
+}  // namespace
