@@ -8,6 +8,7 @@
 #include "graphics/rendering/tool_overlays.h"
 #include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
+#include "results/vector_display.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/parallel_planes.h"
@@ -676,7 +677,7 @@ bool refreshContourView() {
 }
 
 void initFramePlayer() { framePlayerRunning = 0; }
-void resetVectorDisplay() {}
+void resetVectorDisplay() { resetVectorSettings(); }
 void resetContourDisplayState() {
     // A new or opened model starts in the model's drawing: a contour mode left on drew the
     // closed model's legend into the new, empty view.
