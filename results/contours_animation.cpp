@@ -681,7 +681,8 @@ void resetVectorDisplay() { resetVectorSettings(); }
 void resetContourDisplayState() {
     // A new or opened model starts in the model's drawing: a contour mode left on drew the
     // closed model's legend into the new, empty view.
-    if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
+    if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot ||
+        DisplayMode == displayVectors)
         DisplayMode = displayWireframe;
     resultOverlayFlag = 0;
     valuesPrepared = 0;

@@ -1,9 +1,9 @@
 // The vector view: the "Vector Display" dialog and its settings, the item's values, the
 // backdrop and the line arrows of displacements, field vectors and principal directions,
 // thinned out by the sample filter; solid arrows are built here as screen-space solids.
-// LEAST: solid arrows are built but not yet rendered (the view draws them as line arrows);
-// vectors per node or element from outside solvers and the face form of principal
-// directions in volumes are still to come.
+// LEAST: vectors per node or element from outside solvers and the face form of principal
+// directions in volumes are still to come; solid arrows are rasterised by the view's own
+// depth buffer, not merged into the software renderer's face list.
 #include "results/vector_display.h"
 
 #include "results/contours_animation.h"
@@ -17,7 +17,9 @@
 #include "analysis/drivers/analysis_control.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/display_filters.h"
@@ -30,6 +32,7 @@
 #include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/cursors.h"
+#include "platform/device_contexts.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_primitives.h"
@@ -736,6 +739,167 @@ void drawLineVectors(const ResultItem& item) {
     }
 }
 
+// Solid arrows: one per element of the set, built in screen space, then rasterised with
+// a depth buffer; the opaque and transparent backdrops enter the model's faces first, so
+// that the model hides the arrows' parts behind it. Each face is lit by the facet light.
+struct ArrowCandidate {
+    const Element* element;
+    double direction[3];
+    double length;
+};
+
+void rasterizeSolidArrows(bool behindModel);
+
+void drawSolidArrowView(const ResultItem& item) {
+    drawVectorBaseView();
+    projectAllNodesToScreen();
+    freeSolidArrowTables();
+    buildArrowProfileRings();
+    const VectorSettingsRecord& s = VectorSettings;
+    std::vector<ArrowCandidate> candidates;
+    const std::vector<ArrowSite> sites = arrowSites();
+    double largest = 0.0;
+    if (isDirectionGroup(item.dataGroup)) {
+        int32_t total = 0;
+        const int16_t c = item.component < 0 ? (int16_t)0 : item.component;
+        if (!loadResultComponent(item.dataGroup, c, 1, evaluateStoredComponent, &total)) return;
+        const int16_t D = analysisSettings.analysisDimension == 3 ? 3 : 2;
+        numberElementResultOffsets();
+        for (const ArrowSite& site : sites) {
+            const Element* e = site.element;
+            if (!e || e->index < 0 || e->nodeCount <= 0) continue;
+            ArrowCandidate a{e, {0, 0, 0}, 0.0};
+            double value = 0.0;
+            bool inside = true;
+            for (int32_t t = 0; t < e->nodeCount && inside; ++t) {
+                const int64_t at = (int64_t)(e->index + t) * (D + 1);
+                if (at + D >= total) inside = false;
+                else {
+                    for (int16_t k = 0; k < D; ++k) a.direction[k] += getResultValue((int32_t)(at + k)) / e->nodeCount;
+                    value += getResultValue((int32_t)(at + D)) / e->nodeCount;
+                }
+            }
+            if (!inside) continue;
+            a.length = std::fabs(value);
+            largest = std::max(largest, a.length);
+            candidates.push_back(a);
+        }
+        const bool surfaces = analysisSettings.modelClass != modelVolume || ContourSettings.elementTypeFilter == elementShell;
+        const double scale = (surfaces ? 3.0 : 1.0) * s.lengthScale;
+        for (ArrowCandidate& a : candidates)
+            a.length = s.normalizeLength ? scale : largest > 0.0 ? a.length * scale / largest : 0.0;
+    } else {
+        std::vector<double> vectors;
+        if (isFieldAnalysis()) {
+            int32_t count = 0;
+            const int16_t c = item.component;
+            if (!loadResultComponent(item.dataGroup, c < 0 ? -1 : c, c < 0 ? 0 : 1, evaluateStoredComponent, &count)) return;
+            const int16_t D = analysisSettings.analysisDimension == 3 ? 3 : 2;
+            vectors = fieldNodalVectors(c, c < 0 ? count / D : count);
+        } else {
+            displacementsStale = 1;
+            prepareDeformedShape(item.component < 0 ? (int16_t)evaluateMagnitude : item.evaluationCode);
+            vectors = nodalDisplacementVectors();
+        }
+        for (const ArrowSite& site : sites) {
+            const Element* e = site.element;
+            if (!e || e->nodeCount <= 0) continue;
+            ArrowCandidate a{e, {0, 0, 0}, 0.0};
+            for (int32_t i = 0; i < e->nodeCount; ++i) {
+                const double* v = &vectors[(size_t)e->nodes[i]->index * 3];
+                for (int k = 0; k < 3; ++k) a.direction[k] += v[k] / e->nodeCount;
+                largest = std::max(largest, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+            }
+            a.length = std::sqrt(a.direction[0] * a.direction[0] + a.direction[1] * a.direction[1] + a.direction[2] * a.direction[2]);
+            candidates.push_back(a);
+        }
+        for (ArrowCandidate& a : candidates) {
+            a.length = s.normalizeLength ? s.lengthScale : largest > 0.0 ? a.length * s.lengthScale / largest : 0.0;
+            a.length = std::max(a.length, 2 * s.headSize);
+        }
+    }
+    // No field: no arrows.
+    if (largest <= 0.0 && !s.normalizeLength) return;
+    for (ArrowCandidate& a : candidates) {
+        double anchor[3] = {0, 0, 0};
+        for (int32_t i = 0; i < a.element->nodeCount; ++i)
+            for (int k = 0; k < 3; ++k) anchor[k] += a.element->nodes[i]->screenCoordinates[k] / a.element->nodeCount;
+        buildSolidArrow(anchor, a.direction, a.length);
+    }
+    rasterizeSolidArrows(s.surfaceRendering == vectorBackdropOpaque || s.surfaceRendering == vectorBackdropTransparent);
+}
+
+void rasterizeTriangle(const double* a, const double* b, const double* c, int32_t width, int32_t height,
+                       std::vector<float>& depth, const uint8_t* rgb) {
+    const int32_t x0 = std::max(0, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
+    const int32_t x1 = std::min(width - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
+    const int32_t y0 = std::max(0, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
+    const int32_t y1 = std::min(height - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
+    const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+    if (std::fabs(det) < 1e-12) return;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double w1 = ((px - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (py - a[1])) / det;
+            const double w2 = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / det;
+            const double w0 = 1 - w1 - w2;
+            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            const float z = (float)(w0 * a[2] + w1 * b[2] + w2 * c[2]);
+            float& kept = depth[(size_t)y * width + x];
+            if (z <= kept) continue;
+            kept = z;
+            if (rgb) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+        }
+}
+
+void rasterizeSolidArrows(bool behindModel) {
+    const SolidArrowTables& t = solidArrowTables;
+    int32_t width = 0, height = 0;
+    if (!ViewCanvas.dc) return;
+    getDcSize(ViewCanvas.dc, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    std::vector<float> depth((size_t)width * height, -1e30f);
+    if (behindModel) {
+        // The model's displayed faces take their depths first.
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+            if (!surface || !isSurfaceMeshDisplayed(surface)) continue;
+            for (int32_t i = 0; i < surface->elementCount; ++i) {
+                const Element* e = surface->elements[i];
+                if (!e) continue;
+                int8_t triangles[8][3];
+                const int16_t count = getElementFaceTriangles(e, triangles);
+                double centre[3] = {};
+                if (e->nodeCount == 8) interpolateCentreScreenPosition(e, centre);
+                for (int16_t k = 0; k < count; ++k) {
+                    const double* p[3];
+                    for (int j = 0; j < 3; ++j)
+                        p[j] = triangles[k][j] == 8 ? centre : e->nodes[triangles[k][j]]->screenCoordinates;
+                    rasterizeTriangle(p[0], p[1], p[2], width, height, depth, nullptr);
+                }
+            }
+        }
+    }
+    // The brightest a facet can be, to scale the intensities into 0 .. 1.
+    const double brightest = LightSourceTable.twoLightShading ? 3.0 : 1.7;
+    beginViewDrawing(&ViewCanvas, false);
+    for (int32_t f = 0; f < t.faceCount; ++f) {
+        const double* a = t.vertices[t.faces[f].vertex[0]];
+        const double* b = t.vertices[t.faces[f].vertex[1]];
+        const double* c = t.vertices[t.faces[f].vertex[2]];
+        // The facet normal in view axes (the screen's y turned up again).
+        const double u[3] = {b[0] - a[0], -(b[1] - a[1]), b[2] - a[2]}, v[3] = {c[0] - a[0], -(c[1] - a[1]), c[2] - a[2]};
+        double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length <= 0.0) continue;
+        for (double& x : n) x /= length;
+        const double light = std::clamp(computeLightIntensity(n) / brightest, 0.0, 1.0);
+        const uint8_t rgb[3] = {(uint8_t)(60 + 195 * light), (uint8_t)(20 + 90 * light), (uint8_t)(10 + 40 * light)};
+        rasterizeTriangle(a, b, c, width, height, depth, rgb);
+    }
+    endViewDrawing(&ViewCanvas);
+}
+
 }  // namespace
 
 bool computeVectorItemValues() {
@@ -757,7 +921,9 @@ bool computeVectorItemValues() {
 
 bool drawVectorView() {
     const ResultItem* item = resultItemAt(ContourSettings.vectorItem);
-    if (!item || item->dataGroup < 0 || !isResultItemStored(item->dataGroup)) return false;
+    // Asked at every redraw: a model without the results says nothing and draws the model.
+    if (!item || item->dataGroup < 0 || !isSolutionAvailable() || !isResultGroupAvailable(item->dataGroup, 1))
+        return false;
     showWaitCursor();
     std::snprintf(contourItemName, sizeof contourItemName, "%s", item->name);
     std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", item->name);
@@ -765,8 +931,10 @@ bool drawVectorView() {
     VectorSettings.sampleCounter = 0;
     const uint8_t increment = DeformedShapeSettings.showIncrement;
     DeformedShapeSettings.showIncrement = item->dataGroup == resultDisplacementRate ? 1 : 0;
-    // Solid arrows are drawn as line arrows until their renderer comes.
-    drawLineVectors(*item);
+    if (VectorSettings.arrowRendering == vectorSolidOnSurface || VectorSettings.arrowRendering == vectorSolidInVolume)
+        drawSolidArrowView(*item);
+    else
+        drawLineVectors(*item);
     DeformedShapeSettings.showIncrement = increment;
     DisplayMode = displayVectors;
     showArrowCursor();

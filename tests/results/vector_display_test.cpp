@@ -12,11 +12,14 @@
 #include "analysis/drivers/analysis_element_list.h"
 #include "graphics/rendering/gl_lights.h"
 #include "graphics/rendering/render_switches.h"
+#include "graphics/views/view_navigation.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
+#include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/drawing_targets.h"
+#include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
 #include "results/vector_display.h"
 #include "results/vector_lines.h"
@@ -451,6 +454,8 @@ struct VectorAnswer {
     std::string item;
     std::vector<std::string> names;
     bool opened = false;
+    int16_t rendering = 5, surface = 10;   // radios: "Line arrow on surface", "Wireframe"
+    std::string sample = "1";
 };
 VectorAnswer vectorAnswer;
 
@@ -472,7 +477,10 @@ void answerVectorDialog(WindowRef dialog, uint16_t number) {
         setControlSelection(combo, chosen);
         sendMessage(dialog, msgCommand, (uintptr_t)4 | ((uintptr_t)notifySelectionChange << 16), (intptr_t)combo);
     }
-    clickDialogButton(getDialogItem(dialog, 5));   // "Line arrow on surface"
+    clickDialogButton(getDialogItem(dialog, vectorAnswer.rendering));
+    clickDialogButton(getDialogItem(dialog, vectorAnswer.surface));
+    setDialogItemText(dialog, 23, vectorAnswer.sample.c_str());
+    sendMessage(dialog, msgCommand, (uintptr_t)23 | ((uintptr_t)notifyEditChange << 16), (intptr_t)getDialogItem(dialog, 23));
     clickDialogButton(getDialogItem(dialog, itemOk));
 }
 
@@ -571,6 +579,84 @@ TEST_F(PatchInFrame, PrincipalDirectionsOfAUniformStressStandAtEveryCentroid) {
         EXPECT_NEAR(second.length, 40.0 * 30 / 70, 1.5);
         EXPECT_NEAR(second.degrees, theta + 90, 1.0);
     }
+}
+
+// The patch's displacements as solid arrows: every arrow between twice the head size and
+// the length scale long, the longest exactly that; seen tilted, the opaque backdrop hides
+// the half of each arrow below the plane that no backdrop leaves in view.
+TEST_F(PatchInFrame, SolidDisplacementArrowsKeepTheirLengthsAndHideBehindAnOpaqueModel) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerVectorDialog);
+    const double angles[3] = {-60, 0, 0};
+    for (int k = 0; k < 3; ++k) ViewState.viewAngles[k] = angles[k];
+    makeRotationFromAngles(angles, ViewState.orientation);
+    updateScaledViewMatrix();
+    fitViewToModel();
+    updateScaledViewMatrix();
+    // Every arrow pixel of a drawing: where it differs from the backdrop drawn without
+    // arrows (a sample step longer than the patch).
+    auto arrowPixels = [&](int16_t surface, const char* shot) {
+        vectorAnswer = VectorAnswer{};
+        vectorAnswer.item = "Displacement Norm";
+        vectorAnswer.rendering = 7;   // "Solid arrow on surface"
+        vectorAnswer.surface = surface;
+        vectorAnswer.sample = "1000";
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+        pumpFor(60);
+        const Picture bare = Picture::of(ViewCanvas.dc);
+        vectorAnswer.sample = "1";
+        EXPECT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+        pumpFor(60);
+        saveScreenshot(mainFrameWindow, shot);
+        const Picture drawn = Picture::of(ViewCanvas.dc);
+        std::vector<uint8_t> marks((size_t)drawn.width() * drawn.height(), 0);
+        for (int32_t y = 0; y < drawn.height(); ++y)
+            for (int32_t x = 0; x < drawn.width(); ++x) marks[(size_t)y * drawn.width() + x] = drawn.at(x, y) != bare.at(x, y);
+        return marks;
+    };
+    const std::vector<uint8_t> none = arrowPixels(14, "vector-solid-arrows-no-backdrop");
+    ASSERT_EQ(DisplayMode, displayVectors);
+    const SolidArrowTables& t = vectorView().arrows;
+    ASSERT_EQ(t.vertexCount, 16 * 32);   // one arrow with a head per element
+    const VectorSettingsRecord& s = vectorView().settings;
+    double longest = 0;
+    for (int32_t a = 0; a < 16; ++a) {
+        const double* tip = t.vertices[a * 32 + 30];
+        const double* back = t.vertices[a * 32 + 31];
+        const double length = std::sqrt((tip[0] - back[0]) * (tip[0] - back[0]) + (tip[1] - back[1]) * (tip[1] - back[1]) +
+                                        (tip[2] - back[2]) * (tip[2] - back[2]));
+        EXPECT_GE(length, 2 * s.headSize - 1e-9);
+        EXPECT_LE(length, s.lengthScale + 1e-9);
+        longest = std::max(longest, length);
+    }
+    // The scale is set by the largest nodal displacement, the arrows by their elements' mean.
+    double nodal = 0, mean = 0;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        double d[3];
+        getNodeDisplacement(i, d);
+        nodal = std::max(nodal, std::hypot(d[0], d[1]));
+    }
+    for (const Element* e : patchElements) {
+        double m[2] = {0, 0};
+        for (int k = 0; k < 4; ++k) {
+            double d[3];
+            getNodeDisplacement(e->nodes[k]->index, d);
+            m[0] += d[0] / 4, m[1] += d[1] / 4;
+        }
+        mean = std::max(mean, std::hypot(m[0], m[1]));
+    }
+    EXPECT_NEAR(longest, s.lengthScale * mean / nodal, 1e-9);
+    const std::vector<uint8_t> opaque = arrowPixels(11, "vector-solid-arrows-opaque");
+    int32_t shownNone = 0, shownOpaque = 0, onlyOpaque = 0;
+    for (size_t i = 0; i < none.size(); ++i) {
+        shownNone += none[i], shownOpaque += opaque[i];
+        onlyOpaque += opaque[i] && !none[i];
+    }
+    EXPECT_GT(shownNone, 16 * 200);
+    EXPECT_LT(shownOpaque, shownNone * 9 / 10);
+    EXPECT_GT(shownOpaque, shownNone / 4);
+    EXPECT_LT(onlyOpaque, shownOpaque / 50);
 }
 
 }  // namespace
