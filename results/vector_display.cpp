@@ -23,7 +23,6 @@
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/display_filters.h"
-#include "graphics/views/picking.h"
 #include "graphics/views/view_projection.h"
 #include "model/analysis_kind.h"
 #include "model/element_type_codes.h"
@@ -448,14 +447,6 @@ void centroidPixel(const Element* e, int32_t P[2]) {
     P[1] = (int32_t)(y / e->nodeCount);
 }
 
-// The element is the front-most displayed surface element at its centroid.
-bool isFrontMostAt(const int32_t P[2], int32_t surface, int32_t element) {
-    if (surface < 0) return true;
-    int32_t s = -1, e = -1;
-    if (!findSurfaceElementAtPoint(PixelPoint{P[0], P[1]}, &s, &e)) return false;
-    return s == surface && e == element;
-}
-
 // The elements arrows stand on: surface number and element number with each, -1 for no
 // front-most test.
 struct ArrowSite {
@@ -495,6 +486,81 @@ std::vector<ArrowSite> arrowSites() {
         }
     }
     return sites;
+}
+
+// The front-most displayed surface element at every pixel of the view, rasterised once a
+// drawing: each candidate arrow looks its centroid up instead of picking over all faces.
+struct FrontMostRaster {
+    int32_t width = 0, height = 0;
+    std::vector<float> depth;
+    std::vector<int32_t> owner;                      // index into sites, -1 none
+    std::vector<std::pair<int32_t, int32_t>> sites;  // surface, element
+};
+
+void rasterizeOwner(const double* a, const double* b, const double* c, FrontMostRaster& r, int32_t id) {
+    const int32_t x0 = std::max(0, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
+    const int32_t x1 = std::min(r.width - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
+    const int32_t y0 = std::max(0, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
+    const int32_t y1 = std::min(r.height - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
+    const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+    if (std::fabs(det) < 1e-12) return;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            // The pixel's own point, as the arrows' truncated centroids stand on it.
+            const double w1 = ((x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (y - a[1])) / det;
+            const double w2 = ((b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1])) / det;
+            const double w0 = 1 - w1 - w2;
+            const double slack = -1e-9;
+            if (w0 < slack || w1 < slack || w2 < slack) continue;
+            const float z = (float)(w0 * a[2] + w1 * b[2] + w2 * c[2]);
+            const size_t at = (size_t)y * r.width + x;
+            if (r.owner[at] >= 0 && z <= r.depth[at]) continue;
+            r.depth[at] = z;
+            r.owner[at] = id;
+        }
+}
+
+FrontMostRaster buildFrontMostRaster() {
+    FrontMostRaster r;
+    if (!ViewCanvas.dc) return r;
+    getDcSize(ViewCanvas.dc, &r.width, &r.height);
+    if (r.width <= 0 || r.height <= 0) return r;
+    r.depth.assign((size_t)r.width * r.height, 0.0f);
+    r.owner.assign((size_t)r.width * r.height, -1);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* surface = modelTables.surfaceMeshTable[m];
+        if (!surface || !isSurfaceMeshDisplayed(surface)) continue;
+        for (int32_t i = 0; i < surface->elementCount; ++i) {
+            const Element* e = surface->elements[i];
+            if (!e) continue;
+            const int32_t id = (int32_t)r.sites.size();
+            r.sites.push_back({m, i});
+            int8_t triangles[8][3];
+            const int16_t count = getElementFaceTriangles(e, triangles);
+            double centre[3] = {};
+            if (e->nodeCount == 8) interpolateCentreScreenPosition(e, centre);
+            for (int16_t k = 0; k < count; ++k) {
+                const double* p[3];
+                for (int j = 0; j < 3; ++j) p[j] = triangles[k][j] == 8 ? centre : e->nodes[triangles[k][j]]->screenCoordinates;
+                rasterizeOwner(p[0], p[1], p[2], r, id);
+            }
+        }
+    }
+    return r;
+}
+
+// The element is the front-most displayed surface element at its centroid.
+bool isFrontMostAt(const FrontMostRaster& r, const int32_t P[2], int32_t surface, int32_t element) {
+    if (surface < 0) return true;
+    if (P[0] < 0 || P[1] < 0 || P[0] >= r.width || P[1] >= r.height) return false;
+    const int32_t id = r.owner[(size_t)P[1] * r.width + P[0]];
+    return id >= 0 && r.sites[(size_t)id].first == surface && r.sites[(size_t)id].second == element;
+}
+
+bool anyFrontMostTest(const std::vector<ArrowSite>& sites) {
+    for (const ArrowSite& s : sites)
+        if (s.surface >= 0) return true;
+    return false;
 }
 
 void drawVectorBaseView() {
@@ -567,13 +633,15 @@ void drawDisplacementArrows(int16_t argument) {
         factor = getDistortionFactor() * ViewState.mainScale;
     }
     projectAllNodesToScreen();
+    const std::vector<ArrowSite> sites = arrowSites();
+    const FrontMostRaster front = anyFrontMostTest(sites) ? buildFrontMostRaster() : FrontMostRaster{};
     beginViewDrawing(&ViewCanvas, false);
-    for (const ArrowSite& site : arrowSites()) {
+    for (const ArrowSite& site : sites) {
         const Element* e = site.element;
         if (!e || e->nodeCount <= 0) continue;
         int32_t P[2];
         centroidPixel(e, P);
-        if (!isFrontMostAt(P, site.surface, site.number)) continue;
+        if (!isFrontMostAt(front, P, site.surface, site.number)) continue;
         if (!advanceSampleCounter()) continue;
         double v[3] = {};
         for (int32_t i = 0; i < e->nodeCount; ++i)
@@ -628,6 +696,7 @@ void drawPrincipalDirectionArrows(const ResultItem& item) {
             largest = std::max(largest, std::fabs(m.v));
         }
     const bool normalized = VectorSettings.normalizeLength != 0;
+    const FrontMostRaster front = anyFrontMostTest(sites) ? buildFrontMostRaster() : FrontMostRaster{};
     beginViewDrawing(&ViewCanvas, false);
     // An all-zero field has no scale: nothing to draw.
     if (normalized || largest > 0.0) {
@@ -639,7 +708,7 @@ void drawPrincipalDirectionArrows(const ResultItem& item) {
                 const double l = normalized ? (m.v >= 0 ? r : -r) : m.v * r;
                 int32_t P[2];
                 centroidPixel(sites[k].element, P);
-                if (!isFrontMostAt(P, sites[k].surface, sites[k].number)) continue;
+                if (!isFrontMostAt(front, P, sites[k].surface, sites[k].number)) continue;
                 if (!advanceSampleCounter()) continue;
                 const int16_t shownComponent = all ? c : (int16_t)-1;
                 if (shownComponent >= 0 && VectorSettings.lineColor == vectorComponentColours) {

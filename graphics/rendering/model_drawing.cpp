@@ -203,9 +203,10 @@ void afterViewChange() {
     switch (DisplayMode) {
     case displaySurfacePlot: return surfacePlot();
     case displayVectors:
-        // Arrows keep their pixel lengths at every zoom: drawn again, never stretched.
-        if (drawVectorView()) return;
-        break;
+        // Arrows keep their pixel lengths at every zoom: drawn again, not stretched, while
+        // their results are at hand.
+        if (drawVectorView()) return route("drawVectorView");
+        [[fallthrough]];
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
     case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
@@ -280,7 +281,7 @@ void currentMode(bool rebuild) {
     case displaySurfacePlot: return surfacePlot();
     case displayIsoSurfaces: return isoSurfaces();
     case displayVectors:
-        if (drawVectorView()) return;
+        if (drawVectorView()) return route("drawVectorView");
         break;
     default:
         break;
