@@ -898,35 +898,64 @@ void drawSolidArrowView(const ResultItem& item) {
     rasterizeSolidArrows(s.surfaceRendering == vectorBackdropOpaque || s.surfaceRendering == vectorBackdropTransparent);
 }
 
+// The view's pixels as the canvas keeps them (4 bytes each: blue, green, red, alpha).
+struct CanvasPixels {
+    int32_t width = 0, height = 0, stride = 0;
+    std::vector<uint8_t> bytes;
+    void set(int32_t x, int32_t y, const uint8_t* rgb) {
+        uint8_t* p = &bytes[(size_t)y * stride + (size_t)x * 4];
+        p[0] = rgb[2], p[1] = rgb[1], p[2] = rgb[0];
+    }
+};
+
+// The pixels whose centres lie in the triangle, row by row over the span the three edges
+// leave open; nearer ones (larger depth) take the colour.
 void rasterizeTriangle(const double* a, const double* b, const double* c, int32_t width, int32_t height,
-                       std::vector<float>& depth, const uint8_t* rgb) {
-    const int32_t x0 = std::max(0, (int32_t)std::floor(std::min({a[0], b[0], c[0]})));
-    const int32_t x1 = std::min(width - 1, (int32_t)std::ceil(std::max({a[0], b[0], c[0]})));
-    const int32_t y0 = std::max(0, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
-    const int32_t y1 = std::min(height - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
+                       std::vector<float>& depth, const uint8_t* rgb, CanvasPixels* canvas) {
     const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
     if (std::fabs(det) < 1e-12) return;
-    for (int32_t y = y0; y <= y1; ++y)
+    const int32_t y0 = std::max(0, (int32_t)std::floor(std::min({a[1], b[1], c[1]})));
+    const int32_t y1 = std::min(height - 1, (int32_t)std::ceil(std::max({a[1], b[1], c[1]})));
+    // w1 and w2 are linear in px on a row: w = slope px + offset.
+    const double s1 = (c[1] - a[1]) / det, s2 = -(b[1] - a[1]) / det;
+    for (int32_t y = y0; y <= y1; ++y) {
+        const double py = y + 0.5;
+        const double o1 = (-a[0] * (c[1] - a[1]) - (c[0] - a[0]) * (py - a[1])) / det;
+        const double o2 = ((b[0] - a[0]) * (py - a[1]) + a[0] * (b[1] - a[1])) / det;
+        const double slopes[3] = {s1, s2, -s1 - s2}, offsets[3] = {o1, o2, 1 - o1 - o2};
+        double lo = -0.5, hi = width - 0.5;
+        bool empty = false;
+        for (int k = 0; k < 3 && !empty; ++k) {
+            if (slopes[k] > 0) lo = std::max(lo, -offsets[k] / slopes[k]);
+            else if (slopes[k] < 0) hi = std::min(hi, -offsets[k] / slopes[k]);
+            else empty = offsets[k] < 0;
+        }
+        if (empty || lo > hi) continue;
+        const int32_t x0 = std::max(0, (int32_t)std::ceil(lo - 0.5)), x1 = std::min(width - 1, (int32_t)std::floor(hi - 0.5));
+        float* row = &depth[(size_t)y * width];
         for (int32_t x = x0; x <= x1; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
-            const double w1 = ((px - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (py - a[1])) / det;
-            const double w2 = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / det;
-            const double w0 = 1 - w1 - w2;
+            const double px = x + 0.5;
+            const double w1 = s1 * px + o1, w2 = s2 * px + o2, w0 = 1 - w1 - w2;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             const float z = (float)(w0 * a[2] + w1 * b[2] + w2 * c[2]);
-            float& kept = depth[(size_t)y * width + x];
-            if (z <= kept) continue;
-            kept = z;
-            if (rgb) setPixelRgb(x, y, rgb[0], rgb[1], rgb[2]);
+            if (z <= row[x]) continue;
+            row[x] = z;
+            if (rgb) canvas->set(x, y, rgb);
         }
+    }
 }
 
 void rasterizeSolidArrows(bool behindModel) {
     const SolidArrowTables& t = solidArrowTables;
-    int32_t width = 0, height = 0;
-    if (!ViewCanvas.dc) return;
-    getDcSize(ViewCanvas.dc, &width, &height);
-    if (width <= 0 || height <= 0) return;
+    if (!ViewCanvas.dc || !ViewCanvas.bitmap) return;
+    CanvasPixels canvas;
+    canvas.width = getBitmapWidth(ViewCanvas.bitmap);
+    canvas.height = getBitmapHeight(ViewCanvas.bitmap);
+    canvas.stride = getBitmapStride(ViewCanvas.bitmap);
+    const int32_t width = canvas.width, height = canvas.height;
+    if (width <= 0 || height <= 0 || canvas.stride < 4 * width) return;
+    canvas.bytes.resize((size_t)canvas.stride * height);
+    readBitmapPixels(ViewCanvas.bitmap, canvas.bytes.data(), (int32_t)canvas.bytes.size());
     std::vector<float> depth((size_t)width * height, -1e30f);
     if (behindModel) {
         // The model's displayed faces take their depths first.
@@ -944,14 +973,13 @@ void rasterizeSolidArrows(bool behindModel) {
                     const double* p[3];
                     for (int j = 0; j < 3; ++j)
                         p[j] = triangles[k][j] == 8 ? centre : e->nodes[triangles[k][j]]->screenCoordinates;
-                    rasterizeTriangle(p[0], p[1], p[2], width, height, depth, nullptr);
+                    rasterizeTriangle(p[0], p[1], p[2], width, height, depth, nullptr, &canvas);
                 }
             }
         }
     }
     // The brightest a facet can be, to scale the intensities into 0 .. 1.
     const double brightest = LightSourceTable.twoLightShading ? 3.0 : 1.7;
-    beginViewDrawing(&ViewCanvas, false);
     for (int32_t f = 0; f < t.faceCount; ++f) {
         const double* a = t.vertices[t.faces[f].vertex[0]];
         const double* b = t.vertices[t.faces[f].vertex[1]];
@@ -964,8 +992,11 @@ void rasterizeSolidArrows(bool behindModel) {
         for (double& x : n) x /= length;
         const double light = std::clamp(computeLightIntensity(n) / brightest, 0.0, 1.0);
         const uint8_t rgb[3] = {(uint8_t)(60 + 195 * light), (uint8_t)(20 + 90 * light), (uint8_t)(10 + 40 * light)};
-        rasterizeTriangle(a, b, c, width, height, depth, rgb);
+        rasterizeTriangle(a, b, c, width, height, depth, rgb, &canvas);
     }
+    writeBitmapPixels(ViewCanvas.bitmap, canvas.bytes.data(), (int32_t)canvas.bytes.size());
+    // The window shows the canvas again.
+    beginViewDrawing(&ViewCanvas, false);
     endViewDrawing(&ViewCanvas);
 }
 
@@ -1097,11 +1128,12 @@ void freeSolidArrowTables() {
 
 namespace {
 
-// Room grows in large steps: a view may hold thousands of arrows.
+// Room doubles (at least 5000 more): a view may hold a hundred thousand arrows, whose
+// copies in fixed steps would cost the square of their number.
 template <class T>
 void makeRoom(T*& block, int32_t& capacity, int32_t count) {
     if (capacity > count + 100) return;
-    int32_t grown = capacity;
+    int32_t grown = std::max(capacity + 5000, 2 * capacity);
     while (grown <= count + 100) grown += 5000;
     block = block ? reallocateArray(block, grown) : allocateArray<T>(grown);
     capacity = grown;

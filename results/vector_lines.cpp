@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -46,11 +45,27 @@ struct VertexValues {
     double v[valueSlots];
 };
 
+struct EdgeHash {
+    size_t operator()(const std::pair<const void*, const void*>& k) const {
+        const size_t a = std::hash<const void*>()(k.first), b = std::hash<const void*>()(k.second);
+        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+};
+
 struct TraceMesh {
     std::vector<TraceFace> faces;
     std::unordered_map<const void*, VertexValues> values;
     // Faces of each edge (keys in either order), in list order.
-    std::map<std::pair<const void*, const void*>, std::vector<std::pair<int32_t, int8_t>>> edges;
+    std::unordered_map<std::pair<const void*, const void*>, std::vector<std::pair<int32_t, int8_t>>, EdgeHash> edges;
+    // The faces the current line entered, to clear their counts for the next line.
+    std::vector<int32_t> visited;
+    void clearVisits() {
+        for (int32_t f : visited) faces[(size_t)f].visits = 0;
+        visited.clear();
+    }
+    void visit(int32_t f) {
+        if (faces[(size_t)f].visits++ == 0) visited.push_back(f);
+    }
 };
 
 std::pair<const void*, const void*> edgeKey(const void* a, const void* b) {
@@ -269,9 +284,9 @@ struct StreamTrace {
         path.push_back({X[0], X[1], t * valuesOf(mesh, F, r)[2] + (1 - t) * valuesOf(mesh, F, r + 1)[2]});
     }
     bool start(const Seed& seed) {
-        for (TraceFace& f : mesh.faces) f.visits = 0;
+        mesh.clearVisits();
         TraceFace& F = mesh.faces[(size_t)seed.face];
-        F.visits = 1;
+        mesh.visit(seed.face);
         const double p[2] = {(seed.nodeA->coordinates[0] + seed.nodeB->coordinates[0]) / 2,
                              (seed.nodeA->coordinates[1] + seed.nodeB->coordinates[1]) / 2};
         const int8_t a = (int8_t)((seed.edge + 1) % 3);
@@ -316,7 +331,7 @@ struct StreamTrace {
         const int8_t a = (int8_t)((j + 1) % 3);
         double t1, t2, dC[2];
         const int8_t r1 = findTriangleExitEdge(p, G, dIn, a, &t1);
-        G.visits += 1;
+        mesh.visit(g);
         corrected(G, r1, t1, dIn, dC);
         unit2(dC);
         const int8_t r2 = findTriangleExitEdge(p, G, dC, a, &t2);
@@ -374,6 +389,8 @@ namespace {
 struct TrajectoryTrace {
     TraceMesh& mesh;
     std::vector<Seed>& seeds;
+    // The first seed segment in sorted order on each edge.
+    const std::unordered_map<std::pair<const void*, const void*>, int32_t, EdgeHash>& seedOfEdgeKey;
     FlowLine path;
 
     double* dir1(const TraceFace& f, int i) { return valuesOf(mesh, f, i); }
@@ -395,9 +412,8 @@ struct TrajectoryTrace {
         path.push_back({X[0], X[1], t * dir1(F, r)[2] + (1 - t) * dir1(F, r + 1)[2]});
     }
     int32_t seedOfEdge(const void* a, const void* b) {
-        for (size_t m = 0; m < seeds.size(); ++m)
-            if (edgeKey(seeds[m].nodeA, seeds[m].nodeB) == edgeKey(a, b)) return (int32_t)m;
-        return -1;
+        auto found = seedOfEdgeKey.find(edgeKey(a, b));
+        return found == seedOfEdgeKey.end() ? -1 : found->second;
     }
     // 1 drawn, 0 ended without a drawing, -1 goes on.
     int step(int32_t i, int32_t* face, int8_t* r, double* t, double d[2]) {
@@ -420,7 +436,7 @@ struct TrajectoryTrace {
         const int8_t a = (int8_t)((j + 1) % 3);
         double t1, t2, v[2];
         const int8_t r1 = findTriangleExitEdge(p, G, dIn, a, &t1);
-        G.visits += 1;
+        mesh.visit(g);
         orientTo(G, r1, dIn);
         orientTo(G, r1 + 1, dIn);
         edgeDirection(G, r1, t1, dIn, v);
@@ -441,9 +457,9 @@ struct TrajectoryTrace {
     }
     bool start(int32_t i) {
         const Seed& seed = seeds[(size_t)i];
-        for (TraceFace& f : mesh.faces) f.visits = 0;
+        mesh.clearVisits();
         TraceFace& F = mesh.faces[(size_t)seed.face];
-        F.visits = 1;
+        mesh.visit(seed.face);
         const double p[2] = {(seed.nodeA->coordinates[0] + seed.nodeB->coordinates[0]) / 2,
                              (seed.nodeA->coordinates[1] + seed.nodeB->coordinates[1]) / 2};
         const int8_t a = (int8_t)((seed.edge + 1) % 3);
@@ -513,10 +529,12 @@ std::vector<FlowLine> tracePrincipalTrajectories(const std::vector<double>& node
     }
     // By crossing measure, smallest first; equal measures keep their order.
     std::stable_sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.value < b.value; });
+    std::unordered_map<std::pair<const void*, const void*>, int32_t, EdgeHash> seedOfEdgeKey;
+    for (int32_t m = (int32_t)seeds.size() - 1; m >= 0; --m) seedOfEdgeKey[edgeKey(seeds[(size_t)m].nodeA, seeds[(size_t)m].nodeB)] = m;
     std::vector<FlowLine> lines;
     for (int32_t i = 0; i < (int32_t)seeds.size(); ++i) {
         if (seeds[(size_t)i].face < 0 || std::fabs(seeds[(size_t)i].value) > 0.95) continue;
-        TrajectoryTrace trace{mesh, seeds, {}};
+        TrajectoryTrace trace{mesh, seeds, seedOfEdgeKey, {}};
         if (trace.start(i)) lines.push_back(trace.path);
     }
     return lines;
