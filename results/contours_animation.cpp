@@ -1,6 +1,6 @@
 // Contours, vectors and the frame animation player: contour settings, band boundaries
 // and number formats, the values of the current item and the contour view.
-// LEAST: the vector display, surface plots, iso-surfaces, the frame player and the
+// LEAST: surface plots, iso-surfaces, the frame player and the
 // consistent scale over steps are still to come; the contour view draws the model
 // object (all or selected elements) only.
 #include "results/contours_animation.h"

@@ -57,6 +57,8 @@ struct TraceMesh {
     std::unordered_map<const void*, VertexValues> values;
     // Faces of each edge (keys in either order), in list order.
     std::unordered_map<std::pair<const void*, const void*>, std::vector<std::pair<int32_t, int8_t>>, EdgeHash> edges;
+    // The faces around each vertex, in list order.
+    std::unordered_map<const void*, std::vector<int32_t>> facesOfVertex;
     // The faces the current line entered, to clear their counts for the next line.
     std::vector<int32_t> visited;
     void clearVisits() {
@@ -113,7 +115,10 @@ void buildTraceMesh(TraceMesh& mesh, int16_t slots, Take take) {
                     for (int c = 0; c < 2; ++c) f.at[i][c] = k == 8 ? centre[c] : element->nodes[k]->coordinates[c];
                 }
                 const int32_t index = (int32_t)mesh.faces.size();
-                for (int8_t i = 0; i < 3; ++i) mesh.edges[edgeKey(f.key[i], f.key[(i + 1) % 3])].push_back({index, i});
+                for (int8_t i = 0; i < 3; ++i) {
+                    mesh.edges[edgeKey(f.key[i], f.key[(i + 1) % 3])].push_back({index, i});
+                    mesh.facesOfVertex[f.key[i]].push_back(index);
+                }
                 mesh.faces.push_back(f);
             }
         }
@@ -415,13 +420,49 @@ struct TrajectoryTrace {
         auto found = seedOfEdgeKey.find(edgeKey(a, b));
         return found == seedOfEdgeKey.end() ? -1 : found->second;
     }
+    // At corner B of the exit edge (A, B): the first face around B, other than F and the
+    // faces on that edge, whose edge opposite B the line through B along B's own
+    // direction crosses ahead; its entry corner j is B.
+    int32_t faceBeyondCorner(int32_t from, const void* A, const void* B, const double d[2], int8_t* j) {
+        auto around = mesh.facesOfVertex.find(B);
+        if (around == mesh.facesOfVertex.end()) return -1;
+        const double* w0 = mesh.values[B].v;
+        double w[2] = {w0[0], w0[1]};
+        if (d[0] * w[0] + d[1] * w[1] < 0) w[0] = -w[0], w[1] = -w[1];
+        for (int32_t g : around->second) {
+            if (g == from) continue;
+            const TraceFace& G = mesh.faces[(size_t)g];
+            int8_t k = -1;
+            bool onEdge = false;
+            for (int8_t c = 0; c < 3; ++c) {
+                if (G.key[c] == B) k = c;
+                if (G.key[c] == A) onEdge = true;
+            }
+            if (k < 0 || onEdge) continue;
+            const double* P = G.at[(k + 1) % 3];
+            const double* Q = G.at[(k + 2) % 3];
+            const double* at = G.at[k];
+            const double acrossP = (P[0] - at[0]) * -w[1] + (P[1] - at[1]) * w[0];
+            const double acrossQ = (Q[0] - at[0]) * -w[1] + (Q[1] - at[1]) * w[0];
+            if (!((acrossP <= 0 && acrossQ >= 0) || (acrossP >= 0 && acrossQ <= 0))) continue;
+            const double gap = acrossQ - acrossP;
+            const double tt = gap != 0.0 ? acrossQ / gap : 0.5;
+            const double X[2] = {tt * P[0] + (1 - tt) * Q[0], tt * P[1] + (1 - tt) * Q[1]};
+            // Ahead of the corner, not behind it.
+            if (w[0] * (X[0] - at[0]) + w[1] * (X[1] - at[1]) <= 0) continue;
+            *j = k;
+            return g;
+        }
+        return -1;
+    }
     // 1 drawn, 0 ended without a drawing, -1 goes on.
     int step(int32_t i, int32_t* face, int8_t* r, double* t, double d[2]) {
         const TraceFace& F = mesh.faces[(size_t)*face];
-        if (*t <= 1e-6) return 0;   // a corner: the line ends there
         int8_t j;
         double entry;
-        const int32_t g = nextFace(mesh, *face, F.key[*r], F.key[(*r + 1) % 3], *t, &j, &entry);
+        const int32_t g = *t <= 1e-6 ? faceBeyondCorner(*face, F.key[*r], F.key[(*r + 1) % 3], d, &j)
+                                      : nextFace(mesh, *face, F.key[*r], F.key[(*r + 1) % 3], *t, &j, &entry);
+        if (*t <= 1e-6) entry = 1.0;
         if (g < 0 || mesh.faces[(size_t)g].visits >= 2) return 0;
         TraceFace& G = mesh.faces[(size_t)g];
         double p[2];

@@ -422,7 +422,16 @@ protected:
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
                 elements.push_back(elementOf({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, set, 2));
-        surfaceOf(elements);
+        SurfaceMesh* surface = surfaceOf(elements);
+        // Bounded by four curves, counter-clockwise, as a meshed region is.
+        std::vector<Node*> sides[4];
+        for (int k = 0; k <= n; ++k) {
+            sides[0].push_back(at(k, 0)), sides[1].push_back(at(n, k));
+            sides[2].push_back(at(n - k, n)), sides[3].push_back(at(0, n - k));
+        }
+        surface->curveCount = 4;
+        surface->curves = allocateArray<Curve*>(4);
+        for (int k = 0; k < 4; ++k) surface->curves[k] = edge(sides[k]);
         // Tractions of unit edges: half to each end node.
         std::map<Node*, std::array<double, 2>> force;
         for (int k = 0; k < n; ++k)
@@ -579,6 +588,36 @@ TEST_F(PatchInFrame, PrincipalDirectionsOfAUniformStressStandAtEveryCentroid) {
         EXPECT_NEAR(second.length, 40.0 * 30 / 70, 1.5);
         EXPECT_NEAR(second.degrees, theta + 90, 1.0);
     }
+}
+
+// "Continuous line (2-D only)" over the patch: its principal directions as trajectories
+// of both families, the first in the blue ramp and the second in the red; the uniform
+// field gives straight lines across the patch.
+TEST_F(PatchInFrame, ContinuousLinesDrawBothFamiliesOfTrajectories) {
+    ASSERT_NO_FATAL_FAILURE(solveFromTheSolveMenu());
+    acceptRunOptionsAsTheyOpen(false);
+    setModalDialogObserver(answerVectorDialog);
+    vectorAnswer.item = "Pri Stress Dir";
+    vectorAnswer.rendering = 9;   // "Continuous line (2-D only)"
+    ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "Postpro", "Vector..."));
+    ASSERT_TRUE(pumpUntil([] { return DisplayMode == displayVectors; }, 5000));
+    pumpFor(60);
+    const std::string shot = saveScreenshot(mainFrameWindow, "vector-trajectories");
+    const Picture picture = Picture::of(ViewCanvas.dc);
+    auto bluish = [](ColorRef c) {
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        return b > r + 60 && b > g + 60;
+    };
+    auto reddish = [](ColorRef c) {
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        return r > b + 60 && r > g + 60;
+    };
+    int32_t blue = 0, red = 0;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x) blue += bluish(picture.at(x, y)), red += reddish(picture.at(x, y));
+    // Each family crosses the patch several times, hundreds of pixels each.
+    EXPECT_GT(blue, 1000) << shot;
+    EXPECT_GT(red, 1000) << shot;
 }
 
 // The patch's displacements as solid arrows: every arrow between twice the head size and
