@@ -518,7 +518,7 @@ bool isRed(ColorRef c) {
     return r > 150 && g < 100 && b < 100;
 }
 
-// The line of the colour's pixels near a centre: its length along its own axis and that
+// The line of the colour's pixels near a centre: its length in pixels along its own axis and that
 // axis's angle to the model's x, in degrees (the window's y runs down).
 struct FoundLine {
     int32_t pixels;
@@ -544,7 +544,8 @@ FoundLine lineNear(const Picture& picture, int32_t cx, int32_t cy, int32_t radiu
         const double along = p[0] * std::cos(angle) + p[1] * std::sin(angle);
         lo = std::min(lo, along), hi = std::max(hi, along);
     }
-    found.length = hi - lo;
+    // Pixels along the line: the distance between its first and last pixel and one more.
+    found.length = hi - lo + 1;
     found.degrees = angle * 180 / pi;
     if (found.degrees < 0) found.degrees += 180;
     return found;
@@ -583,9 +584,9 @@ TEST_F(PatchInFrame, PrincipalDirectionsOfAUniformStressStandAtEveryCentroid) {
         const FoundLine second = lineNear(picture, p[0], p[1], 24, isRed);
         ASSERT_GT(first.pixels, 20);
         ASSERT_GT(second.pixels, 8);
-        EXPECT_NEAR(first.length, 40.0, 1.5);
+        EXPECT_NEAR(first.length, 40.0, 1.0);
         EXPECT_NEAR(first.degrees, theta, 1.0);
-        EXPECT_NEAR(second.length, 40.0 * 30 / 70, 1.5);
+        EXPECT_NEAR(second.length, 40.0 * 30 / 70, 1.0);
         EXPECT_NEAR(second.degrees, theta + 90, 1.0);
     }
 }
