@@ -241,6 +241,7 @@ void resetVectorSettings() {
     s.headSize = 10.0;
     s.shaftRadius = 5.0;
     s.kept = choicesOf(s);
+    s.shownGroup = -1;
     DisplayScaleFactors.vectorFineFactor = DisplayScaleFactors.vectorStepFactor = 1.0;
 }
 
@@ -611,10 +612,9 @@ void drawDisplacementArrows(int16_t argument) {
     std::vector<double> vectors;
     double factor = 1.0;
     if (isFieldAnalysis()) {
-        const ResultItem* item = resultItemAt(ContourSettings.vectorItem);
         int32_t count = 0;
-        if (!item || !loadResultComponent(item->dataGroup, argument < 0 ? -1 : argument, argument < 0 ? 0 : 1,
-                                          evaluateStoredComponent, &count))
+        if (!loadResultComponent(VectorSettings.shownGroup, argument < 0 ? -1 : argument, argument < 0 ? 0 : 1,
+                                 evaluateStoredComponent, &count))
             return;
         const int16_t D = analysisSettings.analysisDimension == 3 ? 3 : 2;
         vectors = fieldNodalVectors(argument, argument < 0 ? count / D : count);
@@ -1012,6 +1012,9 @@ bool computeVectorItemValues() {
     secondDisplayItemUnit = nullptr;
     secondCaptionText[0] = 0;
     if (!isResultItemStored(item->dataGroup)) return false;
+    VectorSettingsRecord& s = VectorSettings;
+    s.shownGroup = item->dataGroup, s.shownComponent = item->component, s.shownCode = item->evaluationCode;
+    std::snprintf(s.shownName, sizeof s.shownName, "%s", item->name);
     int32_t count = 0;
     const bool all = item->component < 0 || (analysisSettings.analysisDimension == 2 &&
                                              VectorSettings.arrowRendering == vectorContinuousLine &&
@@ -1020,10 +1023,11 @@ bool computeVectorItemValues() {
 }
 
 bool drawVectorView() {
-    const ResultItem* item = resultItemAt(ContourSettings.vectorItem);
+    const VectorSettingsRecord& s = VectorSettings;
+    const ResultItem shown = {s.shownGroup, s.shownComponent, s.shownCode, s.shownName};
+    const ResultItem* item = &shown;
     // Asked at every redraw: a model without the results says nothing and draws the model.
-    if (!item || item->dataGroup < 0 || !isSolutionAvailable() || !isResultGroupAvailable(item->dataGroup, 1))
-        return false;
+    if (item->dataGroup < 0 || !isSolutionAvailable() || !isResultGroupAvailable(item->dataGroup, 1)) return false;
     showWaitCursor();
     std::snprintf(contourItemName, sizeof contourItemName, "%s", item->name);
     std::snprintf(contourCaptionText, sizeof contourCaptionText, "%s", item->name);

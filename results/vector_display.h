@@ -44,6 +44,10 @@ struct VectorSettingsRecord {
     double lengthScale, headSize, shaftRadius;
     int32_t sampleCounter;
     VectorChoices kept;
+    // The item the view shows, kept when its values were loaded: the catalogue it came from
+    // may be filled with the contour items later while the view stays.
+    int16_t shownGroup, shownComponent, shownCode;   // group -1: none
+    char shownName[61];
 };
 
 void resetVectorSettings();

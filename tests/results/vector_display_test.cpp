@@ -21,6 +21,8 @@
 #include "platform/drawing_targets.h"
 #include "results/deformed_shape.h"
 #include "results/diagram_scale.h"
+#include "results/result_items.h"
+#include "graphics/rendering/model_drawing.h"
 #include "results/vector_display.h"
 #include "results/vector_lines.h"
 
@@ -589,6 +591,20 @@ TEST_F(PatchInFrame, PrincipalDirectionsOfAUniformStressStandAtEveryCentroid) {
         EXPECT_NEAR(second.length, 40.0 * 30 / 70, 1.0);
         EXPECT_NEAR(second.degrees, theta + 90, 1.0);
     }
+    // The contour items fill the catalogue again (another window asks for them): a redraw
+    // of the view still shows the same directions.
+    fillContourItemCatalogue();
+    redrawGraphicView(-1, false, false);
+    pumpFor(30);
+    const Picture again = Picture::of(ViewCanvas.dc);
+    int32_t same = 0, blue = 0;
+    for (int32_t y = 0; y < picture.height(); ++y)
+        for (int32_t x = 0; x < picture.width(); ++x) {
+            blue += isBlue(picture.at(x, y));
+            same += isBlue(picture.at(x, y)) && isBlue(again.at(x, y));
+        }
+    EXPECT_GT(blue, 16 * 20);
+    EXPECT_EQ(same, blue);
 }
 
 // "Continuous line (2-D only)" over the patch: its principal directions as trajectories
