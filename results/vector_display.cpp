@@ -978,8 +978,18 @@ void rasterizeSolidArrows(bool behindModel) {
             }
         }
     }
+    // The lights' frames for the view as it stands: a wireframe backdrop builds none.
+    buildLightFrames();
     // The brightest a facet can be, to scale the intensities into 0 .. 1.
     const double brightest = LightSourceTable.twoLightShading ? 3.0 : 1.7;
+    // Every arrow is a closed solid: a face whose outside looks away from the viewer lies
+    // behind the arrow's own front and is left out. The outside is told by a point inside
+    // the part the face bounds: halfway between tip and head base for the head, the
+    // shaft's middle for the shaft and its ends.
+    const bool head = arrowProfile.count == 32;
+    const int32_t facesPerArrow = head ? 60 : 40, verticesPerArrow = arrowProfile.count;
+    const bool cull = t.faceCount % facesPerArrow == 0 && t.vertexCount == t.faceCount / facesPerArrow * verticesPerArrow;
+    double headInside[3] = {}, shaftInside[3] = {};
     for (int32_t f = 0; f < t.faceCount; ++f) {
         const double* a = t.vertices[t.faces[f].vertex[0]];
         const double* b = t.vertices[t.faces[f].vertex[1]];
@@ -990,6 +1000,27 @@ void rasterizeSolidArrows(bool behindModel) {
         const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         if (length <= 0.0) continue;
         for (double& x : n) x /= length;
+        if (cull) {
+            const int32_t local = f % facesPerArrow, first = f / facesPerArrow * verticesPerArrow;
+            if (local == 0) {
+                // This arrow's inside points, in view axes like the normal.
+                const int32_t shaftRing = head ? 10 : 0;
+                for (int k = 0; k < 3; ++k) {
+                    double ring0 = 0.0, shaft = 0.0;
+                    for (int i = 0; i < 10; ++i) ring0 += t.vertices[first + i][k] / 10;
+                    for (int i = 0; i < 20; ++i) shaft += t.vertices[first + shaftRing + i][k] / 20;
+                    headInside[k] = (t.vertices[first + arrowProfile.axisA][k] + ring0) / 2;
+                    shaftInside[k] = shaft;
+                }
+                headInside[1] = -headInside[1], shaftInside[1] = -shaftInside[1];
+            }
+            const double* inside = head && local < 30 ? headInside : shaftInside;
+            const double centre[3] = {(a[0] + b[0] + c[0]) / 3 - inside[0], -(a[1] + b[1] + c[1]) / 3 - inside[1],
+                                      (a[2] + b[2] + c[2]) / 3 - inside[2]};
+            if (n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2] < 0)
+                for (double& x : n) x = -x;
+            if (n[2] < 0) continue;
+        }
         const double light = std::clamp(computeLightIntensity(n) / brightest, 0.0, 1.0);
         const uint8_t rgb[3] = {(uint8_t)(60 + 195 * light), (uint8_t)(20 + 90 * light), (uint8_t)(10 + 40 * light)};
         rasterizeTriangle(a, b, c, width, height, depth, rgb, &canvas);
