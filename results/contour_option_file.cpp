@@ -210,7 +210,8 @@ bool loadContourOptions() {
     std::fclose(file);
     if (bytes.size() < 6) return false;
     if ((uint32_t)takeBytes(bytes.data(), 4) != optionSignature) {
-        reportLog("Password does not match.\n");
+        // There is no password: the file is simply not a contour option file of this program.
+        reportLog("Contour option file signature does not match.\n");
         return false;
     }
     if (takeShort(bytes.data() + 4) != optionVersion) {

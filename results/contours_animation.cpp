@@ -1,6 +1,6 @@
 // Contours, vectors and the frame animation player: contour settings, band boundaries
 // and number formats, the values of the current item and the contour view.
-// LEAST: the vector display, surface plots, iso-surfaces, the frame player and the
+// LEAST: surface plots, iso-surfaces, the frame player and the
 // consistent scale over steps are still to come; the contour view draws the model
 // object (all or selected elements) only.
 #include "results/contours_animation.h"
@@ -8,6 +8,7 @@
 #include "graphics/rendering/tool_overlays.h"
 #include "results/result_zone_masks.h"
 #include "results/contour_probe.h"
+#include "results/vector_display.h"
 #include "results/member_diagrams.h"
 #include "results/member_section_results.h"
 #include "results/parallel_planes.h"
@@ -676,11 +677,12 @@ bool refreshContourView() {
 }
 
 void initFramePlayer() { framePlayerRunning = 0; }
-void resetVectorDisplay() {}
+void resetVectorDisplay() { resetVectorSettings(); }
 void resetContourDisplayState() {
     // A new or opened model starts in the model's drawing: a contour mode left on drew the
     // closed model's legend into the new, empty view.
-    if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot)
+    if (DisplayMode == displayContours || DisplayMode == displayIsoSurfaces || DisplayMode == displaySurfacePlot ||
+        DisplayMode == displayVectors)
         DisplayMode = displayWireframe;
     resultOverlayFlag = 0;
     valuesPrepared = 0;

@@ -143,5 +143,11 @@ bool refreshContourView();
 void initFramePlayer();
 void resetResultItemSelection();
 void resetVectorDisplay();
+// The vector view (display mode 10): Postpro > "Vector..." runs the dialog and shows the
+// arrows of the chosen item; drawn again at every redraw and step change while shown.
+void runVectorCommand();
+bool drawVectorView();
+// False when no vector view is shown.
+bool refreshVectorView();
 void resetContourDisplayState();
 void stepFramePlayer();

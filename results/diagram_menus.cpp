@@ -9,6 +9,7 @@
 // Hinge" keeps its switch for the hinge marks of nonlinear member runs, which are not
 // built.
 #include "results/diagram_menus.h"
+#include "results/member_value_range.h"
 
 #include "analysis/drivers/analysis_control.h"
 #include "analysis/elements/line_elements.h"
@@ -273,6 +274,8 @@ void handleDiagramMenu(const FrameResultMenu& m, int16_t position) {
         openSectionContourCommand();
     } else if (position == m.valueSearch) {
         showValueSearchDialog();
+    } else if (position == m.valueSearch + 1) {
+        showMemberValueRange();
     } else if (m.modeShape && position == m.modeShape && isLineElementModel() && !analysisSettings.dynamic) {
         // The modes of a static truss or frame model are its buckling modes.
         openBucklingPanel();

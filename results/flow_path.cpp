@@ -8,6 +8,8 @@
 // surface through the face it would enter.
 #include "results/flow_path.h"
 
+#include "analysis/drivers/analysis_control.h"
+#include "attributes/records/property_set_records.h"
 #include "geometry/vector_math.h"
 #include "graphics/rendering/element_drawing.h"
 #include "graphics/rendering/model_drawing.h"
@@ -26,6 +28,7 @@
 #include "platform/drawing_primitives.h"
 #include "platform/drawing_targets.h"
 #include "platform/reporting.h"
+#include "results/deformed_shape.h"
 #include "results/flow_discharge.h"
 #include "results/multi_step_view.h"
 #include "results/result_menus.h"
@@ -44,7 +47,7 @@ std::vector<FlowPath> flowPaths;
 FlowPath currentFlowPath;
 WindowRef flowPathPanel = nullptr;
 bool leaveTrace = false, lastOnly = false;
-double flowVelocity[3] = {};
+FlowPathToolRecord flowPathTool = {};
 
 namespace {
 
@@ -62,10 +65,21 @@ const DialogItemTemplate flowPathItems[] = {
     {itemClear, itemDefaultButton, "Clear", 6, 96, 52, 14, 0},
     {itemClearTrace, itemPushButton, "Clear Trace", 64, 96, 52, 14, 0},
 };
+constexpr uint16_t slipPathDialog = 848;
+const DialogItemTemplate slipPathItems[] = {
+    {20, itemGroupBox, "Safety Factor", 6, 4, 110, 24, 0},
+    {itemVx, itemStaticText, "Vx = ?", 12, 15, 98, 10, 0},
+    {21, itemGroupBox, "Display Mode", 6, 32, 110, 36, 0},
+    {itemLeaveTrace, itemCheckBox, "Leave trace", 12, 43, 98, 10, 0},
+    {itemLastOnly, itemCheckBox, "Last only", 12, 54, 98, 10, 0},
+    {itemClear, itemDefaultButton, "Clear", 6, 74, 52, 14, 0},
+    {itemClearTrace, itemPushButton, "Clear Trace", 64, 74, 52, 14, 0},
+};
 const DialogTemplate flowPathTemplates[] = {
     {flowPathDialog, "Flow Path", 122, 116, flowPathItems, (int32_t)(sizeof flowPathItems / sizeof flowPathItems[0]), nullptr},
+    {slipPathDialog, "Flow Path", 122, 94, slipPathItems, (int32_t)(sizeof slipPathItems / sizeof slipPathItems[0]), nullptr},
 };
-DialogTemplateTable flowPathTemplateTable(flowPathTemplates, 1);
+DialogTemplateTable flowPathTemplateTable(flowPathTemplates, 2);
 
 // A vertex is a node of the element or, for an 8-node quadrilateral, its centre; key
 // tells shared vertices apart (the node, or the element for its centre). A face is traced
@@ -185,8 +199,53 @@ void loadExteriorFaceVelocities() {
     }
 }
 
+// Per node the stresses (sx, sy, txy) averaged over the elements that hold it.
+std::vector<std::array<double, 3>> nodeStresses;
+
+// Stress analyses: each vertex carries the unit direction of its node's displacement,
+// none where the node hardly moves; the nodes keep their mean stresses for the factor.
+void loadStructuralFaces() {
+    nodeStresses.assign((size_t)modelTables.nodeCount, {0.0, 0.0, 0.0});
+    if (!computeNodalDisplacements(6000)) return;
+    std::vector<int32_t> holders((size_t)modelTables.nodeCount, 0);
+    int32_t count = 0;
+    const bool stresses = loadResultComponent(resultStresses, 0, 3, evaluateStoredComponent, &count);
+    const int32_t perComponent = count / 3;
+    int32_t at = 0;
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element) continue;
+        for (int16_t k = 0; k < element->nodeCount; ++k, ++at) {
+            const int32_t n = element->nodes[k]->index;
+            if (n < 0 || n >= modelTables.nodeCount || !stresses || at >= perComponent) continue;
+            for (int c = 0; c < 3; ++c) nodeStresses[(size_t)n][(size_t)c] += getResultValue(c * perComponent + at);
+            holders[(size_t)n] += 1;
+        }
+    }
+    for (size_t n = 0; n < holders.size(); ++n)
+        if (holders[n] > 0)
+            for (double& v : nodeStresses[n]) v /= holders[n];
+    for (int32_t e = 0; e < modelTables.elementCount; ++e) {
+        const Element* element = modelTables.elementTable[e];
+        if (!element || element->nodeCount > 8 || isSolidShapeCode(element->shapeCode)) continue;
+        double vx[8], vy[8];
+        for (int16_t k = 0; k < element->nodeCount; ++k) {
+            double d[3];
+            getNodeDisplacement(element->nodes[k]->index, d);
+            const double length = std::hypot(d[0], d[1]);
+            vx[k] = length > 1e-6 ? d[0] / length : 0.0;
+            vy[k] = length > 1e-6 ? d[1] / length : 0.0;
+        }
+        addElementFaces(element, vx, vy, nullptr);
+    }
+}
+
 void loadFaceVelocities() {
     faces.clear();
+    if (flowPathTool.structural) {
+        loadStructuralFaces();
+        return;
+    }
     volumeSurfaces = isVolumeDischargeModel();
     if (volumeSurfaces) {
         loadExteriorFaceVelocities();
@@ -319,11 +378,17 @@ void showFlowPathVelocity() {
     if (!flowPathPanel) return;
     char text[64];
     bool any = !currentFlowPath.empty();
-    any ? std::snprintf(text, sizeof text, "Vx = %g", flowVelocity[0]) : std::snprintf(text, sizeof text, "Vx = ?");
+    if (flowPathTool.structural) {
+        any ? std::snprintf(text, sizeof text, "Vx = %g", flowPathTool.pathSafetyFactor)
+            : std::snprintf(text, sizeof text, "Vx = ?");
+        setDialogItemText(flowPathPanel, itemVx, text);
+        return;
+    }
+    any ? std::snprintf(text, sizeof text, "Vx = %g", flowPathTool.velocity[0]) : std::snprintf(text, sizeof text, "Vx = ?");
     setDialogItemText(flowPathPanel, itemVx, text);
-    any ? std::snprintf(text, sizeof text, "Vy = %g", flowVelocity[1]) : std::snprintf(text, sizeof text, "Vy = ?");
+    any ? std::snprintf(text, sizeof text, "Vy = %g", flowPathTool.velocity[1]) : std::snprintf(text, sizeof text, "Vy = ?");
     setDialogItemText(flowPathPanel, itemVy, text);
-    any ? std::snprintf(text, sizeof text, "V  = %g", flowVelocity[2]) : std::snprintf(text, sizeof text, "V  = ?");
+    any ? std::snprintf(text, sizeof text, "V  = %g", flowPathTool.velocity[2]) : std::snprintf(text, sizeof text, "V  = ?");
     setDialogItemText(flowPathPanel, itemV, text);
 }
 
@@ -336,7 +401,7 @@ void drawPath(const FlowPath& path) {
 }
 
 void drawFlowPaths() {
-    selectBluePen();
+    flowPathTool.structural ? selectRedPen() : selectBluePen();
     if (!lastOnly) {
         for (const FlowPath& path : flowPaths) drawPath(path);
     } else if (currentFlowPath.empty() && !flowPaths.empty()) {
@@ -396,17 +461,17 @@ void traceFromFace(size_t face, const double w[3]) {
     start.visited = true;
     std::array<double, 3> p{};
     double q[2] = {}, dx = 0, dy = 0;
-    flowVelocity[0] = flowVelocity[1] = 0.0;
+    flowPathTool.velocity[0] = flowPathTool.velocity[1] = 0.0;
     for (int i = 0; i < 3; ++i) {
         for (int c = 0; c < 3; ++c) p[c] += w[i] * start.at[i][c];
         for (int c = 0; c < 2; ++c) q[c] += w[i] * start.uv[i][c];
         dx += w[i] * start.vu[i];
         dy += w[i] * start.vv[i];
-        flowVelocity[0] += w[i] * start.velocity[i][0];
-        flowVelocity[1] += w[i] * start.velocity[i][1];
+        flowPathTool.velocity[0] += w[i] * start.velocity[i][0];
+        flowPathTool.velocity[1] += w[i] * start.velocity[i][1];
     }
     // The speed along the path: on a wall the flow up it counts too.
-    flowVelocity[2] = std::sqrt(dx * dx + dy * dy);
+    flowPathTool.velocity[2] = std::sqrt(dx * dx + dy * dy);
     unit(dx, dy);
     currentFlowPath.push_back(p);
     double t = 0;
@@ -428,15 +493,22 @@ void loadFlowPathVelocities() {
 
 bool isFlowPathCommand() { return flowPathPanel && toolState[wordCurrentCommand] == flowPathCommand; }
 
-void startFlowPathTool() {
+namespace {
+
+void openFlowPathPanel(bool structural) {
     if (isFlowPathCommand()) {
-        raiseWindow(flowPathPanel);
-        return;
+        if ((flowPathTool.structural != 0) == structural) {
+            raiseWindow(flowPathPanel);
+            return;
+        }
+        // The other twin gives way.
+        exitFlowPathTool(commandNone);
     }
+    flowPathTool.structural = structural ? 1 : 0;
     returnToolCode = (int16_t)toolState[wordCurrentTool];
     leaveCurrentCommand(flowPathCommand);
     setRunningCommand(flowPathCommand);
-    flowPathPanel = createPlacedModelessDialog(flowPathDialog, "Flow Path", &anchorToolPanel);
+    flowPathPanel = createPlacedModelessDialog(structural ? slipPathDialog : flowPathDialog, "Flow Path", &anchorToolPanel);
     if (!flowPathPanel) {
         setRunningCommand(commandNone);
         return;
@@ -453,6 +525,78 @@ void startFlowPathTool() {
     }
     DisplayMode = displayFlowPath;
     selectTool(toolMarkContour);
+}
+
+}  // namespace
+
+void startFlowPathTool() { openFlowPathPanel(false); }
+
+void openFlowPathWindow() {
+    if (!isSolutionAvailable()) {
+        reportNotice("FEM analysis data are not available.  Solve before processing stability analysis.");
+        return;
+    }
+    openFlowPathPanel(true);
+}
+
+void computePathPlaneStress(const double s[3], double dx, double dy, double u, double* normal, double* shear) {
+    const double L = std::hypot(dx, dy);
+    const double a = -dy / L, b = dx / L;
+    // Mohr: the traction on the plane of normal (a, b), along the path (b, -a).
+    *normal = -(s[0] * a * a + s[1] * b * b + 2 * s[2] * a * b) - u;
+    *shear = (s[0] - s[1]) * a * b - (a * a - b * b) * s[2];
+}
+
+double combinePathSafetyFactor(const std::vector<PathSegmentState>& segments) {
+    double R = 0.0, T = 0.0;
+    for (const PathSegmentState& g : segments) {
+        const double L = std::hypot(g.dx, g.dy);
+        if (L < 1e-6) continue;
+        double normal, shear;
+        computePathPlaneStress(g.stress, g.dx, g.dy, g.porePressure, &normal, &shear);
+        R += (normal * std::tan(g.frictionDegrees * 3.14159265358979323846 / 180.0) + g.cohesion) * L;
+        T += shear * L;
+    }
+    const double F = std::fabs(R / T);
+    return F >= 1e-5 && F <= 1e10 ? F : -1.0;
+}
+
+double computePathSafetyFactor(const FlowPath& path) {
+    std::vector<PathSegmentState> segments;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const double dx = path[i + 1][0] - path[i][0], dy = path[i + 1][1] - path[i][1];
+        if (std::hypot(dx, dy) < 1e-6) continue;
+        const double mid[2] = {(path[i][0] + path[i + 1][0]) / 2, (path[i][1] + path[i + 1][1]) / 2};
+        for (const Face& f : faces) {
+            if (f.edgeOn) continue;
+            const double* a = f.at[0];
+            const double* b = f.at[1];
+            const double* c = f.at[2];
+            const double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+            if (det == 0.0) continue;
+            const double w1 = ((mid[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (mid[1] - a[1])) / det;
+            const double w2 = ((b[0] - a[0]) * (mid[1] - a[1]) - (mid[0] - a[0]) * (b[1] - a[1])) / det;
+            if (w1 < -1e-12 || w2 < -1e-12 || w1 + w2 > 1 + 1e-12) continue;
+            const PropertySet* set = getPropertySetInCurrentStage(f.element);
+            if (!set) break;
+            const double w[3] = {1 - w1 - w2, w1, w2};
+            PathSegmentState g{dx, dy, {0, 0, 0}, 0.0, set->parameters.yieldStress[0], set->parameters.frictionAngle[0]};
+            for (int k = 0; k < 3; ++k) {
+                std::array<double, 3> corner{0.0, 0.0, 0.0};
+                if (f.corner[k] == 8) {
+                    for (int n = 0; n < 8; ++n)
+                        for (int j = 0; j < 3; ++j)
+                            corner[(size_t)j] += (n % 2 == 0 ? -0.25 : 0.5) * nodeStresses[(size_t)f.element->nodes[n]->index][(size_t)j];
+                } else {
+                    corner = nodeStresses[(size_t)f.element->nodes[f.corner[k]]->index];
+                }
+                for (int j = 0; j < 3; ++j) g.stress[j] += w[k] * corner[(size_t)j];
+            }
+            segments.push_back(g);
+            break;
+        }
+    }
+    return combinePathSafetyFactor(segments);
 }
 
 bool traceFlowPathAt(double x, double y) {
@@ -482,6 +626,7 @@ void trackFlowPathMouse() {
         double w[3];
         if (!faceAtPixel(p, &face, w)) return;
         traceFromFace(face, w);
+        if (flowPathTool.structural) flowPathTool.pathSafetyFactor = computePathSafetyFactor(currentFlowPath);
         if (leaveTrace) {
             beginOffscreenDrawing(&ViewCanvas, nullptr, nullptr, false);
             drawFlowPaths();
@@ -506,7 +651,8 @@ void trackFlowPathMouse() {
             currentFlowPath.clear();
             return;
         }
-        reportNoticeFormat("No more than %d discharge sections can be set.", flowPathCapacity);
+        if (flowPathTool.structural) reportNoticeFormat("No more than %d slip path can be set.", flowPathCapacity);
+        else reportNoticeFormat("No more than %d discharge sections can be set.", flowPathCapacity);
     }
     currentFlowPath.clear();
 }
@@ -544,7 +690,9 @@ void resetFlowPathModule() {
     flowPathPanel = nullptr;
     clearFlowPaths();
     faces.clear();
+    nodeStresses.clear();
     leaveTrace = lastOnly = false;
+    flowPathTool = FlowPathToolRecord{};
 }
 
 void exitFlowPathTool(int16_t code) {

@@ -179,6 +179,7 @@ void runPostprocessingCommand(int16_t position) {
     // Heat and seepage menus open the Nodal Value window from the item itself.
     case 2: runIsoSurfaceCommand(); break;
     case 5: runSurfacePlotCommand(); break;
+    case 6: runVectorCommand(); break;
     case 9: openNodalValueWindow(); break;
     case 12: openStepWindow(); break;
     case 15: openModeShapeControl(); break;

@@ -447,7 +447,11 @@ void handleSeepageResultMenu(int16_t position) {
     if (position >= 1 && position <= 3) runSeepageResultCommand(position);
     else reportChosenItemNotAvailable(position);
 }
-void handleSlopeStabilityMenu(int16_t position) { reportChosenItemNotAvailable(position); }
+// "By FEM" traces slip paths along the displacements and reads their factor of safety.
+void handleSlopeStabilityMenu(int16_t position) {
+    if (position == 2) openFlowPathWindow();
+    else reportChosenItemNotAvailable(position);
+}
 
 void closeTravelingLoadPanel(int16_t) { finishCommandExit(); }
 void closeTravelingLoadDiagramPanel(int16_t) { finishCommandExit(); }

@@ -154,6 +154,31 @@ void buildLightFrames() {
     }
 }
 
+double computeLightIntensityFor(const double n[3], const double L[3][3], int16_t form) {
+    double v[3];
+    for (int r = 0; r < 3; ++r) v[r] = L[r][0] * n[0] + L[r][1] * n[1] + L[r][2] * n[2];
+    // The viewing direction (0, 0, 1) mirrored at v.
+    const double m[3] = {2 * v[0] * v[2], 2 * v[1] * v[2], 2 * v[2] * v[2] - 1};
+    double c = n[2] > 0 ? v[2] : -v[2];
+    double s = m[0] * L[2][0] + m[1] * L[2][1] + m[2] * L[2][2];
+    double factor;
+    if (form == 1) {
+        factor = 0.85;
+        if (c <= 0) c = -c, s = -s, factor = 0.15;
+    } else {
+        if (c <= 0) return 0.0;
+        factor = 1.0;
+    }
+    const double t = s > 0 ? std::pow(s, 5.0) : 0.0;
+    return (c + t) * factor;
+}
+
+double computeLightIntensity(const double n[3]) {
+    if (LightSourceTable.twoLightShading)
+        return computeLightIntensityFor(n, lightFrames[0], 2) + 0.5 * computeLightIntensityFor(n, lightFrames[1], 2);
+    return computeLightIntensityFor(n, lightFrames[2], 1);
+}
+
 double computeLightTerm(const double normal[3], const double frame[3][3]) {
     double v[3];
     for (int i = 0; i < 3; ++i) v[i] = frame[i][0] * normal[0] + frame[i][1] * normal[1] + frame[i][2] * normal[2];

@@ -11,6 +11,9 @@ struct LightSourceTableRecord {
     int16_t relativeToView;
     int16_t intensity[3];
     double direction[3][3];
+    // Facets of the view aids' shaded glyphs: lit by the first two lights together (the
+    // second at half weight) instead of the third alone. Off at the reset; kept in no file.
+    int16_t twoLightShading;
 };
 extern LightSourceTableRecord LightSourceTable;
 // The OpenGL position arrays of lights 0 to 2 (directional: w = 0).
@@ -39,6 +42,10 @@ extern double lightShininess;
 double computeLightTerm(const double normal[3], const double frame[3][3]);
 // Sum over the lights that are on of term x level x 0.1; no ambient term.
 double computeLightIntensityAtPoint(const double normal[3], const LightSourceTableRecord& lights);
+// A unit view-space normal under a light frame (its third row toward the light); form 1
+// lights the back at 0.15 of the front's 0.85, form 2 leaves the back dark.
+double computeLightIntensityFor(const double normal[3], const double light[3][3], int16_t form);
+double computeLightIntensity(const double normal[3]);
 // The largest intensity over the normals of a hemisphere sampled on an n x n pixel grid.
 double computeMaximumLightIntensity(int32_t n, const LightSourceTableRecord& lights);
 

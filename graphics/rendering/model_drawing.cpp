@@ -202,8 +202,13 @@ void afterViewChange() {
     if (DisplayMode == displayContours && glDrawing() && isDisplayOptionOn(3)) return contours(false);
     switch (DisplayMode) {
     case displaySurfacePlot: return surfacePlot();
+    case displayVectors:
+        // Arrows keep their pixel lengths at every zoom: drawn again, not stretched, while
+        // their results are at hand.
+        if (drawVectorView()) return route("drawVectorView");
+        [[fallthrough]];
     case displayShaded: case displayTranslucent: case 5: case displayHiddenLines: case displayIsoSurfaces:
-    case displayVectors: case displayOutline: case displayBrokenMesh:
+    case displayOutline: case displayBrokenMesh:
     case displayShadedWithLines: case displayHiddenWithBack: case displayContours:
         // Only the pictures OpenGL draws are drawn again through it; the others (a contour
         // whose image is not kept, iso-surfaces, vectors, the broken mesh) are software
@@ -275,6 +280,9 @@ void currentMode(bool rebuild) {
         break;
     case displaySurfacePlot: return surfacePlot();
     case displayIsoSurfaces: return isoSurfaces();
+    case displayVectors:
+        if (drawVectorView()) return route("drawVectorView");
+        break;
     default:
         break;
     }
@@ -473,7 +481,8 @@ void refreshResultDisplay() {
     // The seepage tools take the new step's values before the picture is drawn again.
     if (seepage == displayFlowDischarge) computeFlowDischarge();
     else if (seepage == displayFlowPath) loadFlowPathVelocities();
-    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView() && !refreshIsoSurfaceView())
+    if (!refreshContourView() && !refreshSurfacePlotView() && !refreshDeformedShapeView() && !refreshIsoSurfaceView() &&
+        !refreshVectorView())
         redrawGraphicView(-1, false, false);
     if (!seepage) return;
     // The plain model went under the seepage picture, which stays the display.

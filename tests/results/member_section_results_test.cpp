@@ -3079,7 +3079,7 @@ TEST_F(ContourOptionFile, AFileThatIsNotWholeOrOfAnotherVersionChangesNothing) {
         {"version 2", [](std::vector<uint8_t>& b) { setShort(b, 4, 2); },
          "Contour file version does not match the version number of the last setting.\n"},
         {"another signature", [](std::vector<uint8_t>& b) { b[0] ^= 0xff; },
-         "Password does not match.\n"},
+         "Contour option file signature does not match.\n"},
         {"cut short", [](std::vector<uint8_t>& b) { b.pop_back(); }, ""},
         {"a byte too many", [](std::vector<uint8_t>& b) { b.push_back(0); }, ""},
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, ""},
