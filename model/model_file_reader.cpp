@@ -363,7 +363,7 @@ bool readModelHeader() {
     return true;
 }
 
-void settleAnalysisPasses() {
+bool settleAnalysisPasses() {
     AnalysisSettings& a = analysisSettings;
     int16_t family = a.analysisFamily;
     int16_t first = (int16_t)headerWords[0], second = (int16_t)headerWords[1];
@@ -372,10 +372,37 @@ void settleAnalysisPasses() {
                                                                   : (int16_t)analysisFamilyNone;
     // Files before version 55 lay their result area out otherwise: the header reader
     // takes each layout by the file's version.
-    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
-                         resultArea.stepResultHeader);
+    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    readStepResultHeader(modelFileHandle, areaStart, resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != analysisStructural && family != analysisFluid;
+    resultArea.fieldStepStructuralOffset = 0;
+    // A steady joint run keeps the field part's results here and the structural part's
+    // where word 28 of this header says (a word of the project settings in the
+    // geotechnical edition). A pointer outside the file is refused, never followed.
+    const int32_t structuralArea = secondFamily != analysisFamilyNone && productVariant != variantGeotechnical &&
+                                   resultArea.resultDirectorySize > 0
+                               ? resultArea.stepResultHeader[28]
+                               : 0;
+    if (structuralArea != 0) {
+        int32_t size = 0;
+        if (getFileSize(modelFileHandle, &size) || structuralArea <= areaStart || structuralArea >= size) return false;
+        const int16_t fieldState = state;
+        if (!readStepResultHeader(modelFileHandle, structuralArea, resultArea.stepResultHeader)) return false;
+        const int16_t structuralState = checkStoredResults(family);
+        a.coupled = 1;
+        a.coupledPass = fieldFamily ? 1 : 0;
+        analysisSetup.solutionState = fieldFamily ? fieldState : structuralState;
+        analysisSetup.coupledSolutionState = fieldFamily ? structuralState : fieldState;
+        a.structuralKind = fieldFamily ? second : first;
+        a.fieldKind = fieldFamily ? first : second;
+        resultArea.fieldStepStructuralOffset = structuralArea;
+        // The area of the session the file opens in is the live one.
+        resultArea.resultAreaStart = fieldFamily ? areaStart : structuralArea;
+        if (fieldFamily && readStepResultHeader(modelFileHandle, areaStart, resultArea.stepResultHeader))
+            checkStoredResults(family);
+        return true;
+    }
     if (secondFamily != analysisFamilyNone) {
         a.coupled = 1;
         if (modelFileState.modelSummarySettings.coupledStructuralOption) {
@@ -403,6 +430,7 @@ void settleAnalysisPasses() {
         a.coupledPass = fieldFamily ? 1 : 0;
         analysisSetup.solutionState = state;
     }
+    return true;
 }
 
 bool readUnitsRecord() {
@@ -736,7 +764,7 @@ bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
         if (sound) {
             setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
                                       &analysisSettings.modelClass);
-            settleAnalysisPasses();
+            sound = settleAnalysisPasses();
             const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;
             sound = fitsInModelData((int64_t)w[6] + secondFieldSets, leastSetNameBytes() + 2);
             for (int32_t i = 0; sound && i < w[6]; i++) createPropertySet(0, 0);
@@ -830,7 +858,7 @@ bool readModelSections() {
     if (!readUnitsRecord()) return false;
     setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
                               &analysisSettings.modelClass);
-    if (base) settleAnalysisPasses();
+    if (base && !settleAnalysisPasses()) return false;
     // Second-field property sets belong to coupled models, whose property section alone
     // holds them; counted elsewhere they would be blank sets that the writer leaves out.
     const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;

@@ -423,6 +423,18 @@ bool openStoredResultArea(const char* path) {
     return sound;
 }
 
+bool readSessionResultArea(const char* path, int32_t start) {
+    FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
+    if (!file) {
+        forgetStoredResults();
+        return false;
+    }
+    resultArea.resultAreaStart = start;
+    bool sound = readStepResultHeader(file, start, resultArea.stepResultHeader) && readFirstStepDirectory(file);
+    fclose(file);
+    return sound;
+}
+
 // ---- Directory ---------------------------------------------------------------------
 
 bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {

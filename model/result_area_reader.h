@@ -18,6 +18,10 @@ void forgetStoredResults();
 // directory of the results behind the model in the file (written in this machine's
 // byte order at resultAreaStart); false when it holds none.
 bool openStoredResultArea(const char* path);
+// A coupled model's session area at start in the model file, in the file's byte order:
+// header, catalogues and first directory; false, the model left without stored results,
+// when it cannot be read.
+bool readSessionResultArea(const char* path, int32_t start);
 bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues);
