@@ -189,9 +189,17 @@ bool finishResultOutput(FILE* file) {
 
 bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart) {
     ResultArea& a = resultArea;
+    // The field step is a single solution: the steps planned for the structural pass (its
+    // load increments, say) are not the field area's.
+    int32_t counts[storedStepListCount];
+    for (int32_t i = 0; i < storedStepListCount; ++i) {
+        counts[i] = a.resultStepCatalogue[i].count;
+        a.resultStepCatalogue[i].count = 0;
+    }
     a.stepResultHeader[28] = structuralStart;
     bool sound = writeResultArea(file);
     a.stepResultHeader[28] = 0;
+    for (int32_t i = 0; i < storedStepListCount; ++i) a.resultStepCatalogue[i].count = counts[i];
     return sound;
 }
 

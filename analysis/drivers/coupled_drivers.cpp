@@ -194,25 +194,22 @@ bool switchSession(int16_t session) {
 
 namespace {
 
-// The field step's results where the run's blocks begin, then the structural area behind
-// them (the field area's header word 28 pointing at it) for the structural pass's blocks.
-FILE* fieldAreaFile = nullptr;
-
-bool writeFieldStepArea() {
-    fieldAreaFile = std::fopen(getRunResultPath(), "r+b");
-    int32_t structuralStart = resultStepEndPosition;
-    if (fieldAreaFile && structuralStart > resultWritePosition &&
-        writeFieldAreaBeforeStructuralArea(fieldAreaFile, structuralStart))
-        return true;
-    if (fieldAreaFile) std::fclose(fieldAreaFile);
-    fieldAreaFile = nullptr;
-    return false;
+// The field step's results lie where the run's blocks begin: its area's header is written
+// again pointing (word 28) at their end, where the structural area will begin. The file
+// stays open for that area; null when nothing could be written.
+FILE* writeFieldStepArea() {
+    FILE* file = std::fopen(getRunResultPath(), "r+b");
+    if (file && resultStepEndPosition > resultWritePosition &&
+        writeFieldAreaBeforeStructuralArea(file, resultStepEndPosition))
+        return file;
+    if (file) std::fclose(file);
+    return nullptr;
 }
 
-bool beginStructuralStepArea() {
-    bool sound = fieldAreaFile && beginStructuralResultArea(fieldAreaFile, resultStepEndPosition);
-    if (fieldAreaFile) sound = std::fclose(fieldAreaFile) == 0 && sound;
-    fieldAreaFile = nullptr;
+// The structural area behind the field step's blocks, in the structural pass: its blocks follow.
+bool beginStructuralStepArea(FILE* file) {
+    bool sound = beginStructuralResultArea(file, resultStepEndPosition);
+    sound = std::fclose(file) == 0 && sound;
     if (sound) resultWritePosition = resultArea.resultBlocksStart;
     return sound;
 }
@@ -232,7 +229,7 @@ void runSteadyFieldThenStructure(void (*structuralRun)(), bool bothParts) {
     beginFieldRun();
     allocateNodeHistoryRecords();
     int16_t status = heat ? solveSteadyHeat() : solveSteadySeepage();
-    bool fieldStored = twoAreas && status == statusSolved && writeFieldStepArea();
+    FILE* fieldArea = twoAreas && status == statusSolved ? writeFieldStepArea() : nullptr;
     std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
     freeNodeHistoryRecords();
     endFieldRun();
@@ -242,7 +239,7 @@ void runSteadyFieldThenStructure(void (*structuralRun)(), bool bothParts) {
     // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
     // Not written, the structural results go over the field step's as in a run of one area.
-    if (fieldStored) beginStructuralStepArea();
+    if (fieldArea) beginStructuralStepArea(fieldArea);
     if (status == statusSolved) {
         handFieldToStructuralPass(heat, temperatures);
         structuralRun();
