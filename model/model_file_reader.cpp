@@ -181,10 +181,13 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* s
     }
     const AnalysisSettings& a = analysisSettings;
     bool structuralFirst = a.analysisFamily == analysisStructural || a.analysisFamily == analysisFluid;
+    // A coupled model's file names first the kind of the session it was saved in.
     bool kinds = seepageOfSameMesh
                      ? isSeepageContinuumType((ElementTypeCode)summary[0]) || isSeepageContinuumType((ElementTypeCode)summary[1])
-                     : summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
-                           summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind);
+                     : (summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
+                        summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind)) ||
+                           (a.coupled && summary[0] == (structuralFirst ? a.fieldKind : a.structuralKind) &&
+                            summary[1] == (structuralFirst ? a.structuralKind : a.fieldKind));
     sound = sound && kinds && summary[2] == modelTables.nodeCount;
     modelFileHandle = keptHandle;
     if (!sound) {
@@ -380,28 +383,19 @@ bool settleAnalysisPasses() {
     // A steady joint run keeps the field part's results here and the structural part's
     // where word 28 of this header says (a word of the project settings in the
     // geotechnical edition). A pointer outside the file is refused, never followed.
-    const int32_t structuralArea = secondFamily != analysisFamilyNone && productVariant != variantGeotechnical &&
-                                   resultArea.resultDirectorySize > 0
-                               ? resultArea.stepResultHeader[28]
-                               : 0;
-    if (structuralArea != 0) {
-        int32_t size = 0;
-        if (getFileSize(modelFileHandle, &size) || structuralArea <= areaStart || structuralArea >= size) return false;
-        const int16_t fieldState = state;
-        if (!readStepResultHeader(modelFileHandle, structuralArea, resultArea.stepResultHeader)) return false;
-        const int16_t structuralState = checkStoredResults(family);
-        a.coupled = 1;
-        a.coupledPass = fieldFamily ? 1 : 0;
-        analysisSetup.solutionState = fieldFamily ? fieldState : structuralState;
-        analysisSetup.coupledSolutionState = fieldFamily ? structuralState : fieldState;
-        a.structuralKind = fieldFamily ? second : first;
-        a.fieldKind = fieldFamily ? first : second;
-        resultArea.fieldStepStructuralOffset = structuralArea;
-        // The area of the session the file opens in is the live one.
-        resultArea.resultAreaStart = fieldFamily ? areaStart : structuralArea;
-        if (fieldFamily && readStepResultHeader(modelFileHandle, areaStart, resultArea.stepResultHeader))
-            checkStoredResults(family);
-        return true;
+    if (secondFamily != analysisFamilyNone && productVariant != variantGeotechnical) {
+        int16_t fieldState = state, structuralState = 1;
+        int32_t structuralArea = readCoupledResultAreas(modelFileHandle, areaStart, fieldFamily, &fieldState, &structuralState);
+        if (structuralArea < 0) return false;
+        if (structuralArea > 0) {
+            a.coupled = 1;
+            a.coupledPass = fieldFamily ? 1 : 0;
+            analysisSetup.solutionState = fieldFamily ? fieldState : structuralState;
+            analysisSetup.coupledSolutionState = fieldFamily ? structuralState : fieldState;
+            a.structuralKind = fieldFamily ? second : first;
+            a.fieldKind = fieldFamily ? first : second;
+            return true;
+        }
     }
     if (secondFamily != analysisFamilyNone) {
         a.coupled = 1;

@@ -435,6 +435,25 @@ bool readSessionResultArea(const char* path, int32_t start) {
     return sound;
 }
 
+int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* fieldState,
+                               int16_t* structuralState) {
+    ResultArea& a = resultArea;
+    const int32_t second = a.resultDirectorySize > 0 ? a.stepResultHeader[28] : 0;
+    if (second == 0) return 0;
+    int32_t size = 0;
+    if (getFileSize(file, &size) || second <= areaStart || second >= size) return -1;
+    FILE* kept = modelFileHandle;
+    modelFileHandle = file;
+    bool sound = readStepResultHeader(file, second, a.stepResultHeader);
+    *structuralState = sound ? checkStoredResults(0) : 1;
+    if (sound && fieldSession && readStepResultHeader(file, areaStart, a.stepResultHeader)) checkStoredResults(0);
+    modelFileHandle = kept;
+    if (!sound) return -1;
+    a.resultAreaStart = fieldSession ? areaStart : second;
+    a.fieldStepStructuralOffset = second;
+    return second;
+}
+
 // ---- Directory ---------------------------------------------------------------------
 
 bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {

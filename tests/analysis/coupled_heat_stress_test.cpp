@@ -824,7 +824,8 @@ protected:
 // Solved by Coupled Solve, the strip of two end temperatures keeps both parts: the heat
 // session shows T linear in x, Structure the free stretch, each read from the file. Saved
 // by Save As in the heat session, closed and opened again, both sessions show the same
-// values without a solve, in either order of switching. A copy whose structural area
+// values without a solve, in either order of switching, also after File > Update File
+// Status. A copy whose structural area
 // pointer runs past its end is refused by File > Open with the reader's notice, and the
 // open model stays.
 TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsFromTheFile) {
@@ -854,6 +855,19 @@ TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsFromTheFile) {
     EXPECT_TRUE(chooseSession("Heat Conduction").empty());
     EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures);
     saveScreenshot(mainFrameWindow, "switch-session-both-results-after-reopen");
+    // File > Update File Status reads the file again: each session keeps its own results.
+    EXPECT_TRUE(chooseSession("Structure").empty());
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Update File Status"));
+        pumpProgramFor(200);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
+    EXPECT_TRUE(isSolutionAvailable());
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures);
 
     std::string bytes;
     {
