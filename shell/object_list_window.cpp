@@ -230,6 +230,8 @@ PixelRect getPreviewCanvasRect() { return objectListPreview.canvas; }
 void refreshObjectListRows() {
     if (!objectListWindow) return;
     initialiseObjectListPanel(objectListWindow, objectListBoxItem);
+    // The rows follow the selection, made here or in the view: so does the preview.
+    drawObjectListPreview();
 }
 
 void openObjectListView() {
@@ -311,7 +313,6 @@ void handleObjectListWindowCommand(int16_t control, int16_t notification) {
         if (notification == notifyEditTextChange) return;
         int32_t row = getControlSelection(getDialogItem(objectListWindow, objectListBoxItem));
         selectObjectFromList(row);
-        drawObjectListPreview();
         showInfoForListedObject(row, notification != notifyDoubleClick);
         if (curveInfoWindow || surfaceInfoWindow || volumeInfoWindow) raiseWindow(objectListWindow);
         return;
