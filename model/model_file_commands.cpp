@@ -258,6 +258,7 @@ bool saveModelToPath(const char* path) {
     bool directorySetAside = !hasStoredSolution();
     if (directorySetAside) setAsideResultDirectory();
     int32_t oldEnd = modelFileState.modelSectionDirectory[slotResultArea];
+    const int32_t keptAreaStart = resultArea.resultAreaStart, keptSecondArea = resultArea.fieldStepStructuralOffset;
     // Stored results are carried over as they lie in the old file: the sections before
     // them are written in that file's byte order, so that they stay readable. Whether
     // they can be carried is known only once the sections are written, so the order is
@@ -277,6 +278,9 @@ bool saveModelToPath(const char* path) {
     // record was shorter does) are not in the new file: the model must not go on reading
     // them from it. It is saved as a changed model is, without them.
     const bool resultsLeftBehind = sound && hasStoredSolution() && !carried;
+    // A coupled run's structural area comes along behind the field area, or stays behind with it.
+    if (!carried) resultArea.fieldStepStructuralOffset = 0;
+    else if (keptSecondArea > 0 && analysisSettings.coupledPass != fieldPass) resultArea.resultAreaStart = keptSecondArea;
     if (resultsLeftBehind) {
         analysisSetup.solutionState = 1;
         if (analysisSettings.coupled) analysisSetup.coupledSolutionState = 1;
@@ -294,6 +298,8 @@ bool saveModelToPath(const char* path) {
         modelFileState.modelModifiedFlag = keptModified;
         analysisSetup.solutionState = keptState;
         analysisSetup.coupledSolutionState = keptOtherState;
+        resultArea.resultAreaStart = keptAreaStart;
+        resultArea.fieldStepStructuralOffset = keptSecondArea;
         // The old file still holds the results: the model keeps finding them there.
         if (directorySetAside || resultsLeftBehind) restoreResultDirectory();
         showNotice("File error in saving the data!");

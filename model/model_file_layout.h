@@ -298,6 +298,10 @@ struct ResultArea {
     int32_t resultTailWords[30];
     // Steps of each analysis kind whose results are stored.
     ResultStepList resultStepCatalogue[resultStepListCount];
+    // A coupled run keeps the field pass's results at resultAreaStart of the file and the
+    // structural pass's in a second area behind them, whose position the field area's
+    // header word 28 holds; 0 when the file holds one area.
+    int32_t fieldStepStructuralOffset;
     uint8_t resultValuesAsDoubles = 1;  // the result value buffer holds doubles, else floats
 };
 extern ResultArea resultArea;

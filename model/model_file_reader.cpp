@@ -181,10 +181,13 @@ bool readDirectoryOfRewrittenFile(FILE* file, bool seepageOfSameMesh, int32_t* s
     }
     const AnalysisSettings& a = analysisSettings;
     bool structuralFirst = a.analysisFamily == analysisStructural || a.analysisFamily == analysisFluid;
+    // A coupled model's file names first the kind of the session it was saved in.
     bool kinds = seepageOfSameMesh
                      ? isSeepageContinuumType((ElementTypeCode)summary[0]) || isSeepageContinuumType((ElementTypeCode)summary[1])
-                     : summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
-                           summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind);
+                     : (summary[0] == (structuralFirst ? a.structuralKind : a.fieldKind) &&
+                        summary[1] == (structuralFirst ? a.fieldKind : a.structuralKind)) ||
+                           (a.coupled && summary[0] == (structuralFirst ? a.fieldKind : a.structuralKind) &&
+                            summary[1] == (structuralFirst ? a.structuralKind : a.fieldKind));
     sound = sound && kinds && summary[2] == modelTables.nodeCount;
     modelFileHandle = keptHandle;
     if (!sound) {
@@ -363,7 +366,7 @@ bool readModelHeader() {
     return true;
 }
 
-void settleAnalysisPasses() {
+bool settleAnalysisPasses() {
     AnalysisSettings& a = analysisSettings;
     int16_t family = a.analysisFamily;
     int16_t first = (int16_t)headerWords[0], second = (int16_t)headerWords[1];
@@ -372,10 +375,28 @@ void settleAnalysisPasses() {
                                                                   : (int16_t)analysisFamilyNone;
     // Files before version 55 lay their result area out otherwise: the header reader
     // takes each layout by the file's version.
-    readStepResultHeader(modelFileHandle, modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot],
-                         resultArea.stepResultHeader);
+    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    readStepResultHeader(modelFileHandle, areaStart, resultArea.stepResultHeader);
     int16_t state = checkStoredResults(family);
     bool fieldFamily = family != analysisStructural && family != analysisFluid;
+    resultArea.fieldStepStructuralOffset = 0;
+    // A steady joint run keeps the field part's results here and the structural part's
+    // where word 28 of this header says (a word of the project settings in the
+    // geotechnical edition). A pointer outside the file is refused, never followed.
+    if (secondFamily != analysisFamilyNone && productVariant != variantGeotechnical) {
+        int16_t fieldState = state, structuralState = 1;
+        int32_t structuralArea = readCoupledResultAreas(modelFileHandle, areaStart, fieldFamily, &fieldState, &structuralState);
+        if (structuralArea < 0) return false;
+        if (structuralArea > 0) {
+            a.coupled = 1;
+            a.coupledPass = fieldFamily ? 1 : 0;
+            analysisSetup.solutionState = fieldFamily ? fieldState : structuralState;
+            analysisSetup.coupledSolutionState = fieldFamily ? structuralState : fieldState;
+            a.structuralKind = fieldFamily ? second : first;
+            a.fieldKind = fieldFamily ? first : second;
+            return true;
+        }
+    }
     if (secondFamily != analysisFamilyNone) {
         a.coupled = 1;
         if (modelFileState.modelSummarySettings.coupledStructuralOption) {
@@ -403,6 +424,7 @@ void settleAnalysisPasses() {
         a.coupledPass = fieldFamily ? 1 : 0;
         analysisSetup.solutionState = state;
     }
+    return true;
 }
 
 bool readUnitsRecord() {
@@ -736,7 +758,7 @@ bool skimForeignPropertySets(FILE* file, std::vector<int16_t>* elementTypes) {
         if (sound) {
             setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
                                       &analysisSettings.modelClass);
-            settleAnalysisPasses();
+            sound = settleAnalysisPasses();
             const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;
             sound = fitsInModelData((int64_t)w[6] + secondFieldSets, leastSetNameBytes() + 2);
             for (int32_t i = 0; sound && i < w[6]; i++) createPropertySet(0, 0);
@@ -830,7 +852,7 @@ bool readModelSections() {
     if (!readUnitsRecord()) return false;
     setAnalysisKindParameters(analysisSettings.activeAnalysisKind, &analysisSettings.analysisFamily,
                               &analysisSettings.modelClass);
-    if (base) settleAnalysisPasses();
+    if (base && !settleAnalysisPasses()) return false;
     // Second-field property sets belong to coupled models, whose property section alone
     // holds them; counted elsewhere they would be blank sets that the writer leaves out.
     const int32_t secondFieldSets = analysisSettings.coupled ? w[28] : 0;

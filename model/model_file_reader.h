@@ -60,7 +60,9 @@ bool readModelSections();
 bool readModelHeader();
 // The 30-word header of files before version 44, in the places of the current one.
 bool readOldModelHeader();
-void settleAnalysisPasses();
+// False for a coupled file whose second result area (word 28 of the first area's header)
+// lies outside the file or holds no result header.
+bool settleAnalysisPasses();
 bool readUnitsRecord();
 bool readIntegrationScheme();
 bool readAnalysisOptions();

@@ -423,6 +423,37 @@ bool openStoredResultArea(const char* path) {
     return sound;
 }
 
+bool readSessionResultArea(const char* path, int32_t start) {
+    FILE* file = path && path[0] ? openFileStream(path, "rb") : nullptr;
+    if (!file) {
+        forgetStoredResults();
+        return false;
+    }
+    resultArea.resultAreaStart = start;
+    bool sound = readStepResultHeader(file, start, resultArea.stepResultHeader) && readFirstStepDirectory(file);
+    fclose(file);
+    return sound;
+}
+
+int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* fieldState,
+                               int16_t* structuralState) {
+    ResultArea& a = resultArea;
+    const int32_t second = a.resultDirectorySize > 0 ? a.stepResultHeader[28] : 0;
+    if (second == 0) return 0;
+    int32_t size = 0;
+    if (getFileSize(file, &size) || second <= areaStart || second >= size) return -1;
+    FILE* kept = modelFileHandle;
+    modelFileHandle = file;
+    bool sound = readStepResultHeader(file, second, a.stepResultHeader);
+    *structuralState = sound ? checkStoredResults(0) : 1;
+    if (sound && fieldSession && readStepResultHeader(file, areaStart, a.stepResultHeader)) checkStoredResults(0);
+    modelFileHandle = kept;
+    if (!sound) return -1;
+    a.resultAreaStart = fieldSession ? areaStart : second;
+    a.fieldStepStructuralOffset = second;
+    return second;
+}
+
 // ---- Directory ---------------------------------------------------------------------
 
 bool readDirectoryEntries(FILE* file, int32_t* values, int32_t count) {

@@ -18,6 +18,18 @@ void forgetStoredResults();
 // directory of the results behind the model in the file (written in this machine's
 // byte order at resultAreaStart); false when it holds none.
 bool openStoredResultArea(const char* path);
+// A coupled model's session area at start in the model file, in the file's byte order:
+// header, catalogues and first directory; false, the model left without stored results,
+// when it cannot be read.
+bool readSessionResultArea(const char* path, int32_t start);
+// After the header at areaStart was read: a steady joint run's file keeps the field part
+// there and the structural part where its word 28 says. 0 when it points nowhere (one area);
+// -1 when the pointer leads outside the file or to no result header; else the second
+// area's position, with the structural part's state (1 none, 2 stored; the field part's,
+// found with the first header, is the caller's), the session's area read as the live one
+// and resultArea.fieldStepStructuralOffset set.
+int32_t readCoupledResultAreas(FILE* file, int32_t areaStart, bool fieldSession, int16_t* fieldState,
+                               int16_t* structuralState);
 bool readStepCatalogues(FILE* file, ResultStepList* adaptive, ResultStepList* staged, ResultStepList* transient,
                         ResultStepList* nonlinear, ResultStepList* dynamic, ResultStepList* combination,
                         bool stagedHasSubCatalogues);

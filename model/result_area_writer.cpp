@@ -168,6 +168,9 @@ bool prepareResultOutput(FILE* file) {
     resultArea.stepResultHeader[19] = stageSubStepsKept ? 1 : 0;
     resultArea.resultAreaStart = modelFileState.modelSectionDirectory[slotResultArea];
     resultArea.resultBlocksStart = 0;
+    // A run of one area: no pointer to a second one stays from a coupled run before.
+    resultArea.stepResultHeader[28] = 0;
+    resultArea.fieldStepStructuralOffset = 0;
     if (!writeResultArea(file)) return false;
     if (stageSubStepsKept) {
         // Written now as empty lists; filled, every entry's sub-steps lie on one list of
@@ -182,6 +185,39 @@ bool prepareResultOutput(FILE* file) {
 
 bool finishResultOutput(FILE* file) {
     return writeResultArea(file);
+}
+
+bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart) {
+    ResultArea& a = resultArea;
+    // The field step is a single solution: the steps planned for the structural pass (its
+    // load increments, say) are not the field area's.
+    int32_t counts[storedStepListCount];
+    for (int32_t i = 0; i < storedStepListCount; ++i) {
+        counts[i] = a.resultStepCatalogue[i].count;
+        a.resultStepCatalogue[i].count = 0;
+    }
+    a.stepResultHeader[28] = structuralStart;
+    bool sound = writeResultArea(file);
+    a.stepResultHeader[28] = 0;
+    for (int32_t i = 0; i < storedStepListCount; ++i) a.resultStepCatalogue[i].count = counts[i];
+    return sound;
+}
+
+bool beginStructuralResultArea(FILE* file, int32_t structuralStart) {
+    ResultArea& a = resultArea;
+    const int32_t fieldStart = a.resultAreaStart, fieldBlocks = a.resultBlocksStart;
+    a.resultAreaStart = structuralStart;
+    a.resultBlocksStart = 0;
+    int32_t blocks = writeResultArea(file) ? filePosition(file) : -1;
+    if (blocks < 0) {
+        // The run goes on in one area, whose header then loses the pointer again.
+        a.resultAreaStart = fieldStart;
+        a.resultBlocksStart = fieldBlocks;
+        return false;
+    }
+    a.resultBlocksStart = blocks;
+    a.fieldStepStructuralOffset = structuralStart;
+    return true;
 }
 
 void seekToResultData(FILE* file) {

@@ -35,6 +35,11 @@ extern uint8_t stageSubStepsKept;
 // the result blocks begin. After it: writes the area again with the final lists.
 bool prepareResultOutput(FILE* file);
 bool finishResultOutput(FILE* file);
+// A coupled run's two areas: after its field step, the field area is written again with
+// header word 28 at its end, where the structural area begins; then, in the structural
+// pass, that area is written and the run's blocks go behind it. False when a write failed.
+bool writeFieldAreaBeforeStructuralArea(FILE* file, int32_t structuralStart);
+bool beginStructuralResultArea(FILE* file, int32_t structuralStart);
 // Positions the file at the start of the stored result data.
 void seekToResultData(FILE* file);
 

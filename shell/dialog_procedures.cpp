@@ -44,6 +44,11 @@ SpinRoute* spinRoutes = panelSpinRoutes;
 int32_t spinRouteCount = (int32_t)(sizeof panelSpinRoutes / sizeof panelSpinRoutes[0]);
 
 void dispatchTrackbarScroll(WindowRef trackbar, uint16_t code) {
+    // The preview's zoom follows every move of its trackbar, keys and clicks too.
+    if (trackbar && objectListWindow && trackbar == objectListPreview.zoomTrackbar) {
+        onObjectListZoomTrackbar();
+        return;
+    }
     if (code != scrollThumbTrack || !trackbar) return;
     for (int32_t i = 0; i < trackbarRouteCount; ++i) {
         const TrackbarRoute& route = trackbarRoutes[i];
@@ -55,7 +60,6 @@ void dispatchTrackbarScroll(WindowRef trackbar, uint16_t code) {
             }
         break;
     }
-    if (objectListWindow) onObjectListZoomTrackbar();
 }
 
 void dispatchSpinDelta(WindowRef control, bool up) {
@@ -66,8 +70,8 @@ void dispatchSpinDelta(WindowRef control, bool up) {
         }
 }
 
-void dispatchPanelMouseDown(WindowRef window, int32_t x, int32_t y) {
-    if (window && window == objectListWindow) onObjectListPreviewMouseDown();
+void dispatchPanelMouseDown(WindowRef window, int32_t x, int32_t y, bool rightButton) {
+    if (window && window == objectListWindow) onObjectListPreviewMouseDown(PixelPoint{x, y}, rightButton);
     else if (window && window == frameSectionPanel) probeFrameSectionPanel(PixelPoint{x, y});
 }
 
@@ -127,7 +131,8 @@ intptr_t toolWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     }
     case msgLeftButtonDown:
     case msgRightButtonDown:
-        dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng));
+        dispatchPanelMouseDown(window, (uint16_t)lowWord((uintptr_t)lng), (uint16_t)highWord((uintptr_t)lng),
+                               message == msgRightButtonDown);
         closePassingNotice();
         return 1;
     default:

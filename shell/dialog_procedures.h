@@ -46,7 +46,7 @@ struct SpinRoute {
 extern SpinRoute* spinRoutes;
 extern int32_t spinRouteCount;
 void dispatchSpinDelta(WindowRef control, bool up);
-void dispatchPanelMouseDown(WindowRef window, int32_t x, int32_t y);
+void dispatchPanelMouseDown(WindowRef window, int32_t x, int32_t y, bool rightButton = false);
 
 // Modal procedure patterns (flags of ModalProcedureSpec::pattern).
 enum ProcedurePattern : uint32_t {

@@ -134,18 +134,37 @@ void updateFileStatus() {
         showNotice("The model file no longer holds this model.");
         return;
     }
-    if (readStepResultHeader(file, resultArea.resultAreaStart, resultArea.stepResultHeader)) {
+    const int32_t areaStart = resultArea.resultAreaStart;
+    resultArea.fieldStepStructuralOffset = 0;
+    int32_t secondArea = 0;
+    int16_t fieldState = 1, structuralState = 1;
+    if (readStepResultHeader(file, areaStart, resultArea.stepResultHeader)) {
         FILE* kept = modelFileHandle;
         modelFileHandle = file;
         state = checkStoredResults(analysisSettings.analysisFamily);
         modelFileHandle = kept;
+        // A steady joint run's two areas: each session takes its own.
+        fieldState = state;
+        if (analysisSettings.coupled && !isGeotechnicalVariant())
+            secondArea = readCoupledResultAreas(file, areaStart, analysisSettings.coupledPass == 1, &fieldState,
+                                                &structuralState);
     }
     fclose(file);
+    if (secondArea < 0) {
+        // A pointer into nothing: the file holds no results the model can read.
+        forgetStoredResults();
+        state = 1;
+        secondArea = 0;
+    }
     // One result area serves both parts of a coupled model: the results go to the
     // session they belong to.
     int16_t side = state == 2 ? storedResultsSide() : -1;
     bool fieldSession = analysisSettings.coupledPass == 1;
-    if (analysisSettings.coupled && side >= 0 && (side == 1) != fieldSession) {
+    if (secondArea > 0) {
+        analysisSetup.solutionState = fieldSession ? fieldState : structuralState;
+        analysisSetup.coupledSolutionState = fieldSession ? structuralState : fieldState;
+        state = analysisSetup.solutionState;
+    } else if (analysisSettings.coupled && side >= 0 && (side == 1) != fieldSession) {
         analysisSetup.coupledSolutionState = state;
         analysisSetup.solutionState = 1;
     } else if (analysisSettings.coupled && state != 2) {

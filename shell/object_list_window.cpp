@@ -1,12 +1,29 @@
-// The object list view and its reservation lists.
-// LEAST: the preview of the listed objects (zoom, rotation, panning and numbers) is not
-// built yet.
+// The object list view and its reservation lists, with the preview of the selected objects
+// of the listed kind: turned by a trackball drag, panned by the right button, zoomed by the
+// trackbar and the "View Scale" steps, optionally numbered. A preview drawing borrows the
+// main view's projection and switches and gives them back.
 // The listing, order, search and selection are those of the stage window's panel.
 #include "shell/object_list_window.h"
 
 #include "model/companion_files.h"
 
+#include "graphics/rendering/curve_drawing.h"
+#include "graphics/rendering/hidden_lines.h"
+#include "graphics/rendering/render_faces.h"
+#include "graphics/rendering/render_switches.h"
+#include "graphics/rendering/stock_pens.h"
 #include "graphics/views/display_filters.h"
+#include "graphics/views/element_picking.h"
+#include "graphics/views/orientation_cube.h"
+#include "graphics/views/view_projection.h"
+#include "platform/cursors.h"
+#include "platform/drawing_primitives.h"
+#include "platform/drawing_targets.h"
+#include "platform/font_cache.h"
+#include "platform/keys_and_time.h"
+#include "results/diagram_scale.h"
+#include "shell/object_numbers.h"
+#include "shell/pointer_polling.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/views/object_info_windows.h"
 #include "graphics/views/selection_tools.h"
@@ -23,18 +40,22 @@
 #include "platform/notices.h"
 #include "session/running_command.h"
 #include "session/tool_state.h"
+#include "session/view_requests.h"
 #include "shell/dialog_procedures.h"
 #include "shell/file_types.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 WindowRef objectListWindow = nullptr;
-PixelRect previewCanvasRect = {0, 0, 0, 0};
+ObjectListPreview objectListPreview;
 
 namespace {
 
@@ -56,6 +77,14 @@ const DialogItemTemplate objectListItems[] = {
     {saveListItem, itemPushButton, "Save reservation list", 4, 268, 90, 12, 0},
     {readListItem, itemPushButton, "Read reservation list", 4, 282, 78, 12, 0},
     {fileHelpItem, itemPushButton, "?", 84, 282, 10, 12, 0},
+    // The preview half, outside the narrow window.
+    {previewItem, itemCanvas, "", 100, 4, 196, 196, 0},
+    {nodeNumberItem, itemCheckBox, "Node Number", 100, 206, 64, 10, 0},
+    {elementNumberItem, itemCheckBox, "Elem Number", 168, 206, 64, 10, 0},
+    {-1, itemStaticText, "View Scale", 236, 206, 60, 8, 0},
+    {viewScaleItem, itemComboBox, "", 236, 216, 60, 90, 0},
+    {zoomLabelItem, itemStaticText, "Zoom", 100, 222, 24, 8, 0},
+    {zoomTrackbarItem, itemTrackbar, "", 125, 220, 104, 14, 0},
 };
 const DialogItemTemplate functionHelpItems[] = {
     {itemHeadline, itemStaticText, "Help for Object List Function", 8, 6, 200, 10, 0},
@@ -132,7 +161,45 @@ void fillKindCombo() {
     messageSuppressionFlag = saved;
 }
 
+ObjectListPreview& pv = objectListPreview;
+
+void initObjectListPreview() {
+    PixelRect outer, canvas;
+    getWindowRect(objectListWindow, &outer);
+    pv.narrowWidth = outer.right - outer.left;
+    pv.height = outer.bottom - outer.top;
+    getDialogItemScreenRect(objectListWindow, previewItem, &canvas);
+    pv.wideWidth = canvas.right - outer.left + 10;
+    getDialogItemClientRect(objectListWindow, previewItem, &pv.canvas);
+    pv.centre[0] = (int16_t)((pv.canvas.left + pv.canvas.right) / 2);
+    pv.centre[1] = (int16_t)((pv.canvas.top + pv.canvas.bottom) / 2);
+    // The preview starts from the main view each time the window opens; the pan stays.
+    pv.nodeNumbers = pv.elementNumbers = 0;
+    pv.zoom = ViewState.zoom;
+    pv.scale = 1.0;
+    DisplayScaleFactors.objectListStepFactor = 1.0;
+    for (int k = 0; k < 3; ++k) pv.angles[k] = ViewState.viewAngles[k];
+    makeRotationFromAngles(pv.angles, pv.matrix);
+    setCheckBox(objectListWindow, nodeNumberItem, false);
+    setCheckBox(objectListWindow, elementNumberItem, false);
+    pv.zoomTrackbar = getDialogItem(objectListWindow, zoomTrackbarItem);
+    if (pv.zoomTrackbar) {
+        setTrackbarRange(pv.zoomTrackbar, 0, 12000);
+        setTrackbarPosition(pv.zoomTrackbar, trackbarPositionOfFactor(pv.zoom));
+    }
+    uint8_t saved = messageSuppressionFlag;
+    messageSuppressionFlag = 1;
+    if (WindowRef combo = fillScaleStepCombo(objectListWindow, viewScaleItem)) {
+        int16_t k = 0;
+        while (k < scaleStepCount - 1 && scaleStepTable[k] < pv.scale) ++k;
+        setControlSelection(combo, k);
+    }
+    messageSuppressionFlag = saved;
+    applyObjectListWidth(true);
+}
+
 void initObjectListView() {
+    initObjectListPreview();
     fillKindCombo();
     setCheckBox(objectListWindow, namedOnlyItem, objectListPanel.namedOnly != 0);
     checkRadioButton(objectListWindow, byNumberItem, alphabetAscendingItem, byNumberItem + objectListPanel.order - 1);
@@ -158,11 +225,13 @@ void showHelp(uint16_t templateNumber) {
 
 }  // namespace
 
-PixelRect getPreviewCanvasRect() { return previewCanvasRect; }
+PixelRect getPreviewCanvasRect() { return objectListPreview.canvas; }
 
 void refreshObjectListRows() {
     if (!objectListWindow) return;
     initialiseObjectListPanel(objectListWindow, objectListBoxItem);
+    // The rows follow the selection, made here or in the view: so does the preview.
+    drawObjectListPreview();
 }
 
 void openObjectListView() {
@@ -178,6 +247,7 @@ void openObjectListView() {
     if (!objectListWindow) return;
     hideStageListPanelButton();
     initObjectListView();
+    drawObjectListPreview();
     redrawGraphicView(0, false, true);
     int16_t modelClass = analysisSettings.modelClass;
     if (modelClass == modelLineElements) selectTool(toolSelectCurve);
@@ -200,6 +270,8 @@ void closeObjectListWindow(int16_t code) {
     }
     WindowRef closing = objectListWindow;
     objectListWindow = nullptr;
+    pv.zoomTrackbar = nullptr;
+    pv.busy = 0;
     closeWindowQuietly(closing);
     if (objectListPanel.listBox && !stageWindow) freeObjectListArrays();
     objectListPanel.listBox = nullptr;
@@ -268,6 +340,26 @@ void handleObjectListWindowCommand(int16_t control, int16_t notification) {
     case readListItem: readReservationList(); return;
     case fileHelpItem: showObjectListFileHelp(); return;
     case functionHelpItem: showObjectListFunctionHelp(); return;
+    case nodeNumberItem:
+    case elementNumberItem: {
+        uint8_t& on = control == nodeNumberItem ? pv.nodeNumbers : pv.elementNumbers;
+        on = on ? 0 : 1;
+        setCheckBox(objectListWindow, control, on != 0);
+        drawObjectListPreview();
+        return;
+    }
+    case viewScaleItem: {
+        if (notification != notifySelectionChange) return;
+        int32_t k = getControlSelection(getDialogItem(objectListWindow, viewScaleItem));
+        if (k < 0 || k >= scaleStepCount) return;
+        pv.scale = DisplayScaleFactors.objectListStepFactor = scaleStepTable[k];
+        drawObjectListPreview();
+        return;
+    }
+    case previewToggleItem:
+        pv.shown = pv.shown ? 0 : 1;
+        applyObjectListWidth(true);
+        return;
     default: return;
     }
 }
@@ -289,6 +381,7 @@ void applyReservation() {
         if (*o.reserved) *o.selected = 1;
     redrawKindHighlight();
     updateEditMenuState();
+    drawObjectListPreview();
 }
 
 bool writeReservationList(const char* path) {
@@ -364,5 +457,442 @@ void readReservationList() {
 void showObjectListFunctionHelp() { showHelp(372); }
 void showObjectListFileHelp() { showHelp(373); }
 
-void onObjectListZoomTrackbar() {}
-void onObjectListPreviewMouseDown() {}
+namespace {
+
+// The selected objects of the listed kind: curves (each with the segments of its chain),
+// surface meshes, or volume meshes.
+std::vector<Curve*> selectedCurveSegments() {
+    std::vector<Curve*> out;
+    for (int32_t i = 0; i < modelTables.curveCount; ++i)
+        if (modelTables.curveTable[i]->selected)
+            for (Curve* c = modelTables.curveTable[i]; c; c = c->next) out.push_back(c);
+    return out;
+}
+
+void markNodes(Node** nodes, int32_t count, std::vector<uint8_t>& marks) {
+    for (int32_t k = 0; k < count; ++k)
+        if (nodes[k] && nodes[k]->index >= 0 && nodes[k]->index < (int32_t)marks.size()) marks[(size_t)nodes[k]->index] = 1;
+}
+
+void markPreviewNodes() {
+    pv.nodeMark.assign((size_t)modelTables.nodeCount, 0);
+    int16_t kind = objectListPanelKind();
+    if (kind == highlightCurves) {
+        for (Curve* c : selectedCurveSegments()) markNodes(c->nodes, c->nodeCount, pv.nodeMark);
+    } else if (kind == highlightSurfaceMeshes) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+            SurfaceMesh* s = modelTables.surfaceMeshTable[i];
+            if (s->selected) markNodes(s->nodes, s->nodeCount, pv.nodeMark);
+        }
+    } else if (kind == highlightVolumeMeshes) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+            VolumeMesh* v = modelTables.volumeMeshTable[i];
+            if (!v->selected) continue;
+            for (int16_t k = 0; k < v->surfaceCount; ++k)
+                if (v->surfaces[k]) markNodes(v->surfaces[k]->nodes, v->surfaces[k]->nodeCount, pv.nodeMark);
+        }
+    }
+}
+
+// What one preview drawing borrows from the main view.
+struct LentViewState {
+    ViewStateRecord view;
+    uint8_t hideFilter, fastRedraw, curvesHidden;
+    std::vector<double> screen;
+    std::vector<uint8_t> surfaceFlags, volumeFlags;
+};
+
+void swapPreviewViewState(bool restore, LentViewState& lent) {
+    if (!restore) {
+        lent.view = ViewState;
+        lent.hideFilter = DisplayFlags[flagShutInvisibleNodes];
+        lent.fastRedraw = DisplayFlags[flagFastRedraw];
+        lent.curvesHidden = curvesHiddenGlobally;
+        lent.screen.resize((size_t)modelTables.nodeCount * 3);
+        for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+            std::memcpy(&lent.screen[(size_t)i * 3], modelTables.nodeTable[i]->screenCoordinates, sizeof(double) * 3);
+        lent.surfaceFlags.resize((size_t)modelTables.surfaceMeshCount * 2);
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+            lent.surfaceFlags[(size_t)i * 2] = modelTables.surfaceMeshTable[i]->visible;
+            lent.surfaceFlags[(size_t)i * 2 + 1] = modelTables.surfaceMeshTable[i]->shown;
+        }
+        lent.volumeFlags.resize((size_t)modelTables.volumeMeshCount * 2);
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+            lent.volumeFlags[(size_t)i * 2] = modelTables.volumeMeshTable[i]->visible;
+            lent.volumeFlags[(size_t)i * 2 + 1] = modelTables.volumeMeshTable[i]->shown;
+        }
+        return;
+    }
+    ViewState = lent.view;
+    DisplayFlags[flagShutInvisibleNodes] = lent.hideFilter;
+    DisplayFlags[flagFastRedraw] = lent.fastRedraw;
+    curvesHiddenGlobally = lent.curvesHidden;
+    for (int32_t i = 0; i < modelTables.nodeCount && (size_t)i * 3 < lent.screen.size(); ++i)
+        std::memcpy(modelTables.nodeTable[i]->screenCoordinates, &lent.screen[(size_t)i * 3], sizeof(double) * 3);
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount && (size_t)i * 2 < lent.surfaceFlags.size(); ++i) {
+        modelTables.surfaceMeshTable[i]->visible = lent.surfaceFlags[(size_t)i * 2];
+        modelTables.surfaceMeshTable[i]->shown = lent.surfaceFlags[(size_t)i * 2 + 1];
+    }
+    for (int32_t i = 0; i < modelTables.volumeMeshCount && (size_t)i * 2 < lent.volumeFlags.size(); ++i) {
+        modelTables.volumeMeshTable[i]->visible = lent.volumeFlags[(size_t)i * 2];
+        modelTables.volumeMeshTable[i]->shown = lent.volumeFlags[(size_t)i * 2 + 1];
+    }
+    // The hidden-line faces were built of the preview's objects: the main view's come back.
+    int32_t pushed = manageFaceListSlots(-1, 3);
+    manageFaceListSlots(2, 2);
+    markExteriorVolumeSurfaces();
+    buildRenderFaceList(1);
+    manageFaceListSlots(2, 1);
+    manageFaceListSlots((int16_t)pushed, 2);
+}
+
+void widenBox(const double p[3], double low[3], double high[3]) {
+    for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], p[k]);
+        high[k] = std::max(high[k], p[k]);
+    }
+}
+
+void centrePreviewOnSelection() {
+    double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (pv.nodeMark[(size_t)i]) widenBox(modelTables.nodeTable[i]->coordinates, low, high);
+    if (objectListPanelKind() == highlightCurves)
+        for (Curve* c : selectedCurveSegments()) {
+            for (ModelPoint* e : c->endPoints)
+                if (e) widenBox(e->coordinates, low, high);
+            for (int16_t k = 0; c->controlPoints && k < c->controlPointCount; ++k) widenBox(c->controlPoints[k], low, high);
+        }
+    if (low[0] > high[0]) return;   // nothing selected: the view centre stays
+    for (int k = 0; k < 3; ++k) ViewState.viewOrigin[k] = (low[k] + high[k]) * 0.5;
+}
+
+void projectPreviewNodes() {
+    makeRotationFromAngles(pv.angles, pv.matrix);
+    const double s = pv.zoom * ViewState.baseScale * pv.scale;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            ViewState.orientation[r][c] = pv.matrix[r][c];
+            ViewState.scaledView[r][c] = s * pv.matrix[r][c] * (c == 1 ? -1.0 : 1.0);
+        }
+    ViewState.zoom = pv.zoom;
+    ViewState.mainScale = s;
+    // The canvas draws in its own pixels, the pointer is the window's.
+    const int32_t cx = pv.centre[0] - pv.canvas.left, cy = pv.centre[1] - pv.canvas.top;
+    ViewState.windowRect = PixelRect{0, 0, pv.canvas.right - pv.canvas.left, pv.canvas.bottom - pv.canvas.top};
+    ViewState.windowCentre[0] = (int16_t)cx, ViewState.windowCentre[1] = (int16_t)cy;
+    ViewState.windowOffset[0] = ViewState.windowOffset[1] = 0;
+    ViewState.perspectiveOn = 0;
+    for (double& p : ViewState.panOffset) p = 0.0;
+    int32_t at[2];
+    projectPointToWindow(ViewState.viewOrigin, at);
+    ViewState.panOffset[0] = cx + pv.pan[0] - at[0];
+    ViewState.panOffset[1] = cy + pv.pan[1] - at[1];
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (pv.nodeMark[(size_t)i]) projectPointToScreen(modelTables.nodeTable[i]->coordinates, modelTables.nodeTable[i]->screenCoordinates, 3);
+}
+
+// The surfaces the preview draws: kind 2 the selected ones; kind 3 those bounding exactly
+// one selected volume, so that a face two selected volumes share is not one.
+std::vector<SurfaceMesh*> previewSurfaces() {
+    std::vector<SurfaceMesh*> out;
+    int16_t kind = objectListPanelKind();
+    if (kind == highlightSurfaceMeshes) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i]->selected) out.push_back(modelTables.surfaceMeshTable[i]);
+    } else if (kind == highlightVolumeMeshes) {
+        std::vector<int32_t> uses((size_t)modelTables.surfaceMeshCount, 0);
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+            VolumeMesh* v = modelTables.volumeMeshTable[i];
+            if (!v->selected) continue;
+            for (int16_t k = 0; k < v->surfaceCount; ++k)
+                if (v->surfaces[k] && v->surfaces[k]->index >= 0 && v->surfaces[k]->index < modelTables.surfaceMeshCount)
+                    ++uses[(size_t)v->surfaces[k]->index];
+        }
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (uses[(size_t)i] == 1) out.push_back(modelTables.surfaceMeshTable[i]);
+    }
+    return out;
+}
+
+// Which marked nodes no preview face covers.
+void cullHiddenPreviewNodes() {
+    pv.nodeShown.assign((size_t)modelTables.nodeCount, 0);
+    if (objectListPanelKind() == highlightCurves) {
+        for (Curve* c : selectedCurveSegments()) markNodes(c->nodes, c->nodeCount, pv.nodeShown);
+        return;
+    }
+    std::vector<SurfaceMesh*> surfaces = previewSurfaces();
+    for (SurfaceMesh* s : surfaces) markNodes(s->nodes, s->nodeCount, pv.nodeShown);
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        if (!pv.nodeShown[(size_t)i]) continue;
+        Node* n = modelTables.nodeTable[i];
+        const int32_t at[2] = {(int32_t)n->screenCoordinates[0], (int32_t)n->screenCoordinates[1]};
+        bool hidden = false;
+        for (SurfaceMesh* s : surfaces) {
+            for (int32_t e = 0; e < s->elementCount && !hidden; ++e) {
+                const Element* element = s->elements[e];
+                if (std::find(element->nodes, element->nodes + element->nodeCount, n) != element->nodes + element->nodeCount)
+                    continue;
+                double depth = n->screenCoordinates[2], hit[3];
+                int32_t triangle = 0;
+                hidden = hitTestElementAtScreenPoint(at, element, &depth, &triangle, hit);
+            }
+            if (hidden) break;
+        }
+        if (hidden) pv.nodeShown[(size_t)i] = 0;
+    }
+}
+
+int32_t shownNodesOf(const Element* e) {
+    int32_t v = 0;
+    for (int16_t k = 0; k < e->nodeCount; ++k)
+        if (e->nodes[k] && e->nodes[k]->index >= 0 && e->nodes[k]->index < (int32_t)pv.nodeShown.size() &&
+            pv.nodeShown[(size_t)e->nodes[k]->index])
+            ++v;
+    return v;
+}
+
+// A volume element is numbered when more of its nodes show than one face of it holds.
+bool volumeElementShown(const Element* e) {
+    int32_t v = shownNodesOf(e);
+    switch (e->nodeCount) {
+    case 4:
+    case 6: return v > 2;
+    case 8: return v > 3;
+    case 10:
+    case 15: return v > 5;
+    case 20: return v > 7;
+    default: return false;
+    }
+}
+
+// Every element of every object of the listed kind in table order, selected or not, with
+// its object's selection: the walk that numbers them from 1.
+template <class Visit>
+void walkPreviewElements(Visit visit) {
+    int16_t kind = objectListPanelKind();
+    if (kind == highlightCurves) {
+        for (int32_t i = 0; i < modelTables.curveCount; ++i) {
+            bool selected = modelTables.curveTable[i]->selected != 0;
+            for (Curve* c = modelTables.curveTable[i]; c; c = c->next)
+                for (int16_t e = 0; e < c->lineElementCount; ++e) visit(c->lineElements[e], selected, kind);
+        }
+    } else if (kind == highlightSurfaceMeshes) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) {
+            SurfaceMesh* s = modelTables.surfaceMeshTable[i];
+            for (int32_t e = 0; e < s->elementCount; ++e) visit(s->elements[e], s->selected != 0, kind);
+        }
+    } else if (kind == highlightVolumeMeshes) {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+            VolumeMesh* v = modelTables.volumeMeshTable[i];
+            for (int32_t e = 0; e < v->elementCount; ++e) visit(v->elements[e], v->selected != 0, kind);
+        }
+    }
+}
+
+void markPreviewElements() {
+    pv.elementShown.clear();
+    walkPreviewElements([](const Element* e, bool selected, int16_t kind) {
+        bool shown = false;
+        if (selected && e) {
+            if (kind == highlightCurves) shown = true;
+            else if (kind == highlightSurfaceMeshes) shown = shownNodesOf(e) == e->nodeCount;
+            else shown = volumeElementShown(e);
+        }
+        pv.elementShown.push_back(shown ? 1 : 0);
+    });
+}
+
+void drawPreviewNodeNumbers() {
+    setTextColor(colorRefFromRgbWords(0, 0, 255));
+    selectFontArial13();
+    cullHiddenPreviewNodes();
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (pv.nodeMark[(size_t)i] && pv.nodeShown[(size_t)i]) drawObjectNumberLabel(5, i, modelTables.nodeTable[i]);
+}
+
+void drawPreviewElementNumbers() {
+    setTextColor(colorRefFromRgbWords(255, 0, 0));
+    selectFontArial13();
+    cullHiddenPreviewNodes();
+    markPreviewElements();
+    int32_t sequence = 0;
+    walkPreviewElements([&sequence](const Element* e, bool, int16_t kind) {
+        ++sequence;
+        if (!e || !pv.elementShown[(size_t)(sequence - 1)]) return;
+        if (kind != highlightVolumeMeshes) {
+            drawObjectNumberLabel(kind == highlightCurves ? 11 : 12, sequence - 1, e);
+            return;
+        }
+        double point[3] = {0, 0, 0};
+        int32_t count = 0;
+        for (int16_t k = 0; k < e->nodeCount; ++k) {
+            const Node* n = e->nodes[k];
+            if (!n || n->index < 0 || n->index >= (int32_t)pv.nodeShown.size() || !pv.nodeShown[(size_t)n->index]) continue;
+            for (int c = 0; c < 3; ++c) point[c] += n->coordinates[c];
+            ++count;
+        }
+        for (double& c : point) c /= count;
+        drawNumberAtPoint(sequence, point);
+    });
+}
+
+void drawPreviewObjects() {
+    int16_t kind = objectListPanelKind();
+    if (kind == highlightCurves) {
+        curvesHiddenGlobally = 0;
+        selectForegroundPen();
+        for (Curve* c : selectedCurveSegments()) drawCurveObject(c, false);
+        return;
+    }
+    if (kind != highlightSurfaceMeshes && kind != highlightVolumeMeshes) return;
+    for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i) modelTables.surfaceMeshTable[i]->shown = 0;
+    for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) modelTables.volumeMeshTable[i]->shown = 0;
+    if (kind == highlightSurfaceMeshes) {
+        for (int32_t i = 0; i < modelTables.surfaceMeshCount; ++i)
+            if (modelTables.surfaceMeshTable[i]->selected) modelTables.surfaceMeshTable[i]->shown = 1;
+    } else {
+        for (int32_t i = 0; i < modelTables.volumeMeshCount; ++i) {
+            VolumeMesh* v = modelTables.volumeMeshTable[i];
+            if (!v->selected) continue;
+            v->shown = 1;
+            for (int16_t k = 0; k < v->surfaceCount; ++k)
+                if (v->surfaces[k]) v->surfaces[k]->shown = 1;
+        }
+    }
+    // The hidden-line pictures of the display modes; the shaded ones draw into the main
+    // view's image, so the preview takes their line picture.
+    // The faces go where the main view keeps its hidden-line faces, rebuilt afterwards.
+    if (DisplayMode == displayHiddenWithBack) {
+        selectDimmedForegroundPen();
+        prepareRenderFacesForMode(false, hiddenKindFold, true);
+        selectForegroundPen();
+        prepareRenderFacesForMode(true, hiddenKindFold, false);
+    } else {
+        selectForegroundPen();
+        prepareRenderFacesForMode(true, DisplayMode == displayOutline ? hiddenKindFold : hiddenKindPlain, true);
+    }
+}
+
+PixelPoint previewPointer() { return getPointerInWindow(objectListWindow); }
+
+void rotateObjectListPreview(PixelPoint pressed) {
+    pv.busy = 1;
+    showFingerCursor();
+    const PixelPoint c{pv.centre[0], pv.centre[1]};
+    const int16_t r = (int16_t)std::trunc((pv.canvas.right - pv.canvas.left) * 0.5 - 1.0);
+    PixelPoint start = pressed, last = start;
+    bool tracking = isWithinSquareOfCentre(start, c, r);
+    double kept[3][3];
+    std::memcpy(kept, pv.matrix, sizeof kept);
+    drawObjectListPreview();
+    while (isPointerButtonDown()) {
+        PixelPoint p = previewPointer();
+        if (!tracking && isWithinSquareOfCentre(p, c, r)) {
+            tracking = true;
+            start = last = p;
+            continue;
+        }
+        if (!tracking || (p.x == last.x && p.y == last.y)) continue;
+        if (distanceFromCentre(p, c) > r) continue;
+        double turn[3][3];
+        computeArcballRotation(start.x, start.y, p.x, p.y, c.x, c.y, r, turn);
+        std::memcpy(pv.matrix, kept, sizeof kept);
+        multiplyMatrix3InPlace(turn, pv.matrix);
+        extractViewAngles(pv.matrix, pv.angles);
+        drawObjectListPreview();
+        last = p;
+    }
+    if (tracking && (last.x != start.x || last.y != start.y)) drawObjectListPreview();
+    showArrowCursor();
+    pv.busy = 0;
+}
+
+void panObjectListPreview(PixelPoint pressed) {
+    pv.busy = 1;
+    showHandCursor();
+    const PixelPoint start = pressed;
+    PixelPoint last = start;
+    const int16_t base[2] = {pv.pan[0], pv.pan[1]};
+    bool moved = false;
+    while (isPointerButtonDown()) {
+        PixelPoint p = previewPointer();
+        if (p.x == last.x && p.y == last.y) continue;
+        int32_t dx = p.x - start.x, dy = p.y - start.y;
+        if (std::abs(dx) > 2 || std::abs(dy) > 2) moved = true;
+        if (moved) {
+            pv.pan[0] = (int16_t)(base[0] + dx);
+            pv.pan[1] = (int16_t)(base[1] + dy);
+            drawObjectListPreview();
+        }
+        last = p;
+    }
+    if (moved && (last.x != start.x || last.y != start.y)) drawObjectListPreview();
+    showArrowCursor();
+    pv.busy = 0;
+}
+
+}  // namespace
+
+double previewZoomOfPosition(int32_t position) { return std::pow(2.0, (position - 6000) / 1000.0); }
+
+bool isPreviewElementShown(int32_t k) { return k >= 0 && (size_t)k < pv.elementShown.size() && pv.elementShown[(size_t)k]; }
+
+void applyObjectListWidth(bool keepInside) {
+    if (!objectListWindow) return;
+    PixelRect outer;
+    getWindowRect(objectListWindow, &outer);
+    setDialogItemText(objectListWindow, previewToggleItem, pv.shown ? "<" : ">");
+    if (!pv.shown) {
+        setWindowSize(objectListWindow, pv.narrowWidth, pv.height);
+        return;
+    }
+    setWindowSize(objectListWindow, pv.wideWidth, pv.height);
+    PixelRect view;
+    if (keepInside && currentViewWindow) {
+        getWindowRect(currentViewWindow, &view);
+        int32_t right = outer.left + pv.wideWidth;
+        if (view.right < right) moveWindow(objectListWindow, outer.left - (right - view.right), outer.top, pv.wideWidth, pv.height, true);
+    }
+    drawObjectListPreview();
+}
+
+void drawObjectListPreview() {
+    if (!objectListWindow || !pv.shown) return;
+    WindowRef canvas = getDialogItem(objectListWindow, previewItem);
+    if (!canvas) return;
+    ++pv.drawings;
+    markPreviewNodes();
+    LentViewState lent;
+    swapPreviewViewState(false, lent);
+    centrePreviewOnSelection();
+    projectPreviewNodes();
+    beginWindowDrawingWhite(canvas, 1);
+    DisplayFlags[flagShutInvisibleNodes] = 1;
+    DisplayFlags[flagFastRedraw] = 0;
+    drawPreviewObjects();
+    // The faces' own projection covers every node: the marked ones take the preview's again.
+    projectPreviewNodes();
+    if (pv.nodeNumbers) drawPreviewNodeNumbers();
+    if (pv.elementNumbers) drawPreviewElementNumbers();
+    selectBlackPen();
+    drawRectangleOutline(0, 0, pv.canvas.right - pv.canvas.left, pv.canvas.bottom - pv.canvas.top);
+    endWindowDrawing();
+    swapPreviewViewState(true, lent);
+}
+
+void onObjectListZoomTrackbar() {
+    if (!objectListWindow || !pv.zoomTrackbar) return;
+    pv.zoom = previewZoomOfPosition(getTrackbarPosition(pv.zoomTrackbar));
+    setTrackbarPosition(pv.zoomTrackbar, trackbarPositionOfFactor(pv.zoom));
+    drawObjectListPreview();
+}
+
+void onObjectListPreviewMouseDown(PixelPoint p, bool rightButton) {
+    if (pv.busy || !objectListWindow || !pv.shown) return;
+    const PixelRect& b = pv.canvas;
+    if (p.x < b.left || p.x >= b.right || p.y < b.top || p.y >= b.bottom) return;
+    if (rightButton || isKeyDown(keyRightButton)) panObjectListPreview(p);
+    else rotateObjectListPreview(p);
+}

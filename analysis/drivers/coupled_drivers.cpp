@@ -5,14 +5,15 @@
 // structural pass; the transient run one at every output step of the field steps, each
 // stored as that step's results. A field pass that fails ends the run with its own
 // status: a structural pass on values that were never solved would report results of
-// nothing. Both runs end in the structural pass, whose results they store. A coupled
-// model's two sessions are switched here too.
+// nothing. Both runs end in the structural pass, whose results they store; the steady
+// run stores the field pass's results too, in an area of their own before the
+// structural one. A coupled model's two sessions are switched here too.
 // Coupled consolidation solves the steady seepage once and consolidates the skeleton in
 // time under its pore pressures and seepage forces.
 // An elasto-plastic structure takes the seepage forces or the thermal loads in load
 // increments, in the steady run and at every output step of the transient one.
-// LEAST: the field pass's own results are not stored with the structural ones, so after
-// a joint run the field session has none to show.
+// LEAST: the transient and consolidation runs store the structural passes only, so after
+// them the field session has no results to show.
 #include "analysis/drivers/coupled_drivers.h"
 
 #include "analysis/drivers/analysis_control.h"
@@ -25,6 +26,7 @@
 #include "analysis/drivers/nonlinear_static_driver.h"
 #include "analysis/drivers/open_head_boundary.h"
 #include "analysis/recovery/pore_pressures.h"
+#include "analysis/recovery/post_solution.h"
 #include "analysis/drivers/seepage_driver.h"
 #include "analysis/drivers/stage_result_files.h"
 #include "analysis/drivers/solve_command.h"
@@ -32,6 +34,7 @@
 #include "analysis/solvers/solver_status.h"
 #include "analysis/solvers/sparse_solver.h"
 #include "model/model_file_layout.h"
+#include "model/model_file_reader.h"
 #include "model/result_area_reader.h"
 #include "model/result_area_writer.h"
 #include "platform/reporting.h"
@@ -43,6 +46,7 @@
 #include "model/model_tables.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -162,10 +166,20 @@ bool switchSession(int16_t session) {
     if (session == fieldPass ? s.fieldKind == kindNone : s.structuralKind == kindNone) return false;
     switchAnalysisPass(session == fieldPass);
     std::swap(analysisSetup.solutionState, analysisSetup.coupledSolutionState);
-    // One result area serves both parts. A session whose results are not the stored ones
-    // (the heat pass of a joint run stores none) has no results to show: it says so
-    // rather than showing the other part's values as its own.
-    int16_t side = isSolutionAvailable() ? storedResultsSide() : -1;
+    // A steady joint run stored each part in its area: the session reads its own. A file
+    // that can no longer be read leaves the session without results.
+    const int32_t second = resultArea.fieldStepStructuralOffset;
+    int16_t side = -1;
+    if (second > 0) {
+        int32_t start = session == fieldPass ? modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot] : second;
+        if (isSolutionAvailable() && !readSessionResultArea(modelFilePath, start)) analysisSetup.solutionState = 1;
+        resultArea.resultAreaStart = start;
+    } else {
+        // One result area serves both parts. A session whose results are not the stored ones
+        // (the heat pass of a run of one area stores none) has no results to show: it says so
+        // rather than showing the other part's values as its own.
+        side = isSolutionAvailable() ? storedResultsSide() : -1;
+    }
     if (side >= 0 && (side == 1) != (session == fieldPass)) {
         analysisSetup.solutionState = 1;
         if (session == fieldPass)
@@ -180,18 +194,42 @@ bool switchSession(int16_t session) {
 
 namespace {
 
+// The field step's results lie where the run's blocks begin: its area's header is written
+// again pointing (word 28) at their end, where the structural area will begin. The file
+// stays open for that area; null when nothing could be written.
+FILE* writeFieldStepArea() {
+    FILE* file = std::fopen(getRunResultPath(), "r+b");
+    if (file && resultStepEndPosition > resultWritePosition &&
+        writeFieldAreaBeforeStructuralArea(file, resultStepEndPosition))
+        return file;
+    if (file) std::fclose(file);
+    return nullptr;
+}
+
+// The structural area behind the field step's blocks, in the structural pass: its blocks follow.
+bool beginStructuralStepArea(FILE* file) {
+    bool sound = beginStructuralResultArea(file, resultStepEndPosition);
+    sound = std::fclose(file) == 0 && sound;
+    if (sound) resultWritePosition = resultArea.resultBlocksStart;
+    return sound;
+}
+
 // The steady heat or seepage pass, then the structural run under its temperatures or its
 // pore pressures and seepage forces; a failed field pass ends the run with its status.
-void runSteadyFieldThenStructure(void (*structuralRun)()) {
+// With bothParts the field pass's results are stored in an area of their own.
+void runSteadyFieldThenStructure(void (*structuralRun)(), bool bothParts) {
     uint8_t savedOutput = resultOutputEnabled;
     switchAnalysisPass(true);
     fieldAnalysis = 1;
     bool heat = isHeatFieldKind();
-    // The structural results are the run's results.
-    resultOutputEnabled = 0;
+    // Staged runs keep their steps per stage: there the structural results alone are the run's.
+    bool twoAreas = bothParts && savedOutput && !solveState.silentSolveFlag && !analysisSettings.staged;
+    resultOutputEnabled = twoAreas ? 1 : 0;
+    resultStepEndPosition = 0;
     beginFieldRun();
     allocateNodeHistoryRecords();
     int16_t status = heat ? solveSteadyHeat() : solveSteadySeepage();
+    FILE* fieldArea = twoAreas && status == statusSolved ? writeFieldStepArea() : nullptr;
     std::vector<double> temperatures = heat ? collectNodeTemperatures() : std::vector<double>();
     freeNodeHistoryRecords();
     endFieldRun();
@@ -200,6 +238,8 @@ void runSteadyFieldThenStructure(void (*structuralRun)()) {
     analysisSetup.coupledSolutionState = status;
     // The run ends in the structural pass, whose results it stores.
     switchAnalysisPass(false);
+    // Not written, the structural results go over the field step's as in a run of one area.
+    if (fieldArea) beginStructuralStepArea(fieldArea);
     if (status == statusSolved) {
         handFieldToStructuralPass(heat, temperatures);
         structuralRun();
@@ -210,6 +250,7 @@ void runSteadyFieldThenStructure(void (*structuralRun)()) {
         if (!heat) releaseElementPorePressures();
         status = analysisSetup.solutionState;
     }
+    resultOutputEnabled = savedOutput;
     analysisSetup.solutionState = status;
 }
 
@@ -221,7 +262,7 @@ void runSteadyStructuralPass() {
 }  // namespace
 
 void runCoupledSteadyAnalysis() {
-    runSteadyFieldThenStructure(runSteadyStructuralPass);
+    runSteadyFieldThenStructure(runSteadyStructuralPass, true);
 }
 
 void runCoupledConsolidationAnalysis() {
@@ -232,7 +273,7 @@ void runCoupledConsolidationAnalysis() {
     }
     // Solved without its capacity term and under the same heads, every step's seepage is
     // the steady one: one pass serves all the consolidation steps.
-    runSteadyFieldThenStructure(runConsolidationAnalysis);
+    runSteadyFieldThenStructure(runConsolidationAnalysis, false);
 }
 
 void runCoupledTransientAnalysis() {

@@ -18,6 +18,7 @@
 #include "attributes/windows/assignment_panels.h"
 #include "model/model_file_commands.h"
 #include "model/model_file_layout.h"
+#include "model/result_area_reader.h"
 #include "model/result_groups.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
@@ -30,7 +31,10 @@
 #include "tests/support/view_input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -40,6 +44,10 @@ namespace {
 constexpr double modulus = 2.0e5, poisson = 0.3, expansion = 1.2e-5, reference = 20.0, rise = 40.0;
 // Conductivity over specific heat times unit weight: the diffusivity is the conductivity.
 constexpr double conductivity = 1.0;
+// The strip with its ends at T0 (x = 0) and T1 (x = L), held in x at x = 0 and in y at
+// its corner: the heat pass gives T = T0 + (T1 - T0) x / L, and over the reference 0 the
+// strip stretches freely, u(L) = alpha L (T0 + T1) / 2.
+constexpr double T0 = 10.0, T1 = 50.0, stripLength = 2.0;
 
 // The integral of erfc(s / a) for s from 0 to x.
 double erfcIntegral(double x, double a) {
@@ -77,6 +85,14 @@ protected:
         coupledRun = 1;
         return g;
     }
+    void twoTemperatureStrip() {
+        Grid g = strip(T0, 4, stripLength, 0.5, false);
+        edgeWith(g.side(1), appendFieldConditionSet(0, heatTemperature, T1));
+        referenceTemperature = 0.0;
+        BoundarySet* heldInX = support(1);
+        for (Node* n : g.side(3)) n->boundarySet = heldInX;
+        g.node(0, 0)->boundarySet = support(3);
+    }
     // The strip held along its length at both ends: it carries -E a dT.
     Grid heldBar() {
         Grid g = strip(reference + rise);
@@ -99,6 +115,13 @@ protected:
             r.points[1][0] = 100.0, r.points[1][1] = layer == 0 ? 0.5 : 2.0;
         }
     }
+public:
+    // The stored values of a node in the current session, for the free helpers below.
+    static std::vector<double> storedValues(int32_t group, const Node* node, int count) {
+        return nodeValues(group, node, count);
+    }
+
+protected:
     static void expectHeldBarStress() {
         std::vector<double> sx = component(resultStresses, 0);
         ASSERT_FALSE(sx.empty());
@@ -518,32 +541,116 @@ TEST_F(CoupledHeatStress, SwitchSessionExchangesTheTwoParts) {
     EXPECT_EQ(e->propertySet, steel);
 }
 
-// A joint run stores the structural pass only: the heat session it leaves behind has no
-// results of its own and says so, and a file saved there opens with the results in the
-// structural session, where they belong.
-TEST_F(CoupledHeatStress, JointRunResultsStayWithTheStructuralSession) {
-    heldBar();
+
+// Every node's temperature and displacements as the current session's stored results give them.
+std::vector<double> storedNodeValues(int32_t group, int count) {
+    std::vector<double> all;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        std::vector<double> v = CoupledHeatStress::storedValues(group, modelTables.nodeTable[i], count);
+        all.insert(all.end(), v.begin(), v.end());
+    }
+    return all;
+}
+
+void expectLinearTemperatures() {
+    ASSERT_TRUE(isSolutionAvailable());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        std::vector<double> t = CoupledHeatStress::storedValues(resultFieldValues, n, 1);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_NEAR(t[0], T0 + (T1 - T0) * n->coordinates[0] / stripLength, 1e-9 * T1) << i;
+    }
+}
+
+void expectFreeStretch() {
+    ASSERT_TRUE(isSolutionAvailable());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        if (std::fabs(n->coordinates[0] - stripLength) > 1e-12 || std::fabs(n->coordinates[1]) > 1e-12) continue;
+        std::vector<double> u = CoupledHeatStress::storedValues(resultNodalValues, n, 2);
+        EXPECT_NEAR(u[0], expansion * stripLength * (T0 + T1) / 2, 1e-6 * expansion * stripLength * T1);
+    }
+}
+
+
+// A steady joint run stores both parts, each session reading its own area: the heat
+// session its temperatures, the structural one its displacements. Saved in either session
+// and opened again, each session shows the same values from the file, in either order of
+// switching.
+TEST_F(CoupledHeatStress, ASteadyRunStoresBothPartsAndTheFileKeepsThem) {
+    twoTemperatureStrip();
     solve();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.coupledSolutionState, statusSolved);
+    EXPECT_GT(resultArea.fieldStepStructuralOffset, 0);
+    expectFreeStretch();
+    const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
     {
         ReportRecorder recorder;
         ASSERT_TRUE(switchSession(fieldPass));
-        EXPECT_EQ(analysisSetup.solutionState, 1);
-        EXPECT_EQ(recorder.notices(), std::vector<std::string>{"No heat conduction results are stored with this model."});
+        EXPECT_TRUE(recorder.notices().empty());
     }
-    ASSERT_TRUE(switchSession(structuralPass));
-    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
-    expectHeldBarStress();
+    expectLinearTemperatures();
+    const std::vector<double> temperatures = storedNodeValues(resultFieldValues, 1);
 
-    ASSERT_TRUE(switchSession(fieldPass));
+    for (int16_t savedIn : {fieldPass, structuralPass}) {
+        SCOPED_TRACE(savedIn);
+        if (analysisSettings.coupledPass != savedIn) ASSERT_TRUE(switchSession(savedIn));
+        saveModel();
+        ASSERT_TRUE(openModelFile(path().c_str()));
+        EXPECT_EQ(analysisSettings.coupledPass, savedIn);
+        EXPECT_TRUE(isSolutionAvailable());
+        EXPECT_TRUE(isCoupledFieldSolved() || savedIn == fieldPass);
+        for (int turn = 0; turn < 3; ++turn) {
+            if (analysisSettings.coupledPass == fieldPass) {
+                EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures) << turn;
+            } else {
+                EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements) << turn;
+            }
+            ASSERT_TRUE(switchSession(analysisSettings.coupledPass == fieldPass ? structuralPass : fieldPass));
+        }
+    }
+}
+
+// A file whose field area points its word 28 outside the file, or at bytes that hold no
+// result header, is refused with the reader's notice; the open model stays, and so does the file.
+TEST_F(CoupledHeatStress, AStructuralAreaPointerIntoNothingIsRefused) {
+    twoTemperatureStrip();
+    solve();
+    ASSERT_EQ(analysisSetup.coupledSolutionState, statusSolved);
     saveModel();
     ASSERT_TRUE(openModelFile(path().c_str()));
-    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
-    EXPECT_EQ(analysisSetup.solutionState, 1);
-    EXPECT_TRUE(isCoupledFieldSolved());
-    ASSERT_TRUE(switchSession(structuralPass));
-    EXPECT_TRUE(isSolutionAvailable());
-    expectHeldBarStress();
+    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    const int32_t second = resultArea.fieldStepStructuralOffset;
+    ASSERT_GT(second, areaStart);
+    const int32_t nodes = modelTables.nodeCount;
+    const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
+    std::string bytes;
+    {
+        std::ifstream in(path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (int32_t pointer : {(int32_t)bytes.size() + 400, areaStart + 400, areaStart - 8}) {
+        SCOPED_TRACE(pointer);
+        std::string damaged = bytes;
+        int32_t word = pointer;
+        if (modelFileState.modelFileByteSwap) word = (int32_t)__builtin_bswap32((uint32_t)word);
+        std::memcpy(&damaged[(size_t)areaStart + 28 * 4], &word, 4);
+        const std::string other = folder + "/damaged.mtr";
+        {
+            std::ofstream out(other, std::ios::binary);
+            out << damaged;
+        }
+        AnsweredMessageBoxes boxes(answerOk);
+        EXPECT_FALSE(openModelFile(other.c_str()));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(resultArea.fieldStepStructuralOffset, second);
+        EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+        std::ifstream in(other, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    }
 }
 
 TEST_F(CoupledHeatStress, FailedHeatPassEndsTheRunWithItsStatus) {
@@ -714,34 +821,82 @@ protected:
     }
 };
 
-// Solved by Coupled Solve, the held bar's results are the structural session's: the heat
-// session says it has none, Structure shows them again, and after a save in the heat
-// session, Close and Open, Structure still has them.
-TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsOrSaysItHasNone) {
-    heldBar();
+// Solved by Coupled Solve, the strip of two end temperatures keeps both parts: the heat
+// session shows T linear in x, Structure the free stretch, each read from the file. Saved
+// by Save As in the heat session, closed and opened again, both sessions show the same
+// values without a solve, in either order of switching, also after File > Update File
+// Status. A copy whose structural area
+// pointer runs past its end is refused by File > Open with the reader's notice, and the
+// open model stays.
+TEST_F(CoupledSessionsInFrame, EachSessionShowsItsOwnResultsFromTheFile) {
+    twoTemperatureStrip();
     openSavedModelInView();
     coupledSolveFromMenu();
     ASSERT_EQ(analysisSetup.solutionState, statusSolved);
-    expectHeldBarStress();
+    expectFreeStretch();
+    const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
 
-    EXPECT_EQ(chooseSession("Heat Conduction"),
-              std::vector<std::string>{"No heat conduction results are stored with this model."});
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
     EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
-    EXPECT_FALSE(isSolutionAvailable());
-    saveScreenshot(mainFrameWindow, "switch-session-heat-without-results");
+    expectLinearTemperatures();
+    const std::vector<double> temperatures = storedNodeValues(resultFieldValues, 1);
+    saveScreenshot(mainFrameWindow, "switch-session-heat-results");
     EXPECT_TRUE(chooseSession("Structure").empty());
-    EXPECT_EQ(analysisSetup.solutionState, statusSolved);
-    expectHeldBarStress();
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
 
     chooseSession("Heat Conduction");
-    saveAsCloseAndOpen(folder + "/heat-session.mtr");
+    const std::string saved = folder + "/heat-session.mtr";
+    saveAsCloseAndOpen(saved);
     ASSERT_NE(currentViewWindow, nullptr);
     EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
-    EXPECT_FALSE(isSolutionAvailable());
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures);
     EXPECT_TRUE(chooseSession("Structure").empty());
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures);
+    saveScreenshot(mainFrameWindow, "switch-session-both-results-after-reopen");
+    // File > Update File Status reads the file again: each session keeps its own results.
+    EXPECT_TRUE(chooseSession("Structure").empty());
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Update File Status"));
+        pumpProgramFor(200);
+        for (const RecordedBox& box : boxes.boxes()) ADD_FAILURE() << "unexpected box: " << box.text;
+    }
+    EXPECT_EQ(analysisSettings.coupledPass, structuralPass);
     EXPECT_TRUE(isSolutionAvailable());
-    expectHeldBarStress();
-    saveScreenshot(mainFrameWindow, "switch-session-structure-results-after-reopen");
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+    EXPECT_TRUE(chooseSession("Heat Conduction").empty());
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures);
+
+    std::string bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const int32_t areaStart = modelFileState.modelSectionDirectory[modelFileState.sectionEndSlot];
+    int32_t pointer = (int32_t)bytes.size() + 100;
+    if (modelFileState.modelFileByteSwap) pointer = (int32_t)__builtin_bswap32((uint32_t)pointer);
+    std::memcpy(&bytes[(size_t)areaStart + 28 * 4], &pointer, 4);
+    static std::string damaged;
+    damaged = folder + "/damaged.mtr";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << bytes;
+    }
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        static AnsweredMessageBoxes* answered;
+        answered = &boxes;
+        FileDialogTyping typing(damaged);
+        ASSERT_TRUE(chooseMenuItemByClicks(mainFrameWindow, "File", "Open..."));
+        pumpProgramUntil([] { return !answered->boxes().empty(); }, 20000);
+        EXPECT_TRUE(typing.typed());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, damagedHeaderMessage);
+    }
+    ASSERT_NE(currentViewWindow, nullptr);
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), temperatures);
 }
 
 // What the relation editor showed and asked while the test worked in it.

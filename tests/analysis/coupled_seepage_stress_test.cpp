@@ -14,6 +14,7 @@
 #include "attributes/records/coupled_property_tables.h"
 #include "attributes/records/element_types.h"
 #include "attributes/records/loads.h"
+#include "model/model_file_commands.h"
 #include "model/result_groups.h"
 #include "tests/analysis/field_models.h"
 #include "tests/support/report_recorder.h"
@@ -72,6 +73,13 @@ protected:
         coupledRun = 1;
         return g;
     }
+public:
+    // The stored values of a node in the current session, for the free helpers below.
+    static std::vector<double> storedValues(int32_t group, const Node* node, int count) {
+        return nodeValues(group, node, count);
+    }
+
+protected:
     // Sum of the base reactions, per direction.
     static std::vector<double> baseReactions(const Grid& g) {
         std::vector<double> all = component(resultReactions, 0), total(2, 0.0);
@@ -118,6 +126,49 @@ TEST_F(CoupledSeepageStress, UniformGradientPushesTheSkeletonByUnitWeightTimesGr
         }
     // The elements keep no pore pressures for later runs.
     for (Element* e : g.elements) EXPECT_EQ(e->nodalPorePressures, nullptr);
+}
+
+// Every node's stored values of the group in the current session.
+std::vector<double> storedNodeValues(int32_t group, int count) {
+    std::vector<double> all;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        std::vector<double> v = CoupledSeepageStress::storedValues(group, modelTables.nodeTable[i], count);
+        all.insert(all.end(), v.begin(), v.end());
+    }
+    return all;
+}
+
+// The steady run stores both parts: the seepage session shows the heads, linear between the
+// held ends by Darcy, the structural one the skeleton's displacements; saved in the
+// seepage session and opened again, each session's stored values are as before.
+TEST_F(CoupledSeepageStress, BothPartsOfTheSteadyRunComeBackFromTheFile) {
+    layer();
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(analysisSetup.coupledSolutionState, statusSolved);
+    const std::vector<double> displacements = storedNodeValues(resultNodalValues, 2);
+    ASSERT_FALSE(displacements.empty());
+    {
+        ReportRecorder recorder;
+        ASSERT_TRUE(switchSession(fieldPass));
+        EXPECT_TRUE(recorder.notices().empty());
+    }
+    ASSERT_TRUE(isSolutionAvailable());
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
+        const Node* n = modelTables.nodeTable[i];
+        std::vector<double> h = storedValues(resultFieldValues, n, 1);
+        ASSERT_EQ(h.size(), 1u);
+        EXPECT_NEAR(h[0], head(n->coordinates[0]), 1e-9 * h1) << i;
+    }
+    const std::vector<double> heads = storedNodeValues(resultFieldValues, 1);
+    saveModel();
+    ASSERT_TRUE(openModelFile(path().c_str()));
+    EXPECT_EQ(analysisSettings.coupledPass, fieldPass);
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), heads);
+    ASSERT_TRUE(switchSession(structuralPass));
+    EXPECT_EQ(storedNodeValues(resultNodalValues, 2), displacements);
+    ASSERT_TRUE(switchSession(fieldPass));
+    EXPECT_EQ(storedNodeValues(resultFieldValues, 1), heads);
 }
 
 // Still water at level hw over the layer's base (no flow, no seepage force), the soil of unit

@@ -365,7 +365,7 @@ TEST_F(WindowDrawing, ContentRectangleDependsOnTheWindow) {
         {&frameAnimationWindow, 120, {0, 0, 104, 200}},
         {&objectListWindow, 120, {8, 30, 100, 150}},
     };
-    previewCanvasRect = PixelRect{8, 30, 100, 150};
+    objectListPreview.canvas = PixelRect{8, 30, 100, 150};
     for (const Case& c : cases) {
         setWindowSize(other, c.width, 200);
         *c.global = other;
