@@ -1118,5 +1118,6 @@ static bool readModelFileWhole(bool keepOpenModel) {
     int16_t order = modelFileState.modelSummarySettings.elementOrder;
     ElementOrder = order > 0 ? order : 1;
     reportInvalidObjects();
+    applyReadPropertyLayers();
     return true;
 }

@@ -846,3 +846,5 @@ bool readPropertyLayerSection() {
     ensureLayerTableRoom();
     return true;
 }
+
+void applyReadPropertyLayers() { markLayerRegions(); }

@@ -1916,10 +1916,7 @@ void assignCurrentPropertySet(Element* element) {
     resetTaperedElementPositions(element, set->materialModel);
 }
 
-bool shouldAssignPropertyToNewLineElements() {
-    const PropertySet* set = currentPropertySet;
-    return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);
-}
+bool shouldAssignPropertyToNewLineElements() { return shouldAssignCurrentSetToGeneratedMesh(modelLineElements); }
 
 void assignPropertyToSelection() {
     PropertySet* set = currentPropertySet;
