@@ -664,15 +664,13 @@ bool isLineTypeSet(const PropertySet* set) {
     return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);
 }
 
+// The axisymmetric solid and the fluids are taken too, as by the axisymmetric field types:
+// a model of them would otherwise never see its new meshes take its set.
 bool isSurfaceTypeSet(const PropertySet* set) {
-    if (!set) return false;
-    ElementTypeCode t = set->elementType;
-    // Axisymmetric solids are left out: a new surface mesh is not taken for one.
-    return t == elementPlaneStress || t == elementPlaneStrain || isPlateOrShellType(t) || t == elementPlaneHeat ||
-           t == elementAxisymmetricHeat || t == elementPlaneSeepage || t == elementAxisymmetricSeepage;
+    return set && (isAreaElementType(set->elementType) || set->elementType == elementPlaneFluid);
 }
 
-bool isVolumeTypeSet(const PropertySet* set) { return set && isVolumeElementType(set->elementType); }
+bool isVolumeTypeSet(const PropertySet* set) { return set && isVolumeElementOrFluidType(set->elementType); }
 
 bool shouldAssignCurrentSetToGeneratedMesh(int16_t kind) {
     AttributeSetTables& a = attributeSetTables;

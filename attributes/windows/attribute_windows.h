@@ -152,8 +152,9 @@ void forEachAttributeElement(Visit visit) {
             for (int16_t e = 0; e < segment->lineElementCount; ++e) visit(segment->lineElements[e]);
 }
 
-// The types a new mesh of each kind may take: members and line heat; plane, plate, shell
-// and the plane and axisymmetric field continua; the three volume continua.
+// The types a new mesh of each kind may take: members and line heat; plane and
+// axisymmetric continua, plate, shell, the plane and axisymmetric field continua and the
+// plane fluid; the three volume continua and the volume fluid.
 bool isLineTypeSet(const PropertySet* set);
 bool isSurfaceTypeSet(const PropertySet* set);
 bool isVolumeTypeSet(const PropertySet* set);

@@ -102,7 +102,8 @@ TEST_F(MeshRecords, ANewMeshTakesTheCurrentSetByThePreferenceSwitches) {
         {"top hierarchy in a volume model", 1, 1, 1, modelVolume, {elementShell}, 0, modelSurface, -1},
         {"heat volume", 0, 1, 1, modelVolume, {elementVolumeHeat}, 0, modelVolume, 0},
         {"seepage volume", 0, 1, 1, modelVolume, {elementVolumeSeepage}, 0, modelVolume, 0},
-        {"axisymmetric does not suit", 1, 0, 0, modelPlane, {elementAxisymmetric}, -1, modelPlane, -1},
+        {"no current set: the axisymmetric solid", 1, 0, 0, modelPlane, {elementTruss2d, elementAxisymmetric}, -1, modelPlane, 1},
+        {"a frame set does not suit a surface", 1, 0, 0, modelPlane, {elementFrame2d}, 0, modelPlane, -1},
     };
     EditPreferences kept = editPreferences;
     int16_t keptClass = analysisSettings.modelClass;
