@@ -156,6 +156,7 @@ void forEachFieldHolder(Visit visit) {
 struct FieldUndoRecord {
     std::vector<FieldConditionSet*> own;
     std::vector<std::vector<FieldConditionSet*>> stages;
+    int16_t stageCount = 0;
     FieldConditionSet* deletedSet = nullptr;
     int32_t deletedIndex = -1;
 };
@@ -175,7 +176,9 @@ void forgetFieldUndo() {
 
 void saveFieldSetLinks() {
     forgetFieldUndo();
-    int16_t stages = isStagedModel() ? stageTables.stageCount : 0;
+    // Every list there is, whatever the staged switch: one entry per stage of the table.
+    int16_t stages = stageTables.stageCount;
+    fieldUndo.stageCount = stages;
     forEachFieldHolder([stages](FieldConditionSet*& own, FieldConditionSet**& array) {
         fieldUndo.own.push_back(own);
         fieldUndo.stages.emplace_back();
@@ -183,11 +186,12 @@ void saveFieldSetLinks() {
     });
 }
 
-// The links as saved; false (nothing changed) when the model no longer has the same holders.
+// The links as saved; false (nothing changed) when the model no longer has the same holders
+// or stages.
 bool restoreFieldSetLinks() {
     size_t holders = 0;
     forEachFieldHolder([&holders](FieldConditionSet*&, FieldConditionSet**&) { ++holders; });
-    if (holders != fieldUndo.own.size()) return false;
+    if (holders != fieldUndo.own.size() || fieldUndo.stageCount != stageTables.stageCount) return false;
     size_t at = 0;
     forEachFieldHolder([&at](FieldConditionSet*& own, FieldConditionSet**& array) {
         own = fieldUndo.own[at];
@@ -969,12 +973,13 @@ void undoFieldSetDeletion() {
     FieldConditionTable& t = firstTable();
     FieldConditionSet* set = fieldUndo.deletedSet;
     if (set && t.count < t.capacity) {
-        for (int32_t i = t.count; i > fieldUndo.deletedIndex; --i) t.sets[i] = t.sets[i - 1];
-        t.sets[fieldUndo.deletedIndex] = set;
+        int32_t at = fieldUndo.deletedIndex < t.count ? fieldUndo.deletedIndex : t.count;
+        for (int32_t i = t.count; i > at; --i) t.sets[i] = t.sets[i - 1];
+        t.sets[at] = set;
         ++t.count;
         fieldUndo.deletedSet = nullptr;
         currentFieldSet = set;
-        fillSetNumberCombo(t.count, fieldUndo.deletedIndex);
+        fillSetNumberCombo(t.count, at);
         refreshFieldWindow();
     }
     restoreFieldSetLinks();
