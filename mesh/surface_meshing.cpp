@@ -11,6 +11,7 @@
 #include "attributes/records/interface_volumes.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/attribute_windows.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/records/slip_bar_generation.h"
 #include "attributes/records/volume_interfaces.h"
@@ -81,15 +82,9 @@ bool volumeListsSurface(const VolumeMesh* volume, const SurfaceMesh* surface) {
     return false;
 }
 
-bool automaticAssignmentFor(int32_t dimension) {
-    const PropertySet* set = currentPropertySet;
-    if (!set) return false;
-    if (dimension == 3) return isVolumeElementOrFluidType(set->elementType);
-    return isAreaElementType(set->elementType);
-}
-
 void assignGeneratedElements(Element** elements, int32_t count, int32_t dimension) {
-    bool assign = automaticAssignmentFor(dimension);
+    int16_t kind = dimension == 3 ? modelVolume : analysisSettings.modelClass == modelPlane ? modelPlane : modelSurface;
+    bool assign = shouldAssignCurrentSetToGeneratedMesh(kind);
     for (int32_t i = 0; i < count; i++) {
         Element* e = elements[i];
         if (!e) continue;

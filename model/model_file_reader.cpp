@@ -1140,5 +1140,6 @@ static bool readModelFileWhole(bool keepOpenModel) {
     int16_t order = modelFileState.modelSummarySettings.elementOrder;
     ElementOrder = order > 0 ? order : 1;
     reportInvalidObjects();
+    applyReadPropertyLayers();
     return true;
 }

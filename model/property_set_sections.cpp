@@ -802,6 +802,12 @@ bool writePropertyLayerSection() {
         words[0] = layer->boundaryCount;
         words[1] = layer->side ? 1 : 0;
         words[2] = firstTablePosition(layer->propertySet);
+        // A coupled model's layer may name a set of the other analysis's table: word 3 says so.
+        for (int32_t i = 0; words[2] < 0 && layer->propertySet && i < attributeSetTables.secondFieldPropertySetCount; i++)
+            if (attributeSetTables.secondFieldPropertySetTable[i] == layer->propertySet) {
+                words[2] = (int16_t)i;
+                words[3] = 1;
+            }
         // The writer's numbering gave curves their chain positions and surface meshes
         // their file indices.
         int32_t indices[maxLayerBoundaries];
@@ -829,8 +835,10 @@ bool readPropertyLayerSection() {
         if (words[0] < 0 || !fitsInModelData(words[0], 4)) return false;
         layer->side = words[1] != 0 ? 1 : 0;
         int16_t set = words[2];
-        layer->propertySet =
-            set >= 0 && set < attributeSetTables.propertySetCount ? attributeSetTables.propertySetTable[set] : nullptr;
+        bool second = words[3] == 1;
+        int32_t setCount = second ? attributeSetTables.secondFieldPropertySetCount : attributeSetTables.propertySetCount;
+        PropertySet* const* sets = second ? attributeSetTables.secondFieldPropertySetTable : attributeSetTables.propertySetTable;
+        layer->propertySet = set >= 0 && set < setCount ? sets[set] : nullptr;
         // The first ten stored positions count; one outside its table names nothing.
         layer->boundaryCount = 0;
         for (int16_t b = 0; b < words[0]; b++) {
@@ -846,3 +854,5 @@ bool readPropertyLayerSection() {
     ensureLayerTableRoom();
     return true;
 }
+
+void applyReadPropertyLayers() { markLayerRegions(); }

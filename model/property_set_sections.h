@@ -39,3 +39,5 @@ bool writePropertyLayerSection();
 // Makes count zeroed layers, for the section to fill; false when the data cannot hold them.
 bool createPropertyLayerRecords(int32_t count);
 bool readPropertyLayerSection();
+// After the whole file is in: the layers mark their regions on the nodes.
+void applyReadPropertyLayers();

@@ -77,6 +77,7 @@ struct ItemRecord {
     WindowRef buddy = nullptr;
     QImage picture;
     const void* pictureSource = nullptr;
+    bool scrollsWatched = false;
 };
 
 struct DialogRecord {
@@ -949,6 +950,37 @@ void setControlStringSwatch(WindowRef control, int32_t index, uint32_t colour) {
     swatch.fill(QColor((int)(colour & 255), (int)((colour >> 8) & 255), (int)((colour >> 16) & 255)));
     l->setIconSize(QSize(15, height));
     l->item(index)->setIcon(QIcon(swatch));
+}
+
+void clearControlStringSwatch(WindowRef control, int32_t index) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return;
+    static_cast<QListWidget*>(item->control)->item(index)->setIcon(QIcon());
+}
+
+int32_t getControlTopIndex(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item) return -1;
+    auto* l = static_cast<QListWidget*>(item->control);
+    if (l->count() == 0) return -1;
+    QModelIndex top = l->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+void setControlTopIndex(WindowRef control, int32_t index) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || index < 0 || index >= getControlStringCount(control)) return;
+    ProgramSetting setting;
+    auto* l = static_cast<QListWidget*>(item->control);
+    l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+}
+
+void watchControlScrolls(WindowRef control) {
+    ItemRecord* item = findItemOfClass(control, {itemListBox});
+    if (!item || item->scrollsWatched) return;
+    item->scrollsWatched = true;
+    auto* l = static_cast<QListWidget*>(item->control);
+    QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, [item] { postCommand(item, notifyListScroll); });
 }
 
 bool getControlStringSwatch(WindowRef control, int32_t index, uint32_t* colour) {

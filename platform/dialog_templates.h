@@ -55,6 +55,7 @@ enum ControlNotification : uint16_t {
     notifyClicked = 0,              // buttons
     notifySelectionChange = 1,      // combo and list boxes
     notifyDoubleClick = 2,          // list boxes
+    notifyListScroll = 3,           // list boxes that watch their scrolls: the first line shown changed
     notifyEditTextChange = 5,       // the field of an editable combo box
     notifyEditChange = 0x300        // edits
 };
@@ -204,6 +205,12 @@ void setControlStringSelected(WindowRef control, int32_t index, bool selected);
 void setControlStringSwatch(WindowRef control, int32_t index, uint32_t colour);
 // The colour of a line's swatch; false when the line has none.
 bool getControlStringSwatch(WindowRef control, int32_t index, uint32_t* colour);
+void clearControlStringSwatch(WindowRef control, int32_t index);
+// The first line a list box shows, and scrolling it there (no notification); -1 when empty.
+int32_t getControlTopIndex(WindowRef control);
+void setControlTopIndex(WindowRef control, int32_t index);
+// From now on the list box tells its dialog of every scroll (notifyListScroll).
+void watchControlScrolls(WindowRef control);
 
 // List views.
 void addListViewColumn(WindowRef control, const char* title, int32_t width);

@@ -2,8 +2,8 @@
 // the faces of volume hosts, in bar-local coordinates (x along the bar from its first
 // node); the pieces are sorted, their gaps closed between hosts that share a side,
 // and each piece's ends located in its host.
-// LEAST: the progress panel, the model-file form of the records, the 10-, 15- and
-// 20-node volume hosts and the hosts of three-dimensional surface meshes.
+// LEAST: the progress panel, the model-file form of the records and the hosts of
+// three-dimensional surface meshes; quadratic volume hosts are cut at their corner planes.
 #include "attributes/records/embedded_bars.h"
 
 #include "analysis/elements/shape_functions.h"
@@ -140,13 +140,19 @@ int intersectAxisWithTriangle(const double P[3][3], double L, double* x) {
     return *x >= 0.0 && *x <= L ? code : 0;
 }
 
-// Triangles of the faces of the linear volume hosts (node positions within the element).
+// Triangles of the faces of the volume hosts (node positions within the element). The
+// quadratic faces list corners and mid-sides in turn: their corners span the face, which
+// is flat for straight-sided elements.
 void volumeFaceTriangles(int16_t n, std::vector<std::array<int16_t, 3>>* triangles, std::vector<int>* faceOf) {
-    if (n != 4 && n != 6 && n != 8) return;
+    bool quadratic = n == 10 || n == 15 || n == 20;
+    if (n != 4 && n != 6 && n != 8 && !quadratic) return;
     for (int16_t face = 0; face < elementFaceCount(n); ++face) {
         const int8_t* f = elementFaceNodes(n, face);
-        for (int k = 2; k < elementFaceNodeLimit && f[k] >= 0; ++k) {
-            triangles->push_back({f[0], f[k - 1], f[k]});
+        int8_t corners[elementFaceNodeLimit];
+        int count = 0;
+        for (int k = 0; k < elementFaceNodeLimit && f[k] >= 0; k += quadratic ? 2 : 1) corners[count++] = f[k];
+        for (int k = 2; k < count; ++k) {
+            triangles->push_back({corners[0], corners[k - 1], corners[k]});
             faceOf->push_back(face);
         }
     }

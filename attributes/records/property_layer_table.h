@@ -37,3 +37,10 @@ void removeSurfaceFromPropertyLayers(const SurfaceMesh* surface);
 void forgetPropertySetInLayers(const PropertySet* set);
 // The first entry naming the object leaves the list, the later ones move down.
 void removeBoundaryFromLayer(const void* boundary, PropertyLayer* layer);
+
+// Volume models: marks every node of the model with its layer region, from scratch: k+1
+// inside layer k, -(k+1) just across one of its boundaries, 0 elsewhere. Nothing without
+// layers or in another model class.
+void markLayerRegions();
+// The shading code of a face whose first node's mark differs from another node's.
+constexpr int32_t layerBoundaryFaceCode(int16_t first, int16_t other) { return 20000 + 100 * first + other; }

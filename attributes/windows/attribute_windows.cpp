@@ -7,6 +7,7 @@
 #include "analysis/options/results_discard.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_menus.h"
+#include "attributes/records/attribute_set_tables.h"
 #include "attributes/records/boundary_conditions.h"
 #include "attributes/windows/boundary_window.h"
 #include "attributes/records/element_faces.h"
@@ -14,6 +15,7 @@
 #include "attributes/windows/load_window.h"
 #include "attributes/records/loads.h"
 #include "attributes/records/property_set_records.h"
+#include "attributes/windows/section_editor_window.h"
 #include "attributes/windows/property_window.h"
 #include "attributes/windows/water_table_window.h"
 #include "exchange/outside_solvers.h"
@@ -23,6 +25,7 @@
 #include "graphics/views/views.h"
 #include "graphics/views/selection.h"
 #include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
@@ -400,6 +403,9 @@ bool undoAttributeAction() {
     } else if (loadWindowActive()) {
         if (assignment) undoLoadAssignment();
         else undoLoadSetDeletion();
+    } else if (fieldWindowActive()) {
+        if (assignment) undoFieldSetAssignment();
+        else undoFieldSetDeletion();
     } else {
         return false;
     }
@@ -652,4 +658,41 @@ int16_t askBeforeChangingAssignedSet(const char* text, const char* secondLine) {
 void noteAttributeChange() {
     modelFileState.modelModifiedFlag = 1;
     resetSolutionState(0);
+}
+
+bool isLineTypeSet(const PropertySet* set) {
+    return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);
+}
+
+// The axisymmetric solid and the fluids are taken too, as by the axisymmetric field types:
+// a model of them would otherwise never see its new meshes take its set.
+bool isSurfaceTypeSet(const PropertySet* set) {
+    return set && (isAreaElementType(set->elementType) || set->elementType == elementPlaneFluid);
+}
+
+bool isVolumeTypeSet(const PropertySet* set) { return set && isVolumeElementOrFluidType(set->elementType); }
+
+bool shouldAssignCurrentSetToGeneratedMesh(int16_t kind) {
+    AttributeSetTables& a = attributeSetTables;
+    if (!currentPropertySet && a.propertySetCount == 0) return false;
+    // Meshes made in the section editor are section geometry.
+    if (sectionEditorDialog && currentViewWindow == sectionEditorDialog) return false;
+    if (kind > modelVolume) return true;
+    const EditPreferences& e = editPreferences;
+    int16_t modelClass = analysisSettings.modelClass;
+    bool (*suits)(const PropertySet*) = isSurfaceTypeSet;
+    if (kind == modelLineElements) {
+        if (!e.assignToFrames || (e.assignTopHierarchyOnly && modelClass != modelLineElements)) return false;
+        suits = isLineTypeSet;
+    } else if (kind == modelVolume) {
+        if (!e.assignToVolumes || (e.assignTopHierarchyOnly && modelClass != modelVolume)) return false;
+        suits = isVolumeTypeSet;
+    } else {
+        if (!e.assignToSurfaces ||
+            (e.assignTopHierarchyOnly && modelClass != modelPlane && modelClass != modelSurface))
+            return false;
+    }
+    for (int32_t k = 0; !currentPropertySet && k < a.propertySetCount; ++k)
+        if (suits(a.propertySetTable[k])) currentPropertySet = a.propertySetTable[k];
+    return suits(currentPropertySet);
 }

@@ -151,3 +151,15 @@ void forEachAttributeElement(Visit visit) {
         for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
             for (int16_t e = 0; e < segment->lineElementCount; ++e) visit(segment->lineElements[e]);
 }
+
+// The types a new mesh of each kind may take: members and line heat; plane and
+// axisymmetric continua, plate, shell, the plane and axisymmetric field continua and the
+// plane fluid; the three volume continua and the volume fluid.
+bool isLineTypeSet(const PropertySet* set);
+bool isSurfaceTypeSet(const PropertySet* set);
+bool isVolumeTypeSet(const PropertySet* set);
+// Whether a mesh of the kind (modelPlane and modelSurface: a surface mesh, modelLineElements:
+// a divided or drawn curve, modelVolume: a volume mesh) just committed takes the current
+// set, by the automatic-assignment switches of the preferences. With no current set the
+// first suitable set of the table becomes current.
+bool shouldAssignCurrentSetToGeneratedMesh(int16_t kind);

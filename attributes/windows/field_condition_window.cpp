@@ -13,7 +13,11 @@
 // buttons and "Edit", which opens the whole series as a table (`editFieldConditionSeries`).
 // LEAST: no kind pictures, nor the imported pore pressures drawn; the value fields' labels
 // are tips without units; the row buttons stand in for the step field's spin control; the
-// window's current row is its own, not kept with the set; no Undo of its operations.
+// window's current row is its own, not kept with the set.
+// In staged models Assign and Clear work from the current stage on (every stage while none
+// is current); the initial sets have no stages and touch only their own links. Edit > Undo
+// takes back the last Assign, Clear or Delete: every link, per-stage entries included, and
+// the deleted set at its place.
 #include "attributes/windows/field_condition_window.h"
 
 #include "analysis/recovery/pore_pressures.h"
@@ -32,10 +36,12 @@
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
 #include "model/model_tables.h"
+#include "model/stage_table.h"
 #include "platform/dialog_item_tips.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/keys_and_time.h"
+#include "platform/memory_blocks.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/notices.h"
 #include "platform/product_variants.h"
@@ -49,6 +55,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 WindowRef fieldWindow = nullptr;
 int16_t fieldWindowMode = fieldModeBoundary;
@@ -119,6 +126,109 @@ DialogTemplateTable fieldTemplateTable(fieldTemplates, 3);
 // The series row the window shows, and whether it has the series controls.
 int16_t seriesRow = 0;
 bool seriesShown = false;
+
+// Every link of the first place with its per-stage list: nodes, curve segments and their
+// line elements, surface and volume meshes and their elements.
+template <typename Visit>
+void forEachFieldHolder(Visit visit) {
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        visit(modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->stageFieldSetsA);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next) {
+            visit(segment->fieldSetA, segment->stageFieldSetsA);
+            for (int16_t e = 0; e < segment->lineElementCount; ++e)
+                visit(segment->lineElements[e]->fieldSetA, segment->lineElements[e]->stageFieldSetsA);
+        }
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        visit(mesh->fieldSetA, mesh->stageFieldSetsA);
+        for (int32_t e = 0; e < mesh->elementCount; ++e) visit(mesh->elements[e]->fieldSetA, mesh->elements[e]->stageFieldSetsA);
+    }
+    for (int32_t m = 0; m < modelTables.volumeMeshCount; ++m) {
+        VolumeMesh* mesh = modelTables.volumeMeshTable[m];
+        visit(mesh->fieldSetA, mesh->stageFieldSetsA);
+        for (int32_t e = 0; e < mesh->elementCount; ++e) visit(mesh->elements[e]->fieldSetA, mesh->elements[e]->stageFieldSetsA);
+    }
+}
+
+// What the last Assign, Clear or Delete found: every link in holder order, each per-stage
+// list whole (empty: none), and a deleted set kept out of the table until the next change.
+struct FieldUndoRecord {
+    std::vector<FieldConditionSet*> own;
+    std::vector<std::vector<FieldConditionSet*>> stages;
+    int16_t stageCount = 0;
+    FieldConditionSet* deletedSet = nullptr;
+    int32_t deletedIndex = -1;
+};
+FieldUndoRecord fieldUndo;
+
+void dropDeletedSet() {
+    if (fieldUndo.deletedSet) freeFieldConditionSet(fieldUndo.deletedSet);
+    fieldUndo.deletedSet = nullptr;
+    fieldUndo.deletedIndex = -1;
+}
+
+void forgetFieldUndo() {
+    dropDeletedSet();
+    fieldUndo.own.clear();
+    fieldUndo.stages.clear();
+}
+
+void saveFieldSetLinks() {
+    forgetFieldUndo();
+    // Every list there is, whatever the staged switch: one entry per stage of the table.
+    int16_t stages = stageTables.stageCount;
+    fieldUndo.stageCount = stages;
+    forEachFieldHolder([stages](FieldConditionSet*& own, FieldConditionSet**& array) {
+        fieldUndo.own.push_back(own);
+        fieldUndo.stages.emplace_back();
+        if (array && stages > 0) fieldUndo.stages.back().assign(array, array + stages);
+    });
+}
+
+// The links as saved; false (nothing changed) when the model no longer has the same holders
+// or stages.
+bool restoreFieldSetLinks() {
+    size_t holders = 0;
+    forEachFieldHolder([&holders](FieldConditionSet*&, FieldConditionSet**&) { ++holders; });
+    if (holders != fieldUndo.own.size() || fieldUndo.stageCount != stageTables.stageCount) return false;
+    size_t at = 0;
+    forEachFieldHolder([&at](FieldConditionSet*& own, FieldConditionSet**& array) {
+        own = fieldUndo.own[at];
+        const std::vector<FieldConditionSet*>& stages = fieldUndo.stages[at++];
+        if (stages.empty()) {
+            array = static_cast<FieldConditionSet**>(releaseBlock(array));
+            return;
+        }
+        if (!array) array = allocateArray<FieldConditionSet*>((int32_t)stages.size());
+        for (size_t k = 0; k < stages.size(); ++k) array[k] = stages[k];
+    });
+    return true;
+}
+
+// The per-stage lists are the boundary sets' even while the initial sets stand in the
+// first place: those touch only their own links.
+bool perStageLinks() { return isStagedModel() && !initialSetsSwappedIn; }
+int16_t firstEditedStage() {
+    return stageTables.currentStage && stageTables.currentStageIndex > 0 ? stageTables.currentStageIndex : 0;
+}
+
+void linkInStages(FieldConditionSet**& array, FieldConditionSet* set) {
+    if (!perStageLinks()) return;
+    if (!array) array = allocateArray<FieldConditionSet*>(stageTables.stageCount);
+    for (int16_t s = firstEditedStage(); s < stageTables.stageCount; ++s) array[s] = set;
+}
+
+// From the current stage on (from the first with only set: every entry holding it); a
+// list left empty is freed.
+void clearInStages(FieldConditionSet**& array, const FieldConditionSet* only) {
+    if (!perStageLinks() || !array) return;
+    bool any = false;
+    for (int16_t s = only ? 0 : firstEditedStage(); s < stageTables.stageCount; ++s)
+        if (!only || array[s] == only) array[s] = nullptr;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s) any = any || array[s];
+    if (!any) array = static_cast<FieldConditionSet**>(releaseBlock(array));
+}
 
 bool seepageFamily() { return analysisSettings.analysisFamily == analysisSeepage; }
 FieldConditionTable& firstTable() { return attributeSetTables.fieldConditionTables[0]; }
@@ -626,6 +736,8 @@ void closeFieldConditionWindow(int16_t newCode) {
     if (fieldWindow) closeAttributeWindow(fieldWindow, own);
     else finishCommandExit();
     seriesShown = false;
+    // The deleted set waits no longer, and the links saved belong to this mode's table.
+    forgetFieldUndo();
     if (initialSetsSwappedIn || porePressureSetsSwappedIn) {
         if (initialSetsSwappedIn) swapFieldConditionTables();
         else swapPorePressureSets();
@@ -725,42 +837,44 @@ void assignFieldSetToSelection() {
     if (!set) return;
     int16_t highlight = pickState.highlightKind;
     if (refusesInitialWaterTable(highlight)) return;
+    saveFieldSetLinks();
     bool linked = false;
+    auto link = [set, &linked](FieldConditionSet*& own, FieldConditionSet**& stages) {
+        own = set;
+        linkInStages(stages, set);
+        linked = true;
+    };
     switch (highlight) {
     case highlightNodes:
         for (int32_t i = 0; i < modelTables.nodeCount; ++i) {
             Node* node = modelTables.nodeTable[i];
             if (!node->selected) continue;
-            node->fieldSetA = set;
+            link(node->fieldSetA, node->stageFieldSetsA);
             node->selected = 0;
-            linked = true;
         }
         break;
     case highlightCurves:
         for (int32_t c = 0; c < modelTables.curveCount; ++c) {
             Curve* curve = modelTables.curveTable[c];
             if (!curve->selected) continue;
-            for (Curve* segment = curve; segment; segment = segment->next) segment->fieldSetA = set;
+            for (Curve* segment = curve; segment; segment = segment->next) link(segment->fieldSetA, segment->stageFieldSetsA);
             curve->selected = 0;
-            linked = true;
         }
         break;
     case highlightSurfaceMeshes:
-        for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) {
-            SurfaceMesh* mesh = modelTables.surfaceMeshTable[s];
+        for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+            SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
             if (!mesh->selected) continue;
-            mesh->fieldSetA = set;
+            link(mesh->fieldSetA, mesh->stageFieldSetsA);
             mesh->selected = 0;
-            linked = true;
         }
         break;
     case highlightVolumeMeshes:
         for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v) {
             VolumeMesh* mesh = modelTables.volumeMeshTable[v];
             if (!mesh->selected) continue;
-            mesh->fieldSetA = set;
+            link(mesh->fieldSetA, mesh->stageFieldSetsA);
             mesh->selected = 0;
-            linked = true;
         }
         break;
     case highlightLineElements: case highlightPlanarElements: case highlightSolidElements: {
@@ -771,42 +885,51 @@ void assignFieldSetToSelection() {
             if (!element->selected) return;
             anySelected = true;
             if (!element->propertySet) return;
-            element->fieldSetA = set;
+            link(element->fieldSetA, element->stageFieldSetsA);
             element->selected = 0;
-            linked = true;
         });
         if (anySelected && !linked) showNotice("Heat boundary can be applied only to elements with property assignment.");
         break;
     }
     default: break;
     }
-    if (!linked) return;
+    if (!linked) {
+        forgetFieldUndo();
+        return;
+    }
     noteAttributeChange();
     toolState[wordLastAction] = actionAttributeAssigned;
+    selectionState.undoAvailable = 1;
     if (modifyChosenSet == set) modifyChosenSet = nullptr;
     requestRedraw(viewRedrawModel);
 }
 
 void removeFieldSetFromSelection() {
     if (!confirmDiscardResults(0, "Deleting a field boundary condition", 0)) return;
+    saveFieldSetLinks();
+    auto clear = [](FieldConditionSet*& own, FieldConditionSet**& stages) {
+        own = nullptr;
+        clearInStages(stages, nullptr);
+    };
     for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i]->selected) modelTables.nodeTable[i]->fieldSetA = nullptr;
+        if (modelTables.nodeTable[i]->selected) clear(modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->stageFieldSetsA);
     for (int32_t c = 0; c < modelTables.curveCount; ++c) {
         Curve* curve = modelTables.curveTable[c];
         if (!curve->selected) continue;
-        for (Curve* segment = curve; segment; segment = segment->next) segment->fieldSetA = nullptr;
+        for (Curve* segment = curve; segment; segment = segment->next) clear(segment->fieldSetA, segment->stageFieldSetsA);
     }
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        if (modelTables.surfaceMeshTable[s]->selected) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m)
+        if (SurfaceMesh* mesh = modelTables.surfaceMeshTable[m]; mesh->selected) clear(mesh->fieldSetA, mesh->stageFieldSetsA);
     for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        if (modelTables.volumeMeshTable[v]->selected) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
+        if (VolumeMesh* mesh = modelTables.volumeMeshTable[v]; mesh->selected) clear(mesh->fieldSetA, mesh->stageFieldSetsA);
     if (!porePressures())
-        forEachAttributeElement([](Element* element) {
-            if (element->selected) element->fieldSetA = nullptr;
+        forEachAttributeElement([&clear](Element* element) {
+            if (element->selected) clear(element->fieldSetA, element->stageFieldSetsA);
         });
     clearSelectionOfHighlightKind();
     noteAttributeChange();
     toolState[wordLastAction] = actionAttributeCleared;
+    selectionState.undoAvailable = 1;
     requestRedraw(viewRedrawModel);
 }
 
@@ -814,25 +937,19 @@ void deleteCurrentFieldSet() {
     FieldConditionSet* set = currentFieldSet;
     int32_t index = indexOfFieldSet(set);
     if (index < 0) return;
-    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
-        if (modelTables.nodeTable[i]->fieldSetA == set) modelTables.nodeTable[i]->fieldSetA = nullptr;
-    for (int32_t c = 0; c < modelTables.curveCount; ++c)
-        for (Curve* segment = modelTables.curveTable[c]; segment; segment = segment->next)
-            if (segment->fieldSetA == set) segment->fieldSetA = nullptr;
-    for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s)
-        if (modelTables.surfaceMeshTable[s]->fieldSetA == set) modelTables.surfaceMeshTable[s]->fieldSetA = nullptr;
-    for (int32_t v = 0; v < modelTables.volumeMeshCount; ++v)
-        if (modelTables.volumeMeshTable[v]->fieldSetA == set) modelTables.volumeMeshTable[v]->fieldSetA = nullptr;
-    forEachAttributeElement([set](Element* element) {
-        if (element->fieldSetA == set) element->fieldSetA = nullptr;
+    saveFieldSetLinks();
+    forEachFieldHolder([set](FieldConditionSet*& own, FieldConditionSet**& stages) {
+        if (own == set) own = nullptr;
+        clearInStages(stages, set);
     });
     FieldConditionTable& t = firstTable();
-    // A lone set stays, only unlinked.
+    // A lone set stays, only unlinked; another waits outside the table for Undo.
     if (t.count > 1) {
         for (int32_t i = index; i + 1 < t.count; ++i) t.sets[i] = t.sets[i + 1];
         --t.count;
         t.sets[t.count] = nullptr;
-        freeFieldConditionSet(set);
+        fieldUndo.deletedSet = set;
+        fieldUndo.deletedIndex = index;
         if (modifyChosenSet == set) modifyChosenSet = nullptr;
         if (index >= t.count) index = t.count - 1;
     }
@@ -841,5 +958,32 @@ void deleteCurrentFieldSet() {
     refreshFieldWindow();
     noteAttributeChange();
     toolState[wordLastAction] = actionAttributeSetDeleted;
+    selectionState.undoAvailable = 1;
+    requestRedraw(viewRedrawModel);
+}
+
+void undoFieldSetAssignment() {
+    if (!restoreFieldSetLinks()) return;
+    forgetFieldUndo();
+    noteAttributeChange();
+    requestRedraw(viewRedrawModel);
+}
+
+void undoFieldSetDeletion() {
+    FieldConditionTable& t = firstTable();
+    FieldConditionSet* set = fieldUndo.deletedSet;
+    if (set && t.count < t.capacity) {
+        int32_t at = fieldUndo.deletedIndex < t.count ? fieldUndo.deletedIndex : t.count;
+        for (int32_t i = t.count; i > at; --i) t.sets[i] = t.sets[i - 1];
+        t.sets[at] = set;
+        ++t.count;
+        fieldUndo.deletedSet = nullptr;
+        currentFieldSet = set;
+        fillSetNumberCombo(t.count, at);
+        refreshFieldWindow();
+    }
+    restoreFieldSetLinks();
+    forgetFieldUndo();
+    noteAttributeChange();
     requestRedraw(viewRedrawModel);
 }

@@ -64,3 +64,7 @@ bool isFieldSetUsed(const FieldConditionSet* set);
 void assignFieldSetToSelection();
 void removeFieldSetFromSelection();
 void deleteCurrentFieldSet();
+// Edit > Undo of the last Assign, and of the last Clear or Delete: the links as they were,
+// per-stage ones included; a deleted set back at its place and current.
+void undoFieldSetAssignment();
+void undoFieldSetDeletion();

@@ -410,22 +410,39 @@ void showColourSwatch() {
     if (WindowRef item = getDialogItem(window(), swatch)) invalidateWindow(item, false);
 }
 
-// The set list (list box 91): "%2d : %s" a set, four blanks and a swatch of its colour
-// before it while sets are drawn in their colours; the current set's line selected.
+// The lines of the set list that show a swatch: at most 11 from its first shown line.
+constexpr int32_t swatchedSetLines = 11;
+
+// While sets are drawn in their colours, the shown lines carry their sets' colours; the
+// list asks again after each scroll.
+void drawPropertySetSwatches() {
+    WindowRef list = getDialogItem(window(), setList);
+    if (!list || !propertySetListShown) return;
+    int32_t top = getControlTopIndex(list);
+    for (int32_t i = 0; i < getControlStringCount(list) && i < attributeSetTables.propertySetCount; ++i) {
+        if (propertyColourSwitch && i >= top && i < top + swatchedSetLines)
+            setControlStringSwatch(list, i, colourOfSet(attributeSetTables.propertySetTable[i]));
+        else
+            clearControlStringSwatch(list, i);
+    }
+}
+
+// The set list (list box 91): "%2d : %s" a set, with four blanks before it for the swatch
+// while sets are drawn in their colours; the current set's line selected.
 void fillPropertySetList() {
     WindowRef list = getDialogItem(window(), setList);
     if (!list || !propertySetListShown) return;
     FillingControls filling;
+    watchControlScrolls(list);
     clearControlStrings(list);
     char line[propertySetNameLength + 16];
     for (int16_t i = 0; i < attributeSetTables.propertySetCount; ++i) {
         const PropertySet* set = attributeSetTables.propertySetTable[i];
         snprintf(line, sizeof line, propertyColourSwitch ? "    %2d : %s" : "%2d : %s", i + 1, set->name);
-        int32_t at = addControlString(list, line);
-        // While sets are drawn in their colours, each line shows its set's colour.
-        if (propertyColourSwitch) setControlStringSwatch(list, at, colourOfSet(set));
+        addControlString(list, line);
     }
     setControlSelection(list, indexOfPropertySet(currentPropertySet));
+    drawPropertySetSwatches();
 }
 
 // The window narrow, or widened by the set list's column with the list and the file
@@ -1759,6 +1776,7 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
         break;
     }
     case setList:
+        if (notification == notifyListScroll) drawPropertySetSwatches();
         if (notification == notifySelectionChange) {
             int32_t line = getControlSelection(getDialogItem(window(), setList));
             if (line < 0 || line >= attributeSetTables.propertySetCount) break;
@@ -1916,10 +1934,7 @@ void assignCurrentPropertySet(Element* element) {
     resetTaperedElementPositions(element, set->materialModel);
 }
 
-bool shouldAssignPropertyToNewLineElements() {
-    const PropertySet* set = currentPropertySet;
-    return set && (isTrussOrFrameType(set->elementType) || set->elementType == elementLineHeat);
-}
+bool shouldAssignPropertyToNewLineElements() { return shouldAssignCurrentSetToGeneratedMesh(modelLineElements); }
 
 void assignPropertyToSelection() {
     PropertySet* set = currentPropertySet;

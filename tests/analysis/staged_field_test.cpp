@@ -33,6 +33,8 @@
 #include "shell/menu_states.h"
 #include "tests/analysis/field_models.h"
 #include "tests/analysis/options_dialog_script.h"
+#include "attributes/windows/field_condition_window.h"
+#include "graphics/views/views.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/user_input.h"
 
@@ -242,6 +244,55 @@ INSTANTIATE_TEST_SUITE_P(HeatAndSeepage, StagedFieldSeries,
                                                     sequentialTransientOptions},
                                          SeriesCase{"heat", elementPlaneHeat, heatTemperature, heatFlux, staticOptions}),
                          [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
+
+// A temperature assigned to the layers' interface while stage 2 is current holds in that
+// stage only: stage 1, its lower layer held at h1 by the base alone, stands uniform at h1
+// without flux; stage 2 gives the conduction line from h1 to h0 with flux k1 (h1 - h0) / L1
+// in the lower layer, and the upper layer, free at its top, stands at h0.
+TEST_F(StagedField, AConditionAssignedInTheSecondStageActsFromThatStageOn) {
+    const double k1 = 2e-3, k2 = 5e-4, L1 = 2.0, L2 = 1.5, h1 = 14.0, h0 = 9.0;
+    buildColumn(elementPlaneHeat, k1, k2, L1, L2, 4, 3);
+    timeStepCount = 0;
+    FieldConditionSet* bottom = appendFieldConditionSet(0, heatTemperature, h1);
+    conditions(base, bottom, bottom);
+    // The interface picked and given the set with stage 2 current, as the window's Assign does.
+    stageTables.currentStageIndex = 1;
+    stageTables.currentStage = stageTables.stageTable[1];
+    applyStageActivation(1);
+    currentFieldSet = appendFieldConditionSet(0, heatTemperature, h0);
+    pickState.highlightKind = highlightCurves;
+    middle->selected = 1;
+    assignFieldSetToSelection();
+    ASSERT_NE(middle->stageFieldSetsA, nullptr);
+    EXPECT_EQ(middle->stageFieldSetsA[0], nullptr);
+    EXPECT_EQ(middle->stageFieldSetsA[1], currentFieldSet);
+    applyStageActivation(0);
+    stageTables.currentStageIndex = 0;
+    stageTables.currentStage = stageTables.stageTable[0];
+    applyStageActivation(1);
+    EXPECT_EQ(middle->fieldSetA, nullptr);
+
+    chooseSolve("staged-interface-condition");
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    for (int j = 0; j <= cells1; ++j) EXPECT_NEAR(stored(0, left[j]), h1, 1e-10) << j;
+    for (double v : component(resultFluxes, 1)) EXPECT_NEAR(v, 0.0, 1e-10);
+    for (int j = 0; j <= cells1 + cells2; ++j) {
+        SCOPED_TRACE(j);
+        double wanted = j <= cells1 ? h1 + (h0 - h1) * y(j) / L1 : h0;
+        EXPECT_NEAR(stored(1, left[j]), wanted, 1e-10);
+        EXPECT_NEAR(value(right[j]), wanted, 1e-10);
+    }
+    std::vector<double> vy = component(resultFluxes, 1);
+    ASSERT_FALSE(vy.empty());
+    int32_t carrying = 0;
+    for (double v : vy)
+        if (std::fabs(v) > 1e-12) {
+            ++carrying;
+            EXPECT_NEAR(v, k1 * (h1 - h0) / L1, 1e-10);
+        }
+    EXPECT_GT(carrying, 0);
+    currentFieldSet = nullptr;
+}
 
 // u = h - h1 after the base steps from h0 to h1 under an impervious top:
 // u(y, t) = (h0 - h1) sum 2 / M sin(M y / L) exp(-M^2 c t / L^2), M = (2m + 1) pi / 2.

@@ -572,6 +572,60 @@ TEST_F(AttributeWindows, TheSetListShowsEverySetAndMakesTheChosenOneCurrent) {
     leaveCurrentCommand(commandNone);
 }
 
+// With 20 sets in their colours, the list's swatches are drawn on at most 11 lines from
+// the first one shown: after a scroll to the fifth set, on sets 5 to 15 only, each in its
+// set's colour; a wheel turn over the list moves them with it.
+TEST_F(AttributeWindows, SetListSwatchesFollowTheLinesShownAfterAScroll) {
+    while (attributeSetTables.propertySetCount < 20) createPropertySet(elementPlaneStress, 1);
+    choose("Assign", "Element Property (Structure)");
+    WindowRef window = elementPropertyWindow;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(attributeSetTables.propertySetCount, 20);
+    press(window, 23);
+    press(window, 8);
+    static WindowRef list = nullptr;
+    list = getDialogItem(window, 91);
+    ASSERT_NE(list, nullptr);
+    auto swatchedLines = [] {
+        std::vector<int> lines;
+        std::vector<ColorRef> colours = setListSwatches();
+        for (size_t i = 0; i < colours.size(); ++i)
+            if (colours[i] != invalidColor) {
+                const PropertySet* set = propertySet((int)i);
+                EXPECT_EQ(colours[i], rgbColor(set->colour[0], set->colour[1], set->colour[2])) << i;
+                lines.push_back((int)i);
+            }
+        return lines;
+    };
+    auto from = [](int first, int count) {
+        std::vector<int> lines;
+        for (int i = first; i < first + count; ++i) lines.push_back(i);
+        return lines;
+    };
+    // The list opens scrolled to the current set, the last one.
+    EXPECT_GT(getControlTopIndex(list), 4);
+    EXPECT_EQ(swatchedLines(), from(getControlTopIndex(list), 11));
+
+    setControlTopIndex(list, 4);
+    ASSERT_TRUE(pumpProgramUntil([] { return setListSwatches()[4] != invalidColor; }, 3000));
+    EXPECT_EQ(getControlTopIndex(list), 4);
+    EXPECT_EQ(swatchedLines(), from(4, 11));
+    saveScreenshot(window, "property-set-list-scrolled-swatches");
+
+    // A wheel turn down over the list: the swatches move to the lines it shows then.
+    PixelRect outer;
+    getWindowRect(list, &outer);
+    simulateWheel(list, (outer.right - outer.left) / 2, (outer.bottom - outer.top) / 2, -120);
+    ASSERT_TRUE(pumpProgramUntil([] { return getControlTopIndex(list) > 4; }, 3000));
+    int32_t top = getControlTopIndex(list);
+    ASSERT_TRUE(pumpProgramUntil([] { return setListSwatches()[4] == invalidColor; }, 3000));
+    EXPECT_EQ(swatchedLines(), from(top, std::min(11, 20 - top)));
+    press(window, 8);
+    EXPECT_TRUE(swatchedLines().empty());
+    press(window, 23);
+    leaveCurrentCommand(commandNone);
+}
+
 // "Rebuild Embedded Bars" is offered once a curve carries embedded bars, and builds them.
 TEST_F(AttributeWindows, RebuildEmbeddedBarsIsOfferedForEmbeddedMembersAndBuildsThem) {
     choose("Assign", "Element Property (Structure)");

@@ -30,6 +30,7 @@
 #include "model/result_area_writer.h"
 #include "model/result_groups.h"
 #include "model/stage_table.h"
+#include "model/stage_window.h"
 #include "platform/modeless_dialogs.h"
 #include "platform/product_variants.h"
 #include "platform/window_system.h"
@@ -328,6 +329,184 @@ TEST_F(FieldConditionWindow, TheOpenWindowShowsItsCurrentSetPurpleAndTheOthersPi
     EXPECT_TRUE(p.near(left.x, left.y, 1, pink));
     EXPECT_TRUE(p.near(right.x, right.y, 1, pink));
     EXPECT_FALSE(p.near(right.x, right.y, 1, attributePurple));
+}
+
+// The whole assignment state of the first place: each table's sets in order, then every
+// holder's own link and per-stage list ("none" without one), sets by name.
+std::string fieldAssignmentState() {
+    std::ostringstream out;
+    auto name = [](const FieldConditionSet* set) { return set ? std::string(set->name) : std::string("-"); };
+    for (const FieldConditionTable& t : attributeSetTables.fieldConditionTables) {
+        out << "table";
+        for (int32_t i = 0; i < t.count; ++i) out << ' ' << t.sets[i]->name;
+        out << '\n';
+    }
+    auto holder = [&](const char* what, const FieldConditionSet* own, FieldConditionSet* const* stages) {
+        out << what << ' ' << name(own) << " [";
+        if (!stages) out << "none";
+        for (int16_t s = 0; stages && s < stageTables.stageCount; ++s) out << (s ? " " : "") << name(stages[s]);
+        out << "]\n";
+    };
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        holder("node", modelTables.nodeTable[i]->fieldSetA, modelTables.nodeTable[i]->stageFieldSetsA);
+    for (int32_t c = 0; c < modelTables.curveCount; ++c)
+        for (const Curve* s = modelTables.curveTable[c]; s; s = s->next) holder("segment", s->fieldSetA, s->stageFieldSetsA);
+    for (int32_t m = 0; m < modelTables.surfaceMeshCount; ++m) {
+        const SurfaceMesh* mesh = modelTables.surfaceMeshTable[m];
+        holder("surface", mesh->fieldSetA, mesh->stageFieldSetsA);
+        for (int32_t e = 0; e < mesh->elementCount; ++e)
+            holder("element", mesh->elements[e]->fieldSetA, mesh->elements[e]->stageFieldSetsA);
+    }
+    return out.str();
+}
+
+// The per-stage list of a curve's first segment, by name; "none" without one.
+std::string stagesOf(const Curve* curve) {
+    if (!curve->stageFieldSetsA) return "none";
+    std::string out;
+    for (int16_t s = 0; s < stageTables.stageCount; ++s)
+        out += std::string(s ? " " : "") + (curve->stageFieldSetsA[s] ? curve->stageFieldSetsA[s]->name : "-");
+    return out;
+}
+
+// A staged model of five stages: "Confined Head" assigned to the right side while stage 3
+// is current holds in stages 3 to 5 only; Clear in stage 4 takes stages 4 and 5; Edit >
+// Undo puts back each time exactly what was before, per-stage lists included. Delete of
+// the middle one of three sets and Undo bring it back at its place with its links.
+TEST_F(FieldConditionWindow, StagedAssignmentHoldsFromTheCurrentStageAndUndoPutsBackEveryLink) {
+    static int16_t wantedStage = 0;
+    auto goToStage = [](int16_t index) {
+        wantedStage = index;
+        WindowRef selector = getDialogItem(stageWindow, 4);
+        ASSERT_LT(index, getControlStringCount(selector));
+        char name[96] = {};
+        getControlString(selector, index, name, sizeof name);
+        chooseListEntry(stageWindow, 4, name);
+        pumpUntil([] { return stageTables.currentStageIndex == wantedStage; }, 3000);
+        ASSERT_EQ(stageTables.currentStageIndex, index);
+    };
+    analysisSettings.transient = 0;
+    clearStageTable();
+    analysisSettings.staged = 1;
+    stageTables.currentStageIndex = -1;
+    choose("Assign", "Sequential Stage");
+    ASSERT_NE(stageWindow, nullptr);
+    for (int k = 0; k < 4; ++k) press(stageWindow, 1);
+    ASSERT_EQ(stageTables.stageCount, 5);
+    press(stageWindow, 14);
+    goToStage(2);
+
+    static Curve* right = nullptr;
+    right = curveThrough(4, 0, 4, 2);
+    Curve* left = curveThrough(0, 0, 0, 2);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(left, nullptr);
+    choose("Assign", "Boundary Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    const std::string before = fieldAssignmentState();
+    giveCurveHead("3", 4.0, 0.3, false);
+    FieldConditionSet* head = currentFieldSet;
+    ASSERT_NE(head, nullptr);
+    for (const Curve* s = right; s; s = s->next) {
+        EXPECT_EQ(s->fieldSetA, head);
+        EXPECT_EQ(stagesOf(s), std::string("- - ") + head->name + " " + head->name + " " + head->name);
+    }
+    EXPECT_EQ(stagesOf(left), "none");
+    saveScreenshot(fieldWindow, "field-staged-assigned");
+    choose("Edit", "Undo");
+    pumpUntil([] { return right->stageFieldSetsA == nullptr; }, 3000);
+    EXPECT_EQ(fieldAssignmentState(), before);
+
+    // Again, then Clear of the side with stage 4 current.
+    activateWindowForInput(fieldWindow);
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickAt(4.0, 0.3);
+    press(fieldWindow, attributeAssign);
+    ASSERT_EQ(stagesOf(right), std::string("- - ") + head->name + " " + head->name + " " + head->name);
+    goToStage(3);
+    const std::string assigned = fieldAssignmentState();
+    activateWindowForInput(fieldWindow);
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickAt(4.0, 0.3);
+    {
+        AnsweredMessageBoxes boxes(answerOk);
+        choose("Assign", "Clear");
+    }
+    EXPECT_EQ(stagesOf(right), std::string("- - ") + head->name + " - -");
+    EXPECT_EQ(right->fieldSetA, nullptr);
+    choose("Edit", "Undo");
+    pumpUntil([] { return right->fieldSetA != nullptr; }, 3000);
+    EXPECT_EQ(fieldAssignmentState(), assigned);
+
+    // Three sets, the middle one on the left side in every stage from the fourth.
+    activateWindowForInput(fieldWindow);
+    giveCurveHead("2", 0.0, 1.0, true);
+    static FieldConditionSet* middle = nullptr;
+    middle = currentFieldSet;
+    press(fieldWindow, attributeNew);
+    FieldConditionSet* last = currentFieldSet;
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 3);
+    chooseListEntry(fieldWindow, attributeSetNumber, "2");
+    pumpUntil([] { return currentFieldSet == middle; }, 3000);
+    ASSERT_EQ(currentFieldSet, middle);
+    const std::string three = fieldAssignmentState();
+    {
+        AnsweredMessageBoxes boxes(answerYes);
+        press(fieldWindow, attributeDelete);
+        pumpUntil([] { return attributeSetTables.fieldConditionTables[0].count == 2; }, 3000);
+    }
+    ASSERT_EQ(attributeSetTables.fieldConditionTables[0].count, 2);
+    EXPECT_EQ(currentFieldSet, last);
+    EXPECT_EQ(stagesOf(left), "none");
+    choose("Edit", "Undo");
+    pumpUntil([] { return attributeSetTables.fieldConditionTables[0].count == 3; }, 3000);
+    EXPECT_EQ(fieldAssignmentState(), three);
+    EXPECT_EQ(currentFieldSet, middle);
+    saveScreenshot(fieldWindow, "field-staged-deletion-undone");
+    closeWindowByEscape();
+    if (stageWindow) closeStageWindowUnlessKept(0);
+}
+
+// Opening and closing the initial window swaps the initial sets in and out: the first
+// place is as it was, per-stage lists included; so are two exchanges of the tables.
+TEST_F(FieldConditionWindow, TheInitialWindowOpenedAndClosedChangesNoLink) {
+    analysisSettings.transient = 0;
+    clearStageTable();
+    analysisSettings.staged = 1;
+    ASSERT_TRUE(createStage());
+    ASSERT_TRUE(createStage());
+    stageTables.currentStage = stageTables.stageTable[1];
+    stageTables.currentStageIndex = 1;
+    Curve* right = curveThrough(4, 0, 4, 2);
+    ASSERT_NE(right, nullptr);
+    FieldConditionSet* boundary = appendFieldConditionSet(0, seepageConfinedHead, 2.0);
+    FieldConditionSet* initial = appendFieldConditionSet(1, seepageConfinedHead, 1.0);
+    right->fieldSetA = boundary;
+    right->stageFieldSetsA = allocateArray<FieldConditionSet*>(2);
+    right->stageFieldSetsA[1] = boundary;
+    right->fieldSetB = initial;
+    const std::string before = fieldAssignmentState();
+    swapFieldConditionTables();
+    EXPECT_EQ(right->fieldSetA, initial);
+    swapFieldConditionTables();
+    EXPECT_EQ(fieldAssignmentState(), before);
+
+    choose("Assign", "Initial Condition (Seepage)");
+    ASSERT_NE(fieldWindow, nullptr);
+    EXPECT_EQ(currentFieldSet, initial);
+    // An initial head given to the right side there stays out of the boundary stages.
+    selectTool(toolSelectCurve);
+    pumpFor(50);
+    clickAt(4.0, 0.3);
+    press(fieldWindow, attributeAssign);
+    EXPECT_EQ(right->fieldSetA, initial);
+    EXPECT_EQ(right->stageFieldSetsA[1], boundary);
+    closeWindowByEscape();
+    ASSERT_EQ(fieldWindow, nullptr);
+    EXPECT_EQ(fieldAssignmentState(), before);
+    EXPECT_EQ(right->fieldSetB, initial);
 }
 
 // Closed, the window leaves the symbols to View > Show Assignment > "Show Seepage

@@ -20,6 +20,7 @@
 #include "session/view_requests.h"
 #include "shell/frame_window.h"
 #include "shell/module_init.h"
+#include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "shell/screen_preferences.h"
 #include "tests/support/test_support.h"
@@ -103,6 +104,9 @@ protected:
         openGlOn = 1;
         std::string commandLine = startedModel() ? modelPath(startedModel()) : "";
         ASSERT_EQ(startProgram(nullptr, commandLine.c_str(), showNormal), 0);
+        // As a user with the preferences' automatic assignment on for surface and volume
+        // elements: a new mesh takes the current set.
+        editPreferences.assignToSurfaces = editPreferences.assignToVolumes = 1;
         if (!startedModel()) return;
         ASSERT_NE(currentViewWindow, nullptr) << commandLine;
         pumpFor(100);

@@ -2,7 +2,13 @@
 // records, parking and purging, the refused deletions and the undo of a deletion.
 #include <gtest/gtest.h>
 
+#include "attributes/records/attribute_set_tables.h"
+#include "attributes/records/property_set_records.h"
+#include "attributes/windows/attribute_windows.h"
 #include "geometry/curve_lifecycle.h"
+#include "model/analysis_kind.h"
+#include "model/element_type_codes.h"
+#include "shell/preferences.h"
 #include "mesh/mesh_edges.h"
 #include "session/selection_state.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -77,6 +83,66 @@ TEST_F(MeshRecords, TheCommitListsEachNodeOnceAndEmptiesTheWorkLists) {
     EXPECT_EQ(lastSurface()->nodeCount, 0);
     removeEmptySurfaceMeshes();
     EXPECT_EQ(modelTables.surfaceMeshCount, 1);
+}
+
+// The automatic-assignment switches of the preferences decide whether a committed mesh
+// takes the current set, and which set becomes current when none is.
+TEST_F(MeshRecords, ANewMeshTakesTheCurrentSetByThePreferenceSwitches) {
+    struct Case {
+        const char* what;
+        int16_t surfaces, volumes, topOnly, modelClass;
+        std::vector<int16_t> types;   // the table, in order
+        int current;                  // position of the current set, -1 none
+        int16_t kind;                 // kind of the committed mesh
+        int expected;                 // position of the set it takes, -1 none
+    };
+    const Case cases[] = {
+        {"surface switch off", 0, 1, 0, modelPlane, {elementPlaneStress}, 0, modelPlane, -1},
+        {"no current set: the first shell", 1, 0, 0, modelSurface, {elementFrame2d, elementShell}, -1, modelSurface, 1},
+        {"top hierarchy in a volume model", 1, 1, 1, modelVolume, {elementShell}, 0, modelSurface, -1},
+        {"heat volume", 0, 1, 1, modelVolume, {elementVolumeHeat}, 0, modelVolume, 0},
+        {"seepage volume", 0, 1, 1, modelVolume, {elementVolumeSeepage}, 0, modelVolume, 0},
+        {"no current set: the axisymmetric solid", 1, 0, 0, modelPlane, {elementTruss2d, elementAxisymmetric}, -1, modelPlane, 1},
+        {"a frame set does not suit a surface", 1, 0, 0, modelPlane, {elementFrame2d}, 0, modelPlane, -1},
+    };
+    EditPreferences kept = editPreferences;
+    int16_t keptClass = analysisSettings.modelClass;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editPreferences.assignToSurfaces = c.surfaces;
+        editPreferences.assignToVolumes = c.volumes;
+        editPreferences.assignTopHierarchyOnly = c.topOnly;
+        analysisSettings.modelClass = c.modelClass;
+        std::vector<PropertySet*> sets;
+        for (int16_t type : c.types) sets.push_back(createPropertySet(type, 1));
+        currentPropertySet = c.current >= 0 ? sets[(size_t)c.current] : nullptr;
+        PropertySet* expected = c.expected >= 0 ? sets[(size_t)c.expected] : nullptr;
+        if (c.kind == modelVolume) {
+            EXPECT_EQ(shouldAssignCurrentSetToGeneratedMesh(c.kind), expected != nullptr);
+            EXPECT_EQ(currentPropertySet, expected);
+        } else {
+            // The surface commit assigns what the switches allow.
+            selectionState.pickedCurveCount = 0;
+            Node* a = node(0, 0);
+            Node* b = node(1, 0);
+            Node* d = node(0, 1);
+            startSurfaceMeshForPickedCurves();
+            Element* e = createGeneratedSurfaceElement(3);
+            e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = d;
+            meshWorkLists.surfaceElements[meshWorkLists.surfaceElementCount++] = e;
+            for (Node* n : {a, b, d}) {
+                ensureSurfaceNodeListCapacity();
+                meshWorkLists.surfaceNodes[meshWorkLists.surfaceNodeCount++] = n;
+            }
+            ASSERT_TRUE(commitGeneratedSurfaceMesh(1));
+            EXPECT_EQ(lastSurface()->elements[0]->propertySet, expected);
+            if (expected) EXPECT_EQ(currentPropertySet, expected);
+        }
+        clearAllPropertySets();
+        currentPropertySet = nullptr;
+    }
+    editPreferences = kept;
+    analysisSettings.modelClass = keptClass;
 }
 
 TEST_F(MeshRecords, EmptyRecordsAndConsecutiveEmptySurfacesGo) {

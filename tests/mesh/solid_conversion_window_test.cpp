@@ -29,6 +29,7 @@
 #include "shell/document_commands.h"
 #include "shell/frame_window.h"
 #include "shell/menu_states.h"
+#include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "tests/analysis/solved_model_fixture.h"
 #include "tests/mesh/mapped_fixture.h"
@@ -56,6 +57,9 @@ protected:
         openGlOn = 0;
         setenv("QUADRIVEL_VARIANT", variant, 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        // As a user with the preferences' automatic assignment on for surface and volume
+        // elements: a new mesh takes the current set.
+        editPreferences.assignToSurfaces = editPreferences.assignToVolumes = 1;
         ASSERT_EQ(productVariant, atoi(variant));
         SolvedModel::SetUp();
         // The model fixture starts in the standard edition: the program's own comes back,

@@ -211,6 +211,32 @@ TEST_F(ModelFileLayers, DamagedLayerRecordsAreRefusedAndTheOpenModelStays) {
     }
 }
 
+// In a coupled model a layer may hold a set of the other analysis's table: it reads back
+// with that set, and a layer of the first table with its own.
+TEST_F(ModelFileLayers, ACoupledModelsLayerKeepsASetOfTheOtherTable) {
+    buildPlaneModel();
+    analysisSettings.structuralKind = elementPlaneStrain;
+    analysisSettings.fieldKind = elementPlaneSeepage;
+    analysisSettings.coupled = 1;
+    resolveAnalysisKind();
+    createSecondFieldPropertySet(elementPlaneSeepage, 1);
+    PropertySet* flow = createSecondFieldPropertySet(elementPlaneSeepage, 1);
+    std::snprintf(flow->name, sizeof flow->name, "Flow");
+    bound(layer("Wet", 1, flow), modelTables.curveTable[0]);
+    bound(layer("Dry", 0, attributeSetTables.propertySetTable[1]), modelTables.curveTable[1]);
+    std::string file = path("coupled-layers.mtr");
+    ASSERT_TRUE(writeTo(file));
+    clearModelTables();
+    resetModelFileState();
+    AnsweredMessageBoxes boxes;
+    ASSERT_TRUE(readModelFile(file.c_str()));
+    ASSERT_EQ(attributeSetTables.propertyLayerCount, 2);
+    ASSERT_EQ(attributeSetTables.secondFieldPropertySetCount, 2);
+    EXPECT_EQ(attributeSetTables.propertyLayerTable[0]->propertySet, attributeSetTables.secondFieldPropertySetTable[1]);
+    EXPECT_STREQ(attributeSetTables.propertyLayerTable[0]->propertySet->name, "Flow");
+    EXPECT_EQ(attributeSetTables.propertyLayerTable[1]->propertySet, attributeSetTables.propertySetTable[1]);
+}
+
 // A destroyed boundary leaves every layer; the others keep their order.
 TEST_F(ModelFileLayers, ADestroyedCurveLeavesTheLayersThatItBounds) {
     buildPlaneModel();

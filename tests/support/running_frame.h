@@ -16,6 +16,7 @@
 #include "shell/frame_window.h"
 #include "shell/main_loop.h"
 #include "shell/menu_states.h"
+#include "shell/preferences.h"
 #include "shell/program_entry.h"
 #include "tests/support/report_recorder.h"
 #include "tests/support/test_support.h"
@@ -28,6 +29,9 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setenv("QUADRIVEL_VARIANT", edition(), 1);
         ASSERT_EQ(startProgram(nullptr, "", showNormal), 0);
+        // As a user with the preferences' automatic assignment on for surface and volume
+        // elements: a new mesh takes the current set.
+        editPreferences.assignToSurfaces = editPreferences.assignToVolumes = 1;
         const ProductVariant started = productVariant;
         acceptRunOptionsAsTheyOpen(true);
         Model::SetUp();
