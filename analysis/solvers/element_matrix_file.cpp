@@ -34,7 +34,15 @@ struct RecordMemory {
     int64_t bytes = 0;         // bytes of all chunks
     int64_t limit = -1;        // bytes this solve's records may take, set at its first record
 };
-RecordMemory memory;
+// The store outlives every solve; the program's end hands its chunks back.
+struct RecordMemoryOwner {
+    RecordMemory records;
+    ~RecordMemoryOwner() {
+        for (double* chunk : records.chunks) freeBlock(chunk);
+    }
+};
+RecordMemoryOwner memoryOwner;
+RecordMemory& memory = memoryOwner.records;
 ElementRecordBlockCounts blockCounts;
 
 bool seekTo(int64_t position) { return fseeko(elementMatrixFile, (off_t)position, SEEK_SET) == 0; }
