@@ -250,7 +250,11 @@ void initialiseModelObjects() {
     auxiliaryMeshTables.faceCount = auxiliaryMeshTables.nodeCount = 0;
     sectionMeshTables.nodeCount = sectionMeshTables.elementCount = sectionMeshTables.faceCount = 0;
     sectionMeshTables.indexCount = 0;
-    for (ResultStepList& list : resultArea.resultStepCatalogue) clearResultStepList(&list);
+    // A second start in one process finds the last run's catalogue: freed, not dropped.
+    for (ResultStepList& list : resultArea.resultStepCatalogue) {
+        resizeResultStepList(&list, 0);
+        clearResultStepList(&list);
+    }
 }
 
 void allocateModelWorkArrays() {

@@ -91,6 +91,8 @@ bool readStepCatalogue(FILE* file, ResultStepList* catalogue, bool withSubCatalo
         resizeResultStepList(catalogue, 0);
         return false;
     }
+    // Emptied first: a list of the same length keeps its sub-lists, which the read replaces.
+    resizeResultStepList(catalogue, 0);
     resizeResultStepList(catalogue, n);
     int32_t stored = n;
     if (modelFileState.modelFileVersion >= 201 && !readWords(file, &stored, 1)) return false;

@@ -1,6 +1,7 @@
 // Device contexts over QImage and the drawing objects selected into them.
 // Window DCs draw on the window's back buffer; memory DCs on their bitmap.
 #include "platform/device_contexts.h"
+#include "platform/drawing_primitives.h"
 #include "platform/drawing_surface.h"
 #include "platform/drawing_targets.h"
 #include "platform/qt_bridge.h"
@@ -329,6 +330,7 @@ void deleteGdiObject(GdiRef object) {
     if (!object || object->stock) return;
     if (object->kind == GdiObject::bitmap && object->selectedInto) object->selectedInto->bitmap = nullptr;
     for (DrawingSurface* dc : liveSurfaces) forgetObjectInDc(dc, object);
+    forgetCurrentFillObjects(object);
     delete object;
 }
 

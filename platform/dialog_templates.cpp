@@ -749,6 +749,20 @@ bool endDialog(WindowRef dialog, intptr_t result) {
 
 bool isDialogWindow(WindowRef window) { return findDialog(window) != nullptr; }
 
+void destroyOpenDialogs() {
+    while (!dialogs.empty()) {
+        DialogRecord* d = dialogs.back();
+        if (d->window) destroyWindow(d->window);
+        // A record whose window is gone already goes by hand.
+        if (!dialogs.empty() && dialogs.back() == d) {
+            dialogs.pop_back();
+            for (ItemRecord* item : d->items) item->dialog = nullptr;
+            delete static_cast<DialogKeyFilters*>(d->keyFilters);
+            delete d;
+        }
+    }
+}
+
 uint16_t getDialogTemplateNumber(WindowRef dialog) {
     DialogRecord* d = findDialog(dialog);
     return d ? d->dialogTemplate->number : 0;

@@ -152,6 +152,8 @@ intptr_t runModalDialog(uint16_t templateNumber, WindowRef owner, WindowProc pro
 // Ends a modal dialog with the result (its loop returns it); hides a modeless one.
 bool endDialog(WindowRef dialog, intptr_t result);
 bool isDialogWindow(WindowRef window);
+// Takes down every dialog still open, as the program ends.
+void destroyOpenDialogs();
 uint16_t getDialogTemplateNumber(WindowRef dialog);
 // Tests and automation answer modal dialogs through this: it is called once a
 // modal dialog has been made and shown, before its loop runs. Null: nobody.

@@ -18,6 +18,11 @@
 
 BrushRef currentFillBrush = nullptr;
 PenRef currentEdgePen = nullptr;
+
+void forgetCurrentFillObjects(GdiRef object) {
+    if ((GdiRef)currentFillBrush == object) currentFillBrush = nullptr;
+    if ((GdiRef)currentEdgePen == object) currentEdgePen = nullptr;
+}
 int16_t currentPenColor = 15;
 int16_t currentPenWidth = 1;
 ClipRecord currentClipRect = {nullptr, {0, 0, 0, 0}};

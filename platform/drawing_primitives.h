@@ -12,6 +12,8 @@
 // The brush of the fills and the pen drawn with it around polygons.
 extern BrushRef currentFillBrush;
 extern PenRef currentEdgePen;
+// A deleted brush or pen stops being the fill or edge that later shapes take.
+void forgetCurrentFillObjects(GdiRef object);
 // The pen selected last, mirrored by the OpenGL drawing path.
 extern int16_t currentPenColor;
 extern int16_t currentPenWidth;

@@ -1028,6 +1028,8 @@ void exitFlowDischargeTool(int16_t code) {
     curveChangedHook = nullptr;
     surfacePickObserver = nullptr;
     planeCutFaces.clear();
+    // The reshape tool lets go of its curve before the tool's curves are freed.
+    finishCurveReshapeTarget();
     dropToolCurves();
     clearDischargeSections();
     // The drawn sections' curves are gone: the model is drawn again, not the snapshot.

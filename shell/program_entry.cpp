@@ -12,6 +12,7 @@
 #include "greenhouse/greenhouse_views.h"
 #include "model/model_change_record.h"
 #include "model/model_file_commands.h"
+#include "platform/dialog_templates.h"
 #include "platform/file_primitives.h"
 #include "platform/interface_language.h"
 #include "platform/keys_and_time.h"
@@ -205,6 +206,10 @@ void shutDownProgram() {
     // The model's records are left to the system, but what a change kept for Undo took
     // out of the tables only that change holds.
     forgetModelChange();
+    // Windows left open (a result window, a panel) go quietly before what they draw with.
+    messageSuppressionFlag = 1;
+    destroyOpenDialogs();
+    messageSuppressionFlag = 0;
     closeLogFiles();
     deleteStockPensAndBrushes();
     destroyAllMenus();

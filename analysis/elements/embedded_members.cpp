@@ -925,9 +925,10 @@ bool storeAnchorForces() {
             force = state ? state->force : 0.0;
         } else if (view && view->nodeCount == element->nodeCount && view->dofPerNode <= 3) {
             // Each end moves as its node, or as its host's nodes weighted at the end.
+            // A removed anchor's view has no DOFs: no vector element to name.
             int16_t d = view->dofPerNode;
             std::vector<double> nodal((size_t)element->nodeCount * d, 0.0);
-            for (int32_t k = 0; k < element->nodeCount; ++k) getNodeVectorInGlobalAxes(element->nodes[k], d, &nodal[(size_t)k * d]);
+            for (int32_t k = 0; k < element->nodeCount; ++k) getNodeVectorInGlobalAxes(element->nodes[k], d, nodal.data() + (size_t)k * d);
             if (reduceAnchorEndDisplacements(view, nodal.data(), first, second)) force = computeAnchorForce(view, first, second);
             // A staged run solves each stage's change.
             force = accumulateStagedAnchorForce(element, force);

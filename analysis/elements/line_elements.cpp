@@ -236,9 +236,8 @@ double computeElementPolylineLength(const Element* element) {
     return sum;
 }
 
-void initFrameAnalysisArrays() {
-    lineElementResults = LineElementResults{};
-}
+// A second start in one process finds the last run's arrays: freed, not dropped.
+void initFrameAnalysisArrays() { freeLineElementResultArrays(); }
 
 void freeLineElementResultArrays() {
     LineElementResults& r = lineElementResults;

@@ -47,7 +47,15 @@ struct RecordMemory {
     std::unordered_map<int64_t, OwnedBlock> owners;
     int64_t fileEnd = 0;   // end of the last block written to the file
 };
-RecordMemory memory;
+// The store outlives every solve; the program's end hands its chunks back.
+struct RecordMemoryOwner {
+    RecordMemory records;
+    ~RecordMemoryOwner() {
+        for (double* chunk : records.chunks) freeBlock(chunk);
+    }
+};
+RecordMemoryOwner memoryOwner;
+RecordMemory& memory = memoryOwner.records;
 ElementRecordBlockCounts blockCounts;
 
 // Under the lock.

@@ -48,6 +48,8 @@ protected:
             SurfaceMesh* mesh = modelTables.surfaceMeshTable[modelTables.surfaceMeshCount - 1];
             std::vector<Element*> all(mesh->elements, mesh->elements + mesh->elementCount);
             all.push_back(extra);
+            freeBlock(mesh->elements);
+            freeBlock(mesh->nodes);
             fillMesh(mesh, all);
         }
     }
@@ -103,6 +105,7 @@ TEST_F(ElementConnectivity, SharedNodeThresholdsByKindAndNodeCount) {
         useKind(c.kind);
         Element* e = createElementRecord(c.nodes, 2);
         EXPECT_EQ(getSharedNodeThreshold(e), c.threshold);
+        freeElementRecord(e);
     }
 }
 

@@ -164,6 +164,7 @@ TEST_F(ThermalSolve, AnElementWithPorePressuresExpandsByTheCoefficientOfItsState
         EXPECT_NEAR(n[0]->loadSlots[1], -corner, 1e-9 * corner);
         EXPECT_NEAR(n[2]->loadSlots[0], corner, 1e-9 * corner);
         EXPECT_NEAR(n[2]->loadSlots[1], corner, 1e-9 * corner);
+        freeElementRecord(square);   // in no table
     }
 }
 

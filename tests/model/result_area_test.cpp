@@ -196,4 +196,40 @@ TEST_F(ResultArea, StepListsRecordEveryIntervalAndContinueARestart) {
     resizeResultStepList(&list, 0);
 }
 
+// A stage list read over one of the same length takes the file's sub-lists and lets the
+// old ones go (the leak checker of the sanitized run sees any it drops).
+TEST_F(ResultArea, AStageListReadOverOneOfItsLengthReplacesItsSubLists) {
+    auto stageList = [](int32_t firstStep) {
+        ResultStepList list = {};
+        resizeResultStepList(&list, 2);
+        list.nested = allocateArray<ResultStepList>(2);
+        for (int32_t s = 0; s < 2; ++s) {
+            list.stepNumbers[s] = s;
+            buildResultStepList(&list.nested[s], 1, true, 1.0, firstStep, firstStep + 2);
+        }
+        list.position = 2;
+        return list;
+    };
+    ResultStepList stored = stageList(1);
+    std::string file = path("stage-list.bin");
+    FILE* f = fopen(file.c_str(), "w+b");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(writeResultStepList(f, &stored, true));
+    ResultStepList read = stageList(5);
+    for (int pass = 0; pass < 2; ++pass) {
+        rewind(f);
+        ASSERT_TRUE(readStepCatalogue(f, &read, true));
+        ASSERT_EQ(read.count, 2);
+        ASSERT_TRUE(read.nested);
+        for (int32_t s = 0; s < 2; ++s) {
+            ASSERT_EQ(read.nested[s].count, 3);
+            EXPECT_EQ(read.nested[s].stepNumbers[0], 1);
+            EXPECT_EQ(read.nested[s].stepNumbers[2], 3);
+        }
+    }
+    fclose(f);
+    resizeResultStepList(&read, 0);
+    resizeResultStepList(&stored, 0);
+}
+
 }  // namespace

@@ -148,6 +148,22 @@ TEST_F(OffscreenDrawing, PolygonFillsItsInsideAndOutlinesWithTheEdgePen) {
     EXPECT_TRUE(nonWhite().empty());
 }
 
+// A brush or pen deleted while it is the fill or edge (the stock table at the program's
+// end) is not used by the next polygon, which fills nothing instead of reading it.
+TEST_F(OffscreenDrawing, ADeletedFillBrushOrEdgePenIsNotDrawnWithAfterwards) {
+    const PixelPoint square[4] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+    BrushRef brush = createSolidBrush(red);
+    PenRef pen = createSolidPen(1, red);
+    currentFillBrush = brush;
+    currentEdgePen = pen;
+    deleteGdiObject(brush);
+    deleteGdiObject(pen);
+    EXPECT_EQ(currentFillBrush, nullptr);
+    EXPECT_EQ(currentEdgePen, nullptr);
+    fillPolygon(square, 4);
+    EXPECT_TRUE(pixelsOf(red).empty());
+}
+
 // A quadrilateral split about an inner point into four triangles, each filled alone
 // without an outline over a red ground, as the contour bands fill a face's triangles:
 // no pixel inside the quadrilateral stays red along the seams.
