@@ -461,10 +461,12 @@ void interpolateFaceSize(VolumeFrontFace* face) {
             double w1 = ((c[q] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (c[r] - a[1])) / det;
             double w2 = ((b[0] - a[0]) * (c[r] - a[1]) - (c[q] - a[0]) * (b[1] - a[1])) / det;
             double w0 = 1 - w1 - w2;
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            // A ray along a shared side must hit one of its two triangles.
+            if (w0 < -1e-10 || w1 < -1e-10 || w2 < -1e-10) continue;
             double t = w0 * v[p] + w1 * v[3 + p] + w2 * v[6 + p];
-            // Relative tolerances of the hits, taken on the distance so that they hold at 0 too.
-            double slack = 1e-8 * std::fabs(c[p]);
+            // A tolerance relative to the coordinate alone vanishes at 0, where a face in the
+            // plane through the origin would then be no hit at all: the face size joins it.
+            double slack = 1e-8 * (std::fabs(c[p]) + face->longestEdge);
             if (t < c[p] + slack && t > below[p]) below[p] = t, belowSize[p] = v[15];
             if (t > c[p] - slack && t < above[p]) above[p] = t, aboveSize[p] = v[15];
         }

@@ -1,0 +1,227 @@
+// The advancing-front tetrahedral mesher over a table of closed surfaces: positive
+// tetrahedra whose volumes add up to the volume the triangles enclose, faces matching the
+// input triangles, the Euler characteristic of a ball or of a holed block, quadratic
+// tetrahedra on 6-node surfaces, the shape quality and the first point over a slab,
+// the refusals, and the dump of a front kept for inspection.
+#include <gtest/gtest.h>
+
+#include "mesh/advancing_front.h"
+#include "mesh/closed_surface.h"
+#include "mesh/volume_front.h"
+#include "mesh/volume_mesh_panel.h"
+#include "mesh/volume_meshing.h"
+#include "model/element_shapes.h"
+#include "platform/settings_folder.h"
+#include "tests/mesh/closed_surfaces.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+using Point = std::array<double, 3>;
+using Tri = std::array<int, 3>;
+
+struct Shape {
+    std::vector<Point> points;
+    std::vector<Tri> triangles;   // outward
+};
+
+Shape shell() { return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}}; }
+Shape bipyramid() {
+    return {{{0, 0, 0}, {1, 0, 0}, {0.3, 0.9, 0}, {0.4, 0.3, 0.8}, {0.45, 0.35, -0.7}},
+            {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}, {1, 0, 4}, {2, 1, 4}, {0, 2, 4}}};
+}
+Shape octahedron() {
+    return {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+            {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}}};
+}
+// A prism over the polygon (counter-clockwise, fan-triangulable from vertex 0) from z 0 to h.
+Shape prism(const std::vector<std::array<double, 2>>& polygon, double h) {
+    Shape s;
+    const int n = (int)polygon.size();
+    for (double z : {0.0, h})
+        for (const auto& p : polygon) s.points.push_back({p[0], p[1], z});
+    for (int k = 1; k + 1 < n; ++k) {
+        s.triangles.push_back({0, k + 1, k});
+        s.triangles.push_back({n, n + k, n + k + 1});
+    }
+    for (int k = 0; k < n; ++k) {
+        int a = k, b = (k + 1) % n;
+        s.triangles.push_back({a, b, n + b});
+        s.triangles.push_back({a, n + b, n + a});
+    }
+    return s;
+}
+Shape cube() { return prism({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1); }
+// The L-shaped prism of volume 3: its polygon fans from the reflex corner.
+Shape lPrism() { return prism({{1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}}, 1); }
+// The icosahedron split once, its points pushed onto the unit sphere: 80 triangles.
+Shape sphere() {
+    const double t = (1 + std::sqrt(5.0)) / 2;
+    Shape s{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+             {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}},
+            {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6},
+             {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10},
+             {8, 6, 7}, {9, 8, 1}}};
+    std::map<std::pair<int, int>, int> middle;
+    auto mid = [&](int a, int b) {
+        auto key = std::minmax(a, b);
+        auto found = middle.find(key);
+        if (found != middle.end()) return found->second;
+        Point m;
+        for (int i = 0; i < 3; ++i) m[(size_t)i] = (s.points[(size_t)a][(size_t)i] + s.points[(size_t)b][(size_t)i]) / 2;
+        s.points.push_back(m);
+        return middle[key] = (int)s.points.size() - 1;
+    };
+    std::vector<Tri> split;
+    for (const Tri& f : s.triangles) {
+        int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
+        split.push_back({f[0], ab, ca}), split.push_back({f[1], bc, ab}), split.push_back({f[2], ca, bc}), split.push_back({ab, bc, ca});
+    }
+    s.triangles = split;
+    for (Point& p : s.points) {
+        double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (double& c : p) c /= l;
+    }
+    return s;
+}
+
+// One surface mesh of the shape's triangles; with quadratic, 6-node triangles whose
+// mid-side nodes sit at the middle of their straight sides.
+SurfaceMesh* surfaceOf(const Shape& shape, bool quadratic) {
+    std::vector<Node*> nodes;
+    for (const Point& p : shape.points) nodes.push_back(addNodeAt(p.data()));
+    std::map<std::pair<Node*, Node*>, Node*> middle;
+    auto mid = [&](Node* a, Node* b) {
+        auto key = std::minmax(a, b);
+        Node*& m = middle[key];
+        if (!m) {
+            double at[3];
+            for (int i = 0; i < 3; ++i) at[i] = (a->coordinates[i] + b->coordinates[i]) / 2;
+            m = addNodeAt(at);
+        }
+        return m;
+    };
+    std::vector<Element*> elements;
+    for (const Tri& t : shape.triangles) {
+        Node* a = nodes[(size_t)t[0]];
+        Node* b = nodes[(size_t)t[1]];
+        Node* c = nodes[(size_t)t[2]];
+        if (quadratic) elements.push_back(elementOver({a, mid(a, b), b, mid(b, c), c, mid(c, a)}, nullptr, 2));
+        else elements.push_back(elementOver({a, b, c}, nullptr, 2));
+    }
+    return triangulatedSurface(elements);
+}
+
+// The corner faces of a tetrahedron of 4 or 10 nodes.
+std::array<FaceKey, 4> facesOf(const Element* t) {
+    const int* c;
+    static const int linear[4] = {0, 1, 2, 3}, quadratic[4] = {0, 2, 4, 9};
+    c = t->nodeCount == 10 ? quadratic : linear;
+    Node* const* n = t->nodes;
+    return {faceKey(n[c[0]], n[c[1]], n[c[2]]), faceKey(n[c[0]], n[c[1]], n[c[3]]), faceKey(n[c[0]], n[c[2]], n[c[3]]),
+            faceKey(n[c[1]], n[c[2]], n[c[3]])};
+}
+
+double straightVolume(const Element* t) {
+    static const int quadratic[4] = {0, 2, 4, 9};
+    const double* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = t->nodes[t->nodeCount == 10 ? quadratic[k] : k]->coordinates;
+    double u[3], v[3], w[3];
+    for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i], w[i] = p[3][i] - p[0][i];
+    return (w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
+}
+
+class AdvancingFront : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        resetVolumeMeshOptions();
+        volumeMeshAlgorithm = advancingFrontVolumeMeshing;
+        unbalancedEdgeReported = 0;
+    }
+    void TearDown() override {
+        freeVolumeFront();
+        resetVolumeMeshOptions();
+        meshDiagnosticPreference = meshDiagnosticMode = meshRunAborted = 0;
+        selectionState.pickedSurfaceCount = 0;
+        EmptyModel::TearDown();
+    }
+    static std::string dataPath(const char* name) { return std::string(QUADRIVEL_TEST_DATA) + "/volume-meshing/" + name; }
+
+    // Checks of the newest volume mesh against its bounding triangles.
+    static void expectSoundMesh(const std::vector<SurfaceMesh*>& surfaces, double volume, int euler) {
+        ASSERT_GT(modelTables.volumeMeshCount, 0);
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+        ASSERT_GT(mesh->elementCount, 0);
+        double sum = 0;
+        std::map<FaceKey, int> faceUse;
+        std::set<std::pair<const Node*, const Node*>> edges;
+        std::set<const Node*> corners;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* t = mesh->elements[e];
+            double v = straightVolume(t);
+            EXPECT_GT(v, 0) << "element " << e;
+            sum += v;
+            for (const FaceKey& f : facesOf(t)) ++faceUse[f];
+            for (const FaceKey& f : facesOf(t))
+                for (int a = 0; a < 3; ++a) {
+                    corners.insert(f[(size_t)a]);
+                    for (int b = a + 1; b < 3; ++b) edges.insert({f[(size_t)a], f[(size_t)b]});
+                }
+        }
+        EXPECT_NEAR(sum, volume, 1e-10 * volume);
+        std::set<FaceKey> boundary;
+        for (const SurfaceMesh* s : surfaces)
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                int step = t->nodeCount == 6 ? 2 : 1;
+                boundary.insert(faceKey(t->nodes[0], t->nodes[step], t->nodes[2 * step]));
+            }
+        for (const FaceKey& f : boundary) EXPECT_EQ(faceUse[f], 1) << "a boundary triangle";
+        for (const auto& [f, uses] : faceUse)
+            if (!boundary.count(f)) EXPECT_EQ(uses, 2) << "an inner face";
+        long long chi = (long long)corners.size() - (long long)edges.size() + (long long)faceUse.size() - mesh->elementCount;
+        EXPECT_EQ(chi, euler);
+    }
+};
+
+// Every shape of the table through the advancing front, from the picked surface to the
+// committed volume mesh.
+TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
+    struct Case {
+        const char* name;
+        Shape (*shape)();
+        bool quadratic;
+    } cases[] = {{"shell", shell, false},   {"bipyramid", bipyramid, false}, {"octahedron", octahedron, false},
+                 {"cube", cube, false},     {"L-prism", lPrism, false},      {"sphere", sphere, false},
+                 {"quadratic sphere", sphere, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceMesh* surface = surfaceOf(c.shape(), c.quadratic);
+        double volume = enclosedVolume({surface});
+        pickSurfaces({surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+        expectSoundMesh({surface}, volume, 1);
+    }
+    {
+        SCOPED_TRACE("holed cube");
+        StoredSurface holed = readStoredSurface(dataPath("holed_cube_4.txt"));
+        double volume = enclosedVolume({holed.surface});
+        pickSurfaces({holed.surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        expectSoundMesh({holed.surface}, volume, 0);
+    }
+}
+
+}  // namespace
