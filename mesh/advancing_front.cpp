@@ -17,6 +17,7 @@
 #include "model/model_records.h"
 #include "model/model_tables.h"
 #include "platform/reporting.h"
+#include "platform/rubber_bands.h"
 #include "platform/settings_folder.h"
 
 namespace {
@@ -830,9 +831,10 @@ bool buildTetraOnFace(int32_t index) {
             return false;
         }
         Node* fn[3] = {face->nodes[0], face->nodes[1], face->nodes[2]};
-        if (!removeFrontFace(faceIndex(face))) return false;
+        // The element first, so that a visualized run shows the face it stands on.
         Node* tet[4] = {fn[0], fn[1], fn[2], apex};
         addTetrahedronElement(tet, false);
+        if (!removeFrontFace(faceIndex(face))) return false;
         for (int k = 0; k < 3; ++k) {
             Node* side[3] = {fn[k], fn[(k + 1) % 3], apex};
             if (!addFrontFace(side, fn[(k + 2) % 3], existing)) {
@@ -1039,4 +1041,95 @@ bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
     }
     run.layerBase = baseBefore, run.layerSpan = spanBefore;
     return result;
+}
+
+namespace {
+
+// Drops the edges no remaining face holds, after a peel.
+void dropUnheldEdges() {
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) e->mark = 0;
+    for (const VolumeFrontFace* f : volumeFront.frontFaces)
+        for (int k = 0; k < 3; ++k)
+            for (VolumeFrontEdge* e : volumeFront.frontEdges)
+                if (frontEdgeJoins(f->nodes[k], f->nodes[(k + 1) % 3], e)) {
+                    e->mark = 1;
+                    break;
+                }
+    auto& edges = volumeFront.frontEdges;
+    std::vector<VolumeFrontEdge*> kept;
+    for (VolumeFrontEdge* e : edges) {
+        if (e->mark) {
+            kept.push_back(e);
+            continue;
+        }
+        for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
+            if (failed == e) failed = nullptr;
+        delete e;
+    }
+    edges.swap(kept);
+}
+
+int32_t takeMarkedFaces() {
+    auto& faces = volumeFront.frontFaces;
+    int32_t taken = 0;
+    for (size_t i = faces.size(); i-- > 0;)
+        if (faces[i]->mark) {
+            if (volumeFront.currentFace == faces[i]) volumeFront.currentFace = nullptr;
+            delete faces[i];
+            faces.erase(faces.begin() + (std::ptrdiff_t)i);
+            ++taken;
+        }
+    if (taken) dropUnheldEdges();
+    return taken;
+}
+
+}  // namespace
+
+int32_t peelFrontFacesInRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int direction) {
+    for (VolumeFrontFace* f : volumeFront.frontFaces) {
+        int inside = 0;
+        for (const Node* n : f->nodes) {
+            int32_t x = (int32_t)n->screenCoordinates[0], y = (int32_t)n->screenCoordinates[1];
+            inside += x >= left && x <= right && y >= top && y <= bottom;
+        }
+        f->mark = direction == 1 ? inside == 3 : inside > 0;
+    }
+    return takeMarkedFaces();
+}
+
+int32_t peelFrontFacesAt(int32_t x, int32_t y) {
+    VolumeFrontFace* nearest = nullptr;
+    double depth = -1e300;
+    for (VolumeFrontFace* f : volumeFront.frontFaces) {
+        f->mark = 0;
+        const double* a = f->nodes[0]->screenCoordinates;
+        const double* b = f->nodes[1]->screenCoordinates;
+        const double* c = f->nodes[2]->screenCoordinates;
+        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (std::fabs(det) < 1e-12) continue;
+        double w1 = ((x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (y - a[1])) / det;
+        double w2 = ((b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1])) / det;
+        double w0 = 1 - w1 - w2;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        double d = w0 * a[2] + w1 * b[2] + w2 * c[2];
+        if (d > depth) depth = d, nearest = f;
+    }
+    if (!nearest) return 0;
+    nearest->mark = 1;
+    return takeMarkedFaces();
+}
+
+bool takeViewPressForFront(int32_t x, int32_t y) {
+    AdvancingFrontRun& run = state().run;
+    if (run.waitingForClick) {
+        run.clicked = true;
+        return true;
+    }
+    if (!meshDiagnosticMode || !tetraMesherDisplayActive) return false;
+    int32_t taken = trackRubberBandRectangle()
+                        ? peelFrontFacesInRectangle(rubberBandWindow.rect.left, rubberBandWindow.rect.top, rubberBandWindow.rect.right,
+                                                    rubberBandWindow.rect.bottom, rubberBandWindow.mode)
+                        : peelFrontFacesAt(x, y);
+    if (taken && run.drawFront) run.drawFront();
+    return true;
 }

@@ -21,6 +21,9 @@ struct AdvancingFrontRun {
     std::vector<Element*> elements;        // the tetrahedra made, the caller's after a run
     int32_t elementLimit = 10000000;       // a run stops when it has made as many
     int32_t visualizeFromElement = -1;     // with "Visualize process": wait per element from this count
+    int32_t waitFromElement = 1000000;     // what "Auto Mesh(Volume)" sets it to
+    uint8_t waitingForClick = 0;
+    bool clicked = false;
     uint8_t visualizationStarted = 0;
     uint8_t lastPassOfFront = 0;
     double minimumCandidateRating = 1e-4;
@@ -64,9 +67,14 @@ bool restoreSetAsideFront();
 std::string frontDumpPath();
 void dumpVolumeFront();
 
+// A left press in the main view while the front mesher owns it: the click a visualized
+// run waits for, or the peeling of a front kept for inspection. False: not taken.
+bool takeViewPressForFront(int32_t x, int32_t y);
+
 // The peeling of a front kept for inspection: a click takes off the nearest face under
 // the pointer (screen coordinates as projected), a rectangle of direction 1 the faces
 // with all corners inside, of direction 2 those with one corner inside. The edges no
-// face holds go too. The number of faces taken off.
+// face holds go too. The nodes' screen positions are those of the last drawing. The
+// number of faces taken off.
 int32_t peelFrontFacesAt(int32_t x, int32_t y);
 int32_t peelFrontFacesInRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int direction);

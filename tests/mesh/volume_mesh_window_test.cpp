@@ -48,6 +48,7 @@ constexpr uint16_t okCancelDialog = 401;
 
 // What the dialogs saw when the test answered them.
 struct Answers {
+    // othersGreyed: the advancing front offered, recursive subdivision greyed.
     bool optionsSeen = false, delaunayChecked = false, othersGreyed = false, mediumChecked = false;
     std::string question;
 } answers;
@@ -56,7 +57,7 @@ void answerDialogs(WindowRef dialog, uint16_t number) {
     if (number == volumeMeshOptionsDialog) {
         answers.optionsSeen = true;
         answers.delaunayChecked = getButtonCheckState(getDialogItem(dialog, delaunayRadio)) == 1;
-        answers.othersGreyed = !isWindowEnabled(getDialogItem(dialog, advancingFrontRadio)) &&
+        answers.othersGreyed = isWindowEnabled(getDialogItem(dialog, advancingFrontRadio)) &&
                                !isWindowEnabled(getDialogItem(dialog, recursiveRadio));
         answers.mediumChecked = getButtonCheckState(getDialogItem(dialog, smallSizeRadio + 1)) == 1;
         clickDialogButton(getDialogItem(dialog, aspectRatioBox));
