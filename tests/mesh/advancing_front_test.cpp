@@ -224,4 +224,88 @@ TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
     }
 }
 
+// The shape quality: 1 for the regular tetrahedron, 0 for a flat one, in between for
+// the corner of a cube (closed form 20.785 x 1 / 9^1.5 for edges 1, 1, 1, sqrt 2 x 3).
+TEST_F(AdvancingFront, ShapeQualityIsOneForTheRegularTetrahedronAndZeroFlat) {
+    const double r = 1 / std::sqrt(2.0);
+    Node* regular[4] = {addNodeAt(std::array<double, 3>{1, 0, -r}.data()), addNodeAt(std::array<double, 3>{-1, 0, -r}.data()),
+                        addNodeAt(std::array<double, 3>{0, 1, r}.data()), addNodeAt(std::array<double, 3>{0, -1, r}.data())};
+    EXPECT_NEAR(computeTetraShapeQuality(regular), 1, 1e-4);
+    Node* flat[4] = {addNodeAt(std::array<double, 3>{0, 0, 0}.data()), addNodeAt(std::array<double, 3>{1, 0, 0}.data()),
+                     addNodeAt(std::array<double, 3>{0, 1, 0}.data()), addNodeAt(std::array<double, 3>{1, 1, 0}.data())};
+    EXPECT_EQ(computeTetraShapeQuality(flat), 0);
+    Node* corner[4] = {flat[0], flat[1], flat[2], addNodeAt(std::array<double, 3>{0, 0, 1}.data())};
+    EXPECT_NEAR(computeTetraShapeQuality(corner), 20.785 / std::pow(9.0, 1.5), 1e-12);
+}
+
+// In a box of 2 whose faces are split into squares of 0.5, the first point a face step
+// makes stands 1.2 times that face's size (its longest side, sqrt 0.5) above it: the
+// opposite wall lies beyond twice the size.
+TEST_F(AdvancingFront, TheFirstNewPointStandsOnePointTwoFaceSizesAboveItsFace) {
+    std::vector<SurfaceMesh*> surfaces = BoxBuilder(2, {0, 0, 0}, 4, false, false).build();
+    static int32_t nodesBefore;
+    static double height, size;
+    nodesBefore = modelTables.nodeCount;
+    height = size = -1;
+    visualizeProcess = 1;
+    frontRun().visualizeFromElement = 0;
+    auto keep = frontRun().waitForStepClick;
+    auto keepDraw = frontRun().drawFront;
+    frontRun().drawFront = nullptr;
+    // Told of every element: the first one on a new node gives its height above the face.
+    frontRun().waitForStepClick = [] {
+        const VolumeFrontFace* face = volumeFront.currentFace;
+        if (height >= 0 || modelTables.nodeCount == nodesBefore || !face) return;
+        const Node* apex = modelTables.nodeTable[nodesBefore];
+        height = heightAboveFace(face, apex->coordinates);
+        size = face->sizeKey;
+    };
+    bool meshed = advanceVolumeFront(surfaces.data(), (int32_t)surfaces.size());
+    frontRun().waitForStepClick = keep;
+    frontRun().drawFront = keepDraw;
+    frontRun().visualizeFromElement = -1;
+    ASSERT_TRUE(meshed);
+    EXPECT_NEAR(size, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(height, 1.2 * std::sqrt(0.5), 1e-12);
+    double sum = 0;
+    for (Element* e : frontRun().elements) sum += straightVolume(e);
+    EXPECT_NEAR(sum, 8, 1e-10);
+    for (Element* e : frontRun().elements) destroyElementRecord(e);
+    frontRun().elements.clear();
+}
+
+// Refusals leave the tables as they were: quadrilaterals, an open box (a triangle with a
+// repeated node is refused by the front itself, see the front's tests).
+TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
+    struct Case {
+        const char* name;
+        const char* notice;
+    } cases[] = {{"quadrilaterals", "All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles."},
+                 {"open box", "The selected surfaces cannot form a closed 3-D volume."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SurfaceMesh*> surfaces;
+        if (std::string(c.name) == "quadrilaterals") {
+            std::vector<Node*> n;
+            for (const Point& p : cube().points) n.push_back(addNodeAt(p.data()));
+            const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+            std::vector<Element*> elements;
+            for (const auto& q : quads) elements.push_back(elementOver({n[(size_t)q[0]], n[(size_t)q[1]], n[(size_t)q[2]], n[(size_t)q[3]]}, nullptr, 2));
+            surfaces.push_back(triangulatedSurface(elements));
+        } else surfaces = BoxBuilder(1, {3, 0, 0}, 1, false, false).build(2);
+        pickSurfaces(surfaces);
+        const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+        ReportRecorder recorder;
+        int32_t result = meshVolumeByAdvancingFront();
+        EXPECT_LE(result, 0);
+        ASSERT_FALSE(recorder.notices().empty());
+        EXPECT_EQ(recorder.notices()[0], c.notice);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(modelTables.volumeMeshCount, volumes);
+        EXPECT_EQ(recorder.logText().find("mesh time="), std::string::npos);
+        freeVolumeFront();
+        for (SurfaceMesh* s : surfaces) s->selected = 0;
+    }
+}
+
 }  // namespace
