@@ -35,7 +35,7 @@ const DialogItemTemplate optionsItems[] = {
     {11, itemGroupBox, "", 4, 2, 150, 46, 0},
     {delaunayRadio, itemRadioButton, "Delaunay Tetronhedron", 10, 10, 120, 10, itemStyleGroup},
     {advancingFrontRadio, itemRadioButton, "Modified advancing front", 10, 22, 120, 10, 0},
-    {recursiveRadio, itemRadioButton, "Recursive subdivision", 10, 34, 120, 10, itemStyleDisabled},
+    {recursiveRadio, itemRadioButton, "Recursive subdivision", 10, 34, 120, 10, 0},
     {sizeGroup, itemGroupBox, "Variation of Element Size", 4, 52, 150, 24, 0},
     {21, itemRadioButton, "Small", 10, 62, 40, 10, itemStyleGroup},
     {22, itemRadioButton, "Medium", 54, 62, 44, 10, 0},
@@ -109,7 +109,10 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
     case keepFrontBox: meshDiagnosticPreference = isCheckBoxChecked(dialog, item); return 1;
     case delaunayRadio:
     case advancingFrontRadio:
-        volumeMeshAlgorithm = item == delaunayRadio ? delaunayVolumeMeshing : advancingFrontVolumeMeshing;
+    case recursiveRadio:
+        volumeMeshAlgorithm = item == delaunayRadio       ? delaunayVolumeMeshing
+                              : item == advancingFrontRadio ? advancingFrontVolumeMeshing
+                                                            : recursiveSubdivisionVolumeMeshing;
         greyGroups(dialog);
         return 1;
     default: break;
@@ -201,7 +204,18 @@ int32_t meshByAdvancingFront() {
 bool generateVolumeMesh() {
     int32_t volumesBefore = modelTables.volumeMeshCount;
     collectSelectedSurfaces();
-    int32_t result = volumeMeshAlgorithm == advancingFrontVolumeMeshing ? meshByAdvancingFront() : meshVolumeWithGenerator();
+    int32_t result = 0;
+    if (volumeMeshAlgorithm == advancingFrontVolumeMeshing) {
+        result = meshByAdvancingFront();
+        // Given up without a front kept for inspection: recursive subdivision tries.
+        if (result == 0) {
+            visualizeProcess = 0;
+            meshDiagnosticMode = 0;
+            collectSelectedSurfaces();
+            result = meshVolumeRecursively() ? 1 : -1;
+        }
+    } else if (volumeMeshAlgorithm == recursiveSubdivisionVolumeMeshing) result = meshVolumeRecursively() ? 1 : -1;
+    else result = meshVolumeWithGenerator();
     bool made = result > 0 && modelTables.volumeMeshCount > volumesBefore;
     if (made) modelFileState.modelModifiedFlag = 1;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;

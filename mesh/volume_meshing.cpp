@@ -8,6 +8,8 @@
 #include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/views/selection.h"
 #include "mesh/advancing_front.h"
+#include "mesh/recursive_subdivision.h"
+#include "mesh/region_mesh_records.h"
 #include "mesh/closed_surface.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
@@ -504,4 +506,62 @@ int32_t meshVolumeByAdvancingFront() {
     selectionState.pickedSurfaceCount = 0;
     meshDiagnosticMode = 0;
     return 1;
+}
+
+bool meshVolumeRecursively() {
+    if (!classifySelectedSurfaceElements()) {
+        reportNotice("The type of the elements on the selected surfaces are not consistent.");
+        return false;
+    }
+    if (closedSurfaceModel.surfaceCornerCount != 3) {
+        reportNotice("All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles.");
+        return false;
+    }
+    unbalancedEdgeReported = 0;
+    const int16_t keptShape = autoMeshElementShape;
+    autoMeshElementShape = autoShapeTriangles;
+    buildClosedSurfaceFromSelection();
+    orientClosedSurface();
+    bool closed = checkEdgeFaceCounts();
+    if (!closed) drawUnbalancedEdges();
+    else if (!(closed = checkFaceConnectivity())) drawUnconnectedFaces();
+    else closed = checkFaceDirections();
+    auto start = std::chrono::steady_clock::now();
+    VolumeMesh* volume = nullptr;
+    const int32_t nodesBefore = modelTables.nodeCount;
+    if (!closed) {
+        reportNotice("The selected surfaces cannot form a closed 3-D volume.");
+        freeClosedSurfaceRecords();
+    } else {
+        ClosedSurfaceModel& m = closedSurfaceModel;
+        std::vector<CellTriangle> cell;
+        for (int32_t f = 0; f < m.faceCount; ++f) {
+            const SurfaceFace* face = m.faces[f];
+            cell.push_back({{face->corners[0]->node, face->corners[1]->node, face->corners[2]->node}});
+        }
+        std::vector<Node*> order;
+        for (int32_t v = 0; v < m.vertexCount; ++v) order.push_back(m.vertices[v]->node);
+        std::vector<Element*> tetrahedra;
+        bool filled = subdivideCell(cell, order, &tetrahedra);
+        const bool linear = m.surfaceIsLinear;
+        releaseClosedSurface();
+        if (!filled) reportNotice("Automatic tetrahedronization failed!");
+        else {
+            purgeDiscardedVolumeMeshes();
+            for (Element* e : tetrahedra) orientTetrahedron(e);
+            if (!linear) addVolumeMidNodes(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCount, tetrahedra);
+            volume = commitTetrahedra(tetrahedra);
+            mergeDuplicateCurves();
+            setLastCommand(meshAutoVolume);
+        }
+    }
+    (void)nodesBefore;
+    reportLog("mesh time=%d\n", (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (volume && checkAspectRatio && !reportVolumeMeshQuality()) reportNotice("Some of the generated elements have poor aspect ratio.");
+    saveAndClearSurfaceSelection();
+    compactNodeTable();
+    autoMeshElementShape = keptShape;
+    if (volume) checkBoundaryFacesFormed(volume);
+    selectionState.pickedSurfaceCount = 0;
+    return closed;
 }

@@ -1,12 +1,14 @@
-// The advancing-front tetrahedral mesher over a table of closed surfaces: positive
+// The advancing-front and recursive-subdivision tetrahedral meshers over a table of
+// closed surfaces: positive
 // tetrahedra whose volumes add up to the volume the triangles enclose, faces matching the
 // input triangles, the Euler characteristic of a ball or of a holed block, quadratic
 // tetrahedra on 6-node surfaces, the shape quality and the first point over a slab,
-// the refusals, and the dump of a front kept for inspection.
+// the refusals; subdivision's small cells, its failures and the 2-D element shape kept.
 #include <gtest/gtest.h>
 
 #include "mesh/advancing_front.h"
 #include "mesh/closed_surface.h"
+#include "mesh/region_mesh_records.h"
 #include "mesh/volume_front.h"
 #include "mesh/volume_mesh_panel.h"
 #include "mesh/volume_meshing.h"
@@ -306,6 +308,82 @@ TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
         freeVolumeFront();
         for (SurfaceMesh* s : surfaces) s->selected = 0;
     }
+}
+
+// Recursive subdivision: the shell is one tetrahedron, the bipyramid two on its equator,
+// both sound; shapes without a corner to take off and no cut fail with the notice and
+// no new node; the 2-D mesher's element shape is back afterwards.
+TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannotCut) {
+    struct Case {
+        const char* name;
+        Shape (*shape)();
+        bool quadratic;
+        int32_t tetrahedra;   // 0: the subdivision fails
+    } cases[] = {{"shell", shell, false, 1}, {"bipyramid", bipyramid, false, 2}, {"quadratic shell", shell, true, 1},
+                 {"octahedron", octahedron, false, 0}, {"cube", cube, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceMesh* surface = surfaceOf(c.shape(), c.quadratic);
+        double volume = enclosedVolume({surface});
+        pickSurfaces({surface});
+        autoMeshElementShape = autoShapeQuadrilaterals;
+        const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+        ReportRecorder recorder;
+        EXPECT_TRUE(meshVolumeRecursively());
+        EXPECT_EQ(autoMeshElementShape, autoShapeQuadrilaterals);
+        EXPECT_NE(recorder.logText().find("mesh time="), std::string::npos);
+        if (!c.tetrahedra) {
+            ASSERT_EQ(recorder.notices().size(), 1u);
+            EXPECT_EQ(recorder.notices()[0], "Automatic tetrahedronization failed!");
+            EXPECT_EQ(modelTables.nodeCount, nodes);
+            EXPECT_EQ(modelTables.volumeMeshCount, volumes);
+            surface->selected = 0;
+            continue;
+        }
+        EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+        ASSERT_EQ(modelTables.volumeMeshCount, volumes + 1);
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[volumes];
+        EXPECT_EQ(mesh->elementCount, c.tetrahedra);
+        expectSoundMesh({surface}, volume, 1);
+        if (c.quadratic) {
+            // The shell's own mid-side nodes: no node was added.
+            EXPECT_EQ(modelTables.nodeCount, nodes);
+            EXPECT_EQ(mesh->elements[0]->shapeCode, shapeTetra10);
+        }
+    }
+    autoMeshElementShape = autoShapeTriangles;
+}
+
+// Subdivision refuses quadrilaterals and open surfaces; an open one still logs its
+// "mesh time" line and nothing else.
+TEST_F(AdvancingFront, RecursiveSubdivisionRefusesQuadrilateralsAndOpenSurfaces) {
+    std::vector<Node*> n;
+    for (const Point& p : cube().points) n.push_back(addNodeAt(p.data()));
+    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    std::vector<Element*> elements;
+    for (const auto& q : quads) elements.push_back(elementOver({n[(size_t)q[0]], n[(size_t)q[1]], n[(size_t)q[2]], n[(size_t)q[3]]}, nullptr, 2));
+    SurfaceMesh* quadSurface = triangulatedSurface(elements);
+    pickSurfaces({quadSurface});
+    {
+        ReportRecorder recorder;
+        EXPECT_FALSE(meshVolumeRecursively());
+        ASSERT_EQ(recorder.notices().size(), 1u);
+        EXPECT_EQ(recorder.notices()[0], "All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles.");
+        EXPECT_TRUE(recorder.logText().empty());
+    }
+    quadSurface->selected = 0;
+    std::vector<SurfaceMesh*> open = BoxBuilder(1, {3, 0, 0}, 1, false, false).build(4);
+    pickSurfaces(open);
+    const int32_t nodes = modelTables.nodeCount;
+    ReportRecorder recorder;
+    EXPECT_FALSE(meshVolumeRecursively());
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices().back(), "The selected surfaces cannot form a closed 3-D volume.");
+    std::string log = recorder.logText();
+    EXPECT_EQ(log.rfind("mesh time=", 0), 0u) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
 }
 
 }  // namespace
