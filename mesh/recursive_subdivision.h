@@ -1,5 +1,7 @@
 // The recursive-subdivision tetrahedral mesher: convex corners of a closed cell are
-// taken off as single tetrahedra, and cells of four and six faces are finished directly.
+// taken off as single tetrahedra, cells of four and six faces are finished directly, and
+// a cell with no such corner is cut in two along a loop of its edges spanned by
+// triangles, each part filled in turn (a failed part undoes the cut; the next loop is tried).
 // Front door of the mesher for "Auto Mesh(Volume)" (meshVolumeRecursively of
 // mesh/volume_meshing.h) and for the commands that fill a cavity.
 #pragma once
@@ -17,6 +19,6 @@ struct CellTriangle {
 
 // Fills the closed cell with new 4-node tetrahedra appended to the list; the vertex
 // order decides which corner is tried first (the last first) and the corner order of
-// the small cells. False, with the list as it was, when the cell is not closed or no
-// corner can be taken off.
+// the small cells. False, with the list and the node table as they were, when the cell
+// is not closed, is not a ball (only separating cuts are made), or no loop finishes it.
 bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra);

@@ -310,17 +310,17 @@ TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
     }
 }
 
-// Recursive subdivision: the shell is one tetrahedron, the bipyramid two on its equator,
-// both sound; shapes without a corner to take off and no cut fail with the notice and
-// no new node; the 2-D mesher's element shape is back afterwards.
+// Recursive subdivision through the table: the shell is one tetrahedron, the bipyramid
+// two on its equator, every mesh sound; the 2-D mesher's element shape is back afterwards.
 TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannotCut) {
     struct Case {
         const char* name;
         Shape (*shape)();
         bool quadratic;
-        int32_t tetrahedra;   // 0: the subdivision fails
-    } cases[] = {{"shell", shell, false, 1}, {"bipyramid", bipyramid, false, 2}, {"quadratic shell", shell, true, 1},
-                 {"octahedron", octahedron, false, 0}, {"cube", cube, false, 0}};
+        int32_t tetrahedra;   // -1 any number
+    } cases[] = {{"shell", shell, false, 1},          {"bipyramid", bipyramid, false, 2}, {"quadratic shell", shell, true, 1},
+                 {"octahedron", octahedron, false, -1}, {"cube", cube, false, -1},         {"L-prism", lPrism, false, -1},
+                 {"sphere", sphere, false, -1},        {"quadratic sphere", sphere, true, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SurfaceMesh* surface = surfaceOf(c.shape(), c.quadratic);
@@ -332,25 +332,28 @@ TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannot
         EXPECT_TRUE(meshVolumeRecursively());
         EXPECT_EQ(autoMeshElementShape, autoShapeQuadrilaterals);
         EXPECT_NE(recorder.logText().find("mesh time="), std::string::npos);
-        if (!c.tetrahedra) {
-            ASSERT_EQ(recorder.notices().size(), 1u);
-            EXPECT_EQ(recorder.notices()[0], "Automatic tetrahedronization failed!");
-            EXPECT_EQ(modelTables.nodeCount, nodes);
-            EXPECT_EQ(modelTables.volumeMeshCount, volumes);
-            surface->selected = 0;
-            continue;
-        }
         EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
         ASSERT_EQ(modelTables.volumeMeshCount, volumes + 1);
         const VolumeMesh* mesh = modelTables.volumeMeshTable[volumes];
-        EXPECT_EQ(mesh->elementCount, c.tetrahedra);
+        if (c.tetrahedra > 0) EXPECT_EQ(mesh->elementCount, c.tetrahedra);
         expectSoundMesh({surface}, volume, 1);
-        if (c.quadratic) {
+        if (c.quadratic && c.tetrahedra > 0) {
             // The shell's own mid-side nodes: no node was added.
             EXPECT_EQ(modelTables.nodeCount, nodes);
             EXPECT_EQ(mesh->elements[0]->shapeCode, shapeTetra10);
         }
     }
+    // A holed block needs a cut that does not separate it, which subdivision does not make:
+    // it fails and leaves the node table as it was.
+    StoredSurface holed = readStoredSurface(dataPath("holed_cube_4.txt"));
+    pickSurfaces({holed.surface});
+    const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+    ReportRecorder recorder;
+    EXPECT_TRUE(meshVolumeRecursively());
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "Automatic tetrahedronization failed!");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.volumeMeshCount, volumes);
     autoMeshElementShape = autoShapeTriangles;
 }
 
