@@ -192,6 +192,47 @@ protected:
             if (!boundary.count(f)) EXPECT_EQ(uses, 2) << "an inner face";
         long long chi = (long long)corners.size() - (long long)edges.size() + (long long)faceUse.size() - mesh->elementCount;
         EXPECT_EQ(chi, euler);
+        expectQuadraticNodes(surfaces, mesh);
+    }
+
+    // 10-node tetrahedra: on a surface edge the surface's own mid-side node, on every
+    // other edge one node shared by all its tetrahedra, at the middle; the eight
+    // sub-tetrahedra of each add up to its straight volume.
+    static void expectQuadraticNodes(const std::vector<SurfaceMesh*>& surfaces, const VolumeMesh* mesh) {
+        std::map<std::pair<const Node*, const Node*>, const Node*> surfaceMid, volumeMid;
+        auto key = [](const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+        for (const SurfaceMesh* s : surfaces)
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                if (t->nodeCount == 6)
+                    for (int k = 1; k < 6; k += 2) surfaceMid[key(t->nodes[k - 1], t->nodes[(k + 1) % 6])] = t->nodes[k];
+            }
+        static const int edge[6][3] = {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {0, 6, 9}, {2, 7, 9}, {4, 8, 9}};
+        static const int sub[8][4] = {{0, 1, 5, 6}, {1, 2, 3, 7}, {5, 3, 4, 8}, {6, 7, 8, 9},
+                                      {1, 8, 3, 7}, {1, 8, 7, 6}, {1, 8, 6, 5}, {1, 8, 5, 3}};
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* t = mesh->elements[e];
+            if (t->nodeCount != 10) continue;
+            for (const auto& r : edge) {
+                const Node* a = t->nodes[r[0]];
+                const Node* m = t->nodes[r[1]];
+                const Node* b = t->nodes[r[2]];
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(m->coordinates[i], (a->coordinates[i] + b->coordinates[i]) / 2, 1e-12);
+                auto onSurface = surfaceMid.find(key(a, b));
+                if (onSurface != surfaceMid.end()) EXPECT_EQ(m, onSurface->second) << "a surface edge";
+                auto [at, fresh] = volumeMid.emplace(key(a, b), m);
+                if (!fresh) EXPECT_EQ(at->second, m) << "an edge of two tetrahedra";
+            }
+            double parts = 0;
+            for (const auto& q : sub) {
+                const double* p[4];
+                for (int k = 0; k < 4; ++k) p[k] = t->nodes[q[k]]->coordinates;
+                double u[3], v[3], w[3];
+                for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i], w[i] = p[3][i] - p[0][i];
+                parts += std::fabs(w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
+            }
+            EXPECT_NEAR(parts, straightVolume(t), 1e-12 * std::max(1.0, straightVolume(t)));
+        }
     }
 };
 
