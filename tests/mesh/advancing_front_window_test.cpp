@@ -41,14 +41,14 @@ namespace {
 constexpr int16_t editSelectAll = 219;
 
 struct Options {
-    bool visualize = false, keepFront = false;
+    bool visualize = false, keepFront = false, recursive = false;
     bool frontOffered = false;
 } options;
 
 void answerOptions(WindowRef dialog, uint16_t number) {
     if (number != volumeMeshOptionsDialog) return;
     options.frontOffered = isWindowEnabled(getDialogItem(dialog, advancingFrontRadio));
-    clickDialogButton(getDialogItem(dialog, advancingFrontRadio));
+    clickDialogButton(getDialogItem(dialog, options.recursive ? recursiveRadio : advancingFrontRadio));
     if (options.visualize) clickDialogButton(getDialogItem(dialog, visualizeBox));
     if (options.keepFront) clickDialogButton(getDialogItem(dialog, keepFrontBox));
     clickDialogButton(getDialogItem(dialog, itemOk));
@@ -129,7 +129,7 @@ protected:
         ASSERT_TRUE(clickDialogItem(panelWindow(), volumeOptionsItem));
         pumpFor(100);
         EXPECT_TRUE(options.frontOffered);
-        EXPECT_EQ(volumeMeshAlgorithm, advancingFrontVolumeMeshing);
+        EXPECT_EQ(volumeMeshAlgorithm, options.recursive ? recursiveSubdivisionVolumeMeshing : advancingFrontVolumeMeshing);
         sendMessage(mainFrameWindow, msgCommand, (uintptr_t)editSelectAll, 0);
         pumpFor(50);
     }
@@ -299,6 +299,27 @@ TEST_F(AdvancingFrontWindow, AKeptFrontIsShownPeeledAndDumped) {
     EXPECT_EQ(volumeFront.frontFaces.size(), beforeRectangle - atCorner);
     for (const VolumeFrontEdge* e : volumeFront.frontEdges) EXPECT_TRUE(e->ends[0] != corner && e->ends[1] != corner);
     saveScreenshot(mainFrameWindow, "advancing-front-peeled");
+}
+
+// "Recursive subdivision" chosen in the options fills the box of 48 triangles: positive
+// tetrahedra whose volumes add up to the box's.
+TEST_F(AdvancingFrontWindow, RecursiveSubdivisionChosenInTheOptionsFillsTheBox) {
+    openBox("subdivided-box.mtr", 2);
+    options = Options{};
+    options.recursive = true;
+    openPanelChooseOptionsAndPick();
+    ASSERT_TRUE(clickDialogItem(panelWindow(), volumeGenerateItem));
+    ASSERT_TRUE(pumpUntil([] { return modelTables.volumeMeshCount == 1; }, 30000));
+    const VolumeMesh* volume = modelTables.volumeMeshTable[0];
+    double sum = 0;
+    for (int32_t e = 0; e < volume->elementCount; ++e) {
+        double v = signedTetraVolume(volume->elements[e]);
+        EXPECT_GT(v, 0);
+        sum += v;
+    }
+    EXPECT_NEAR(sum, 8.0, 1e-10);
+    EXPECT_EQ(volume->surfaceCount, 6);
+    saveScreenshot(mainFrameWindow, "recursive-subdivision-meshed");
 }
 
 }  // namespace
