@@ -205,6 +205,12 @@ bool generateVolumeMesh() {
     int32_t volumesBefore = modelTables.volumeMeshCount;
     collectSelectedSurfaces();
     int32_t result = 0;
+    // A front kept from an earlier run goes with the next run of any mesher.
+    if (volumeMeshAlgorithm != advancingFrontVolumeMeshing && tetraMesherDisplayActive) {
+        tetraMesherDisplayActive = 0;
+        meshDiagnosticMode = 0;
+        freeVolumeFront();
+    }
     if (volumeMeshAlgorithm == advancingFrontVolumeMeshing) {
         result = meshByAdvancingFront();
         // Given up without a front kept for inspection: recursive subdivision tries.

@@ -299,6 +299,12 @@ TEST_F(AdvancingFrontWindow, AKeptFrontIsShownPeeledAndDumped) {
     EXPECT_EQ(volumeFront.frontFaces.size(), beforeRectangle - atCorner);
     for (const VolumeFrontEdge* e : volumeFront.frontEdges) EXPECT_TRUE(e->ends[0] != corner && e->ends[1] != corner);
     saveScreenshot(mainFrameWindow, "advancing-front-peeled");
+
+    // The kept front names the model's nodes: a fresh model lets it go with them.
+    startFreshModel();
+    EXPECT_EQ(tetraMesherDisplayActive, 0);
+    EXPECT_EQ(meshDiagnosticMode, 0);
+    EXPECT_TRUE(volumeFront.frontFaces.empty());
 }
 
 // "Recursive subdivision" chosen in the options fills the box of 48 triangles: positive
