@@ -1,22 +1,65 @@
-// The front records of the tetrahedral mesher: faces and edges made, linked and freed.
+// The front records of the tetrahedral mesher: faces, edges and nodes made, measured,
+// linked, removed and compacted, and the consistency checks of their lists.
 #include "mesh/volume_front.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+#include "geometry/vector_math.h"
+#include "mesh/volume_meshing.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
 
 VolumeFront volumeFront;
 uint8_t tetraMesherDisplayActive = 0;
+
+namespace {
+
+void sub(const double* a, const double* b, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
+}
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross(const double* a, const double* b, double* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+}
+void unit(double* v) {
+    double l = std::sqrt(dot(v, v));
+    if (l > 1e-29)
+        for (int i = 0; i < 3; ++i) v[i] /= l;
+}
+
+}  // namespace
+
+void reportFrontFailure(const char* text) {
+    if (volumeFront.logFailures) reportLog("%s\n", text);
+    else reportNotice(text);
+}
 
 VolumeFrontFace* createFrontFace(Node* const nodes[3]) {
     auto* face = new VolumeFrontFace{};
     for (int k = 0; k < 3; ++k) face->nodes[k] = nodes[k];
     face->serial = (int32_t)volumeFront.frontFaces.size();
     volumeFront.frontFaces.push_back(face);
+    computeFrontFaceFrame(face);
     return face;
 }
 
 VolumeFrontEdge* createFrontEdge(Node* a, Node* b) {
     auto* edge = new VolumeFrontEdge{};
     edge->ends[0] = a, edge->ends[1] = b;
+    computeFrontEdgeExtent(edge);
     volumeFront.frontEdges.push_back(edge);
     return edge;
+}
+
+Node* addFrontNode(const double point[3]) {
+    Node* node = addNodeAt(point);
+    node->onEnclosingSurface = 0;
+    volumeFront.frontNodes.push_back(node);
+    return node;
 }
 
 bool frontEdgeJoins(Node* a, Node* b, const VolumeFrontEdge* edge) {
@@ -41,12 +84,262 @@ void linkFaceEdges(VolumeFrontFace* face) {
     }
 }
 
+int32_t countEdgeFaces(const VolumeFrontEdge* edge) {
+    int32_t n = 0;
+    while (n < 4 && edge->faces[n]) ++n;
+    return n;
+}
+
+bool removeFrontFace(int32_t index) {
+    auto& faces = volumeFront.frontFaces;
+    if (index < 0 || index >= (int32_t)faces.size()) return false;
+    VolumeFrontFace* face = faces[(size_t)index];
+    faces.erase(faces.begin() + index);
+    bool ok = true;
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges)
+        for (int s = 0; s < 4; ++s) {
+            if (edge->faces[s] != face) continue;
+            for (int t = s; t < 3; ++t) edge->faces[t] = edge->faces[t + 1];
+            edge->faces[3] = nullptr;
+            if (s < 2) {
+                updateFrontEdgeAngles(edge);
+                if (!findEdgeCrossNodes(edge)) ok = false;
+            }
+            break;
+        }
+    if (volumeFront.currentFace == face) volumeFront.currentFace = nullptr;
+    delete face;
+    return ok;
+}
+
+void compactFrontLists() {
+    std::unordered_set<Node*> used;
+    for (VolumeFrontFace* face : volumeFront.frontFaces)
+        for (Node* n : face->nodes) used.insert(n);
+    auto& nodes = volumeFront.frontNodes;
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [&](Node* n) { return !used.count(n); }), nodes.end());
+    auto& edges = volumeFront.frontEdges;
+    std::vector<VolumeFrontEdge*> kept;
+    kept.reserve(edges.size());
+    for (VolumeFrontEdge* edge : edges) {
+        if (edge->faces[0]) kept.push_back(edge);
+        else {
+            for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
+                if (failed == edge) failed = nullptr;
+            delete edge;
+        }
+    }
+    edges.swap(kept);
+}
+
+void sortFrontFacesBySize() {
+    auto& f = volumeFront.frontFaces;
+    const size_t n = f.size();
+    for (size_t gap = n / 2; gap > 0; gap /= 2)
+        for (size_t i = gap; i < n; ++i)
+            for (size_t j = i; j >= gap && f[j - gap]->sizeKey > f[j]->sizeKey; j -= gap) std::swap(f[j - gap], f[j]);
+}
+
+void snapshotFrontFaces() {
+    auto& shot = volumeFront.frontSnapshot;
+    shot.assign(volumeFront.frontFaces.size(), FrontFaceSnapshot{});
+    for (size_t f = 0; f < shot.size(); ++f) {
+        const VolumeFrontFace* face = volumeFront.frontFaces[f];
+        double* v = shot[f].values;
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) v[3 * k + i] = face->nodes[k]->coordinates[i];
+        for (int i = 0; i < 3; ++i) v[9 + i] = face->boxMax[i], v[12 + i] = face->boxMin[i];
+        v[15] = face->sizeKey;
+    }
+}
+
 void freeVolumeFront() {
     for (VolumeFrontFace* face : volumeFront.frontFaces) delete face;
     for (VolumeFrontEdge* edge : volumeFront.frontEdges) delete edge;
     volumeFront.frontFaces.clear();
     volumeFront.frontEdges.clear();
     volumeFront.frontNodes.clear();
+    volumeFront.frontSnapshot.clear();
     volumeFront.currentFace = nullptr;
     for (VolumeFrontEdge*& edge : volumeFront.failedEdges) edge = nullptr;
+}
+
+bool computeFrontFaceFrame(VolumeFrontFace* face) {
+    const double* p[3] = {face->nodes[0]->coordinates, face->nodes[1]->coordinates, face->nodes[2]->coordinates};
+    for (int i = 0; i < 3; ++i) face->centroid[i] = (p[0][i] + p[1][i] + p[2][i]) / 3;
+    double t[3];
+    sub(p[1], p[0], face->axisU);
+    unit(face->axisU);
+    sub(p[2], p[0], t);
+    unit(t);
+    cross(face->axisU, t, face->normal);
+    unit(face->normal);
+    cross(face->normal, face->axisU, face->axisV);
+    unit(face->axisV);
+    for (int k = 0; k < 3; ++k) {
+        face->local[k][0] = dot(p[k], face->axisU);
+        face->local[k][1] = dot(p[k], face->axisV);
+        face->local[k][2] = 0;
+    }
+    double longest = 0, shortest = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        const double* a = face->local[k];
+        const double* b = face->local[(k + 1) % 3];
+        double s = (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);
+        longest = std::max(longest, s), shortest = std::min(shortest, s);
+    }
+    face->longestEdge = std::sqrt(longest);
+    face->shortestEdge = std::sqrt(shortest);
+    face->sizeKey = face->longestEdge;
+    if (!(face->longestEdge >= 1e-6 && face->longestEdge <= 1e29)) return false;
+    face->planeConstant = dot(face->normal, face->centroid);
+    for (int i = 0; i < 3; ++i) face->boxMax[i] = -1e29, face->boxMin[i] = 1e29;
+    for (int i = 0; i < 2; ++i) face->localMax[i] = -1e29, face->localMin[i] = 1e29;
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < 3; ++i) {
+            face->boxMax[i] = std::max(face->boxMax[i], p[k][i]);
+            face->boxMin[i] = std::min(face->boxMin[i], p[k][i]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            face->localMax[i] = std::max(face->localMax[i], face->local[k][i]);
+            face->localMin[i] = std::min(face->localMin[i], face->local[k][i]);
+        }
+    }
+    return true;
+}
+
+double heightAboveFace(const VolumeFrontFace* face, const double p[3]) { return dot(face->normal, p) - face->planeConstant; }
+
+void computeFrontEdgeExtent(VolumeFrontEdge* edge) {
+    const double* a = edge->ends[0]->coordinates;
+    const double* b = edge->ends[1]->coordinates;
+    sub(b, a, edge->direction);
+    edge->length = std::sqrt(dot(edge->direction, edge->direction));
+    if (edge->length > 0)
+        for (double& d : edge->direction) d /= edge->length;
+    for (int i = 0; i < 3; ++i) {
+        double m = (a[i] + b[i]) / 2;
+        edge->boxMin[i] = m - edge->length / 2;
+        edge->boxMax[i] = m + edge->length / 2;
+    }
+}
+
+void computeFrontEdgeAngle(VolumeFrontEdge* edge) {
+    const VolumeFrontFace* f = edge->faces[0];
+    const VolumeFrontFace* g = edge->faces[1];
+    double theta = computeGuardedArcCosine(dot(f->normal, g->normal));
+    double pq[3];
+    sub(g->centroid, f->centroid, pq);
+    unit(pq);
+    edge->frontAngle = dot(f->normal, pq) > 0 ? piValue - theta : piValue + theta;
+}
+
+void updateFrontEdgeAngles(VolumeFrontEdge* edge) {
+    if (!edge->faces[0] || !edge->faces[1]) return;
+    computeFrontEdgeAngle(edge);
+    edge->closeCandidate = 1;
+}
+
+bool findEdgeCrossNodes(VolumeFrontEdge* edge) {
+    if (!edge->faces[0] || !edge->faces[1]) return true;
+    for (int s = 0; s < 2; ++s) {
+        Node* found = nullptr;
+        int ends = 0;
+        for (Node* n : edge->faces[s]->nodes) {
+            if (n == edge->ends[0] || n == edge->ends[1]) ++ends;
+            else if (!found) found = n;
+        }
+        if (ends < 2 || !found) {
+            reportFrontFailure("Wrong cross node");
+            meshRunAborted = 1;
+            return false;
+        }
+        edge->crossNodes[s] = found;
+    }
+    return true;
+}
+
+bool facesShareReversedEdge(const VolumeFrontFace* a, const VolumeFrontFace* b) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a->nodes[i] == b->nodes[(j + 1) % 3] && a->nodes[(i + 1) % 3] == b->nodes[j]) return true;
+    return false;
+}
+
+double measureFacePairAngle(VolumeFrontEdge* edge, VolumeFrontFace* first, VolumeFrontFace* second) {
+    VolumeFrontEdge probe = *edge;
+    probe.faces[0] = first, probe.faces[1] = second, probe.faces[2] = probe.faces[3] = nullptr;
+    computeFrontEdgeAngle(&probe);
+    return probe.frontAngle;
+}
+
+namespace {
+
+bool failCheck(const char* format, int mode) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, mode);
+    reportNotice(text);
+    meshRunAborted = 1;
+    return false;
+}
+
+}  // namespace
+
+bool checkFrontConsistency(int mode) {
+    if (!meshDiagnosticMode) return true;
+    std::unordered_set<const Node*> nodes(volumeFront.frontNodes.begin(), volumeFront.frontNodes.end());
+    std::unordered_set<const VolumeFrontFace*> faces(volumeFront.frontFaces.begin(), volumeFront.frontFaces.end());
+    for (const VolumeFrontFace* face : volumeFront.frontFaces)
+        for (const Node* n : face->nodes)
+            if (!nodes.count(n)) return failCheck("Missing face nodes(%d)", mode);
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        for (const Node* n : edge->ends)
+            if (!nodes.count(n)) return failCheck("Missing edge nodes(%d)", mode);
+        if (!edge->faces[0] || !edge->faces[1]) return failCheck("Edge face not assigned(%d)", mode);
+        bool first = faces.count(edge->faces[0]) > 0, second = faces.count(edge->faces[1]) > 0;
+        if (!first && !second) return failCheck("extraneous edge(%d)", mode);
+        if (!first || !second) return failCheck("Edge face is missing(%d)", mode);
+        edge->state = 1;
+    }
+    return true;
+}
+
+void checkEdgeFaceSlots() {
+    if (!meshDiagnosticMode) return;
+    for (const VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        int32_t n = countEdgeFaces(edge);
+        if (n == 1) reportNotice("Missing edge face(1)");
+        else if (n == 3) reportNotice("Unbalanced edge face(1)");
+    }
+}
+
+void checkForDuplicateTetra() {
+    if (!meshDiagnosticMode) return;
+    // A face whose three neighbours across its sides meet in one node closes a
+    // tetrahedron that is still on the front.
+    const auto& faces = volumeFront.frontFaces;
+    for (const VolumeFrontFace* f : faces) {
+        std::vector<const VolumeFrontFace*> around;
+        for (const VolumeFrontFace* g : faces) {
+            if (g == f) continue;
+            int shared = 0;
+            for (const Node* n : g->nodes) shared += n == f->nodes[0] || n == f->nodes[1] || n == f->nodes[2];
+            if (shared == 2) around.push_back(g);
+        }
+        if (around.size() < 3) continue;
+        for (size_t a = 0; a < around.size(); ++a)
+            for (size_t b = a + 1; b < around.size(); ++b)
+                for (size_t c = b + 1; c < around.size(); ++c) {
+                    auto third = [&](const VolumeFrontFace* g) {
+                        for (Node* n : g->nodes)
+                            if (n != f->nodes[0] && n != f->nodes[1] && n != f->nodes[2]) return n;
+                        return (Node*)nullptr;
+                    };
+                    Node* apex = third(around[a]);
+                    if (apex && apex == third(around[b]) && apex == third(around[c])) {
+                        reportNotice("Formed tetra exists");
+                        return;
+                    }
+                }
+    }
 }

@@ -1,32 +1,68 @@
 // The front of the advancing-front tetrahedral mesher: the triangles that bound the part
-// of the volume not yet meshed, their edges and nodes, and what its drawing marks.
+// of the volume not yet meshed, their edges and nodes, the first front built from closed
+// surface meshes, the clearance tests a candidate tetrahedron must pass, and the
+// consistency checks of the lists. Front door of the front for every mesher that fills
+// a cavity.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 struct Node;
+struct SurfaceMesh;
 struct VolumeFrontEdge;
 
 struct VolumeFrontFace {
     VolumeFrontEdge* edges[3];   // edge i joins node i and node (i + 1) mod 3
     Node* nodes[3];              // their order points the normal into the unmeshed part
-    int32_t serial;
+    int32_t serial;              // position when made; the orientation flood's visited word
+    uint8_t mark;
+    uint8_t componentMark;
+    uint8_t skip;                // culled: the tests that honour it pass over the face
+    uint8_t active;
+    double sizeKey;              // wanted element size here; the face list is sorted by it
+    double shortestEdge, longestEdge;
+    double boxMax[3], boxMin[3];
+    double centroid[3];
+    double axisU[3], axisV[3], normal[3];
+    double local[3][3];          // each node's (axisU, axisV) projections, not relative to node 0
+    double planeConstant;        // normal . centroid: the height of p is normal . p - planeConstant
+    double localMax[2], localMin[2];
 };
 
 struct VolumeFrontEdge {
     Node* ends[2];
+    Node* crossNodes[2];         // the third node of faces[0] and of faces[1]
     VolumeFrontFace* faces[4];   // a regular front uses the first two
     int32_t state;               // 1 regular, 2 awaits repair, 0 not yet counted
+    int32_t visited;
+    double frontAngle;           // of the unmeshed part between the two faces, 0 to 2 pi
+    double length;
+    double direction[3];
+    double boxMin[3], boxMax[3];
     uint8_t mark;
+    uint8_t closeCandidate;
+    uint8_t skip;
+    uint8_t activeInPass;
+};
+
+// One face as it stood when a cycle began: its corners, box and size.
+struct FrontFaceSnapshot {
+    double values[16];
 };
 
 struct VolumeFront {
     std::vector<VolumeFrontFace*> frontFaces;
     std::vector<VolumeFrontEdge*> frontEdges;
     std::vector<Node*> frontNodes;
+    std::vector<FrontFaceSnapshot> frontSnapshot;
     VolumeFrontFace* currentFace = nullptr;        // the face being built on
     VolumeFrontEdge* failedEdges[3] = {};          // remembered by a failed repair
+    // Scratch records the tests reuse: the side faces of a candidate and a trial edge.
+    VolumeFrontFace sideFaces[3] = {};
+    VolumeFrontEdge trialEdge = {};
+    // Set while the mesher runs inside another command: failures go to the log, not a notice.
+    uint8_t logFailures = 0;
 };
 extern VolumeFront volumeFront;
 
@@ -34,10 +70,72 @@ extern VolumeFront volumeFront;
 // front in its place.
 extern uint8_t tetraMesherDisplayActive;
 
+// Records and lists.
 VolumeFrontFace* createFrontFace(Node* const nodes[3]);
 VolumeFrontEdge* createFrontEdge(Node* a, Node* b);
+// A new model node at the point, appended to the node table and to the front's nodes.
+Node* addFrontNode(const double point[3]);
 bool frontEdgeJoins(Node* a, Node* b, const VolumeFrontEdge* edge);
 // Finds or makes the edge of each side and records the face in its next slot.
 void linkFaceEdges(VolumeFrontFace* face);
+int32_t countEdgeFaces(const VolumeFrontEdge* edge);
+// Takes the face out of the list and out of its edges' slots (later slots move down);
+// an edge that had it among its first two gets its angle and cross nodes again. False
+// when those cannot be found (the run is then aborted).
+bool removeFrontFace(int32_t index);
+// Keeps the nodes some face uses and the edges whose first slot holds a face, in order.
+void compactFrontLists();
+// Smallest size key first; the order of equal keys is not kept.
+void sortFrontFacesBySize();
+void snapshotFrontFaces();
 // Frees every face and edge and empties the lists; the nodes stay in the model.
 void freeVolumeFront();
+
+// Geometry of the records.
+// False for a degenerate face: its longest in-plane side is below 1e-6 or above 1e29.
+bool computeFrontFaceFrame(VolumeFrontFace* face);
+void computeFrontEdgeExtent(VolumeFrontEdge* edge);
+void computeFrontEdgeAngle(VolumeFrontEdge* edge);
+// Nothing unless the edge holds two faces.
+void updateFrontEdgeAngles(VolumeFrontEdge* edge);
+bool findEdgeCrossNodes(VolumeFrontEdge* edge);
+double heightAboveFace(const VolumeFrontFace* face, const double p[3]);
+// The text as a notice, or a line of the failure log while one is set.
+void reportFrontFailure(const char* text);
+
+// The first front: one face per triangle of the surface meshes (corner nodes only), the
+// edges between them, every face turned to the enclosed volume and every node of it
+// marked onEnclosingSurface. False, with the reason shown, when the triangles do not
+// close a volume.
+bool buildInitialFront(SurfaceMesh* const* surfaces, int32_t count);
+bool linkInitialFrontEdges();
+bool orientInitialFront();
+void flipFrontFace(VolumeFrontFace* face);
+bool pointFrontNormalsInward();
+// Two faces turn their common side in opposite directions.
+bool facesShareReversedEdge(const VolumeFrontFace* a, const VolumeFrontFace* b);
+// The front angle the two faces would make across the edge's ends.
+double measureFacePairAngle(VolumeFrontEdge* edge, VolumeFrontFace* first, VolumeFrontFace* second);
+bool splitFourFaceEdge(VolumeFrontEdge* edge);
+
+// Clearance tests of a candidate tetrahedron: an admissible candidate gets a factor in
+// (0, 1], distances over 0.866 times a local length.
+double normalizeClearance(double length, double distance);
+// In the face's own (axisU, axisV) coordinates; the edges of the triangle count as inside.
+bool isPointInFaceTriangle(const VolumeFrontFace* face, const double plane[2]);
+bool testFaceAgainstFrontEdges(VolumeFrontFace* face, double* clearance, bool honourSkip);
+bool measureSideFaceClearance(const VolumeFrontFace* face, Node* apex, double* clearance);
+bool checkNoNodeInsideTetra(Node* const nodes[4]);
+bool measureNewEdgeClearance(Node* a, Node* b, double* clearance, bool honourSkip);
+bool isNewEdgeAdmissible(Node* a, Node* b, const VolumeFrontFace* face, bool checkFaces, bool honourSkip);
+void measurePointAboveFace(const VolumeFrontFace* face, const double p[3], double* clearance);
+void measurePointClearance(const VolumeFrontFace* face, const double p[3], double* clearance, bool honourSkip);
+// True: the segments do not interact; false with a signed distance (callers use |d|).
+// Mode 1 ignores a segment behind the first one's start.
+bool measureSegmentDistance(const VolumeFrontEdge* s, const VolumeFrontEdge* t, double* distance, int mode);
+
+// Consistency checks of the lists, for the diagnostic mode: false, with the notice shown
+// and the run aborted, when the lists disagree. The mode number is shown with the text.
+bool checkFrontConsistency(int mode);
+void checkEdgeFaceSlots();
+void checkForDuplicateTetra();

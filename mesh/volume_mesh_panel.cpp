@@ -1,6 +1,5 @@
 // The "Auto Mesh(Volume)" panel: pick the closing surface meshes, choose the options,
-// press "Generate Mesh". Only the Delaunay algorithm through the mesh generator is
-// offered; the other two stay greyed in the options. The panel is a mesh command panel
+// press "Generate Mesh". The panel is a mesh command panel
 // of its own: the Mesh menu finds it by its code.
 // LEAST: no selection aid (items 15-26).
 #include "mesh/volume_mesh_panel.h"
@@ -8,6 +7,8 @@
 #include "mesh/mesh_menus.h"
 #include "graphics/views/selection.h"
 #include "mesh/surface_meshing.h"
+#include "mesh/advancing_front.h"
+#include "mesh/volume_front.h"
 #include "mesh/volume_meshing.h"
 #include "model/model_file_layout.h"
 #include "model/model_records.h"
@@ -33,8 +34,8 @@ const DialogItemTemplate panelItems[] = {
 const DialogItemTemplate optionsItems[] = {
     {11, itemGroupBox, "", 4, 2, 150, 46, 0},
     {delaunayRadio, itemRadioButton, "Delaunay Tetronhedron", 10, 10, 120, 10, itemStyleGroup},
-    {advancingFrontRadio, itemRadioButton, "Modified advancing front", 10, 22, 120, 10, itemStyleDisabled},
-    {recursiveRadio, itemRadioButton, "Recursive subdivision", 10, 34, 120, 10, itemStyleDisabled},
+    {advancingFrontRadio, itemRadioButton, "Modified advancing front", 10, 22, 120, 10, 0},
+    {recursiveRadio, itemRadioButton, "Recursive subdivision", 10, 34, 120, 10, 0},
     {sizeGroup, itemGroupBox, "Variation of Element Size", 4, 52, 150, 24, 0},
     {21, itemRadioButton, "Small", 10, 62, 40, 10, itemStyleGroup},
     {22, itemRadioButton, "Medium", 54, 62, 44, 10, 0},
@@ -47,19 +48,20 @@ const DialogItemTemplate optionsItems[] = {
     {interferenceBox, itemCheckBox, "Check interference", 6, 108, 120, 10, 0},
     {aspectRatioBox, itemCheckBox, "Check aspect ratio", 6, 120, 120, 10, 0},
     {visualizeBox, itemCheckBox, "Visualize process", 6, 132, 120, 10, 0},
-    {itemOk, itemDefaultButton, "O.K.", 30, 148, 44, 14, 0},
-    {itemCancel, itemPushButton, "Cancel", 84, 148, 44, 14, 0},
+    {keepFrontBox, itemCheckBox, "Keep a failed front for inspection", 6, 144, 146, 10, 0},
+    {itemOk, itemDefaultButton, "O.K.", 30, 160, 44, 14, 0},
+    {itemCancel, itemPushButton, "Cancel", 84, 160, 44, 14, 0},
 };
 const DialogTemplate volumeMeshTemplates[] = {
     {autoMeshVolumePanel, "Auto Mesh(Volume)", 138, 26, DIALOG_ITEMS(panelItems), nullptr},
-    {volumeMeshOptionsDialog, "Volume Auto Mesh Options", 158, 166, DIALOG_ITEMS(optionsItems), nullptr},
+    {volumeMeshOptionsDialog, "Volume Auto Mesh Options", 158, 178, DIALOG_ITEMS(optionsItems), nullptr},
 };
 DialogTemplateTable volumeMeshTemplateTable(volumeMeshTemplates, (int32_t)(sizeof volumeMeshTemplates / sizeof volumeMeshTemplates[0]));
 
 // The choices Cancel puts back (the element size is not among them).
 struct RememberedOptions {
     int16_t algorithm, smoothing;
-    uint8_t interference, aspectRatio, visualize;
+    uint8_t interference, aspectRatio, visualize, keepFront;
 } remembered;
 
 // The Delaunay algorithm takes the element size, the others the smoothing level.
@@ -79,12 +81,14 @@ void fillOptions(WindowRef dialog) {
     setCheckBox(dialog, interferenceBox, checkInterference);
     setCheckBox(dialog, aspectRatioBox, checkAspectRatio);
     setCheckBox(dialog, visualizeBox, visualizeProcess);
+    setCheckBox(dialog, keepFrontBox, meshDiagnosticPreference);
     greyGroups(dialog);
 }
 
 intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_t) {
     if (message == msgInitDialog) {
-        remembered = {volumeMeshAlgorithm, smoothingLevel, checkInterference, checkAspectRatio, visualizeProcess};
+        remembered = {volumeMeshAlgorithm, smoothingLevel, checkInterference, checkAspectRatio, visualizeProcess,
+                      meshDiagnosticPreference};
         fillOptions(dialog);
         return 1;
     }
@@ -96,13 +100,19 @@ intptr_t optionsProc(WindowRef dialog, uint32_t message, uintptr_t word, intptr_
         volumeMeshAlgorithm = remembered.algorithm, smoothingLevel = remembered.smoothing;
         checkInterference = remembered.interference, checkAspectRatio = remembered.aspectRatio;
         visualizeProcess = remembered.visualize;
+        meshDiagnosticPreference = remembered.keepFront;
         endDialog(dialog, itemCancel);
         return 1;
     case interferenceBox: checkInterference = isCheckBoxChecked(dialog, item); return 1;
     case aspectRatioBox: checkAspectRatio = isCheckBoxChecked(dialog, item); return 1;
     case visualizeBox: visualizeProcess = isCheckBoxChecked(dialog, item); return 1;
+    case keepFrontBox: meshDiagnosticPreference = isCheckBoxChecked(dialog, item); return 1;
     case delaunayRadio:
-        volumeMeshAlgorithm = delaunayVolumeMeshing;
+    case advancingFrontRadio:
+    case recursiveRadio:
+        volumeMeshAlgorithm = item == delaunayRadio       ? delaunayVolumeMeshing
+                              : item == advancingFrontRadio ? advancingFrontVolumeMeshing
+                                                            : recursiveSubdivisionVolumeMeshing;
         greyGroups(dialog);
         return 1;
     default: break;
@@ -155,12 +165,63 @@ void resetVolumeMeshOptions() {
     sizeVariation = mediumElementSize;
     smoothingLevel = 3;
     checkInterference = checkAspectRatio = visualizeProcess = 0;
+    meshDiagnosticPreference = 0;
 }
+
+namespace {
+
+// The click a visualized run waits for, in a nested event loop: the view's press handler
+// gives it (takeViewPressForFront).
+void waitForStepClickInView() {
+    AdvancingFrontRun& run = frontRun();
+    run.clicked = false;
+    run.waitingForClick = 1;
+    runModalLoop(&run.clicked);
+    run.waitingForClick = 0;
+}
+
+// The advancing front; with the front drawn live while visualizing.
+int32_t meshByAdvancingFront() {
+    AdvancingFrontRun& run = frontRun();
+    freeVolumeFront();
+    tetraMesherDisplayActive = visualizeProcess;
+    run.visualizeFromElement = visualizeProcess ? run.waitFromElement : -1;
+    if (!run.waitForStepClick) run.waitForStepClick = waitForStepClickInView;
+    int32_t result = meshVolumeByAdvancingFront();
+    // A front kept for inspection stays on the view, in place of the model, until the next run.
+    if (result < 0 && meshDiagnosticMode && !volumeFront.frontFaces.empty()) {
+        tetraMesherDisplayActive = 1;
+        requestRedraw(viewRedrawGraphic, redrawKindRenderStyle, false, true);
+    } else {
+        tetraMesherDisplayActive = 0;
+        freeVolumeFront();
+    }
+    return result;
+}
+
+}  // namespace
 
 bool generateVolumeMesh() {
     int32_t volumesBefore = modelTables.volumeMeshCount;
     collectSelectedSurfaces();
-    int32_t result = meshVolumeWithGenerator();
+    int32_t result = 0;
+    // A front kept from an earlier run goes with the next run of any mesher.
+    if (volumeMeshAlgorithm != advancingFrontVolumeMeshing && tetraMesherDisplayActive) {
+        tetraMesherDisplayActive = 0;
+        meshDiagnosticMode = 0;
+        freeVolumeFront();
+    }
+    if (volumeMeshAlgorithm == advancingFrontVolumeMeshing) {
+        result = meshByAdvancingFront();
+        // Given up without a front kept for inspection: recursive subdivision tries.
+        if (result == 0) {
+            visualizeProcess = 0;
+            meshDiagnosticMode = 0;
+            collectSelectedSurfaces();
+            result = meshVolumeRecursively() ? 1 : -1;
+        }
+    } else if (volumeMeshAlgorithm == recursiveSubdivisionVolumeMeshing) result = meshVolumeRecursively() ? 1 : -1;
+    else result = meshVolumeWithGenerator();
     bool made = result > 0 && modelTables.volumeMeshCount > volumesBefore;
     if (made) modelFileState.modelModifiedFlag = 1;
     for (int32_t s = 0; s < modelTables.surfaceMeshCount; ++s) modelTables.surfaceMeshTable[s]->selected = 0;

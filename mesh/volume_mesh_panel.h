@@ -10,7 +10,7 @@ enum : uint16_t { autoMeshVolumePanel = 600, volumeMeshOptionsDialog = 604 };
 enum : int16_t { volumeGenerateItem = 1, volumeOptionsItem = 27 };
 // Items of the options dialog.
 enum : int16_t {
-    interferenceBox = 3, aspectRatioBox = 4, visualizeBox = 5,
+    interferenceBox = 3, aspectRatioBox = 4, visualizeBox = 5, keepFrontBox = 6,
     firstSmoothingRadio = 7, lastSmoothingRadio = 10, smoothingGroup = 19,
     delaunayRadio = 12, advancingFrontRadio = 13, recursiveRadio = 14,
     sizeGroup = 20, smallSizeRadio = 21, largeSizeRadio = 23

@@ -7,10 +7,15 @@
 
 #include "graphics/rendering/mesh_check_drawing.h"
 #include "graphics/views/selection.h"
+#include "mesh/advancing_front.h"
+#include "mesh/recursive_subdivision.h"
+#include "mesh/region_mesh_records.h"
 #include "mesh/closed_surface.h"
 #include "mesh/mesh_menus.h"
 #include "mesh/surface_meshing.h"
 #include "mesh/tetgen_exchange.h"
+#include "mesh/volume_front.h"
+#include "mesh/volume_mid_nodes.h"
 #include "mesh/volume_quality.h"
 #include "geometry/curve_lifecycle.h"
 #include "model/model_purge.h"
@@ -419,4 +424,144 @@ bool remeshRegionWithGenerator(RemeshRegion* region) {
     }
     bool meshed = meshRegionWithNeighbours(region) == 1 && regionMeshed;
     return meshed && !meshRunAborted;
+}
+
+namespace {
+
+// A new volume mesh bounded by the picked surfaces, owning the tetrahedra and the nodes
+// they use, in node-table order.
+VolumeMesh* commitTetrahedra(const std::vector<Element*>& tetrahedra) {
+    MeshWorkLists& l = meshWorkLists;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i) modelTables.nodeTable[i]->meshMark = 0;
+    for (const Element* t : tetrahedra)
+        for (int32_t k = 0; k < t->nodeCount; ++k) t->nodes[k]->meshMark = 1;
+    std::vector<Node*> nodes;
+    for (int32_t i = 0; i < modelTables.nodeCount; ++i)
+        if (modelTables.nodeTable[i]->meshMark) nodes.push_back(modelTables.nodeTable[i]);
+    l.volumeNodeCount = (int32_t)nodes.size();
+    l.boundingSurfaceCount = (int16_t)selectionState.pickedSurfaceCount;
+    l.elementNodeCount = tetrahedra.empty() ? 4 : tetrahedra[0]->nodeCount;
+    generatedElementCount = 0;
+    startNewVolumeMesh();
+    VolumeMesh* volume = modelTables.volumeMeshTable[l.currentVolumeIndex];
+    for (int32_t s = 0; s < selectionState.pickedSurfaceCount; ++s) volume->surfaces[s] = selectionState.pickedSurfaceList[s];
+    for (size_t p = 0; p < nodes.size(); ++p) l.volumeNodes[p] = nodes[p];
+    manageGeneratedElementList((int32_t)tetrahedra.size());
+    for (size_t t = 0; t < tetrahedra.size(); ++t) {
+        tetrahedra[t]->generationMark = 1;
+        generatedElementList[t] = tetrahedra[t];
+    }
+    generatedElementCount = (int32_t)tetrahedra.size();
+    commitGeneratedVolumeMesh();
+    return volume;
+}
+
+}  // namespace
+
+int32_t meshVolumeByAdvancingFront() {
+    meshDiagnosticMode = meshDiagnosticPreference;
+    meshRunAborted = 0;
+    AdvancingFrontRun& run = frontRun();
+    run.layerBase = 0, run.layerSpan = 1;
+    if (!pickedSurfacesAreTriangles()) return -1;
+    buildClosedSurfaceFromSelection();
+    bool closed = checkEdgeFaceCounts();
+    if (!closed) drawUnbalancedEdges();
+    freeClosedSurfaceRecords();
+    if (!closed) {
+        reportNotice("The selected surfaces cannot form a closed 3-D volume.");
+        return -1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    purgeDiscardedVolumeMeshes();
+    const int32_t nodesBefore = modelTables.nodeCount;
+    volumeFront.logFailures = 1;
+    bool meshed = advanceVolumeFront(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCount);
+    volumeFront.logFailures = 0;
+    if (!meshed) {
+        // The failed run's tetrahedra and nodes go; a front kept for inspection stays drawn.
+        for (Element* e : run.elements) destroyElementRecord(e);
+        run.elements.clear();
+        if (!meshDiagnosticMode) {
+            freeVolumeFront();
+            for (int32_t i = nodesBefore; i < modelTables.nodeCount; ++i) {
+                freeNodeRecord(modelTables.nodeTable[i]);
+                modelTables.nodeTable[i] = nullptr;
+            }
+            modelTables.nodeCount = nodesBefore;
+        }
+        return meshDiagnosticMode ? -1 : 0;
+    }
+    for (Element* e : run.elements) orientTetrahedron(e);
+    if (!closedSurfaceModel.surfaceIsLinear) addVolumeMidNodes(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCount, run.elements);
+    VolumeMesh* volume = commitTetrahedra(run.elements);
+    run.elements.clear();
+    reportLog("mesh time=%d\n", (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    reportLog("sub time=%d\n", 0);
+    if (checkAspectRatio && !reportVolumeMeshQuality()) reportNotice("Some of the generated elements have poor aspect ratio.");
+    checkBoundaryFacesFormed(volume);
+    saveAndClearSurfaceSelection();
+    compactNodeTable();
+    setLastCommand(meshAutoVolume);
+    selectionState.pickedSurfaceCount = 0;
+    meshDiagnosticMode = 0;
+    return 1;
+}
+
+bool meshVolumeRecursively() {
+    if (!classifySelectedSurfaceElements()) {
+        reportNotice("The type of the elements on the selected surfaces are not consistent.");
+        return false;
+    }
+    if (closedSurfaceModel.surfaceCornerCount != 3) {
+        reportNotice("All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles.");
+        return false;
+    }
+    unbalancedEdgeReported = 0;
+    const int16_t keptShape = autoMeshElementShape;
+    autoMeshElementShape = autoShapeTriangles;
+    buildClosedSurfaceFromSelection();
+    orientClosedSurface();
+    bool closed = checkEdgeFaceCounts();
+    if (!closed) drawUnbalancedEdges();
+    else if (!(closed = checkFaceConnectivity())) drawUnconnectedFaces();
+    else closed = checkFaceDirections();
+    auto start = std::chrono::steady_clock::now();
+    VolumeMesh* volume = nullptr;
+    const int32_t nodesBefore = modelTables.nodeCount;
+    if (!closed) {
+        reportNotice("The selected surfaces cannot form a closed 3-D volume.");
+        freeClosedSurfaceRecords();
+    } else {
+        ClosedSurfaceModel& m = closedSurfaceModel;
+        std::vector<CellTriangle> cell;
+        for (int32_t f = 0; f < m.faceCount; ++f) {
+            const SurfaceFace* face = m.faces[f];
+            cell.push_back({{face->corners[0]->node, face->corners[1]->node, face->corners[2]->node}});
+        }
+        std::vector<Node*> order;
+        for (int32_t v = 0; v < m.vertexCount; ++v) order.push_back(m.vertices[v]->node);
+        std::vector<Element*> tetrahedra;
+        bool filled = subdivideCell(cell, order, &tetrahedra);
+        const bool linear = m.surfaceIsLinear;
+        releaseClosedSurface();
+        if (!filled) reportNotice("Automatic tetrahedronization failed!");
+        else {
+            purgeDiscardedVolumeMeshes();
+            for (Element* e : tetrahedra) orientTetrahedron(e);
+            if (!linear) addVolumeMidNodes(selectionState.pickedSurfaceList, selectionState.pickedSurfaceCount, tetrahedra);
+            volume = commitTetrahedra(tetrahedra);
+            mergeDuplicateCurves();
+            setLastCommand(meshAutoVolume);
+        }
+    }
+    (void)nodesBefore;
+    reportLog("mesh time=%d\n", (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (volume && checkAspectRatio && !reportVolumeMeshQuality()) reportNotice("Some of the generated elements have poor aspect ratio.");
+    saveAndClearSurfaceSelection();
+    compactNodeTable();
+    autoMeshElementShape = keptShape;
+    if (volume) checkBoundaryFacesFormed(volume);
+    selectionState.pickedSurfaceCount = 0;
+    return closed;
 }

@@ -48,6 +48,13 @@ extern bool (*askMeshOpenSurfaces)(const char* text);
 
 // 1 when the run reached the generator, -1 when a check refused the picked surfaces.
 int32_t meshVolumeWithGenerator();
+// The same with the advancing front (mesh/advancing_front.h): 1 made, 0 gave up (recursive
+// subdivision may try), -1 refused or kept for inspection.
+int32_t meshVolumeByAdvancingFront();
+// The same by recursive subdivision (mesh/recursive_subdivision.h): false when the picked
+// surfaces are refused; true once they close, also when the subdivision then failed
+// (reported). The 2-D mesher's element shape is as before afterwards.
+bool meshVolumeRecursively();
 // The generator run over the triangulated faces as they stand, with the options in force,
 // committing nothing: the new 4-node tetrahedra and the generator's points (the faces'
 // corner nodes, then the nodes it added at the end of the node table), both the caller's.

@@ -14,6 +14,8 @@
 #include "mesh/curve_division.h"
 #include "graphics/rendering/render_faces.h"
 #include "graphics/views/working_planes.h"
+#include "mesh/volume_front.h"
+#include "mesh/volume_meshing.h"
 #include "model/analysis_kind.h"
 #include "model/model_file_layout.h"
 #include "model/model_purge.h"
@@ -22,8 +24,12 @@
 
 void startFreshModel() {
     if (!modelTables.nodeTable) initialiseModelObjects();
-    // The face list points into the model tables: it goes first.
+    // The face list points into the model tables: it goes first; so does a volume mesher's
+    // front kept for inspection, which names the model's nodes.
     releaseRenderFaceList();
+    freeVolumeFront();
+    tetraMesherDisplayActive = 0;
+    meshDiagnosticMode = 0;
     clearModelTables();
     resetAttributeSetLists();
     clearUserLoadSets();

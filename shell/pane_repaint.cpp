@@ -17,6 +17,7 @@
 #include "graphics/views/working_planes.h"
 #include "greenhouse/greenhouse_views.h"
 #include "greenhouse/sunshine_probe.h"
+#include "mesh/advancing_front.h"
 #include "mesh/mesh_regions.h"
 #include "platform/drawing_targets.h"
 #include "session/running_command.h"
@@ -95,6 +96,9 @@ void pressInView(uint32_t message) {
         return;
     }
     if (message != msgLeftButtonDown) return;
+    // The volume mesher's front takes the press: the step click of a visualized run, or
+    // peeling a front kept for inspection.
+    if (takeViewPressForFront(pointerState.position.x, pointerState.position.y)) return;
     // While the Camera View is in front a click places the camera.
     if (placeCameraOnPress()) return;
     pressCurrentTool();

@@ -5,6 +5,8 @@
 // every result display arrive with their subsystems; until then their rows draw the
 // plain model, and the Render menu says so when they are chosen.
 #include "graphics/rendering/model_drawing.h"
+#include "graphics/rendering/volume_front_drawing.h"
+#include "mesh/volume_front.h"
 
 #include "graphics/views/drawing_grid.h"
 #include "graphics/rendering/colour_maps.h"
@@ -304,6 +306,11 @@ int16_t redrawGraphicView(int16_t kind, bool updateScrollRange, bool rebuild) {
     }
     if (volumeMeshPreviewOn) {
         redrawVolumeMeshPreview();
+        return 0;
+    }
+    // The volume mesher's front stands for the model while it is shown.
+    if (tetraMesherDisplayActive) {
+        drawTetraMesherFront();
         return 0;
     }
     if (!deformedShapeOpened) deformedShapeShown = 0;

@@ -9,6 +9,7 @@
 #include "graphics/rendering/render_faces.h"
 #include "graphics/rendering/stock_pens.h"
 #include "graphics/views/view_projection.h"
+#include "mesh/advancing_front.h"
 #include "mesh/volume_front.h"
 #include "model/model_records.h"
 #include "platform/drawing_targets.h"
@@ -47,3 +48,12 @@ void drawTetraMesherFront() {
         if (edge) drawEdgeHiddenLine(faces.data(), EdgeToDraw{{edge->ends[0], edge->ends[1]}, 0}, count, hiddenKindPlain);
     endViewDrawing(&ViewCanvas);
 }
+
+namespace {
+
+// The mesher draws its front through this while visualizing.
+struct RegisterFrontDrawing {
+    RegisterFrontDrawing() { frontRun().drawFront = drawTetraMesherFront; }
+} registerFrontDrawing;
+
+}  // namespace

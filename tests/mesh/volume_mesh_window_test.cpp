@@ -48,7 +48,7 @@ constexpr uint16_t okCancelDialog = 401;
 
 // What the dialogs saw when the test answered them.
 struct Answers {
-    bool optionsSeen = false, delaunayChecked = false, othersGreyed = false, mediumChecked = false;
+    bool optionsSeen = false, delaunayChecked = false, othersOffered = false, mediumChecked = false;
     std::string question;
 } answers;
 
@@ -56,8 +56,8 @@ void answerDialogs(WindowRef dialog, uint16_t number) {
     if (number == volumeMeshOptionsDialog) {
         answers.optionsSeen = true;
         answers.delaunayChecked = getButtonCheckState(getDialogItem(dialog, delaunayRadio)) == 1;
-        answers.othersGreyed = !isWindowEnabled(getDialogItem(dialog, advancingFrontRadio)) &&
-                               !isWindowEnabled(getDialogItem(dialog, recursiveRadio));
+        answers.othersOffered = isWindowEnabled(getDialogItem(dialog, advancingFrontRadio)) &&
+                                isWindowEnabled(getDialogItem(dialog, recursiveRadio));
         answers.mediumChecked = getButtonCheckState(getDialogItem(dialog, smallSizeRadio + 1)) == 1;
         clickDialogButton(getDialogItem(dialog, aspectRatioBox));
         clickDialogButton(getDialogItem(dialog, itemOk));
@@ -142,7 +142,7 @@ TEST_F(VolumeMeshWindow, GenerateFillsTheBoxWithTetrahedraAndLogsTheRun) {
     pumpFor(100);
     EXPECT_TRUE(answers.optionsSeen);
     EXPECT_TRUE(answers.delaunayChecked);
-    EXPECT_TRUE(answers.othersGreyed);
+    EXPECT_TRUE(answers.othersOffered);
     EXPECT_TRUE(answers.mediumChecked);
     EXPECT_EQ(checkAspectRatio, 1);
 

@@ -1,0 +1,1135 @@
+// The advancing-front tetrahedral mesher: components of the front one after the other,
+// sharp edges closed first, then one tetrahedron on the smallest face that admits one,
+// its apex an existing node, the closing of an edge or a new point above the face.
+#include "mesh/advancing_front.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "geometry/vector_math.h"
+#include "mesh/volume_front.h"
+#include "mesh/volume_meshing.h"
+#include "mesh/volume_quality.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+#include "platform/reporting.h"
+#include "platform/rubber_bands.h"
+#include "platform/settings_folder.h"
+
+namespace {
+
+// What the mesher keeps per front node during a face step.
+struct NodeScratch {
+    double local[3];         // in the frame of the face being built on: u, v, height
+    double saved[3];
+    double shape, clearance;
+    int32_t cls;
+    int8_t codes[3];
+    int8_t key;
+    uint8_t moved;
+};
+
+struct MesherState {
+    AdvancingFrontRun run;
+    std::unordered_map<const Node*, NodeScratch> scratch;
+    std::vector<VolumeFrontFace*> asideFaces;
+    std::vector<VolumeFrontEdge*> asideEdges;
+    std::vector<Node*> asideNodes;
+    std::vector<Node*> cycleStartNodes;
+    Node trialNode{};
+};
+MesherState& state() {
+    static MesherState s;
+    return s;
+}
+NodeScratch& sc(const Node* n) { return state().scratch[n]; }
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross(const double* a, const double* b, double* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+}
+void unitBetween(const double* from, const double* to, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = to[i] - from[i];
+    double l = std::sqrt(dot(out, out));
+    if (l > 1e-29)
+        for (int i = 0; i < 3; ++i) out[i] /= l;
+}
+
+int32_t faceIndex(const VolumeFrontFace* face) {
+    const auto& f = volumeFront.frontFaces;
+    for (size_t i = f.size(); i-- > 0;)
+        if (f[i] == face) return (int32_t)i;
+    return -1;
+}
+
+void redrawFront() {
+    if (visualizeProcess && state().run.drawFront) state().run.drawFront();
+}
+
+void noteVisualizationStart() {
+    AdvancingFrontRun& run = state().run;
+    if (!visualizeProcess || run.visualizeFromElement < 0) return;
+    if ((int32_t)run.elements.size() >= run.visualizeFromElement) run.visualizationStarted = 1;
+    if (run.visualizationStarted && run.waitForStepClick) {
+        redrawFront();
+        run.waitForStepClick();
+    }
+}
+
+bool addTetrahedronElement(Node* const nodes[4], bool refuseFlat) {
+    double volume = 0;
+    double ratio = computeShapeRatioOfNodes(nodes, 4, &volume);
+    bool flat = ratio < 1e-5;
+    if (refuseFlat && flat) {
+        bool allInitial = true;
+        for (int k = 0; k < 4; ++k) allInitial = allInitial && nodes[k]->onEnclosingSurface;
+        if (allInitial) return false;
+    }
+    if (ratio >= 0) state().run.meshedVolume += volume;
+    Element* e = createElementRecord(4, 3);
+    for (int k = 0; k < 4; ++k) e->nodes[k] = nodes[k];
+    state().run.elements.push_back(e);
+    noteVisualizationStart();
+    return true;
+}
+
+void updateFrontProgress() {
+    AdvancingFrontRun& run = state().run;
+    if (!isProgressShown() || run.frontBoxVolume <= 0) return;
+    int32_t v = (int32_t)((run.layerBase + run.layerSpan * run.meshedVolume / run.frontBoxVolume) * 100000);
+    if (v >= run.progressShown) run.progressShown = v;
+    reportProgressPosition(run.progressShown);
+}
+
+bool limitReached() { return (int32_t)state().run.elements.size() >= state().run.elementLimit; }
+
+// Classes of the front nodes seen from a face: -100 its own, 1/-1 across its edges,
+// 2/-2 along an edge from one of its nodes, 3 on the face ahead, 4 beside that face.
+bool prepareFaceCandidates(VolumeFrontFace* face, double* ahead) {
+    const double reach = 2 * face->sizeKey;
+    *ahead = 1e29;
+    if (!(reach >= 1e-6 && reach <= 1e29)) {
+        reportFrontFailure("Invalid front face data.");
+        meshRunAborted = 1;
+        return false;
+    }
+    for (Node* n : volumeFront.frontNodes) {
+        NodeScratch& s = sc(n);
+        s.local[0] = dot(n->coordinates, face->axisU);
+        s.local[1] = dot(n->coordinates, face->axisV);
+        s.local[2] = heightAboveFace(face, n->coordinates);
+        s.cls = 0;
+    }
+    for (Node* n : face->nodes) sc(n).cls = -100;
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        if (edge->faces[0] == face || edge->faces[1] == face) {
+            VolumeFrontFace* g = edge->faces[0] == face ? edge->faces[1] : edge->faces[0];
+            if (!g) {
+                reportNotice("Unbalanced face (B)");
+                meshRunAborted = 1;
+                return false;
+            }
+            for (Node* n : g->nodes)
+                if (sc(n).cls == 0) {
+                    sc(n).cls = edge->frontAngle < 2.6 ? 1 : -1;
+                    break;
+                }
+            continue;
+        }
+        for (int s = 0; s < 2; ++s) {
+            Node* p = edge->ends[s];
+            Node* o = edge->ends[1 - s];
+            if (sc(p).cls != -100 || sc(o).cls != 0) continue;
+            if (sc(o).local[2] > 0) {
+                double a[3], b[3];
+                unitBetween(p->coordinates, o->coordinates, a);
+                unitBetween(p->coordinates, face->centroid, b);
+                double angle = computeGuardedArcCosine(dot(a, b));
+                if (angle < 2.0) sc(o).cls = 2;
+                else if (angle > 2.6) sc(o).cls = -2;
+            } else sc(o).cls = -2;
+        }
+    }
+    const VolumeFrontFace* found = nullptr;
+    double c[2] = {dot(face->centroid, face->axisU), dot(face->centroid, face->axisV)};
+    for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+        if (g == face) continue;
+        bool near = false;
+        for (Node* n : g->nodes) near = near || (sc(n).local[2] > 0 && sc(n).local[2] < reach);
+        if (!near) continue;
+        const double* q[3] = {sc(g->nodes[0]).local, sc(g->nodes[1]).local, sc(g->nodes[2]).local};
+        double det = (q[1][0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (q[1][1] - q[0][1]);
+        if (std::fabs(det) < 1e-300) continue;
+        double w1 = ((c[0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[2][0] - q[0][0]) * (c[1] - q[0][1])) / det;
+        double w2 = ((q[1][0] - q[0][0]) * (c[1] - q[0][1]) - (c[0] - q[0][0]) * (q[1][1] - q[0][1])) / det;
+        double w0 = 1 - w1 - w2;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        double h = w0 * q[0][2] + w1 * q[1][2] + w2 * q[2][2];
+        if (h < *ahead) *ahead = h, found = g;
+    }
+    if (found) {
+        for (Node* n : found->nodes)
+            if (sc(n).cls == 0) sc(n).cls = 3;
+        for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+            bool touches = false;
+            for (Node* n : g->nodes) touches = touches || sc(n).cls == 3;
+            if (touches)
+                for (Node* n : g->nodes)
+                    if (sc(n).cls == 0) sc(n).cls = 4;
+        }
+    }
+    double lo[3] = {1e29, 1e29, 1e29}, hi[3] = {-1e29, -1e29, -1e29};
+    for (Node* n : volumeFront.frontNodes) {
+        const NodeScratch& s = sc(n);
+        if (s.cls != -100 && s.cls <= 0) continue;
+        for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], s.local[i]), hi[i] = std::max(hi[i], s.local[i]);
+    }
+    hi[2] = std::max(hi[2], reach);
+    for (Node* n : volumeFront.frontNodes) {
+        NodeScratch& s = sc(n);
+        for (int i = 0; i < 3; ++i) s.codes[i] = (int8_t)(s.local[i] < lo[i] ? -1 : s.local[i] > hi[i] ? 1 : 0);
+        s.key = 0;
+    }
+    for (Node* n : face->nodes) sc(n).key = -1;
+    auto sameSide = [](const Node* const* nodes, int count) {
+        for (int i = 0; i < 3; ++i) {
+            int8_t code = sc(nodes[0]).codes[i];
+            if (!code) continue;
+            bool all = true;
+            for (int k = 1; k < count; ++k) all = all && sc(nodes[k]).codes[i] == code;
+            if (all) return true;
+        }
+        return false;
+    };
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        bool k0 = sc(edge->ends[0]).key != 0, k1 = sc(edge->ends[1]).key != 0;
+        if (k0 && k1) edge->skip = 1;
+        else if (k0 || k1) edge->skip = sc(k0 ? edge->ends[1] : edge->ends[0]).cls < 0;
+        else edge->skip = sameSide(edge->ends, 2);
+    }
+    for (VolumeFrontFace* g : volumeFront.frontFaces) g->skip = g == face ? 1 : sameSide(g->nodes, 3);
+    return found != nullptr;
+}
+
+bool rateExistingNodeCandidate(VolumeFrontFace* face, Node* node, double* best) {
+    NodeScratch& s = sc(node);
+    s.clearance = -1;
+    double shape = s.shape;
+    if (shape < *best) return false;
+    double c = 0;
+    if (!measureSideFaceClearance(face, node, &c) || shape * c < *best) return false;
+    for (Node* k : face->nodes) {
+        double d = 0;
+        if (!measureNewEdgeClearance(k, node, &d, true) || shape * d < *best) return false;
+        c = std::min(c, d);
+        if (!isNewEdgeAdmissible(k, node, face, true, true)) return false;
+    }
+    if (shape * c <= *best) return false;
+    *best = shape * c;
+    sc(node).clearance = c;
+    return true;
+}
+
+double rateCandidateShape(const VolumeFrontFace* face, Node* node) {
+    Node* n[4] = {face->nodes[0], face->nodes[1], face->nodes[2], node};
+    return computeTetraShapeQuality(n);
+}
+
+// A failed side face leaves the trial point inadmissible (clearance 0): the next, lower
+// trial is still made.
+bool rateNewPointCandidate(VolumeFrontFace* face, double h, double* best, double* clearance) {
+    Node* p = &state().trialNode;
+    for (int i = 0; i < 3; ++i) p->coordinates[i] = face->centroid[i] + h * face->normal[i];
+    double shape = rateCandidateShape(face, p);
+    if (shape < *best) {
+        *clearance = -1;
+        return false;
+    }
+    double c = 0;
+    if (!measureSideFaceClearance(face, p, &c)) {
+        *clearance = 0;
+        return false;
+    }
+    *clearance = c;
+    for (Node* k : face->nodes) {
+        double d = 0;
+        if (!measureNewEdgeClearance(k, p, &d, true) || shape * d < *best) return false;
+        *clearance = std::min(*clearance, d);
+        if (!isNewEdgeAdmissible(k, p, face, true, true)) return false;
+    }
+    double pc = 1;
+    measurePointClearance(face, p->coordinates, &pc, true);
+    *clearance = std::min(*clearance, pc);
+    if (shape * *clearance <= *best) return false;
+    *best = shape * *clearance;
+    return true;
+}
+
+bool refreshMovedFrontGeometry() {
+    for (VolumeFrontFace* f : volumeFront.frontFaces) {
+        bool moved = false;
+        for (Node* n : f->nodes) moved = moved || sc(n).moved;
+        if (moved) computeFrontFaceFrame(f);
+    }
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
+        bool moved = sc(e->ends[0]).moved || sc(e->ends[1]).moved;
+        for (int s = 0; s < 2 && !moved; ++s)
+            if (e->faces[s])
+                for (Node* n : e->faces[s]->nodes) moved = moved || sc(n).moved;
+        if (!moved) continue;
+        computeFrontEdgeExtent(e);
+        updateFrontEdgeAngles(e);
+        if (!findEdgeCrossNodes(e)) return false;
+    }
+    return true;
+}
+
+bool smoothNewFrontNodes(VolumeFrontFace* face) {
+    MesherState& st = state();
+    for (Node* n : volumeFront.frontNodes) sc(n).moved = 0;
+    for (Node* n : face->nodes) sc(n).moved = 1;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const VolumeFrontFace* g : volumeFront.frontFaces) {
+            bool any = false, all = true;
+            for (Node* n : g->nodes) any = any || sc(n).moved, all = all && sc(n).moved;
+            if (any && !all) {
+                for (Node* n : g->nodes) sc(n).moved = 1;
+                changed = true;
+            }
+        }
+    }
+    for (Node* n : st.cycleStartNodes) sc(n).moved = 0;
+    std::vector<Node*> moving;
+    for (Node* n : volumeFront.frontNodes)
+        if (sc(n).moved) {
+            std::copy(n->coordinates, n->coordinates + 3, sc(n).saved);
+            moving.push_back(n);
+        }
+    if (moving.empty()) return refreshMovedFrontGeometry();
+    for (int sweep = 0; sweep < 2; ++sweep)
+        for (Element* e : st.run.elements) {
+            bool has = false;
+            for (int k = 0; k < 4; ++k) {
+                auto it = st.scratch.find(e->nodes[k]);
+                has = has || (it != st.scratch.end() && it->second.moved);
+            }
+            if (!has) continue;
+            double mean[3] = {};
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 3; ++i) mean[i] += e->nodes[k]->coordinates[i] / 4;
+            for (int k = 0; k < 4; ++k) {
+                auto it = st.scratch.find(e->nodes[k]);
+                if (it == st.scratch.end() || !it->second.moved) continue;
+                for (int i = 0; i < 3; ++i) e->nodes[k]->coordinates[i] = (e->nodes[k]->coordinates[i] + mean[i]) / 2;
+            }
+        }
+    return refreshMovedFrontGeometry();
+}
+
+bool restoreNewFrontNodes() {
+    for (Node* n : volumeFront.frontNodes)
+        if (sc(n).moved) std::copy(sc(n).saved, sc(n).saved + 3, n->coordinates);
+    return refreshMovedFrontGeometry();
+}
+
+// The trials of a new point from the ideal height down; the height found (0 for none)
+// and the number of lowered trials.
+double searchNewPoint(VolumeFrontFace* face, double ideal, double* best, int* lowered) {
+    double step = 0.1 * ideal, h = ideal;
+    *lowered = 0;
+    for (int trial = 0; trial < 10; ++trial) {
+        double clearance = 0, b = *best;
+        if (rateNewPointCandidate(face, h, &b, &clearance)) {
+            *best = b;
+            return h;
+        }
+        if (clearance < 0) break;
+        h -= step;
+        ++*lowered;
+    }
+    return 0;
+}
+
+void prepareEdgeClosingCulling(VolumeFrontEdge* edge) {
+    Node* key[4] = {edge->ends[0], edge->ends[1], edge->crossNodes[0], edge->crossNodes[1]};
+    for (Node* n : key)
+        if (n) sc(n).cls = -100;
+    double lo[3] = {1e29, 1e29, 1e29}, hi[3] = {-1e29, -1e29, -1e29};
+    for (int s = 0; s < 2; ++s)
+        for (Node* n : edge->faces[s]->nodes)
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+    for (int i = 0; i < 3; ++i) {
+        double extent = hi[i] - lo[i];
+        lo[i] -= extent, hi[i] += extent;
+    }
+    for (Node* n : volumeFront.frontNodes) {
+        NodeScratch& s = sc(n);
+        for (int i = 0; i < 3; ++i) s.codes[i] = (int8_t)(n->coordinates[i] < lo[i] ? -1 : n->coordinates[i] > hi[i] ? 1 : 0);
+        s.key = 0;
+    }
+    for (Node* n : key)
+        if (n) sc(n).key = -1;
+    auto sameSide = [](Node* const* nodes, int count) {
+        for (int i = 0; i < 3; ++i) {
+            int8_t code = sc(nodes[0]).codes[i];
+            if (!code) continue;
+            bool all = true;
+            for (int k = 1; k < count; ++k) all = all && sc(nodes[k]).codes[i] == code;
+            if (all) return true;
+        }
+        return false;
+    };
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
+        bool k0 = sc(e->ends[0]).key != 0, k1 = sc(e->ends[1]).key != 0;
+        e->skip = k0 && k1 ? 1 : (k0 || k1) ? 0 : sameSide(e->ends, 2);
+    }
+    for (VolumeFrontFace* g : volumeFront.frontFaces)
+        g->skip = g == edge->faces[0] || g == edge->faces[1] ? 1 : sameSide(g->nodes, 3);
+}
+
+int positionIn(const VolumeFrontFace* f, const Node* n) {
+    for (int k = 0; k < 3; ++k)
+        if (f->nodes[k] == n) return k;
+    return -1;
+}
+
+bool allowsClosingTetra(const VolumeFrontEdge* edge, const Node* c, const Node* d) {
+    return !(c->onEnclosingSurface && d->onEnclosingSurface && edge->frontAngle > 3.041592653589793);
+}
+
+void logNode(const Node* n) { reportLog("%10.4f  %10.4f  %10.4f\n", n->coordinates[0], n->coordinates[1], n->coordinates[2]); }
+
+// The edge's faces on the same ends, one face each, merged into this one.
+bool joinLoneEdge(VolumeFrontEdge* edge) {
+    auto& edges = volumeFront.frontEdges;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        VolumeFrontEdge* other = edges[i];
+        if (other == edge || countEdgeFaces(other) != 1 || !frontEdgeJoins(edge->ends[0], edge->ends[1], other)) continue;
+        VolumeFrontFace* moved = other->faces[0];
+        edge->faces[1] = moved;
+        for (VolumeFrontEdge*& e : moved->edges)
+            if (e == other) e = edge;
+        edges.erase(edges.begin() + (std::ptrdiff_t)i);
+        for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
+            if (failed == other) failed = nullptr;
+        delete other;
+        edge->state = 1;
+        updateFrontEdgeAngles(edge);
+        return findEdgeCrossNodes(edge);
+    }
+    return false;
+}
+
+}  // namespace
+
+AdvancingFrontRun& frontRun() { return state().run; }
+
+double computeTetraShapeQuality(Node* const nodes[4]) {
+    const double* a = nodes[0]->coordinates;
+    const double* b = nodes[1]->coordinates;
+    const double* c = nodes[2]->coordinates;
+    const double* d = nodes[3]->coordinates;
+    double e[6][3];
+    for (int i = 0; i < 3; ++i) {
+        e[0][i] = b[i] - a[i], e[1][i] = c[i] - b[i], e[2][i] = a[i] - c[i];
+        e[3][i] = d[i] - a[i], e[4][i] = d[i] - b[i], e[5][i] = d[i] - c[i];
+    }
+    double s = 0;
+    for (const auto& v : e) s += dot(v, v);
+    if (s <= 0) return 0;
+    double x[3];
+    cross(e[0], e[1], x);
+    return 20.785 * std::fabs(dot(x, e[3])) / std::pow(s, 1.5);
+}
+
+void interpolateFaceSize(VolumeFrontFace* face) {
+    const double* c = face->centroid;
+    double below[3], above[3], belowSize[3] = {}, aboveSize[3] = {};
+    for (int p = 0; p < 3; ++p) below[p] = -1e300, above[p] = 1e300;
+    for (const FrontFaceSnapshot& shot : volumeFront.frontSnapshot) {
+        const double* v = shot.values;
+        for (int p = 0; p < 3; ++p) {
+            int q = (p + 1) % 3, r = (p + 2) % 3;
+            if (c[q] < v[12 + q] || c[q] > v[9 + q] || c[r] < v[12 + r] || c[r] > v[9 + r]) continue;
+            const double a[2] = {v[q], v[r]}, b[2] = {v[3 + q], v[3 + r]}, d[2] = {v[6 + q], v[6 + r]};
+            double det = (b[0] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (b[1] - a[1]);
+            if (std::fabs(det) < 1e-300) continue;
+            double w1 = ((c[q] - a[0]) * (d[1] - a[1]) - (d[0] - a[0]) * (c[r] - a[1])) / det;
+            double w2 = ((b[0] - a[0]) * (c[r] - a[1]) - (c[q] - a[0]) * (b[1] - a[1])) / det;
+            double w0 = 1 - w1 - w2;
+            // A ray along a shared side must hit one of its two triangles.
+            if (w0 < -1e-10 || w1 < -1e-10 || w2 < -1e-10) continue;
+            double t = w0 * v[p] + w1 * v[3 + p] + w2 * v[6 + p];
+            // A tolerance relative to the coordinate alone vanishes at 0, where a face in the
+            // plane through the origin would then be no hit at all: the face size joins it.
+            double slack = 1e-8 * (std::fabs(c[p]) + face->longestEdge);
+            if (t < c[p] + slack && t > below[p]) below[p] = t, belowSize[p] = v[15];
+            if (t > c[p] - slack && t < above[p]) above[p] = t, aboveSize[p] = v[15];
+        }
+    }
+    double sum = 0, weights = 0;
+    for (int p = 0; p < 3; ++p) {
+        if (below[p] < -1e299 || above[p] > 1e299) {
+            face->sizeKey = -1;
+            return;
+        }
+        double d = c[p] - below[p];
+        if (d < 1e-5) {
+            face->sizeKey = belowSize[p];
+            return;
+        }
+        sum += belowSize[p] / d, weights += 1 / d;
+        d = above[p] - c[p];
+        if (d < 1e-5) {
+            face->sizeKey = aboveSize[p];
+            return;
+        }
+        sum += aboveSize[p] / d, weights += 1 / d;
+    }
+    face->sizeKey = sum / weights;
+    if (face->sizeKey < 0) {
+        for (int p = 0; p < 3; ++p) reportLog("%f,  %f  %f\n", c[p] - below[p], belowSize[p], aboveSize[p]);
+        reportLog("total density=%f, totalRate=%f\n", sum, weights);
+    }
+}
+
+bool isFaceInsideEdgeWedge(VolumeFrontFace* face, VolumeFrontEdge* edge) {
+    VolumeFrontFace copy = *face;
+    if (!facesShareReversedEdge(face, edge->faces[0])) std::swap(copy.nodes[0], copy.nodes[2]);
+    if (!computeFrontFaceFrame(&copy)) return false;
+    double b = measureFacePairAngle(edge, edge->faces[0], &copy);
+    std::swap(copy.nodes[0], copy.nodes[2]);
+    if (!computeFrontFaceFrame(&copy)) return false;
+    double c = measureFacePairAngle(edge, edge->faces[1], &copy);
+    return std::fabs(edge->frontAngle - b - c) < 0.01;
+}
+
+bool repairFrontEdge(VolumeFrontEdge* edge) {
+    switch (countEdgeFaces(edge)) {
+    case 0:
+    case 2: return true;
+    case 1:
+        if (joinLoneEdge(edge)) return true;
+        if (meshRunAborted) return false;
+        visualizeProcess = 1;
+        meshDiagnosticMode = 1;
+        meshRunAborted = 1;
+        volumeFront.failedEdges[0] = edge;
+        reportLog("Missing edge face(2) max_velem=%d\n", (int)state().run.elements.size());
+        reportFrontFailure("Missing edge face(2)");
+        return false;
+    case 3:
+        meshRunAborted = 1;
+        reportFrontFailure("Unbalanced edge face(2)");
+        return false;
+    default: break;
+    }
+    checkEdgeFaceSlots();
+    VolumeFrontFace* f0 = edge->faces[0];
+    VolumeFrontFace* x = facesShareReversedEdge(f0, edge->faces[2]) ? edge->faces[2] : edge->faces[3];
+    VolumeFrontFace* y = x == edge->faces[2] ? edge->faces[3] : edge->faces[2];
+    VolumeFrontFace* old1 = edge->faces[1];
+    double kept = measureFacePairAngle(edge, f0, old1), other = measureFacePairAngle(edge, f0, x);
+    VolumeFrontFace* pairA = kept >= other ? x : old1;
+    VolumeFrontFace* restA = kept >= other ? old1 : x;
+    edge->faces[1] = pairA;
+    edge->faces[2] = edge->faces[3] = nullptr;
+    edge->state = 1;
+    updateFrontEdgeAngles(edge);
+    if (!findEdgeCrossNodes(edge)) return false;
+    VolumeFrontEdge* twin = createFrontEdge(edge->ends[0], edge->ends[1]);
+    twin->faces[0] = restA, twin->faces[1] = y;
+    twin->state = 1;
+    for (VolumeFrontFace* f : {restA, y})
+        for (VolumeFrontEdge*& e : f->edges)
+            if (e == edge) e = twin;
+    updateFrontEdgeAngles(twin);
+    if (!findEdgeCrossNodes(twin)) return false;
+    checkEdgeFaceSlots();
+    return true;
+}
+
+bool attachFaceToEdge(VolumeFrontFace* face, Node* a, Node* b) {
+    int side = 0;
+    for (int k = 0; k < 3; ++k)
+        if (face->nodes[k] == a && face->nodes[(k + 1) % 3] == b) side = k;
+    for (VolumeFrontEdge* edge : volumeFront.frontEdges) {
+        if (!frontEdgeJoins(a, b, edge)) continue;
+        switch (countEdgeFaces(edge)) {
+        case 0:
+            reportFrontFailure("Empty edge");
+            meshRunAborted = 1;
+            return false;
+        case 1:
+            if (!facesShareReversedEdge(face, edge->faces[0])) continue;
+            edge->faces[1] = face;
+            face->edges[side] = edge;
+            edge->state = 1;
+            updateFrontEdgeAngles(edge);
+            return findEdgeCrossNodes(edge);
+        case 2:
+            if (isFaceInsideEdgeWedge(face, edge)) {
+                edge->faces[2] = face;
+                face->edges[side] = edge;
+                edge->state = 2;
+                return true;
+            }
+            if (meshRunAborted) return false;
+            continue;
+        case 3:
+            if (isFaceInsideEdgeWedge(face, edge)) {
+                edge->faces[3] = face;
+                face->edges[side] = edge;
+                if (!repairFrontEdge(edge)) {
+                    if (meshRunAborted) reportLog("failed stage 2\n");
+                    return false;
+                }
+                return true;
+            }
+            if (meshRunAborted) return false;
+            continue;
+        default: continue;
+        }
+    }
+    VolumeFrontEdge* edge = createFrontEdge(a, b);
+    edge->faces[0] = face;
+    face->edges[side] = edge;
+    return true;
+}
+
+bool addFrontFace(Node* const p[3], Node* opposite, bool apexExists) {
+    auto& faces = volumeFront.frontFaces;
+    if (apexExists) {
+        for (size_t i = faces.size(); i-- > 0;) {
+            Node* const* q = faces[i]->nodes;
+            for (int r = 0; r < 3; ++r)
+                if (q[r] == p[2] && q[(r + 1) % 3] == p[1] && q[(r + 2) % 3] == p[0]) return removeFrontFace((int32_t)i);
+        }
+        // Three faces around the new one meeting in one node close a tetrahedron at once.
+        for (Node* n : volumeFront.frontNodes) n->meshMark = 0;
+        std::vector<size_t> marked;
+        for (size_t i = 0; i < faces.size(); ++i) {
+            Node* const* q = faces[i]->nodes;
+            bool neighbour = false;
+            for (int s = 0; s < 3 && !neighbour; ++s)
+                for (int r = 0; r < 3; ++r)
+                    if (q[r] == p[(s + 1) % 3] && q[(r + 1) % 3] == p[s]) neighbour = true;
+            if (!neighbour) continue;
+            marked.push_back(i);
+            for (int r = 0; r < 3; ++r)
+                if (q[r] != p[0] && q[r] != p[1] && q[r] != p[2]) ++q[r]->meshMark;
+        }
+        if (marked.size() > 2) {
+            Node* apex = nullptr;
+            std::vector<size_t> closing;
+            for (size_t i : marked)
+                for (Node* n : faces[i]->nodes)
+                    if (n->meshMark == 3) apex = n, closing.push_back(i);
+            if (apex && apex != opposite && closing.size() == 3) {
+                Node* tet[4] = {p[0], p[1], p[2], apex};
+                addTetrahedronElement(tet, false);
+                for (size_t k = closing.size(); k-- > 0;)
+                    if (!removeFrontFace((int32_t)closing[k])) return false;
+                return true;
+            }
+        }
+    }
+    VolumeFrontFace* face = createFrontFace(p);
+    interpolateFaceSize(face);
+    if (face->sizeKey >= 1e-6 && face->sizeKey <= 1e29) {
+        for (int k = 0; k < 3; ++k)
+            if (!attachFaceToEdge(face, p[k], p[(k + 1) % 3])) return false;
+        faces.pop_back();
+        auto at = std::upper_bound(faces.begin(), faces.end(), face->sizeKey,
+                                   [](double key, const VolumeFrontFace* f) { return key < f->sizeKey; });
+        faces.insert(at, face);
+        return true;
+    }
+    interpolateFaceSize(face);
+    reportLog("face height = %f\n", face->sizeKey);
+    for (int k = 0; k < 3; ++k) reportLog("%f %f %f\n", p[k]->coordinates[0], p[k]->coordinates[1], p[k]->coordinates[2]);
+    reportFrontFailure("Invalid front face data generated.");
+    meshRunAborted = 1;
+    return false;
+}
+
+bool rateEdgeClosing(VolumeFrontEdge* edge, double* rating) {
+    VolumeFrontFace* f0 = edge->faces[0];
+    VolumeFrontFace* f1 = edge->faces[1];
+    if (!f0 || !f1) return false;
+    Node* c = edge->crossNodes[0];
+    Node* d = edge->crossNodes[1];
+    int p = positionIn(f0, c);
+    if (p < 0 || !d) return false;
+    VolumeFrontFace& s0 = volumeFront.sideFaces[0];
+    VolumeFrontFace& s1 = volumeFront.sideFaces[1];
+    VolumeFrontFace& r1 = volumeFront.sideFaces[2];
+    s0 = VolumeFrontFace{}, s1 = VolumeFrontFace{}, r1 = VolumeFrontFace{};
+    s0.nodes[0] = c, s0.nodes[1] = f0->nodes[(p + 1) % 3], s0.nodes[2] = d;
+    s1.nodes[0] = f0->nodes[(p + 2) % 3], s1.nodes[1] = c, s1.nodes[2] = d;
+    r1.nodes[0] = f1->nodes[2], r1.nodes[1] = f1->nodes[1], r1.nodes[2] = f1->nodes[0];
+    if (!computeFrontFaceFrame(&s0) || !computeFrontFaceFrame(&s1) || !computeFrontFaceFrame(&r1)) return false;
+    double c0 = 0, c1 = 0, c2 = 0;
+    if (!testFaceAgainstFrontEdges(&s0, &c0, true) || !testFaceAgainstFrontEdges(&s1, &c1, true)) return false;
+    Node* tet[4] = {f0->nodes[0], f0->nodes[1], f0->nodes[2], d};
+    if (!checkNoNodeInsideTetra(tet)) return false;
+    if (!measureNewEdgeClearance(c, d, &c2, false)) return false;
+    *rating = computeTetraShapeQuality(tet) * std::min({1.0, c0, c1, c2});
+    return true;
+}
+
+bool closeFrontEdge(VolumeFrontEdge* edge) {
+    VolumeFrontFace* f0 = edge->faces[0];
+    VolumeFrontFace* f1 = edge->faces[1];
+    if (!f0 || !f1) return true;
+    Node* c = edge->crossNodes[0];
+    Node* d = edge->crossNodes[1];
+    int p = positionIn(f0, c), q = positionIn(f1, d);
+    Node* f0n[3] = {f0->nodes[0], f0->nodes[1], f0->nodes[2]};
+    Node* f1n[3] = {f1->nodes[0], f1->nodes[1], f1->nodes[2]};
+    Node* tet[4] = {f0n[0], f0n[1], f0n[2], d};
+    Node* firstNew[3];
+    Node* secondNew[3];
+    if (allowsClosingTetra(edge, c, d) && addTetrahedronElement(tet, true)) {
+        if (!removeFrontFace(faceIndex(f0)) || !removeFrontFace(faceIndex(f1))) return false;
+        Node* s0[3] = {c, f0n[(p + 1) % 3], d};
+        Node* s1[3] = {f0n[(p + 2) % 3], c, d};
+        std::copy(s0, s0 + 3, firstNew), std::copy(s1, s1 + 3, secondNew);
+        addFrontFace(s0, f0n[(p + 2) % 3], true);
+        if (!meshRunAborted) addFrontFace(s1, f0n[(p + 1) % 3], true);
+        if (meshRunAborted) return false;
+    } else {
+        double mid[3];
+        for (int i = 0; i < 3; ++i) mid[i] = (c->coordinates[i] + d->coordinates[i]) / 2;
+        Node* m = addFrontNode(mid);
+        Node* a[4] = {f0n[0], f0n[1], f0n[2], m};
+        Node* b[4] = {f1n[0], f1n[1], f1n[2], m};
+        addTetrahedronElement(a, false);
+        addTetrahedronElement(b, false);
+        if (!removeFrontFace(faceIndex(f0)) || !removeFrontFace(faceIndex(f1))) return false;
+        Node* faces[4][3] = {{c, f0n[(p + 1) % 3], m}, {c, m, f0n[(p + 2) % 3]}, {d, f1n[(q + 1) % 3], m}, {d, m, f1n[(q + 2) % 3]}};
+        std::copy(faces[0], faces[0] + 3, firstNew), std::copy(faces[1], faces[1] + 3, secondNew);
+        for (auto& f : faces) {
+            addFrontFace(f, nullptr, false);
+            if (meshRunAborted) return false;
+        }
+    }
+    auto& edges = volumeFront.frontEdges;
+    for (size_t i = edges.size(); i-- > 0;) {
+        if (i >= edges.size()) continue;
+        if (!repairFrontEdge(edges[i])) {
+            if (meshRunAborted) {
+                reportLog("failed stage 1\n");
+                for (Node* n : firstNew) logNode(n);
+                for (Node* n : secondNew) logNode(n);
+                reportLog("edge node\n");
+                logNode(edge->ends[0]);
+                logNode(edge->ends[1]);
+            }
+            return false;
+        }
+    }
+    compactFrontLists();
+    checkEdgeFaceSlots();
+    return true;
+}
+
+bool closeSharpFrontEdges() {
+    checkFrontConsistency(0);
+    volumeFront.currentFace = nullptr;
+    for (;;) {
+        VolumeFrontEdge* sharpest = nullptr;
+        for (VolumeFrontEdge* e : volumeFront.frontEdges)
+            if (e->closeCandidate && e->activeInPass && e->frontAngle < 1.6179202165987434 &&
+                (!sharpest || e->frontAngle < sharpest->frontAngle))
+                sharpest = e;
+        if (!sharpest) return true;
+        prepareEdgeClosingCulling(sharpest);
+        double rating = 0;
+        if (rateEdgeClosing(sharpest, &rating)) {
+            if (!closeFrontEdge(sharpest)) return false;
+            updateFrontProgress();
+            redrawFront();
+            if (limitReached()) return true;
+        } else sharpest->closeCandidate = 0;
+        if (meshRunAborted) return false;
+    }
+}
+
+bool buildTetraOnFace(int32_t index) {
+    MesherState& st = state();
+    checkFrontConsistency(1);
+    VolumeFrontFace* face = volumeFront.frontFaces[(size_t)index];
+    if (!face->active) return false;
+    volumeFront.currentFace = face;
+    double ahead = 1e29;
+    bool found = prepareFaceCandidates(face, &ahead);
+    if (meshRunAborted) return false;
+    std::vector<Node*> candidates;
+    for (Node* n : volumeFront.frontNodes)
+        if (sc(n).cls >= 2) {
+            sc(n).shape = rateCandidateShape(face, n);
+            candidates.push_back(n);
+        }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Node* a, const Node* b) { return sc(a).shape > sc(b).shape; });
+    double best = st.run.minimumCandidateRating;
+    Node* chosenNode = nullptr;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (!rateExistingNodeCandidate(face, candidates[i], &best)) continue;
+        chosenNode = candidates[i];
+        double c = sc(chosenNode).clearance;
+        if (c > 0.9 || (i + 1 < candidates.size() && c > sc(candidates[i + 1]).shape)) break;
+    }
+    VolumeFrontEdge* chosenEdge = nullptr;
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) {
+        if (!(e->frontAngle < 2.0) || (e->faces[0] != face && e->faces[1] != face)) continue;
+        double r = 0;
+        if (rateEdgeClosing(e, &r) && r > best) {
+            best = r;
+            chosenEdge = e;
+        } else e->closeCandidate = 0;
+    }
+    double ideal = 1.2 * face->sizeKey;
+    if (found && 0.6 * ahead < ideal) ideal = 0.6 * ahead;
+    int lowered = 0;
+    double bestBefore = best;
+    double height = searchNewPoint(face, ideal, &best, &lowered);
+    if (!chosenNode && !chosenEdge && lowered >= 5) {
+        const int firstLowered = lowered;
+        const double firstHeight = height, firstBest = best;
+        if (!smoothNewFrontNodes(face)) return false;
+        double again = bestBefore;
+        int loweredAgain = 0;
+        double repeat = searchNewPoint(face, ideal, &again, &loweredAgain);
+        if (loweredAgain >= firstLowered) {
+            if (!restoreNewFrontNodes()) return false;
+            height = firstHeight, best = firstBest;
+        } else if (repeat > 0) height = repeat, best = again;
+    }
+    Node* apex = nullptr;
+    bool existing = false;
+    if (height <= 0 && chosenEdge) {
+        if (!closeFrontEdge(chosenEdge)) return false;
+    } else {
+        if (height > 0) {
+            double at[3];
+            for (int i = 0; i < 3; ++i) at[i] = face->centroid[i] + height * face->normal[i];
+            apex = addFrontNode(at);
+        } else if (chosenNode) {
+            apex = chosenNode;
+            existing = true;
+        } else {
+            if (st.run.lastPassOfFront) {
+                reportFrontFailure("Front node cannot not be determined.");
+                meshRunAborted = 1;
+            }
+            return false;
+        }
+        Node* fn[3] = {face->nodes[0], face->nodes[1], face->nodes[2]};
+        // The element first, so that a visualized run shows the face it stands on.
+        Node* tet[4] = {fn[0], fn[1], fn[2], apex};
+        addTetrahedronElement(tet, false);
+        if (!removeFrontFace(faceIndex(face))) return false;
+        for (int k = 0; k < 3; ++k) {
+            Node* side[3] = {fn[k], fn[(k + 1) % 3], apex};
+            if (!addFrontFace(side, fn[(k + 2) % 3], existing)) {
+                if (!meshRunAborted && st.run.lastPassOfFront) {
+                    reportFrontFailure("Failed to form a new face.");
+                    meshRunAborted = 1;
+                }
+                return false;
+            }
+        }
+        compactFrontLists();
+    }
+    if (limitReached()) return true;
+    updateFrontProgress();
+    checkFrontConsistency(9);
+    checkForDuplicateTetra();
+    volumeFront.currentFace = nullptr;
+    redrawFront();
+    return true;
+}
+
+bool splitOffFrontComponent() {
+    auto& edges = volumeFront.frontEdges;
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (edges[i]->state > 1 && !repairFrontEdge(edges[i])) {
+            if (meshRunAborted) reportLog("failed stage 3\n");
+            return false;
+        }
+    auto& faces = volumeFront.frontFaces;
+    if (faces.empty() || edges.empty()) return true;
+    std::unordered_set<const VolumeFrontFace*> marked;
+    std::vector<const VolumeFrontFace*> stack;
+    for (int s = 0; s < 2; ++s)
+        if (edges[0]->faces[s] && marked.insert(edges[0]->faces[s]).second) stack.push_back(edges[0]->faces[s]);
+    std::unordered_map<const VolumeFrontFace*, std::vector<VolumeFrontEdge*>> edgesOf;
+    for (VolumeFrontEdge* e : edges)
+        for (int s = 0; s < 2; ++s)
+            if (e->faces[s]) edgesOf[e->faces[s]].push_back(e);
+    while (!stack.empty()) {
+        const VolumeFrontFace* f = stack.back();
+        stack.pop_back();
+        for (VolumeFrontEdge* e : edgesOf[f])
+            for (int s = 0; s < 2; ++s)
+                if (e->faces[s] && marked.insert(e->faces[s]).second) stack.push_back(e->faces[s]);
+    }
+    for (VolumeFrontFace* f : faces) f->componentMark = marked.count(f) > 0;
+    if (marked.size() == faces.size()) return true;
+    MesherState& st = state();
+    std::vector<VolumeFrontFace*> keptFaces;
+    for (VolumeFrontFace* f : faces) (f->componentMark ? keptFaces : st.asideFaces).push_back(f);
+    faces.swap(keptFaces);
+    std::vector<VolumeFrontEdge*> keptEdges;
+    for (VolumeFrontEdge* e : edges) (e->faces[0] && marked.count(e->faces[0]) ? keptEdges : st.asideEdges).push_back(e);
+    edges.swap(keptEdges);
+    std::unordered_set<const Node*> keptEnds, asideEnds;
+    for (VolumeFrontEdge* e : edges) keptEnds.insert(e->ends[0]), keptEnds.insert(e->ends[1]);
+    for (VolumeFrontEdge* e : st.asideEdges) asideEnds.insert(e->ends[0]), asideEnds.insert(e->ends[1]);
+    std::vector<Node*> keptNodes;
+    for (Node* n : volumeFront.frontNodes) {
+        if (asideEnds.count(n)) st.asideNodes.push_back(n);
+        if (keptEnds.count(n)) keptNodes.push_back(n);
+    }
+    volumeFront.frontNodes.swap(keptNodes);
+    return true;
+}
+
+bool restoreSetAsideFront() {
+    MesherState& st = state();
+    if (st.asideFaces.empty()) return false;
+    for (VolumeFrontFace* f : volumeFront.frontFaces) delete f;
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) delete e;
+    volumeFront.frontFaces.swap(st.asideFaces);
+    volumeFront.frontEdges.swap(st.asideEdges);
+    volumeFront.frontNodes.swap(st.asideNodes);
+    st.asideFaces.clear(), st.asideEdges.clear(), st.asideNodes.clear();
+    return true;
+}
+
+std::string frontDumpPath() { return settingsFolderPath() + "/tempFile"; }
+
+void dumpVolumeFront() {
+    FILE* file = std::fopen(frontDumpPath().c_str(), "w");
+    if (!file) return;
+    std::fprintf(file, "nodal coordinates \n");
+    for (size_t i = 0; i < volumeFront.frontNodes.size(); ++i) {
+        Node* n = volumeFront.frontNodes[i];
+        n->dumpIndex = (int32_t)i;
+        std::fprintf(file, "%d, %f %f %f\n", (int)i, n->coordinates[0], n->coordinates[1], n->coordinates[2]);
+    }
+    std::fprintf(file, "front face node \n");
+    for (size_t i = 0; i < volumeFront.frontFaces.size(); ++i) {
+        const VolumeFrontFace* f = volumeFront.frontFaces[i];
+        std::fprintf(file, "%d, %d %d %d\n", (int)i, f->nodes[0]->dumpIndex, f->nodes[1]->dumpIndex, f->nodes[2]->dumpIndex);
+    }
+    std::fprintf(file, "front edge node \n");
+    for (size_t i = 0; i < volumeFront.frontEdges.size(); ++i) {
+        const VolumeFrontEdge* e = volumeFront.frontEdges[i];
+        std::fprintf(file, "%d, %d %d\n", (int)i, e->ends[0]->dumpIndex, e->ends[1]->dumpIndex);
+    }
+    std::fclose(file);
+}
+
+bool advanceVolumeFront(SurfaceMesh* const* surfaces, int32_t count) {
+    MesherState& st = state();
+    AdvancingFrontRun& run = st.run;
+    run.elements.clear();
+    run.visualizationStarted = 0;
+    run.cycles = 0;
+    run.meshedVolume = 0;
+    st.scratch.clear();
+    st.asideFaces.clear(), st.asideEdges.clear(), st.asideNodes.clear();
+    if (!buildInitialFront(surfaces, count)) {
+        redrawFront();
+        return false;
+    }
+    if (volumeFront.frontFaces.empty()) return true;
+    size_t f0 = volumeFront.frontFaces.size();
+    const double baseBefore = run.layerBase, spanBefore = run.layerSpan;
+    run.minimumCandidateRating = 1e-4;
+    bool result = false;
+    for (;;) {
+        if (!splitOffFrontComponent()) break;
+        ++run.cycles;
+        st.cycleStartNodes = volumeFront.frontNodes;
+        run.layerSpan = (double)volumeFront.frontFaces.size() * spanBefore / (double)f0;
+        snapshotFrontFaces();
+        bool edgesOk = true;
+        for (VolumeFrontEdge* e : volumeFront.frontEdges) {
+            updateFrontEdgeAngles(e);
+            if (!findEdgeCrossNodes(e)) edgesOk = false;
+        }
+        if (!edgesOk) break;
+        sortFrontFacesBySize();
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        for (Node* n : volumeFront.frontNodes)
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], n->coordinates[i]), hi[i] = std::max(hi[i], n->coordinates[i]);
+        run.frontBoxVolume = (hi[0] - lo[0]) * (hi[1] - lo[1]) * (hi[2] - lo[2]);
+        run.meshedVolume = 0;
+        f0 = volumeFront.frontFaces.size();
+        run.progressShown = 0;
+        bool cycleOk = false;
+        for (;;) {
+            for (VolumeFrontFace* f : volumeFront.frontFaces) f->active = 1;
+            for (VolumeFrontEdge* e : volumeFront.frontEdges) e->activeInPass = 1;
+            closeSharpFrontEdges();
+            if (limitReached()) {
+                meshDiagnosticMode = 1;
+                meshRunAborted = 1;
+                break;
+            }
+            if (meshRunAborted) {
+                visualizeProcess = 1;
+                meshDiagnosticMode = 1;
+                break;
+            }
+            if (visualizeProcess && run.visualizeFromElement >= 0 && (int32_t)run.elements.size() >= run.visualizeFromElement)
+                run.visualizationStarted = 1;
+            if (volumeFront.frontFaces.empty()) {
+                cycleOk = true;
+                break;
+            }
+            run.lastPassOfFront = 0;
+            bool built = false;
+            for (size_t i = 0; i < volumeFront.frontFaces.size(); ++i) {
+                if (i + 1 == volumeFront.frontFaces.size()) run.lastPassOfFront = 1;
+                if (buildTetraOnFace((int32_t)i)) {
+                    built = true;
+                    break;
+                }
+                if (meshRunAborted) break;
+            }
+            if (limitReached()) {
+                meshDiagnosticMode = 1;
+                meshRunAborted = 1;
+                break;
+            }
+            if (meshRunAborted) break;
+            if (volumeFront.frontFaces.empty()) {
+                cycleOk = true;
+                break;
+            }
+            if (volumeFront.frontFaces.size() <= 3) {
+                reportFrontFailure("Front faces are not completely formed.");
+                break;
+            }
+            if (!built) {
+                reportFrontFailure("Front faces cannot progress.");
+                break;
+            }
+        }
+        st.cycleStartNodes.clear();
+        if (!cycleOk || meshRunAborted) break;
+        if (restoreSetAsideFront()) {
+            run.layerBase += run.layerSpan;
+            continue;
+        }
+        freeVolumeFront();
+        result = true;
+        break;
+    }
+    if (meshRunAborted) {
+        dumpVolumeFront();
+        return false;
+    }
+    run.layerBase = baseBefore, run.layerSpan = spanBefore;
+    return result;
+}
+
+namespace {
+
+// Drops the edges no remaining face holds, after a peel.
+void dropUnheldEdges() {
+    for (VolumeFrontEdge* e : volumeFront.frontEdges) e->mark = 0;
+    for (const VolumeFrontFace* f : volumeFront.frontFaces)
+        for (int k = 0; k < 3; ++k)
+            for (VolumeFrontEdge* e : volumeFront.frontEdges)
+                if (frontEdgeJoins(f->nodes[k], f->nodes[(k + 1) % 3], e)) {
+                    e->mark = 1;
+                    break;
+                }
+    auto& edges = volumeFront.frontEdges;
+    std::vector<VolumeFrontEdge*> kept;
+    for (VolumeFrontEdge* e : edges) {
+        if (e->mark) {
+            kept.push_back(e);
+            continue;
+        }
+        for (VolumeFrontEdge*& failed : volumeFront.failedEdges)
+            if (failed == e) failed = nullptr;
+        delete e;
+    }
+    edges.swap(kept);
+}
+
+int32_t takeMarkedFaces() {
+    auto& faces = volumeFront.frontFaces;
+    int32_t taken = 0;
+    for (size_t i = faces.size(); i-- > 0;)
+        if (faces[i]->mark) {
+            if (volumeFront.currentFace == faces[i]) volumeFront.currentFace = nullptr;
+            delete faces[i];
+            faces.erase(faces.begin() + (std::ptrdiff_t)i);
+            ++taken;
+        }
+    if (taken) dropUnheldEdges();
+    return taken;
+}
+
+}  // namespace
+
+int32_t peelFrontFacesInRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int direction) {
+    for (VolumeFrontFace* f : volumeFront.frontFaces) {
+        int inside = 0;
+        for (const Node* n : f->nodes) {
+            int32_t x = (int32_t)n->screenCoordinates[0], y = (int32_t)n->screenCoordinates[1];
+            inside += x >= left && x <= right && y >= top && y <= bottom;
+        }
+        f->mark = direction == 1 ? inside == 3 : inside > 0;
+    }
+    return takeMarkedFaces();
+}
+
+int32_t peelFrontFacesAt(int32_t x, int32_t y) {
+    VolumeFrontFace* nearest = nullptr;
+    double depth = -1e300;
+    for (VolumeFrontFace* f : volumeFront.frontFaces) {
+        f->mark = 0;
+        const double* a = f->nodes[0]->screenCoordinates;
+        const double* b = f->nodes[1]->screenCoordinates;
+        const double* c = f->nodes[2]->screenCoordinates;
+        double det = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+        if (std::fabs(det) < 1e-12) continue;
+        double w1 = ((x - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (y - a[1])) / det;
+        double w2 = ((b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1])) / det;
+        double w0 = 1 - w1 - w2;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        double d = w0 * a[2] + w1 * b[2] + w2 * c[2];
+        if (d > depth) depth = d, nearest = f;
+    }
+    if (!nearest) return 0;
+    nearest->mark = 1;
+    return takeMarkedFaces();
+}
+
+bool takeViewPressForFront(int32_t x, int32_t y) {
+    AdvancingFrontRun& run = state().run;
+    if (run.waitingForClick) {
+        run.clicked = true;
+        return true;
+    }
+    if (!meshDiagnosticMode || !tetraMesherDisplayActive) return false;
+    int32_t taken = trackRubberBandRectangle()
+                        ? peelFrontFacesInRectangle(rubberBandWindow.rect.left, rubberBandWindow.rect.top, rubberBandWindow.rect.right,
+                                                    rubberBandWindow.rect.bottom, rubberBandWindow.mode)
+                        : peelFrontFacesAt(x, y);
+    if (taken && run.drawFront) run.drawFront();
+    return true;
+}

@@ -1,0 +1,524 @@
+// Recursive subdivision of a closed cell: corners peeled, small cells finished.
+#include "mesh/recursive_subdivision.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "geometry/vector_math.h"
+#include "model/model_records.h"
+#include "model/model_tables.h"
+
+namespace {
+
+using EdgeKey = std::pair<const Node*, const Node*>;
+EdgeKey keyOf(const Node* a, const Node* b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+
+void difference(const Node* a, const Node* b, double* out) {
+    for (int i = 0; i < 3; ++i) out[i] = a->coordinates[i] - b->coordinates[i];
+}
+double length(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+void normalOf(const CellTriangle& t, double* n) {
+    double u[3], v[3];
+    difference(t.nodes[1], t.nodes[0], u);
+    difference(t.nodes[2], t.nodes[0], v);
+    n[0] = u[1] * v[2] - u[2] * v[1], n[1] = u[2] * v[0] - u[0] * v[2], n[2] = u[0] * v[1] - u[1] * v[0];
+    double l = length(n);
+    if (l > 0)
+        for (int i = 0; i < 3; ++i) n[i] /= l;
+}
+
+// Far from flat: a flat tetrahedron on four surface nodes has no volume to fill.
+bool isSolid(const Node* a, const Node* b, const Node* c, const Node* d) {
+    double u[3], v[3], w[3], longest = 0;
+    difference(b, a, u);
+    difference(c, a, v);
+    difference(d, a, w);
+    const Node* n[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            double e[3];
+            difference(n[i], n[j], e);
+            longest = std::max(longest, length(e));
+        }
+    double volume = (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0])) / 6;
+    return std::fabs(volume) > 1e-6 * longest * longest * longest;
+}
+
+Element* tetrahedron(Node* a, Node* b, Node* c, Node* d) {
+    Element* e = createElementRecord(4, 3);
+    e->nodes[0] = a, e->nodes[1] = b, e->nodes[2] = c, e->nodes[3] = d;
+    return e;
+}
+
+// Each edge of the cell met by exactly two of its faces.
+bool isCellClosed(const std::vector<CellTriangle>& cell) {
+    std::map<EdgeKey, int> uses;
+    for (const CellTriangle& t : cell)
+        for (int k = 0; k < 3; ++k) ++uses[keyOf(t.nodes[k], t.nodes[(k + 1) % 3])];
+    for (const auto& [edge, count] : uses)
+        if (count != 2) return false;
+    return true;
+}
+
+// The vertex order of one run (nodes the cuts make come last, in the order made) and its
+// count of cuts tried.
+struct SubdivisionRun {
+    std::unordered_map<const Node*, size_t> rank;
+    size_t nextRank = 0;
+    int32_t cutAttempts = 0;
+};
+
+// The nodes a failed attempt added leave the node table again, and the vertex order:
+// a later node at the same address is a new vertex.
+void dropNodesFrom(int32_t count, SubdivisionRun& run) {
+    for (int32_t i = count; i < modelTables.nodeCount; ++i) {
+        run.rank.erase(modelTables.nodeTable[i]);
+        freeNodeRecord(modelTables.nodeTable[i]);
+        modelTables.nodeTable[i] = nullptr;
+    }
+    if (modelTables.nodeCount > count) modelTables.nodeCount = count;
+}
+
+bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<Element*>* out, int depth);
+
+// Cuts tried in one run: a cell that no loop finishes would otherwise try every loop at
+// every level.
+constexpr int32_t cutAttemptLimit = 20000;
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross(const double* a, const double* b, double* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+}
+void unit(double* v) {
+    double l = length(v);
+    if (l > 0)
+        for (int i = 0; i < 3; ++i) v[i] /= l;
+}
+
+// Whether the open segment p-q passes through the triangle a, b, c (its inside, not its border).
+bool segmentPiercesTriangle(const double* p, const double* q, const double* a, const double* b, const double* c) {
+    double e1[3], e2[3], d[3], h[3], s[3], qv[3];
+    for (int i = 0; i < 3; ++i) e1[i] = b[i] - a[i], e2[i] = c[i] - a[i], d[i] = q[i] - p[i];
+    cross(d, e2, h);
+    double det = dot(e1, h);
+    if (std::fabs(det) < 1e-14 * (length(e1) * length(e2) * length(d) + 1e-300)) return false;
+    for (int i = 0; i < 3; ++i) s[i] = p[i] - a[i];
+    double u = dot(s, h) / det;
+    if (u < 1e-9 || u > 1 - 1e-9) return false;
+    cross(s, e1, qv);
+    double v = dot(d, qv) / det;
+    if (v < 1e-9 || u + v > 1 - 1e-9) return false;
+    double t = dot(e2, qv) / det;
+    return t > 1e-9 && t < 1 - 1e-9;
+}
+
+// Ray parity along a fixed skew direction: the point inside the closed cell.
+bool isInsideCell(const std::vector<CellTriangle>& cell, const double* p) {
+    const double dir[3] = {0.5772, 0.6321, 0.5170};
+    double far[3];
+    for (int i = 0; i < 3; ++i) far[i] = p[i] + 1e6 * dir[i];
+    int crossings = 0;
+    for (const CellTriangle& t : cell)
+        crossings += segmentPiercesTriangle(p, far, t.nodes[0]->coordinates, t.nodes[1]->coordinates, t.nodes[2]->coordinates);
+    return crossings % 2 == 1;
+}
+
+struct CellEdges {
+    std::map<EdgeKey, std::vector<size_t>> faces;           // the two faces of each edge
+    std::unordered_map<const Node*, std::vector<Node*>> ring;
+};
+
+CellEdges edgesOf(const std::vector<CellTriangle>& cell) {
+    CellEdges e;
+    for (size_t f = 0; f < cell.size(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            Node* a = cell[f].nodes[k];
+            Node* b = cell[f].nodes[(k + 1) % 3];
+            e.faces[keyOf(a, b)].push_back(f);
+            auto& ra = e.ring[a];
+            if (std::find(ra.begin(), ra.end(), b) == ra.end()) ra.push_back(b);
+            auto& rb = e.ring[b];
+            if (std::find(rb.begin(), rb.end(), a) == rb.end()) rb.push_back(a);
+        }
+    return e;
+}
+
+// The plane of an edge and the surface normal there, as its normal, for the walk from a to b.
+void sectionNormal(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* a, Node* b, double* s) {
+    double d[3], m[3] = {};
+    difference(b, a, d);
+    unit(d);
+    for (size_t f : e.faces.at(keyOf(a, b))) {
+        double n[3];
+        normalOf(cell[f], n);
+        for (int i = 0; i < 3; ++i) m[i] += n[i];
+    }
+    unit(m);
+    cross(d, m, s);
+    unit(s);
+}
+
+bool shareFace(const CellEdges& e, Node* a, Node* b, Node* c, Node* d) {
+    for (size_t f : e.faces.at(keyOf(a, b)))
+        for (size_t g : e.faces.at(keyOf(c, d)))
+            if (f == g) return true;
+    return false;
+}
+
+// A closed chain of cell edges from a through b back to a, as near one plane as the walk
+// allows, choosing at each node the edge whose section plane turns least.
+bool traceLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, Node* a, Node* b, std::vector<Node*>* loop) {
+    std::set<EdgeKey> used{keyOf(a, b)};
+    loop->assign({a, b});
+    std::function<bool(Node*, Node*)> extend = [&](Node* q, Node* p) -> bool {
+        if (loop->size() > 200) return false;
+        double s[3];
+        sectionNormal(cell, e, q, p, s);
+        std::vector<std::pair<double, Node*>> next;
+        for (Node* c : e.ring.at(p)) {
+            if (c == q || used.count(keyOf(p, c)) || shareFace(e, q, p, p, c)) continue;
+            bool closes = c == a;
+            if (!closes && std::find(loop->begin(), loop->end(), c) != loop->end()) continue;
+            if (closes && (loop->size() < 3 || shareFace(e, p, c, a, b))) continue;
+            double t[3];
+            sectionNormal(cell, e, p, c, t);
+            next.push_back({-dot(s, t), c});
+        }
+        std::sort(next.begin(), next.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t i = 0; i < next.size() && i < 3; ++i) {
+            Node* c = next[i].second;
+            used.insert(keyOf(p, c));
+            if (c == a) return true;
+            loop->push_back(c);
+            if (extend(p, c)) return true;
+            loop->pop_back();
+        }
+        return false;
+    };
+    return extend(a, b);
+}
+
+// The faces on one side of the loop: reached from the first face at the loop's first
+// edge without crossing a loop edge.
+std::vector<bool> sideOfLoop(const std::vector<CellTriangle>& cell, const CellEdges& e, const std::vector<Node*>& loop) {
+    std::set<EdgeKey> cut;
+    for (size_t i = 0; i < loop.size(); ++i) cut.insert(keyOf(loop[i], loop[(i + 1) % loop.size()]));
+    std::vector<bool> side(cell.size(), false);
+    std::vector<size_t> stack{e.faces.at(keyOf(loop[0], loop[1]))[0]};
+    side[stack[0]] = true;
+    while (!stack.empty()) {
+        size_t f = stack.back();
+        stack.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            EdgeKey key = keyOf(cell[f].nodes[k], cell[f].nodes[(k + 1) % 3]);
+            if (cut.count(key)) continue;
+            for (size_t g : e.faces.at(key))
+                if (!side[g]) side[g] = true, stack.push_back(g);
+        }
+    }
+    return side;
+}
+
+double areaOf(const CellTriangle& t) {
+    double u[3], v[3], n[3];
+    difference(t.nodes[1], t.nodes[0], u);
+    difference(t.nodes[2], t.nodes[0], v);
+    cross(u, v, n);
+    return length(n) / 2;
+}
+
+// Triangles spanning the loop in its mean plane: ears clipped, the roundest first, so
+// that no node is added; when the loop folds over in that plane, none.
+bool spanLoop(const std::vector<Node*>& loop, std::vector<CellTriangle>* span) {
+    const size_t n = loop.size();
+    double normal[3] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = loop[i]->coordinates;
+        const double* q = loop[(i + 1) % n]->coordinates;
+        normal[0] += (p[1] - q[1]) * (p[2] + q[2]), normal[1] += (p[2] - q[2]) * (p[0] + q[0]), normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    if (length(normal) <= 0) return false;
+    unit(normal);
+    double u[3], v[3], seed[3] = {1, 0, 0};
+    if (std::fabs(normal[0]) > 0.9) seed[0] = 0, seed[1] = 1;
+    cross(normal, seed, u);
+    unit(u);
+    cross(normal, u, v);
+    std::vector<std::array<double, 2>> at(n);
+    for (size_t i = 0; i < n; ++i) at[i] = {dot(loop[i]->coordinates, u), dot(loop[i]->coordinates, v)};
+    auto turn = [&](size_t a, size_t b, size_t c) {
+        return (at[b][0] - at[a][0]) * (at[c][1] - at[a][1]) - (at[c][0] - at[a][0]) * (at[b][1] - at[a][1]);
+    };
+    std::vector<size_t> left(n);
+    for (size_t i = 0; i < n; ++i) left[i] = i;
+    // The Newell normal makes the loop turn counter-clockwise in (u, v).
+    while (left.size() > 3) {
+        size_t best = left.size();
+        double bestShape = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            size_t a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
+            double area = turn(a, b, c);
+            if (area <= 0) continue;
+            bool empty = true;
+            for (size_t j : left) {
+                if (j == a || j == b || j == c) continue;
+                if (turn(a, b, j) >= 0 && turn(b, c, j) >= 0 && turn(c, a, j) >= 0) empty = false;
+            }
+            if (!empty) continue;
+            double sides = 0;
+            for (auto [x, y] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+                sides += (at[x][0] - at[y][0]) * (at[x][0] - at[y][0]) + (at[x][1] - at[y][1]) * (at[x][1] - at[y][1]);
+            double shape = area / sides;
+            if (shape > bestShape) bestShape = shape, best = i;
+        }
+        if (best == left.size() || bestShape < 1e-6) return false;
+        size_t a = left[(best + left.size() - 1) % left.size()], b = left[best], c = left[(best + 1) % left.size()];
+        span->push_back({{loop[a], loop[b], loop[c]}});
+        left.erase(left.begin() + (std::ptrdiff_t)best);
+    }
+    if (turn(left[0], left[1], left[2]) <= 0) return false;
+    span->push_back({{loop[left[0]], loop[left[1]], loop[left[2]]}});
+    return true;
+}
+
+// The other span: a fan from a new node at the loop's centre, when every fan triangle
+// turns the same way as the loop and none is nearly flat.
+bool fanLoop(const std::vector<Node*>& loop, std::vector<CellTriangle>* span) {
+    const size_t n = loop.size();
+    if (n < 4) return false;
+    double c[3] = {}, normal[3] = {};
+    for (Node* p : loop)
+        for (int i = 0; i < 3; ++i) c[i] += p->coordinates[i] / (double)n;
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = loop[i]->coordinates;
+        const double* q = loop[(i + 1) % n]->coordinates;
+        normal[0] += (p[1] - q[1]) * (p[2] + q[2]), normal[1] += (p[2] - q[2]) * (p[0] + q[0]), normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    unit(normal);
+    for (size_t i = 0; i < n; ++i) {
+        double u[3], v[3], m[3];
+        for (int k = 0; k < 3; ++k) u[k] = loop[i]->coordinates[k] - c[k], v[k] = loop[(i + 1) % n]->coordinates[k] - c[k];
+        cross(u, v, m);
+        if (dot(m, normal) <= 0.05 * length(u) * length(v)) return false;
+    }
+    Node* centre = addNodeAt(c);
+    for (size_t i = 0; i < n; ++i) span->push_back({{loop[i], loop[(i + 1) % n], centre}});
+    return true;
+}
+
+// The span lies inside the cell: its inner points inside, its inner edges through no face
+// and no cell edge through it.
+bool isSpanInside(const std::vector<CellTriangle>& cell, const std::vector<CellTriangle>& span, const std::vector<Node*>& loop) {
+    std::set<const Node*> onLoop(loop.begin(), loop.end());
+    for (const CellTriangle& t : span) {
+        double m[3];
+        for (int i = 0; i < 3; ++i) m[i] = (t.nodes[0]->coordinates[i] + t.nodes[1]->coordinates[i] + t.nodes[2]->coordinates[i]) / 3;
+        if (!isInsideCell(cell, m)) return false;
+        for (int k = 0; k < 3; ++k) {
+            Node* a = t.nodes[k];
+            Node* b = t.nodes[(k + 1) % 3];
+            if (onLoop.count(a) && onLoop.count(b)) continue;
+            for (const CellTriangle& f : cell)
+                if (segmentPiercesTriangle(a->coordinates, b->coordinates, f.nodes[0]->coordinates, f.nodes[1]->coordinates,
+                                           f.nodes[2]->coordinates))
+                    return false;
+        }
+        for (const CellTriangle& f : cell)
+            for (int k = 0; k < 3; ++k)
+                if (segmentPiercesTriangle(f.nodes[k]->coordinates, f.nodes[(k + 1) % 3]->coordinates, t.nodes[0]->coordinates,
+                                           t.nodes[1]->coordinates, t.nodes[2]->coordinates))
+                    return false;
+    }
+    return true;
+}
+
+// No corner can go: the cell is cut along the best loop that separates it and whose
+// span lies inside, and both parts are filled; a failed part undoes the cut and the next
+// loop is tried.
+bool cutCell(const std::vector<CellTriangle>& cell, SubdivisionRun& run, std::vector<Element*>* out, int depth) {
+    if (depth >= 100 || ++run.cutAttempts > cutAttemptLimit) return false;
+    const CellEdges e = edgesOf(cell);
+    double total = 0;
+    for (const CellTriangle& t : cell) total += areaOf(t);
+    struct Candidate {
+        double score;
+        std::vector<Node*> loop;
+        std::vector<bool> side;
+    };
+    std::vector<Candidate> candidates;
+    std::set<std::vector<const Node*>> seen;
+    // Start edges in the cell's face order, each walked from its first end as a face
+    // first names it: the same cell gives the same loops whatever the node addresses.
+    std::vector<std::pair<Node*, Node*>> starts;
+    std::set<EdgeKey> started;
+    for (const CellTriangle& t : cell)
+        for (int k = 0; k < 3; ++k)
+            if (started.insert(keyOf(t.nodes[k], t.nodes[(k + 1) % 3])).second) starts.push_back({t.nodes[k], t.nodes[(k + 1) % 3]});
+    for (const auto& [a, b] : starts) {
+        std::vector<Node*> loop;
+        if (!traceLoop(cell, e, a, b, &loop)) continue;
+        std::vector<const Node*> sorted(loop.begin(), loop.end());
+        std::sort(sorted.begin(), sorted.end());
+        if (!seen.insert(sorted).second) continue;
+        std::vector<bool> side = sideOfLoop(cell, e, loop);
+        double area = 0, perimeter = 0;
+        size_t count = 0;
+        for (size_t f = 0; f < cell.size(); ++f)
+            if (side[f]) area += areaOf(cell[f]), ++count;
+        if (count == cell.size()) continue;   // the loop does not separate the cell
+        for (size_t i = 0; i < loop.size(); ++i) {
+            double d[3];
+            difference(loop[(i + 1) % loop.size()], loop[i], d);
+            perimeter += length(d);
+        }
+        candidates.push_back({std::min(area, total - area) / perimeter, loop, side});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) { return x.score > y.score; });
+    const size_t made = out->size();
+    const int32_t nodesAtStart = modelTables.nodeCount;
+    for (int way = 0; way < 2; ++way)
+    for (const Candidate& c : candidates) {
+        std::vector<CellTriangle> span;
+        bool spanned = way == 0 ? spanLoop(c.loop, &span) : fanLoop(c.loop, &span);
+        if (spanned && isSpanInside(cell, span, c.loop)) {
+            // Side A keeps the cell's faces that the flood reached; its span faces turn
+            // the loop's edges against them.
+            std::vector<CellTriangle> a, b;
+            for (size_t f = 0; f < cell.size(); ++f) (c.side[f] ? a : b).push_back(cell[f]);
+            const Node* p = c.loop[0];
+            const Node* q = c.loop[1];
+            bool againstA = false;
+            for (const CellTriangle& t : a)
+                for (int k = 0; k < 3; ++k)
+                    if (t.nodes[k] == p && t.nodes[(k + 1) % 3] == q) againstA = true;
+            // The span turns with the loop, so it runs p to q; side A needs it q to p when
+            // A runs p to q.
+            for (CellTriangle t : span) {
+                CellTriangle r = t;
+                std::swap(r.nodes[1], r.nodes[2]);
+                a.push_back(againstA ? r : t);
+                b.push_back(againstA ? t : r);
+            }
+            if (fillCell(a, run, out, depth + 1) && fillCell(b, run, out, depth + 1)) return true;
+        }
+        for (size_t i = made; i < out->size(); ++i) destroyElementRecord((*out)[i]);
+        out->resize(made);
+        dropNodesFrom(nodesAtStart, run);
+    }
+    return false;
+}
+
+bool fillCell(std::vector<CellTriangle> cell, SubdivisionRun& run, std::vector<Element*>* out, int depth) {
+    const size_t made = out->size();
+    const int32_t nodesAtStart = modelTables.nodeCount;
+    auto fail = [&] {
+        for (size_t i = made; i < out->size(); ++i) destroyElementRecord((*out)[i]);
+        out->resize(made);
+        dropNodesFrom(nodesAtStart, run);
+        return false;
+    };
+    for (;;) {
+        if (!isCellClosed(cell)) return fail();
+        // The active vertices in model order, with their neighbours in the cell.
+        std::map<size_t, Node*> ordered;
+        std::unordered_map<const Node*, std::vector<Node*>> around;
+        for (const CellTriangle& t : cell)
+            for (int k = 0; k < 3; ++k) {
+                Node* a = t.nodes[k];
+                Node* b = t.nodes[(k + 1) % 3];
+                // Nodes a cut made come after the surface's, in the order they were made.
+                auto found = run.rank.find(a);
+                if (found == run.rank.end()) found = run.rank.emplace(a, run.nextRank++).first;
+                ordered.emplace(found->second, a);
+                for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
+                    auto& ring = around[p];
+                    if (std::find(ring.begin(), ring.end(), q) == ring.end()) ring.push_back(q);
+                }
+            }
+        std::vector<Node*> vertices;
+        for (const auto& [r, n] : ordered) vertices.push_back(n);
+        if (cell.size() <= 4) {
+            if (vertices.size() != 4 || !isSolid(vertices[0], vertices[1], vertices[2], vertices[3])) return fail();
+            out->push_back(tetrahedron(vertices[0], vertices[1], vertices[2], vertices[3]));
+            return true;
+        }
+        if (cell.size() == 6 && vertices.size() == 5) {
+            std::vector<Node*> apexes, equator;
+            for (Node* v : vertices) (around[v].size() == 3 ? apexes : equator).push_back(v);
+            if (apexes.size() == 2 && equator.size() == 3) {
+                for (Node* apex : apexes)
+                    if (!isSolid(apex, equator[0], equator[1], equator[2])) return fail();
+                for (Node* apex : apexes) out->push_back(tetrahedron(apex, equator[0], equator[1], equator[2]));
+                return true;
+            }
+        }
+        // A corner of three faces that bulges out of the cell, its face angles below 3/2 pi.
+        Node* corner = nullptr;
+        for (size_t i = vertices.size(); i-- > 0 && !corner;) {
+            Node* v = vertices[i];
+            const std::vector<Node*>& ring = around[v];
+            if (ring.size() != 3) continue;
+            double c[3] = {}, u[3], normal[3] = {};
+            for (const Node* n : ring)
+                for (int k = 0; k < 3; ++k) c[k] += n->coordinates[k] / 3;
+            for (int k = 0; k < 3; ++k) u[k] = c[k] - v->coordinates[k];
+            double ul = length(u);
+            for (const CellTriangle& t : cell)
+                if (t.nodes[0] == v || t.nodes[1] == v || t.nodes[2] == v) {
+                    normalOf(t, normal);
+                    break;
+                }
+            // Strictly convex: a corner whose neighbours lie in one plane with it would give
+            // a flat tetrahedron.
+            if (ul <= 0 || (u[0] * normal[0] + u[1] * normal[1] + u[2] * normal[2]) / ul > -1e-9) continue;
+            double angles = 0;
+            for (int k = 0; k < 3; ++k) {
+                double a[3], b[3];
+                difference(ring[(size_t)k], v, a);
+                difference(ring[(size_t)(k + 1) % 3], v, b);
+                angles += computeGuardedArcCosine((a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (length(a) * length(b)));
+            }
+            if (angles < 1.5 * piValue && isSolid(ring[0], ring[1], ring[2], v)) corner = v;
+        }
+        if (!corner) return cutCell(cell, run, out, depth) || fail();
+        const std::vector<Node*> ring = around[corner];
+        out->push_back(tetrahedron(ring[0], ring[1], ring[2], corner));
+        std::vector<CellTriangle> rest;
+        for (const CellTriangle& t : cell)
+            if (t.nodes[0] != corner && t.nodes[1] != corner && t.nodes[2] != corner) rest.push_back(t);
+        if (rest.size() <= 1) return true;
+        // The new face closes the cell where the corner was; its normal points at the corner.
+        CellTriangle cap{{ring[0], ring[1], ring[2]}};
+        double n[3], toCorner[3];
+        normalOf(cap, n);
+        for (int k = 0; k < 3; ++k)
+            toCorner[k] = corner->coordinates[k] - (ring[0]->coordinates[k] + ring[1]->coordinates[k] + ring[2]->coordinates[k]) / 3;
+        if (n[0] * toCorner[0] + n[1] * toCorner[1] + n[2] * toCorner[2] < 0) std::swap(cap.nodes[1], cap.nodes[2]);
+        rest.push_back(cap);
+        cell.swap(rest);
+    }
+}
+
+}  // namespace
+
+bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra) {
+    SubdivisionRun run;
+    for (size_t i = 0; i < vertexOrder.size(); ++i) run.rank.emplace(vertexOrder[i], i);
+    run.nextRank = vertexOrder.size();
+    // Cuts that separate can only finish a ball: a surface of another genus (a block with
+    // a hole through it, V - E + F = 0) fails at once instead of after every loop.
+    std::set<const Node*> vertices;
+    std::set<EdgeKey> edges;
+    for (const CellTriangle& t : cell)
+        for (int k = 0; k < 3; ++k) vertices.insert(t.nodes[k]), edges.insert(keyOf(t.nodes[k], t.nodes[(k + 1) % 3]));
+    if ((long long)vertices.size() - (long long)edges.size() + (long long)cell.size() != 2) return false;
+    return fillCell(std::move(cell), run, tetrahedra, 0);
+}

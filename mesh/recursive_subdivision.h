@@ -1,0 +1,24 @@
+// The recursive-subdivision tetrahedral mesher: convex corners of a closed cell are
+// taken off as single tetrahedra, cells of four and six faces are finished directly, and
+// a cell with no such corner is cut in two along a loop of its edges spanned by
+// triangles, each part filled in turn (a failed part undoes the cut; the next loop is tried).
+// Front door of the mesher for "Auto Mesh(Volume)" (meshVolumeRecursively of
+// mesh/volume_meshing.h) and for the commands that fill a cavity.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Element;
+struct Node;
+
+// One face of a cell: three nodes, the normal (by the right hand) out of the cell.
+struct CellTriangle {
+    Node* nodes[3];
+};
+
+// Fills the closed cell with new 4-node tetrahedra appended to the list; the vertex
+// order decides which corner is tried first (the last first) and the corner order of
+// the small cells. False, with the list and the node table as they were, when the cell
+// is not closed, is not a ball (only separating cuts are made), or no loop finishes it.
+bool subdivideCell(std::vector<CellTriangle> cell, const std::vector<Node*>& vertexOrder, std::vector<Element*>* tetrahedra);

@@ -1,0 +1,433 @@
+// The advancing-front and recursive-subdivision tetrahedral meshers over a table of
+// closed surfaces: positive
+// tetrahedra whose volumes add up to the volume the triangles enclose, faces matching the
+// input triangles, the Euler characteristic of a ball or of a holed block, quadratic
+// tetrahedra on 6-node surfaces, the shape quality and the first point over a slab,
+// the refusals; subdivision's small cells, its failures and the 2-D element shape kept.
+#include <gtest/gtest.h>
+
+#include "mesh/advancing_front.h"
+#include "mesh/closed_surface.h"
+#include "mesh/region_mesh_records.h"
+#include "mesh/volume_front.h"
+#include "mesh/volume_mesh_panel.h"
+#include "mesh/volume_meshing.h"
+#include "model/element_shapes.h"
+#include "platform/settings_folder.h"
+#include "tests/mesh/closed_surfaces.h"
+#include "tests/model/model_fixture.h"
+#include "tests/support/report_recorder.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+using Point = std::array<double, 3>;
+using Tri = std::array<int, 3>;
+
+struct Shape {
+    std::vector<Point> points;
+    std::vector<Tri> triangles;   // outward
+};
+
+Shape shell() { return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}}; }
+Shape bipyramid() {
+    return {{{0, 0, 0}, {1, 0, 0}, {0.3, 0.9, 0}, {0.4, 0.3, 0.8}, {0.45, 0.35, -0.7}},
+            {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}, {1, 0, 4}, {2, 1, 4}, {0, 2, 4}}};
+}
+Shape octahedron() {
+    return {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+            {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}}};
+}
+// A prism over the polygon (counter-clockwise, fan-triangulable from vertex 0) from z 0 to h.
+Shape prism(const std::vector<std::array<double, 2>>& polygon, double h) {
+    Shape s;
+    const int n = (int)polygon.size();
+    for (double z : {0.0, h})
+        for (const auto& p : polygon) s.points.push_back({p[0], p[1], z});
+    for (int k = 1; k + 1 < n; ++k) {
+        s.triangles.push_back({0, k + 1, k});
+        s.triangles.push_back({n, n + k, n + k + 1});
+    }
+    for (int k = 0; k < n; ++k) {
+        int a = k, b = (k + 1) % n;
+        s.triangles.push_back({a, b, n + b});
+        s.triangles.push_back({a, n + b, n + a});
+    }
+    return s;
+}
+Shape cube() { return prism({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1); }
+// The L-shaped prism of volume 3: its polygon fans from the reflex corner.
+Shape lPrism() { return prism({{1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}}, 1); }
+// The icosahedron split once, its points pushed onto the unit sphere: 80 triangles.
+Shape sphere() {
+    const double t = (1 + std::sqrt(5.0)) / 2;
+    Shape s{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+             {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}},
+            {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6},
+             {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10},
+             {8, 6, 7}, {9, 8, 1}}};
+    std::map<std::pair<int, int>, int> middle;
+    auto mid = [&](int a, int b) {
+        auto key = std::minmax(a, b);
+        auto found = middle.find(key);
+        if (found != middle.end()) return found->second;
+        Point m;
+        for (int i = 0; i < 3; ++i) m[(size_t)i] = (s.points[(size_t)a][(size_t)i] + s.points[(size_t)b][(size_t)i]) / 2;
+        s.points.push_back(m);
+        return middle[key] = (int)s.points.size() - 1;
+    };
+    std::vector<Tri> split;
+    for (const Tri& f : s.triangles) {
+        int ab = mid(f[0], f[1]), bc = mid(f[1], f[2]), ca = mid(f[2], f[0]);
+        split.push_back({f[0], ab, ca}), split.push_back({f[1], bc, ab}), split.push_back({f[2], ca, bc}), split.push_back({ab, bc, ca});
+    }
+    s.triangles = split;
+    for (Point& p : s.points) {
+        double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (double& c : p) c /= l;
+    }
+    return s;
+}
+
+// One surface mesh of the shape's triangles; with quadratic, 6-node triangles whose
+// mid-side nodes sit at the middle of their straight sides.
+SurfaceMesh* surfaceOf(const Shape& shape, bool quadratic) {
+    std::vector<Node*> nodes;
+    for (const Point& p : shape.points) nodes.push_back(addNodeAt(p.data()));
+    std::map<std::pair<Node*, Node*>, Node*> middle;
+    auto mid = [&](Node* a, Node* b) {
+        auto key = std::minmax(a, b);
+        Node*& m = middle[key];
+        if (!m) {
+            double at[3];
+            for (int i = 0; i < 3; ++i) at[i] = (a->coordinates[i] + b->coordinates[i]) / 2;
+            m = addNodeAt(at);
+        }
+        return m;
+    };
+    std::vector<Element*> elements;
+    for (const Tri& t : shape.triangles) {
+        Node* a = nodes[(size_t)t[0]];
+        Node* b = nodes[(size_t)t[1]];
+        Node* c = nodes[(size_t)t[2]];
+        if (quadratic) elements.push_back(elementOver({a, mid(a, b), b, mid(b, c), c, mid(c, a)}, nullptr, 2));
+        else elements.push_back(elementOver({a, b, c}, nullptr, 2));
+    }
+    return triangulatedSurface(elements);
+}
+
+// The corner faces of a tetrahedron of 4 or 10 nodes.
+std::array<FaceKey, 4> facesOf(const Element* t) {
+    const int* c;
+    static const int linear[4] = {0, 1, 2, 3}, quadratic[4] = {0, 2, 4, 9};
+    c = t->nodeCount == 10 ? quadratic : linear;
+    Node* const* n = t->nodes;
+    return {faceKey(n[c[0]], n[c[1]], n[c[2]]), faceKey(n[c[0]], n[c[1]], n[c[3]]), faceKey(n[c[0]], n[c[2]], n[c[3]]),
+            faceKey(n[c[1]], n[c[2]], n[c[3]])};
+}
+
+double straightVolume(const Element* t) {
+    static const int quadratic[4] = {0, 2, 4, 9};
+    const double* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = t->nodes[t->nodeCount == 10 ? quadratic[k] : k]->coordinates;
+    double u[3], v[3], w[3];
+    for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i], w[i] = p[3][i] - p[0][i];
+    return (w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
+}
+
+class AdvancingFront : public EmptyModel {
+protected:
+    void SetUp() override {
+        EmptyModel::SetUp();
+        resetVolumeMeshOptions();
+        volumeMeshAlgorithm = advancingFrontVolumeMeshing;
+        unbalancedEdgeReported = 0;
+    }
+    void TearDown() override {
+        freeVolumeFront();
+        resetVolumeMeshOptions();
+        meshDiagnosticPreference = meshDiagnosticMode = meshRunAborted = 0;
+        selectionState.pickedSurfaceCount = 0;
+        EmptyModel::TearDown();
+    }
+    static std::string dataPath(const char* name) { return std::string(QUADRIVEL_TEST_DATA) + "/volume-meshing/" + name; }
+
+    // Checks of the newest volume mesh against its bounding triangles.
+    static void expectSoundMesh(const std::vector<SurfaceMesh*>& surfaces, double volume, int euler) {
+        ASSERT_GT(modelTables.volumeMeshCount, 0);
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[modelTables.volumeMeshCount - 1];
+        ASSERT_GT(mesh->elementCount, 0);
+        double sum = 0;
+        std::map<FaceKey, int> faceUse;
+        std::set<std::pair<const Node*, const Node*>> edges;
+        std::set<const Node*> corners;
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* t = mesh->elements[e];
+            double v = straightVolume(t);
+            EXPECT_GT(v, 0) << "element " << e;
+            sum += v;
+            for (const FaceKey& f : facesOf(t)) ++faceUse[f];
+            for (const FaceKey& f : facesOf(t))
+                for (int a = 0; a < 3; ++a) {
+                    corners.insert(f[(size_t)a]);
+                    for (int b = a + 1; b < 3; ++b) edges.insert({f[(size_t)a], f[(size_t)b]});
+                }
+        }
+        EXPECT_NEAR(sum, volume, 1e-10 * volume);
+        std::set<FaceKey> boundary;
+        for (const SurfaceMesh* s : surfaces)
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                int step = t->nodeCount == 6 ? 2 : 1;
+                boundary.insert(faceKey(t->nodes[0], t->nodes[step], t->nodes[2 * step]));
+            }
+        for (const FaceKey& f : boundary) EXPECT_EQ(faceUse[f], 1) << "a boundary triangle";
+        for (const auto& [f, uses] : faceUse)
+            if (!boundary.count(f)) EXPECT_EQ(uses, 2) << "an inner face";
+        long long chi = (long long)corners.size() - (long long)edges.size() + (long long)faceUse.size() - mesh->elementCount;
+        EXPECT_EQ(chi, euler);
+        expectQuadraticNodes(surfaces, mesh);
+    }
+
+    // 10-node tetrahedra: on a surface edge the surface's own mid-side node, on every
+    // other edge one node shared by all its tetrahedra, at the middle; the eight
+    // sub-tetrahedra of each add up to its straight volume.
+    static void expectQuadraticNodes(const std::vector<SurfaceMesh*>& surfaces, const VolumeMesh* mesh) {
+        std::map<std::pair<const Node*, const Node*>, const Node*> surfaceMid, volumeMid;
+        auto key = [](const Node* a, const Node* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+        for (const SurfaceMesh* s : surfaces)
+            for (int32_t e = 0; e < s->elementCount; ++e) {
+                const Element* t = s->elements[e];
+                if (t->nodeCount == 6)
+                    for (int k = 1; k < 6; k += 2) surfaceMid[key(t->nodes[k - 1], t->nodes[(k + 1) % 6])] = t->nodes[k];
+            }
+        static const int edge[6][3] = {{0, 1, 2}, {2, 3, 4}, {4, 5, 0}, {0, 6, 9}, {2, 7, 9}, {4, 8, 9}};
+        static const int sub[8][4] = {{0, 1, 5, 6}, {1, 2, 3, 7}, {5, 3, 4, 8}, {6, 7, 8, 9},
+                                      {1, 8, 3, 7}, {1, 8, 7, 6}, {1, 8, 6, 5}, {1, 8, 5, 3}};
+        for (int32_t e = 0; e < mesh->elementCount; ++e) {
+            const Element* t = mesh->elements[e];
+            if (t->nodeCount != 10) continue;
+            for (const auto& r : edge) {
+                const Node* a = t->nodes[r[0]];
+                const Node* m = t->nodes[r[1]];
+                const Node* b = t->nodes[r[2]];
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(m->coordinates[i], (a->coordinates[i] + b->coordinates[i]) / 2, 1e-12);
+                auto onSurface = surfaceMid.find(key(a, b));
+                if (onSurface != surfaceMid.end()) EXPECT_EQ(m, onSurface->second) << "a surface edge";
+                auto [at, fresh] = volumeMid.emplace(key(a, b), m);
+                if (!fresh) EXPECT_EQ(at->second, m) << "an edge of two tetrahedra";
+            }
+            double parts = 0;
+            for (const auto& q : sub) {
+                const double* p[4];
+                for (int k = 0; k < 4; ++k) p[k] = t->nodes[q[k]]->coordinates;
+                double u[3], v[3], w[3];
+                for (int i = 0; i < 3; ++i) u[i] = p[1][i] - p[0][i], v[i] = p[2][i] - p[0][i], w[i] = p[3][i] - p[0][i];
+                parts += std::fabs(w[0] * (u[1] * v[2] - u[2] * v[1]) - w[1] * (u[0] * v[2] - u[2] * v[0]) + w[2] * (u[0] * v[1] - u[1] * v[0])) / 6;
+            }
+            EXPECT_NEAR(parts, straightVolume(t), 1e-12 * std::max(1.0, straightVolume(t)));
+        }
+    }
+};
+
+// Every shape of the table through the advancing front, from the picked surface to the
+// committed volume mesh.
+TEST_F(AdvancingFront, EveryClosedSurfaceOfTheTableGivesASoundVolumeMesh) {
+    struct Case {
+        const char* name;
+        Shape (*shape)();
+        bool quadratic;
+    } cases[] = {{"shell", shell, false},   {"bipyramid", bipyramid, false}, {"octahedron", octahedron, false},
+                 {"cube", cube, false},     {"L-prism", lPrism, false},      {"sphere", sphere, false},
+                 {"quadratic sphere", sphere, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceMesh* surface = surfaceOf(c.shape(), c.quadratic);
+        double volume = enclosedVolume({surface});
+        pickSurfaces({surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+        expectSoundMesh({surface}, volume, 1);
+    }
+    {
+        SCOPED_TRACE("holed cube");
+        StoredSurface holed = readStoredSurface(dataPath("holed_cube_4.txt"));
+        double volume = enclosedVolume({holed.surface});
+        pickSurfaces({holed.surface});
+        ReportRecorder recorder;
+        ASSERT_EQ(meshVolumeByAdvancingFront(), 1) << (recorder.notices().empty() ? recorder.logText() : recorder.notices()[0]);
+        expectSoundMesh({holed.surface}, volume, 0);
+    }
+}
+
+// The shape quality: 1 for the regular tetrahedron, 0 for a flat one, in between for
+// the corner of a cube (closed form 20.785 x 1 / 9^1.5 for edges 1, 1, 1, sqrt 2 x 3).
+TEST_F(AdvancingFront, ShapeQualityIsOneForTheRegularTetrahedronAndZeroFlat) {
+    const double r = 1 / std::sqrt(2.0);
+    Node* regular[4] = {addNodeAt(std::array<double, 3>{1, 0, -r}.data()), addNodeAt(std::array<double, 3>{-1, 0, -r}.data()),
+                        addNodeAt(std::array<double, 3>{0, 1, r}.data()), addNodeAt(std::array<double, 3>{0, -1, r}.data())};
+    EXPECT_NEAR(computeTetraShapeQuality(regular), 1, 1e-4);
+    Node* flat[4] = {addNodeAt(std::array<double, 3>{0, 0, 0}.data()), addNodeAt(std::array<double, 3>{1, 0, 0}.data()),
+                     addNodeAt(std::array<double, 3>{0, 1, 0}.data()), addNodeAt(std::array<double, 3>{1, 1, 0}.data())};
+    EXPECT_EQ(computeTetraShapeQuality(flat), 0);
+    Node* corner[4] = {flat[0], flat[1], flat[2], addNodeAt(std::array<double, 3>{0, 0, 1}.data())};
+    EXPECT_NEAR(computeTetraShapeQuality(corner), 20.785 / std::pow(9.0, 1.5), 1e-12);
+}
+
+// In a box of 2 whose faces are split into squares of 0.5, the first point a face step
+// makes stands 1.2 times that face's size (its longest side, sqrt 0.5) above it: the
+// opposite wall lies beyond twice the size.
+TEST_F(AdvancingFront, TheFirstNewPointStandsOnePointTwoFaceSizesAboveItsFace) {
+    std::vector<SurfaceMesh*> surfaces = BoxBuilder(2, {0, 0, 0}, 4, false, false).build();
+    static int32_t nodesBefore;
+    static double height, size;
+    nodesBefore = modelTables.nodeCount;
+    height = size = -1;
+    visualizeProcess = 1;
+    frontRun().visualizeFromElement = 0;
+    auto keep = frontRun().waitForStepClick;
+    auto keepDraw = frontRun().drawFront;
+    frontRun().drawFront = nullptr;
+    // Told of every element: the first one on a new node gives its height above the face.
+    frontRun().waitForStepClick = [] {
+        const VolumeFrontFace* face = volumeFront.currentFace;
+        if (height >= 0 || modelTables.nodeCount == nodesBefore || !face) return;
+        const Node* apex = modelTables.nodeTable[nodesBefore];
+        height = heightAboveFace(face, apex->coordinates);
+        size = face->sizeKey;
+    };
+    bool meshed = advanceVolumeFront(surfaces.data(), (int32_t)surfaces.size());
+    frontRun().waitForStepClick = keep;
+    frontRun().drawFront = keepDraw;
+    frontRun().visualizeFromElement = -1;
+    ASSERT_TRUE(meshed);
+    EXPECT_NEAR(size, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(height, 1.2 * std::sqrt(0.5), 1e-12);
+    double sum = 0;
+    for (Element* e : frontRun().elements) sum += straightVolume(e);
+    EXPECT_NEAR(sum, 8, 1e-10);
+    for (Element* e : frontRun().elements) destroyElementRecord(e);
+    frontRun().elements.clear();
+}
+
+// Refusals leave the tables as they were: quadrilaterals, an open box (a triangle with a
+// repeated node is refused by the front itself, see the front's tests).
+TEST_F(AdvancingFront, RefusedSurfacesLeaveTheModelUnchanged) {
+    struct Case {
+        const char* name;
+        const char* notice;
+    } cases[] = {{"quadrilaterals", "All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles."},
+                 {"open box", "The selected surfaces cannot form a closed 3-D volume."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SurfaceMesh*> surfaces;
+        if (std::string(c.name) == "quadrilaterals") {
+            std::vector<Node*> n;
+            for (const Point& p : cube().points) n.push_back(addNodeAt(p.data()));
+            const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+            std::vector<Element*> elements;
+            for (const auto& q : quads) elements.push_back(elementOver({n[(size_t)q[0]], n[(size_t)q[1]], n[(size_t)q[2]], n[(size_t)q[3]]}, nullptr, 2));
+            surfaces.push_back(triangulatedSurface(elements));
+        } else surfaces = BoxBuilder(1, {3, 0, 0}, 1, false, false).build(2);
+        pickSurfaces(surfaces);
+        const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+        ReportRecorder recorder;
+        int32_t result = meshVolumeByAdvancingFront();
+        EXPECT_LE(result, 0);
+        ASSERT_FALSE(recorder.notices().empty());
+        EXPECT_EQ(recorder.notices()[0], c.notice);
+        EXPECT_EQ(modelTables.nodeCount, nodes);
+        EXPECT_EQ(modelTables.volumeMeshCount, volumes);
+        EXPECT_EQ(recorder.logText().find("mesh time="), std::string::npos);
+        freeVolumeFront();
+        for (SurfaceMesh* s : surfaces) s->selected = 0;
+    }
+}
+
+// Recursive subdivision through the table: the shell is one tetrahedron, the bipyramid
+// two on its equator, every mesh sound; the 2-D mesher's element shape is back afterwards.
+TEST_F(AdvancingFront, RecursiveSubdivisionFillsSmallCellsAndReportsWhatItCannotCut) {
+    struct Case {
+        const char* name;
+        Shape (*shape)();
+        bool quadratic;
+        int32_t tetrahedra;   // -1 any number
+    } cases[] = {{"shell", shell, false, 1},          {"bipyramid", bipyramid, false, 2}, {"quadratic shell", shell, true, 1},
+                 {"octahedron", octahedron, false, -1}, {"cube", cube, false, -1},         {"L-prism", lPrism, false, -1},
+                 {"sphere", sphere, false, -1},        {"quadratic sphere", sphere, true, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfaceMesh* surface = surfaceOf(c.shape(), c.quadratic);
+        double volume = enclosedVolume({surface});
+        pickSurfaces({surface});
+        autoMeshElementShape = autoShapeQuadrilaterals;
+        const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+        ReportRecorder recorder;
+        EXPECT_TRUE(meshVolumeRecursively());
+        EXPECT_EQ(autoMeshElementShape, autoShapeQuadrilaterals);
+        EXPECT_NE(recorder.logText().find("mesh time="), std::string::npos);
+        EXPECT_TRUE(recorder.notices().empty()) << recorder.notices()[0];
+        ASSERT_EQ(modelTables.volumeMeshCount, volumes + 1);
+        const VolumeMesh* mesh = modelTables.volumeMeshTable[volumes];
+        if (c.tetrahedra > 0) EXPECT_EQ(mesh->elementCount, c.tetrahedra);
+        expectSoundMesh({surface}, volume, 1);
+        if (c.quadratic && c.tetrahedra > 0) {
+            // The shell's own mid-side nodes: no node was added.
+            EXPECT_EQ(modelTables.nodeCount, nodes);
+            EXPECT_EQ(mesh->elements[0]->shapeCode, shapeTetra10);
+        }
+    }
+    // A holed block needs a cut that does not separate it, which subdivision does not make:
+    // it fails and leaves the node table as it was.
+    StoredSurface holed = readStoredSurface(dataPath("holed_cube_4.txt"));
+    pickSurfaces({holed.surface});
+    const int32_t nodes = modelTables.nodeCount, volumes = modelTables.volumeMeshCount;
+    ReportRecorder recorder;
+    EXPECT_TRUE(meshVolumeRecursively());
+    ASSERT_EQ(recorder.notices().size(), 1u);
+    EXPECT_EQ(recorder.notices()[0], "Automatic tetrahedronization failed!");
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.volumeMeshCount, volumes);
+    autoMeshElementShape = autoShapeTriangles;
+}
+
+// Subdivision refuses quadrilaterals and open surfaces; an open one still logs its
+// "mesh time" line and nothing else.
+TEST_F(AdvancingFront, RecursiveSubdivisionRefusesQuadrilateralsAndOpenSurfaces) {
+    std::vector<Node*> n;
+    for (const Point& p : cube().points) n.push_back(addNodeAt(p.data()));
+    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    std::vector<Element*> elements;
+    for (const auto& q : quads) elements.push_back(elementOver({n[(size_t)q[0]], n[(size_t)q[1]], n[(size_t)q[2]], n[(size_t)q[3]]}, nullptr, 2));
+    SurfaceMesh* quadSurface = triangulatedSurface(elements);
+    pickSurfaces({quadSurface});
+    {
+        ReportRecorder recorder;
+        EXPECT_FALSE(meshVolumeRecursively());
+        ASSERT_EQ(recorder.notices().size(), 1u);
+        EXPECT_EQ(recorder.notices()[0], "All the elements of the selected surfaces should be 3-node triangles, or all 6-node triangles.");
+        EXPECT_TRUE(recorder.logText().empty());
+    }
+    quadSurface->selected = 0;
+    std::vector<SurfaceMesh*> open = BoxBuilder(1, {3, 0, 0}, 1, false, false).build(4);
+    pickSurfaces(open);
+    const int32_t nodes = modelTables.nodeCount;
+    ReportRecorder recorder;
+    EXPECT_FALSE(meshVolumeRecursively());
+    ASSERT_FALSE(recorder.notices().empty());
+    EXPECT_EQ(recorder.notices().back(), "The selected surfaces cannot form a closed 3-D volume.");
+    std::string log = recorder.logText();
+    EXPECT_EQ(log.rfind("mesh time=", 0), 0u) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+    EXPECT_EQ(modelTables.nodeCount, nodes);
+    EXPECT_EQ(modelTables.volumeMeshCount, 0);
+}
+
+}  // namespace
