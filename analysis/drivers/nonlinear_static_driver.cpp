@@ -19,6 +19,8 @@
 #include "analysis/options/analysis_options.h"
 #include "analysis/elements/bar_anchor_elements.h"
 #include "analysis/recovery/slip_bar_forces.h"
+#include "analysis/recovery/member_hinge_forces.h"
+#include "analysis/elements/line_elements.h"
 #include "analysis/constitutive/cam_clay_points.h"
 #include "analysis/recovery/stress_recovery.h"
 #include "analysis/constitutive/constitutive_elastic.h"
@@ -111,6 +113,7 @@ struct ConvergedCopy {
     std::vector<double> members;          // embedded members' states
     std::vector<double> slipBars;         // bond stresses and forces of the slip elements
     std::vector<double> interfaces;       // the interfaces' point stresses
+    std::vector<double> memberForces;     // trusses' and frames' end forces and hinge marks
     std::vector<CamClayPointState> camClay;
 };
 
@@ -154,6 +157,9 @@ struct NonlinearRun {
     ViscoplasticConvergence viscoplasticConvergence{};
     // Time steps of a dynamic run: their interfaces open and close by their own stiffness.
     bool interfacesByOpening = false;
+    // Material-nonlinear static runs: trusses and frames keep to their limits and form
+    // plastic hinges (elsewhere they stay elastic).
+    bool memberLimits = false;
 };
 NonlinearRun run;
 bool anyPointYielded();
@@ -281,6 +287,7 @@ void saveStates(ConvergedCopy* copy) {
     saveEmbeddedMemberStates(&copy->members);
     saveSlipBarStates(&copy->slipBars);
     saveInterfaceRunStates(&copy->interfaces);
+    if (run.memberLimits) saveMemberForceStates(&copy->memberForces);
 }
 
 void restoreStates(const ConvergedCopy& copy) {
@@ -294,6 +301,7 @@ void restoreStates(const ConvergedCopy& copy) {
     restoreEmbeddedMemberStates(copy.members);
     restoreSlipBarStates(copy.slipBars);
     restoreInterfaceRunStates(copy.interfaces);
+    if (run.memberLimits) restoreMemberForceStates(copy.memberForces);
 }
 
 // The volume of the current point. A plane-strain slice is as thick as the stiffness
@@ -404,6 +412,10 @@ bool recoverNonContinuumForces(int32_t e, LibraryElement* view, const PropertySe
         recoverInterfacePointForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data());
         return true;
     }
+    if (run.memberLimits && isTrussOrFrameType((ElementTypeCode)set->elementType) &&
+        recoverBarAndFrameForces(e, view, run.total.data(), run.incrementStart.data(), run.internal.data(),
+                                 currentStepIndex))
+        return true;
     if (!isRunContinuum(set)) {
         addElasticElementForces(e, view);
         return true;
@@ -859,6 +871,7 @@ int16_t iterateIncrement(int16_t increment, bool* ok, int16_t* result) {
         prepareViscoplasticStep();
     }
     run.trialPoints = run.points;
+    if (run.memberLimits) beginMemberForceIncrement(loadFactorIncrement);
     // The tangent first; when it fails the increment runs again on the elastic stiffness.
     bool tangentFirst = !run.viscoplastic && !run.geometric && s.stiffnessUpdate != stiffnessConstant;
     ConvergedCopy start;
@@ -1022,6 +1035,9 @@ int16_t incrementResultCode() { return incrementFailed ? 2 : plasticYieldingPres
 bool anyPointYielded() {
     for (const PlasticPointState& p : run.points)
         if (p.plasticStrain > 0.0 || p.yielded) return true;
+    const LineElementResults& r = lineElementResults;
+    for (int32_t n = 0; run.memberLimits && r.nodeHingeStep && n < r.nodeCount; ++n)
+        if (r.nodeHingeStep[n] > 0) return true;
     return false;
 }
 
@@ -1695,6 +1711,8 @@ static void runNonlinearStaticIncrements(bool geometric) {
     run.totalTime = 0.0;
     allocatePointStates();
     run.geometric = geometric;
+    run.memberLimits = !geometric && !run.viscoplastic;
+    lineElementResults.runForcesStand = run.memberLimits ? 1 : 0;
     if (geometric) markMovedCoordinates();
     forgetModelBoundary();
     setYieldElement(nullptr, nullptr);
@@ -1757,6 +1775,8 @@ static void runNonlinearStaticIncrements(bool geometric) {
     context.plasticFailureStep = lastConvergedIncrement;
     context.loadFactor = loadFactor;
     run.live = false;
+    run.memberLimits = false;
+    lineElementResults.runForcesStand = 0;
     releaseRun();
     freeLoadAndSolutionVectors();
     freeNodeDofTables();

@@ -9,6 +9,7 @@
 #include "attributes/windows/property_window.h"
 
 #include "analysis/options/results_discard.h"
+#include "attributes/windows/plastic_hinge_dialog.h"
 #include "analysis/solvers/solution_storage.h"
 #include "attributes/windows/assignment_panels.h"
 #include "attributes/windows/attribute_menus.h"
@@ -107,6 +108,7 @@ enum PropertyControl : int16_t {
     setList = 91, bucketBox = 106, valueSetButton = 108, firstDirectionRadio = 101, lastDirectionRadio = 105,
     firstRowEdit = 31, firstRowLabel = 71, firstFunctionButton = 111, firstHelpButton = 211, yieldGroup = 201,
     firstYieldRadio = 202, lastYieldRadio = 206, familyHelpButton = 107, rigidityHelpButton = 110,
+    hingeCriterionButton = 109,
     taperingGroup = 131, firstTaperingText = 132, firstTaperingEdit = 136, lastTaperingEdit = 139
 };
 constexpr int16_t rowCount = 20;
@@ -146,6 +148,7 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {isotropicRadio, itemRadioButton, "Isotropic", 4, 72, 60, 10, itemStyleGroup},                 \
     {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
     {editButtonA, itemPushButton, editA, 130, 70, 30, 13, itemStyleHidden},                        \
+    {hingeCriterionButton, itemPushButton, "Equat.", 130, 70, 30, 13, itemStyleHidden},            \
     {editButtonB, itemPushButton, editB, 164, 70, 30, 13, itemStyleHidden}
 #define DIRECTIONS                                                                                 \
     {firstDirectionRadio, itemRadioButton, "Normal", 4, 72, 40, 10, itemStyleGroup | itemStyleHidden}, \
@@ -754,6 +757,8 @@ void refreshPropertyPage() {
     // Dynamic runs: button 15 edits the strain relations of the nonlinear models.
     bool reductionFactors = isDynamicStructural() && !analysisSettings.materialNonlinear;
     showItem(editButtonA, reductionFactors);
+    // Material-nonlinear frames: how their end moments are limited.
+    showItem(hingeCriterionButton, analysisSettings.materialNonlinear && isFrameType((ElementTypeCode)type));
     if (reductionFactors) {
         FillingControls filling;
         setDialogItemText(window(), editButtonA, "Factor");
@@ -1807,6 +1812,13 @@ void handlePropertyWindowCommand(int16_t control, uint16_t notification) {
     case editButtonA: editWithButtonA(); break;
     case editButtonB: editWithButtonB(); break;
     case familyHelpButton: showElementFamilyPictures(); break;
+    case hingeCriterionButton:
+        if (confirmDiscardResults(0, "Modifying an element property", 0)) {
+            // Only a criterion taken changes what the results stand for.
+            if (showPlasticHingeCriterionDialog()) discardPendingResults(0);
+            else resultsDiscardPending = 0;
+        }
+        break;
     case rigidityHelpButton:
         if (!currentPropertySet) break;
         if (currentPropertySet->elementType == elementJoint) showJointRigidityPicture();
