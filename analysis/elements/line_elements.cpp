@@ -10,6 +10,7 @@
 #include "analysis/elements/axisymmetric_shell.h"
 #include "analysis/elements/destroyed_elements.h"
 #include "analysis/elements/element_axes.h"
+#include "analysis/elements/joint_elements.h"
 #include "analysis/elements/element_matrices.h"
 #include "analysis/elements/element_teaching_record.h"
 #include "analysis/elements/library_element.h"
@@ -259,6 +260,8 @@ void freeLineElementResultArrays() {
     r.deformationEndForces = static_cast<double*>(releaseBlock(r.deformationEndForces));
     r.nodeHingeStep = static_cast<int16_t*>(releaseBlock(r.nodeHingeStep));
     r.failedAttemptHingeStep = static_cast<int16_t*>(releaseBlock(r.failedAttemptHingeStep));
+    r.clampStatus = static_cast<int16_t*>(releaseBlock(r.clampStatus));
+    r.clampCount = 0;
     r.nonlinearArrays = r.runForcesStand = 0;
     r.nodeCount = r.elementCount = 0;
     r.allocated = 0;
@@ -288,10 +291,13 @@ void allocateLineElementResultArrays() {
     LineElementResults& r = lineElementResults;
     int16_t cases = isMultiLoadMode() ? attributeSetTables.loadCombinationCount : (int16_t)0;
     uint8_t nonlinear = isMaterialNonlinearStatic() ? 1 : 0;
+    int32_t clamps = countBeamInterfaceElements();
     if (r.allocated && r.nodeCount == numberedNodeCount && r.elementCount == lineElementCount && r.caseCount == cases &&
-        r.nonlinearArrays == nonlinear)
+        r.nonlinearArrays == nonlinear && r.clampCount == clamps)
         return;
     freeLineElementResultArrays();
+    if (clamps > 0) r.clampStatus = allocateArray<int16_t>(6 * clamps);
+    r.clampCount = clamps;
     if (numberedNodeCount > 0) {
         r.nodalReactions = allocateArray<double>(numberedNodeCount * 6);
         r.nodalDisplacements = allocateArray<double>(numberedNodeCount * 6);
@@ -335,6 +341,7 @@ void clearLineElementResultArrays() {
         if (a) std::memset(a, 0, sizeof(double) * 12 * r.elementCount);
     for (int16_t* a : {r.nodeHingeStep, r.failedAttemptHingeStep})
         if (a) std::memset(a, 0, sizeof(int16_t) * r.nodeCount);
+    if (r.clampStatus) std::memset(r.clampStatus, 0, sizeof(int16_t) * 6 * r.clampCount);
 }
 
 void beginMemberForceIncrement(double dLambda) {

@@ -39,6 +39,9 @@ struct LineElementResults {
     // (0 none), and the marks as they stood when the last attempt was abandoned.
     int16_t* nodeHingeStep;
     int16_t* failedAttemptHingeStep;
+    // Six status words per beam interface (clamp), in element-table order.
+    int16_t* clampStatus;
+    int32_t clampCount;
     // While set, memberEndForces hold the forces a nonlinear run reached: the results
     // take them as they stand instead of recovering them from the displacements.
     uint8_t runForcesStand;
