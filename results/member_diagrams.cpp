@@ -25,6 +25,7 @@
 #include "attributes/records/load_combinations.h"
 #include "attributes/records/property_kinds.h"
 #include "attributes/records/property_set_records.h"
+#include "graphics/rendering/marker_drawing.h"
 #include "graphics/rendering/model_drawing.h"
 #include "graphics/rendering/render_switches.h"
 #include "graphics/rendering/stock_pens.h"
@@ -50,6 +51,7 @@
 #include "platform/product_variants.h"
 #include "platform/program_hooks.h"
 #include "results/contours_animation.h"
+#include "results/diagram_menus.h"
 #include "results/diagram_tint.h"
 #include "results/result_menus.h"
 #include "results/result_steps.h"
@@ -1739,6 +1741,7 @@ void drawMemberDiagramPass() {
         listedKind = d;
     }
     endDiagramTintOverlay(pass);
+    if (members && showPlasticHinges) drawPlasticHingeMarks();
     if (separated) drawSeparatedDiagramAxesAndCaptions(menu, kinds, shown);
     if (reactionsForced && members) drawReactionDiagramOfNodes();
     // Labels are written once, after every diagram.
@@ -1748,6 +1751,22 @@ void drawMemberDiagramPass() {
         DiagramExtremes = listed;
         std::snprintf(extremeCaptionText, sizeof extremeCaptionText, "%s", listedKind.title);
         drawExtremeValueCaptions(labelUnitOf(listedKind.category));
+    }
+    selectForegroundPen();
+}
+
+void drawPlasticHingeMarks() {
+    const LineElementResults& r = lineElementResults;
+    if (!isMaterialNonlinearStatic() || !r.allocated || !r.nodeHingeStep || !r.failedAttemptHingeStep) return;
+    selectRedPen();
+    // A step shows the hinges formed by its increment; an attempt given up shows its own.
+    int32_t increments = resultArea.resultStepCatalogue[nonlinearStepList].count;
+    for (int32_t n = 0; n < r.nodeCount && n < numberedNodeCount; ++n) {
+        int16_t h = r.nodeHingeStep[n];
+        if (h != 0 && (increments < 2 || CurrentResultStep.loadIncrement >= h - 1))
+            drawMarkerAtModelPoint(numberedNodes[n]->coordinates, markerLargeSquare);
+        else if (h == 0 && r.failedAttemptHingeStep[n] != 0)
+            drawMarkerAtModelPoint(numberedNodes[n]->coordinates, markerLargeCross);
     }
     selectForegroundPen();
 }

@@ -235,6 +235,9 @@ int32_t lastShellDiagramEndPixel(int32_t shell, int16_t kind, int end, int axis)
 
 // The drawing pass of the shown kinds into the current drawing target.
 void drawMemberDiagramPass();
+// Material-nonlinear static runs: a red large square at every node where a plastic hinge
+// had formed by the shown increment, a red cross where only an abandoned attempt formed one.
+void drawPlasticHingeMarks();
 // The page File > Print takes while member diagrams are shown: the view drawn anew for the
 // printer, its value labels as they were last shown on the screen, in their own colours
 // (a value search's red is left on the screen). Null when no diagram is shown.

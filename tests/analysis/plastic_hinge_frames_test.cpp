@@ -41,8 +41,9 @@ protected:
         analysisSettings.interactionFactor = 0.85;
         FrameModel::TearDown();
     }
-    // A von Mises frame set: yield stress 1, so Mp is the plastic modulus and Ny the area.
-    static PropertySet* plasticFrame(double E, double A, double I, double Mp, int16_t model = materialVonMises,
+    // A "Nonlinear elastic" frame set (the frames' hinge model): yield stress 1, so Mp is
+    // the plastic modulus and Ny the area.
+    static PropertySet* plasticFrame(double E, double A, double I, double Mp, int16_t model = materialNonlinearElastic,
                                      int16_t type = elementFrame2d) {
         PropertySet* set = section(E, A, I, type);
         set->materialModel = model;
