@@ -36,6 +36,7 @@
 #include "analysis/constitutive/large_displacement_points.h"
 #include "analysis/elements/library_element.h"
 #include "analysis/drivers/linear_static_driver.h"
+#include "analysis/drivers/member_subdivision.h"
 #include "analysis/drivers/load_vector.h"
 #include "analysis/constitutive/nonlinear_elastic_points.h"
 #include "analysis/constitutive/plastic_points.h"
@@ -1050,7 +1051,10 @@ void storeIncrement(int32_t* stored) {
     plasticYieldingPresent = anyPointYielded() ? 1 : 0;
     int16_t code = incrementResultCode();
     publishSlipBarBondStresses();
+    // The step is written for the model as built.
+    copySubdividedResultsBack();
     finishSolutionStep(statusSolved);
+    switchToSubdividedModel();
     // The caller enters the block as its own step; a later increment writes over it.
     if (nonlinearResultsAsCallersStep) return;
     ResultStepList* list = &resultArea.resultStepCatalogue[nonlinearStepList];
@@ -1688,6 +1692,8 @@ bool takeStagedPointStates(const std::vector<double>& values, size_t* at) {
 static void runNonlinearStaticIncrements(bool geometric) {
     const AnalysisSettings& s = settings();
     if (s.loadIncrementCount < 1) return;
+    // Hinges form at nodes only: loaded frame members are split for the run.
+    if (!geometric) subdivideLoadedMembers(true);
     uint8_t savedReuse = solveState.reuseDecomposedMatrix, savedKeep = keepMatrixForReanalysis, savedSave = solveState.saveDecomposedMatrix;
     keepMatrixForReanalysis = 1;
     capacityNoticeShown = 0;
@@ -1781,6 +1787,7 @@ static void runNonlinearStaticIncrements(bool geometric) {
     freeLoadAndSolutionVectors();
     freeNodeDofTables();
     detachSolveDefaultsFromNodes();
+    subdivideLoadedMembers(false);
     if (status != statusSolved) finishSolutionStep(status);
     else analysisSetup.solutionState = statusSolved;
     solveState.reuseDecomposedMatrix = savedReuse;

@@ -218,4 +218,62 @@ TEST_F(PlasticHinges, PortalFrameCollapsesByItsMechanism) {
     }
 }
 
+// A propped cantilever of span L under a uniform w, Mp = 1: hinges at the clamp and in
+// the span at (sqrt 2 - 1) L from the prop give w = 2 (1 + sqrt 2)^2 Mp / L^2; the run
+// splits the loaded member into ten, so the span's hinge forms at 0.4 L from the prop,
+// w = 2 (1.4) / (0.4 * 0.6) = 11.667 Mp / L^2. After the run the model is as it was built.
+TEST_F(PlasticHinges, ALoadedSpanHingesInsideAndTheModelComesBackWhole) {
+    const double L = 1.0, Mp = 1.0, w = 20.0;
+    Node *A = node(0, 0), *B = node(L, 0);
+    Curve* beam = members({A, B}, plasticFrame(1.0e4, 1.0e3, 1.0, Mp));
+    Element* member = memberOf(beam);
+    A->boundarySet = support(7);
+    B->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    ReportRecorder recorder;
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    const double exact = 2 * (1 + std::sqrt(2.0)) * (1 + std::sqrt(2.0)) * Mp / (L * L);
+    EXPECT_NEAR(loadFactor * w, exact, 0.01 * exact) << recorder.convergenceText();
+    // The mechanism through the sub-node is an upper bound of what the split member carries.
+    EXPECT_LE(loadFactor * w, 2 * 1.4 / (0.4 * 0.6) * Mp / (L * L) * 1.001);
+    // The tables and the numbering of the model as built.
+    EXPECT_EQ(modelTables.nodeCount, 2);
+    EXPECT_EQ(modelTables.elementCount, 1);
+    ASSERT_EQ(beam->lineElementCount, 1);
+    EXPECT_EQ(beam->lineElements[0], member);
+    EXPECT_EQ(lineElementCount, 1);
+    EXPECT_EQ(numberedNodeCount, 2);
+    EXPECT_GT(getNodeHingeStep(A) + getFailedAttemptHingeStep(A), 0);
+    // The clamp carries Mp at collapse; the prop none.
+    EXPECT_NEAR(std::fabs(ends(member)[2]), Mp, 0.01 * Mp);
+    EXPECT_NEAR(ends(member)[8], 0.0, 1e-6);
+}
+
+// Elastic, the split member reports the whole member's end forces: wL^2/8 at the clamp,
+// 5wL/8 and 3wL/8 at the ends.
+TEST_F(PlasticHinges, ASplitElasticMemberGivesTheWholeMembersEndForces) {
+    const double L = 3.0, w = 2.0;
+    analysisSettings.failureFactorAnalysis = 0;
+    analysisSettings.loadIncrementCount = 2;
+    setUniformLoadSteps(2);
+    Node *A = node(0, 0), *B = node(L, 0);
+    Curve* beam = members({A, B}, plasticFrame(1.0e4, 1.0e3, 1.0, 1.0, materialLinearElastic));
+    Element* member = memberOf(beam);
+    A->boundarySet = support(7);
+    B->boundarySet = support(2);
+    load(loadUniform, loadDirectionY, -w, loadObjectCurves, {beam});
+    solve();
+    ASSERT_EQ(analysisSetup.solutionState, statusSolved);
+    ASSERT_EQ(beam->lineElements[0], member);
+    ASSERT_TRUE(isNumberedLineElement(member));
+    const double tolerance = 1e-8 * w * L * L;
+    EXPECT_NEAR(ends(member)[1], 5 * w * L / 8, tolerance);
+    EXPECT_NEAR(ends(member)[7], 3 * w * L / 8, tolerance);
+    EXPECT_NEAR(ends(member)[2], w * L * L / 8, tolerance);
+    EXPECT_NEAR(ends(member)[8], 0.0, tolerance);
+    EXPECT_NEAR(reaction(A)[1], 5 * w * L / 8, tolerance);
+    EXPECT_NEAR(reaction(B)[1], 3 * w * L / 8, tolerance);
+}
+
 }  // namespace
