@@ -133,6 +133,47 @@ struct DiagramDisplayOptions {
 };
 extern DiagramDisplayOptions diagramDisplayOptions;
 
+// Separated diagrams pulled with the right mouse button. The boxes are each force and
+// moment diagram's drawn points (model units, its offset included) of the latest pass.
+struct DiagramDragState {
+    double boxes[diagramKindCount][2][3];
+    uint8_t measured[diagramKindCount];
+    uint8_t dragging;
+    int16_t kind;
+    int32_t press[2];
+    double base[3];
+    double pixelToModel[2][2];   // model x, y per window pixel x, y
+    double savedOffsets[diagramKindCount][3];
+    int16_t savedMode;
+};
+extern DiagramDragState diagramDrag;
+// Aligns the kind (-1 every shown kind) with the members or with another diagram along
+// each axis where their boxes overlap, the nearest first.
+void snapDiagramOffsets(int16_t kind);
+// The right button's press, move and release in the view. The press takes the force or
+// moment diagram under the pointer (10 pixels around its drawn box) and is handled only
+// then; a release where it was pressed puts the offsets and the mode back.
+bool beginDiagramDrag(int32_t x, int32_t y);
+void moveDiagramDrag(int32_t x, int32_t y);
+void endDiagramDrag(int32_t x, int32_t y);
+
+// "Extra Diagram Options": the alignment of separated diagrams, the value at the cursor
+// and the square of member forces beside it, with the square's size (0 small, 1 medium,
+// 2 large) and the pixel dimensions that follow from it.
+struct ForceSquareDimensions {
+    int16_t halfWidth, arrowLength, tipMargin, halfLength, momentArrowOffset, shearArrowOffset;
+};
+struct ExtraDiagramOptions {
+    uint8_t autoAlignSeparatedDiagrams;
+    uint8_t showValueAtCursor;
+    uint8_t showForceSquare;
+    int16_t forceSquareSize;
+    ForceSquareDimensions square;
+};
+extern ExtraDiagramOptions extraDiagramOptions;
+// The square's dimensions for the size (out of range: medium).
+void applyForceSquareSize(int16_t size);
+
 // "Show the diagrams on the selected members only" is on, and in the greenhouse edition a
 // curve is selected: there no selection shows every member's diagram.
 bool isSelectedMembersOnlyActive();
