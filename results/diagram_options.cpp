@@ -13,6 +13,7 @@
 #include "results/member_diagrams.h"
 #include "platform/program_hooks.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -107,7 +108,7 @@ ExtraDiagramOptions keptExtra;
 
 void enableSquareSizes(WindowRef dialog) {
     for (int16_t item : {extraSmallRadio, extraMediumRadio, extraLargeRadio, extraSizeGroup})
-        if (WindowRef control = getDialogItem(dialog, item)) enableWindow(control, extraDiagramOptions.showForceSquare);
+        if (WindowRef control = getDialogItem(dialog, item)) enableWindow(control, diagramDisplayOptions.extra.showForceSquare);
 }
 
 void setItem(WindowRef dialog, int16_t item, bool checked, bool enabled = true) {
@@ -125,7 +126,8 @@ void enableValueRadios(WindowRef dialog) {
 bool sameDisplay(const DiagramDisplayOptions& a, const DiagramDisplayOptions& b) {
     DiagramDisplayOptions x = a, y = b;
     x.instantUpdate = y.instantUpdate = 0;
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    // The byte options before the extra ones, which this dialog does not change.
+    return std::memcmp(&x, &y, offsetof(DiagramDisplayOptions, extra)) == 0;
 }
 
 }  // namespace
@@ -193,8 +195,8 @@ int32_t handleDiagramDisplayOptionsCommand(WindowRef dialog, int16_t item) {
 void showExtraDiagramOptions() { runModalDialog(extraDiagramOptionsDialog, programMainView(), nullptr); }
 
 void initExtraDiagramOptionsDialog(WindowRef dialog) {
-    keptExtra = extraDiagramOptions;
-    const ExtraDiagramOptions& o = extraDiagramOptions;
+    keptExtra = diagramDisplayOptions.extra;
+    const ExtraDiagramOptions& o = diagramDisplayOptions.extra;
     setItem(dialog, extraAlignBox, o.autoAlignSeparatedDiagrams);
     setItem(dialog, extraValueAtCursorBox, o.showValueAtCursor);
     setItem(dialog, extraForceSquareBox, o.showForceSquare);
@@ -205,7 +207,7 @@ void initExtraDiagramOptionsDialog(WindowRef dialog) {
 }
 
 int32_t handleExtraDiagramOptionsCommand(WindowRef dialog, int16_t item) {
-    ExtraDiagramOptions& o = extraDiagramOptions;
+    ExtraDiagramOptions& o = diagramDisplayOptions.extra;
     auto show = [&](int16_t box, uint8_t on) {
         if (WindowRef control = getDialogItem(dialog, box)) setButtonCheckState(control, on);
     };

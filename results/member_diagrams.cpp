@@ -83,16 +83,14 @@ DiagramDisplayOrder diagramDisplayOrder = [] {
     return hidden;
 }();
 DiagramSideSign diagramSideSign = {1, -1, -1};
-DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0};
-ExtraDiagramOptions extraDiagramOptions = {1, 1, 1, 1, {20, 20, 30, 10, 6, 16}};
-DiagramDragState diagramDrag = {};
+DiagramDisplayOptions diagramDisplayOptions = {0, 1, 0, 1, 0, 1, 1, 0, 0, {1, 1, 1, 1, {20, 20, 30, 10, 6, 16}}};
 
 void applyForceSquareSize(int16_t size) {
     static const ForceSquareDimensions sizes[3] = {
         {15, 15, 23, 7, 4, 12}, {20, 20, 30, 10, 6, 16}, {25, 25, 37, 12, 7, 20}};
     if (size < 0 || size > 2) size = 1;
-    extraDiagramOptions.forceSquareSize = size;
-    extraDiagramOptions.square = sizes[size];
+    diagramDisplayOptions.extra.forceSquareSize = size;
+    diagramDisplayOptions.extra.square = sizes[size];
 }
 DiagramExtremesRecord DiagramExtremes = {-1e29, 1e29, 0.0, -1, -1, -1, -1};
 char extremeCaptionText[64] = "";
@@ -1776,15 +1774,15 @@ namespace {
 
 void startDiagramBox(int16_t kind) {
     if (kind < 0 || kind >= diagramKindCount) return;
-    diagramDrag.measured[kind] = 1;
-    for (int c = 0; c < 3; ++c) diagramDrag.boxes[kind][0][c] = 1e29, diagramDrag.boxes[kind][1][c] = -1e29;
+    diagramDisplayOrder.drag.measured[kind] = 1;
+    for (int c = 0; c < 3; ++c) diagramDisplayOrder.drag.boxes[kind][0][c] = 1e29, diagramDisplayOrder.drag.boxes[kind][1][c] = -1e29;
 }
 
 void growDiagramBox(int16_t kind, const double p[3]) {
     if (kind < 0 || kind >= diagramKindCount) return;
     for (int c = 0; c < 3; ++c) {
-        diagramDrag.boxes[kind][0][c] = std::min(diagramDrag.boxes[kind][0][c], p[c]);
-        diagramDrag.boxes[kind][1][c] = std::max(diagramDrag.boxes[kind][1][c], p[c]);
+        diagramDisplayOrder.drag.boxes[kind][0][c] = std::min(diagramDisplayOrder.drag.boxes[kind][0][c], p[c]);
+        diagramDisplayOrder.drag.boxes[kind][1][c] = std::max(diagramDisplayOrder.drag.boxes[kind][1][c], p[c]);
     }
 }
 
@@ -1793,7 +1791,7 @@ void growBox(double box[2][3], const double p[3]) {
 }
 
 bool hasDiagramBox(int16_t kind) {
-    return diagramDrag.measured[kind] && diagramDrag.boxes[kind][0][0] <= diagramDrag.boxes[kind][1][0];
+    return diagramDisplayOrder.drag.measured[kind] && diagramDisplayOrder.drag.boxes[kind][0][0] <= diagramDisplayOrder.drag.boxes[kind][1][0];
 }
 
 bool overlapOnAxis(const double a[2][3], const double b[2][3], int c) { return a[0][c] <= b[1][c] && b[0][c] <= a[1][c]; }
@@ -1817,11 +1815,11 @@ void snapDiagramOffsets(int16_t kind) {
         for (int c = 0; c < dimension; ++c) {
             double best = 1e29, target = 0.0;
             bool found = false;
-            if (overlapOnAxis(diagramDrag.boxes[k], members, c) && std::fabs(offset[c]) < best)
+            if (overlapOnAxis(diagramDisplayOrder.drag.boxes[k], members, c) && std::fabs(offset[c]) < best)
                 best = std::fabs(offset[c]), target = 0.0, found = true;
             for (int16_t q = 0; q < diagramKindCount; ++q) {
                 if (q == k || !isShownKind(q) || !hasDiagramBox(q)) continue;
-                if (!overlapOnAxis(diagramDrag.boxes[k], diagramDrag.boxes[q], c)) continue;
+                if (!overlapOnAxis(diagramDisplayOrder.drag.boxes[k], diagramDisplayOrder.drag.boxes[q], c)) continue;
                 double d = std::fabs(offset[c] - diagramDisplayOrder.offsets[q][c]);
                 if (d < best) best = d, target = diagramDisplayOrder.offsets[q][c], found = true;
             }
@@ -1832,7 +1830,7 @@ void snapDiagramOffsets(int16_t kind) {
 }
 
 bool beginDiagramDrag(int32_t x, int32_t y) {
-    DiagramDragState& g = diagramDrag;
+    DiagramDragState& g = diagramDisplayOrder.drag;
     if (!isLineElementModel() || lineElementCount <= 0) return false;
     // The kind whose drawn box, widened by 10 pixels, holds the pointer; the smallest wins.
     int16_t picked = -1;
@@ -1872,7 +1870,7 @@ bool beginDiagramDrag(int32_t x, int32_t y) {
 }
 
 void moveDiagramDrag(int32_t x, int32_t y) {
-    DiagramDragState& g = diagramDrag;
+    DiagramDragState& g = diagramDisplayOrder.drag;
     if (!g.dragging) return;
     double dx = x - g.press[0], dy = y - g.press[1];
     double* offset = diagramDisplayOrder.offsets[g.kind];
@@ -1882,7 +1880,7 @@ void moveDiagramDrag(int32_t x, int32_t y) {
 }
 
 void endDiagramDrag(int32_t x, int32_t y) {
-    DiagramDragState& g = diagramDrag;
+    DiagramDragState& g = diagramDisplayOrder.drag;
     if (!g.dragging) return;
     g.dragging = 0;
     if (x == g.press[0] && y == g.press[1]) {
@@ -1896,7 +1894,7 @@ void endDiagramDrag(int32_t x, int32_t y) {
     moveDiagramDrag(x, y);
     g.dragging = 0;
     if (diagramDisplayOrder.draggedKinds[0] == -1) diagramDisplayOrder.draggedKinds[0] = g.kind;
-    if (extraDiagramOptions.autoAlignSeparatedDiagrams) snapDiagramOffsets(g.kind);
+    if (diagramDisplayOptions.extra.autoAlignSeparatedDiagrams) snapDiagramOffsets(g.kind);
     redrawGraphicView(-1, false, false);
 }
 

@@ -15,6 +15,19 @@ extern uint8_t memberProbeShownC;
 extern WindowRef frameSectionPanel;     // the "Frame Section" panel, null when closed
 
 constexpr int16_t diagramKindCount = 20;
+// Separated diagrams pulled with the right mouse button. The boxes are each force and
+// moment diagram's drawn points (model units, its offset included) of the latest pass.
+struct DiagramDragState {
+    double boxes[diagramKindCount][2][3];
+    uint8_t measured[diagramKindCount];
+    uint8_t dragging;
+    int16_t kind;
+    int32_t press[2];
+    double base[3];
+    double pixelToModel[2][2];   // model x, y per window pixel x, y
+    double savedOffsets[diagramKindCount][3];
+    int16_t savedMode;
+};
 // Shown kinds: order >= 0, a larger order switched on later; -1 hidden.
 struct DiagramDisplayOrder {
     int16_t order[diagramKindCount];
@@ -28,6 +41,7 @@ struct DiagramDisplayOrder {
     // continues their step.
     int16_t placedKinds[2];
     double offsets[diagramKindCount][3];   // display offset of each kind, model units
+    DiagramDragState drag;
 };
 extern DiagramDisplayOrder diagramDisplayOrder;
 // Every diagram lies on its members again.
@@ -120,43 +134,6 @@ double computeMemberDeformationScale();
 double deformedShapeScale();
 
 // Display options of the diagrams.
-struct DiagramDisplayOptions {
-    uint8_t areaFilled;          // "Area filled diagram" rather than the line drawing
-    uint8_t showDiagramValues;   // values written beside the diagrams
-    uint8_t instantUpdate;       // no notice boxes: the view says what is wrong
-    uint8_t minMaxValuesOnly;
-    uint8_t scaleFromSelectedMembers;
-    uint8_t continuousAcrossElements;
-    uint8_t suppressLinearizationEffects;
-    uint8_t ignoreLocalVariation;   // members drawn straight between their displaced ends
-    uint8_t selectedMembersOnly;
-};
-extern DiagramDisplayOptions diagramDisplayOptions;
-
-// Separated diagrams pulled with the right mouse button. The boxes are each force and
-// moment diagram's drawn points (model units, its offset included) of the latest pass.
-struct DiagramDragState {
-    double boxes[diagramKindCount][2][3];
-    uint8_t measured[diagramKindCount];
-    uint8_t dragging;
-    int16_t kind;
-    int32_t press[2];
-    double base[3];
-    double pixelToModel[2][2];   // model x, y per window pixel x, y
-    double savedOffsets[diagramKindCount][3];
-    int16_t savedMode;
-};
-extern DiagramDragState diagramDrag;
-// Aligns the kind (-1 every shown kind) with the members or with another diagram along
-// each axis where their boxes overlap, the nearest first.
-void snapDiagramOffsets(int16_t kind);
-// The right button's press, move and release in the view. The press takes the force or
-// moment diagram under the pointer (10 pixels around its drawn box) and is handled only
-// then; a release where it was pressed puts the offsets and the mode back.
-bool beginDiagramDrag(int32_t x, int32_t y);
-void moveDiagramDrag(int32_t x, int32_t y);
-void endDiagramDrag(int32_t x, int32_t y);
-
 // "Extra Diagram Options": the alignment of separated diagrams, the value at the cursor
 // and the square of member forces beside it, with the square's size (0 small, 1 medium,
 // 2 large) and the pixel dimensions that follow from it.
@@ -170,7 +147,30 @@ struct ExtraDiagramOptions {
     int16_t forceSquareSize;
     ForceSquareDimensions square;
 };
-extern ExtraDiagramOptions extraDiagramOptions;
+struct DiagramDisplayOptions {
+    uint8_t areaFilled;          // "Area filled diagram" rather than the line drawing
+    uint8_t showDiagramValues;   // values written beside the diagrams
+    uint8_t instantUpdate;       // no notice boxes: the view says what is wrong
+    uint8_t minMaxValuesOnly;
+    uint8_t scaleFromSelectedMembers;
+    uint8_t continuousAcrossElements;
+    uint8_t suppressLinearizationEffects;
+    uint8_t ignoreLocalVariation;   // members drawn straight between their displaced ends
+    uint8_t selectedMembersOnly;
+    ExtraDiagramOptions extra;
+};
+extern DiagramDisplayOptions diagramDisplayOptions;
+
+// Aligns the kind (-1 every shown kind) with the members or with another diagram along
+// each axis where their boxes overlap, the nearest first.
+void snapDiagramOffsets(int16_t kind);
+// The right button's press, move and release in the view. The press takes the force or
+// moment diagram under the pointer (10 pixels around its drawn box) and is handled only
+// then; a release where it was pressed puts the offsets and the mode back.
+bool beginDiagramDrag(int32_t x, int32_t y);
+void moveDiagramDrag(int32_t x, int32_t y);
+void endDiagramDrag(int32_t x, int32_t y);
+
 // The square's dimensions for the size (out of range: medium).
 void applyForceSquareSize(int16_t size);
 

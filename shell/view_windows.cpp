@@ -383,7 +383,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgMouseMove:
         closePassingNotice();
         recordPointer(lng);
-        if (diagramDrag.dragging) {
+        if (diagramDisplayOrder.drag.dragging) {
             moveDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
             return 0;
         }
@@ -408,7 +408,7 @@ intptr_t viewWindowProc(WindowRef window, uint32_t message, uintptr_t word, intp
     case msgLeftButtonUp:
     case msgRightButtonUp:
         recordPointer(lng);
-        if (message == msgRightButtonUp && diagramDrag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
+        if (message == msgRightButtonUp && diagramDisplayOrder.drag.dragging) endDiagramDrag(lowWordSigned(lng), highWordSigned(lng));
         return 0;
     case msgCommand:
         handleToolOptionsCommand(lowWord(word));

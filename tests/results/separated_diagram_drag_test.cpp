@@ -63,7 +63,7 @@ protected:
         REQUIRE_WINDOW_SYSTEM();
         setBackground(true);
         openGlOn = 0;
-        extraDiagramOptions.autoAlignSeparatedDiagrams = 1;
+        diagramDisplayOptions.extra.autoAlignSeparatedDiagrams = 1;
         path = testSettingsFolder() + "/drag-portal.mtr";
         PropertySet* set = startMemberModel(elementFrame2d, 2.0e5, 0.3, 0.01, 3.0e-5);
         double at[4][3] = {{0, 0, 0}, {0, height, 0}, {span, height, 0}, {span, 0, 0}};
@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override {
         setModalDialogObserver(nullptr);
-        extraDiagramOptions.autoAlignSeparatedDiagrams = 1;
+        diagramDisplayOptions.extra.autoAlignSeparatedDiagrams = 1;
         ViewFixture::TearDown();
     }
     static void chooseDiagram(int32_t index) {
@@ -111,8 +111,8 @@ protected:
     }
     // The window pixel of the middle of the kind's drawn box.
     static PixelPoint boxMiddle(int16_t kind) {
-        double p[3] = {0.5 * (diagramDrag.boxes[kind][0][0] + diagramDrag.boxes[kind][1][0]),
-                       0.5 * (diagramDrag.boxes[kind][0][1] + diagramDrag.boxes[kind][1][1]), 0.0};
+        double p[3] = {0.5 * (diagramDisplayOrder.drag.boxes[kind][0][0] + diagramDisplayOrder.drag.boxes[kind][1][0]),
+                       0.5 * (diagramDisplayOrder.drag.boxes[kind][0][1] + diagramDisplayOrder.drag.boxes[kind][1][1]), 0.0};
         int32_t w[2];
         projectPointToWindow(p, w);
         return PixelPoint{w[0], w[1]};
@@ -148,7 +148,7 @@ TEST_F(SeparatedDiagramDrag, ARightButtonPullMovesTheDiagramAndTheAlignmentDecid
     chooseDiagram(momentEntry);
     int16_t kind = shownKind();
     ASSERT_GE(kind, 0);
-    ASSERT_TRUE(diagramDrag.measured[kind]);
+    ASSERT_TRUE(diagramDisplayOrder.drag.measured[kind]);
     const double scale = ViewState.mainScale;
     ASSERT_GT(scale, 0.0);
 
@@ -166,17 +166,17 @@ TEST_F(SeparatedDiagramDrag, ARightButtonPullMovesTheDiagramAndTheAlignmentDecid
     EXPECT_EQ(offsetOf(kind)[1], 0.0);
 
     // Cancel leaves the options as they were, though the boxes went together meanwhile.
-    ExtraDiagramOptions before = extraDiagramOptions;
+    ExtraDiagramOptions before = diagramDisplayOptions.extra;
     ASSERT_NO_FATAL_FAILURE(answerExtra(extraValueAtCursorBox, true));
     EXPECT_FALSE(extraAnswer.valueAfter);
     EXPECT_FALSE(extraAnswer.squareAfter);
-    EXPECT_EQ(extraDiagramOptions.showValueAtCursor, before.showValueAtCursor);
-    EXPECT_EQ(extraDiagramOptions.showForceSquare, before.showForceSquare);
-    EXPECT_EQ(extraDiagramOptions.autoAlignSeparatedDiagrams, 1);
+    EXPECT_EQ(diagramDisplayOptions.extra.showValueAtCursor, before.showValueAtCursor);
+    EXPECT_EQ(diagramDisplayOptions.extra.showForceSquare, before.showForceSquare);
+    EXPECT_EQ(diagramDisplayOptions.extra.autoAlignSeparatedDiagrams, 1);
 
     // The alignment turned off: a pull stays where it was dropped.
     ASSERT_NO_FATAL_FAILURE(answerExtra(extraAlignBox, false));
-    EXPECT_EQ(extraDiagramOptions.autoAlignSeparatedDiagrams, 0);
+    EXPECT_EQ(diagramDisplayOptions.extra.autoAlignSeparatedDiagrams, 0);
     rightDrag(boxMiddle(kind), 25, 30);
     capture("separated-moment-dropped.png");
     // Window pixels turn into model lengths at the view's scale (to a pixel's rounding).
@@ -185,12 +185,12 @@ TEST_F(SeparatedDiagramDrag, ARightButtonPullMovesTheDiagramAndTheAlignmentDecid
 
     // On again, and a long pull down clear of the members: it keeps its height below
     // them and comes back across.
-    extraDiagramOptions.autoAlignSeparatedDiagrams = 1;
+    diagramDisplayOptions.extra.autoAlignSeparatedDiagrams = 1;
     double y0 = offsetOf(kind)[1];
     // Pressed near the top of the diagram, so that the pull stays in the window.
     int32_t w[2];
-    double middle[3] = {0.5 * (diagramDrag.boxes[kind][0][0] + diagramDrag.boxes[kind][1][0]),
-                        diagramDrag.boxes[kind][1][1], 0.0};
+    double middle[3] = {0.5 * (diagramDisplayOrder.drag.boxes[kind][0][0] + diagramDisplayOrder.drag.boxes[kind][1][0]),
+                        diagramDisplayOrder.drag.boxes[kind][1][1], 0.0};
     projectPointToWindow(middle, w);
     rightDrag(PixelPoint{w[0], w[1] + 5}, 10, 800);
     capture("separated-moment-below.png");
