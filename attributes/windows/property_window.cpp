@@ -148,7 +148,6 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {isotropicRadio, itemRadioButton, "Isotropic", 4, 72, 60, 10, itemStyleGroup},                 \
     {orthotropicRadio, itemRadioButton, "Orthotropic", 66, 72, 60, 10, 0},                         \
     {editButtonA, itemPushButton, editA, 130, 70, 30, 13, itemStyleHidden},                        \
-    {hingeCriterionButton, itemPushButton, "Equat.", 130, 70, 30, 13, itemStyleHidden},            \
     {editButtonB, itemPushButton, editB, 164, 70, 30, 13, itemStyleHidden}
 #define DIRECTIONS                                                                                 \
     {firstDirectionRadio, itemRadioButton, "Normal", 4, 72, 40, 10, itemStyleGroup | itemStyleHidden}, \
@@ -169,6 +168,8 @@ constexpr int16_t rowTop = 142, geotechnicalRowTop = 192;
     {137, itemEdit, "", 132, 20, 60, 12, itemStyleHidden},                                         \
     {138, itemEdit, "", 64, 34, 60, 12, itemStyleHidden},                                          \
     {lastTaperingEdit, itemEdit, "", 132, 34, 60, 12, itemStyleHidden}
+// The plastic-hinge criterion of frames, where the structural pages keep button 15.
+#define HINGE_BUTTON {hingeCriterionButton, itemPushButton, "Equat.", 130, 70, 30, 13, itemStyleHidden}
 #define VALUE_SET_BUTTON {valueSetButton, itemPushButton, "Wet", 172, 96, 24, 13, itemStyleHidden}
 #define TAIL                                                                                       \
     {bucketBox, itemCheckBox, "Bucket mode", 4, 98, 70, 10, 0},                                    \
@@ -189,12 +190,12 @@ const DialogItemTemplate solidItems[] = {
     {optionA, itemCheckBox, "No bending stiffness", 4, 86, 90, 10, 0},
     {optionB, itemCheckBox, "No membrane stiffness", 98, 86, 96, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, HINGE_BUTTON, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate planeItems[] = {
     HEAD, CHOICE("Edit", "Edit"), DIRECTIONS,
     {optionB, itemCheckBox, "Undrained", 4, 86, 90, 10, 0},
     {intraSurfacesBox, itemCheckBox, "Select intra surfaces only", 4, 128, 120, 10, 0},
-    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, TAIL, TWENTY(ROW), TAPERING};
+    VALUE_SET_BUTTON, FAMILY_HELP, RIGIDITY_HELP, HINGE_BUTTON, TAIL, TWENTY(ROW), TAPERING};
 const DialogItemTemplate seepageItems[] = {
     HEAD, CHOICE("Edit", "Edit"),
     {optionA, itemCheckBox, "Conductivity func.", 4, 86, 90, 10, 0},
