@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-MemberDrawingSides memberDrawingSides;
-
 namespace {
 
 constexpr int16_t chainDepthLimit = 20;
@@ -111,8 +109,8 @@ void extendStraightCurveChain(const Curve* curve, int16_t depth, std::vector<uin
     growChainAt(end, w, level, marks);
 }
 
-void assignDiagramReferencePoints() {
-    MemberDrawingSides& s = memberDrawingSides;
+void assignDiagramReferencePoints(MemberDrawingSides* sides) {
+    MemberDrawingSides& s = *sides;
     s.reference.assign((size_t)lineElementCount * 3, 0.0);
     std::vector<uint8_t> done((size_t)modelTables.curveCount, 0);
     for (int32_t c = 0; c < modelTables.curveCount; ++c) done[c] = isMemberCurve(modelTables.curveTable[c]) ? 0 : 1;
@@ -146,7 +144,7 @@ void assignDiagramReferencePoints() {
     }
 }
 
-bool computeMemberPerpendicular(const Element* element, const double R[3], double d[3], double p[3]) {
+bool computeMemberPerpendicular(const Element* element, const double R[3], double modelSize, double d[3], double p[3]) {
     const double* a = element->nodes[0]->coordinates;
     const double* b = element->nodes[1]->coordinates;
     direction(element->nodes[0], element->nodes[1], d);
@@ -156,14 +154,14 @@ bool computeMemberPerpendicular(const Element* element, const double R[3], doubl
     double t = (dc - da) / (db - da);
     for (int i = 0; i < 3; ++i) p[i] = a[i] + t * (b[i] - a[i]) - R[i];
     double L = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    double size = memberDrawingSides.modelSize > 0.0 ? memberDrawingSides.modelSize : 1.0;
+    double size = modelSize > 0.0 ? modelSize : 1.0;
     if (L / size < 1e-4) return false;
     for (int i = 0; i < 3; ++i) p[i] /= L;
     return true;
 }
 
-void settleMemberDrawingSides() {
-    MemberDrawingSides& s = memberDrawingSides;
+void settleMemberDrawingSides(MemberDrawingSides* sides) {
+    MemberDrawingSides& s = *sides;
     int dimension = dimensionOfModel();
     double low[3] = {1e29, 1e29, 1e29}, high[3] = {-1e29, -1e29, -1e29};
     for (int32_t n = 0; n < modelTables.nodeCount; ++n)
@@ -173,7 +171,7 @@ void settleMemberDrawingSides() {
         }
     s.modelSize = 0.0;
     for (int i = 0; i < dimension; ++i) s.modelSize = std::max(s.modelSize, high[i] - low[i]);
-    assignDiagramReferencePoints();
+    assignDiagramReferencePoints(&s);
     s.flipped.assign((size_t)lineElementCount, 0);
     double normal[3] = {0, 0, 1};
     auto cross = [](const double a[3], const double b[3], double c[3]) {
@@ -182,14 +180,14 @@ void settleMemberDrawingSides() {
     if (dimension == 3)
         for (int32_t e = 0; e < lineElementCount; ++e) {
             double d[3], p[3];
-            if (!computeMemberPerpendicular(numberedLineElements[e], &s.reference[(size_t)e * 3], d, p)) continue;
+            if (!computeMemberPerpendicular(numberedLineElements[e], &s.reference[(size_t)e * 3], s.modelSize, d, p)) continue;
             cross(d, p, normal);
             unit(normal);
             break;
         }
     for (int32_t e = 0; e < lineElementCount; ++e) {
         double d[3], p[3], c[3];
-        if (computeMemberPerpendicular(numberedLineElements[e], &s.reference[(size_t)e * 3], d, p)) {
+        if (computeMemberPerpendicular(numberedLineElements[e], &s.reference[(size_t)e * 3], s.modelSize, d, p)) {
             cross(d, p, c);
             s.flipped[e] = c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2] > 0.0 ? 0 : 1;
             continue;

@@ -29,7 +29,6 @@ protected:
         setElementTable(all.data(), (int32_t)all.size());
         numberLineElementsAndNodes();
     }
-    static std::vector<uint8_t> sides() { return memberDrawingSides.flipped; }
     PropertySet* set = nullptr;
 };
 
@@ -43,14 +42,15 @@ TEST_F(MemberDiagramSides, AStraightBeamAndAnArchEachKeepOneSide) {
     Curve* curved = members(arch, set);
     number({straight, curved});
     ASSERT_EQ(lineElementCount, 34);
-    settleMemberDrawingSides();
-    std::vector<uint8_t> s = sides();
+    MemberDrawingSides settled;
+    settleMemberDrawingSides(&settled);
+    std::vector<uint8_t> s = settled.flipped;
     ASSERT_EQ(s.size(), 34u);
     // Every perpendicular of the straight beam is zero: +x decides the normal side.
     for (int e = 0; e < 10; ++e) EXPECT_EQ(s[e], 0) << e;
     for (int e = 10; e < 34; ++e) EXPECT_EQ(s[e], s[10]) << e;
     // The arch's reference point is its centroid, inside the arch.
-    const double* r = &memberDrawingSides.reference[10 * 3];
+    const double* r = &settled.reference[10 * 3];
     EXPECT_NEAR(r[0], 20.0, 1e-9);
     EXPECT_GT(r[1], 0.5 * R);
     EXPECT_LT(r[1], R);
