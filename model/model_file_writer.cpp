@@ -439,9 +439,6 @@ static void storeRunOptions(StoredAnalysisSettings* stored) {
     w[28] = a.displayEnergyNormError;
     w[29] = fieldSettingsStoredMark;
     w[30] = a.effectiveStressAnalysis;
-    // Word 29 carries the stored-options mark: the hinge criterion takes a free word.
-    w[34] = a.useInteractionEquation ? 1 : 0;
-    if (a.interactionFactor >= 0.000001) r[6] = a.interactionFactor;
     r[0] = a.adaptiveErrorPercent;
     r[1] = a.convergenceTolerance;
     if (a.maximumFactor == -1.0 || a.maximumFactor >= 0.000001) r[4] = a.maximumFactor;
@@ -467,7 +464,8 @@ static bool writeAnalysisOptions() {
     // direction + 1 for models whose stage and in-situ sections do not hold it.
     int16_t gravity = analysisSettings.gravityDirection;
     if (gravity >= 0 && gravity <= 2) words[1] = (int16_t)(gravity + 1);
-    // Word 34 keeps the plastic-hinge criterion; the rest stay 0.
+    // Word 34 keeps the plastic-hinge criterion (word 29 carries the stored-options mark);
+    // the rest stay 0.
     for (int k = 35; k < 50; k++) words[k] = 0;
     double reals[30] = {};
     std::memcpy(reals, s.optionReals, 10 * sizeof(double));

@@ -3,6 +3,7 @@
 #include "attributes/windows/plastic_hinge_dialog.h"
 
 #include "model/analysis_kind.h"
+#include "model/model_file_layout.h"
 #include "platform/dialog_items.h"
 #include "platform/dialog_templates.h"
 #include "platform/program_hooks.h"
@@ -46,12 +47,17 @@ DialogTemplateTable plasticHingeTemplateTable(plasticHingeTemplates, 1);
 
 }  // namespace
 
+void setPlasticHingeCriterion(uint8_t useInteractionEquation, double interactionFactor) {
+    analysisSettings.useInteractionEquation = useInteractionEquation ? 1 : 0;
+    analysisSettings.interactionFactor = interactionFactor;
+    StoredAnalysisSettings& stored = modelFileState.storedAnalysisSettings;
+    stored.optionWords[34] = useInteractionEquation ? 1 : 0;
+    if (interactionFactor >= 0.000001) stored.optionReals[6] = interactionFactor;
+}
+
 bool showPlasticHingeCriterionDialog() {
     intptr_t result = runModalDialog(plasticHingeCriterionDialog, programMainView(), nullptr);
-    if (result != 1) {
-        analysisSettings.useInteractionEquation = keptFlag;
-        analysisSettings.interactionFactor = keptFactor;
-    }
+    if (result != 1) setPlasticHingeCriterion(keptFlag, keptFactor);
     return result == 1;
 }
 
@@ -71,13 +77,13 @@ int32_t handlePlasticHingeCriterionCommand(WindowRef dialog, int16_t item) {
     case itemCancel: return -1;
     case hingeInteractionRadio:
     case hingePlasticMomentRadio:
-        analysisSettings.useInteractionEquation = item == hingeInteractionRadio ? 1 : 0;
+        setPlasticHingeCriterion(item == hingeInteractionRadio ? 1 : 0, analysisSettings.interactionFactor);
         checkRadioButton(dialog, hingeInteractionRadio, hingePlasticMomentRadio, item);
         return 0;
     case hingeFactorItem: {
         double value;
         if (!filling && getDialogItemReal(dialog, hingeFactorItem, &value) && value >= 0.0 && value <= 1e29)
-            analysisSettings.interactionFactor = value;
+            setPlasticHingeCriterion(analysisSettings.useInteractionEquation, value);
         return 0;
     }
     default: return 0;

@@ -13,6 +13,9 @@ enum : int16_t {
     hingeFactorItem = 5,
 };
 
+// The criterion into the run's settings and the model file's stored options (word 34
+// and real 6), which a save writes as they stand.
+void setPlasticHingeCriterion(uint8_t useInteractionEquation, double interactionFactor);
 // True after O.K.; Cancel puts back the criterion and the factor the dialog opened with.
 bool showPlasticHingeCriterionDialog();
 void initPlasticHingeCriterionDialog(WindowRef dialog);

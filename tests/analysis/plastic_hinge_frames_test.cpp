@@ -8,6 +8,7 @@
 #include "analysis/drivers/solve_command.h"
 #include "analysis/options/analysis_options.h"
 #include "analysis/recovery/member_hinge_forces.h"
+#include "attributes/windows/plastic_hinge_dialog.h"
 #include "attributes/records/element_types.h"
 #include "model/model_file_reader.h"
 #include "tests/analysis/frame_models.h"
@@ -169,8 +170,7 @@ TEST_F(PlasticHinges, TheInteractionEquationLowersTheCapacityWithTheAxialForce) 
 TEST_F(PlasticHinges, TheHingeCriterionIsKeptInTheModelFile) {
     Node *a, *b;
     numberedMember(plasticFrame(1000.0, 1.0, 1.0, 1.0), 1.0, &a, &b);
-    analysisSettings.useInteractionEquation = 1;
-    analysisSettings.interactionFactor = 0.7;
+    setPlasticHingeCriterion(1, 0.7);
     saveModel();
     initAnalysisOptionDefaults();
     EXPECT_EQ(analysisSettings.useInteractionEquation, 0);
